@@ -1,0 +1,13 @@
+#include "schema/TableLayout.h"
+
+namespace cc::schema {
+
+const ColumnLayout *TableLayout::column(const QString &name) const
+{
+    for (const ColumnLayout &c : columns)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+} // namespace cc::schema
