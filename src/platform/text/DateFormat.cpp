@@ -1,5 +1,6 @@
 #include "platform/text/DateFormat.h"
 
+#include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
 #include <array>
@@ -17,8 +18,6 @@ constexpr std::array<const char *, 12> kMonthNames = {
 constexpr std::array<const char *, 7> kWeekdayNames = {
     "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday",
 };
-
-const QDate kDayZero(1899, 12, 30);
 
 // One piece of a pattern: a date or time part (kind is one of d m y h n s, the
 // month letter already told apart from minutes, which become 'n') with its
@@ -214,7 +213,7 @@ QString formatDateTime(const QDate &date, QStringView pattern)
 
 QString formatDateTime(const QTime &time, QStringView pattern)
 {
-    return time.isValid() ? formatDateTime(QDateTime(kDayZero, time, Qt::UTC), pattern) : QString();
+    return time.isValid() ? formatDateTime(QDateTime(dateFromDayNumber(0), time, Qt::UTC), pattern) : QString();
 }
 
 QDateTime parseDateTime(QStringView rawText, QStringView pattern)
@@ -271,7 +270,7 @@ QDateTime parseDateTime(QStringView rawText, QStringView pattern)
     }
     if (pos != text.size())
         return {};
-    QDate date = kDayZero;
+    QDate date = dateFromDayNumber(0);
     if (hasDate) {
         if (!hasYear)
             return {};

@@ -2,6 +2,7 @@
 
 #include "platform/text/DateFormat.h"
 #include "platform/text/NumberFormat.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
 #include <cmath>
@@ -10,8 +11,6 @@
 namespace cc::text {
 
 namespace {
-
-const QDate kDayZero(1899, 12, 30);
 
 bool isDigit(QChar c)
 {
@@ -39,7 +38,7 @@ QString regionalDate(const QDateTime &value)
     const int millis = value.time().msec();
     const QDateTime rounded = value.addMSecs(millis >= 500 ? 1000 - millis : -millis);
     const QString time = formatDateTime(rounded.time(), kTimeFormat);
-    if (rounded.date() == kDayZero)
+    if (rounded.date() == dateFromDayNumber(0))
         return time;
     const QString date = formatDateTime(rounded.date(), kShortDateFormat);
     return rounded.time() == QTime(0, 0) ? date : date + u' ' + time;
@@ -285,7 +284,7 @@ QDateTime readRegionalDate(QStringView text, int defaultYear)
         minute = static_cast<int>(m);
         second = static_cast<int>(s);
     }
-    QDate date = kDayZero;
+    QDate date = dateFromDayNumber(0);
     if (!dateParts.empty()) {
         date = resolveDate(dateParts, defaultYear ? defaultYear : QDate::currentDate().year());
         if (!date.isValid() || date.year() < 100 || date.year() > 9999)
