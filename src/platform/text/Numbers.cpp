@@ -98,14 +98,16 @@ double val(QStringView text)
     return ok ? result : 0;
 }
 
-QString str(double value)
+QString str(double value, Precision precision)
 {
     if (std::isnan(value))
         return QStringLiteral(" 0");
+    if (precision == Precision::Single)
+        value = static_cast<float>(value);
     if (value == 0)
         return QStringLiteral(" 0");
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.15G", value);
+    std::snprintf(buffer, sizeof buffer, "%.*G", precision == Precision::Single ? 7 : 15, value);
     QString text = QString::fromLatin1(buffer);
     // "0.5" -> ".5", "-0.5" -> "-.5"
     if (text.startsWith(QLatin1String("0.")))
@@ -117,9 +119,9 @@ QString str(double value)
     return text;
 }
 
-QString strTrimmed(double value)
+QString strTrimmed(double value, Precision precision)
 {
-    return str(value).trimmed();
+    return str(value, precision).trimmed();
 }
 
 double dayNumber(const QDate &date)
@@ -151,7 +153,7 @@ QDateTime dateTimeFromDayNumber(double day)
         msecs -= 86400000;
         date = date.addDays(1);
     }
-    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)));
+    return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)), Qt::UTC);
 }
 
 } // namespace cc::text

@@ -17,15 +17,25 @@ namespace cc::text {
 // character. "&H1F" and "&O17" read as hexadecimal and octal. No number reads as 0.
 double val(QStringView text);
 
-// The Str form: up to 15 significant digits, no leading zero before the point
-// (" .5"), a leading blank for values >= 0 and "-" for negative values, exponent
-// form ("1E+15", "1E-05") outside the range of plain digits.
-QString str(double value);
+// How many significant digits a number keeps when written: 15 for a Double
+// column (and for dates), 7 for a Single column.
+enum class Precision { Double, Single };
 
-// The Str form without its leading blank.
-QString strTrimmed(double value);
+// The Str form: up to 15 significant digits (7 for Single), no leading zero
+// before the point (" .5"), a leading blank for values >= 0 and "-" for
+// negative values, exponent form ("1E+15", "1E-05") outside the range of plain
+// digits. A Single value of ten million or more is written "1E+07".
+QString str(double value, Precision precision = Precision::Double);
+
+// The Str form without its leading blank; this is also the plain number form
+// of the wire (point as decimal separator, no grouping, no blank).
+QString strTrimmed(double value, Precision precision = Precision::Double);
 
 // Day numbers: 30 Dec 1899 is day 0, 1 Mar 1900 is day 61.
+// Date-times made from day numbers (and by the text readers) carry no time
+// zone: they are built with Qt::UTC as a plain calendar date and clock time,
+// so that no daylight-saving gap can shift or invalidate them. dayNumber()
+// takes the date and time of any QDateTime as they stand.
 double dayNumber(const QDate &date);
 double dayNumber(const QDateTime &dateTime);
 QDate dateFromDayNumber(double day);

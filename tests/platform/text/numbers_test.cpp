@@ -15,6 +15,23 @@ TEST(Str, WritesTheOriginalNumberForm)
     EXPECT_EQ(strTrimmed(15), QStringLiteral("15"));
 }
 
+TEST(Str, KeepsSevenDigitsForSingleValues)
+{
+    const struct { double value; const char *single; const char *asDouble; } cases[] = {
+        {static_cast<float>(1.1), " 1.1", " 1.10000002384186"},
+        {static_cast<float>(-3.14159265), "-3.141593", "-3.14159274101257"},
+        {1234567, " 1234567", " 1234567"},
+        {1e7, " 1E+07", " 10000000"},
+        {static_cast<float>(0.1), " .1", " .100000001490116"},
+        {0, " 0", " 0"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(str(c.value, Precision::Single), QString::fromLatin1(c.single)) << c.value;
+        EXPECT_EQ(str(c.value), QString::fromLatin1(c.asDouble)) << c.value;
+    }
+    EXPECT_EQ(strTrimmed(1e7, Precision::Single), QStringLiteral("1E+07"));
+}
+
 TEST(Val, ReadsTheLeadingNumber)
 {
     const struct { const char *text; double value; } cases[] = {
@@ -36,7 +53,7 @@ TEST(DayNumbers, CountFromThirtiethDecember1899)
         EXPECT_DOUBLE_EQ(dayNumber(c.date), c.day) << c.date.toString().toStdString();
         EXPECT_EQ(dateFromDayNumber(c.day), c.date);
     }
-    const QDateTime noon(QDate(2006, 3, 15), QTime(12, 0));
+    const QDateTime noon(QDate(2006, 3, 15), QTime(12, 0), Qt::UTC);
     EXPECT_DOUBLE_EQ(dayNumber(noon), 38791.5);
     EXPECT_EQ(dateTimeFromDayNumber(38791.5), noon);
     EXPECT_EQ(dateTimeFromDayNumber(38791.75).time(), QTime(18, 0));
