@@ -1,8 +1,82 @@
-// Entry point of the calls-cycle server.
+// Entry point of the calls-cycle server: reads the command line, makes the
+// application object (windowed or unattended), refuses a second instance in the
+// same program folder, prepares the data guard and hands over to the start-up
+// sequence. SIGTERM and SIGINT end the event loop in an orderly way.
+#include "platform/dataguard/DataGuard.h"
+#include "platform/options/ProgramOptions.h"
+#include "platform/os/SingleInstance.h"
+#include "platform/os/TerminationSignals.h"
+#include "platform/ui/BoxPresenter.h"
+#include "platform/ui/UnattendedBoxes.h"
+#include "platform/ui/gui/WidgetBoxes.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+// The system's start-up sequence: machine checks, set-up, log-in and the main
+// window. It runs once, from the event loop, after the platform is ready.
+void runStartUpSequence()
+{
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    return 0;
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const auto parsed = cc::platform::ProgramOptions::parse(arguments, QProcessEnvironment::systemEnvironment());
+    if (!parsed.ok) {
+        say(parsed.error);
+        std::fputs(qPrintable(cc::platform::ProgramOptions::usage()), stderr);
+        return 2;
+    }
+    if (parsed.helpRequested) {
+        std::fputs(qPrintable(cc::platform::ProgramOptions::usage()), stdout);
+        return 0;
+    }
+    const cc::platform::ProgramOptions &options = parsed.options;
+
+    std::unique_ptr<QCoreApplication> app;
+    if (options.unattended) {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        cc::ui::setPresenter(std::make_shared<cc::ui::UnattendedBoxes>());
+    } else {
+        app = cc::ui::gui::startWindowedApplication(argc, argv);
+    }
+
+    if (!QDir().mkpath(options.home)) {
+        say(QStringLiteral("the program folder %1 cannot be made").arg(options.home));
+        return 1;
+    }
+    cc::platform::applyProgramOptions(options);
+
+    cc::platform::SingleInstance instance(options.home);
+    if (!instance.acquire()) {
+        say(QStringLiteral("another instance is already running in %1").arg(options.home));
+        return 1;
+    }
+
+    cc::platform::quitOnTerminationSignals(*app);
+    cc::platform::DataGuard::instance().PrepareGuard();
+
+    say(QStringLiteral("started in %1").arg(options.home));
+    QTimer::singleShot(0, app.get(), runStartUpSequence);
+    const int code = app->exec();
+    // The presenter may be the windowed one: let it go while the application lives.
+    cc::ui::setPresenter(nullptr);
+    return code;
 }

@@ -71,6 +71,15 @@ bool Settings::contains(const QString &key)
     return settings().contains(key);
 }
 
+QStringList Settings::allKeys(const QString &group)
+{
+    QSettings &s = settings();
+    s.beginGroup(group);
+    const QStringList keys = s.allKeys();
+    s.endGroup();
+    return keys;
+}
+
 void Settings::sync()
 {
     settings().sync();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace cc::platform {
@@ -20,6 +21,8 @@ public:
     static void setValue(const QString &key, const QVariant &value);
     static void remove(const QString &key);
     static bool contains(const QString &key);
+    // Every key below a group, as paths relative to it ("a/b/c").
+    static QStringList allKeys(const QString &group);
     static void sync();
 };
 

@@ -1,0 +1,85 @@
+#include "platform/dataguard/DataGuard.h"
+
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/settings/Settings.h"
+
+#include <cstdio>
+
+namespace cc::platform {
+
+namespace {
+
+QString setting(const char *key, const QString &fallback)
+{
+    return Settings::value(QLatin1String(key), fallback).toString();
+}
+
+} // namespace
+
+DataGuard &DataGuard::instance()
+{
+    static DataGuard guard;
+    return guard;
+}
+
+bool isValidDataSuffix(const QString &suffix)
+{
+    if (suffix.size() != 3)
+        return false;
+    for (QChar c : suffix) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')))
+            return false;
+    }
+    return true;
+}
+
+void DataGuard::PrepareGuard()
+{
+    companyName_ = setting("DataGuard/CompanyName", QLatin1String(kDefaultCompanyName));
+    dataSuffix_ = setting("DataGuard/DataSuffix", QLatin1String(kDefaultDataSuffix));
+    if (!isValidDataSuffix(dataSuffix_)) {
+        std::fprintf(stderr,
+                     "ccserver: the setting DataGuard/DataSuffix \"%s\" is not three letters or digits; "
+                     "the data suffix %s is used\n",
+                     qPrintable(dataSuffix_), kDefaultDataSuffix);
+        std::fflush(stderr);
+        dataSuffix_ = QLatin1String(kDefaultDataSuffix);
+    }
+    prepared_ = true;
+}
+
+QString DataGuard::GuardCompanyName()
+{
+    if (!prepared_)
+        PrepareGuard();
+    return companyName_;
+}
+
+QString DataGuard::GuardDataSuffix()
+{
+    if (!prepared_)
+        PrepareGuard();
+    return dataSuffix_;
+}
+
+void DataGuard::OpenZUKData(qint16 &mode, QString &path)
+{
+    Q_UNUSED(mode);
+    const PasswordPieces &pieces = passwordPieces();
+    MidFilePassword = setting("DataGuard/MidFilePassword", pieces.CurrentMidPart);
+    MidFilePasswordOld = pieces.PreviousMidPart;
+    LocalPassword = setting("DataGuard/LocalPassword", pieces.LocalFilePassword);
+    // The path may be written with either separator.
+    const QString fileName = path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1)
+                                 .toUpper();
+    DAO36Code = Settings::value(QStringLiteral("DataGuard/FormatCodeOf/") + fileName, currentFormatCode()).toString();
+}
+
+void DataGuard::CloseZUKData(qint16 &mode, QString &path)
+{
+    Q_UNUSED(mode);
+    Q_UNUSED(path);
+}
+
+} // namespace cc::platform

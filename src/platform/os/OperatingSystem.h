@@ -1,0 +1,22 @@
+// What the program asks of the operating system at start: the platform family
+// and the computer's name.
+#pragma once
+
+#include <QString>
+
+namespace cc::platform {
+
+// True on the NT family. This platform always reports NT; tests may pretend
+// otherwise to reach the code paths of the older family.
+bool IsWindowsNT();
+void setWindowsNT(bool nt);
+
+// Where the computer's name is kept in the registry.
+inline constexpr auto kComputerNameKey = "System\\currentcontrolset\\control\\computername\\computername";
+inline constexpr auto kComputerNameValue = "computername";
+
+// The computer's name: the registry value above when it is set and not blank,
+// else the host's name in capitals.
+QString ReadComputerName();
+
+} // namespace cc::platform

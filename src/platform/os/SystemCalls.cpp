@@ -1,0 +1,101 @@
+#include "platform/os/SystemCalls.h"
+
+#include <cstdio>
+
+namespace cc::platform {
+
+namespace {
+
+qint64 &offset()
+{
+    static qint64 ms = 0;
+    return ms;
+}
+
+QStringList &calls()
+{
+    static QStringList list;
+    return list;
+}
+
+void record(const QString &call)
+{
+    calls().append(call);
+}
+
+void tellOperator(const QString &line)
+{
+    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+void moveClockTo(const QDateTime &target)
+{
+    offset() += ProgramClock::now().msecsTo(target);
+}
+
+} // namespace
+
+QDateTime ProgramClock::now()
+{
+    return QDateTime::currentDateTime().addMSecs(offset());
+}
+
+QDate ProgramClock::today()
+{
+    return now().date();
+}
+
+QTime ProgramClock::time()
+{
+    return now().time();
+}
+
+qint64 ProgramClock::offsetMilliseconds()
+{
+    return offset();
+}
+
+void ProgramClock::reset()
+{
+    offset() = 0;
+}
+
+void SetSystemDate(const QDate &date)
+{
+    record(QStringLiteral("SetSystemDate ") + date.toString(Qt::ISODate));
+    if (date.isValid())
+        moveClockTo(QDateTime(date, ProgramClock::time()));
+}
+
+void SetSystemTime(const QTime &time)
+{
+    record(QStringLiteral("SetSystemTime ") + time.toString(Qt::ISODate));
+    if (time.isValid())
+        moveClockTo(QDateTime(ProgramClock::today(), time));
+}
+
+void RestartWindows(int flags)
+{
+    record(QStringLiteral("RestartWindows %1").arg(flags));
+    tellOperator(QStringLiteral("a restart of the computer was asked for (flags %1); this computer is left alone")
+                     .arg(flags));
+}
+
+void ShutdownComputer()
+{
+    record(QStringLiteral("ShutdownComputer"));
+    tellOperator(QStringLiteral("a shutdown of the computer was asked for; this computer is left alone"));
+}
+
+QStringList recordedSystemCalls()
+{
+    return calls();
+}
+
+void clearRecordedSystemCalls()
+{
+    calls().clear();
+}
+
+} // namespace cc::platform

@@ -1,0 +1,38 @@
+// The calls that would change the machine: its date and time, its power state.
+// None of them touches this computer. The working date and time are program
+// values: a program clock that runs with the system clock plus an offset, which
+// setting the date or the time moves. Every call is recorded so that tests (and
+// the log) can see what the system asked for.
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QStringList>
+#include <QTime>
+
+namespace cc::platform {
+
+class ProgramClock {
+public:
+    static QDateTime now();
+    static QDate today();
+    static QTime time();
+    static qint64 offsetMilliseconds();
+    // Back to the system clock (tests).
+    static void reset();
+};
+
+// Moves the program clock to the date (the time of day runs on).
+void SetSystemDate(const QDate &date);
+// Moves the program clock to the time of day (the date stays).
+void SetSystemTime(const QTime &time);
+// The restart or shutdown request of the original system (ExitWindowsEx flags,
+// 2 = restart): recorded and reported, the machine is left alone.
+void RestartWindows(int flags);
+void ShutdownComputer();
+
+// Each call as "Name argument", oldest first.
+QStringList recordedSystemCalls();
+void clearRecordedSystemCalls();
+
+} // namespace cc::platform

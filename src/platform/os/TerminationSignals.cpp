@@ -1,0 +1,45 @@
+#include "platform/os/TerminationSignals.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace cc::platform {
+
+namespace {
+
+int signalPair[2] = {-1, -1};
+
+extern "C" void onTerminationSignal(int)
+{
+    const char byte = 1;
+    // Only async-signal-safe work here; a full pipe already carries the news.
+    [[maybe_unused]] const ssize_t written = ::write(signalPair[0], &byte, 1);
+}
+
+} // namespace
+
+bool quitOnTerminationSignals(QCoreApplication &app)
+{
+    if (signalPair[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPair) != 0)
+        return false;
+
+    auto *notifier = new QSocketNotifier(signalPair[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier]() {
+        notifier->setEnabled(false);
+        char buffer[16];
+        [[maybe_unused]] const ssize_t drained = ::read(signalPair[1], buffer, sizeof buffer);
+        QCoreApplication::quit();
+    });
+
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+} // namespace cc::platform

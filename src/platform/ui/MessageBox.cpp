@@ -1,0 +1,118 @@
+#include "platform/ui/MessageBox.h"
+
+#include "platform/ui/BoxPresenter.h"
+#include "platform/ui/UnattendedBoxes.h"
+
+#include <QStringList>
+
+namespace cc::ui {
+
+namespace {
+
+std::shared_ptr<BoxPresenter> &installed()
+{
+    static std::shared_ptr<BoxPresenter> p;
+    return p;
+}
+
+} // namespace
+
+QString programTitle()
+{
+    return QString::fromUtf8("ZUK\u00AE Zoruv-Ovuzu KOV Module (Pro)");
+}
+
+QList<Answer> answersOf(Buttons buttons)
+{
+    switch (buttons) {
+    case Buttons::OK: return {Answer::OK};
+    case Buttons::OKCancel: return {Answer::OK, Answer::Cancel};
+    case Buttons::YesNo: return {Answer::Yes, Answer::No};
+    case Buttons::YesNoCancel: return {Answer::Yes, Answer::No, Answer::Cancel};
+    case Buttons::RetryCancel: return {Answer::Retry, Answer::Cancel};
+    case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
+    }
+    return {Answer::OK};
+}
+
+QString answerName(Answer answer)
+{
+    switch (answer) {
+    case Answer::OK: return QStringLiteral("OK");
+    case Answer::Cancel: return QStringLiteral("Cancel");
+    case Answer::Yes: return QStringLiteral("Yes");
+    case Answer::No: return QStringLiteral("No");
+    case Answer::Retry: return QStringLiteral("Retry");
+    case Answer::Abort: return QStringLiteral("Abort");
+    case Answer::Ignore: return QStringLiteral("Ignore");
+    }
+    return QString();
+}
+
+QString buttonsName(Buttons buttons)
+{
+    QStringList names;
+    for (Answer a : answersOf(buttons))
+        names << answerName(a);
+    return names.join(QLatin1Char('/'));
+}
+
+QString iconName(Icon icon)
+{
+    switch (icon) {
+    case Icon::None: return QStringLiteral("none");
+    case Icon::Critical: return QStringLiteral("critical");
+    case Icon::Question: return QStringLiteral("question");
+    case Icon::Exclamation: return QStringLiteral("exclamation");
+    case Icon::Information: return QStringLiteral("information");
+    }
+    return QString();
+}
+
+std::shared_ptr<BoxPresenter> setPresenter(std::shared_ptr<BoxPresenter> p)
+{
+    std::shared_ptr<BoxPresenter> previous = installed();
+    installed() = std::move(p);
+    return previous;
+}
+
+std::shared_ptr<BoxPresenter> presenter()
+{
+    if (!installed())
+        installed() = std::make_shared<UnattendedBoxes>();
+    return installed();
+}
+
+ScopedPresenter::ScopedPresenter(std::shared_ptr<BoxPresenter> p)
+    : previous_(setPresenter(std::move(p)))
+{
+}
+
+ScopedPresenter::~ScopedPresenter()
+{
+    setPresenter(std::move(previous_));
+}
+
+Answer messageBox(const QString &text, Icon icon, Buttons buttons, std::optional<Answer> defaultAnswer,
+                  const QString &title)
+{
+    MessageBoxRequest request;
+    request.text = text;
+    request.title = title.isEmpty() ? programTitle() : title;
+    request.icon = icon;
+    request.buttons = buttons;
+    const QList<Answer> offered = answersOf(buttons);
+    request.defaultAnswer = (defaultAnswer && offered.contains(*defaultAnswer)) ? *defaultAnswer : offered.first();
+    // Hold the presenter while it answers: a box may install another one.
+    const std::shared_ptr<BoxPresenter> p = presenter();
+    return p->showMessage(request);
+}
+
+std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    InputBoxRequest request{prompt, title.isEmpty() ? programTitle() : title, defaultText};
+    const std::shared_ptr<BoxPresenter> p = presenter();
+    return p->showInput(request);
+}
+
+} // namespace cc::ui

@@ -1,0 +1,55 @@
+// Message and input boxes. Every box the system shows goes through messageBox()
+// or inputBox(); who answers is decided by the installed presenter: the windows
+// on screen, the unattended presenter (writes the box to standard error and takes
+// the default button, never waits) or a scripted presenter in tests.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace cc::ui {
+
+enum class Icon { None, Critical, Question, Exclamation, Information };
+
+enum class Buttons { OK, OKCancel, YesNo, YesNoCancel, RetryCancel, AbortRetryIgnore };
+
+enum class Answer { OK, Cancel, Yes, No, Retry, Abort, Ignore };
+
+// The title of every box that names none of its own.
+QString programTitle();
+
+struct MessageBoxRequest {
+    QString text;
+    QString title;           // never empty once the request reaches a presenter
+    Icon icon = Icon::None;
+    Buttons buttons = Buttons::OK;
+    Answer defaultAnswer = Answer::OK;  // always one of the buttons
+};
+
+struct InputBoxRequest {
+    QString prompt;
+    QString title;
+    QString defaultText;
+};
+
+// Shows a message box and answers the button chosen. An empty title means the
+// program's title; no default (or one that is not among the buttons) means the
+// first button.
+Answer messageBox(const QString &text, Icon icon = Icon::None, Buttons buttons = Buttons::OK,
+                  std::optional<Answer> defaultAnswer = std::nullopt, const QString &title = QString());
+
+// Shows an input box; the text entered, or nothing when the box was cancelled.
+std::optional<QString> inputBox(const QString &prompt, const QString &title = QString(),
+                                const QString &defaultText = QString());
+
+// The answers of a button set, in the order the buttons appear.
+QList<Answer> answersOf(Buttons buttons);
+
+// Readable names, for logs and the unattended block.
+QString answerName(Answer answer);
+QString buttonsName(Buttons buttons);
+QString iconName(Icon icon);
+
+} // namespace cc::ui

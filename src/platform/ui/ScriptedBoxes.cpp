@@ -1,0 +1,45 @@
+#include "platform/ui/ScriptedBoxes.h"
+
+namespace cc::ui {
+
+void ScriptedBoxes::queueAnswer(Answer answer)
+{
+    answers_.push_back(answer);
+}
+
+void ScriptedBoxes::queueInput(std::optional<QString> text)
+{
+    inputAnswers_.push_back(std::move(text));
+}
+
+Answer ScriptedBoxes::showMessage(const MessageBoxRequest &request)
+{
+    Answer answer = request.defaultAnswer;
+    if (!answers_.empty()) {
+        answer = answers_.front();
+        answers_.pop_front();
+    }
+    messages_.append({request, answer});
+    return answer;
+}
+
+std::optional<QString> ScriptedBoxes::showInput(const InputBoxRequest &request)
+{
+    std::optional<QString> answer = request.defaultText;
+    if (!inputAnswers_.empty()) {
+        answer = inputAnswers_.front();
+        inputAnswers_.pop_front();
+    }
+    inputs_.append({request, answer});
+    return answer;
+}
+
+void ScriptedBoxes::clear()
+{
+    answers_.clear();
+    inputAnswers_.clear();
+    messages_.clear();
+    inputs_.clear();
+}
+
+} // namespace cc::ui

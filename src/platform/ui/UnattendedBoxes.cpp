@@ -1,0 +1,62 @@
+#include "platform/ui/UnattendedBoxes.h"
+
+#include <QStringList>
+
+#include <cstdio>
+
+namespace cc::ui {
+
+namespace {
+
+void writeToStandardError(const QString &block)
+{
+    const QByteArray bytes = block.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+// The box text indented under its heading, one line per line of the box
+// (carriage return and line feed pairs count as one line break).
+QString indented(const QString &text)
+{
+    QString normal = text;
+    normal.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = normal.split(QLatin1Char('\n'));
+    for (QString &line : lines)
+        line.prepend(QLatin1String("  | "));
+    return lines.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+UnattendedBoxes::UnattendedBoxes(Sink sink)
+    : sink_(sink ? std::move(sink) : Sink(writeToStandardError))
+{
+}
+
+QString UnattendedBoxes::describe(const MessageBoxRequest &request, Answer answer)
+{
+    return QStringLiteral("---- message box: %1\n  icon: %2, buttons: %3\n%4\n  answered: %5 (default button)\n----\n")
+        .arg(request.title, iconName(request.icon), buttonsName(request.buttons), indented(request.text),
+             answerName(answer));
+}
+
+QString UnattendedBoxes::describe(const InputBoxRequest &request)
+{
+    return QStringLiteral("---- input box: %1\n%2\n  answered: \"%3\" (default text)\n----\n")
+        .arg(request.title, indented(request.prompt), request.defaultText);
+}
+
+Answer UnattendedBoxes::showMessage(const MessageBoxRequest &request)
+{
+    sink_(describe(request, request.defaultAnswer));
+    return request.defaultAnswer;
+}
+
+std::optional<QString> UnattendedBoxes::showInput(const InputBoxRequest &request)
+{
+    sink_(describe(request));
+    return request.defaultText;
+}
+
+} // namespace cc::ui

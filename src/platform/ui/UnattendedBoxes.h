@@ -1,0 +1,29 @@
+// Unattended presenter: writes each box to standard error as one readable block
+// (title, text, buttons, the answer taken) and answers it with its default
+// button; an input box is answered with its default text. Never waits.
+#pragma once
+
+#include "platform/ui/BoxPresenter.h"
+
+#include <functional>
+
+namespace cc::ui {
+
+class UnattendedBoxes : public BoxPresenter {
+public:
+    using Sink = std::function<void(const QString &block)>;
+
+    // The sink receives each block; the default writes it to standard error.
+    explicit UnattendedBoxes(Sink sink = {});
+
+    Answer showMessage(const MessageBoxRequest &request) override;
+    std::optional<QString> showInput(const InputBoxRequest &request) override;
+
+    static QString describe(const MessageBoxRequest &request, Answer answer);
+    static QString describe(const InputBoxRequest &request);
+
+private:
+    Sink sink_;
+};
+
+} // namespace cc::ui

@@ -1,0 +1,115 @@
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/ScriptedBoxes.h"
+#include "platform/ui/UnattendedBoxes.h"
+
+#include <gtest/gtest.h>
+
+using namespace cc::ui;
+
+namespace {
+
+struct DefaultCase {
+    Buttons buttons;
+    std::optional<Answer> asked;
+    Answer expected;
+};
+
+class CapturedUnattended : public ::testing::Test {
+protected:
+    QStringList blocks;
+    ScopedPresenter scope{std::make_shared<UnattendedBoxes>([this](const QString &b) { blocks << b; })};
+};
+
+} // namespace
+
+TEST_F(CapturedUnattended, PrintsOneReadableBlockAndTakesTheDefault)
+{
+    const Answer a = messageBox(QStringLiteral("Are you sure to Exit this Server ?\r\nSecond line"), Icon::Question,
+                                Buttons::YesNo, Answer::No);
+    EXPECT_EQ(a, Answer::No);
+    ASSERT_EQ(blocks.size(), 1);
+    const QString &b = blocks.first();
+    EXPECT_TRUE(b.contains(programTitle())) << qPrintable(b);
+    EXPECT_TRUE(b.contains(QStringLiteral("Are you sure to Exit this Server ?\n"))) << qPrintable(b);
+    EXPECT_TRUE(b.contains(QStringLiteral("Second line")));
+    EXPECT_FALSE(b.contains(QLatin1Char('\r')));
+    EXPECT_TRUE(b.contains(QStringLiteral("Yes/No")));
+    EXPECT_TRUE(b.contains(QStringLiteral("question")));
+    EXPECT_TRUE(b.contains(QStringLiteral("answered: No")));
+}
+
+TEST_F(CapturedUnattended, DefaultButtonIsTheOneAskedForWhenOfferedElseTheFirst)
+{
+    const DefaultCase cases[] = {
+        {Buttons::OK, std::nullopt, Answer::OK},
+        {Buttons::OKCancel, Answer::Cancel, Answer::Cancel},
+        {Buttons::YesNo, std::nullopt, Answer::Yes},
+        {Buttons::YesNo, Answer::OK, Answer::Yes},
+        {Buttons::YesNoCancel, Answer::Cancel, Answer::Cancel},
+        {Buttons::RetryCancel, Answer::Retry, Answer::Retry},
+        {Buttons::RetryCancel, Answer::Ignore, Answer::Retry},
+        {Buttons::AbortRetryIgnore, Answer::Ignore, Answer::Ignore},
+        {Buttons::AbortRetryIgnore, std::nullopt, Answer::Abort},
+    };
+    for (const DefaultCase &c : cases) {
+        EXPECT_EQ(messageBox(QStringLiteral("x"), Icon::None, c.buttons, c.asked), c.expected)
+            << qPrintable(buttonsName(c.buttons));
+    }
+}
+
+TEST_F(CapturedUnattended, OwnTitleIsKeptAndInputBoxTakesItsDefaultText)
+{
+    messageBox(QStringLiteral("t"), Icon::Critical, Buttons::OK, std::nullopt, QStringLiteral("Own Title"));
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_TRUE(blocks[0].contains(QStringLiteral("Own Title")));
+    EXPECT_FALSE(blocks[0].contains(programTitle()));
+
+    EXPECT_EQ(inputBox(QStringLiteral("Password ?"), QString(), QStringLiteral("abc")), QStringLiteral("abc"));
+    ASSERT_EQ(blocks.size(), 2);
+    EXPECT_TRUE(blocks[1].contains(QStringLiteral("Password ?")));
+}
+
+TEST(ProgramTitle, IsTheProductsTitle)
+{
+    EXPECT_EQ(programTitle(), QString::fromUtf8("ZUK\xC2\xAE Zoruv-Ovuzu KOV Module (Pro)"));
+}
+
+TEST(ScriptedBoxes, AnswersFromTheQueueRecordsEveryBoxAndFallsBackToTheDefault)
+{
+    auto scripted = std::make_shared<ScriptedBoxes>();
+    ScopedPresenter scope(scripted);
+    scripted->queueAnswer(Answer::Retry);
+    scripted->queueAnswer(Answer::Cancel);
+    scripted->queueInput(std::nullopt);
+
+    EXPECT_EQ(messageBox(QStringLiteral("one"), Icon::Critical, Buttons::RetryCancel), Answer::Retry);
+    EXPECT_EQ(messageBox(QStringLiteral("two"), Icon::Critical, Buttons::RetryCancel), Answer::Cancel);
+    EXPECT_EQ(messageBox(QStringLiteral("three"), Icon::Question, Buttons::OKCancel, Answer::Cancel), Answer::Cancel);
+    EXPECT_EQ(inputBox(QStringLiteral("p1"), QString(), QStringLiteral("d")), std::nullopt);
+    EXPECT_EQ(inputBox(QStringLiteral("p2"), QString(), QStringLiteral("d")), QStringLiteral("d"));
+
+    ASSERT_EQ(scripted->messages().size(), 3);
+    EXPECT_EQ(scripted->messages()[0].request.text, QStringLiteral("one"));
+    EXPECT_EQ(scripted->messages()[0].request.title, programTitle());
+    EXPECT_EQ(scripted->messages()[0].request.icon, Icon::Critical);
+    EXPECT_EQ(scripted->messages()[2].request.defaultAnswer, Answer::Cancel);
+    EXPECT_EQ(scripted->messages()[2].answer, Answer::Cancel);
+    ASSERT_EQ(scripted->inputs().size(), 2);
+    EXPECT_EQ(scripted->inputs()[0].request.prompt, QStringLiteral("p1"));
+    EXPECT_EQ(scripted->inputs()[1].answer, QStringLiteral("d"));
+}
+
+TEST(ScopedPresenter, PutsThePreviousPresenterBack)
+{
+    auto outer = std::make_shared<ScriptedBoxes>();
+    ScopedPresenter outerScope(outer);
+    {
+        auto inner = std::make_shared<ScriptedBoxes>();
+        ScopedPresenter innerScope(inner);
+        messageBox(QStringLiteral("inner"));
+        EXPECT_EQ(inner->messages().size(), 1);
+    }
+    messageBox(QStringLiteral("outer"));
+    ASSERT_EQ(outer->messages().size(), 1);
+    EXPECT_EQ(outer->messages()[0].request.text, QStringLiteral("outer"));
+}
