@@ -121,39 +121,44 @@ QString tableName(const QString &baseName, NameForm form, const QString &dataSuf
     return {};
 }
 
+namespace {
+
+// The layout's name when its form is one of the two given, else empty.
+QString layoutName(const TableLayout &layout, NameForm form, NameForm alsoForm, const QString &dataSuffix,
+                   const NameParts &parts)
+{
+    if (layout.nameForm != form && layout.nameForm != alsoForm)
+        return {};
+    return tableName(QLatin1String(layout.baseName), layout.nameForm, dataSuffix, parts);
+}
+
+} // namespace
+
 QString tableName(const TableLayout &layout, const QString &dataSuffix)
 {
-    if (layout.nameForm != NameForm::Plain)
-        return {};
-    return tableName(QLatin1String(layout.baseName), layout.nameForm, dataSuffix);
+    return layoutName(layout, NameForm::Plain, NameForm::Plain, dataSuffix, {});
 }
 
 QString tableName(const TableLayout &layout, const QString &dataSuffix, const NodeCode &node)
 {
-    if (layout.nameForm != NameForm::NodeCode)
-        return {};
     NameParts parts;
     parts.nodeCode = node.code;
-    return tableName(QLatin1String(layout.baseName), layout.nameForm, dataSuffix, parts);
+    return layoutName(layout, NameForm::NodeCode, NameForm::NodeCode, dataSuffix, parts);
 }
 
 QString tableName(const TableLayout &layout, const QString &dataSuffix, const Year &year)
 {
-    if (layout.nameForm != NameForm::Year)
-        return {};
     NameParts parts;
     parts.year = year.digits;
-    return tableName(QLatin1String(layout.baseName), layout.nameForm, dataSuffix, parts);
+    return layoutName(layout, NameForm::Year, NameForm::Year, dataSuffix, parts);
 }
 
 QString tableName(const TableLayout &layout, const QString &dataSuffix, const YearPeriod &yearPeriod)
 {
-    if (layout.nameForm != NameForm::YearPeriod && layout.nameForm != NameForm::LeadingYearPeriod)
-        return {};
     NameParts parts;
     parts.year = yearPeriod.year;
     parts.period = yearPeriod.period;
-    return tableName(QLatin1String(layout.baseName), layout.nameForm, dataSuffix, parts);
+    return layoutName(layout, NameForm::YearPeriod, NameForm::LeadingYearPeriod, dataSuffix, parts);
 }
 
 QString serverLogTableName(const QString &dataSuffix, const PeriodCode &periodCode)
