@@ -10,4 +10,12 @@ const ColumnLayout *TableLayout::column(const QString &name) const
     return nullptr;
 }
 
+const IndexLayout *TableLayout::index(const QString &name) const
+{
+    for (const IndexLayout &i : indexes)
+        if (name.compare(QLatin1String(i.name), Qt::CaseInsensitive) == 0)
+            return &i;
+    return nullptr;
+}
+
 } // namespace cc::schema

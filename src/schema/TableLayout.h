@@ -23,14 +23,34 @@ struct IndexLayout {
     bool unique = false;
 };
 
+// Where the parts of a stored table name stand. Every name ends with the data
+// suffix (trimmed), joined with nothing between.
+enum class NameForm {
+    Plain,             // base + suffix
+    NodeCode,          // base + node code (trimmed) + suffix: one table per node
+    Year,              // base + yyyy + suffix
+    YearPeriod,        // base + yyyy + pp + suffix
+    LeadingYearPeriod, // yyyy + pp + base + suffix
+    PeriodCode,        // base + YYYYPPWW + suffix: one table per week
+};
+
+// The database file a table lives in.
+enum class Database {
+    Current,  // SvrCC\SvrSumCC
+    History,  // SvrCC\SvTrnCC + year
+};
+
 struct TableLayout {
     // The table's base name; the stored name adds the data suffix and, for
     // yearly, weekly or per-node tables, the year, period code or node code.
     const char *baseName;
-    std::vector<ColumnLayout> columns;
-    std::vector<IndexLayout> indexes;
+    std::vector<ColumnLayout> columns{};
+    std::vector<IndexLayout> indexes{};
+    NameForm nameForm = NameForm::Plain;
+    Database database = Database::Current;
 
     const ColumnLayout *column(const QString &name) const;  // case-insensitive
+    const IndexLayout *index(const QString &name) const;    // case-insensitive
 };
 
 } // namespace cc::schema

@@ -1,0 +1,133 @@
+// Upgrades of the history database that the calendar arrival runs each time,
+// after the working date and the current period code are set and the year's
+// history file has had its indexes repaired. They touch the two tables the
+// current week writes to: the record card of the working date's year and the
+// server log of the current week.
+//
+// Defaults go only into columns that hold null: the columns an upgrade adds are
+// null in every existing row, and values of a column that existed already (a
+// statement of an earlier run failed) are kept rather than overwritten.
+#include "schema/Layouts.h"
+#include "schema/UpgradeBuilders.h"
+#include "schema/Upgrades.h"
+
+namespace cc::schema {
+
+using namespace build;
+
+namespace {
+
+std::vector<StructureUpgrade> recordCardUpgrades()
+{
+    const TableLayout &card = salesRecordCardLayout();
+    const UpgradeTable table = tableOf(card, NameSource::WorkingDateYear);
+    const auto programNames = columnsOf(card, {"ProgramNameBonus", "ProgramNameDiscount", "ProgramNameDiscountFIX",
+                                               "ProgramNameDiscountAccum", "ProgramNameDiscountFIXAccum"});
+    std::vector<DefaultValue> blanks;
+    for (const ColumnLayout &c : programNames)
+        blanks.push_back(textDefault(c.name, " "));
+
+    return {
+        // The creator does not make these three; they come at the first calendar
+        // arrival at which the table exists. Each index stands alone: one that
+        // exists already is skipped and the next is still tried.
+        {.name = "IndexRecordCardCallsType",
+         .kind = UpgradeKind::AddIndexes,
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .indexes = {index("Ndex19", "CallsType"), index("Ndex20", "PriceType"), index("Ndex21", "StockLocation")}},
+        {.name = "UpgradeRecordCardPeriode",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "periode",
+         .columns = columnsOf(card, {"Periode"}),
+         .indexes = indexesOf(card, {"Ndex8"})},
+        {.name = "UpgradeRecordCardDivision",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "division",
+         .columns = columnsOf(card, {"Division"}),
+         .indexes = indexesOf(card, {"Ndex9"})},
+        {.name = "UpgradeRecordCardProgramNames",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "programnamebonus",
+         .columns = programNames,
+         .indexes = indexesOf(card, {"Ndex10", "Ndex11", "Ndex12"}),
+         .rows = DefaultRows::EveryRow,
+         .defaults = blanks},
+        {.name = "UpgradeRecordCardDisplayCleanliness",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "displaycleanliness",
+         .columns = columnsOf(card, {"DisplayCleanliness"}),
+         .rows = DefaultRows::EveryRow,
+         .defaults = {numberDefault("DisplayCleanliness", 0)}},
+    };
+}
+
+std::vector<StructureUpgrade> serverLogUpgrades()
+{
+    // The server log's layout belongs to call-result recording; its creator
+    // already makes every column below.
+    const UpgradeTable table{kServerLogBaseName, NameForm::PeriodCode, nullptr, NameSource::CurrentPeriodCode};
+    std::vector<ColumnLayout> discounts = discountColumns();
+    discounts.insert(discounts.end(), {integer("DiscBeforeTaxMethod"), integer("InvoiceIncludeBonus"),
+                                       integer("IncrementalMethod"), dbl("BonusPrice")});
+    const std::vector<ColumnLayout> fixQty{dbl("FixQty"), integer("ProtectProgram")};
+    const std::vector<ColumnLayout> rekap{integer("RekapStatus")};
+
+    return {
+        {.name = "UpgradeServerLogDivision",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "division",
+         .columns = {text("Division", 12)},
+         .indexes = {index("Ndex6", "Division")}},
+        // One marker for the fourteen discounts and the four pricing-method
+        // columns together: a table that has Disc1 gets none of them.
+        {.name = "UpgradeServerLogDiscounts",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "disc1",
+         .columns = discounts,
+         .rows = DefaultRows::EveryRow,
+         .defaults = zeros(discounts)},
+        {.name = "UpgradeServerLogFixQty",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "fixqty",
+         .columns = fixQty,
+         .rows = DefaultRows::EveryRow,
+         .defaults = zeros(fixQty)},
+        {.name = "UpgradeServerLogRekapStatus",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "rekapstatus",
+         .columns = rekap,
+         .rows = DefaultRows::EveryRow,
+         .defaults = zeros(rekap)},
+        {.name = "UpgradeServerLogStockLocation",
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .marker = "stocklocation",
+         .columns = {text("StockLocation", 20)},
+         .rows = DefaultRows::EveryRow,
+         .defaults = {textDefault("StockLocation", " ")}},
+    };
+}
+
+} // namespace
+
+const std::vector<StructureUpgrade> &historyUpgrades()
+{
+    static const std::vector<StructureUpgrade> all = [] {
+        std::vector<StructureUpgrade> l = recordCardUpgrades();
+        std::vector<StructureUpgrade> more = serverLogUpgrades();
+        l.insert(l.end(), more.begin(), more.end());
+        return l;
+    }();
+    return all;
+}
+
+} // namespace cc::schema

@@ -1,0 +1,21 @@
+// Short forms used by the layout declarations: one call per column or index, so
+// each layout reads like its column table.
+#pragma once
+
+#include "schema/TableLayout.h"
+
+namespace cc::schema::build {
+
+inline ColumnLayout text(const char *name, int size) { return {name, db::FieldType::Text, size}; }
+inline ColumnLayout integer(const char *name) { return {name, db::FieldType::Integer}; }
+inline ColumnLayout longInt(const char *name) { return {name, db::FieldType::Long}; }
+inline ColumnLayout single(const char *name) { return {name, db::FieldType::Single}; }
+inline ColumnLayout dbl(const char *name) { return {name, db::FieldType::Double}; }
+inline ColumnLayout date(const char *name) { return {name, db::FieldType::Date}; }
+
+// An ordinary index: neither primary nor unique.
+inline IndexLayout index(const char *name, const char *column) { return {name, column}; }
+// The table's primary key (its column unique and required).
+inline IndexLayout primary(const char *name, const char *column) { return {name, column, true}; }
+
+} // namespace cc::schema::build

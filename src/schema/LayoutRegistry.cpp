@@ -1,0 +1,29 @@
+// The list of every declared table layout.
+#include "schema/Layouts.h"
+
+namespace cc::schema {
+
+const std::vector<const TableLayout *> &allLayouts()
+{
+    static const std::vector<const TableLayout *> all = [] {
+        std::vector<const TableLayout *> l{&subRouteSequenceLayout()};
+        l.insert(l.end(), geographyLayouts().begin(), geographyLayouts().end());
+        l.insert(l.end(), codeTableLayouts().begin(), codeTableLayouts().end());
+        l.insert(l.end(), {&customerGroupLayout(), &divisionLayout(), &customerBGLayout(),
+                           &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
+                           &manPowerLevel3Layout(), &manPowerLayout(), &pendingOrderLayout(),
+                           &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
+                           &customerTaxPropertiesLayout()});
+        l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
+        l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
+                           &mktAuditRecordCardLayout(), &oneMinuteReportLayout(),
+                           &oneMinuteProgressReportLayout(), &customersLoyaltyLayout(),
+                           &productSellingOutPriceLayout(), &totalCallsLayout(),
+                           &customerMonthlyCardLayout(), &productProfitabilityLayout(),
+                           &salesTrendYearLayout()});
+        return l;
+    }();
+    return all;
+}
+
+} // namespace cc::schema

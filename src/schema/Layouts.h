@@ -1,0 +1,81 @@
+// Every table layout of the database schema, one accessor per table. Tables that
+// share a layout (the five geography levels, the code tables, the man-power level
+// tables, the outlet-position levels) each have their own TableLayout with the
+// same columns and indexes, so each knows its own base name and name form.
+#pragma once
+
+#include "schema/TableLayout.h"
+
+#include <vector>
+
+namespace cc::schema {
+
+// --- Current database: master data -------------------------------------------
+
+// "SubRouteSequence" + sub-route code + suffix: visit order of one sub-route.
+const TableLayout &subRouteSequenceLayout();
+
+enum class GeographyLevel { Area, Depo, StockPoint, Route, SubRoute };
+// ServerGeographicArea/Depo/StockPoint/Route/SubRoute + suffix, one layout.
+const TableLayout &geographyLayout(GeographyLevel level);
+// The five levels in the order Area, Depo, StockPoint, Route, SubRoute.
+const std::vector<const TableLayout *> &geographyLayouts();
+
+// The code tables a client may name in a code-table add or look-up; the two
+// internal ones are created by the internal master data with the same layout.
+enum class CodeTable { PriceType, OutletType, InternalPriceType, InternalOutletType };
+const TableLayout &codeTableLayout(CodeTable table);
+const std::vector<const TableLayout *> &codeTableLayouts();
+
+const TableLayout &customerGroupLayout();  // ServerMasterCustomerGroup + suffix
+const TableLayout &divisionLayout();       // ServerMasterDivision + suffix
+const TableLayout &customerBGLayout();     // ServerMasterCustomerBG + suffix
+
+// ServerMasterManPowerLevel1Executive + suffix; ServerMasterManPowerLevel2 and
+// ServerMasterManPowerLevel3 + node code + suffix. One layout.
+const TableLayout &manPowerLevel1ExecutiveLayout();
+const TableLayout &manPowerLevel2Layout();
+const TableLayout &manPowerLevel3Layout();
+
+const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
+
+// --- Current database: pending orders -----------------------------------------
+
+const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
+const TableLayout &pendingOrderTwinLayout(); // tmpPendingOrder + suffix, used by the rebuild
+
+// --- Current database: customers ----------------------------------------------
+
+const TableLayout &customerLayout();               // ServerMasterCustomer + suffix
+const TableLayout &customerMultiCreditLayout();    // ServerMasterCustomerMultiCreditLimitETC + suffix
+const TableLayout &customerTaxPropertiesLayout();  // ServerMasterCustomerTaxProperties + suffix
+
+// --- Current database: outlet positions ---------------------------------------
+
+// "OutletPosition" + level word + node code + suffix; the company-wide table
+// OutletPositionLevelExecutive + suffix has no node code.
+enum class OutletLevel { SubRoute, Route, StockPoint, Depo, Area, Salesman, LevelExecutive, Level1, Level2 };
+const TableLayout &outletPositionLayout(OutletLevel level);
+const std::vector<const TableLayout *> &outletPositionLayouts();
+
+// --- History database of a year -----------------------------------------------
+
+const TableLayout &salesRecordCardLayout();       // RecordCard + yyyy + suffix
+const TableLayout &spvCallsRecordCardLayout();    // SPVCallsRecordCard + yyyy + suffix
+const TableLayout &mktAuditRecordCardLayout();    // MKTAuditRecordCard + yyyy + suffix
+const TableLayout &oneMinuteReportLayout();       // OneMinuteReport + yyyy + suffix
+const TableLayout &oneMinuteProgressReportLayout(); // OneMinuteProgressReport + yyyy + suffix
+
+const TableLayout &customersLoyaltyLayout();       // CustomersLoyalty + suffix
+const TableLayout &productSellingOutPriceLayout(); // ProductSellingOutPrice + suffix
+const TableLayout &totalCallsLayout();             // TotalCalls + suffix
+const TableLayout &customerMonthlyCardLayout();    // RecordCard + yyyy + pp + suffix
+const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfitability + suffix
+const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
+
+// --- Registry -----------------------------------------------------------------
+
+// Every layout above, each table once.
+const std::vector<const TableLayout *> &allLayouts();
+
+} // namespace cc::schema

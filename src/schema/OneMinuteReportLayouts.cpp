@@ -1,0 +1,53 @@
+// One-minute reports and their progress notes, per year in the history database.
+// The first six columns are the same in both tables.
+#include "schema/LayoutBuilders.h"
+#include "schema/Layouts.h"
+
+namespace cc::schema {
+
+using namespace build;
+
+namespace {
+
+std::vector<ColumnLayout> reportHead()
+{
+    return {date("ReportDate"), integer("ReportWeek"), integer("ReportPeriod"), text("ReportCode", 12),
+            text("CustomerCode", 12), text("UserID", 12)};
+}
+
+std::vector<IndexLayout> reportHeadIndexes()
+{
+    return {index("Ndex", "ReportDate"), index("Ndex1", "ReportWeek"), index("Ndex2", "ReportPeriod"),
+            index("Ndex3", "ReportCode"), index("Ndex4", "CustomerCode")};
+}
+
+} // namespace
+
+const TableLayout &oneMinuteReportLayout()
+{
+    static const TableLayout layout = [] {
+        TableLayout l{"OneMinuteReport", reportHead(), reportHeadIndexes(), NameForm::Year, Database::History};
+        l.columns.insert(l.columns.end(),
+                         {integer("Theme"), text("MeetWith", 20), text("Subject", 100),
+                          text("SAStrength", 200), text("SAWeakness", 200), text("SAOpportunity", 200),
+                          text("SAThreat", 200), text("Summary", 100), text("ActionPlan1", 100),
+                          text("ActionPlan2", 100), text("ActionPlan3", 100), text("ActionPlan4", 100),
+                          text("ActionPlan5", 100)});
+        l.indexes.insert(l.indexes.end(), {index("Ndex5", "Theme"), index("Ndex6", "MeetWith")});
+        return l;
+    }();
+    return layout;
+}
+
+const TableLayout &oneMinuteProgressReportLayout()
+{
+    static const TableLayout layout = [] {
+        TableLayout l{"OneMinuteProgressReport", reportHead(), reportHeadIndexes(), NameForm::Year,
+                      Database::History};
+        l.columns.push_back(text("ProgressReport", 100));
+        return l;
+    }();
+    return layout;
+}
+
+} // namespace cc::schema

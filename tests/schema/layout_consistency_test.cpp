@@ -1,0 +1,71 @@
+// Rules every declared layout keeps, checked over the whole registry.
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace cc::schema;
+using cc::db::FieldType;
+
+TEST(LayoutRegistry, EveryLayoutKeepsTheDeclarationRules)
+{
+    ASSERT_FALSE(allLayouts().empty());
+    for (const TableLayout *layout : allLayouts()) {
+        SCOPED_TRACE(layout->baseName);
+        ASSERT_FALSE(layout->columns.empty());
+        ASSERT_FALSE(layout->indexes.empty());
+
+        QSet<QString> columns;
+        for (const ColumnLayout &c : layout->columns) {
+            EXPECT_FALSE(columns.contains(QString::fromLatin1(c.name).toLower())) << "duplicate column " << c.name;
+            columns.insert(QString::fromLatin1(c.name).toLower());
+            if (c.type == FieldType::Text) {
+                EXPECT_GT(c.size, 0) << c.name;
+                EXPECT_LE(c.size, 255) << c.name;
+            } else {
+                EXPECT_EQ(c.size, 0) << c.name;
+            }
+        }
+
+        // The first index is Ndex (the calendar year tables, declared with the
+        // calendar, would use InternationalWeek); the index repair treats a table
+        // holding it as complete.
+        EXPECT_STREQ(layout->indexes.front().name, "Ndex");
+        QSet<QString> indexes;
+        int primaries = 0;
+        for (const IndexLayout &i : layout->indexes) {
+            const QString name = QString::fromLatin1(i.name);
+            EXPECT_FALSE(indexes.contains(name.toLower())) << "duplicate index " << i.name;
+            indexes.insert(name.toLower());
+            EXPECT_TRUE(name == QLatin1String("Ndex") || (name.startsWith(QLatin1String("Ndex")) && name.mid(4).toInt() > 0))
+                << i.name;
+            EXPECT_NE(layout->column(QLatin1String(i.column)), nullptr) << i.name << " on missing " << i.column;
+            if (i.primary) {
+                ++primaries;
+                EXPECT_STREQ(i.name, "Ndex") << "a primary key is always Ndex";
+            }
+        }
+        EXPECT_LE(primaries, 1);
+    }
+}
+
+TEST(LayoutRegistry, ListsEveryTableOnceWithADistinctName)
+{
+    QSet<const TableLayout *> seen;
+    QSet<QString> names;
+    for (const TableLayout *layout : allLayouts()) {
+        EXPECT_FALSE(seen.contains(layout)) << layout->baseName;
+        seen.insert(layout);
+        // Base name and form together tell tables apart ("RecordCard" is the
+        // sales card by year and the monthly card by year and period).
+        const QString key = QString::fromLatin1(layout->baseName).toLower() + QLatin1Char('/')
+                            + QString::number(int(layout->nameForm));
+        EXPECT_FALSE(names.contains(key)) << layout->baseName;
+        names.insert(key);
+    }
+    EXPECT_EQ(allLayouts().size(), 42u);
+    for (const auto *family : {&geographyLayouts(), &codeTableLayouts(), &outletPositionLayouts()})
+        for (const TableLayout *l : *family)
+            EXPECT_TRUE(seen.contains(l)) << l->baseName;
+}
