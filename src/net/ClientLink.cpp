@@ -40,6 +40,7 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     setup.codec = m_codec;
     setup.requestPassword = m_password;
     setup.giveUpAfter = m_giveUpAfter;
+    setup.pendingLimit = kPendingLimit;
     m_connection = Connection::create(socket, std::move(setup));
     m_connection->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
     connect(m_connection.get(), &Connection::closed, this, [this] {

@@ -38,6 +38,10 @@ class ClientLink : public QObject {
     Q_OBJECT
 
 public:
+    // Replies of the peers may be long (a list of every registered work-station travels
+    // in one message), so an incomplete reply may hold this much before it is dropped.
+    static constexpr qsizetype kPendingLimit = 1 << 20;
+
     ClientLink(FrameCodec codec, QString linkPassword, QObject *parent = nullptr);
     ~ClientLink() override;
 

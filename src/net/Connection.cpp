@@ -52,6 +52,7 @@ Connection::Connection(QTcpSocket *socket, Setup setup)
     : m_setup(std::move(setup))
     , m_id(g_nextId++)
     , m_socket(socket)
+    , m_reassembler(m_setup.pendingLimit)
 {
     if (!socket)
         return;
@@ -155,10 +156,11 @@ void Connection::onReadyRead()
     if (messages.isEmpty() || !m_sink)
         return;
     const ConnectionPtr self = shared_from_this();
+    const MessageSink sink = m_sink; // the owner may drop its sink while one runs
     for (const QByteArray &message : messages) {
-        if (m_closed)
+        if (m_closed || !m_sink)
             break;
-        m_sink(self, message);
+        sink(self, message);
     }
 }
 

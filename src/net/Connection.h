@@ -78,6 +78,8 @@ public:
         std::optional<QString> requestPassword;
         std::chrono::milliseconds giveUpAfter = kDefaultGiveUp;
         std::shared_ptr<Attachments> slotState;
+        // Bytes an incomplete message may hold before it is dropped.
+        qsizetype pendingLimit = Reassembler::kDefaultPendingLimit;
     };
 
     // Takes over an accepted or connected socket. Without a socket the record cannot

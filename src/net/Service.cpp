@@ -107,9 +107,9 @@ void Service::accept(QTcpSocket *socket)
     Connection *raw = connection.get();
     connect(raw, &Connection::arrived, this, &Service::messageArrived);
     connect(raw, &Connection::sendCompleted, this, [this, slot] { Q_EMIT sendCompleted(slot); });
-    connect(raw, &Connection::closed, this, [this, raw](Closure how) {
-        const ConnectionPtr self = raw->shared_from_this();
-        release(self, how);
+    connect(raw, &Connection::closed, this, [this, weak = std::weak_ptr<Connection>(connection)](Closure how) {
+        if (const ConnectionPtr self = weak.lock())
+            release(self, how);
     });
     connection->setMessageSink([this](const ConnectionPtr &c, const QByteArray &message) {
         receiveFramedMessage(c, message);

@@ -51,32 +51,69 @@ TEST(ClientLink, ReportsTheServersRefusals)
               LinkReply::Kind::WrongVersion);
 }
 
-TEST(ClientLink, AnswersAReplyWithAnotherVersionTagWithWrongVersion)
-{
-    // A peer of another version, in a thread of its own: it reads the request, replies
-    // with its own tag, records what the link sends back and closes, as a server does
-    // on "Wrong Version !".
-    std::promise<quint16> listening;
-    QByteArray answered;
-    std::thread peer([&] {
+// A peer in a thread of its own: it accepts one link, reads the request, writes the
+// given chunks with a pause between them, then records what the link sends back
+// (up to `expectBack` bytes) and closes, as a server does on "Wrong Version !".
+class FakePeer {
+public:
+    FakePeer(QList<QByteArray> chunks, int expectBack)
+        : m_thread([this, chunks, expectBack] { run(chunks, expectBack); })
+    {
+        m_port = m_listening.get_future().get();
+    }
+    ~FakePeer() { finish(); }
+
+    quint16 port() const { return m_port; }
+    QByteArray finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answered;
+    }
+
+private:
+    void run(const QList<QByteArray> &chunks, int expectBack)
+    {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost);
-        listening.set_value(server.serverPort());
+        m_listening.set_value(server.serverPort());
         if (!server.waitForNewConnection(3000))
             return;
         QTcpSocket *s = server.nextPendingConnection();
         s->waitForReadyRead(3000);
         s->readAll();
-        s->write(" 26       OLD0.0.1            @@OK@@");
-        s->waitForBytesWritten(1000);
-        while (answered.size() < 25 && s->waitForReadyRead(3000))
-            answered += s->readAll();
+        for (const QByteArray &chunk : chunks) {
+            s->write(chunk);
+            s->waitForBytesWritten(1000);
+            QThread::msleep(50);
+        }
+        while (m_answered.size() < expectBack && s->waitForReadyRead(3000))
+            m_answered += s->readAll();
         s->close();
-    });
-    const quint16 port = listening.get_future().get();
+    }
+
+    std::promise<quint16> m_listening;
+    QByteArray m_answered;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(ClientLink, AnswersAReplyWithAnotherVersionTagWithWrongVersion)
+{
+    FakePeer peer({QByteArray(" 26       OLD0.0.1            @@OK@@")}, 25);
     ClientLink link(FrameCodec(u"TST1.1.614"_qs), u"pw"_qs);
-    const LinkReply reply = QCoro::waitFor(ask(link, port, u"@@TEST@@"_qs));
-    peer.join();
+    const LinkReply reply = QCoro::waitFor(ask(link, peer.port(), u"@@TEST@@"_qs));
     EXPECT_EQ(reply.kind, LinkReply::Kind::Closed);
-    EXPECT_EQ(answered, QByteArray(" 15       Wrong Version !"));
+    EXPECT_EQ(peer.finish(), QByteArray(" 15       Wrong Version !"));
+}
+
+TEST(ClientLink, ALongReplyInPiecesArrivesWhole)
+{
+    const QByteArray text = "@@Items@@" + QByteArray(7000, 'i');
+    const QByteArray frame = " 7029     TST1.1.614          " + text;
+    FakePeer peer({frame.left(5500), frame.mid(5500)}, 0);
+    ClientLink link(FrameCodec(u"TST1.1.614"_qs), u"pw"_qs);
+    const LinkReply reply = QCoro::waitFor(ask(link, peer.port(), u"@@GETLIST@@"_qs));
+    EXPECT_EQ(reply.kind, LinkReply::Kind::Text);
+    EXPECT_EQ(reply.text, QString::fromLatin1(text));
 }

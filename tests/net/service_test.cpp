@@ -181,3 +181,40 @@ TEST(Service, AGarbageStreamHarmsNoOne)
     after.send(u"@@Echo@@after"_qs);
     EXPECT_EQ(after.readText(), u"@@EchoDone@@after"_qs);
 }
+
+TEST(Service, ANewConnectionInAReusedSlotStartsWithAnEmptyRecord)
+{
+    TestServer server;
+    {
+        TestClient first = client(server);
+        first.send(u"@@Echo@@old"_qs);
+        EXPECT_EQ(first.readText(), u"@@EchoDone@@old"_qs); // the last reply of slot 1
+    }
+    ASSERT_TRUE(server.waitForConnectionCount(0));
+    TestClient second = client(server);
+    ASSERT_TRUE(server.waitForConnectionCount(1));
+    EXPECT_TRUE(server.onServer([](cc::net::Service &s) { return s.slotTable().inUse(1); }));
+    // A follow-up finds no last reply of its own to repeat: the previous connection's
+    // reply is not handed to this client.
+    second.send(u"@@Save-FoUp@@"_qs);
+    EXPECT_TRUE(second.quietFor(300));
+}
+
+TEST(Service, AClientThatStopsReadingDelaysNoOneElse)
+{
+    TestServer server;
+    TestClient stalled = client(server);
+    TestClient other = client(server);
+    const QString payload(3000, QLatin1Char('p'));
+    QByteArray burst;
+    for (int i = 0; i < 400; ++i)
+        burst += stalled.requestFrame(u"@@Echo@@"_qs + payload);
+    stalled.sendRaw(burst); // about 1.2 MB of replies that nobody reads
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer roundTrip;
+        roundTrip.start();
+        other.send(u"@@Echo@@quick"_qs);
+        EXPECT_EQ(other.readText(), u"@@EchoDone@@quick"_qs);
+        EXPECT_LT(roundTrip.elapsed(), 300);
+    }
+}
