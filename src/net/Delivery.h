@@ -6,6 +6,10 @@
 //
 // Every wait is bounded: a delivery whose flag has not moved within the connection's
 // give-up time ends the connection (its slot is released) and reports Closed.
+//
+// Writing senders: await into a local (`const int ack = co_await ...;`), never inside
+// the condition of an if statement: GCC 12 miscompiles that and resumes a dangling
+// coroutine.
 #pragma once
 
 #include "net/Connection.h"

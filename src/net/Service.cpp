@@ -63,8 +63,9 @@ void Service::stopListening()
 void Service::onAcceptError()
 {
     // An error on the listener: listen again on the same port.
+    const quint16 port = m_server.serverPort();
     m_server.close();
-    m_server.listen(m_address, m_port ? m_port : m_server.serverPort());
+    m_server.listen(m_address, port ? port : m_port);
 }
 
 void Service::closeAllConnections()

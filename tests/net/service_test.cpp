@@ -3,8 +3,11 @@
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
+#include "platform/settings/Settings.h"
+
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -217,4 +220,15 @@ TEST(Service, AClientThatStopsReadingDelaysNoOneElse)
         EXPECT_EQ(other.readText(), u"@@EchoDone@@quick"_qs);
         EXPECT_LT(roundTrip.elapsed(), 300);
     }
+}
+
+TEST(Service, TheGiveUpTimeIsASetting)
+{
+    QTemporaryDir home;
+    cc::platform::Settings::open(home.path());
+    EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(60000));
+    cc::platform::Settings::setValue(u"Net/GiveUpSeconds"_qs, 2.5);
+    EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(2500));
+    cc::platform::Settings::setValue(u"Net/GiveUpSeconds"_qs, u"none"_qs);
+    EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(60000));
 }
