@@ -1,0 +1,123 @@
+#include "net/ClientLink.h"
+
+#include "net/Delivery.h"
+#include "net/ReceiveCheck.h"
+#include "platform/text/Cp1252.h"
+
+#include <QCoro/QCoroAbstractSocket>
+#include <QCoro/QCoroSignal>
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+
+namespace cc::net {
+
+ClientLink::ClientLink(FrameCodec codec, QString linkPassword, QObject *parent)
+    : QObject(parent)
+    , m_codec(std::move(codec))
+    , m_password(std::move(linkPassword))
+{
+}
+
+ClientLink::~ClientLink()
+{
+    close();
+}
+
+QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono::milliseconds timeout)
+{
+    close();
+    m_replies.clear();
+    auto *socket = new QTcpSocket(this);
+    const bool connected = co_await qCoro(socket).connectToHost(host, port, QIODevice::ReadWrite,
+                                                                    QAbstractSocket::AnyIPProtocol, timeout);
+    if (!connected) {
+        socket->abort();
+        socket->deleteLater();
+        co_return false;
+    }
+    Connection::Setup setup;
+    setup.family = Family::Link;
+    setup.codec = m_codec;
+    setup.requestPassword = m_password;
+    setup.giveUpAfter = m_giveUpAfter;
+    setup.pendingLimit = kPendingLimit;
+    m_connection = Connection::create(socket, std::move(setup));
+    m_connection->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
+    connect(m_connection.get(), &Connection::closed, this, [this] {
+        enqueue({LinkReply::Kind::Closed, {}});
+        Q_EMIT linkClosed();
+    });
+    co_return true;
+}
+
+QCoro::Task<bool> ClientLink::send(QString text)
+{
+    if (!m_connection)
+        co_return false;
+    const int value = co_await SingleSend(m_connection, std::move(text));
+    co_return value == FlagValue::Done;
+}
+
+QCoro::Task<LinkReply> ClientLink::nextReply(std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    while (m_replies.empty()) {
+        if (!m_connection || m_connection->isClosed())
+            co_return LinkReply{LinkReply::Kind::Closed, {}};
+        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+        if (left.count() == 0)
+            co_return LinkReply{LinkReply::Kind::TimedOut, {}};
+        const auto queued = co_await qCoro(this, &ClientLink::replyQueued, left);
+        if (!queued)
+            co_return LinkReply{LinkReply::Kind::TimedOut, {}};
+    }
+    LinkReply reply = std::move(m_replies.front());
+    m_replies.pop_front();
+    co_return reply;
+}
+
+void ClientLink::close()
+{
+    if (!m_connection)
+        return;
+    m_connection->disconnect(this);
+    m_connection->setMessageSink({});
+    m_connection->close();
+    m_connection.reset();
+}
+
+void ClientLink::enqueue(LinkReply reply)
+{
+    m_replies.push_back(std::move(reply));
+    Q_EMIT replyQueued();
+}
+
+void ClientLink::receive(const ConnectionPtr &connection, const QByteArray &message)
+{
+    const QString text = cc::text::fromCp1252(message);
+    connection->currentText = text;
+    Received received = CheckReply(text, m_codec.versionTag());
+    switch (received.verdict) {
+    case Verdict::PeerRefusedVersion:
+        Q_EMIT refused(kWrongVersion);
+        enqueue({LinkReply::Kind::WrongVersion, {}});
+        return;
+    case Verdict::PeerRefusedPassword:
+        Q_EMIT refused(kInvalidPassword);
+        enqueue({LinkReply::Kind::InvalidPassword, {}});
+        return;
+    case Verdict::WrongVersion:
+    case Verdict::WrongPassword:
+        SendRefusal(connection, kWrongVersion);
+        return;
+    case Verdict::Accepted:
+        break;
+    }
+    connection->currentText = received.text;
+    if (m_table)
+        Dispatch(m_table, connection);
+    else
+        enqueue({LinkReply::Kind::Text, std::move(received.text)});
+}
+
+} // namespace cc::net

@@ -1,0 +1,82 @@
+// An outgoing connection of this program to a peer that speaks the frame (the
+// info-center's master calendar service, a module's link test, a sibling module's
+// look-ups). Requests carry the link password; replies go through the same receive
+// step as on the server side, without the password check: the two refusals arrive as
+// the peer's answer to our request, and a reply with another version tag is answered
+// "Wrong Version !", which makes the peer close the link.
+//
+// Replies are queued for nextReply(), or, when a command table is set, dispatched
+// through it like the requests of a service.
+#pragma once
+
+#include "net/Connection.h"
+#include "net/DispatchTable.h"
+#include "net/Frame.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <deque>
+
+namespace cc::net {
+
+struct LinkReply {
+    enum class Kind {
+        Text,             // text holds the reply behind the version tag
+        WrongVersion,     // the peer refused our version tag
+        InvalidPassword,  // the peer refused our password
+        Closed,           // the link ended
+        TimedOut,         // nothing came in time
+    };
+    Kind kind = Kind::TimedOut;
+    QString text;
+};
+
+class ClientLink : public QObject {
+    Q_OBJECT
+
+public:
+    // Replies of the peers may be long (a list of every registered work-station travels
+    // in one message), so an incomplete reply may hold this much before it is dropped.
+    static constexpr qsizetype kPendingLimit = 1 << 20;
+
+    ClientLink(FrameCodec codec, QString linkPassword, QObject *parent = nullptr);
+    ~ClientLink() override;
+
+    void setDispatchTable(DispatchTablePtr table) { m_table = std::move(table); }
+    void setGiveUpAfter(std::chrono::milliseconds giveUp) { m_giveUpAfter = giveUp; }
+
+    // Connects (dropping an earlier connection); false when no connection came in time.
+    QCoro::Task<bool> connectTo(QString host, quint16 port, std::chrono::milliseconds timeout);
+    bool isConnected() const { return m_connection && m_connection->isOpen(); }
+    ConnectionPtr connection() const { return m_connection; }
+
+    // Sends one request and waits for its send to complete (the link send flag); false
+    // when the link cannot send or ended meanwhile.
+    QCoro::Task<bool> send(QString text);
+
+    // The next reply (or refusal, or the end of the link); TimedOut after `timeout`.
+    QCoro::Task<LinkReply> nextReply(std::chrono::milliseconds timeout);
+
+    void close();
+
+Q_SIGNALS:
+    void replyQueued();
+    void refused(const QString &refusal);
+    void linkClosed();
+
+private:
+    void receive(const ConnectionPtr &connection, const QByteArray &message);
+    void enqueue(LinkReply reply);
+
+    FrameCodec m_codec;
+    QString m_password;
+    DispatchTablePtr m_table;
+    std::chrono::milliseconds m_giveUpAfter = kDefaultGiveUp;
+    ConnectionPtr m_connection;
+    std::deque<LinkReply> m_replies;
+};
+
+} // namespace cc::net

@@ -1,0 +1,167 @@
+// One connection of a socket family (or one outgoing link): its socket, its record of
+// everything kept between events, and its wait flags.
+//
+// A new connection always gets a new, empty record, also when it reuses a slot; state
+// that belongs to the slot (kept for the next connection in it, such as open database
+// handles) is reached through slotState<T>(). A coroutine that waits on a connection
+// holds a ConnectionPtr, so the record outlives the slot's reuse and the old waiter only
+// ever sees its own connection's flags.
+#pragma once
+
+#include "net/Attachments.h"
+#include "net/Family.h"
+#include "net/Frame.h"
+#include "net/Reassembler.h"
+#include "net/WaitFlags.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTcpSocket>
+
+#include <chrono>
+#include <coroutine>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace cc::net {
+
+class Connection;
+using ConnectionPtr = std::shared_ptr<Connection>;
+
+// How a connection ended.
+enum class Closure {
+    ByPeer,    // the peer closed it
+    ByError,   // a socket error
+    ByServer,  // this side closed it (a peer's "Wrong Version !", close-all)
+    GivenUp,   // the peer neither acknowledged nor closed within the give-up time
+};
+
+inline constexpr std::chrono::milliseconds kDefaultGiveUp{60000};
+
+// co_await conn->until(flag): resumes (through the event loop, never inside the event
+// that moved the flag) once the flag has left Waiting, with the value that moved it.
+class FlagAwaiter {
+public:
+    FlagAwaiter(Connection &connection, WaitFlag flag) : m_connection(connection), m_flag(flag) {}
+    // Moved only before it is awaited (the coroutine machinery may move it into place).
+    FlagAwaiter(FlagAwaiter &&other) noexcept
+        : m_connection(other.m_connection), m_flag(other.m_flag), m_value(other.m_value) {}
+    FlagAwaiter &operator=(FlagAwaiter &&) = delete;
+    ~FlagAwaiter();
+
+    bool await_ready();
+    void await_suspend(std::coroutine_handle<> handle);
+    int await_resume() const { return m_value; }
+
+private:
+    friend class Connection;
+    Connection &m_connection;
+    WaitFlag m_flag;
+    int m_value = FlagValue::Waiting;
+    std::coroutine_handle<> m_handle;
+    bool m_registered = false;
+};
+
+class Connection : public QObject, public std::enable_shared_from_this<Connection> {
+    Q_OBJECT
+
+public:
+    struct Setup {
+        Family family = Family::ClientModule;
+        int slot = 0;
+        FrameCodec codec;
+        // Set on the program's client links: what is sent is a request frame with this
+        // password; on server connections every frame sent is a reply frame.
+        std::optional<QString> requestPassword;
+        std::chrono::milliseconds giveUpAfter = kDefaultGiveUp;
+        std::shared_ptr<Attachments> slotState;
+        // Bytes an incomplete message may hold before it is dropped.
+        qsizetype pendingLimit = Reassembler::kDefaultPendingLimit;
+    };
+
+    // Takes over an accepted or connected socket. Without a socket the record cannot
+    // send (its sends report Closed); it serves code that works on a record of its own.
+    static ConnectionPtr create(QTcpSocket *socket, Setup setup);
+    ~Connection() override;
+
+    Family family() const { return m_setup.family; }
+    int slot() const { return m_setup.slot; }
+    quint64 id() const { return m_id; }
+    bool isOpen() const { return !m_closed && m_socket; }
+    QTcpSocket *socket() const { return m_socket; }
+    const FrameCodec &codec() const { return m_setup.codec; }
+    std::chrono::milliseconds giveUpAfter() const { return m_setup.giveUpAfter; }
+
+    // --- The connection record ---
+    QString currentText;       // the command text under dispatch
+    QString lastReply;         // the text of the last message sent, for resends and follow-ups
+    QString resultText;        // what a look-up handler leaves for the dispatcher to send
+    QString savedRequest;      // a follow-up-capable request while it is processed
+    bool requestInProgress = false; // that request is not stored yet: follow-ups get no answer
+    qint32 confirmationNumber = 0;  // the number drawn last on this connection
+    qint64 bytesRemaining = 0;      // bytes still to send, after the last send progress
+
+    // State of another subsystem for this connection; empty on every new connection.
+    template <class T>
+    T &state() { return m_state.get<T>(); }
+    // State of another subsystem for this slot; kept for the next connection in the slot.
+    template <class T>
+    T &slotState() { return m_setup.slotState->get<T>(); }
+
+    // --- Wait flags ---
+    int flag(WaitFlag flag) const { return m_flags[flagIndex(flag)]; }
+    // Any value: a sender's Waiting, an acknowledgement, a handler's verdict. A value
+    // other than Waiting wakes the coroutines waiting on the flag.
+    void setFlag(WaitFlag flag, int value);
+    // The watchdog: moves the flag only while it is still Waiting, so a time-out that
+    // comes after the acknowledgement never turns it into a resend.
+    void timeOut(WaitFlag flag, int value);
+    FlagAwaiter until(WaitFlag flag) { return FlagAwaiter(*this, flag); }
+
+    // --- Sending ---
+    // The frame of a text: a reply frame, or a request frame on a client link.
+    QByteArray frame(QStringView text) const;
+    // Writes a frame; false when the connection cannot send (closed, no socket, error).
+    bool write(const QByteArray &frame);
+
+    // Closes the connection from this side; every wait flag becomes Closed.
+    void close(Closure how = Closure::ByServer);
+    // Ends a connection whose peer neither acknowledged nor closed in time.
+    void giveUp();
+    bool isClosed() const { return m_closed; }
+
+    // --- Receiving ---
+    // Called for each whole message (the text behind the length header) in arrival order.
+    using MessageSink = std::function<void(const ConnectionPtr &, const QByteArray &message)>;
+    void setMessageSink(MessageSink sink) { m_sink = std::move(sink); }
+    const Reassembler &reassembler() const { return m_reassembler; }
+
+Q_SIGNALS:
+    void arrived();          // a chunk of at least one byte arrived
+    void sendCompleted();    // everything written has left
+    void closed(cc::net::Closure how);
+
+private:
+    friend class FlagAwaiter;
+    Connection(QTcpSocket *socket, Setup setup);
+
+    void onReadyRead();
+    void onBytesWritten();
+    void markClosed(Closure how);
+    void wake(WaitFlag flag, int value);
+
+    Setup m_setup;
+    quint64 m_id;
+    QPointer<QTcpSocket> m_socket;
+    Reassembler m_reassembler;
+    MessageSink m_sink;
+    Attachments m_state;
+    WaitFlagValues m_flags{};
+    std::vector<FlagAwaiter *> m_waiters;
+    bool m_closed = false;
+};
+
+} // namespace cc::net

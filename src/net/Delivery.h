@@ -1,0 +1,111 @@
+// Acknowledged sending. A sender never has two messages in flight on its connection:
+// it sends one framed message and suspends until a wait flag of that connection moves
+// (send complete, the client's acknowledgement, the watchdog, the connection ending).
+// Only the sending coroutine waits; every other connection, and the receive step of
+// this one, go on being served meanwhile.
+//
+// Every wait is bounded: a delivery whose flag has not moved within the connection's
+// give-up time ends the connection (its slot is released) and reports Closed.
+//
+// Writing senders: await into a local (`const int ack = co_await ...;`), never inside
+// the condition of an if statement: GCC 12 miscompiles that and resumes a dangling
+// coroutine.
+#pragma once
+
+#include "net/Connection.h"
+#include "net/WaitFlags.h"
+
+#include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <chrono>
+
+namespace cc::net {
+
+// One message delivered on one connection and the flag it waits on; the building
+// block of the delivery patterns below and of senders with their own resend rules.
+class Delivery {
+public:
+    Delivery(ConnectionPtr connection, WaitFlag flag,
+             std::chrono::milliseconds watchdog = Watchdog::None,
+             int timeoutValue = FlagValue::TimedOut);
+    Delivery(const Delivery &) = delete;
+    Delivery &operator=(const Delivery &) = delete;
+
+    // Flag := Waiting, last reply := text, the text framed and written, the watchdog
+    // (re)started. False when the connection cannot send; the message is then abandoned.
+    bool send(const QString &text);
+    // The same with a frame built by the caller (the refusals).
+    bool sendFrame(const QByteArray &frame, const QString &text);
+
+    // Suspends until the flag leaves Waiting; its value. The watchdog keeps running and
+    // sets the flag to the time-out value after every interval it stays Waiting.
+    FlagAwaiter wait() { return m_connection->until(m_flag); }
+    // Flag := Waiting and wait again without restarting the watchdog (a sender that
+    // holds its resend while its data is still leaving).
+    FlagAwaiter waitAgain();
+
+    const ConnectionPtr &connection() const { return m_connection; }
+    int resends() const { return m_sends > 0 ? m_sends - 1 : 0; }
+
+private:
+    void onTick();
+
+    ConnectionPtr m_connection;
+    WaitFlag m_flag;
+    std::chrono::milliseconds m_interval;
+    int m_timeoutValue;
+    QDeadlineTimer m_giveUp;
+    QTimer m_timer;
+    int m_sends = 0;
+};
+
+// Standard reply loop: sends text on the watchdog's every time-out until the send
+// completes (Done) or the connection ends (Closed). Returns the final send flag.
+QCoro::Task<int> StandardReplyLoop(ConnectionPtr connection, QString text,
+                                   std::chrono::milliseconds interval = Watchdog::Reply);
+
+// Bounded reply loop: the standard reply loop with at most `limit` resends; TimedOut
+// when the limit was exceeded.
+QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,
+                                  std::chrono::milliseconds interval, int limit);
+
+// Single send: sends once and waits for the send to complete; no watchdog, no resend.
+QCoro::Task<int> SingleSend(ConnectionPtr connection, QString text);
+
+// Acknowledged send: sends and waits on `flag` for the client's acknowledgement,
+// sending the same text again whenever the watchdog leaves `timeoutValue` in it.
+// Returns the acknowledgement's value (Closed when the connection ended or a stop
+// text came).
+QCoro::Task<int> AcknowledgedSend(ConnectionPtr connection, QString text,
+                                  std::chrono::milliseconds interval, WaitFlag flag,
+                                  int timeoutValue = FlagValue::TimedOut);
+
+// The transaction service's data-acknowledged reply loop: an acknowledged send on the
+// data acknowledgement flag with the time-out value 7.
+QCoro::Task<int> DataAcknowledgedReplyLoop(ConnectionPtr connection, QString text,
+                                           std::chrono::milliseconds interval = Watchdog::Reply);
+
+// Sends "Wrong Version !" or "Invalid Password !" (length header and text only) once
+// and waits for the send to complete. The connection stays open.
+QCoro::Task<int> SendRefusal(ConnectionPtr connection, QString refusal);
+
+// --- Follow-up commands: "@@Command-FoUp@@" asks for the reply of "@@Command@@" again ---
+
+// The follow-up form of a command: "@@SaveCallCycle@@" -> "@@SaveCallCycle-FoUp@@".
+QString FollowUpCommand(QStringView command);
+
+// Marks the start of a follow-up-capable request: it is saved and in progress.
+void BeginFollowUpCapable(Connection &connection, const QString &request);
+// Marks the request as stored: a follow-up now gets its reply.
+void EndFollowUpCapable(Connection &connection);
+
+// Answers a follow-up: while the request is still in progress the saved request is put
+// back into the current text and nothing is sent (the first run answers it); otherwise
+// the last reply goes out again by the standard reply loop. Returns the final send
+// flag, or Waiting when nothing was sent.
+QCoro::Task<int> AnswerFollowUp(ConnectionPtr connection,
+                                std::chrono::milliseconds interval = Watchdog::Reply);
+
+} // namespace cc::net

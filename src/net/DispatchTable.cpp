@@ -1,0 +1,93 @@
+#include "net/DispatchTable.h"
+
+#include "net/Delivery.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace cc::net {
+
+DispatchTable &DispatchTable::add(QString command, int position, CommandHandler handler)
+{
+    return add(CommandEntry{std::move(command), position, std::move(handler)});
+}
+
+DispatchTable &DispatchTable::add(CommandEntry entry)
+{
+    m_entries.append(std::move(entry));
+    return *this;
+}
+
+bool DispatchTable::matches(const CommandEntry &entry, QStringView text)
+{
+    switch (entry.match) {
+    case Match::Whole:
+        return text == entry.command;
+    case Match::StartIgnoreCase:
+        return text.mid(entry.position - 1, entry.command.size()).toString().toLower() == entry.command.toLower();
+    case Match::Start:
+        break;
+    }
+    return text.mid(entry.position - 1, entry.command.size()) == entry.command;
+}
+
+int DispatchTable::find(QStringView text, int from) const
+{
+    for (int i = std::max(from, 0); i < size(); ++i) {
+        if (matches(m_entries[i], text))
+            return i;
+    }
+    return -1;
+}
+
+QString DispatchTable::commandName(QStringView command)
+{
+    if (command.startsWith(QLatin1String("@@")))
+        command = command.mid(2);
+    else if (command.startsWith(QLatin1Char('(')))
+        command = command.mid(1);
+    if (command.endsWith(QLatin1String("@@")))
+        command.chop(2);
+    else if (command.endsWith(QLatin1Char(')')))
+        command.chop(1);
+    return command.toString();
+}
+
+QString DispatchTable::errorReply(QStringView command, QStringView message)
+{
+    return QLatin1String("@@ERROR") + commandName(command) + QLatin1String("@@") + message.toString();
+}
+
+QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
+{
+    int index = table->find(connection->currentText);
+    while (index >= 0) {
+        const CommandEntry &entry = table->entry(index);
+        if (!entry.handler) {
+            co_await StandardReplyLoop(connection, DispatchTable::errorReply(entry.command, u"Not available."));
+            co_return;
+        }
+        QString failure;
+        try {
+            co_await entry.handler(connection, connection->currentText);
+        } catch (const std::exception &error) {
+            failure = QString::fromLocal8Bit(error.what());
+        } catch (...) {
+            failure = QStringLiteral("Unexpected error.");
+        }
+        if (!failure.isNull()) {
+            qWarning().noquote() << QStringLiteral("%1 connection %2: %3 failed: %4")
+                                        .arg(QLatin1String(familyName(connection->family())))
+                                        .arg(connection->slot())
+                                        .arg(entry.command, failure);
+            co_await StandardReplyLoop(connection, DispatchTable::errorReply(entry.command, failure));
+            co_return;
+        }
+        if (!entry.continues)
+            co_return;
+        index = table->find(connection->currentText, index + 1);
+    }
+}
+
+} // namespace cc::net

@@ -1,0 +1,67 @@
+// The command table of a service: (command text, match position, handler), tested in
+// the table's order against the connection's command text. The owning subsystems fill
+// it; a command whose handler is not built yet is listed without one and answered
+// "@@ERROR<command>@@Not available.".
+#pragma once
+
+#include "net/Connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace cc::net {
+
+// A handler gets its connection and the command text as it stood when the command
+// matched (a copy: later messages of the same connection replace the connection's
+// current text while the handler waits). The handler object stays alive in the table
+// while it runs.
+using CommandHandler = std::function<QCoro::Task<>(ConnectionPtr connection, QString text)>;
+
+enum class Match {
+    Start,            // the command text at the position, case-sensitive
+    StartIgnoreCase,  // the same, the client's text lower-cased first
+    Whole,            // the whole command text
+};
+
+struct CommandEntry {
+    QString command;
+    int position = 1;         // 1-based; 33 for the finds behind an append prefix
+    CommandHandler handler;   // empty: not available yet
+    Match match = Match::Start;
+    bool continues = false;   // after the handler, testing goes on with the current text
+};
+
+class DispatchTable {
+public:
+    DispatchTable &add(QString command, int position, CommandHandler handler);
+    DispatchTable &add(CommandEntry entry);
+
+    // The first entry at or after `from` that matches the text; -1 when none does.
+    int find(QStringView text, int from = 0) const;
+    const CommandEntry &entry(int index) const { return m_entries[index]; }
+    int size() const { return static_cast<int>(m_entries.size()); }
+
+    static bool matches(const CommandEntry &entry, QStringView text);
+    // "@@GetAllDivisions@@" -> "GetAllDivisions"; "(IV-WS-TRN-ONLINE)" -> "IV-WS-TRN-ONLINE".
+    static QString commandName(QStringView command);
+    // "@@ERROR" + command name + "@@" + message.
+    static QString errorReply(QStringView command, QStringView message);
+
+private:
+    QList<CommandEntry> m_entries;
+};
+
+using DispatchTablePtr = std::shared_ptr<const DispatchTable>;
+
+// Runs the table on the connection's current text: the first matching entry's handler
+// runs (an entry marked `continues` lets testing go on afterwards); an entry without a
+// handler is answered "Not available."; an error escaping a handler ends that request
+// with the "@@ERROR" reply and is reported, never ending the server. A text that
+// matches nothing gets no reply.
+QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection);
+
+} // namespace cc::net

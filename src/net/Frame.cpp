@@ -1,0 +1,85 @@
+#include "net/Frame.h"
+
+#include "platform/text/Cp1252.h"
+#include "platform/text/Numbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace cc::net {
+
+QString MakeVersionTag(QStringView dataSuffix)
+{
+    const QString tag = dataSuffix.toString() + QString::number(CC_VERSION_MAJOR) + QLatin1Char('.')
+        + QString::number(CC_VERSION_MINOR) + QLatin1Char('.') + QString::number(CC_VERSION_REVISION);
+    return fixedField(tag, kTagWidth);
+}
+
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text[begin] == QLatin1Char(' '))
+        ++begin;
+    while (end > begin && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+bool VersionTagsMatch(QStringView a, QStringView b)
+{
+    return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
+}
+
+QString fixedField(QStringView text, qsizetype width)
+{
+    return text.left(width).toString().leftJustified(width, QLatin1Char(' '));
+}
+
+QByteArray LengthHeader(qsizetype n)
+{
+    return (QByteArray(" ") + QByteArray::number(n)).leftJustified(kHeaderWidth, ' ');
+}
+
+std::optional<qint64> ReadLengthHeader(QByteArrayView header)
+{
+    header = header.first(std::min(header.size(), kHeaderWidth));
+    qsizetype i = 0;
+    while (i < header.size() && header[i] == ' ')
+        ++i;
+    if (i == header.size() || header[i] < '0' || header[i] > '9')
+        return std::nullopt;
+    const double value = cc::text::val(cc::text::fromCp1252(header));
+    if (!std::isfinite(value) || value < 0 || value != std::floor(value) || value > 1e12)
+        return std::nullopt;
+    return static_cast<qint64>(value);
+}
+
+FrameCodec::FrameCodec(QString versionTag)
+    : m_versionTag(fixedField(versionTag, kTagWidth))
+{
+}
+
+QByteArray FrameCodec::BuildReplyFrame(QStringView text) const
+{
+    QByteArray frame = LengthHeader(kTagWidth + text.size());
+    frame += cc::text::toCp1252(m_versionTag);
+    frame += cc::text::toCp1252(text);
+    return frame;
+}
+
+QByteArray FrameCodec::BuildRequestFrame(QStringView text, QStringView linkPassword) const
+{
+    QByteArray frame = LengthHeader(kTagWidth + kPasswordWidth + text.size());
+    frame += cc::text::toCp1252(m_versionTag);
+    frame += cc::text::toCp1252(fixedField(linkPassword, kPasswordWidth));
+    frame += cc::text::toCp1252(text);
+    return frame;
+}
+
+QByteArray FrameCodec::BuildRefusalFrame(QStringView refusal)
+{
+    return LengthHeader(refusal.size()) + cc::text::toCp1252(refusal);
+}
+
+} // namespace cc::net

@@ -1,0 +1,68 @@
+// The message frame every TCP link of the server speaks, in Windows-1252 bytes:
+//
+//   request (client -> server): length header (10) | version tag (20) | password (20) | text
+//   reply   (server -> client): length header (10) | version tag (20) | text
+//   refusal (either way):       length header (10) | "Wrong Version !" or "Invalid Password !"
+//
+// The length header is the number of characters that follow it, written with its
+// leading blank (" 15") and padded with blanks to 10 characters.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace cc::net {
+
+inline constexpr qsizetype kHeaderWidth = 10;
+inline constexpr qsizetype kTagWidth = 20;
+inline constexpr qsizetype kPasswordWidth = 20;
+
+// The two refusals, sent with the length header only.
+inline const QString kWrongVersion = QStringLiteral("Wrong Version !");
+inline const QString kInvalidPassword = QStringLiteral("Invalid Password !");
+
+// The version tag of this program: the data suffix and the program's major, minor and
+// revision numbers ("ZUK1.1.614"), blank-padded and cut to 20 characters.
+QString MakeVersionTag(QStringView dataSuffix);
+
+// Two version tags match when they are equal after trimming blanks and upper-casing.
+bool VersionTagsMatch(QStringView a, QStringView b);
+
+// Text left-aligned in a field of the given width: blank-padded, cut at the width.
+QString fixedField(QStringView text, qsizetype width);
+
+// Text without leading and trailing blanks (blanks only, as the peers trim).
+QStringView trimBlanks(QStringView text);
+
+// The 10-character length header for n following characters.
+QByteArray LengthHeader(qsizetype n);
+
+// The value of a length header (at most its first 10 characters): read as a number the
+// way the peers read it. Nothing when the header does not start (after blanks) with a
+// digit or is not a whole, non-negative number: the bytes are then not a frame.
+std::optional<qint64> ReadLengthHeader(QByteArrayView header);
+
+// Builds every frame the program writes, with the version tag given at start-up.
+class FrameCodec {
+public:
+    FrameCodec() = default;
+    explicit FrameCodec(QString versionTag);
+
+    const QString &versionTag() const { return m_versionTag; }
+
+    // Length header of 20 + text, the version tag, the text.
+    QByteArray BuildReplyFrame(QStringView text) const;
+    // Length header of 40 + text, the version tag, the password field, the text.
+    QByteArray BuildRequestFrame(QStringView text, QStringView linkPassword) const;
+    // Length header of the refusal's length and the refusal text.
+    static QByteArray BuildRefusalFrame(QStringView refusal);
+
+private:
+    QString m_versionTag; // already padded to 20
+};
+
+} // namespace cc::net

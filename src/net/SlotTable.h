@@ -1,0 +1,29 @@
+// The connection slots of one socket family: index 0 is the listener, accepted
+// connections take indexes from 1. A free slot is reused before a new one is loaded;
+// the in-use flags grow in steps of five and never shrink.
+#pragma once
+
+#include <vector>
+
+namespace cc::net {
+
+class SlotTable {
+public:
+    static constexpr int kGrowthStep = 5;
+
+    // Takes the first free slot among the loaded ones, or loads the next.
+    int acquire();
+    void release(int slot);
+
+    bool inUse(int slot) const;
+    int inUseCount() const;     // the connection count the status shows
+    int loadedCount() const { return m_loaded; }
+    int inUseCapacity() const { return m_capacity; }
+
+private:
+    std::vector<bool> m_inUse{false}; // index 0, the listener, is never in use
+    int m_loaded = 0;
+    int m_capacity = 0;
+};
+
+} // namespace cc::net

@@ -1,0 +1,119 @@
+// The program's own outgoing link against a service in a server thread, and against a
+// peer that answers with another version tag.
+#include "net/ClientLink.h"
+#include "support/TestServer.h"
+
+#include <QCoro/QCoroTask>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+using namespace cc::net;
+using namespace std::chrono_literals;
+using cc::test::TestServer;
+
+namespace {
+
+QCoro::Task<LinkReply> ask(ClientLink &link, quint16 port, QString text)
+{
+    const bool connected = co_await link.connectTo(u"127.0.0.1"_qs, port, 3000ms);
+    if (!connected)
+        co_return LinkReply{LinkReply::Kind::Closed, {}};
+    const bool sent = co_await link.send(text);
+    if (!sent)
+        co_return LinkReply{LinkReply::Kind::Closed, {}};
+    co_return co_await link.nextReply(3000ms);
+}
+
+} // namespace
+
+TEST(ClientLink, SendsRequestsAndReadsReplies)
+{
+    TestServer server;
+    ClientLink link(FrameCodec(server.versionTag()), server.password());
+    const LinkReply reply = QCoro::waitFor(ask(link, server.port(), u"@@Echo@@hi"_qs));
+    EXPECT_EQ(reply.kind, LinkReply::Kind::Text);
+    EXPECT_EQ(reply.text, u"@@EchoDone@@hi"_qs);
+}
+
+TEST(ClientLink, ReportsTheServersRefusals)
+{
+    TestServer server;
+    ClientLink wrongPassword(FrameCodec(server.versionTag()), u"guess"_qs);
+    EXPECT_EQ(QCoro::waitFor(ask(wrongPassword, server.port(), u"@@Echo@@hi"_qs)).kind,
+              LinkReply::Kind::InvalidPassword);
+    ClientLink oldProgram(FrameCodec(u"TST0.0.1"_qs), server.password());
+    EXPECT_EQ(QCoro::waitFor(ask(oldProgram, server.port(), u"@@Echo@@hi"_qs)).kind,
+              LinkReply::Kind::WrongVersion);
+}
+
+// A peer in a thread of its own: it accepts one link, reads the request, writes the
+// given chunks with a pause between them, then records what the link sends back
+// (up to `expectBack` bytes) and closes, as a server does on "Wrong Version !".
+class FakePeer {
+public:
+    FakePeer(QList<QByteArray> chunks, int expectBack)
+        : m_thread([this, chunks, expectBack] { run(chunks, expectBack); })
+    {
+        m_port = m_listening.get_future().get();
+    }
+    ~FakePeer() { finish(); }
+
+    quint16 port() const { return m_port; }
+    QByteArray finish()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_answered;
+    }
+
+private:
+    void run(const QList<QByteArray> &chunks, int expectBack)
+    {
+        QTcpServer server;
+        server.listen(QHostAddress::LocalHost);
+        m_listening.set_value(server.serverPort());
+        if (!server.waitForNewConnection(3000))
+            return;
+        QTcpSocket *s = server.nextPendingConnection();
+        s->waitForReadyRead(3000);
+        s->readAll();
+        for (const QByteArray &chunk : chunks) {
+            s->write(chunk);
+            s->waitForBytesWritten(1000);
+            QThread::msleep(50);
+        }
+        while (m_answered.size() < expectBack && s->waitForReadyRead(3000))
+            m_answered += s->readAll();
+        s->close();
+    }
+
+    std::promise<quint16> m_listening;
+    QByteArray m_answered;
+    quint16 m_port = 0;
+    std::thread m_thread;
+};
+
+TEST(ClientLink, AnswersAReplyWithAnotherVersionTagWithWrongVersion)
+{
+    FakePeer peer({QByteArray(" 26       OLD0.0.1            @@OK@@")}, 25);
+    ClientLink link(FrameCodec(u"TST1.1.614"_qs), u"pw"_qs);
+    const LinkReply reply = QCoro::waitFor(ask(link, peer.port(), u"@@TEST@@"_qs));
+    EXPECT_EQ(reply.kind, LinkReply::Kind::Closed);
+    EXPECT_EQ(peer.finish(), QByteArray(" 15       Wrong Version !"));
+}
+
+TEST(ClientLink, ALongReplyInPiecesArrivesWhole)
+{
+    const QByteArray text = "@@Items@@" + QByteArray(7000, 'i');
+    const QByteArray frame = " 7029     TST1.1.614          " + text;
+    FakePeer peer({frame.left(5500), frame.mid(5500)}, 0);
+    ClientLink link(FrameCodec(u"TST1.1.614"_qs), u"pw"_qs);
+    const LinkReply reply = QCoro::waitFor(ask(link, peer.port(), u"@@GETLIST@@"_qs));
+    EXPECT_EQ(reply.kind, LinkReply::Kind::Text);
+    EXPECT_EQ(reply.text, QString::fromLatin1(text));
+}

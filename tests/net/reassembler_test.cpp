@@ -1,0 +1,147 @@
+#include "net/Frame.h"
+#include "net/ReceiveCheck.h"
+#include "net/Reassembler.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+
+#include <gtest/gtest.h>
+
+using namespace cc::net;
+
+namespace {
+
+QByteArray frame(const QByteArray &body)
+{
+    return LengthHeader(body.size()) + body;
+}
+
+} // namespace
+
+TEST(Reassembler, AMessageSplitAnywhereIsDeliveredOnce)
+{
+    const QByteArray body("TST1.1.614          secret              @@Echo@@hello");
+    const QByteArray whole = frame(body);
+    for (qsizetype a = 1; a < whole.size(); ++a) {
+        for (qsizetype b = a; b < whole.size(); ++b) {
+            Reassembler r;
+            QList<QByteArray> got = r.feed(whole.left(a));
+            got += r.feed(whole.mid(a, b - a));
+            got += r.feed(whole.mid(b));
+            ASSERT_EQ(got.size(), 1) << a << "," << b;
+            EXPECT_EQ(got[0], body);
+            EXPECT_EQ(r.pendingSize(), 0);
+        }
+    }
+}
+
+TEST(Reassembler, SurplusBytesAreKeptForTheNextMessage)
+{
+    Reassembler r;
+    const QList<QByteArray> two = r.feed(frame("first") + frame("second"));
+    ASSERT_EQ(two.size(), 2);
+    EXPECT_EQ(two[0], "first");
+    EXPECT_EQ(two[1], "second");
+
+    const QByteArray third = frame("third message");
+    const QList<QByteArray> oneAndAHalf = r.feed(frame("fourth") + third.left(7));
+    ASSERT_EQ(oneAndAHalf.size(), 1);
+    EXPECT_EQ(oneAndAHalf[0], "fourth");
+    const QList<QByteArray> rest = r.feed(third.mid(7));
+    ASSERT_EQ(rest.size(), 1);
+    EXPECT_EQ(rest[0], "third message");
+}
+
+TEST(Reassembler, BytesThatAreNoFrameAreDroppedAndTheNextChunkIsReadAgain)
+{
+    Reassembler r;
+    EXPECT_TRUE(r.feed("this is no frame at all").isEmpty());
+    EXPECT_EQ(r.pendingSize(), 0);
+    EXPECT_GT(r.droppedBytes(), 0);
+    const QList<QByteArray> next = r.feed(frame("after"));
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_EQ(next[0], "after");
+}
+
+TEST(Reassembler, AnIncompleteMessageIsDroppedBeyondTheLimit)
+{
+    Reassembler r;
+    EXPECT_TRUE(r.feed(LengthHeader(999999) + QByteArray(4000, 'x')).isEmpty());
+    EXPECT_EQ(r.pendingSize(), 4010);
+    EXPECT_TRUE(r.feed(QByteArray(1000, 'x')).isEmpty());
+    EXPECT_EQ(r.pendingSize(), 0);
+    EXPECT_EQ(r.droppedBytes(), 5010);
+
+    // A whole message longer than the limit in one chunk is still a message.
+    const QByteArray big(6000, 'b');
+    const QList<QByteArray> got = r.feed(frame(big));
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(got[0], big);
+}
+
+TEST(Reassembler, AnEmptyMessageIsAMessage)
+{
+    Reassembler r;
+    const QList<QByteArray> got = r.feed(LengthHeader(0) + LengthHeader(0));
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_TRUE(got[0].isEmpty());
+}
+
+// Random chunks of valid, truncated, oversized and garbage frames for a second:
+// nothing crashes, nothing pending ever grows past the limit, and once the stream is
+// in frame again whole messages come through.
+TEST(ReceiveFuzz, RandomChunksStayBoundedAndTheStreamRecovers)
+{
+    QRandomGenerator rng(20240611);
+    const QString tag = QStringLiteral("TST1.1.614");
+    const QByteArray valid = FrameCodec(tag).BuildRequestFrame(u"@@Echo@@fuzz", u"secret");
+    Reassembler r;
+    qint64 delivered = 0;
+    qsizetype largestChunk = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 1000) {
+        QByteArray stream;
+        for (int piece = 0; piece < 8; ++piece) {
+            switch (rng.bounded(6)) {
+            case 0:
+                stream += valid;
+                break;
+            case 1:
+                stream += valid.left(rng.bounded(int(valid.size())));
+                break;
+            case 2:
+                stream += LengthHeader(rng.bounded(1, 100000000)) + QByteArray(rng.bounded(200), 'o');
+                break;
+            case 3: {
+                QByteArray noise(rng.bounded(300), '\0');
+                for (char &c : noise)
+                    c = char(rng.bounded(256));
+                stream += noise;
+                break;
+            }
+            case 4:
+                stream += QByteArray(rng.bounded(12), ' ') + QByteArray::number(rng.bounded(-50, 50));
+                break;
+            default:
+                stream += frame(QByteArray(rng.bounded(60), 'z'));
+                break;
+            }
+        }
+        for (qsizetype pos = 0; pos < stream.size();) {
+            const qsizetype n = std::min<qsizetype>(stream.size() - pos, 1 + rng.bounded(400));
+            largestChunk = std::max(largestChunk, n);
+            for (const QByteArray &message : r.feed(QByteArrayView(stream).sliced(pos, n))) {
+                CheckRequest(QString::fromLatin1(message), tag, u"secret");
+                ++delivered;
+            }
+            ASSERT_LE(r.pendingSize(), Reassembler::kDefaultPendingLimit);
+            pos += n;
+        }
+    }
+    EXPECT_GT(delivered, 0);
+
+    r.clear();
+    const QList<QByteArray> again = r.feed(valid + valid);
+    EXPECT_EQ(again.size(), 2);
+}

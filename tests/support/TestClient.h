@@ -1,0 +1,59 @@
+// A blocking client of the server's wire protocol for tests: it frames requests with a
+// version tag and a password, reads replies by their length header and acknowledges.
+// It runs in the test's thread while the server under test runs in another thread or
+// process, so it may block on its socket. Its framing is written here independently
+// of the server's codec, so that a fault there cannot hide itself.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTcpSocket>
+
+#include <optional>
+
+namespace cc::test {
+
+// One frame as read from the server.
+struct WireReply {
+    QByteArray raw;        // the whole frame, header included
+    bool refusal = false;  // "Wrong Version !" or "Invalid Password !" (no version tag)
+    QString versionTag;    // the 20 characters behind the header
+    QString text;          // the text behind the version tag (or the refusal text)
+};
+
+class TestClient {
+public:
+    TestClient(quint16 port, QString versionTag, QString password);
+
+    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+    // The request frame of a text, with this client's tag and password.
+    QByteArray requestFrame(const QString &text) const;
+    static QByteArray frameOf(const QByteArray &body); // length header + body
+
+    void send(const QString &text) { sendRaw(requestFrame(text)); }
+    void sendRaw(const QByteArray &bytes);
+
+    // The next whole frame; nothing when none arrived in time.
+    std::optional<WireReply> read(int timeoutMs = 3000);
+    // The text of the next reply; empty when none arrived in time.
+    QString readText(int timeoutMs = 3000);
+    // True when no byte arrives within the time.
+    bool quietFor(int ms);
+    // True when the server closed the connection within the time.
+    bool waitForClosed(int timeoutMs = 3000);
+    void close();
+
+    void setVersionTag(const QString &tag) { m_versionTag = tag; }
+    void setPassword(const QString &password) { m_password = password; }
+
+private:
+    bool fill(qsizetype bytes, int timeoutMs);
+
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+    QString m_versionTag;
+    QString m_password;
+};
+
+} // namespace cc::test

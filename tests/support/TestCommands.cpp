@@ -1,0 +1,77 @@
+#include "support/TestCommands.h"
+
+#include "net/Delivery.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <stdexcept>
+
+namespace cc::test {
+
+using namespace cc::net;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<> echo(ConnectionPtr conn, QString text)
+{
+    co_await StandardReplyLoop(conn, QStringLiteral("@@EchoDone@@") + text.mid(8));
+}
+
+QCoro::Task<> list(ConnectionPtr conn, QString text)
+{
+    const QStringList args = text.mid(8).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const int count = args.value(0).toInt();
+    const int interval = args.size() > 1 ? args[1].toInt() : 701;
+    for (int i = 1; i <= count; ++i) {
+        const int ack = co_await AcknowledgedSend(conn, QStringLiteral("@@Record@@%1").arg(i),
+                                                  std::chrono::milliseconds(interval), WaitFlag::Record);
+        if (ack == FlagValue::Closed)
+            co_return;
+    }
+    co_await StandardReplyLoop(conn, QStringLiteral("@@EOF-List@@"));
+}
+
+QCoro::Task<> save(ConnectionPtr conn, QString text)
+{
+    BeginFollowUpCapable(*conn, text);
+    co_await QCoro::sleepFor(300ms); // the writes of the request
+    EndFollowUpCapable(*conn);
+    co_await DataAcknowledgedReplyLoop(conn, QStringLiteral("@@SaveDone@@") + text.mid(8));
+    conn->savedRequest.clear();
+}
+
+QCoro::Task<> setFlag(ConnectionPtr conn, WaitFlag flag, int value)
+{
+    conn->setFlag(flag, value);
+    co_return;
+}
+
+QCoro::Task<> fail(ConnectionPtr, QString)
+{
+    throw std::runtime_error("Test failure.");
+    co_return;
+}
+
+} // namespace
+
+DispatchTablePtr testCommandTable()
+{
+    auto table = std::make_shared<DispatchTable>();
+    table->add(QStringLiteral("@@Echo@@"), 1, echo)
+        .add(QStringLiteral("@@List@@"), 1, list)
+        .add(QStringLiteral("@@Record-Accepted@@"), 1,
+             [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Done); })
+        .add(QStringLiteral("@@StopList@@"), 1,
+             [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Closed); })
+        .add(QStringLiteral("@@Save-FoUp@@"), 1,
+             [](ConnectionPtr c, QString) -> QCoro::Task<> { co_await AnswerFollowUp(c); })
+        .add(QStringLiteral("@@Save@@"), 1, save)
+        .add(QStringLiteral("@@SaveDone-Accepted@@"), 1,
+             [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Data, FlagValue::Done); })
+        .add(QStringLiteral("@@Missing@@"), 1, nullptr)
+        .add(QStringLiteral("@@Fail@@"), 1, fail);
+    return table;
+}
+
+} // namespace cc::test
