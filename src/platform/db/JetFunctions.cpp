@@ -185,24 +185,17 @@ QString trimBoth(const QString &s) { return trimRight(trimLeft(s)).toString(); }
 QString trimStart(const QString &s) { return trimLeft(s).toString(); }
 QString trimEnd(const QString &s) { return trimRight(s).toString(); }
 
-void leftFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+// Left(s, n) and Right(s, n).
+template <bool FromLeft>
+void sideFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
     if (anyNull(argc, argv))
         return sqlite3_result_null(ctx);
     const qint64 n = sqlite3_value_int64(argv[1]);
     if (n < 0)
         return invalidCall(ctx);
-    resultText(ctx, textArg(argv[0]).left(n));
-}
-
-void rightFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (anyNull(argc, argv))
-        return sqlite3_result_null(ctx);
-    const qint64 n = sqlite3_value_int64(argv[1]);
-    if (n < 0)
-        return invalidCall(ctx);
-    resultText(ctx, textArg(argv[0]).right(n));
+    const QString s = textArg(argv[0]);
+    resultText(ctx, FromLeft ? s.left(n) : s.right(n));
 }
 
 void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
@@ -336,8 +329,8 @@ void registerJetFunctions(sqlite3 *db)
     add(db, "trim", 1, textFunction<trimBoth>);
     add(db, "ltrim", 1, textFunction<trimStart>);
     add(db, "rtrim", 1, textFunction<trimEnd>);
-    add(db, "cc_left", 2, leftFunction);
-    add(db, "cc_right", 2, rightFunction);
+    add(db, "cc_left", 2, sideFunction<true>);
+    add(db, "cc_right", 2, sideFunction<false>);
     add(db, "len", 1, lenFunction);
     add(db, "val", 1, valFunction);
     add(db, "str", 1, strFunction);

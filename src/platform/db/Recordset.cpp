@@ -208,22 +208,22 @@ bool Recordset::bof() const
 
 void Recordset::moveFirst()
 {
-    checkOpen();
-    endEdit();
-    if (recordCount() == 0)
-        raise(err::NoCurrentRecord);
-    deleted_ = false;
-    position_ = 0;
+    moveToEnd(false);
 }
 
 void Recordset::moveLast()
+{
+    moveToEnd(true);
+}
+
+void Recordset::moveToEnd(bool last)
 {
     checkOpen();
     endEdit();
     if (recordCount() == 0)
         raise(err::NoCurrentRecord);
     deleted_ = false;
-    position_ = recordCount() - 1;
+    position_ = last ? recordCount() - 1 : 0;
 }
 
 void Recordset::moveNext()

@@ -94,6 +94,7 @@ private:
     void openMaterialized(const SelectQuery &query, const QVariantList &params);
     void describeFields(const Statement &statement);
 
+    void moveToEnd(bool last);
     void checkOpen() const;
     void checkUpdatable() const;
     void checkCurrent() const;

@@ -38,6 +38,13 @@ qsizetype readQuoted(const QString &sql, qsizetype pos, QChar close, bool doubli
     raise(err::SyntaxError, sql);
 }
 
+qsizetype wordEnd(const QString &sql, qsizetype pos)
+{
+    while (pos < sql.size() && isWordChar(sql[pos]))
+        ++pos;
+    return pos;
+}
+
 // A number: digits, an optional fraction and exponent. Returns its end.
 qsizetype numberEnd(const QString &sql, qsizetype pos)
 {
@@ -152,9 +159,7 @@ QList<Token> tokenize(const QString &sql)
             const qsizetype end = numberEnd(sql, i);
             if (c != u'.' && end < sql.size() && isWordChar(sql[end])) {
                 // A name that starts with digits, such as 2006ServerLog.
-                qsizetype w = i;
-                while (w < sql.size() && isWordChar(sql[w]))
-                    ++w;
+                const qsizetype w = wordEnd(sql, i);
                 tokens.append({TokenKind::Word, sql.mid(i, w - i)});
                 i = w;
             } else {
@@ -162,9 +167,7 @@ QList<Token> tokenize(const QString &sql)
                 i = end;
             }
         } else if (isWordChar(c)) {
-            qsizetype w = i;
-            while (w < sql.size() && isWordChar(sql[w]))
-                ++w;
+            const qsizetype w = wordEnd(sql, i);
             tokens.append({TokenKind::Word, sql.mid(i, w - i)});
             i = w;
         } else {

@@ -99,6 +99,8 @@ int runSelectInto(Connection &connection, const ParsedStatement &p, const QVaria
     if (!p.intoFile.isEmpty() && Connection::canonicalPath(p.intoFile) != connection.path()) {
         if (!QFileInfo::exists(p.intoFile))
             raise(err::FileNotFound, p.intoFile);
+        if (const auto held = Connection::find(p.intoFile); held && held->exclusive)
+            raise(err::FileInUse, p.intoFile);
         attached = std::make_unique<AttachedFile>(db, p.intoFile, keyOfFile(p.intoFile),
                                                   QStringLiteral("cc_into"));
         schemaName = attached->alias();

@@ -63,6 +63,15 @@ TEST_F(TableCopy, SelectIntoAClosedFileUsesTheKeyItWasMadeWith)
 
 TEST_F(TableCopy, SelectIntoAFileThatCannotBeReadFails)
 {
+    auto held = defaultWorkspace()->createDatabase(path(QStringLiteral("held.db")),
+                                                   createText(QStringLiteral("x")));
+    held->close();
+    held = open(QStringLiteral("held.db"), QStringLiteral("x"), true);
+    EXPECT_EQ(errorOf([&] {
+                  source_->execute(QStringLiteral("Select * INTO X IN '%1' FROM Year2006")
+                                       .arg(path(QStringLiteral("held.db"))));
+              }),
+              err::FileInUse);
     EXPECT_EQ(errorOf([&] {
                   source_->execute(QStringLiteral("Select * INTO X IN '%1' FROM Year2006")
                                        .arg(path(QStringLiteral("none.db"))));
