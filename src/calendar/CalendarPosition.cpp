@@ -50,10 +50,10 @@ struct Located {
 };
 
 // The week-number rules. Returns the week the rules reach, whether or not it
-// holds the working date; `previousWeeks` receives the previous-period weeks
-// once the rules have chosen their table.
+// holds the working date. `ruleTable` receives the year table and the probe
+// date the rules settled on, once they got that far.
 std::optional<Located> locateByWeekNumber(const YearCalendars &calendars, const QDate &workingDate,
-                                          Qt::DayOfWeek firstDay, std::optional<PeriodWeeks> &previousWeeks)
+                                          Qt::DayOfWeek firstDay, std::optional<Located> &ruleTable)
 {
     QDate probe = workingDate;
     bool december = false;
@@ -75,7 +75,7 @@ std::optional<Located> locateByWeekNumber(const YearCalendars &calendars, const 
         probe = sameDayInYear(probe, probe.year() - 1);
 
     const int tableYear = probe.year();
-    previousWeeks = loadPreviousPeriodWeeks(calendars, tableYear, probe);
+    ruleTable = Located{tableYear, probe, nullptr};
 
     const int probeWeek = internationalWeekNumber(probe, firstDay);
     const int week = (probe.month() == 12 && probeWeek == 1 && december) ? 52 : probeWeek;
@@ -109,30 +109,34 @@ PositionResult findCalenderPosition(const YearCalendars &calendars, const QDate 
     PositionResult result;
     result.values = previous;
 
-    std::optional<PeriodWeeks> previousWeeks;
-    std::optional<Located> found = locateByWeekNumber(calendars, workingDate, firstDayOfWeek, previousWeeks);
+    std::optional<Located> ruleTable;
+    std::optional<Located> found = locateByWeekNumber(calendars, workingDate, firstDayOfWeek, ruleTable);
     result.outcome = PositionOutcome::Found;
     if (!found || !found->row->holds(workingDate)) {
         found = locateByDate(calendars, workingDate);
         result.outcome = PositionOutcome::FoundByDate;
-        if (found)
-            previousWeeks = loadPreviousPeriodWeeks(calendars, found->tableYear, found->probe);
     }
-    if (previousWeeks)
-        result.values.previousPeriodWeeks = *previousWeeks;
 
     if (!found) {
         // No week holds the working date: every date is the working date and
-        // every number 0; the current-period weeks keep their entries.
+        // every number 0; the current-period weeks keep their entries, the
+        // previous period is the one before the probe date's month.
         result.outcome = PositionOutcome::NoCalendar;
         result.values.position = CalendarPosition::noCalendar(workingDate);
         result.values.lastClosingDate = workingDate;
         result.values.nextClosingDate = workingDate;
+        if (ruleTable)
+            result.values.previousPeriodWeeks =
+                loadPreviousPeriodWeeks(calendars, ruleTable->tableYear, ruleTable->probe.month());
         return result;
     }
 
     result.tableYear = found->tableYear;
     result.values.position = CalendarPosition::fromRow(*found->row);
+    const int period = found->row->localPeriodMonth;
+    const bool periodKnown = period >= 1 && period <= kPeriodsInYear;
+    result.values.previousPeriodWeeks =
+        loadPreviousPeriodWeeks(calendars, found->tableYear, periodKnown ? period : found->probe.month());
     computePeriodWeeks(calendars, found->tableYear, found->probe, result.values, firstDayOfWeek);
     return result;
 }
@@ -176,12 +180,12 @@ void computePeriodWeeks(const YearCalendars &calendars, int tableYear, const QDa
     }
 }
 
-PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, const QDate &probeDate)
+PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, int currentPeriod)
 {
     PeriodWeeks weeks{};
-    const bool january = probeDate.month() == 1;
-    const int codeYear = january ? tableYear - 1 : tableYear;
-    const int period = january ? kPeriodsInYear : probeDate.month() - 1;
+    const bool firstPeriod = currentPeriod <= 1;
+    const int codeYear = firstPeriod ? tableYear - 1 : tableYear;
+    const int period = firstPeriod ? kPeriodsInYear : currentPeriod - 1;
     const YearCalendar *table = calendars.table(codeYear);
     if (!table)
         return weeks;

@@ -89,18 +89,28 @@ struct PositionResult {
 // year has. When these rules do not reach a week that holds the working date,
 // the week is searched by its dates in the tables of the working date's year,
 // the next year and the year before, the probe moving to that table's year.
+// When no week holds the date the position is "no calendar"; values from an
+// earlier computation are never left standing as the position of this date.
+//
+// The previous-period weeks are those of the period before the current week's
+// (period 12 of the year before for period 1); without a week, of the period
+// before the probe date's month.
 PositionResult findCalenderPosition(const YearCalendars &calendars, const QDate &workingDate,
                                     const CalendarValues &previous,
                                     Qt::DayOfWeek firstDayOfWeek = kFirstDayOfWeek);
 
 // `ComputePeriodWeeks`: the closing dates and the current-period weeks of the
-// position found in the year table of `tableYear`.
+// position found in the year table of `tableYear`. The next closing is sought
+// in the rest of the period, or, when the probe date is numbered 52 or more, in
+// period 1 of the next year's table; the list holds the period's weeks in week
+// order up to the next closing, each coded by its place in the list.
 void computePeriodWeeks(const YearCalendars &calendars, int tableYear, const QDate &probeDate,
                         CalendarValues &values, Qt::DayOfWeek firstDayOfWeek = kFirstDayOfWeek);
 
-// `LoadPreviousPeriodWeeks`: the period numbered one less than the probe date's
-// month, or period 12 of the year before the table's year in January. The week
-// part of each code is the row's own week in its period.
-PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, const QDate &probeDate);
+// `LoadPreviousPeriodWeeks`: the weeks of the period before `currentPeriod`
+// in the year table of `tableYear`, in stored order; for period 1, period 12 of
+// the year before. The week part of each code is the row's own week in its
+// period.
+PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, int currentPeriod);
 
 } // namespace cc::calendar
