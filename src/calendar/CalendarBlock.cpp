@@ -4,7 +4,7 @@
 #include "calendar/CalendarWireTexts.h"
 #include "platform/text/Numbers.h"
 
-#include <cmath>
+#include <algorithm>
 #include <string>
 
 namespace cc::calendar {
@@ -52,11 +52,6 @@ BlockWeeks firstWeeks(const PeriodWeeks &weeks)
     return first;
 }
 
-int wholeNumber(double value)
-{
-    return std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int>(std::nearbyint(value)) : 0;
-}
-
 } // namespace
 
 CalendarBlock CalendarBlock::of(const QDate &workingDate, const CalendarValues &values, int instructionToCloseReport)
@@ -99,8 +94,8 @@ std::optional<CalendarBlock> readCalendarBlock(QStringView text)
     block.workingDate = dateOfDayText(record.field("WorkingDate"));
     block.lastClosingDate = dateOfDayText(record.field("LastClosingDate"));
     block.nextClosingDate = dateOfDayText(record.field("NextClosingDate"));
-    block.closingReport = wholeNumber(record.number("ClosingReport"));
-    block.instructionToCloseReport = wholeNumber(record.number("InstructionToCloseReport"));
+    block.closingReport = wholeNumber(record.number("ClosingReport"), 0);
+    block.instructionToCloseReport = wholeNumber(record.number("InstructionToCloseReport"), 0);
     block.currentPeriodWeeks = readWeeks(record, "Current");
     block.previousPeriodWeeks = readWeeks(record, "Previous");
     return block;

@@ -39,4 +39,11 @@ QTime timeOfFraction(double fraction)
     return QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::min(seconds, 86399LL) * 1000));
 }
 
+int wholeNumber(double value, int outOfRange)
+{
+    if (!std::isfinite(value) || std::fabs(value) >= 1e9)
+        return outOfRange;
+    return static_cast<int>(std::nearbyint(value));
+}
+
 } // namespace cc::calendar

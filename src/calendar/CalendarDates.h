@@ -1,5 +1,6 @@
-// Dates of the calendar exchange travel as serial day numbers. A week-list
-// entry without a week carries day 0, which reads back as a null date.
+// Dates and numbers of the calendar exchange. Dates travel as serial day
+// numbers; a week-list entry without a week carries day 0, which reads back as
+// a null date.
 #pragma once
 
 #include <QDate>
@@ -20,5 +21,9 @@ QDate dateOfDayText(QStringView text);
 double dayFraction(const QTime &time);
 // The time of a fraction of a day; invalid outside 0 <= fraction < 1.
 QTime timeOfFraction(double fraction);
+
+// A number read from the exchange as a whole number (half to even), or
+// `outOfRange` when it is no number an int can hold.
+int wholeNumber(double value, int outOfRange);
 
 } // namespace cc::calendar

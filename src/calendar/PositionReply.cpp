@@ -5,7 +5,6 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
-#include <cmath>
 
 namespace cc::calendar {
 
@@ -40,15 +39,6 @@ QString positionReply(const AcceptedPosition &accepted)
     return acceptedText(accepted);
 }
 
-namespace {
-
-int wholeNumber(double value)
-{
-    return std::isfinite(value) && std::fabs(value) < 1e9 ? static_cast<int>(std::nearbyint(value)) : -1;
-}
-
-} // namespace
-
 std::optional<AcceptedPosition> readAcceptedText(QStringView text)
 {
     if (!text.startsWith(wire::kAccepted))
@@ -58,10 +48,10 @@ std::optional<AcceptedPosition> readAcceptedText(QStringView text)
     CalendarPosition &p = accepted.position;
     p.startDate = dateOfDayText(reply.field("StartDate"));
     p.endDate = dateOfDayText(reply.field("EndDate"));
-    p.closingReport = wholeNumber(reply.number("ClosingReport"));
-    p.localPeriodWeek = wholeNumber(reply.number("LocalPeriodWeek"));
-    p.localPeriodMonth = wholeNumber(reply.number("LocalPeriodMonth"));
-    p.internationalWeek = wholeNumber(reply.number("InternationalWeek"));
+    p.closingReport = wholeNumber(reply.number("ClosingReport"), -1);
+    p.localPeriodWeek = wholeNumber(reply.number("LocalPeriodWeek"), -1);
+    p.localPeriodMonth = wholeNumber(reply.number("LocalPeriodMonth"), -1);
+    p.internationalWeek = wholeNumber(reply.number("InternationalWeek"), -1);
     accepted.locationName = reply.trimmed("LocationName");
     accepted.workingDate = dateOfDayText(reply.field("WorkingDate"));
     accepted.timeOfDay = timeOfFraction(text::val(reply.trimmed("TimeOfDay")));

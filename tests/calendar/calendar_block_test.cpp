@@ -3,17 +3,14 @@
 #include "calendar/CalendarPosition.h"
 
 #include "CalendarFixture.h"
+#include "TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
+using cc::calendar::testing::padded;
 
 namespace {
-
-QString padded(const char *text, int width)
-{
-    return QString::fromLatin1(text).leftJustified(width, u' ', true);
-}
 
 // Field n (1 to 35) of a block.
 QString field(const QString &block, int n)

@@ -3,16 +3,14 @@
 #include "calendar/CalendarWireTexts.h"
 #include "calendar/MapMessages.h"
 
+#include "TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
+using cc::calendar::testing::padded;
 
 namespace {
-
-QString padded(const char *text, int width)
-{
-    return QString::fromLatin1(text).leftJustified(width, u' ', true);
-}
 
 const std::vector<RegistrationItem> kThreeStations{{"WS01", "abc"}, {"WS02", "xyz"}, {"WS03", "p3"}};
 

@@ -1,17 +1,11 @@
 #include "calendar/LoginRequest.h"
 
+#include "TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
-
-namespace {
-
-QString padded(const char *text, int width)
-{
-    return QString::fromLatin1(text).leftJustified(width, u' ', true);
-}
-
-} // namespace
+using cc::calendar::testing::padded;
 
 TEST(ServerInventoryLogin, ByteForByte)
 {

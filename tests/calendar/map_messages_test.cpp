@@ -2,16 +2,14 @@
 
 #include "calendar/LinkReplies.h"
 
+#include "TextHelpers.h"
+
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
+using cc::calendar::testing::padded;
 
 namespace {
-
-QString padded(const char *text, int width)
-{
-    return QString::fromLatin1(text).leftJustified(width, u' ', true);
-}
 
 std::vector<ConnectionMapRow> twelveModules()
 {
