@@ -27,6 +27,7 @@ struct ComputerSetupSettings {
     QString AutoLoginPassword;         // log-in password kept for the bypass
     QString LocalComputerName;
     QString LocalLoginPassword;
+    QString LocationName;              // not read here; the calendar subsystem refreshes it
 };
 
 ComputerSetupSettings &computerSetup();
