@@ -82,6 +82,12 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
         if (db.tableExists(newName))
             db.execute(QStringLiteral("DROP TABLE ") + bracketed(newName));
         make(db, newName);
+        // Rows are copied column by column of the same name; a column of the
+        // old table that the new one lacks would be lost, so it stops the rebuild.
+        const db::TableDef made = db.tableDef(newName);
+        for (const db::FieldDef &field : def.fields())
+            if (!made.hasField(field.name))
+                db::raise(db::err::UnknownInsertField, field.name);
         db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(bracketed(newName), bracketed(def.name())));
         db.execute(QStringLiteral("DROP TABLE ") + bracketed(def.name()));
         db.renameTable(newName, def.name());

@@ -76,8 +76,9 @@ using TableMakerByName = std::function<void(db::Database &, const QString &name)
 // made (by `makeNew`, or from the rebuild's declared layout), every row copied
 // into it by column name, the old table dropped and the new one renamed to the
 // old name, all in one transaction. A new table left over by an earlier attempt
-// is dropped first. On any failure the old table stays as it was and no new
-// table is left.
+// is dropped first. An old column that the new table lacks stops the rebuild
+// rather than lose its values. On any failure the old table stays as it was
+// and no new table is left.
 TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const UpgradeContext &context,
                        const TableMakerByName &makeNew = {});
 

@@ -76,6 +76,22 @@ inline QString snapshot(db::Database &db)
     return out.join(QLatin1Char('\n'));
 }
 
+// Values as text for comparisons: "<null>" for null, doubles in their
+// shortest exact form.
+inline QStringList texts(const QVariantList &values)
+{
+    QStringList out;
+    for (const QVariant &v : values) {
+        if (v.isNull())
+            out << QStringLiteral("<null>");
+        else if (v.typeId() == QMetaType::Double)
+            out << QString::number(v.toDouble(), 'g', 15);
+        else
+            out << v.toString();
+    }
+    return out;
+}
+
 // The values of one column of a table, in stored order.
 inline QVariantList columnValues(db::Database &db, const QString &table, const QString &column)
 {
@@ -85,6 +101,12 @@ inline QVariantList columnValues(db::Database &db, const QString &table, const Q
         values << set->value(column);
     set->close();
     return values;
+}
+
+// The values of one column of the table base + suffix, as text.
+inline QStringList valuesOf(db::Database &db, const char *base, const char *column)
+{
+    return texts(columnValues(db, QLatin1String(base) + kSuffix, QLatin1String(column)));
 }
 
 } // namespace cc::schema::test
