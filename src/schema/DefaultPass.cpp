@@ -1,4 +1,5 @@
 #include "schema/DefaultPass.h"
+#include "schema/QuotedName.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -11,11 +12,6 @@ namespace cc::schema::detail {
 namespace {
 
 using Kind = DefaultValue::Kind;
-
-QString bracketed(const QString &name)
-{
-    return u'[' + name + u']';
-}
 
 QVariant numberFor(double number, db::FieldType type)
 {
@@ -112,8 +108,8 @@ void writeDefaults(db::Database &db, const QString &table, DefaultRows rows,
             perRow.push_back(value);
             continue;
         }
-        const QString column = bracketed(QLatin1String(value.column));
-        QString sql = QStringLiteral("UPDATE %1 SET %2 = ?").arg(bracketed(table), column);
+        const QString column = quotedName(QLatin1String(value.column));
+        QString sql = QStringLiteral("UPDATE %1 SET %2 = ?").arg(quotedName(table), column);
         if (value.when == WriteWhen::WhereNull)
             sql += QStringLiteral(" WHERE %1 IS NULL").arg(column);
         db.execute(sql, {valueOf(value, typeOf(def, value.column), context)});

@@ -1,4 +1,5 @@
 // Rebuild of a table whose stored layout is too old for added columns.
+#include "schema/QuotedName.h"
 #include "schema/TableCreation.h"
 #include "schema/UpgradeRunner.h"
 
@@ -8,11 +9,6 @@
 namespace cc::schema {
 
 namespace {
-
-QString bracketed(const QString &name)
-{
-    return u'[' + name + u']';
-}
 
 // The column the rebuild tests: by name, or by its 1-based stored position.
 const db::FieldDef *probeOf(const db::TableDef &def, const TableRebuild &rebuild)
@@ -80,7 +76,7 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
     try {
         db::Transaction transaction(db);
         if (db.tableExists(newName))
-            db.execute(QStringLiteral("DROP TABLE ") + bracketed(newName));
+            db.execute(QStringLiteral("DROP TABLE ") + quotedName(newName));
         make(db, newName);
         // Rows are copied column by column of the same name; a column of the
         // old table that the new one lacks would be lost, so it stops the rebuild.
@@ -88,8 +84,8 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
         for (const db::FieldDef &field : def.fields())
             if (!made.hasField(field.name))
                 db::raise(db::err::UnknownInsertField, field.name);
-        db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(bracketed(newName), bracketed(def.name())));
-        db.execute(QStringLiteral("DROP TABLE ") + bracketed(def.name()));
+        db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedName(newName), quotedName(def.name())));
+        db.execute(QStringLiteral("DROP TABLE ") + quotedName(def.name()));
         db.renameTable(newName, def.name());
         transaction.commit();
         result.outcome = TableOutcome::Upgraded;

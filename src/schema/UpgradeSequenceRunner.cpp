@@ -1,5 +1,7 @@
 #include "schema/UpgradeSequenceRunner.h"
 
+#include "schema/QuotedName.h"
+
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
@@ -89,7 +91,7 @@ QStringList itemCodesToAsk(db::Database &db, const QString &table, const char *m
         return codes;
     try {
         QSet<QString> seen;
-        auto set = db.openRecordset(QStringLiteral("SELECT [Code] FROM [%1]").arg(table),
+        auto set = db.openRecordset(QStringLiteral("SELECT [Code] FROM ") + quotedName(table),
                                     db::RecordsetType::Snapshot);
         for (; !set->eof(); set->moveNext()) {
             const QString code = set->value(0).toString().trimmed();
