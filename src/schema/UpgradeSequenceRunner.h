@@ -56,6 +56,9 @@ QString otherStepName(const UpgradeStep &step);
 UpgradeReport RunStartUpUpgrades(const std::shared_ptr<db::Database> &currentDb, const UpgradeContext &context,
                                  const UpgradeHooks &hooks = {});
 
+// `historyDb` is the history database of the current period code's year (its
+// first four characters); the record card is looked for there under the
+// working date's year.
 QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> historyDb,
                                               std::shared_ptr<db::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks = {});
