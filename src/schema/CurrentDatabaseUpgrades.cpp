@@ -69,12 +69,12 @@ std::vector<StructureUpgrade> customerAndOrderUpgrades()
          .rows = DefaultRows::FirstRow,
          .defaults = {numberDefault("DiscountBeforeTaxMethod", 0), numberDefault("InvoiceIncludeBonus", 0)}},
         // Runs first in the load, on the program-wide current-database handle.
+        // Each index stands alone: a table that has Ndex6 still gets Ndex7.
         {.name = "IndexPendingOrderDates",
          .kind = UpgradeKind::AddIndexes,
          .opener = Opener::Inventory,
          .tables = {tableOf(pendingOrder)},
-         .indexes = indexesOf(pendingOrder, {"Ndex6", "Ndex7"}),
-         .stopAtFirstIndexFailure = true},
+         .indexes = indexesOf(pendingOrder, {"Ndex6", "Ndex7"})},
     };
 }
 
