@@ -181,8 +181,9 @@ TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInThe
                 answeredNotAvailable.insert(reply);
         }
         EXPECT_EQ(spy.take(int(row.ran.size())), row.ran);
-        if (row.replies.isEmpty())
+        if (row.replies.isEmpty()) {
             EXPECT_TRUE(client.quietFor(row.ran.isEmpty() ? 100 : 20));
+        }
     }
     EXPECT_TRUE(client.quietFor(300));
 
