@@ -1,0 +1,209 @@
+#include "platform/db/Connection.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/JetFunctions.h"
+#include "platform/db/KeyRing.h"
+#include "platform/db/SqliteError.h"
+#include "platform/db/Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sqlite3.h>
+
+namespace cc::db {
+
+namespace {
+
+// A handle that waits this long for a lock held by another process.
+constexpr int kBusyTimeoutMs = 500;
+
+// Never destroyed: connections may close during the process's exit.
+QHash<QString, std::weak_ptr<Connection>> &registry()
+{
+    static auto *files = new QHash<QString, std::weak_ptr<Connection>>;
+    return *files;
+}
+
+// Opens the file with `rawKey` and reads its schema; nullptr with `rc` set
+// when the file cannot be read with that key.
+sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
+{
+    sqlite3 *db = nullptr;
+    // Existence is checked before; CREATE also lets files attached to this
+    // connection (copies, exports) be created.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && !rawKey.isEmpty()) {
+        const QByteArray pragma = "PRAGMA key = \"" + KeyRing::keyText(rawKey) + "\"";
+        rc = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    registerJetFunctions(db);
+    return db;
+}
+
+void checkFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.absoluteDir().exists())
+        raise(err::InvalidPath, path);
+}
+
+sqlite3 *openHandle(const QString &path, const QByteArray &rawKey, bool create, QByteArray &keyUsed)
+{
+    checkFolder(path);
+    const bool exists = QFileInfo::exists(path);
+    if (create && exists)
+        raise(err::DatabaseExists);
+    if (!create && !exists)
+        raise(err::FileNotFound, path);
+    int rc = SQLITE_OK;
+    keyUsed = rawKey;
+    sqlite3 *db = tryOpen(path, rawKey, rc);
+    if (!db && !create && !rawKey.isEmpty() && (rc & 0xff) == SQLITE_NOTADB) {
+        // A file without a password opens whatever password is given.
+        db = tryOpen(path, {}, rc);
+        keyUsed.clear();
+        if (!db)
+            raise(err::NotValidPassword);
+    }
+    if (!db) {
+        if ((rc & 0xff) == SQLITE_NOTADB) // an encrypted file reads as no database at all
+            raise(err::NotValidPassword, path);
+        if ((rc & 0xff) == SQLITE_CANTOPEN)
+            raise(create ? err::InvalidPath : err::FileNotFound, path);
+        throw mapSqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    if (create) {
+        // Writes the first page, so the new file exists in its encrypted form.
+        const int written = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        if (written != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            QFile::remove(path);
+            throw mapSqliteError(written, QString::fromUtf8(sqlite3_errstr(written)));
+        }
+    }
+    return db;
+}
+
+} // namespace
+
+Connection::Connection(sqlite3 *db, const QString &path, const QByteArray &key)
+    : db_(db), path_(path), key_(key)
+{
+}
+
+Connection::~Connection()
+{
+    sqlite3_close_v2(db_);
+    auto found = registry().find(path_);
+    if (found != registry().end() && found->expired())
+        registry().erase(found);
+}
+
+QString Connection::canonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+std::shared_ptr<Connection> Connection::open(const QString &path, const QByteArray &rawKey,
+                                             bool create)
+{
+    QByteArray keyUsed;
+    sqlite3 *db = openHandle(path, rawKey, create, keyUsed);
+    const QString canonical = canonicalPath(path);
+    std::shared_ptr<Connection> connection(new Connection(db, canonical, keyUsed));
+    registry().insert(canonical, connection);
+    return connection;
+}
+
+std::shared_ptr<Connection> Connection::find(const QString &path)
+{
+    return registry().value(canonicalPath(path)).lock();
+}
+
+sqlite3 *Connection::openRaw(const QString &path, const QByteArray &rawKey, QByteArray *keyUsed)
+{
+    QByteArray used;
+    sqlite3 *db = openHandle(path, rawKey, false, used);
+    if (keyUsed)
+        *keyUsed = used;
+    return db;
+}
+
+int Connection::beginSavepoint()
+{
+    execSql(db_, QStringLiteral("SAVEPOINT cc_sp%1").arg(depth_ + 1));
+    return ++depth_;
+}
+
+// Ending a level also ends every level opened after it.
+void Connection::commitSavepoint(int level)
+{
+    if (level > depth_ || level <= 0)
+        raise(err::NoTransaction);
+    execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
+    depth_ = level - 1;
+}
+
+void Connection::rollbackSavepoint(int level)
+{
+    if (level > depth_ || level <= 0)
+        raise(err::NoTransaction);
+    execSql(db_, QStringLiteral("ROLLBACK TO cc_sp%1").arg(level));
+    execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
+    depth_ = level - 1;
+}
+
+Savepoint::~Savepoint()
+{
+    if (!done_) {
+        try {
+            connection_.rollbackSavepoint(level_);
+        } catch (const DbError &) {
+            // the level is gone already (an outer level ended it)
+        }
+    }
+}
+
+void Savepoint::commit()
+{
+    connection_.commitSavepoint(level_);
+    done_ = true;
+}
+
+void Connection::rekey(const QByteArray &rawKey)
+{
+    const QByteArray pragma = "PRAGMA rekey = \"" + KeyRing::keyText(rawKey) + "\"";
+    const int rc = sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(db_, rc);
+    key_ = rawKey;
+}
+
+void Connection::replaceFile(const QString &replacement, const QByteArray &rawKey)
+{
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    QFile::remove(path_);
+    if (!QFile::rename(replacement, path_))
+        throw DbError(err::Generic, QStringLiteral("Could not replace '%1'.").arg(path_));
+    QByteArray keyUsed;
+    db_ = openHandle(path_, rawKey, false, keyUsed);
+    key_ = keyUsed;
+    depth_ = 0;
+}
+
+} // namespace cc::db

@@ -1,0 +1,86 @@
+// One open file of the engine below. Every handle to the same file in this
+// process shares one connection (counted), so handles never lock each other
+// out; the registry of open files also tells which key a file was opened
+// with. Internal to the engine layer.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace cc::db {
+
+class Connection
+{
+public:
+    // Opens `path` (the file must exist) or creates it (it must not exist)
+    // with `rawKey` (empty: no encryption). Throws DbError: file not found,
+    // invalid path, database already exists, not a valid password.
+    static std::shared_ptr<Connection> open(const QString &path, const QByteArray &rawKey,
+                                            bool create);
+
+    // The open connection of a file in this process, if any.
+    static std::shared_ptr<Connection> find(const QString &path);
+
+    // The form of a path the registry compares.
+    static QString canonicalPath(const QString &path);
+
+    // Opens a file outside the registry (maintenance work on a closed file);
+    // `keyUsed` receives the key it opened with (empty for a file without
+    // password, which opens with any key). The caller closes the handle.
+    static sqlite3 *openRaw(const QString &path, const QByteArray &rawKey,
+                            QByteArray *keyUsed = nullptr);
+
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    sqlite3 *db() const { return db_; }
+    const QString &path() const { return path_; }
+    const QByteArray &key() const { return key_; }
+
+    // Handles open on this file and whether one of them holds it exclusively.
+    int handles = 0;
+    bool exclusive = false;
+
+    // Nested transactions as savepoints; each returns/takes the level.
+    int beginSavepoint();
+    void commitSavepoint(int level);
+    void rollbackSavepoint(int level);
+    int savepointDepth() const { return depth_; }
+
+    // Re-encrypts the file with `rawKey` (both keys not empty).
+    void rekey(const QByteArray &rawKey);
+
+    // Swaps the file under this connection for `replacement` (which becomes
+    // the file at path()), reopening it with `rawKey`.
+    void replaceFile(const QString &replacement, const QByteArray &rawKey);
+
+private:
+    Connection(sqlite3 *db, const QString &path, const QByteArray &key);
+
+    sqlite3 *db_;
+    QString path_;
+    QByteArray key_;
+    int depth_ = 0;
+};
+
+// A savepoint that rolls back unless committed.
+class Savepoint
+{
+public:
+    explicit Savepoint(Connection &connection)
+        : connection_(connection), level_(connection.beginSavepoint()) {}
+    ~Savepoint();
+    void commit();
+
+private:
+    Connection &connection_;
+    int level_;
+    bool done_ = false;
+};
+
+} // namespace cc::db
