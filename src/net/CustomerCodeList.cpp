@@ -17,8 +17,8 @@ QCoro::Task<> SendAllCustomerRecords(ConnectionPtr connection, CustomerCodeSourc
     QString lastUpdated;
     bool readable = true;
     try {
-        lastUpdated = cc::text::regionalDate(source.lastUpdated());
-        customers = source.customersByCode();
+        lastUpdated = cc::text::regionalDate(source.lastUpdated(*connection));
+        customers = source.customersByCode(*connection);
     } catch (...) {
         readable = false;
     }

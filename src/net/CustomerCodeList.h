@@ -26,9 +26,9 @@ class CustomerCodeSource {
 public:
     virtual ~CustomerCodeSource() = default;
     // Every customer, in ascending order of `Code` as the database orders it.
-    virtual std::vector<CustomerCode> customersByCode() = 0;
+    virtual std::vector<CustomerCode> customersByCode(Connection &connection) = 0;
     // When the table was last changed; invalid when the database keeps no such moment.
-    virtual QDateTime lastUpdated() = 0;
+    virtual QDateTime lastUpdated(Connection &connection) = 0;
 };
 
 // One customer's message: the trimmed code in 12 characters, the trimmed name in 25.

@@ -9,12 +9,12 @@
 
 namespace cc::net {
 
-WorkstationCheck CheckWorkstationPassword(WorkstationRegistry &registry, QStringView identity,
-                                          QStringView password)
+WorkstationCheck CheckWorkstationPassword(WorkstationRegistry &registry, Connection &connection,
+                                          QStringView identity, QStringView password)
 {
     std::optional<QString> stored;
     try {
-        stored = registry.passwordOf(trimBlanks(identity).toString());
+        stored = registry.passwordOf(connection, trimBlanks(identity).toString());
     } catch (const std::exception &error) {
         // A check that cannot be made does not let the work-station in.
         qWarning().noquote() << QStringLiteral("work-station check failed: %1").arg(QString::fromLocal8Bit(error.what()));
@@ -40,9 +40,9 @@ QString WorkstationRefusal(WorkstationCheck result)
 
 namespace {
 
-WorkstationCheck checkRequest(WorkstationRegistry &registry, const QString &text)
+WorkstationCheck checkRequest(WorkstationRegistry &registry, Connection &connection, const QString &text)
 {
-    return CheckWorkstationPassword(registry, QStringView(text).left(15), QStringView(text).mid(15, 15));
+    return CheckWorkstationPassword(registry, connection, QStringView(text).left(15), QStringView(text).mid(15, 15));
 }
 
 QCoro::Task<> testDateFile(QString path, ConnectionPtr connection, QString)
@@ -58,14 +58,14 @@ QCoro::Task<> testDateFile(QString path, ConnectionPtr connection, QString)
 
 QCoro::Task<> linkTest(std::shared_ptr<WorkstationRegistry> registry, ConnectionPtr connection, QString text)
 {
-    const WorkstationCheck result = checkRequest(*registry, text);
+    const WorkstationCheck result = checkRequest(*registry, *connection, text);
     co_await SingleSend(connection, WorkstationRefusal(result));
 }
 
 QCoro::Task<> getAllRecords(std::shared_ptr<WorkstationRegistry> registry,
                             std::shared_ptr<CustomerCodeSource> customers, ConnectionPtr connection, QString text)
 {
-    const WorkstationCheck result = checkRequest(*registry, text);
+    const WorkstationCheck result = checkRequest(*registry, *connection, text);
     if (result == WorkstationCheck::Passed)
         co_await SendAllCustomerRecords(connection, *customers);
     else

@@ -27,7 +27,7 @@ public:
     // The stored password of the first registration of this name (the name compared
     // as the database compares text); nothing when the name is not registered.
     // Throws when the registrations cannot be read.
-    virtual std::optional<QString> passwordOf(const QString &identity) = 0;
+    virtual std::optional<QString> passwordOf(Connection &connection, const QString &identity) = 0;
 };
 
 enum class WorkstationCheck {
@@ -37,8 +37,8 @@ enum class WorkstationCheck {
 };
 
 // Compares the trimmed password with the trimmed stored one, exactly.
-WorkstationCheck CheckWorkstationPassword(WorkstationRegistry &registry, QStringView identity,
-                                          QStringView password);
+WorkstationCheck CheckWorkstationPassword(WorkstationRegistry &registry, Connection &connection,
+                                          QStringView identity, QStringView password);
 
 // The answer to a failed check: "@@NoTCP@@" or "@@WrongPassword@@".
 QString WorkstationRefusal(WorkstationCheck result);

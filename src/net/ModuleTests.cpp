@@ -27,13 +27,13 @@ QString slot(QStringView request, int from, int width)
 
 } // namespace
 
-QString ModuleTestAnswer(ModuleTestData &data, QStringView request, bool internal)
+QString ModuleTestAnswer(ModuleTestData &data, Connection &connection, QStringView request, bool internal)
 {
     if (isPresenceOnly(request))
         return kModuleExists;
     const QString outlet = slot(request, 1, 20);
     try {
-        const bool found = internal ? data.internalCustomerExists(outlet) : data.customerExists(outlet);
+        const bool found = internal ? data.internalCustomerExists(connection, outlet) : data.customerExists(connection, outlet);
         if (!found)
             return kModuleExists + QLatin1String("No-Outlet");
     } catch (...) {
@@ -44,7 +44,7 @@ QString ModuleTestAnswer(ModuleTestData &data, QStringView request, bool interna
 
     std::optional<QString> stamp;
     try {
-        stamp = data.manPowerStamp(slot(request, 21, 20));
+        stamp = data.manPowerStamp(connection, slot(request, 21, 20));
     } catch (...) {
         stamp.reset();
     }
@@ -63,7 +63,7 @@ QCoro::Task<> runModuleTest(std::shared_ptr<ModuleTestData> data, bool internal,
 {
     const QString request = text.mid(internal ? 22 : 14);
     connection->currentText = request;
-    const QString answer = ModuleTestAnswer(*data, request, internal);
+    const QString answer = ModuleTestAnswer(*data, *connection, request, internal);
     co_await BoundedReplyLoop(connection, answer, Watchdog::Reply, 50);
 }
 

@@ -17,23 +17,23 @@
 
 namespace cc::net {
 
-// The look-ups of the module tests in the current database (the customer, internal
-// customer and man-power tables with the data suffix). Each throws when its table
-// cannot be read.
+// The look-ups of the module tests in the connection's current database (the
+// customer, internal customer and man-power tables with the data suffix). Each throws
+// when its table cannot be read.
 class ModuleTestData {
 public:
     virtual ~ModuleTestData() = default;
-    virtual bool customerExists(const QString &code) = 0;
-    virtual bool internalCustomerExists(const QString &code) = 0;
+    virtual bool customerExists(Connection &connection, const QString &code) = 0;
+    virtual bool internalCustomerExists(Connection &connection, const QString &code) = 0;
     // The `Stamp` of the man-power record (a null QString for a null value); nothing
     // when there is no such record.
-    virtual std::optional<QString> manPowerStamp(const QString &code) = 0;
+    virtual std::optional<QString> manPowerStamp(Connection &connection, const QString &code) = 0;
 };
 
 inline const QString kModuleExists = QStringLiteral("@@CCModule-Exists@@");
 
 // The answer to a module test's request (the text behind the command).
-QString ModuleTestAnswer(ModuleTestData &data, QStringView request, bool internal);
+QString ModuleTestAnswer(ModuleTestData &data, Connection &connection, QStringView request, bool internal);
 
 // The handlers of "@@TestModule@@" and "@@TestModuleInternal@@".
 CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal);

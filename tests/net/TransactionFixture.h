@@ -25,19 +25,19 @@ public:
     bool failCustomers = false;
     bool failManPower = false;
 
-    bool customerExists(const QString &code) override
+    bool customerExists(cc::net::Connection &, const QString &code) override
     {
         if (failCustomers)
             throw std::runtime_error("customer table cannot be read");
         return customers.contains(code);
     }
-    bool internalCustomerExists(const QString &code) override
+    bool internalCustomerExists(cc::net::Connection &, const QString &code) override
     {
         if (failCustomers)
             throw std::runtime_error("internal customer table cannot be read");
         return internalCustomers.contains(code);
     }
-    std::optional<QString> manPowerStamp(const QString &code) override
+    std::optional<QString> manPowerStamp(cc::net::Connection &, const QString &code) override
     {
         if (failManPower)
             throw std::runtime_error("man-power table cannot be read");
@@ -53,7 +53,7 @@ public:
     QList<std::pair<QString, QString>> registrations; // name, password (first match counts)
     bool fail = false;
 
-    std::optional<QString> passwordOf(const QString &identity) override
+    std::optional<QString> passwordOf(cc::net::Connection &, const QString &identity) override
     {
         if (fail)
             throw std::runtime_error("ComputerRegistration cannot be read");
@@ -71,13 +71,13 @@ public:
     QDateTime changed;
     bool fail = false;
 
-    std::vector<cc::net::CustomerCode> customersByCode() override
+    std::vector<cc::net::CustomerCode> customersByCode(cc::net::Connection &) override
     {
         if (fail)
             throw std::runtime_error("ServerMasterCustomer cannot be read");
         return rows;
     }
-    QDateTime lastUpdated() override
+    QDateTime lastUpdated(cc::net::Connection &) override
     {
         if (fail)
             throw std::runtime_error("ServerMasterCustomer cannot be read");
