@@ -101,6 +101,7 @@ public:
     QString resultText;        // what a look-up handler leaves for the dispatcher to send
     qint32 confirmationNumber = 0;  // the number drawn last on this connection
     qint64 bytesRemaining = 0;      // bytes still to send, after the last send progress
+    quint64 messagesReceived = 0;   // whole messages received, each of which replaced the current text
 
     // State of another subsystem for this connection; empty on every new connection.
     template <class T>

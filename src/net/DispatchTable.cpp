@@ -104,6 +104,7 @@ QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
             co_await AnswerNotAvailable(connection, entry.command);
             co_return;
         }
+        const quint64 messagesBefore = connection->messagesReceived;
         QString failure;
         try {
             co_await entry.handler(connection, connection->currentText);
@@ -121,6 +122,10 @@ QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
             co_return;
         }
         if (!entry.continues)
+            co_return;
+        // A message that arrived while the handler waited has replaced the current text
+        // and is dispatched on its own; testing it here as well would serve it twice.
+        if (connection->messagesReceived != messagesBefore)
             co_return;
         index = table->find(connection->currentText, index + 1);
     }

@@ -72,7 +72,8 @@ using DispatchTablePtr = std::shared_ptr<const DispatchTable>;
 QCoro::Task<> AnswerNotAvailable(ConnectionPtr connection, QString command);
 
 // Runs the table on the connection's current text: the first matching entry's handler
-// runs (an entry marked `continues` lets testing go on afterwards); an entry without a
+// runs (an entry marked `continues` lets testing go on afterwards with the text it
+// left, unless another message of the connection arrived meanwhile); an entry without a
 // handler is answered "Not available."; an error escaping a handler ends that request
 // with the "@@ERROR" reply and is reported, never ending the server. A text that
 // matches nothing gets no reply.

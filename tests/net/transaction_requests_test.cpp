@@ -314,3 +314,28 @@ TEST(TransactionRequests, TheFileTestAnswersOnlyForAnExistingDatabaseFile)
     client.send(request);
     EXPECT_EQ(s(client.readText()), "@@FileDateTime@@31/12/2022"); // no time at midnight
 }
+
+TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnlyOnce)
+{
+    TransactionRig rig;
+    int availability = 0;
+    rig.services->works[u"@@GetTotalPendingOrderPerCustomer@@"_qs] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
+        co_await QCoro::sleepFor(300ms);
+        co_await StandardReplyLoop(c, u"@@NoFindPendingOrderForThisCustomer@@"_qs);
+    };
+    // This block keeps the command in its request, so the text would match again.
+    rig.services->works[u"@@GetTaxNumberAvailability@@"_qs] = [&availability](ConnectionPtr c,
+                                                                             QString) -> QCoro::Task<> {
+        ++availability;
+        co_await StandardReplyLoop(c, u"@@SendingTaxNumberAvailability@@"_qs);
+    };
+    rig.start();
+    TestClient client = rig.client();
+    client.send(u"@@GetTotalPendingOrderPerCustomer@@OUT1"_qs);
+    QThread::msleep(100);
+    client.send(u"@@GetTaxNumberAvailability@@"_qs);
+    EXPECT_EQ(client.readText(), u"@@SendingTaxNumberAvailability@@"_qs);
+    EXPECT_EQ(client.readText(), u"@@NoFindPendingOrderForThisCustomer@@"_qs);
+    EXPECT_TRUE(client.quietFor(300));
+    EXPECT_EQ(availability, 1);
+}
