@@ -57,10 +57,12 @@ struct TransactionTest {
 const QList<TransactionTest> &TransactionTests();
 
 // The full table of the transaction service.
-std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr services);
+std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr services = nullptr);
 
 // Gives the blocks of a work key their work, in a table built by buildTransactionTable;
-// false when no test takes that work.
+// false when no test takes that work. (table.setHandler(command, handler) would put a
+// handler in place of the whole block, the dispatcher's steps included, and for
+// "@@SaveInvoicing@@" in place of the invoicing pre-test as well.)
 bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
                         CommandHandler work);
 
