@@ -19,7 +19,6 @@ namespace {
 
 // Tables declared by other subsystems.
 constexpr const char *kTaxInvoiceParameter = "TaxInvoiceParameter";         // tax-invoice parameters, one row
-constexpr const char *kUsersFile = "CCUsersFile";                            // users of the client modules
 constexpr const char *kStatusCheck = "MasterStatusCheckPricedStock";        // stock-check settings
 
 std::vector<StructureUpgrade> customerAndOrderUpgrades()
@@ -114,9 +113,9 @@ std::vector<StructureUpgrade> columnUpgrades()
          .defaults = {numberDefault("PotentialCustomer", 0)}},
         {.name = "UpgradeUsersFilePersenAuthorized",
          .opener = Opener::SumCCMonitor,
-         .tables = {otherTable(kUsersFile)},
+         .tables = {tableOf(usersLayout())},
          .marker = "persenauthorized",
-         .columns = {dbl("PersenAuthorized")},
+         .columns = columnsOf(usersLayout(), {"PersenAuthorized"}),
          .rows = DefaultRows::EveryRow,
          .defaults = {numberDefault("PersenAuthorized", 0)}},
         {.name = "UpgradeCreditNoteNumbers",
