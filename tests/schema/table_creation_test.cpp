@@ -64,6 +64,8 @@ std::vector<CreatorCase> creatorCases()
         {&customersLoyaltyLayout(), "CustomersLoyaltyZDU", [s](Db &db) { return CreateCustomerLoyalty(db, s); }},
         {&productSellingOutPriceLayout(), "ProductSellingOutPriceZDU",
          [s](Db &db) { return CreateSellingOutPriceRecord(db, s); }},
+        {&usersLayout(), "CCUsersFileZDU",
+         [](Db &db) { cc::schema::createTable(db, usersLayout(), QStringLiteral("CCUsersFileZDU")); return QStringLiteral("CCUsersFileZDU"); }},
         {&totalCallsLayout(), "TotalCallsZDU", [s](Db &db) { return CreateTotalCallsRecord(db, s); }},
         {&customerMonthlyCardLayout(), "RecordCard202403ZDU",
          [s](Db &db) { return CreateCustomerMonthlyCardTable(db, s, {QStringLiteral("2024"), 3}); }},

@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Numbers.h"
+#include "schema/TableCreation.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
@@ -63,13 +64,7 @@ QString usersTableName()
 
 void CreateUsersTable(cc::db::Database &db, const QString &tableName)
 {
-    const cc::schema::TableLayout &layout = cc::schema::usersLayout();
-    cc::db::TableDef def(tableName);
-    for (const cc::schema::ColumnLayout &column : layout.columns)
-        def.addField(QLatin1String(column.name), column.type, column.size);
-    for (const cc::schema::IndexLayout &index : layout.indexes)
-        def.addIndex(QLatin1String(index.name), QLatin1String(index.column), index.primary, index.unique);
-    db.appendTableDef(def);
+    cc::schema::createTable(db, cc::schema::usersLayout(), tableName);
 }
 
 void saveUserAccount(cc::db::Database &db, const UserAccount &account)
