@@ -39,13 +39,9 @@ std::vector<OutgoingMessage> connectionMapExchange(const std::vector<ConnectionM
                                                    const std::vector<RegistrationRow> &registrations,
                                                    const CalendarBlock &block)
 {
-    std::vector<OutgoingMessage> messages;
-    if (!moduleMap.empty())
-        messages.push_back({moduleMapMessage(moduleMap), true});
-    if (!registrations.empty())
-        messages.push_back({registrationMessage(registrations), true});
-    messages.push_back({calendarBlockText(block), false});
-    return messages;
+    return {{moduleMapMessage(moduleMap), true},
+            {registrationMessage(registrations), true},
+            {calendarBlockText(block), false}};
 }
 
 } // namespace cc::calendar

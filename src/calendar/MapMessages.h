@@ -47,9 +47,10 @@ struct OutgoingMessage {
     bool awaitsAcknowledgement = false;
 };
 
-// The messages of one exchange, in order. A list without rows is left out,
-// together with its wait: an empty message is no list to the modules that
-// read it, and the calendar block must still reach them.
+// The messages of one exchange, in order: the module map and the work-station
+// list, each awaiting its acknowledgement, then the calendar block. A list
+// without rows goes as an empty message, which the link acknowledges like a
+// list, so the exchange goes on to the calendar block.
 std::vector<OutgoingMessage> connectionMapExchange(const std::vector<ConnectionMapRow> &moduleMap,
                                                    const std::vector<RegistrationRow> &registrations,
                                                    const CalendarBlock &block);

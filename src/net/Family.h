@@ -11,6 +11,7 @@ enum class Family {
     ClientModule, // master-data requests of the client modules
     Transaction,  // transactions of the field modules
     UserId,       // user accounts, monitors and link tests
+    MasterCalendar, // calendar log-ins and the module map of the installation's modules
     Link,         // an outgoing connection of this program to a peer
 };
 
@@ -20,6 +21,7 @@ inline const char *familyName(Family family)
     case Family::ClientModule: return "client-module";
     case Family::Transaction: return "transaction";
     case Family::UserId: return "user-ID";
+    case Family::MasterCalendar: return "master calendar";
     case Family::Link: return "link";
     }
     return "?";
@@ -32,6 +34,7 @@ inline quint16 listeningPort(Family family, const cc::platform::Ports &ports)
     case Family::ClientModule: return ports.clientModule;
     case Family::Transaction: return ports.transaction;
     case Family::UserId: return ports.userId;
+    case Family::MasterCalendar: return ports.masterCalendar;
     case Family::Link: return 0;
     }
     return 0;

@@ -6,11 +6,17 @@ namespace cc::net {
 
 Received CheckRequest(QStringView message, QStringView versionTag, QStringView password)
 {
+    return CheckRequest(message, versionTag,
+                        [password](QStringView field) { return trimBlanks(field) == trimBlanks(password); });
+}
+
+Received CheckRequest(QStringView message, QStringView versionTag, const PasswordMatch &passwordMatches)
+{
     if (message == kWrongVersion)
         return {Verdict::PeerRefusedVersion, {}};
     if (!VersionTagsMatch(message.left(kTagWidth), versionTag))
         return {Verdict::WrongVersion, {}};
-    if (trimBlanks(message.mid(kTagWidth).left(kPasswordWidth)) != trimBlanks(password))
+    if (!passwordMatches(message.mid(kTagWidth).left(kPasswordWidth)))
         return {Verdict::WrongPassword, {}};
     return {Verdict::Accepted, message.mid(kTagWidth + kPasswordWidth).toString()};
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 namespace cc::net {
 
 enum class Verdict {
@@ -25,6 +27,11 @@ struct Received {
 // from 41. The tags match ignoring case and blanks at both ends; the password must
 // equal the service's password exactly once blanks at both ends are trimmed.
 Received CheckRequest(QStringView message, QStringView versionTag, QStringView password);
+
+// The same with a service's own rule for the password field (its 20 characters as
+// received), for a service whose password follows other state.
+using PasswordMatch = std::function<bool(QStringView passwordField)>;
+Received CheckRequest(QStringView message, QStringView versionTag, const PasswordMatch &passwordMatches);
 
 // A reply arriving on one of the program's client links: version tag at 1-20, text
 // from 21; the two refusals are the server's answer to the link's own request.

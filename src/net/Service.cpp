@@ -147,7 +147,8 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
     ++connection->messagesReceived;
-    Received received = CheckRequest(text, m_codec.versionTag(), m_password);
+    Received received = m_passwordCheck ? CheckRequest(text, m_codec.versionTag(), m_passwordCheck)
+                                        : CheckRequest(text, m_codec.versionTag(), m_password);
     switch (received.verdict) {
     case Verdict::PeerRefusedVersion:
         // Our reply's version tag differs from the peer's: the peer gives up the link.

@@ -12,6 +12,7 @@
 #include "net/DispatchTable.h"
 #include "net/Family.h"
 #include "net/Frame.h"
+#include "net/ReceiveCheck.h"
 #include "net/SlotTable.h"
 
 #include <QHostAddress>
@@ -42,6 +43,8 @@ public:
 
     void setPassword(const QString &password) { m_password = password; }
     const QString &password() const { return m_password; }
+    // A rule that decides on the password field in place of the fixed password.
+    void setPasswordCheck(PasswordMatch check) { m_passwordCheck = std::move(check); }
 
     void setDispatchTable(DispatchTablePtr table) { m_table = std::move(table); }
     void setGiveUpAfter(std::chrono::milliseconds giveUp) { m_giveUpAfter = giveUp; }
@@ -87,6 +90,7 @@ private:
     Family m_family;
     FrameCodec m_codec;
     QString m_password;
+    PasswordMatch m_passwordCheck;
     DispatchTablePtr m_table;
     std::chrono::milliseconds m_giveUpAfter = kDefaultGiveUp;
     QTcpServer m_server;

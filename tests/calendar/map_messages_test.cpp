@@ -44,7 +44,7 @@ TEST(RegistrationMessage, ByteForByte)
     EXPECT_EQ(text.mid(68 + 38, 15), padded("WS02", 15));
 }
 
-TEST(ConnectionMapExchange, ListsAwaitAcknowledgementAndEmptyListsAreLeftOut)
+TEST(ConnectionMapExchange, ListsAwaitAcknowledgementAndEmptyListsGoAsEmptyMessages)
 {
     const CalendarBlock block;
     const std::vector<RegistrationRow> one{{QStringLiteral("WS01"), QStringLiteral("abc")}};
@@ -56,12 +56,19 @@ TEST(ConnectionMapExchange, ListsAwaitAcknowledgementAndEmptyListsAreLeftOut)
     EXPECT_FALSE(all[2].awaitsAcknowledgement);
     EXPECT_EQ(all[2].text, calendarBlockText(block));
 
+    // An empty list is still a message the link acknowledges; the block follows it.
     const auto noStations = connectionMapExchange(twelveModules(), {}, block);
-    ASSERT_EQ(noStations.size(), 2u);
+    ASSERT_EQ(noStations.size(), 3u);
     EXPECT_EQ(noStations[0].text.size(), 732);
-    EXPECT_EQ(noStations[1].text.size(), 734);
+    EXPECT_TRUE(noStations[1].text.isEmpty());
+    EXPECT_TRUE(noStations[1].awaitsAcknowledgement);
+    EXPECT_TRUE(needsAcknowledgement(readCalendarAnswers(noStations[1].text)));
+    EXPECT_EQ(noStations[2].text.size(), 734);
 
-    EXPECT_EQ(connectionMapExchange({}, {}, block).size(), 1u);
+    const auto nothing = connectionMapExchange({}, {}, block);
+    ASSERT_EQ(nothing.size(), 3u);
+    EXPECT_TRUE(nothing[0].text.isEmpty() && nothing[0].awaitsAcknowledgement);
+    EXPECT_TRUE(nothing[1].text.isEmpty() && nothing[1].awaitsAcknowledgement);
 }
 
 TEST(ModuleMapMessage, TheLinkReadsBackEveryItem)

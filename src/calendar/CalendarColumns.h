@@ -1,0 +1,30 @@
+// Reading and writing the date and number columns of the calendar tables: a
+// date is stored as its day number, an unset date as no value.
+#pragma once
+
+#include "calendar/YearCalendar.h"
+
+#include <QDate>
+#include <QVariant>
+
+namespace cc::db {
+class Recordset;
+}
+
+namespace cc::calendar {
+
+// The date of a column; null for no value or day 0.
+QDate dateColumn(const db::Recordset &set, const char *column);
+// A whole-number column; 0 for no value.
+int numberColumn(const db::Recordset &set, const char *column);
+// The value to store for a date: no value for a null date.
+QVariant dateValue(const QDate &date);
+
+// The week columns that the year tables and the date parameter share
+// (StartDate, EndDate, ClosingReport, LocalPeriodWeek, LocalPeriodMonth,
+// InternationalWeek), read from the current row or written into the row
+// being edited.
+WeekRow readWeekColumns(const db::Recordset &set);
+void writeWeekColumns(db::Recordset &set, const WeekRow &row);
+
+} // namespace cc::calendar

@@ -1,0 +1,175 @@
+#include "calendar/CalendarCopies.h"
+
+#include "calendar/CalendarFiles.h"
+#include "calendar/CalendarTables.h"
+#include "calendar/YearCalendar.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/OpenFailure.h"
+#include "db/WorkspaceRegistry.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDebug>
+
+#include <utility>
+
+namespace cc::calendar {
+
+namespace {
+
+constexpr int kCompleteYear = kWeeksInYear;
+
+dbaccess::DatabasePtr openQuietly(const QString &path, const char *workspace,
+                                  const std::optional<QString> &password = std::nullopt)
+{
+    try {
+        return openMainFamilyFile(path, QLatin1String(workspace), password);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Calendar: %1 not opened: %2").arg(path, QString::fromLocal8Bit(error.what()));
+        return {};
+    }
+}
+
+// Ignores a failing statement, as the copy steps do.
+bool tryExecute(db::Database &db, const QString &sql)
+{
+    try {
+        db.execute(sql);
+        return true;
+    } catch (const db::DbError &) {
+        return false;
+    }
+}
+
+// The rows of a table; -1 when it cannot be opened.
+int rowCount(db::Database &db, const QString &table)
+{
+    try {
+        const auto set = db.openRecordset(table, db::RecordsetType::Snapshot);
+        const int count = set->recordCount();
+        set->close();
+        return count;
+    } catch (const db::DbError &) {
+        return -1;
+    }
+}
+
+// The literal of a path inside a statement.
+QString quotedPath(const QString &path)
+{
+    return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
+
+bool copyInto(db::Database &source, const QString &table, const QString &targetPath)
+{
+    return tryExecute(source, QStringLiteral("Select * INTO ") + bracketed(table) + QStringLiteral(" IN ") +
+                                  quotedPath(targetPath) + QStringLiteral(" FROM ") + bracketed(table));
+}
+
+// One work copy of a year table; true when it was made.
+bool makeWorkCopy(db::Database &db, const QString &year)
+{
+    const QString copy = QStringLiteral("tmp") + year;
+    tryExecute(db, QStringLiteral("Drop Table ") + bracketed(copy));
+    return tryExecute(db, QStringLiteral("Select * INTO ") + bracketed(copy) + QStringLiteral(" FROM ") +
+                              bracketed(year));
+}
+
+// One commit: the year table replaced by the work copy, checked, then the work
+// copy dropped, all or nothing.
+bool commitWorkCopy(db::Database &db, const QString &copy)
+{
+    const QString year = copy.mid(3);
+    try {
+        db::Transaction transaction(db);
+        if (db.tableExists(year))
+            db.execute(QStringLiteral("Drop Table ") + bracketed(year));
+        db.execute(QStringLiteral("Select * INTO ") + bracketed(year) + QStringLiteral(" FROM ") + bracketed(copy));
+        const int copied = rowCount(db, year);
+        if (copied < 0 || copied != rowCount(db, copy))
+            return false;  // rolled back: the year table and its work copy stay as they were
+        db.execute(QStringLiteral("Drop Table ") + bracketed(copy));
+        transaction.commit();
+        return true;
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << QStringLiteral("Calendar: %1 not committed: %2").arg(copy, error.description());
+        return false;
+    }
+}
+
+} // namespace
+
+void MakeCalenderWorkCopies(const QString &path, const QString &password)
+{
+    const dbaccess::DatabasePtr db = openQuietly(path, dbaccess::kMainZotaWorkspace, password);
+    if (!db)
+        return;
+    const QStringList names = db->tableNames();
+    for (const QString &name : names) {
+        if (!name.startsWith(QLatin1String("year"), Qt::CaseInsensitive))
+            continue;
+        for (int retries = 0; !makeWorkCopy(*db, name); ++retries) {
+            const ui::Answer answer = ui::messageBox(QLatin1String(kWorkCopyInUseText), ui::Icon::Exclamation,
+                                                     ui::Buttons::RetryCancel);
+            const bool cancelled = answer != ui::Answer::Retry;
+            if (cancelled || retries >= dbaccess::openRetryLimit())
+                throw dbaccess::DatabaseOpenError(QStringLiteral("MakeCalenderWorkCopies"), db::err::TableInUse,
+                                                  QLatin1String(kWorkCopyInUseText), cancelled);
+        }
+    }
+}
+
+bool CommitCalenderWorkCopies(const QString &path, const QString &password)
+{
+    const dbaccess::DatabasePtr db = openQuietly(path, dbaccess::kMainZotaWorkspace, password);
+    if (!db)
+        return false;
+    bool all = true;
+    const QStringList names = db->tableNames();
+    for (const QString &name : names) {
+        if (name.startsWith(QLatin1String("tmpyear"), Qt::CaseInsensitive) && !commitWorkCopy(*db, name))
+            all = false;
+    }
+    return all;
+}
+
+void CopyCalenderTables(const QString &source, const QString &target)
+{
+    const bool fromSetup = isSetupDatabasePath(source);
+    const char *targetWorkspace = fromSetup ? dbaccess::kCurrentWorkspace : dbaccess::kMainZotaWorkspace;
+    const char *sourceWorkspace = fromSetup ? dbaccess::kMainZotaWorkspace : dbaccess::kCurrentWorkspace;
+    const dbaccess::DatabasePtr to = openQuietly(target, targetWorkspace);
+    const dbaccess::DatabasePtr from = openQuietly(source, sourceWorkspace);
+    if (from) {
+        const dbaccess::ReplacedHandle replaced{std::exchange(dbaccess::programDatabases().SetupDatabase, from)};
+    }
+    if (!to || !from)
+        return;
+
+    for (const QString &name : from->tableNames()) {
+        if (!name.contains(QLatin1String("year"), Qt::CaseInsensitive))
+            continue;
+        const int held = rowCount(*to, name);
+        if (held == kCompleteYear)
+            continue;
+        if (held >= 0)
+            tryExecute(*to, QStringLiteral("Drop Table ") + bracketed(name));
+        copyInto(*from, name, target);
+    }
+    if (isSetupDatabasePath(target))
+        return;
+    const QString suffix = dbaccess::dataSuffix();
+    for (const QString &name : {closingStatusTableName(suffix), lastClosingWeekGroupTableName(suffix)}) {
+        // Only a table the source holds replaces the target's.
+        if (!from->tableExists(name))
+            continue;
+        tryExecute(*to, QStringLiteral("Drop Table ") + bracketed(name));
+        copyInto(*from, name, target);
+    }
+}
+
+} // namespace cc::calendar

@@ -1,0 +1,47 @@
+#include "calendar/CalendarLoad.h"
+
+#include "calendar/CalendarState.h"
+#include "calendar/ModuleMapTables.h"
+#include "calendar/YearTables.h"
+
+#include "db/DatabaseHandles.h"
+#include "db/OpenFailure.h"
+#include "db/Openers.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/os/SystemCalls.h"
+
+#include <QDebug>
+
+namespace cc::calendar {
+
+PositionOutcome FindCalenderPosition()
+{
+    YearCalendars calendars;
+    try {
+        dbaccess::OpenMainFile();
+        calendars = readYearCalendars(*dbaccess::programDatabases().SetupDatabase);
+    } catch (const dbaccess::DatabaseOpenError &) {
+        return PositionOutcome::NoCalendar;
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << QStringLiteral("Year tables not read: %1").arg(error.description());
+        return PositionOutcome::NoCalendar;
+    }
+    CalendarState &state = calendarState();
+    const PositionResult result = findCalenderPosition(calendars, state.workingDate, state.values);
+    state.values = result.values;
+    return result.outcome;
+}
+
+SetupRead loadCalendarValues()
+{
+    calendarState().workingDate = platform::ProgramClock::today();
+    const SetupRead setup = ReadMasterComputerSetup();
+    FindCalenderPosition();
+    LoadConnectionMapLinks();
+    installCurrentPeriodSource();
+    return setup;
+}
+
+} // namespace cc::calendar

@@ -1,0 +1,56 @@
+#include "calendar/CalendarLoginAnswer.h"
+
+#include "calendar/CalendarLoad.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarWireTexts.h"
+#include "calendar/LoginVerdict.h"
+#include "calendar/ModuleMapTables.h"
+#include "calendar/PositionReply.h"
+
+#include "db/DatabaseHandles.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/os/SystemCalls.h"
+
+#include <QDebug>
+
+namespace cc::calendar {
+
+namespace {
+
+LoginVerdict checkAgainstTables(const ServiceRequest &request)
+{
+    if (ReadMasterComputerSetup() != SetupRead::Read)
+        return LoginVerdict::IdentityRefused;
+    db::Database &db = *dbaccess::programDatabases().SetupDatabase;
+    const std::optional<std::vector<ConnectionMapRow>> moduleMap = readConnectionMap(db);
+    const LinkTables links = LinkTables::fromConnectionMap(moduleMap.value_or(std::vector<ConnectionMapRow>{}));
+    return checkCalendarLogin(request, calendarState().setup, links, readRegistrations(db));
+}
+
+} // namespace
+
+LoginAnswer answerCalendarLogin(const ServiceRequest &request)
+{
+    LoginVerdict verdict = LoginVerdict::IdentityRefused;
+    try {
+        verdict = checkAgainstTables(request);
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << QStringLiteral("Calendar log-in refused, set-up not readable: %1")
+                                    .arg(error.description());
+    }
+    if (verdict != LoginVerdict::PositionReply)
+        return {refusalText(verdict), false};
+
+    FindCalenderPosition();
+    const CalendarState &state = calendarState();
+    const AcceptedPosition accepted{state.values.position, state.setup.values.locationName, state.workingDate,
+                                    platform::ProgramClock::time()};
+    LoginAnswer answer;
+    answer.reply = positionReply(accepted);
+    answer.accepted = answer.reply.startsWith(wire::kAccepted);
+    return answer;
+}
+
+} // namespace cc::calendar

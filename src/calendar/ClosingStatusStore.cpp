@@ -1,0 +1,118 @@
+#include "calendar/ClosingStatusStore.h"
+
+#include "calendar/CalendarCopies.h"
+#include "calendar/CalendarColumns.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarTableCreation.h"
+#include "calendar/CalendarTables.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/OpenFailure.h"
+#include "db/Openers.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <QDebug>
+
+namespace cc::calendar {
+
+namespace {
+
+QString statusTable()
+{
+    return closingStatusTableName(dbaccess::dataSuffix());
+}
+
+void writeRow(db::Recordset &set, const ClosingStatusRow &row)
+{
+    set.setValue(QStringLiteral("ReportDateStart"), dateValue(row.reportDateStart));
+    set.setValue(QStringLiteral("ClosingDateEnd"), dateValue(row.closingDateEnd));
+    set.setValue(QStringLiteral("ClosingDateStatus"), row.closingDateStatus);
+    set.setValue(QStringLiteral("LastDateRunServer"), dateValue(row.lastDateRunServer));
+    set.setValue(QStringLiteral("InstructionToCloseReport"), row.instructionToCloseReport);
+    set.setValue(QStringLiteral("LastClosingDateEnd"), dateValue(row.lastClosingDateEnd));
+}
+
+// MainZOTA in the program's SetupDatabase; nullptr when it did not open.
+db::Database *openMainZota()
+{
+    try {
+        dbaccess::OpenMainFile();
+    } catch (const dbaccess::DatabaseOpenError &) {
+        return nullptr;
+    }
+    return dbaccess::programDatabases().SetupDatabase.get();
+}
+
+} // namespace
+
+void CreateClosingStatusTable(db::Database &db)
+{
+    createCalendarTable(db, closingStatusLayout(), statusTable());
+}
+
+std::optional<ClosingStatusRow> readClosingStatusRow(db::Database &db)
+{
+    if (!db.tableExists(statusTable()))
+        CreateClosingStatusTable(db);
+    const auto set = db.openRecordset(statusTable(), db::RecordsetType::Snapshot);
+    if (set->eof())
+        return std::nullopt;
+    ClosingStatusRow row;
+    row.reportDateStart = dateColumn(*set, "ReportDateStart");
+    row.closingDateEnd = dateColumn(*set, "ClosingDateEnd");
+    row.closingDateStatus = numberColumn(*set, "ClosingDateStatus");
+    row.lastDateRunServer = dateColumn(*set, "LastDateRunServer");
+    row.instructionToCloseReport = numberColumn(*set, "InstructionToCloseReport");
+    row.lastClosingDateEnd = dateColumn(*set, "LastClosingDateEnd");
+    set->close();
+    return row;
+}
+
+bool ReadClosingStatus()
+{
+    db::Database *db = openMainZota();
+    if (!db)
+        return false;
+    try {
+        ClosingStatus &held = calendarState().closing;
+        held = readClosingStatus(readClosingStatusRow(*db), held);
+        return true;
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << QStringLiteral("Closing status not read: %1").arg(error.description());
+        return false;
+    }
+}
+
+bool SaveClosingStatus(const QDate &lastRunDate, const QDate &closingEndDate)
+{
+    db::Database *db = openMainZota();
+    if (!db)
+        return false;
+    CalendarState &state = calendarState();
+    try {
+        db::Transaction transaction(*db);
+        const ClosingStatusSave save =
+            saveClosingStatus(readClosingStatusRow(*db), lastRunDate, closingEndDate, state.values.lastClosingDate,
+                              state.values.position.closingReport, state.closing);
+        const auto set = db->openRecordset(statusTable(), db::RecordsetType::Table);
+        if (save.addRow)
+            set->addNew();
+        else
+            set->edit();
+        writeRow(*set, save.row);
+        set->update();
+        set->close();
+        transaction.commit();
+        state.closing = save.values;
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << QStringLiteral("Closing status not saved: %1").arg(error.description());
+        return false;
+    }
+    CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Main), dbaccess::databasePath(dbaccess::DbFile::Current));
+    return true;
+}
+
+} // namespace cc::calendar

@@ -1,0 +1,96 @@
+#include "calendar/MasterCalendarService.h"
+
+#include "calendar/CalendarLoad.h"
+#include "calendar/CalendarState.h"
+#include "calendar/LoginVerdict.h"
+#include "calendar/MasterCalendarCommands.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+
+#include "platform/os/SystemCalls.h"
+#include "platform/settings/Settings.h"
+#include "platform/text/Padding.h"
+#include "platform/ui/MessageBox.h"
+
+#include <memory>
+
+namespace cc::calendar {
+
+namespace {
+
+constexpr int kDateHoldMilliseconds = 250;
+
+std::unique_ptr<MasterCalendarService> &running()
+{
+    static std::unique_ptr<MasterCalendarService> service;
+    return service;
+}
+
+} // namespace
+
+MasterCalendarService::MasterCalendarService(QObject *parent)
+    : QObject(parent)
+    , m_service(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(dbaccess::dataSuffix())), QString())
+{
+    m_service.setPasswordCheck(
+        [](QStringView field) { return servicePasswordMatches(field, calendarState().setup); });
+    m_service.setDispatchTable(masterCalendarCommandTable());
+    m_service.setGiveUpAfter(net::giveUpFromSettings());
+    connect(&m_dateHold, &QTimer::timeout, this, &MasterCalendarService::holdWorkingDate);
+    m_dateHold.start(kDateHoldMilliseconds);
+}
+
+bool MasterCalendarService::listen(quint16 port, const QHostAddress &address)
+{
+    m_port = port;
+    m_address = address;
+    return m_service.listen(port, address);
+}
+
+bool MasterCalendarService::listenAgain()
+{
+    return m_service.listen(m_port ? m_port : m_service.port(), m_address);
+}
+
+void MasterCalendarService::holdWorkingDate()
+{
+    const CalendarState &state = calendarState();
+    const ModuleLink *own = state.links.entry(kCallsCycleModule);
+    const dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+    if (!own || !own->present.has_value() || setup.ModuleOfInfoCenter != kCallsCycleModule ||
+        own->address != text::trimBlanks(setup.MasterCalenderTCPIP) || !state.workingDate.isValid())
+        return;
+    if (platform::ProgramClock::today() != state.workingDate)
+        platform::SetSystemDate(state.workingDate);
+}
+
+MasterCalendarStart startMasterCalendarService()
+{
+    return startMasterCalendarService(platform::Ports::fromSettings().masterCalendar);
+}
+
+MasterCalendarStart startMasterCalendarService(quint16 port, const QHostAddress &address)
+{
+    stopMasterCalendarService();
+    if (loadCalendarValues() == SetupRead::TableNotOpened)
+        return MasterCalendarStart::SetupUnreadable;
+    running() = std::make_unique<MasterCalendarService>();
+    if (!running()->listen(port, address)) {
+        ui::messageBox(QLatin1String(kPortTakenText), ui::Icon::Critical);
+        return MasterCalendarStart::PortTaken;
+    }
+    return MasterCalendarStart::Listening;
+}
+
+MasterCalendarService *masterCalendarService()
+{
+    return running().get();
+}
+
+void stopMasterCalendarService()
+{
+    running().reset();
+}
+
+} // namespace cc::calendar

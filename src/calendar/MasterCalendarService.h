@@ -1,0 +1,68 @@
+// The master calendar service: the modules of the installation log in on its
+// port (21748 by default, the setting Ports/MasterCalendar) and get the
+// calendar position of the working date, then the module map, the registered
+// work-stations and the calendar block.
+//
+// Start-up loads it (and with it the program's calendar values) with
+//     switch (cc::calendar::startMasterCalendarService()) { ... }
+// SetupUnreadable and PortTaken have shown their boxes and mean the program
+// ends; a second call loads it afresh (new working date, new listener), as
+// every load of the main window does. The close-all step before maintenance
+// calls masterCalendarService()->service().stopListening() and the restart of
+// the listeners masterCalendarService()->listenAgain().
+#pragma once
+
+#include "net/Service.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTimer>
+
+namespace cc::calendar {
+
+inline constexpr auto kPortTakenText = "Address is in used by someone. Unable to continue.";
+
+class MasterCalendarService : public QObject {
+    Q_OBJECT
+
+public:
+    explicit MasterCalendarService(QObject *parent = nullptr);
+
+    // Listens on the port (a test may pass 0 for any free port).
+    bool listen(quint16 port, const QHostAddress &address = QHostAddress::Any);
+    // Listens again on the port of the last listen.
+    bool listenAgain();
+
+    net::Service &service() { return m_service; }
+    quint16 port() const { return m_service.port(); }
+
+    // While this computer is its own info-center (module 4, whose address is
+    // the info-center's, once the info-center link has stored the module map)
+    // the program's date is held on the working date. Runs every 250 ms.
+    static void holdWorkingDate();
+
+private:
+    net::Service m_service;
+    QTimer m_dateHold;
+    quint16 m_port = 0;
+    QHostAddress m_address;
+};
+
+enum class MasterCalendarStart {
+    Listening,
+    SetupUnreadable,  // ComputerSetup of MainZOTA could not be read
+    PortTaken,        // the port could not be taken
+};
+
+// The load of the service: the calendar values (loadCalendarValues()), then a
+// new service listening on the port of the settings, or on the port given.
+MasterCalendarStart startMasterCalendarService();
+MasterCalendarStart startMasterCalendarService(quint16 port, const QHostAddress &address = QHostAddress::Any);
+
+// The running service, or nullptr.
+MasterCalendarService *masterCalendarService();
+
+// Closes the service and its connections.
+void stopMasterCalendarService();
+
+} // namespace cc::calendar

@@ -1,0 +1,101 @@
+#include "calendar/MasterSetupReader.h"
+
+#include "calendar/CalendarState.h"
+
+#include "db/ComputerSetup.h"
+#include "db/OpenFailure.h"
+#include "db/Openers.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Padding.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDebug>
+
+namespace cc::calendar {
+
+namespace {
+
+const QString kTable = QLatin1String(dbaccess::kComputerSetupTable);
+
+QString storedValue(const db::Recordset &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toString();
+}
+
+int number(const db::Recordset &row, const char *column)
+{
+    return row.value(QLatin1String(column)).toInt();
+}
+
+// An older table gets `LocationName`, and its first row one blank there.
+void addLocationName(db::Database &db)
+{
+    db.execute(QStringLiteral("Alter Table ComputerSetup Add Column LocationName Text(20);"));
+    const auto set = db.openRecordset(kTable, db::RecordsetType::Table);
+    if (!set->eof()) {
+        set->edit();
+        set->setValue(QStringLiteral("LocationName"), QStringLiteral(" "));
+        set->update();
+    }
+    set->close();
+}
+
+void refreshProgramCopies(const ComputerSetupRow &row)
+{
+    dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
+    copies.ComputerSetupCalender = qint16(row.computerSetupCalender);
+    copies.MasterCalenderTCPIP = text::trimBlanks(row.masterCalenderTcpIp);
+    copies.ClosingCalender = row.closingCalender;
+    copies.RemoteTCPIPPassword = text::trimBlanks(row.remoteTcpIpPassword);
+    copies.ShowMasterServer = qint16(row.showMasterServer);
+    copies.AutoLoginPassword = text::trimBlanks(row.autoLoginPassword);
+    copies.LocationName = row.locationName;
+}
+
+} // namespace
+
+std::optional<ComputerSetupRow> readComputerSetupRow(db::Database &db)
+{
+    if (needsLocationNameColumn(int(db.tableDef(kTable).fields().size())))
+        addLocationName(db);
+    const auto set = db.openRecordset(kTable, db::RecordsetType::Snapshot);
+    if (set->eof())
+        return std::nullopt;
+    ComputerSetupRow row;
+    row.computerSetupCalender = number(*set, "ComputerSetupCalender");
+    row.masterCalenderTcpIp = text::trimBlanks(storedValue(*set, "MasterCalenderTCPIP"));
+    row.closingCalender = number(*set, "ClosingCalender");
+    row.remoteTcpIpPassword = text::trimBlanks(storedValue(*set, "RemoteTCPIPPassword"));
+    row.showMasterServer = number(*set, "ShowMasterServer");
+    row.autoLoginPassword = text::trimBlanks(storedValue(*set, "AutoLoginPassword"));
+    row.locationName = storedValue(*set, "LocationName");
+    set->close();
+    return row;
+}
+
+SetupRead ReadMasterComputerSetup()
+{
+    try {
+        dbaccess::OpenMainFile();
+    } catch (const dbaccess::DatabaseOpenError &) {
+        return SetupRead::FileNotOpened;
+    }
+    std::optional<ComputerSetupRow> row;
+    try {
+        row = readComputerSetupRow(*dbaccess::programDatabases().SetupDatabase);
+    } catch (const db::DbError &error) {
+        qWarning().noquote() << QStringLiteral("ComputerSetup of MainZOTA: %1").arg(error.description());
+        ui::messageBox(QLatin1String(kSetupUnreadableText), ui::Icon::Critical);
+        return SetupRead::TableNotOpened;
+    }
+    SetupMirrors &mirrors = calendarState().setup;
+    mirrors = setupMirrors(row, mirrors);
+    if (row)
+        refreshProgramCopies(*row);
+    return SetupRead::Read;
+}
+
+} // namespace cc::calendar

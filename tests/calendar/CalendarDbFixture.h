@@ -1,0 +1,120 @@
+// Calendar tests on real database files: a temporary program folder with
+// MainZOTA and the current database, year tables laid out as the calendar
+// window lays them out (see CalendarFixture.h), a set-up row, a module map and
+// work-station registrations, and the program's calendar values reset around
+// every test.
+#pragma once
+
+#include "CalendarFixture.h"
+
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarTables.h"
+#include "calendar/MasterCalendarService.h"
+#include "calendar/ModuleMapTables.h"
+#include "calendar/YearTables.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DbFilesTestSupport.h"
+#include "db/Openers.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/os/SystemCalls.h"
+
+namespace cc::calendar::testing {
+
+struct SetupRowValues {
+    QString password = QStringLiteral("calpw");
+    QString location = QStringLiteral("North Depot");
+    int role = kServerRole;
+};
+
+class CalendarDbTest : public dbaccess::test::DbFilesTest {
+protected:
+    void SetUp() override
+    {
+        DbFilesTest::SetUp();
+        resetCalendarState();
+        dbaccess::computerSetup() = {};
+    }
+
+    void TearDown() override
+    {
+        stopMasterCalendarService();
+        resetCalendarState();
+        dbaccess::computerSetup() = {};
+        platform::ProgramClock::reset();
+        platform::clearRecordedSystemCalls();
+        DbFilesTest::TearDown();
+    }
+
+    // MainZOTA, open in the program's SetupDatabase.
+    static db::Database &mainZota()
+    {
+        dbaccess::OpenMainFile();
+        return *dbaccess::programDatabases().SetupDatabase;
+    }
+
+    // The current database, open in the program's GlobalCurrentDatabase.
+    static db::Database &currentDatabase()
+    {
+        dbaccess::OpenFileInventory();
+        return *dbaccess::programDatabases().GlobalCurrentDatabase;
+    }
+
+    static void addYear(db::Database &db, const QString &table, const std::vector<WeekRow> &rows)
+    {
+        CreateYearTable(db, table);
+        appendWeekRows(db, table, rows);
+    }
+
+    // The fixture years as year tables of MainZOTA.
+    static void addFixtureYears(int first = 2010, int last = 2014)
+    {
+        db::Database &db = mainZota();
+        for (int year = first; year <= last; ++year)
+            addYear(db, yearTableName(year), fixtureYear(year).rows());
+    }
+
+    static void addSetupRow(const SetupRowValues &values = {})
+    {
+        mainZota();
+        dbaccess::CreateComputerSetupTable();
+        const auto set = mainZota().openRecordset(QStringLiteral("ComputerSetup"), db::RecordsetType::Table);
+        set->addNew();
+        set->setValue(QStringLiteral("ComputerSetupCalender"), values.role);
+        set->setValue(QStringLiteral("RemoteTCPIPPassword"), storedText(values.password));
+        set->setValue(QStringLiteral("ShowMasterServer"), 0);
+        set->setValue(QStringLiteral("LocationName"), storedText(values.location));
+        set->update();
+        set->close();
+    }
+
+    // Module k at "10.0.0.k" with the link password "link<k>".
+    static void addModuleMap()
+    {
+        db::Database &db = mainZota();
+        for (int k = 0; k < kModuleCount; ++k)
+            storeModuleMapItem(db, k, QStringLiteral("10.0.0.%1").arg(k), QStringLiteral("link%1").arg(k));
+    }
+
+    static void addRegistrations(const std::vector<RegistrationRow> &rows)
+    {
+        db::Database &db = mainZota();
+        for (const RegistrationRow &row : rows)
+            storeRegistration(db, row.computerTcpIp, row.computerPassword);
+    }
+
+    // Everything a module needs to be served.
+    static void addInstallation()
+    {
+        addSetupRow();
+        addModuleMap();
+        addRegistrations({{QStringLiteral("WS01"), QStringLiteral("ws1pw")}, {QStringLiteral("WS02"), QStringLiteral("ws2pw")}});
+        addFixtureYears();
+    }
+
+    // Moves the program clock to a date (the time of day runs on).
+    static void workOn(const QDate &date) { platform::SetSystemDate(date); }
+};
+
+} // namespace cc::calendar::testing
