@@ -1,0 +1,11 @@
+#include "startup/SetupValues.h"
+
+namespace cc::startup {
+
+SetupValues &setup()
+{
+    static SetupValues values;
+    return values;
+}
+
+} // namespace cc::startup
