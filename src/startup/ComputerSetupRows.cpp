@@ -144,7 +144,8 @@ void GetCalenderParameter(const NewServerRow &newServer)
     rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
     rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
     rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
-    rows.setValue(QStringLiteral("AutoLoginPassword"), values.LoginPassword);
+    // The log-in password is kept only where the log-in bypass needs it at the next start.
+    rows.setValue(QStringLiteral("AutoLoginPassword"), values.ShowMasterServer != 0 ? orBlank(values.LoginPassword) : kBlank);
     rows.setValue(QStringLiteral("PasswordLama"), kBlank);
     rows.setValue(QStringLiteral("LocalComputerName"), orBlank(values.LocalComputerName));
     rows.setValue(QStringLiteral("LocalLoginPassword"), orBlank(values.LocalLoginPassword));

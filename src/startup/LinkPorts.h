@@ -16,7 +16,7 @@ inline constexpr int kThisModule = 4;  // the calls-cycle module
 using LinkPortTable = std::array<quint16, kLinkPortCount>;
 
 // Recreates the table afresh. This module's own entry is the master calendar
-// port of the settings ([Ports] masterCalendar, 21748 by default), so a test
+// port of the settings ([Ports] MasterCalendar, 21748 by default), so a test
 // server on another port is found by its peers.
 void FillLinkPortTable();
 

@@ -6,6 +6,10 @@
 
 int main(int argc, char **argv)
 {
+    // The windows are made off screen unless a platform is asked for (the
+    // test list is also read this way when the tests are registered).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     ::testing::InitGoogleTest(&argc, argv);

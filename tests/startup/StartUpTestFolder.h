@@ -1,0 +1,66 @@
+// Fixture of the start-up tests that work in a program folder: a temporary
+// folder with its settings file, boxes answered from a script, and the
+// program-wide values of the start-up back at their state before the start.
+#pragma once
+
+#include "platform/TestProgramFolder.h"
+#include "platform/dataguard/DataGuard.h"
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/db/Engine.h"
+#include "platform/ui/ScriptedBoxes.h"
+#include "startup/PasswordDialog.h"
+#include "startup/SetupValues.h"
+#include "startup/StartUpHooks.h"
+#include "startup/StartValues.h"
+#include "startup/UnattendedStart.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cc::startup::test {
+
+class StartUpTestFolder : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        startValues() = StartValues{};
+        setup() = SetupValues{};
+        passwordDialog() = PasswordDialogState{};
+        startUpHooks() = StartUpHooks{};
+        platform::resetDataGuardBracket();
+        platform::DataGuard::instance().PrepareGuard();
+        platform::BuildPasswordPieces();
+        startValues().DataSuffix = platform::DataGuard::instance().GuardDataSuffix();
+    }
+
+    void TearDown() override
+    {
+        db::Engine::instance().closeAll();
+        startUpHooks() = StartUpHooks{};
+    }
+
+    // A password window that answers from the list and then cancels; what it
+    // showed is kept in `shownWindows`.
+    UnattendedPasswordPrompt prompt(QStringList answers)
+    {
+        return UnattendedPasswordPrompt(std::move(answers), [this](const QString &block) { shownWindows << block; });
+    }
+
+    // The texts of the message boxes shown so far.
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto &shown : boxes->messages())
+            texts << shown.request.text;
+        return texts;
+    }
+
+    cc::test::TestProgramFolder folder;
+    std::shared_ptr<ui::ScriptedBoxes> boxes = std::make_shared<ui::ScriptedBoxes>();
+    ui::ScopedPresenter scope{boxes};
+    QStringList shownWindows;
+};
+
+} // namespace cc::startup::test
