@@ -99,10 +99,9 @@ public:
     QString currentText;       // the command text under dispatch
     QString lastReply;         // the text of the last message sent, for resends and follow-ups
     QString resultText;        // what a look-up handler leaves for the dispatcher to send
-    QString savedRequest;      // a follow-up-capable request while it is processed
-    bool requestInProgress = false; // that request is not stored yet: follow-ups get no answer
     qint32 confirmationNumber = 0;  // the number drawn last on this connection
     qint64 bytesRemaining = 0;      // bytes still to send, after the last send progress
+    quint64 messagesReceived = 0;   // whole messages received, each of which replaced the current text
 
     // State of another subsystem for this connection; empty on every new connection.
     template <class T>

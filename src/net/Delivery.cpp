@@ -130,27 +130,5 @@ QString FollowUpCommand(QStringView command)
     return stem.toString() + QLatin1String("-FoUp@@");
 }
 
-void BeginFollowUpCapable(Connection &connection, const QString &request)
-{
-    connection.savedRequest = request;
-    connection.requestInProgress = true;
-}
-
-void EndFollowUpCapable(Connection &connection)
-{
-    connection.requestInProgress = false;
-}
-
-QCoro::Task<int> AnswerFollowUp(ConnectionPtr connection, std::chrono::milliseconds interval)
-{
-    if (connection->requestInProgress) {
-        connection->currentText = connection->savedRequest;
-        co_return FlagValue::Waiting;
-    }
-    if (connection->lastReply.isEmpty())
-        co_return FlagValue::Waiting;
-    co_return co_await StandardReplyLoop(connection, connection->lastReply, interval);
-}
-
 } // namespace cc::net
 

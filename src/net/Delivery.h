@@ -96,16 +96,7 @@ QCoro::Task<int> SendRefusal(ConnectionPtr connection, QString refusal);
 // The follow-up form of a command: "@@SaveCallCycle@@" -> "@@SaveCallCycle-FoUp@@".
 QString FollowUpCommand(QStringView command);
 
-// Marks the start of a follow-up-capable request: it is saved and in progress.
-void BeginFollowUpCapable(Connection &connection, const QString &request);
-// Marks the request as stored: a follow-up now gets its reply.
-void EndFollowUpCapable(Connection &connection);
-
-// Answers a follow-up: while the request is still in progress the saved request is put
-// back into the current text and nothing is sent (the first run answers it); otherwise
-// the last reply goes out again by the standard reply loop. Returns the final send
-// flag, or Waiting when nothing was sent.
-QCoro::Task<int> AnswerFollowUp(ConnectionPtr connection,
-                                std::chrono::milliseconds interval = Watchdog::Reply);
+// The follow-up records themselves (in progress, saved request, reply) are kept per
+// kind of transaction: FollowUps.h.
 
 } // namespace cc::net

@@ -19,6 +19,33 @@ DispatchTable &DispatchTable::add(CommandEntry entry)
     return *this;
 }
 
+bool DispatchTable::setHandler(QStringView command, CommandHandler handler)
+{
+    bool found = false;
+    for (CommandEntry &entry : m_entries) {
+        if (entry.command == command) {
+            entry.handler = handler;
+            found = true;
+        }
+    }
+    return found;
+}
+
+int DispatchTable::indexOf(QStringView command, int from) const
+{
+    for (int i = std::max(from, 0); i < size(); ++i) {
+        if (m_entries[i].command == command)
+            return i;
+    }
+    return -1;
+}
+
+bool DispatchTable::isAvailable(QStringView command) const
+{
+    const int index = indexOf(command);
+    return index >= 0 && bool(m_entries[index].handler);
+}
+
 bool DispatchTable::matches(const CommandEntry &entry, QStringView text)
 {
     switch (entry.match) {
@@ -59,15 +86,25 @@ QString DispatchTable::errorReply(QStringView command, QStringView message)
     return QLatin1String("@@ERROR") + commandName(command) + QLatin1String("@@") + message.toString();
 }
 
+QCoro::Task<> AnswerNotAvailable(ConnectionPtr connection, QString command)
+{
+    qWarning().noquote() << QStringLiteral("%1 connection %2: %3 is not available")
+                                .arg(QLatin1String(familyName(connection->family())))
+                                .arg(connection->slot())
+                                .arg(command);
+    co_await StandardReplyLoop(connection, DispatchTable::errorReply(command, u"Not available."));
+}
+
 QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
 {
     int index = table->find(connection->currentText);
     while (index >= 0) {
         const CommandEntry &entry = table->entry(index);
         if (!entry.handler) {
-            co_await StandardReplyLoop(connection, DispatchTable::errorReply(entry.command, u"Not available."));
+            co_await AnswerNotAvailable(connection, entry.command);
             co_return;
         }
+        const quint64 messagesBefore = connection->messagesReceived;
         QString failure;
         try {
             co_await entry.handler(connection, connection->currentText);
@@ -85,6 +122,10 @@ QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
             co_return;
         }
         if (!entry.continues)
+            co_return;
+        // A message that arrived while the handler waited has replaced the current text
+        // and is dispatched on its own; testing it here as well would serve it twice.
+        if (connection->messagesReceived != messagesBefore)
             co_return;
         index = table->find(connection->currentText, index + 1);
     }

@@ -1,7 +1,8 @@
 // The command table of a service: (command text, match position, handler), tested in
 // the table's order against the connection's command text. The owning subsystems fill
 // it; a command whose handler is not built yet is listed without one and answered
-// "@@ERROR<command>@@Not available.".
+// "@@ERROR<command>@@Not available." (and noted on standard error). A later handler
+// takes the entry's place with setHandler(command, handler); the order stays.
 #pragma once
 
 #include "net/Connection.h"
@@ -40,6 +41,15 @@ public:
     DispatchTable &add(QString command, int position, CommandHandler handler);
     DispatchTable &add(CommandEntry entry);
 
+    // Gives every entry of this command text the handler (an empty one: not available),
+    // keeping the entries where they are; false when no entry has the text. Meant for
+    // the start-up, before the table is handed to its service.
+    bool setHandler(QStringView command, CommandHandler handler);
+    void setHandlerAt(int index, CommandHandler handler) { m_entries[index].handler = std::move(handler); }
+    // The first entry of this command text at or after `from`; -1 when there is none.
+    int indexOf(QStringView command, int from = 0) const;
+    bool isAvailable(QStringView command) const;
+
     // The first entry at or after `from` that matches the text; -1 when none does.
     int find(QStringView text, int from = 0) const;
     const CommandEntry &entry(int index) const { return m_entries[index]; }
@@ -57,8 +67,13 @@ private:
 
 using DispatchTablePtr = std::shared_ptr<const DispatchTable>;
 
+// The answer to a command whose handler is not built yet: noted on standard error, then
+// "@@ERROR<command>@@Not available." by the standard reply loop.
+QCoro::Task<> AnswerNotAvailable(ConnectionPtr connection, QString command);
+
 // Runs the table on the connection's current text: the first matching entry's handler
-// runs (an entry marked `continues` lets testing go on afterwards); an entry without a
+// runs (an entry marked `continues` lets testing go on afterwards with the text it
+// left, unless another message of the connection arrived meanwhile); an entry without a
 // handler is answered "Not available."; an error escaping a handler ends that request
 // with the "@@ERROR" reply and is reported, never ending the server. A text that
 // matches nothing gets no reply.

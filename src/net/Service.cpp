@@ -146,6 +146,7 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
 {
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
+    ++connection->messagesReceived;
     Received received = CheckRequest(text, m_codec.versionTag(), m_password);
     switch (received.verdict) {
     case Verdict::PeerRefusedVersion:

@@ -19,7 +19,6 @@ namespace {
 
 // Tables declared by other subsystems.
 constexpr const char *kTaxInvoiceParameter = "TaxInvoiceParameter";         // tax-invoice parameters, one row
-constexpr const char *kUsersFile = "CCUsersFile";                            // users of the client modules
 constexpr const char *kStatusCheck = "MasterStatusCheckPricedStock";        // stock-check settings
 
 std::vector<StructureUpgrade> customerAndOrderUpgrades()
@@ -69,12 +68,12 @@ std::vector<StructureUpgrade> customerAndOrderUpgrades()
          .rows = DefaultRows::FirstRow,
          .defaults = {numberDefault("DiscountBeforeTaxMethod", 0), numberDefault("InvoiceIncludeBonus", 0)}},
         // Runs first in the load, on the program-wide current-database handle.
+        // Each index stands alone: a table that has Ndex6 still gets Ndex7.
         {.name = "IndexPendingOrderDates",
          .kind = UpgradeKind::AddIndexes,
          .opener = Opener::Inventory,
          .tables = {tableOf(pendingOrder)},
-         .indexes = indexesOf(pendingOrder, {"Ndex6", "Ndex7"}),
-         .stopAtFirstIndexFailure = true},
+         .indexes = indexesOf(pendingOrder, {"Ndex6", "Ndex7"})},
     };
 }
 
@@ -114,9 +113,9 @@ std::vector<StructureUpgrade> columnUpgrades()
          .defaults = {numberDefault("PotentialCustomer", 0)}},
         {.name = "UpgradeUsersFilePersenAuthorized",
          .opener = Opener::SumCCMonitor,
-         .tables = {otherTable(kUsersFile)},
+         .tables = {tableOf(usersLayout())},
          .marker = "persenauthorized",
-         .columns = {dbl("PersenAuthorized")},
+         .columns = columnsOf(usersLayout(), {"PersenAuthorized"}),
          .rows = DefaultRows::EveryRow,
          .defaults = {numberDefault("PersenAuthorized", 0)}},
         {.name = "UpgradeCreditNoteNumbers",

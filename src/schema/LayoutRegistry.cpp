@@ -13,7 +13,7 @@ const std::vector<const TableLayout *> &allLayouts()
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
                            &manPowerLevel3Layout(), &manPowerLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
-                           &customerTaxPropertiesLayout()});
+                           &customerTaxPropertiesLayout(), &usersLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
                            &mktAuditRecordCardLayout(), &oneMinuteReportLayout(),

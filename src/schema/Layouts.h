@@ -50,6 +50,10 @@ const TableLayout &customerLayout();               // ServerMasterCustomer + suf
 const TableLayout &customerMultiCreditLayout();    // ServerMasterCustomerMultiCreditLimitETC + suffix
 const TableLayout &customerTaxPropertiesLayout();  // ServerMasterCustomerTaxProperties + suffix
 
+// --- Current database: user accounts ------------------------------------------
+
+const TableLayout &usersLayout();  // CCUsersFile + suffix
+
 // --- Current database: outlet positions ---------------------------------------
 
 // "OutletPosition" + level word + node code + suffix; the company-wide table

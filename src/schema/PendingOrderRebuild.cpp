@@ -1,5 +1,5 @@
 // A pending-order table of an older version has a narrower NumberTRN key; the
-// pending-order writer rebuilds it in the current layout before it adds lines.
+// start-up rebuilds it in the current layout, once, in one transaction.
 #include "schema/Layouts.h"
 #include "schema/UpgradeBuilders.h"
 #include "schema/Upgrades.h"

@@ -38,6 +38,7 @@ enum class NameForm {
 enum class Database {
     Current,  // SvrCC\SvrSumCC
     History,  // SvrCC\SvTrnCC + year
+    Setup,    // MainZOTA: the installation's set-up and calendar
 };
 
 struct TableLayout {
@@ -48,6 +49,9 @@ struct TableLayout {
     std::vector<IndexLayout> indexes{};
     NameForm nameForm = NameForm::Plain;
     Database database = Database::Current;
+    // False for the few tables whose stored name carries no data suffix (the
+    // year calendars, the work-station registrations, the date parameter).
+    bool dataSuffix = true;
 
     const ColumnLayout *column(const QString &name) const;  // case-insensitive
     const IndexLayout *index(const QString &name) const;    // case-insensitive

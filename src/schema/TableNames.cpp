@@ -129,7 +129,8 @@ QString layoutName(const TableLayout &layout, NameForm form, NameForm alsoForm, 
 {
     if (layout.nameForm != form && layout.nameForm != alsoForm)
         return {};
-    return tableName(QLatin1String(layout.baseName), layout.nameForm, dataSuffix, parts);
+    return tableName(QLatin1String(layout.baseName), layout.nameForm,
+                     layout.dataSuffix ? dataSuffix : QString(), parts);
 }
 
 } // namespace

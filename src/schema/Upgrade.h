@@ -12,18 +12,19 @@
 //     silently with nothing changed.
 //  3. Look for the marker: a column whose name, in lower case, equals the marker.
 //     Found: close the table; done.
-//  4. Otherwise add each column in order, one statement per column; a column that
-//     cannot be added (it exists already, the table is in use) is skipped and the
-//     next one is tried.
+//  4. Otherwise add each column in order, one at a time; a column that exists
+//     already is skipped and the next one is tried.
 //  5. Add each index in order (one ascending column, neither primary nor
-//     unique); one that cannot be added (the name is taken, the column is
-//     missing) is skipped and the next one is tried.
+//     unique), each on its own: one that cannot be added (the name is taken, the
+//     column is missing) is left out and the next one is still tried.
 //  6. Write the default values into every row or into the first row only
-//     (DefaultRows); a table without rows gets nothing. When the table cannot be
-//     opened again, no default is written. A row that cannot be written keeps its
-//     values and the pass goes on.
-// Nothing is reported to the operator; running an upgrade twice leaves the table
-// as running it once. The other kinds differ as UpgradeKind says.
+//     (DefaultRows); a table without rows gets nothing.
+// Steps 4 to 6 are one transaction per table: any other failure (the table is
+// in use, a row cannot be written) rolls the table back to its older shape,
+// without the marker, so the next run tries again; a marker never stands in a
+// table whose other columns or defaults are missing. Nothing is reported to the
+// operator; running an upgrade twice leaves the table as running it once. The
+// other kinds differ as UpgradeKind says. UpgradeRunner.h runs them.
 #pragma once
 
 #include "schema/TableLayout.h"
@@ -105,7 +106,9 @@ struct DefaultValue {
 enum class UpgradeKind {
     AddColumns,   // the pattern above
     AddIndexes,   // only step 5, on the table's definition: no marker, no table
-                  // open, no defaults; an index that exists already is not added
+                  // open, no defaults; an index that exists already is not added,
+                  // and every other index is still tried,
+                  // and every other index is still tried
     VersionGate,  // steps 1 to 3 only: when the table exists but lacks the marker,
                   // show gateMessage in a critical box (OK button, the program's
                   // title) and end the program at once, with none of the main
@@ -125,11 +128,9 @@ struct StructureUpgrade {
     std::vector<IndexLayout> indexes{};
     DefaultRows rows = DefaultRows::None;
     std::vector<DefaultValue> defaults{};
-    // AddIndexes: the first index that cannot be added ends the upgrade, so later
-    // ones are only tried when the earlier ones were added in the same run.
-    bool stopAtFirstIndexFailure = false;
     // Close the slot's database when the upgrade ends (also when the marker was
-    // found), instead of leaving it open in the slot.
+    // found), instead of leaving it open in the slot. The runner works on a
+    // handle of its caller's own, which the caller closes.
     bool closeDatabaseAfter = false;
     const char *gateMessage = nullptr;  // VersionGate only
 };

@@ -53,7 +53,7 @@ const std::vector<UpgradeStep> &startUpSteps()
         upgrade("IndexPendingOrderDates"),
         other("CheckDatabaseStructures: index repair of the current database and of MainZOTA"),
         other("EnsureTaxInvoiceParameter: tax-invoice parameters created with their default row"),
-        other("sizing of the per-connection tables of the three services to hold slot 10"),
+        other("EnsureConnectionSlots: sizing of the per-connection tables of the three services to hold slot 10"),
         upgrade("UpgradeCustomerGroupCode"),
         upgrade("UpgradeCustomerUserColumns"),
         upgrade("CheckMultiCreditLimitVersion"),  // may end the program here
@@ -76,6 +76,9 @@ const std::vector<UpgradeStep> &startUpSteps()
         upgrade("UpgradeStatusCheckMinCredit"),
         upgrade("UpgradeMultiCreditHoldColumns"),
         upgrade("ClearNullHoldColumns"),
+        // After every pending-order column upgrade, so that the old rows carry
+        // their start values into the new table.
+        {nullptr, &pendingOrderRebuild(), nullptr},
     };
     return steps;
 }
@@ -88,7 +91,7 @@ const std::vector<UpgradeStep> &calendarArrivalSteps()
         upgrade("UpgradePriceListColumns"),
         {nullptr, &priceListRebuild(), nullptr},
         other("ConvertInternalPriceListTable: internal master data, ServerMasterInternalPriceList"),
-        other("closing status read and saved; computer date set to the working date"),
+        other("ReadClosingStatus: closing status read and saved; computer date set to the working date"),
         other("RepairIndexesHistory: index repair of the current year's history database"),
         upgrade("IndexRecordCardCallsType"),
         upgrade("UpgradeRecordCardPeriode"),

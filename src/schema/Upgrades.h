@@ -27,8 +27,10 @@ const std::vector<StructureUpgrade> &historyUpgrades();
 const std::vector<const StructureUpgrade *> &allUpgrades();
 const StructureUpgrade *findUpgrade(const QString &name);  // by procedure name
 
-// The pending-order table whose NumberTRN is not 20 characters wide: run by the
-// pending-order writer before it adds lines, not by a sequence.
+// The pending-order table whose NumberTRN is not 20 characters wide: rebuilt
+// once at start-up, after the pending-order column upgrades (so the rows it
+// copies already hold their start values). A table made by the present creator
+// is always current, so no order call needs to test it again.
 const TableRebuild &pendingOrderRebuild();
 // The price list whose Price1 (third column) is not Double: run at every
 // calendar arrival after the price-list upgrade.

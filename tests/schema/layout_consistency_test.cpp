@@ -64,7 +64,7 @@ TEST(LayoutRegistry, ListsEveryTableOnceWithADistinctName)
         EXPECT_FALSE(names.contains(key)) << layout->baseName;
         names.insert(key);
     }
-    EXPECT_EQ(allLayouts().size(), 42u);
+    EXPECT_EQ(allLayouts().size(), 43u);
     for (const auto *family : {&geographyLayouts(), &codeTableLayouts(), &outletPositionLayouts()})
         for (const TableLayout *l : *family)
             EXPECT_TRUE(seen.contains(l)) << l->baseName;

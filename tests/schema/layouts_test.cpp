@@ -122,6 +122,10 @@ const Expected kExpected[] = {
      "Code:T12 Name:T50 Address1:T50 Address2:T50 City:T20 Region:T20 Country:T20 Zip:T20 AssignTaxCode:T20 "
      "TaxAssignNumber:T50 TaxAssingDate:T50 TaxProperty1:T50 TaxProperty2:T50",
      "Ndex:Code!"},
+    {usersLayout(), "CCUsersFile", NameForm::Plain, Database::Current,
+     "UserID:T20 Description:T50 UserPassword:T20 UserHint:T50 UserHintAnswer:T20 UserMasterKey:T1 LastUpdate:DT "
+     "PersenAuthorized:D",
+     "Ndex:UserID"},
     {outletPositionLayout(OutletLevel::Level2), "OutletPositionLevel2", NameForm::NodeCode, Database::Current,
      kOutletPositionColumns, "Ndex:KeyCode!"},
     {outletPositionLayout(OutletLevel::LevelExecutive), "OutletPositionLevelExecutive", NameForm::Plain,

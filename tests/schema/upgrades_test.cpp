@@ -203,8 +203,6 @@ TEST(Upgrades, SpecialStepsAreDeclared)
 {
     const StructureUpgrade &gate = *findUpgrade(QStringLiteral("CheckMultiCreditLimitVersion"));
     EXPECT_STREQ(gate.gateMessage, "You have run earlier version. Please contact vendor to continue.");
-    EXPECT_TRUE(findUpgrade(QStringLiteral("IndexPendingOrderDates"))->stopAtFirstIndexFailure);
-    EXPECT_FALSE(findUpgrade(QStringLiteral("IndexRecordCardCallsType"))->stopAtFirstIndexFailure);
     EXPECT_TRUE(priceListUpgrade().closeDatabaseAfter);
 
     const TableRebuild &pending = pendingOrderRebuild();
@@ -325,7 +323,7 @@ TEST(UpgradeSequences, RunInTheOrderOfTheLoadAndOfTheCalendarArrival)
     EXPECT_EQ(stepNames(startUpSteps()).join(QLatin1Char(' ')),
               QLatin1String(
                   "IndexPendingOrderDates other:CheckDatabaseStructures other:EnsureTaxInvoiceParameter "
-                  "other:sizing of the per-connection tables of the three services to hold slot 10 "
+                  "other:EnsureConnectionSlots "
                   "UpgradeCustomerGroupCode UpgradeCustomerUserColumns CheckMultiCreditLimitVersion "
                   "UpgradeManPowerCanvassVan UpgradePendingOrderDivision UpgradeTaxDiscountColumns "
                   "UpgradeManPowerPersenAuthorized UpgradePotentialCustomer UpgradeUsersFilePersenAuthorized "
@@ -333,11 +331,11 @@ TEST(UpgradeSequences, RunInTheOrderOfTheLoadAndOfTheCalendarArrival)
                   "UpgradePendingOrderPricingMethods UpgradeTaxProtectProgramMaster UpgradePendingOrderFixQty "
                   "UpgradePendingOrderRekapStatus other:RemoveGeneralRowsFromMultiCredit "
                   "UpgradeStatusCheckByWareHouse UpgradePendingOrderStockLocation UpgradeStatusCheckMinCredit "
-                  "UpgradeMultiCreditHoldColumns ClearNullHoldColumns"));
+                  "UpgradeMultiCreditHoldColumns ClearNullHoldColumns RebuildPendingOrder"));
     EXPECT_EQ(stepNames(calendarArrivalSteps()).join(QLatin1Char(' ')),
               QLatin1String(
                   "UpgradePriceListColumns ConvertPriceListTable other:ConvertInternalPriceListTable "
-                  "other:closing status read and saved; computer date set to the working date "
+                  "other:ReadClosingStatus "
                   "other:RepairIndexesHistory IndexRecordCardCallsType UpgradeRecordCardPeriode "
                   "UpgradeRecordCardDivision UpgradeRecordCardProgramNames UpgradeRecordCardDisplayCleanliness "
                   "UpgradeServerLogDivision UpgradeServerLogDiscounts UpgradeServerLogFixQty "

@@ -1,6 +1,7 @@
 #include "support/TestCommands.h"
 
 #include "net/Delivery.h"
+#include "net/FollowUps.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -32,13 +33,15 @@ QCoro::Task<> list(ConnectionPtr conn, QString text)
     co_await StandardReplyLoop(conn, QStringLiteral("@@EOF-List@@"));
 }
 
+const QString kSave = QStringLiteral("@@Save@@");
+
 QCoro::Task<> save(ConnectionPtr conn, QString text)
 {
-    BeginFollowUpCapable(*conn, text);
+    BeginTransaction(*conn, kSave, text);
     co_await QCoro::sleepFor(300ms); // the writes of the request
-    EndFollowUpCapable(*conn);
-    co_await DataAcknowledgedReplyLoop(conn, QStringLiteral("@@SaveDone@@") + text.mid(8));
-    conn->savedRequest.clear();
+    FinishTransaction(*conn, kSave, QStringLiteral("@@SaveDone@@") + text.mid(8),
+                      ReplyDelivery{ReplyLoop::DataAcknowledged, Watchdog::Reply});
+    co_await DeliverTransactionReply(conn, kSave);
 }
 
 QCoro::Task<> setFlag(ConnectionPtr conn, WaitFlag flag, int value)
@@ -64,8 +67,7 @@ DispatchTablePtr testCommandTable()
              [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Done); })
         .add(QStringLiteral("@@StopList@@"), 1,
              [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Closed); })
-        .add(QStringLiteral("@@Save-FoUp@@"), 1,
-             [](ConnectionPtr c, QString) -> QCoro::Task<> { co_await AnswerFollowUp(c); })
+        .add(QStringLiteral("@@Save-FoUp@@"), 1, FollowUp(kSave))
         .add(QStringLiteral("@@Save@@"), 1, save)
         .add(QStringLiteral("@@SaveDone-Accepted@@"), 1,
              [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Data, FlagValue::Done); })

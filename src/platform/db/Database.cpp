@@ -51,6 +51,15 @@ void Database::closeRecordsets()
     recordsets_.clear();
 }
 
+bool Database::hasOpenRecordsets() const
+{
+    for (const auto &weak : recordsets_) {
+        if (const auto set = weak.lock(); set && set->isOpen())
+            return true;
+    }
+    return false;
+}
+
 void Database::close()
 {
     if (!open_)

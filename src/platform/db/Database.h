@@ -34,6 +34,8 @@ public:
 
     // Closes its record sets and rolls back the transactions it began.
     void close();
+    // True while a record set opened through this handle is open.
+    bool hasOpenRecordsets() const;
 
     // Runs an action or definition statement; returns the rows it changed.
     int execute(const QString &sql, const QVariantList &params = {});

@@ -1,0 +1,109 @@
+#include "clientsvc/ClientModuleBlocks.h"
+
+#include "clientsvc/ClientModuleRecord.h"
+#include "net/Delivery.h"
+#include "net/FollowUps.h"
+#include "net/Frame.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace cc::clientsvc {
+
+using namespace cc::net;
+
+namespace {
+
+QCoro::Task<> confirmByWord(int commandLength, ConnectionPtr connection, QString text)
+{
+    const QString word = trimBlanks(QStringView(text).mid(commandLength)).toString();
+    connection->currentText = word;
+    const QString lower = word.toLower();
+    if (lower == u"stop")
+        connection->setFlag(WaitFlag::Customer, FlagValue::Closed);
+    else if (lower == u"goahead")
+        connection->setFlag(WaitFlag::Customer, FlagValue::Done);
+    co_return;
+}
+
+QCoro::Task<> acceptCustomers(int commandLength, ConnectionPtr connection, QString text)
+{
+    connection->state<ClientModuleRecord>().lastCustomerText = trimBlanks(QStringView(text).mid(commandLength)).toString();
+    connection->currentText.clear();
+    connection->setFlag(WaitFlag::Customer, FlagValue::Done);
+    co_return;
+}
+
+QCoro::Task<> appendPrefix(int prefixLength, EditFlag flag, bool namesTable, ConnectionPtr connection, QString text)
+{
+    ClientModuleRecord &record = connection->state<ClientModuleRecord>();
+    switch (flag) {
+    case EditFlag::CodeTable: record.codeTableEdit = true; break;
+    case EditFlag::Geography: record.geographyEdit = true; break;
+    case EditFlag::Customer: record.customerEdit = true; break;
+    }
+    QString rest = text.mid(prefixLength);
+    if (namesTable) {
+        record.currentTableName = trimBlanks(QStringView(rest).left(30)).toString();
+        rest = rest.mid(30);
+    }
+    connection->currentText = rest;
+    co_return;
+}
+
+QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr connection, QString text)
+{
+    const QString request = text.mid(kSaveManPowerHierarchy.size());
+    BeginTransaction(*connection, kSaveManPowerHierarchy, text);
+    bool done = false;
+    try {
+        done = save(*connection, request);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
+                                    .arg(connection->slot())
+                                    .arg(kSaveManPowerHierarchy, QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed")
+                                    .arg(connection->slot())
+                                    .arg(kSaveManPowerHierarchy);
+    }
+    connection->currentText.clear();
+    FinishTransaction(*connection, kSaveManPowerHierarchy,
+                      done ? kSaveManPowerHierarchyDone : kSaveManPowerHierarchyNotDone, ReplyDelivery{});
+    co_await DeliverTransactionReply(connection, kSaveManPowerHierarchy);
+}
+
+} // namespace
+
+CommandHandler ConfirmByWord(int commandLength)
+{
+    return [commandLength](ConnectionPtr connection, QString text) {
+        return confirmByWord(commandLength, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler AcceptCustomers(int commandLength)
+{
+    return [commandLength](ConnectionPtr connection, QString text) {
+        return acceptCustomers(commandLength, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler AppendPrefix(int prefixLength, EditFlag flag, bool namesTable)
+{
+    return [prefixLength, flag, namesTable](ConnectionPtr connection, QString text) {
+        return appendPrefix(prefixLength, flag, namesTable, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler SaveManPowerHierarchy(ManPowerHierarchySave save)
+{
+    if (!save)
+        return {};
+    return [save](ConnectionPtr connection, QString text) {
+        return saveManPowerHierarchy(save, std::move(connection), std::move(text));
+    };
+}
+
+} // namespace cc::clientsvc

@@ -1,0 +1,30 @@
+#include "db/DatabaseHandles.h"
+
+#include "net/Connection.h"
+#include "platform/db/Database.h"
+
+namespace cc::dbaccess {
+
+SlotDatabases &slotDatabases(cc::net::Connection &connection)
+{
+    return connection.slotState<SlotDatabases>();
+}
+
+ProgramDatabases &programDatabases()
+{
+    static ProgramDatabases handles;
+    return handles;
+}
+
+void retireHandle(DatabasePtr handle)
+{
+    if (!handle || !handle->isOpen())
+        return;
+    // Owners: the workspace that opened it and this function's copy.
+    constexpr long kOwnersWhenUnused = 2;
+    if (handle.use_count() > kOwnersWhenUnused || handle->transactionLevel() > 0 || handle->hasOpenRecordsets())
+        return;
+    handle->close();
+}
+
+} // namespace cc::dbaccess

@@ -1,0 +1,17 @@
+// Creation of a missing database file: empty, keyed with the creation password
+// of its family, with the general collating order of code page 1252.
+#pragma once
+
+#include "db/PasswordFamilies.h"
+
+#include <QString>
+
+namespace cc::dbaccess {
+
+// `CreateDatabaseIfMissing`: creates `path` when no file is there. A file that
+// exists is never touched, whatever its password; every failure (no folder, no
+// room) is ignored: the open that follows reports it. The new file is closed
+// again at once; other handles of workspace 0 are left alone.
+void CreateDatabaseIfMissing(const QString &path, PasswordFamily family);
+
+} // namespace cc::dbaccess

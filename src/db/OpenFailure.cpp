@@ -1,0 +1,52 @@
+#include "db/OpenFailure.h"
+
+#include "platform/db/DbError.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+
+namespace cc::dbaccess {
+
+DatabaseOpenError::DatabaseOpenError(QString opener, int number, QString description, bool programEndAsked)
+    : std::runtime_error("The database cannot be opened."),
+      opener_(std::move(opener)),
+      number_(number),
+      description_(std::move(description)),
+      programEndAsked_(programEndAsked)
+{
+}
+
+QString failureBoxText(FailureBox box)
+{
+    switch (box) {
+    case FailureBox::None: return {};
+    case FailureBox::FileInUse:
+        return QStringLiteral("Somebody attempt to access to a 'VERY-IMPORTANT' file !.") + QStringLiteral("\n\n")
+            + QStringLiteral("You must close it to continue.");
+    case FailureBox::ImportantFile:
+        return QStringLiteral("Somebody is trying to access to your important-data file. "
+                              "Please close it and press 'Enter' to continue.");
+    case FailureBox::PasswordMismatch:
+        return QStringLiteral("You have created a new setting, ") + QStringLiteral("but different password encountered due ")
+            + QStringLiteral("to your existing-database. Please delete 'MainZOTA' ")
+            + QStringLiteral(" and 'MainLocalZOTA' file to re-setting and continue.");
+    case FailureBox::IllegalProcedure: return QStringLiteral("Illegal procedure encountered !");
+    case FailureBox::IllegalAccess: return QStringLiteral("Illegal Access !. Please close your DataBase and restart Server");
+    }
+    return {};
+}
+
+int openRetryLimit()
+{
+    bool ok = false;
+    const int limit = cc::platform::Settings::value(QStringLiteral("Database/OpenRetries"), 3).toInt(&ok);
+    return ok && limit >= 0 ? limit : 3;
+}
+
+void ShowDatabasePasswordMismatch()
+{
+    cc::ui::messageBox(failureBoxText(FailureBox::PasswordMismatch), cc::ui::Icon::Critical);
+    throw DatabaseOpenError(QStringLiteral("ShowDatabasePasswordMismatch"), cc::db::err::NotValidPassword,
+                            cc::db::errorDescription(cc::db::err::NotValidPassword), true);
+}
+
+} // namespace cc::dbaccess

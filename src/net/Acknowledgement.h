@@ -1,0 +1,13 @@
+// The handler of an acknowledgement or stop text: it only moves a wait flag of its own
+// connection, so that the sender waiting there goes on (1), stops (5) or reads the
+// value; nothing is sent.
+#pragma once
+
+#include "net/DispatchTable.h"
+#include "net/WaitFlags.h"
+
+namespace cc::net {
+
+CommandHandler Acknowledge(WaitFlag flag, int value);
+
+} // namespace cc::net

@@ -1,0 +1,79 @@
+#include "net/FollowUps.h"
+
+#include "net/Delivery.h"
+
+namespace cc::net {
+
+QCoro::Task<int> DeliverReply(ConnectionPtr connection, QString text, ReplyDelivery how)
+{
+    switch (how.loop) {
+    case ReplyLoop::Standard:
+        co_return co_await StandardReplyLoop(std::move(connection), std::move(text), how.interval);
+    case ReplyLoop::Bounded:
+        co_return co_await BoundedReplyLoop(std::move(connection), std::move(text), how.interval, how.limit);
+    case ReplyLoop::DataAcknowledged:
+        co_return co_await DataAcknowledgedReplyLoop(std::move(connection), std::move(text), how.interval);
+    case ReplyLoop::Single:
+        co_return co_await SingleSend(std::move(connection), std::move(text));
+    }
+    co_return FlagValue::Closed;
+}
+
+const FollowUpRecord *FollowUpLedger::find(QStringView kind) const
+{
+    const auto it = m_records.constFind(kind.toString());
+    return it == m_records.cend() ? nullptr : &it.value();
+}
+
+void BeginTransaction(Connection &connection, QStringView kind, const QString &request)
+{
+    FollowUpRecord &record = followUps(connection).record(kind);
+    record.inProgress = true;
+    record.answered = false;
+    record.savedRequest = request;
+    record.reply.clear();
+}
+
+void FinishTransaction(Connection &connection, QStringView kind, const QString &reply, ReplyDelivery how)
+{
+    FollowUpRecord &record = followUps(connection).record(kind);
+    record.inProgress = false;
+    record.answered = true;
+    record.reply = reply;
+    record.delivery = how;
+}
+
+QCoro::Task<int> DeliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest)
+{
+    const FollowUpRecord record = followUps(*connection).record(kind); // a copy: a new transaction may start meanwhile
+    const int result = co_await DeliverReply(connection, record.reply, record.delivery);
+    if (result != FlagValue::TimedOut && !keepSavedRequest) {
+        FollowUpRecord &now = followUps(*connection).record(kind);
+        if (!now.inProgress && now.reply == record.reply)
+            now.savedRequest.clear();
+    }
+    co_return result;
+}
+
+QCoro::Task<> AnswerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest)
+{
+    const FollowUpRecord *record = followUps(*connection).find(kind);
+    if (!record)
+        co_return;
+    if (record->inProgress) {
+        connection->currentText = record->savedRequest;
+        co_return;
+    }
+    if (!record->answered)
+        co_return;
+    co_await DeliverTransactionReply(connection, kind, keepSavedRequest);
+}
+
+CommandHandler FollowUp(QString kind, bool keepSavedRequest)
+{
+    return [kind, keepSavedRequest](ConnectionPtr connection, QString) {
+        return AnswerFollowUpOf(std::move(connection), kind, keepSavedRequest);
+    };
+}
+
+} // namespace cc::net

@@ -1,0 +1,79 @@
+#include "net/ModuleTests.h"
+
+#include "net/Delivery.h"
+#include "net/Frame.h"
+
+#include <QRegularExpression>
+
+namespace cc::net {
+
+namespace {
+
+// A request that is a plain number (optional sign, digits, optional decimal point)
+// not greater than 0 asks only whether the server answers.
+bool isPresenceOnly(QStringView request)
+{
+    static const QRegularExpression plainNumber(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
+    const QString trimmed = trimBlanks(request).toString();
+    if (!plainNumber.match(trimmed).hasMatch())
+        return false;
+    return trimmed.toDouble() <= 0;
+}
+
+QString slot(QStringView request, int from, int width)
+{
+    return trimBlanks(request.mid(from - 1, width)).toString();
+}
+
+} // namespace
+
+QString ModuleTestAnswer(ModuleTestData &data, Connection &connection, QStringView request, bool internal)
+{
+    if (isPresenceOnly(request))
+        return kModuleExists;
+    const QString outlet = slot(request, 1, 20);
+    try {
+        const bool found = internal ? data.internalCustomerExists(connection, outlet) : data.customerExists(connection, outlet);
+        if (!found)
+            return kModuleExists + QLatin1String("No-Outlet");
+    } catch (...) {
+        return kModuleExists + QLatin1String("No-Outlet");
+    }
+    if (internal)
+        return kModuleExists;
+
+    std::optional<QString> stamp;
+    try {
+        stamp = data.manPowerStamp(connection, slot(request, 21, 20));
+    } catch (...) {
+        stamp.reset();
+    }
+    if (!stamp)
+        return kModuleExists + QLatin1String("No-ManPower");
+    // A null Stamp holds no value at all and does not count as empty.
+    if (!stamp->isNull() && trimBlanks(*stamp).isEmpty())
+        return kModuleExists + QLatin1String("No-Hierarchy ManPower");
+    return kModuleExists;
+}
+
+namespace {
+
+QCoro::Task<> runModuleTest(std::shared_ptr<ModuleTestData> data, bool internal, ConnectionPtr connection,
+                            QString text)
+{
+    const QString request = text.mid(internal ? 22 : 14);
+    connection->currentText = request;
+    const QString answer = ModuleTestAnswer(*data, *connection, request, internal);
+    co_await BoundedReplyLoop(connection, answer, Watchdog::Reply, 50);
+}
+
+} // namespace
+
+CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal)
+{
+    return [data, internal](ConnectionPtr connection, QString text) {
+        return runModuleTest(data, internal, std::move(connection), std::move(text));
+    };
+}
+
+} // namespace cc::net

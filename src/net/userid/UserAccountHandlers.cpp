@@ -1,0 +1,85 @@
+#include "net/userid/UserAccountHandlers.h"
+
+#include "db/DatabaseHandles.h"
+#include "db/Openers.h"
+#include "net/Delivery.h"
+#include "net/userid/UsersTable.h"
+#include "platform/db/Database.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace cc::net::userid {
+
+namespace {
+
+// The current database in the connection's slot.
+cc::db::Database &currentDatabase(Connection &connection)
+{
+    cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
+    cc::dbaccess::OpenFileSumCCMonitor(slot);
+    return *slot.MonitorDatabase;
+}
+
+// A failure the command answers with its own reply: reported here, never with
+// the request's values (they may hold passwords).
+void report(const Connection &connection, const char *command, const std::exception &error)
+{
+    qWarning().noquote() << QStringLiteral("user-ID connection %1: %2 failed: %3")
+                                .arg(connection.slot())
+                                .arg(QLatin1String(command), QString::fromLocal8Bit(error.what()));
+}
+
+} // namespace
+
+QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workingDate)
+{
+    UserAccount account = readAddUserRequest(request);
+    account.lastUpdate = workingDate;
+    saveUserAccount(currentDatabase(*connection), account);
+    co_await StandardReplyLoop(connection, kUserAdded.toString());
+}
+
+QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
+{
+    QString reply = kUserDeleted.toString();
+    try {
+        deleteUserAccount(currentDatabase(*connection), userId);
+    } catch (const std::exception &error) {
+        report(*connection, "DeleteUserID", error);
+        reply = kUserNotDeleted.toString();
+    }
+    co_await StandardReplyLoop(connection, reply);
+}
+
+QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId)
+{
+    QString reply = kUserNotFound.toString();
+    try {
+        if (const std::optional<UserAccount> account = findUserAccount(currentDatabase(*connection), userId))
+            reply = foundUserReply(*account);
+    } catch (const std::exception &error) {
+        report(*connection, "FindUserID", error);
+    }
+    co_await StandardReplyLoop(connection, reply);
+}
+
+QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)
+{
+    std::vector<UserAccount> accounts;
+    try {
+        accounts = allUserAccounts(currentDatabase(*connection));
+    } catch (const std::exception &error) {
+        report(*connection, "SendAllUserIDs", error);
+    }
+    for (const UserAccount &account : accounts) {
+        const int ack = co_await AcknowledgedSend(connection, userListRecord(account), Watchdog::ListRecord,
+                                                  WaitFlag::Record);
+        if (ack == FlagValue::Closed)
+            co_return;
+    }
+    co_await StandardReplyLoop(connection, kUserListEnd.toString());
+}
+
+} // namespace cc::net::userid

@@ -1,0 +1,186 @@
+#include "schema/Creators.h"
+
+#include "platform/db/Database.h"
+
+namespace cc::schema {
+
+namespace {
+
+// Creates the layout's table under `name`; an empty name (parts that do not fit
+// the layout's name form) is refused, naming what was asked for.
+QString make(db::Database &db, const TableLayout &layout, const QString &name, const QString &asked)
+{
+    if (name.isEmpty())
+        throw TableNameRefused(asked);
+    createTable(db, layout, name);
+    return name;
+}
+
+QString plain(db::Database &db, const TableLayout &layout, const QString &dataSuffix)
+{
+    return make(db, layout, tableName(layout, dataSuffix), QLatin1String(layout.baseName) + dataSuffix.trimmed());
+}
+
+QString perNode(db::Database &db, const TableLayout &layout, const QString &dataSuffix, const NodeCode &node)
+{
+    return make(db, layout, tableName(layout, dataSuffix, node),
+                QLatin1String(layout.baseName) + node.code + dataSuffix.trimmed());
+}
+
+QString perYear(db::Database &db, const TableLayout &layout, const QString &dataSuffix, const Year &year)
+{
+    return make(db, layout, tableName(layout, dataSuffix, year),
+                QLatin1String(layout.baseName) + year.digits + dataSuffix.trimmed());
+}
+
+QString perPeriod(db::Database &db, const TableLayout &layout, const QString &dataSuffix, const YearPeriod &period)
+{
+    return make(db, layout, tableName(layout, dataSuffix, period),
+                QStringLiteral("%1 %2 %3").arg(QLatin1String(layout.baseName), period.year).arg(period.period));
+}
+
+// A table of a family that a client names by its base name: only the names of
+// that family are accepted.
+QString named(db::Database &db, const TableLayout *layout, const QString &baseName, const QString &dataSuffix)
+{
+    if (!layout)
+        throw TableNameRefused(baseName.trimmed() + dataSuffix.trimmed());
+    return plain(db, *layout, dataSuffix);
+}
+
+} // namespace
+
+QString CreateSubRouteSequenceTable(db::Database &db, const QString &dataSuffix, const NodeCode &subRoute)
+{
+    return perNode(db, subRouteSequenceLayout(), dataSuffix, subRoute);
+}
+
+QString CreateGeographicTable(db::Database &db, const QString &baseName, const QString &dataSuffix)
+{
+    return named(db, geographyTableNamed(baseName), baseName, dataSuffix);
+}
+
+QString CreateCodeTable(db::Database &db, const QString &baseName, const QString &dataSuffix)
+{
+    return named(db, codeTableNamed(baseName), baseName, dataSuffix);
+}
+
+QString CreateCustomerGroupTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, customerGroupLayout(), dataSuffix);
+}
+
+QString CreateDivisionTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, divisionLayout(), dataSuffix);
+}
+
+QString CreateCustomerBGTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, customerBGLayout(), dataSuffix);
+}
+
+QString CreateManPowerLevelTable(db::Database &db, ManPowerLevel level, const QString &dataSuffix,
+                                 const NodeCode &node)
+{
+    switch (level) {
+    case ManPowerLevel::Level1Executive:
+        return plain(db, manPowerLevel1ExecutiveLayout(), dataSuffix);
+    case ManPowerLevel::Level2:
+        return perNode(db, manPowerLevel2Layout(), dataSuffix, node);
+    case ManPowerLevel::Level3:
+        return perNode(db, manPowerLevel3Layout(), dataSuffix, node);
+    }
+    throw TableNameRefused(node.code);
+}
+
+QString CreateManPowerTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, manPowerLayout(), dataSuffix);
+}
+
+QString CreatePendingOrderTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, pendingOrderLayout(), dataSuffix);
+}
+
+QString CreateCustomerTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, customerLayout(), dataSuffix);
+}
+
+QString CreateCustomerMultiCreditTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, customerMultiCreditLayout(), dataSuffix);
+}
+
+QString CreateCustomerTaxPropertiesTable(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, customerTaxPropertiesLayout(), dataSuffix);
+}
+
+QString CreateOutletPositionTable(db::Database &db, OutletLevel level, const QString &dataSuffix,
+                                  const NodeCode &node)
+{
+    const TableLayout &layout = outletPositionLayout(level);
+    if (layout.nameForm == NameForm::Plain)
+        return plain(db, layout, dataSuffix);
+    return perNode(db, layout, dataSuffix, node);
+}
+
+QString CreateRecordCard(db::Database &db, const QString &dataSuffix, const Year &year)
+{
+    return perYear(db, salesRecordCardLayout(), dataSuffix, year);
+}
+
+QString CreateRecordCardSPVCall(db::Database &db, const QString &dataSuffix, const Year &year)
+{
+    return perYear(db, spvCallsRecordCardLayout(), dataSuffix, year);
+}
+
+QString CreateRecordCardMKTAudit(db::Database &db, const QString &dataSuffix, const Year &year)
+{
+    return perYear(db, mktAuditRecordCardLayout(), dataSuffix, year);
+}
+
+QString CreateOneMinuteReportTable(db::Database &db, const QString &dataSuffix, const Year &year)
+{
+    return perYear(db, oneMinuteReportLayout(), dataSuffix, year);
+}
+
+QString CreateOneMinuteProgressReportTable(db::Database &db, const QString &dataSuffix, const Year &year)
+{
+    return perYear(db, oneMinuteProgressReportLayout(), dataSuffix, year);
+}
+
+QString CreateSellingOutPriceRecord(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, productSellingOutPriceLayout(), dataSuffix);
+}
+
+QString CreateCustomerLoyalty(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, customersLoyaltyLayout(), dataSuffix);
+}
+
+QString CreateTotalCallsRecord(db::Database &db, const QString &dataSuffix)
+{
+    return plain(db, totalCallsLayout(), dataSuffix);
+}
+
+QString CreateCustomerMonthlyCardTable(db::Database &db, const QString &dataSuffix, const YearPeriod &period)
+{
+    return perPeriod(db, customerMonthlyCardLayout(), dataSuffix, period);
+}
+
+QString CreateProductProfitabilityTable(db::Database &db, const QString &dataSuffix, const YearPeriod &period)
+{
+    return perPeriod(db, productProfitabilityLayout(), dataSuffix, period);
+}
+
+QString CreateSalesTrendYearTable(db::Database &db, const QString &dataSuffix, const Year &year)
+{
+    return perYear(db, salesTrendYearLayout(), dataSuffix, year);
+}
+
+} // namespace cc::schema

@@ -1,0 +1,46 @@
+// Creation on first use. A procedure that needs a table opens it; when the open
+// fails because the table is not there, the table is created with its full
+// current layout and opened again, once. Any other failure, and a failure of
+// the creator or of the second open, reaches the caller unchanged, so a table
+// that cannot be made is never retried without end.
+//
+//   auto set = openCreatingTable(*db, name, [&](db::Database &d) { CreateManPowerTable(d, suffix); });
+//
+// The look-ups that answer "not found" for a missing table create it only when
+// the connection's edit flag is set (an append prefix before the find):
+//
+//   auto set = openForLookUp(*db, name, connection.editFlag, maker);
+//   if (!set) ... answer not found ...
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+
+namespace cc::db {
+class Database;
+}
+
+namespace cc::schema {
+
+// Makes the missing table on the database given (one of the creators).
+using TableMaker = std::function<void(db::Database &)>;
+
+// Opens `source` (a table name or an SQL text); a missing table is made by
+// `make` and the open tried once more.
+std::shared_ptr<db::Recordset> openCreatingTable(db::Database &db, const QString &source, const TableMaker &make,
+                                                 db::RecordsetType type = db::RecordsetType::Default,
+                                                 const QVariantList &params = {});
+
+// The same for a look-up: when the table is missing and `editFlag` is not set,
+// nothing is created and the answer is nullptr (the look-up's not-found path).
+std::shared_ptr<db::Recordset> openForLookUp(db::Database &db, const QString &source, bool editFlag,
+                                             const TableMaker &make,
+                                             db::RecordsetType type = db::RecordsetType::Default,
+                                             const QVariantList &params = {});
+
+} // namespace cc::schema

@@ -1,0 +1,30 @@
+#include "schema/TableCreation.h"
+
+#include "platform/db/Database.h"
+
+namespace cc::schema {
+
+TableNameRefused::TableNameRefused(const QString &name)
+    : std::runtime_error(QStringLiteral("No table of this system is named '%1'.").arg(name).toStdString()),
+      name_(name)
+{
+}
+
+db::TableDef tableDefOf(const TableLayout &layout, const QString &name)
+{
+    db::TableDef def(name);
+    for (const ColumnLayout &column : layout.columns)
+        def.addField(QLatin1String(column.name), column.type, column.type == db::FieldType::Text ? column.size : 0);
+    for (const IndexLayout &index : layout.indexes)
+        def.addIndex(QLatin1String(index.name), QLatin1String(index.column), index.primary, index.unique);
+    return def;
+}
+
+void createTable(db::Database &db, const TableLayout &layout, const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        throw TableNameRefused(name);
+    db.appendTableDef(tableDefOf(layout, name));
+}
+
+} // namespace cc::schema

@@ -1,0 +1,41 @@
+// Making a table from its declared layout: the columns in the layout's order,
+// then its indexes with their names and primary flags. Every creator of the
+// schema is a thin call of createTable() with the layout and the stored name.
+#pragma once
+
+#include "schema/TableLayout.h"
+
+#include "platform/db/TableDef.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace cc::db {
+class Database;
+}
+
+namespace cc::schema {
+
+// A table name that no creator knows (one built from a client's request, or
+// from parts that do not fit the layout's name form). Nothing is created.
+class TableNameRefused : public std::runtime_error
+{
+public:
+    explicit TableNameRefused(const QString &name);
+    const QString &name() const { return name_; }
+
+private:
+    QString name_;
+};
+
+// The table definition of a layout under the given stored name.
+db::TableDef tableDefOf(const TableLayout &layout, const QString &name);
+
+// Creates the table `name` with the layout's columns and indexes, all in one
+// step: a failure (a table of that name exists, the database is read-only)
+// leaves the file as it was and reaches the caller as db::DbError. An empty
+// name raises TableNameRefused.
+void createTable(db::Database &db, const TableLayout &layout, const QString &name);
+
+} // namespace cc::schema

@@ -1,0 +1,195 @@
+#include "schema/UpgradeRunner.h"
+
+#include "schema/DefaultPass.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+#include <optional>
+
+namespace cc::schema {
+
+NameParts UpgradeContext::nameParts(NameSource source) const
+{
+    NameParts parts;
+    switch (source) {
+    case NameSource::None:
+        break;
+    case NameSource::WorkingDateYear:
+        if (workingDate.isValid())
+            parts.year = QStringLiteral("%1").arg(workingDate.year(), 4, 10, QLatin1Char('0'));
+        break;
+    case NameSource::CurrentPeriodCode:
+        parts.periodCode = periodCode;
+        break;
+    }
+    return parts;
+}
+
+namespace {
+
+bool alreadyThere(const db::DbError &error)
+{
+    return error.number() == db::err::FieldDefinedTwice || error.number() == db::err::FieldExists;
+}
+
+// The table's definition; nothing when the table (or a usable database) is not there.
+std::optional<db::TableDef> definitionOf(db::Database &db, const QString &table)
+{
+    if (table.isEmpty() || !db.isOpen())
+        return std::nullopt;
+    try {
+        return db.tableDef(table);
+    } catch (const db::DbError &) {
+        return std::nullopt;
+    }
+}
+
+bool hasMarker(const db::TableDef &def, const char *marker)
+{
+    const QString wanted = QString::fromLatin1(marker);
+    for (const db::FieldDef &field : def.fields())
+        if (field.name.toLower() == wanted)
+            return true;
+    return false;
+}
+
+} // namespace
+
+MarkerState markerState(db::Database &db, const QString &table, const char *marker)
+{
+    const auto def = definitionOf(db, table);
+    if (!def)
+        return MarkerState::NoTable;
+    return hasMarker(*def, marker) ? MarkerState::Present : MarkerState::Absent;
+}
+
+namespace {
+
+// Adds each index that the table does not have; one that cannot be added
+// (its column is missing, the engine refuses it) is left out and the next one
+// is still tried. True when at least one was added.
+bool addIndexes(db::Database &db, const QString &table, const std::vector<IndexLayout> &indexes)
+{
+    bool added = false;
+    for (const IndexLayout &index : indexes) {
+        try {
+            if (db.tableDef(table).hasIndex(QLatin1String(index.name)))
+                continue;
+            db.createIndex(table, db::IndexDef{QLatin1String(index.name), QLatin1String(index.column), true,
+                                               index.primary, index.unique});
+            added = true;
+        } catch (const db::DbError &) {
+            // left out; the index repair reports indexes that are still missing
+        }
+    }
+    return added;
+}
+
+// The marker pattern on one table, in one transaction.
+TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const QString &table,
+                       const UpgradeContext &context)
+{
+    TableResult result(QLatin1String(upgrade.name), table);
+    switch (markerState(db, table, upgrade.marker)) {
+    case MarkerState::NoTable:
+        return result;
+    case MarkerState::Present:
+        result.outcome = TableOutcome::UpToDate;
+        return result;
+    case MarkerState::Absent:
+        break;
+    }
+    try {
+        db::Transaction transaction(db);
+        for (const ColumnLayout &column : upgrade.columns) {
+            try {
+                db.createField(table, db::FieldDef{QLatin1String(column.name), column.type,
+                                                   column.type == db::FieldType::Text ? column.size : 0});
+            } catch (const db::DbError &error) {
+                if (!alreadyThere(error))
+                    throw;
+            }
+        }
+        addIndexes(db, table, upgrade.indexes);
+        detail::writeDefaults(db, table, upgrade.rows, upgrade.defaults, context);
+        transaction.commit();
+        result.outcome = TableOutcome::Upgraded;
+    } catch (const db::DbError &error) {
+        result.outcome = TableOutcome::Failed;
+        result.detail = error.description();
+    }
+    return result;
+}
+
+TableResult indexesOnly(db::Database &db, const StructureUpgrade &upgrade, const QString &table)
+{
+    TableResult result(QLatin1String(upgrade.name), table);
+    if (!definitionOf(db, table))
+        return result;
+    result.outcome = addIndexes(db, table, upgrade.indexes) ? TableOutcome::Upgraded : TableOutcome::UpToDate;
+    return result;
+}
+
+TableResult versionGate(db::Database &db, const StructureUpgrade &upgrade, const QString &table)
+{
+    TableResult result(QLatin1String(upgrade.name), table);
+    switch (markerState(db, table, upgrade.marker)) {
+    case MarkerState::NoTable:
+        break;
+    case MarkerState::Present:
+        result.outcome = TableOutcome::UpToDate;
+        break;
+    case MarkerState::Absent:
+        result.outcome = TableOutcome::GateTripped;
+        result.detail = QString::fromUtf8(upgrade.gateMessage);
+        break;
+    }
+    return result;
+}
+
+TableResult fillNulls(db::Database &db, const StructureUpgrade &upgrade, const QString &table,
+                      const UpgradeContext &context)
+{
+    TableResult result(QLatin1String(upgrade.name), table);
+    if (!definitionOf(db, table))
+        return result;
+    try {
+        db::Transaction transaction(db);
+        detail::writeDefaults(db, table, upgrade.rows, upgrade.defaults, context);
+        transaction.commit();
+        result.outcome = TableOutcome::Upgraded;
+    } catch (const db::DbError &error) {
+        result.outcome = TableOutcome::Failed;
+        result.detail = error.description();
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<TableResult> runUpgrade(db::Database &db, const StructureUpgrade &upgrade,
+                                    const UpgradeContext &context)
+{
+    std::vector<TableResult> results;
+    for (const UpgradeTable &table : upgrade.tables) {
+        const QString name = table.name(context.dataSuffix, context.nameParts(table.nameSource));
+        switch (upgrade.kind) {
+        case UpgradeKind::AddColumns:
+            results.push_back(addColumns(db, upgrade, name, context));
+            break;
+        case UpgradeKind::AddIndexes:
+            results.push_back(indexesOnly(db, upgrade, name));
+            break;
+        case UpgradeKind::VersionGate:
+            results.push_back(versionGate(db, upgrade, name));
+            break;
+        case UpgradeKind::FillNulls:
+            results.push_back(fillNulls(db, upgrade, name, context));
+            break;
+        }
+    }
+    return results;
+}
+
+} // namespace cc::schema

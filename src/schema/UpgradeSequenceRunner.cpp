@@ -1,0 +1,187 @@
+#include "schema/UpgradeSequenceRunner.h"
+
+#include "schema/QuotedName.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace cc::schema {
+
+std::vector<TableResult> UpgradeReport::failures() const
+{
+    std::vector<TableResult> failed;
+    for (const TableResult &t : tables)
+        if (t.outcome == TableOutcome::Failed || t.outcome == TableOutcome::Skipped)
+            failed.push_back(t);
+    return failed;
+}
+
+QString otherStepName(const UpgradeStep &step)
+{
+    return step.otherStep ? QString::fromUtf8(step.otherStep).section(QLatin1Char(':'), 0, 0).trimmed() : QString();
+}
+
+namespace {
+
+struct Databases {
+    db::Database *current = nullptr;
+    db::Database *history = nullptr;
+
+    db::Database *of(Opener opener) const { return opener == Opener::HistoryTRN ? history : current; }
+};
+
+bool asksPrincipalCodes(const StructureUpgrade &upgrade)
+{
+    for (const DefaultValue &value : upgrade.defaults)
+        if (value.kind == DefaultValue::Kind::PrincipalCode)
+            return true;
+    return false;
+}
+
+// Adds the results; false when a version gate tripped and the sequence ends.
+bool record(UpgradeReport &report, const std::vector<TableResult> &results)
+{
+    for (const TableResult &result : results) {
+        report.tables.push_back(result);
+        if (result.outcome == TableOutcome::GateTripped) {
+            report.stopped = true;
+            report.gateMessage = result.detail;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs one step that needs no peer; false when the sequence ends here.
+bool runStep(const UpgradeStep &step, const Databases &dbs, const UpgradeContext &context,
+             const UpgradeHooks &hooks, UpgradeReport &report)
+{
+    if (step.otherStep) {
+        const QString name = otherStepName(step);
+        const auto hook = hooks.steps.find(name);
+        if (hook != hooks.steps.end() && hook->second) {
+            hook->second();
+            report.hooksRun << name;
+        }
+        return true;
+    }
+    if (step.rebuild) {
+        db::Database *db = dbs.of(step.rebuild->opener);
+        if (db)
+            report.tables.push_back(runRebuild(*db, *step.rebuild, context,
+                                               step.rebuild->table.layout ? TableMakerByName{} : hooks.priceListCreator));
+        return true;
+    }
+    db::Database *db = dbs.of(step.upgrade->opener);
+    if (!db)
+        return true;
+    return record(report, runUpgrade(*db, *step.upgrade, context));
+}
+
+// The trimmed item codes of a table that lacks the upgrade's marker, each once;
+// nothing to ask when the table is missing or up to date.
+QStringList itemCodesToAsk(db::Database &db, const QString &table, const char *marker)
+{
+    QStringList codes;
+    if (markerState(db, table, marker) != MarkerState::Absent)
+        return codes;
+    try {
+        QSet<QString> seen;
+        auto set = db.openRecordset(QStringLiteral("SELECT [Code] FROM ") + quotedName(table),
+                                    db::RecordsetType::Snapshot);
+        for (; !set->eof(); set->moveNext()) {
+            const QString code = set->value(0).toString().trimmed();
+            if (!code.isEmpty() && !seen.contains(code)) {
+                seen.insert(code);
+                codes << code;
+            }
+        }
+        set->close();
+    } catch (const db::DbError &) {
+        // no Code column to ask about: every row gets the unknown value
+    }
+    return codes;
+}
+
+QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_ptr<db::Database> db,
+                                                                  const StructureUpgrade &upgrade,
+                                                                  UpgradeContext context, PrincipalCodeLookUp lookUp)
+{
+    auto known = std::make_shared<QHash<QString, QString>>();
+    bool reachable = static_cast<bool>(lookUp);
+    for (const UpgradeTable &table : upgrade.tables) {
+        const QString name = table.name(context.dataSuffix, context.nameParts(table.nameSource));
+        const QStringList codes = itemCodesToAsk(*db, name, upgrade.marker);
+        for (const QString &code : codes) {
+            if (!reachable)
+                break;
+            if (known->contains(code))
+                continue;
+            const PrincipalCodeAnswer answer = co_await lookUp(code);
+            if (answer.kind == PrincipalCodeAnswer::Kind::Unreachable) {
+                reachable = false;
+                ui::messageBox(QStringLiteral("Unable to connect to KOV-IV"), ui::Icon::Information);
+                break;
+            }
+            if (answer.kind == PrincipalCodeAnswer::Kind::Found)
+                known->insert(code, answer.principalCode);
+        }
+    }
+    context.principalCodeOf = [known](const QString &code) {
+        return known->value(code, QLatin1String(kUnknownPrincipalCode));
+    };
+    co_return runUpgrade(*db, upgrade, context);
+}
+
+} // namespace
+
+UpgradeReport RunStartUpUpgrades(const std::shared_ptr<db::Database> &currentDb, const UpgradeContext &context,
+                                 const UpgradeHooks &hooks)
+{
+    UpgradeReport report;
+    const Databases dbs{currentDb.get(), nullptr};
+    for (const UpgradeStep &step : startUpSteps())
+        if (!runStep(step, dbs, context, hooks, report))
+            break;
+    return report;
+}
+
+QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> historyDb,
+                                              std::shared_ptr<db::Database> currentDb, UpgradeContext context,
+                                              UpgradeHooks hooks)
+{
+    UpgradeReport report;
+    const Databases dbs{currentDb.get(), historyDb.get()};
+    for (const UpgradeStep &step : calendarArrivalSteps()) {
+        db::Database *db = step.upgrade ? dbs.of(step.upgrade->opener) : nullptr;
+        if (db && asksPrincipalCodes(*step.upgrade)) {
+            std::shared_ptr<db::Database> handle = step.upgrade->opener == Opener::HistoryTRN ? historyDb : currentDb;
+            const std::vector<TableResult> results =
+                co_await upgradeAskingPrincipalCodes(handle, *step.upgrade, context, hooks.principalCode);
+            const bool goOn = record(report, results);
+            if (!goOn)
+                break;
+            continue;
+        }
+        const bool goOn = runStep(step, dbs, context, hooks, report);
+        if (!goOn)
+            break;
+    }
+    co_return report;
+}
+
+QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<db::Database> currentDb,
+                                                          UpgradeContext context, PrincipalCodeLookUp lookUp)
+{
+    if (!currentDb)
+        co_return std::vector<TableResult>{};
+    const std::vector<TableResult> results =
+        co_await upgradeAskingPrincipalCodes(currentDb, priceListUpgrade(), std::move(context), std::move(lookUp));
+    co_return results;
+}
+
+} // namespace cc::schema

@@ -1,0 +1,164 @@
+#include "db/ComputerSetup.h"
+#include "db/OpenFailure.h"
+
+#include "DbFilesTestSupport.h"
+
+#include "platform/db/Recordset.h"
+
+#include <QFileInfo>
+
+using namespace cc::dbaccess;
+using namespace cc::dbaccess::test;
+using cc::db::FieldType;
+
+namespace {
+
+class ComputerSetupTest : public DbFilesTest {
+protected:
+    static QString localPath() { return databasePath(DbFile::MainLocal); }
+
+    // The first row of the local set-up table, read afresh.
+    static RecordsetPtr localRow()
+    {
+        OpenMainLocal();
+        auto row = programDatabases().SetupDatabase->openRecordset(QStringLiteral("ComputerSetup"));
+        row->moveFirst();
+        return row;
+    }
+};
+
+} // namespace
+
+TEST_F(ComputerSetupTest, ANewComputerGetsTheLocalDatabaseItsTableAndTheRowOfDefaults)
+{
+    ASSERT_FALSE(QFileInfo::exists(localPath()));
+    ReadLocalComputerSetup();
+    ASSERT_TRUE(QFileInfo::exists(localPath()));
+    EXPECT_EQ(cc::platform::dataGuardMode(), cc::platform::kMainFamilyMode);
+
+    const ComputerSetupSettings &setup = computerSetup();
+    EXPECT_EQ(setup.ComputerSetupCalender, 0);
+    EXPECT_EQ(setup.ModuleOfInfoCenter, 1);
+    EXPECT_EQ(setup.ShowMasterServer, 0);
+    EXPECT_EQ(setup.ClosingCalender, 0);
+    EXPECT_EQ(setup.AutoLoginPassword, QStringLiteral(" "));
+    EXPECT_EQ(LoginPassword(), QStringLiteral(" "));
+    EXPECT_FALSE(programDatabases().SetupRecordset->isOpen()); // closed after the row was added
+
+    const RecordsetPtr row = localRow();
+    EXPECT_EQ(row->recordCount(), 1);
+    EXPECT_EQ(row->value(QStringLiteral("ComputerSetupCalender")).toInt(), 0);
+    EXPECT_EQ(row->value(QStringLiteral("ModuleOfInfoCenter")).toInt(), 1);
+    EXPECT_EQ(row->value(QStringLiteral("LocalComputerName")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(row->value(QStringLiteral("LocalLoginPassword")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(row->value(QStringLiteral("AutoLoginPassword")).toString(), QStringLiteral(" "));
+    EXPECT_EQ(row->value(QStringLiteral("MasterCalenderTCPIP")).toString(), QString());
+    EXPECT_FALSE(row->value(QStringLiteral("PasswordLama")).isValid());
+    EXPECT_FALSE(row->value(QStringLiteral("LocationName")).isValid());
+    row->close();
+
+    // Read again, the stored blanks are trimmed: the log-in password is empty.
+    ReadLocalComputerSetup();
+    EXPECT_EQ(LoginPassword(), QString());
+    EXPECT_EQ(computerSetup().LocalComputerName, QString());
+    EXPECT_EQ(computerSetup().ModuleOfInfoCenter, 1);
+    EXPECT_TRUE(programDatabases().SetupRecordset->isOpen()); // stays on the row read
+}
+
+TEST_F(ComputerSetupTest, TheTableIsMadeByItsTwoStatements)
+{
+    const QStringList sql = computerSetupTableSql();
+    ASSERT_EQ(sql.size(), 2);
+    EXPECT_EQ(sql[0],
+              QStringLiteral("CREATE TABLE ComputerSetup (ComputerSetupCalender Integer, MasterCalenderTCPIP TEXT(15), "
+                             "ClosingCalender Integer, RemoteTCPIPPassword Text(12), ModuleOfInfoCenter Integer, "
+                             "ShowMasterServer Integer, PasswordLama Text(24), LocalComputerName Text(20), "
+                             "LocalLoginPassword Text(20), PasswordWorksheet Text(24), AutoLoginPassword Text(20), "
+                             "LocationName Text(20))"));
+    EXPECT_EQ(sql[1], QStringLiteral("CREATE INDEX ComputerSetup ON ComputerSetup (ComputerSetupCalender); "));
+
+    ReadLocalComputerSetup();
+    const cc::db::TableDef def = programDatabases().SetupDatabase->tableDef(QStringLiteral("ComputerSetup"));
+    const struct {
+        const char *name;
+        FieldType type;
+        int size;
+    } columns[] = {
+        {"ComputerSetupCalender", FieldType::Integer, 0}, {"MasterCalenderTCPIP", FieldType::Text, 15},
+        {"ClosingCalender", FieldType::Integer, 0},       {"RemoteTCPIPPassword", FieldType::Text, 12},
+        {"ModuleOfInfoCenter", FieldType::Integer, 0},    {"ShowMasterServer", FieldType::Integer, 0},
+        {"PasswordLama", FieldType::Text, 24},            {"LocalComputerName", FieldType::Text, 20},
+        {"LocalLoginPassword", FieldType::Text, 20},      {"PasswordWorksheet", FieldType::Text, 24},
+        {"AutoLoginPassword", FieldType::Text, 20},       {"LocationName", FieldType::Text, 20},
+    };
+    ASSERT_EQ(def.fields().size(), int(std::size(columns)));
+    for (int i = 0; i < def.fields().size(); ++i) {
+        EXPECT_EQ(def.fields()[i].name, QLatin1String(columns[i].name));
+        EXPECT_EQ(def.fields()[i].type, columns[i].type) << columns[i].name;
+        if (columns[i].type == FieldType::Text) {
+            EXPECT_EQ(def.fields()[i].size, columns[i].size) << columns[i].name;
+        }
+    }
+    const cc::db::IndexDef *index = def.index(QStringLiteral("ComputerSetup"));
+    ASSERT_TRUE(index);
+    EXPECT_EQ(index->field, QStringLiteral("ComputerSetupCalender"));
+    EXPECT_FALSE(index->unique);
+    EXPECT_FALSE(index->primary);
+}
+
+TEST_F(ComputerSetupTest, AStoredRowIsReadWithoutSurroundingBlanks)
+{
+    ReadLocalComputerSetup();
+    {
+        const RecordsetPtr row = localRow();
+        row->edit();
+        row->setValue(QStringLiteral("ComputerSetupCalender"), 2);
+        row->setValue(QStringLiteral("ClosingCalender"), 2);
+        row->setValue(QStringLiteral("ShowMasterServer"), 1);
+        row->setValue(QStringLiteral("ModuleOfInfoCenter"), 4);
+        row->setValue(QStringLiteral("MasterCalenderTCPIP"), QStringLiteral(" 10.0.0.7 "));
+        row->setValue(QStringLiteral("RemoteTCPIPPassword"), QStringLiteral("link  "));
+        row->setValue(QStringLiteral("PasswordWorksheet"), QStringLiteral("  hint"));
+        row->setValue(QStringLiteral("AutoLoginPassword"), QStringLiteral(" op1 "));
+        row->setValue(QStringLiteral("LocalComputerName"), QStringLiteral(" ws7"));
+        row->setValue(QStringLiteral("LocalLoginPassword"), QStringLiteral("local "));
+        row->update();
+        row->close();
+    }
+    ReadLocalComputerSetup();
+    const ComputerSetupSettings &setup = computerSetup();
+    EXPECT_EQ(setup.ComputerSetupCalender, 2);
+    EXPECT_EQ(setup.ClosingCalender, 2);
+    EXPECT_EQ(setup.ShowMasterServer, 1);
+    EXPECT_EQ(setup.ModuleOfInfoCenter, 4);
+    EXPECT_EQ(setup.MasterCalenderTCPIP, QStringLiteral("10.0.0.7"));
+    EXPECT_EQ(setup.RemoteTCPIPPassword, QStringLiteral("link"));
+    EXPECT_EQ(setup.PasswordWorksheet, QStringLiteral("hint"));
+    EXPECT_EQ(setup.AutoLoginPassword, QStringLiteral("op1"));
+    EXPECT_EQ(setup.LocalComputerName, QStringLiteral("ws7"));
+    EXPECT_EQ(setup.LocalLoginPassword, QStringLiteral("local"));
+    EXPECT_EQ(LoginPassword(), QStringLiteral("op1"));
+}
+
+TEST_F(ComputerSetupTest, AMissingTableIsMadeAndReadAgain)
+{
+    createWith(localPath(), localPassword());
+    ReadLocalComputerSetup();
+    EXPECT_EQ(computerSetup().ModuleOfInfoCenter, 1);
+    const RecordsetPtr row = localRow();
+    EXPECT_EQ(row->recordCount(), 1);
+}
+
+TEST_F(ComputerSetupTest, ALocalFileThatDoesNotOpenReachesTheCaller)
+{
+    createWith(localPath(), mainPassword());
+    EXPECT_THROW(ReadLocalComputerSetup(), DatabaseOpenError);
+    EXPECT_TRUE(boxes->messages().isEmpty());
+}
+
+TEST_F(ComputerSetupTest, ALogInPasswordIsStoredOnlyWhileTheBypassNeedsIt)
+{
+    EXPECT_EQ(storedLoginPassword(QStringLiteral("op1"), true), QStringLiteral("op1"));
+    EXPECT_EQ(storedLoginPassword(QStringLiteral("op1"), false), QStringLiteral(" "));
+    EXPECT_EQ(storedLoginPassword(QString(), true), QStringLiteral(" "));
+}

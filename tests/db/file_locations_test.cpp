@@ -1,0 +1,104 @@
+#include "db/DatabaseFiles.h"
+#include "db/FileCreation.h"
+
+#include "DbFilesTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+using namespace cc::dbaccess;
+using namespace cc::dbaccess::test;
+
+namespace {
+
+class FileLocationsTest : public DbFilesTest {
+protected:
+    QString under(const QString &relative) const { return QDir(folder.path()).filePath(relative); }
+};
+
+} // namespace
+
+TEST_F(FileLocationsTest, EveryFileHasOneSpellingBelowTheProgramFolder)
+{
+    const struct {
+        DbFile file;
+        QString year;
+        QString relative;  // empty: no path
+    } cases[] = {
+        {DbFile::Main, {}, QStringLiteral("MainZOTA.ZCC")},
+        {DbFile::MainLocal, {}, QStringLiteral("MainlocalZOTA.ZCC")},
+        {DbFile::Current, {}, QStringLiteral("SvrCC/SvrSumCC.ZCC")},
+        {DbFile::History, QStringLiteral("2024"), QStringLiteral("SvrCC/SvTrnCC2024.ZCC")},
+        {DbFile::History, QStringLiteral("0000"), QStringLiteral("SvrCC/SvTrnCC0000.ZCC")},
+        // Nothing but four digits names a history file.
+        {DbFile::History, {}, {}},
+        {DbFile::History, QStringLiteral("24"), {}},
+        {DbFile::History, QStringLiteral("20245"), {}},
+        {DbFile::History, QStringLiteral("202a"), {}},
+        {DbFile::History, QStringLiteral(" 202"), {}},
+        {DbFile::History, QStringLiteral("../1"), {}},
+        {DbFile::History, QStringLiteral("/tmp"), {}},
+        {DbFile::History, QString::fromUtf8("\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa4"), {}}, // Arabic-Indic digits
+        // A year belongs to history files only.
+        {DbFile::Current, QStringLiteral("2024"), {}},
+    };
+    for (const auto &c : cases) {
+        const QString expected = c.relative.isEmpty() ? QString() : under(c.relative);
+        EXPECT_EQ(databasePath(c.file, c.year), expected) << qPrintable(c.relative) << " " << qPrintable(c.year);
+    }
+}
+
+TEST_F(FileLocationsTest, TheDataSuffixOfTheInstallationIsTheExtension)
+{
+    cc::platform::Settings::setValue(QStringLiteral("DataGuard/DataSuffix"), QStringLiteral("K2Q"));
+    cc::platform::DataGuard::instance().PrepareGuard();
+    EXPECT_EQ(databasePath(DbFile::Main), under(QStringLiteral("MainZOTA.K2Q")));
+    EXPECT_EQ(databasePath(DbFile::History, u"2030"), under(QStringLiteral("SvrCC/SvTrnCC2030.K2Q")));
+    cc::platform::Settings::remove(QStringLiteral("DataGuard/DataSuffix"));
+    cc::platform::DataGuard::instance().PrepareGuard();
+}
+
+TEST_F(FileLocationsTest, AMissingFileIsCreatedWithTheCreationPasswordOfItsFamily)
+{
+    MakeDataFolder();
+    MakeDataFolder(); // the folder exists: nothing happens
+    EXPECT_TRUE(QFileInfo(dataFolderPath()).isDir());
+
+    const struct {
+        DbFile file;
+        PasswordFamily family;
+        QString opens;
+        QString refused;
+    } cases[] = {
+        {DbFile::Main, PasswordFamily::Main, mainPassword(), localPassword()},
+        {DbFile::History, PasswordFamily::Local, localPassword(), mainPassword()},
+    };
+    for (const auto &c : cases) {
+        const QString path = databasePath(c.file, c.file == DbFile::History ? u"2029" : u"");
+        CreateDatabaseIfMissing(path, c.family);
+        ASSERT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(openWith(path, c.opens), 0);
+        EXPECT_EQ(openWith(path, c.refused), cc::db::err::NotValidPassword);
+        // The new file is not left open.
+        EXPECT_EQ(cc::db::Engine::instance().defaultWorkspace()->databaseCount(), 0);
+    }
+}
+
+TEST_F(FileLocationsTest, AFileThatExistsIsNeverRecreatedWhateverItsPassword)
+{
+    const QString path = databasePath(DbFile::Main);
+    createWith(path, localPassword());
+    cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(localPassword()))
+        ->execute(QStringLiteral("CREATE TABLE Kept (Name Text(10))"));
+    cc::db::Engine::instance().defaultWorkspace()->close();
+    const QByteArray before = fileBytes(path);
+
+    CreateDatabaseIfMissing(path, PasswordFamily::Main);
+    EXPECT_EQ(fileBytes(path), before);
+    EXPECT_EQ(openWith(path, localPassword()), 0);
+
+    // A folder that is not there: the failure is ignored and nothing is made.
+    const QString nowhere = QDir(folder.path()).filePath(QStringLiteral("NoSuchFolder/SvrSumCC.ZCC"));
+    CreateDatabaseIfMissing(nowhere, PasswordFamily::Main);
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}

@@ -1,0 +1,77 @@
+// Watches which entries of a command table run: every entry that has a handler is
+// wrapped so that the entry's index is noted (from the server thread) before its
+// handler runs. Entries without a handler are left alone; their "Not available." answer
+// names them.
+#pragma once
+
+#include "net/DispatchTable.h"
+
+#include <QDeadlineTimer>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace cc::test {
+
+class DispatchSpy {
+public:
+    explicit DispatchSpy(cc::net::DispatchTable &table) : m_table(table), m_hits(std::make_shared<Hits>())
+    {
+        for (int i = 0; i < table.size(); ++i) {
+            cc::net::CommandHandler original = table.entry(i).handler;
+            if (!original)
+                continue;
+            table.setHandlerAt(i, [i, original, hits = m_hits](cc::net::ConnectionPtr c, QString text) {
+                hits->add(i);
+                return original(std::move(c), std::move(text));
+            });
+        }
+    }
+
+    // The entries that ran since the last call, by command text; waits up to the time
+    // until at least `atLeast` have run.
+    QStringList take(int atLeast = 0, int timeoutMs = 2000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (m_hits->count() < atLeast && !deadline.hasExpired())
+            QThread::msleep(5);
+        QStringList commands;
+        for (int index : m_hits->take()) {
+            commands << m_table.entry(index).command;
+            m_everRan.push_back(index);
+        }
+        return commands;
+    }
+
+    const std::vector<int> &everRan() const { return m_everRan; }
+
+private:
+    struct Hits {
+        std::mutex mutex;
+        std::vector<int> indexes;
+        void add(int i)
+        {
+            std::lock_guard lock(mutex);
+            indexes.push_back(i);
+        }
+        int count()
+        {
+            std::lock_guard lock(mutex);
+            return int(indexes.size());
+        }
+        std::vector<int> take()
+        {
+            std::lock_guard lock(mutex);
+            return std::exchange(indexes, {});
+        }
+    };
+
+    cc::net::DispatchTable &m_table;
+    std::shared_ptr<Hits> m_hits;
+    std::vector<int> m_everRan;
+};
+
+} // namespace cc::test

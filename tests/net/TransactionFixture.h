@@ -1,0 +1,138 @@
+// In-memory stand-ins for what the transaction table needs from the database: the
+// module-test look-ups, the work-station registrations, the customer code list, and
+// the posting transaction with its confirmation-number counter and the rows postings
+// write. Each can be told to fail the way a database would. They are used from the
+// server thread; tests read them after the exchange (or under the server's lock-step).
+#pragma once
+
+#include "net/PostingTransaction.h"
+#include "net/TransactionServices.h"
+#include "support/MemoryConfirmNumberStore.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace cc::test {
+
+class MemoryModuleTestData : public cc::net::ModuleTestData {
+public:
+    QStringList customers;
+    QStringList internalCustomers;
+    QHash<QString, QString> manPower; // code -> Stamp (a null QString: a null Stamp)
+    bool failCustomers = false;
+    bool failManPower = false;
+
+    bool customerExists(cc::net::Connection &, const QString &code) override
+    {
+        if (failCustomers)
+            throw std::runtime_error("customer table cannot be read");
+        return customers.contains(code);
+    }
+    bool internalCustomerExists(cc::net::Connection &, const QString &code) override
+    {
+        if (failCustomers)
+            throw std::runtime_error("internal customer table cannot be read");
+        return internalCustomers.contains(code);
+    }
+    std::optional<QString> manPowerStamp(cc::net::Connection &, const QString &code) override
+    {
+        if (failManPower)
+            throw std::runtime_error("man-power table cannot be read");
+        if (!manPower.contains(code))
+            return std::nullopt;
+        return manPower.value(code);
+    }
+};
+
+// Names compare as the database compares text: without regard to case or trailing blanks.
+class MemoryWorkstations : public cc::net::WorkstationRegistry {
+public:
+    QList<std::pair<QString, QString>> registrations; // name, password (first match counts)
+    bool fail = false;
+
+    std::optional<QString> passwordOf(cc::net::Connection &, const QString &identity) override
+    {
+        if (fail)
+            throw std::runtime_error("ComputerRegistration cannot be read");
+        for (const auto &[name, password] : registrations) {
+            if (name.trimmed().compare(identity.trimmed(), Qt::CaseInsensitive) == 0)
+                return password;
+        }
+        return std::nullopt;
+    }
+};
+
+class MemoryCustomerCodes : public cc::net::CustomerCodeSource {
+public:
+    std::vector<cc::net::CustomerCode> rows;
+    QDateTime changed;
+    bool fail = false;
+
+    std::vector<cc::net::CustomerCode> customersByCode(cc::net::Connection &) override
+    {
+        if (fail)
+            throw std::runtime_error("ServerMasterCustomer cannot be read");
+        return rows;
+    }
+    QDateTime lastUpdated(cc::net::Connection &) override
+    {
+        if (fail)
+            throw std::runtime_error("ServerMasterCustomer cannot be read");
+        return changed;
+    }
+};
+
+// The stored state of the "database": the counter and the rows of committed postings.
+struct MemoryPostingStore {
+    MemoryConfirmNumberStore counter;
+    QStringList rows;
+    int commits = 0;
+    bool failNextOpen = false;
+    bool failNextCommit = false;
+};
+
+// A posting transaction: a copy of the counter and the rows written, stored on commit.
+class MemoryPosting : public cc::net::PostingTransaction {
+public:
+    explicit MemoryPosting(MemoryPostingStore &store) : m_store(store), m_counter(store.counter)
+    {
+        // A failure the test asked for happens in this transaction only.
+        store.counter.failNextRead = false;
+        store.counter.failNextWrite = false;
+    }
+
+    cc::net::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
+    void commit() override
+    {
+        if (m_store.failNextCommit) {
+            m_store.failNextCommit = false;
+            throw std::runtime_error("database is locked");
+        }
+        m_store.counter.stored = m_counter.stored;
+        m_store.counter.storedDate = m_counter.storedDate;
+        m_store.rows += rows;
+        ++m_store.commits;
+    }
+
+    QStringList rows; // written inside the transaction
+
+private:
+    MemoryPostingStore &m_store;
+    MemoryConfirmNumberStore m_counter;
+};
+
+inline cc::net::OpenPostingTransaction openMemoryPosting(std::shared_ptr<MemoryPostingStore> store)
+{
+    return [store](cc::net::Connection &) -> std::unique_ptr<cc::net::PostingTransaction> {
+        if (store->failNextOpen) {
+            store->failNextOpen = false;
+            throw std::runtime_error("SvrSumCC cannot be opened");
+        }
+        return std::make_unique<MemoryPosting>(*store);
+    };
+}
+
+} // namespace cc::test

@@ -1,0 +1,173 @@
+// The transaction service's database bindings on the engine layer: the counter of
+// confirmation numbers and the posting transaction, the module-test look-ups, the
+// work-station registrations and the customer code list.
+#include "platform/db/DbTestSupport.h"
+
+#include "net/DatabaseLookups.h"
+#include "net/DatabasePosting.h"
+#include "net/TransactionRecord.h"
+#include "net/TransactionTable.h"
+#include "platform/db/Recordset.h"
+#include "platform/text/Numbers.h"
+
+#include <QCoro/QCoroTask>
+
+using namespace cc::net;
+using cc::db::Database;
+
+namespace {
+
+class DatabaseBindings : public cc::db::test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        db_ = create(QStringLiteral("SvrSumCC.TST"));
+        of_ = [this](Connection &) { return db_; };
+        connection_ = Connection::create(nullptr, Connection::Setup{});
+    }
+
+    double storedNumber()
+    {
+        auto rows = db_->openRecordset(QStringLiteral("ConfirmNumberTRNTST"));
+        EXPECT_EQ(rows->recordCount(), 1);
+        return rows->value(QStringLiteral("ConfirmNumber")).toDouble();
+    }
+
+    int rowCount(const QString &table) { return db_->openRecordset(table)->recordCount(); }
+
+    std::shared_ptr<Database> db_;
+    DatabaseOf of_;
+    ConnectionPtr connection_;
+};
+
+} // namespace
+
+TEST_F(DatabaseBindings, TheCounterIsCreatedOnFirstUseAndKeepsOneRow)
+{
+    const QDate today(2024, 3, 5);
+    {
+        DatabasePosting posting(db_, u" TST "_qs);
+        EXPECT_EQ(NextConfirmNumber(*connection_, posting.confirmNumbers(), today), 1);
+        posting.commit();
+    }
+    EXPECT_EQ(storedNumber(), 1.0);
+    {
+        DatabasePosting posting(db_, u"TST"_qs);
+        EXPECT_EQ(NextConfirmNumber(*connection_, posting.confirmNumbers(), today), 2);
+        // Not committed: the draw is undone.
+    }
+    EXPECT_EQ(storedNumber(), 1.0);
+    db_->execute(QStringLiteral("UPDATE ConfirmNumberTRNTST SET ConfirmNumber = 999999"));
+    {
+        DatabasePosting posting(db_, u"TST"_qs);
+        EXPECT_EQ(NextConfirmNumber(*connection_, posting.confirmNumbers(), today), 1);
+        posting.commit();
+    }
+    EXPECT_EQ(storedNumber(), 1.0);
+    auto row = db_->openRecordset(QStringLiteral("ConfirmNumberTRNTST"));
+    EXPECT_EQ(cc::text::dateFromDayNumber(row->value(QStringLiteral("DateGetConfirm")).toDouble()), today);
+}
+
+TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
+{
+    db_->execute(QStringLiteral("CREATE TABLE Card (Customer Text(20), Confirm Text(12))"));
+    bool fail = false;
+    auto services = std::make_shared<TransactionServices>();
+    services->openPosting = OpenDatabasePosting(of_, u"TST"_qs);
+    services->workingDate = [] { return QDate(2024, 3, 5); };
+    services->works[kPaymentKind] = [&fail](ConnectionPtr c, QString request) -> QCoro::Task<> {
+        Database *database = PostingDatabase(*c);
+        database->execute(QStringLiteral("INSERT INTO Card VALUES (?, ?)"),
+                          {c->state<TransactionRecord>().transactionKey, ConfirmNumberText(c->confirmationNumber)});
+        if (fail)
+            throw std::runtime_error("credit row is locked");
+        Q_UNUSED(request);
+        co_return;
+    };
+    const DispatchTablePtr table = buildTransactionTable(services);
+    const QString payment = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
+
+    connection_->currentText = payment;
+    QCoro::waitFor(Dispatch(table, connection_));
+    EXPECT_EQ(rowCount(u"Card"_qs), 1);
+    EXPECT_EQ(storedNumber(), 1.0);
+    EXPECT_EQ(db_->openRecordset(u"Card"_qs)->value(u"Confirm"_qs).toString(), u"C/CC/0000001"_qs);
+
+    fail = true;
+    connection_->currentText = payment;
+    QCoro::waitFor(Dispatch(table, connection_));
+    EXPECT_EQ(rowCount(u"Card"_qs), 1);
+    EXPECT_EQ(storedNumber(), 1.0);
+    EXPECT_EQ(connection_->confirmationNumber, 1); // the number that was stored last
+    EXPECT_EQ(db_->transactionLevel(), 0);
+}
+
+TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)
+{
+    db_->execute(QStringLiteral("CREATE TABLE ServerMasterCustomerTST (Code Text(12), Name Text(50))"));
+    db_->execute(QStringLiteral("CREATE TABLE ServerMasterInternalCustomerTST (Code Text(12), Name Text(50))"));
+    db_->execute(QStringLiteral("CREATE TABLE ServerMasterManPowerTST (Code Text(12), Stamp Text(54))"));
+    db_->execute(QStringLiteral("INSERT INTO ServerMasterCustomerTST VALUES ('C001', 'Shop')"));
+    db_->execute(QStringLiteral("INSERT INTO ServerMasterInternalCustomerTST VALUES ('I001', 'Depot')"));
+    db_->execute(QStringLiteral("INSERT INTO ServerMasterManPowerTST VALUES ('S1', 'E1L2L3')"));
+    db_->execute(QStringLiteral("INSERT INTO ServerMasterManPowerTST VALUES ('S2', '   ')"));
+    db_->execute(QStringLiteral("INSERT INTO ServerMasterManPowerTST (Code) VALUES ('S3')"));
+    DatabaseModuleTests lookups(of_, u"TST"_qs);
+
+    EXPECT_TRUE(lookups.customerExists(*connection_, u"c001"_qs));
+    EXPECT_FALSE(lookups.customerExists(*connection_, u"C001' OR '1'='1"_qs));
+    EXPECT_FALSE(lookups.customerExists(*connection_, u"I001"_qs));
+    EXPECT_TRUE(lookups.internalCustomerExists(*connection_, u"I001"_qs));
+    EXPECT_EQ(lookups.manPowerStamp(*connection_, u"S1"_qs), std::optional(u"E1L2L3"_qs));
+    EXPECT_EQ(lookups.manPowerStamp(*connection_, u"S9"_qs), std::nullopt);
+    EXPECT_TRUE(lookups.manPowerStamp(*connection_, u"S3"_qs)->isNull());
+    EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S2", false),
+              u"@@CCModule-Exists@@No-Hierarchy ManPower"_qs);
+    EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S3", false), u"@@CCModule-Exists@@"_qs);
+
+    db_->execute(QStringLiteral("DROP TABLE ServerMasterManPowerTST"));
+    EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S1", false),
+              u"@@CCModule-Exists@@No-ManPower"_qs);
+}
+
+TEST_F(DatabaseBindings, WorkStationsAreFoundByTheirRegisteredName)
+{
+    db_->execute(QStringLiteral("CREATE TABLE ComputerRegistration (ComputerTCPIP Text(15), ComputerPassword Text(12))"));
+    db_->execute(QStringLiteral("INSERT INTO ComputerRegistration VALUES ('WS01 ', 'pw1')"));
+    db_->execute(QStringLiteral("INSERT INTO ComputerRegistration VALUES ('WS02 ', 'first')"));
+    db_->execute(QStringLiteral("INSERT INTO ComputerRegistration VALUES ('WS02 ', 'second')"));
+    DatabaseWorkstations registry(of_);
+
+    const struct {
+        QString identity, password;
+        WorkstationCheck result;
+    } cases[] = {
+        {u"WS01"_qs, u"pw1"_qs, WorkstationCheck::Passed},
+        {u"  ws01 "_qs, u" pw1  "_qs, WorkstationCheck::Passed},
+        {u"WS01"_qs, u"PW1"_qs, WorkstationCheck::WrongPassword},
+        {u"WS02"_qs, u"first"_qs, WorkstationCheck::Passed},
+        {u"WS03"_qs, u"pw1"_qs, WorkstationCheck::Unknown},
+        {u"O'Brien"_qs, u"x"_qs, WorkstationCheck::Unknown},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CheckWorkstationPassword(registry, *connection_, c.identity, c.password), c.result)
+            << c.identity.toStdString();
+
+    db_->execute(QStringLiteral("DROP TABLE ComputerRegistration"));
+    EXPECT_EQ(CheckWorkstationPassword(registry, *connection_, u"WS01", u"pw1"), WorkstationCheck::Unknown);
+}
+
+TEST_F(DatabaseBindings, TheCustomerCodeListComesInTheOrderOfTheCodes)
+{
+    db_->execute(QStringLiteral("CREATE TABLE ServerMasterCustomerTST (Code Text(12), Name Text(50))"));
+    for (const char *code : {"c2", "C10", "B7", "C1"})
+        db_->execute(QStringLiteral("INSERT INTO ServerMasterCustomerTST VALUES (?, ?)"),
+                     {QString::fromLatin1(code), QStringLiteral("Shop ") + QString::fromLatin1(code)});
+    DatabaseCustomerCodes source(of_, u"TST"_qs);
+    QStringList codes;
+    for (const CustomerCode &customer : source.customersByCode(*connection_))
+        codes << customer.code;
+    EXPECT_EQ(codes, (QStringList{u"B7"_qs, u"C1"_qs, u"C10"_qs, u"c2"_qs}));
+    EXPECT_TRUE(source.lastUpdated(*connection_).isValid());
+}

@@ -1,0 +1,87 @@
+// The transaction table on the installation's own database files in a temporary
+// program folder: a posting stores its number and rows in the current database, the
+// look-ups read the current database and MainZOTA through the slot's openers.
+#include "db/DbFilesTestSupport.h"
+
+#include "db/Openers.h"
+#include "net/DatabasePosting.h"
+#include "net/InstallationServices.h"
+#include "net/TransactionRecord.h"
+#include "net/TransactionTable.h"
+#include "platform/db/Recordset.h"
+
+#include <QCoro/QCoroTask>
+#include <QFileInfo>
+
+using namespace cc::net;
+
+namespace {
+
+class InstallationServices : public cc::dbaccess::test::DbFilesTest {
+protected:
+    ConnectionPtr transactionConnection(int slot)
+    {
+        Connection::Setup setup;
+        setup.family = Family::Transaction;
+        setup.slot = slot;
+        return Connection::create(nullptr, setup);
+    }
+};
+
+} // namespace
+
+TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
+{
+    auto services = InstallationTransactionServices([] { return QDate(2031, 3, 14); });
+    services->works[kPaymentKind] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
+        cc::db::Database *db = PostingDatabase(*c);
+        if (!db->tableExists(u"Card"_qs))
+            db->execute(u"CREATE TABLE Card (Customer Text(20), Confirm Text(12))"_qs);
+        db->execute(u"INSERT INTO Card VALUES (?, ?)"_qs,
+                    {c->state<TransactionRecord>().transactionKey, ConfirmNumberText(c->confirmationNumber)});
+        co_return;
+    };
+    const DispatchTablePtr table = buildTransactionTable(services);
+    const ConnectionPtr connection = transactionConnection(1);
+    for (int i = 0; i < 2; ++i) {
+        connection->currentText = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
+        QCoro::waitFor(Dispatch(table, connection));
+    }
+    EXPECT_EQ(connection->confirmationNumber, 2);
+
+    const ConnectionPtr reader = transactionConnection(2);
+    cc::dbaccess::OpenFileCustomerOnlineTRN(cc::dbaccess::slotDatabases(*reader));
+    cc::db::Database &db = *cc::dbaccess::slotDatabases(*reader).TrnDatabase;
+    auto cards = db.openRecordset(u"SELECT Confirm FROM Card ORDER BY Confirm"_qs, cc::db::RecordsetType::Snapshot);
+    ASSERT_EQ(cards->recordCount(), 2);
+    EXPECT_EQ(cards->value(0).toString(), u"C/CC/0000001"_qs);
+    auto counter = db.openRecordset(ConfirmNumberTableName(cc::dbaccess::dataSuffix()));
+    EXPECT_EQ(counter->value(u"ConfirmNumber"_qs).toDouble(), 2.0);
+    EXPECT_TRUE(QFileInfo(services->currentDatabaseFile).isFile());
+}
+
+TEST_F(InstallationServices, LookUpsReadTheCurrentDatabaseAndTheRegistrations)
+{
+    auto services = InstallationTransactionServices();
+    const ConnectionPtr connection = transactionConnection(1);
+    // No customer table yet: the look-up fails and the outlet counts as unknown.
+    EXPECT_EQ(ModuleTestAnswer(*services->moduleTests, *connection, u"C1", false), u"@@CCModule-Exists@@No-Outlet"_qs);
+    EXPECT_EQ(CheckWorkstationPassword(*services->workstations, *connection, u"WS01", u"pw"), WorkstationCheck::Unknown);
+
+    cc::db::Database &current = *cc::dbaccess::slotDatabases(*connection).TrnDatabase;
+    const QString suffix = cc::dbaccess::dataSuffix();
+    current.execute(u"CREATE TABLE ServerMasterCustomer%1 (Code Text(12), Name Text(50))"_qs.arg(suffix));
+    current.execute(u"CREATE TABLE ServerMasterManPower%1 (Code Text(12), Stamp Text(54))"_qs.arg(suffix));
+    current.execute(u"INSERT INTO ServerMasterCustomer%1 VALUES ('C1', 'Shop')"_qs.arg(suffix));
+    current.execute(u"INSERT INTO ServerMasterManPower%1 VALUES ('S1', 'E1')"_qs.arg(suffix));
+    EXPECT_EQ(ModuleTestAnswer(*services->moduleTests, *connection, u"C1                  S1", false),
+              u"@@CCModule-Exists@@"_qs);
+    const auto customers = services->customerCodes->customersByCode(*connection);
+    ASSERT_EQ(customers.size(), 1u);
+    EXPECT_EQ(customers[0].name, u"Shop"_qs);
+
+    cc::db::Database &main = *cc::dbaccess::programDatabases().WorkstationCheckDatabase;
+    main.execute(u"CREATE TABLE ComputerRegistration (ComputerTCPIP Text(15), ComputerPassword Text(12))"_qs);
+    main.execute(u"INSERT INTO ComputerRegistration VALUES ('WS01 ', 'pw')"_qs);
+    EXPECT_EQ(CheckWorkstationPassword(*services->workstations, *connection, u"WS01", u"pw"), WorkstationCheck::Passed);
+}
