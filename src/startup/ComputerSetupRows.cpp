@@ -1,6 +1,10 @@
 #include "startup/ComputerSetupRows.h"
 
-#include "platform/dataguard/DataGuardBracket.h"
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/FileCreation.h"
+#include "db/PasswordFamilies.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
@@ -8,7 +12,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/SetupFiles.h"
-#include "startup/SetupValues.h"
 
 #include <QFileInfo>
 
@@ -16,24 +19,28 @@ namespace cc::startup {
 
 namespace {
 
-const QString kTable = QStringLiteral("ComputerSetup");
-const QString kBlank = QStringLiteral(" ");
+using dbaccess::DbFile;
+
+const QString kTable = QLatin1String(dbaccess::kComputerSetupTable);
+const QString kBlank = QLatin1String(dbaccess::kBlankPassword);
 
 QString orBlank(const QString &text)
 {
     return text.isEmpty() ? kBlank : text;
 }
 
-// Opens ComputerSetup, making the table once when it cannot be opened; a
-// second failure reaches the caller.
-std::shared_ptr<db::Recordset> openSetupTable(db::Database &database)
+// Opens ComputerSetup of SetupDatabase into SetupRecordset, making the table
+// once when it cannot be opened; a second failure reaches the caller.
+db::Recordset &openSetupTable()
 {
+    dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
     try {
-        return database.openRecordset(kTable);
+        handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
     } catch (const db::DbError &) {
-        CreateComputerSetupTable(database);
-        return database.openRecordset(kTable);
+        dbaccess::CreateComputerSetupTable();
+        handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
     }
+    return *handles.SetupRecordset;
 }
 
 } // namespace
@@ -47,14 +54,14 @@ NewServerRow NewServerRow::fromSettings()
     return row;
 }
 
-ExistingDatabases CheckExistingDatabasesForNewServer(const QString &password)
+ExistingDatabases CheckExistingDatabasesForNewServer()
 {
     ExistingDatabases found;
-    const QString current = currentDatabasePath();
+    const QString current = dbaccess::databasePath(DbFile::Current);
     if (QFileInfo::exists(current)) {
         closeWorkspaceZero();
         try {
-            openMainFamilyFile(current, password, false)->close();
+            openMainFamilyFile(current, false)->close();
             found.copy = true;
         } catch (const db::DbError &) {
             found.retry = true;
@@ -64,7 +71,8 @@ ExistingDatabases CheckExistingDatabasesForNewServer(const QString &password)
         }
         return found;
     }
-    const QString history = historyDatabasePath(platform::ProgramClock::today().year());
+    const QString year = QString::number(platform::ProgramClock::today().year()).rightJustified(4, QLatin1Char('0'));
+    const QString history = dbaccess::databasePath(DbFile::History, year);
     if (QFileInfo::exists(history)) {
         ui::messageBox(QStringLiteral("Your current '") + history + QStringLiteral("' is exist.\r\n")
                            + QStringLiteral("To Create a New-Set of Database, you must delete all existing database-file."),
@@ -74,35 +82,31 @@ ExistingDatabases CheckExistingDatabasesForNewServer(const QString &password)
     return found;
 }
 
-OpenedSetup OpenFileMaster()
+void OpenFileMaster()
 {
-    const QString path = mainZotaPath();
-    CreateDatabaseIfMissing(path, platform::kMainFamilyMode);
-    OpenedSetup opened;
-    opened.database = openMainFamilyFile(path, setup().LoginPassword, false);
-    opened.rows = openSetupTable(*opened.database);
-    return opened;
+    const QString path = dbaccess::databasePath(DbFile::Main);
+    dbaccess::CreateDatabaseIfMissing(path, dbaccess::PasswordFamily::Main);
+    openMainFamilyFile(path, false);
+    openSetupTable();
 }
 
-OpenedSetup OpenLocalComputerSetup()
+void OpenLocalComputerSetup()
 {
-    OpenedSetup opened;
-    opened.database = OpenMainLocal();
-    opened.rows = openSetupTable(*opened.database);
-    return opened;
+    dbaccess::OpenMainLocal();
+    openSetupTable();
 }
 
 void GetCalenderParameter(const NewServerRow &newServer)
 {
-    SetupValues &values = setup();
+    dbaccess::ComputerSetupSettings &values = dbaccess::computerSetup();
+    OpenFileMaster();
     {
-        OpenedSetup master = OpenFileMaster();
-        db::Recordset &rows = *master.rows;
+        db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
         if (rows.recordCount() > 0) {
             rows.moveFirst();
             values.ComputerSetupCalender = qint16(rows.value(QStringLiteral("ComputerSetupCalender")).toInt());
             values.MasterCalenderTCPIP = rows.value(QStringLiteral("MasterCalenderTCPIP")).toString();
-            values.ClosingCalender = rows.value(QStringLiteral("ClosingCalender"));
+            values.ClosingCalender = rows.value(QStringLiteral("ClosingCalender")).toInt();
             values.RemoteTCPIPPassword = rows.value(QStringLiteral("RemoteTCPIPPassword")).toString();
             values.ModuleOfInfoCenter = qint16(rows.value(QStringLiteral("ModuleOfInfoCenter")).toInt());
             values.ShowMasterServer = qint16(rows.value(QStringLiteral("ShowMasterServer")).toInt());
@@ -116,22 +120,23 @@ void GetCalenderParameter(const NewServerRow &newServer)
         values.RemoteTCPIPPassword = orBlank(newServer.linkPassword);
         values.ShowMasterServer = newServer.loginBypass;
         values.AutoLoginPassword = kBlank;
+        values.LocationName = orBlank(newServer.location);
         rows.addNew();
         rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
-        rows.setValue(QStringLiteral("MasterCalenderTCPIP"), values.MasterCalenderTCPIP);
+        rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
         rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
         rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
         rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
         rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
         rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
         rows.setValue(QStringLiteral("PasswordLama"), kBlank);
-        rows.setValue(QStringLiteral("LocationName"), orBlank(newServer.location));
+        rows.setValue(QStringLiteral("LocationName"), values.LocationName);
         rows.update();
         rows.close();
     }
 
-    OpenedSetup local = OpenLocalComputerSetup();
-    db::Recordset &rows = *local.rows;
+    OpenLocalComputerSetup();
+    db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
     if (rows.recordCount() == 0) {
         rows.addNew();
     } else {
@@ -139,13 +144,14 @@ void GetCalenderParameter(const NewServerRow &newServer)
         rows.edit();
     }
     rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
-    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), values.MasterCalenderTCPIP);
+    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
     rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
     rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
     rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
     rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
     // The log-in password is kept only where the log-in bypass needs it at the next start.
-    rows.setValue(QStringLiteral("AutoLoginPassword"), values.ShowMasterServer != 0 ? orBlank(values.LoginPassword) : kBlank);
+    rows.setValue(QStringLiteral("AutoLoginPassword"),
+                  dbaccess::storedLoginPassword(dbaccess::LoginPassword(), values.ShowMasterServer != 0));
     rows.setValue(QStringLiteral("PasswordLama"), kBlank);
     rows.setValue(QStringLiteral("LocalComputerName"), orBlank(values.LocalComputerName));
     rows.setValue(QStringLiteral("LocalLoginPassword"), orBlank(values.LocalLoginPassword));
@@ -153,28 +159,25 @@ void GetCalenderParameter(const NewServerRow &newServer)
     rows.close();
 }
 
-OpenedSetup EnsureMainComputerSetupRow()
+void EnsureMainComputerSetupRow()
 {
-    OpenedSetup opened;
-    opened.database = openMainFamilyFile(mainZotaPath(), setup().LoginPassword, false);
-    opened.rows = openSetupTable(*opened.database);
-    if (opened.rows->recordCount() == 0) {
-        db::Recordset &rows = *opened.rows;
-        rows.addNew();
-        rows.setValue(QStringLiteral("ComputerSetupCalender"), 0);
-        rows.setValue(QStringLiteral("MasterCalenderTCPIP"), kBlank);
-        rows.setValue(QStringLiteral("ClosingCalender"), 0);
-        rows.setValue(QStringLiteral("RemoteTCPIPPassword"), kBlank);
-        rows.setValue(QStringLiteral("PasswordLama"), orBlank(setup().LoginPassword));
-        rows.setValue(QStringLiteral("ShowMasterServer"), 0);
-        rows.setValue(QStringLiteral("LocalComputerName"), kBlank);
-        rows.setValue(QStringLiteral("LocalLoginPassword"), kBlank);
-        rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
-        rows.update();
-        opened.rows->close();
-        opened.rows = opened.database->openRecordset(kTable);
-    }
-    return opened;
+    openMainFamilyFile(dbaccess::databasePath(DbFile::Main), false);
+    db::Recordset &rows = openSetupTable();
+    if (rows.recordCount() > 0)
+        return;
+    rows.addNew();
+    rows.setValue(QStringLiteral("ComputerSetupCalender"), 0);
+    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), kBlank);
+    rows.setValue(QStringLiteral("ClosingCalender"), 0);
+    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), kBlank);
+    rows.setValue(QStringLiteral("PasswordLama"), kBlank);
+    rows.setValue(QStringLiteral("ShowMasterServer"), 0);
+    rows.setValue(QStringLiteral("LocalComputerName"), kBlank);
+    rows.setValue(QStringLiteral("LocalLoginPassword"), kBlank);
+    rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
+    rows.update();
+    rows.close();
+    openSetupTable();
 }
 
 } // namespace cc::startup

@@ -8,7 +8,6 @@
 #include <memory>
 
 namespace cc::db {
-class Database;
 class Recordset;
 }
 
@@ -33,23 +32,21 @@ struct ExistingDatabases {
     bool copy = false;   // the current database opens with it: copy its calendar
 };
 
-// Decides whether a new server may be made with `password` (the boxes have been shown).
-ExistingDatabases CheckExistingDatabasesForNewServer(const QString &password);
+// Decides whether a new server may be made with the log-in password just
+// typed (the boxes have been shown).
+ExistingDatabases CheckExistingDatabasesForNewServer();
 
-// MainZOTA (created when missing) and its ComputerSetup table (made when
-// missing), with the log-in password.
-struct OpenedSetup {
-    std::shared_ptr<db::Database> database;
-    std::shared_ptr<db::Recordset> rows;
-};
-OpenedSetup OpenFileMaster();
-OpenedSetup OpenLocalComputerSetup();
+// MainZOTA (created when missing) with its ComputerSetup table (made when
+// missing) in SetupDatabase and SetupRecordset.
+void OpenFileMaster();
+// The same for MainlocalZOTA.
+void OpenLocalComputerSetup();
 
 // After a good open of MainZOTA: takes the set-up from its row, or makes this
 // computer the server: writes the server's row and this computer's local row.
 void GetCalenderParameter(const NewServerRow &newServer);
 
-// Makes sure MainZOTA's ComputerSetup holds a row and leaves it open.
-OpenedSetup EnsureMainComputerSetupRow();
+// Makes sure MainZOTA's ComputerSetup holds a row; leaves it in SetupRecordset.
+void EnsureMainComputerSetupRow();
 
 } // namespace cc::startup

@@ -1,13 +1,16 @@
 // The change of the log-in password behind the panel's "CHANGE - PASSWORD".
 #include "startup/PasswordPanelLogic.h"
 
-#include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/FileCreation.h"
+#include "db/PasswordChange.h"
+#include "db/PasswordFamilies.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/SetupFiles.h"
-#include "startup/SetupValues.h"
 
 namespace cc::startup {
 
@@ -22,23 +25,27 @@ void maintenanceBox(const QString &text, ui::Icon icon)
 
 bool PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
 {
-    try {
-        if (!proveCurrentPassword(prompt) || !askNewPassword(prompt))
-            return false;
-        ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
-        setup().LoginPassword = newLoginPassword_;
-        OpenedSetup master = EnsureMainComputerSetupRow();
-        master.rows->moveFirst();
-        master.rows->edit();
-        master.rows->setValue(QStringLiteral("PasswordLama"), oldLoginPassword_);
-        master.rows->update();
-        master.rows->close();
-    } catch (const db::DbError &error) {
-        closeWorkspaceZero();
-        maintenanceBox(error.description(), ui::Icon::Critical);
+    bool changed = false;
+    runDatabaseWork(
+        [&] {
+            if (!proveCurrentPassword(prompt) || !askNewPassword(prompt))
+                return;
+            dbaccess::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
+            // The previous password is not kept: nothing reads it, and a password
+            // is stored only where the log-in bypass needs it.
+            EnsureMainComputerSetupRow();
+            db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+            rows.moveFirst();
+            rows.edit();
+            rows.setValue(QStringLiteral("PasswordLama"), QLatin1String(dbaccess::kBlankPassword));
+            rows.update();
+            rows.close();
+            changed = true;
+        },
+        panel::kMaintenanceCaption);
+    if (!changed)
         return false;
-    }
-    setup().LoginPassword = newLoginPassword_;
+    dbaccess::setLoginPassword(newLoginPassword_);
     maintenanceBox(panel::kChanged, ui::Icon::Information);
     return true;
 }
@@ -47,19 +54,19 @@ bool PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
 // false when the operator gives none.
 bool PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &prompt)
 {
-    SetupValues &values = setup();
+    const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
     for (;;) {
         oldLoginPassword_.clear();
-        values.LoginPassword.clear();
+        dbaccess::setLoginPassword(QString());
         prompt.show();
         oldLoginPassword_ = passwordDialog().result;
         if (oldLoginPassword_.isEmpty())
             return false;
-        values.LoginPassword = oldLoginPassword_;
-        CreateDatabaseIfMissing(mainZotaPath(), platform::kMainFamilyMode);
+        dbaccess::setLoginPassword(oldLoginPassword_);
+        dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
         closeWorkspaceZero();
         try {
-            openMainFamilyFile(mainZotaPath(), oldLoginPassword_, true);
+            openMainFamilyFile(master, true);
         } catch (const db::DbError &) {
             maintenanceBox(panel::kWrongCurrent, ui::Icon::Critical);
             continue;

@@ -1,9 +1,9 @@
 #include "startup/PasswordDialog.h"
 
+#include "db/ComputerSetup.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/KeyFilters.h"
-#include "startup/SetupValues.h"
 
 namespace cc::startup {
 
@@ -77,7 +77,7 @@ PasswordFormLogic::KeyPress PasswordFormLogic::keyPress(int /*box*/, int key, co
     }
     const QString word = passwordHintWord();
     if (!word.isEmpty() && firstText.trimmed().toLower() == word) {
-        hint_ = setup().PasswordWorksheet;
+        hint_ = dbaccess::computerSetup().PasswordWorksheet;
         press.emptyFirstBox = true;
         return press;
     }

@@ -1,12 +1,13 @@
 #include "startup/PasswordPanelLogic.h"
 
-#include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/FileCreation.h"
+#include "db/PasswordFamilies.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/LinkPorts.h"
 #include "startup/SetupFiles.h"
-#include "startup/SetupValues.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
 
@@ -20,7 +21,7 @@ PasswordPanelLogic::PasswordPanelLogic(NewServerRow newServer)
 PanelLook PasswordPanelLogic::load()
 {
     look_ = PanelLook{};
-    if (setup().ComputerSetupCalender == kRoleNotSetUp) {
+    if (dbaccess::computerSetup().ComputerSetupCalender == kRoleNotSetUp) {
         firstTimeSetup_ = true;
         look_.firstTimeSetup = true;
         look_.loginButtonCaption = panel::kMakeServerButton;
@@ -29,7 +30,7 @@ PanelLook PasswordPanelLogic::load()
         look_.loginButtonCaption = panel::kLoginButton;
         look_.changeButtonVisible = true;
         FillLinkPortTable();
-        ReadLocalComputerSetup();
+        dbaccess::ReadLocalComputerSetup();
     }
     if (!startValues().PanelFirstShowing)
         look_.changeButtonVisible = false;
@@ -48,48 +49,44 @@ LoginOutcome PasswordPanelLogic::loginOrSetup(PasswordPrompt &prompt)
     } else {
         passwordDialog().mode = 0;
     }
-    try {
-        return loginPasses(prompt, firstTimeMode);
-    } catch (const db::DbError &error) {
-        // The set-up files could be neither opened nor made: give up this try.
-        closeWorkspaceZero();
-        ui::messageBox(error.description(), ui::Icon::Critical);
-        return LoginOutcome::Unchanged;
-    }
+    // When the set-up files can be neither opened nor made, this try ends.
+    LoginOutcome outcome = LoginOutcome::Unchanged;
+    runDatabaseWork([&] { outcome = loginPasses(prompt, firstTimeMode); });
+    return outcome;
 }
 
 LoginOutcome PasswordPanelLogic::loginPasses(PasswordPrompt &prompt, bool firstTimeMode)
 {
-    SetupValues &values = setup();
+    const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
     for (;;) {
-        values.LoginPassword.clear();
+        dbaccess::setLoginPassword(QString());
         if (passwordDialog().mode == 0)
             prompt.show(panel::kLoginCaption, panel::kLoginLabel);
         else
             prompt.show();
-        values.LoginPassword = passwordDialog().result;
-        if (values.LoginPassword.isEmpty())
+        dbaccess::setLoginPassword(passwordDialog().result);
+        if (passwordDialog().result.isEmpty())
             return LoginOutcome::Unchanged;
 
         ExistingDatabases existing;
         if (firstTimeMode) {
-            existing = CheckExistingDatabasesForNewServer(values.LoginPassword);
+            existing = CheckExistingDatabasesForNewServer();
             if (existing.retry) {
                 passwordDialog().mode = 1;
                 continue;
             }
         }
-        CreateDatabaseIfMissing(mainZotaPath(), platform::kMainFamilyMode);
+        dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
         try {
-            openMainFamilyFile(mainZotaPath(), values.LoginPassword, false);
+            openMainFamilyFile(master, false);
         } catch (const db::DbError &) {
             ui::messageBox(panel::kWrongLogin, ui::Icon::Critical, ui::Buttons::OK, std::nullopt, panel::kLoginCaption);
             continue;
         }
         if (existing.copy)
-            CopyCalenderTables(currentDatabasePath(), mainZotaPath());
+            CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current), master);
         GetCalenderParameter(newServer_);
-        if (values.ComputerSetupCalender == kRoleServer) {
+        if (dbaccess::computerSetup().ComputerSetupCalender == kRoleServer) {
             LoadMasterCalendar();
             return LoginOutcome::MainWindow;
         }

@@ -1,9 +1,10 @@
 #include "startup/ScreenPosition.h"
 
+#include "db/ComputerSetup.h"
+#include "db/DatabaseHandles.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
-#include "startup/SetupFiles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,14 +84,14 @@ void CreateScreenPositionTable(db::Database &database, const QString &name)
 
 std::optional<WindowPlace> RestoreScreenPosition(const WindowPlace &present)
 {
-    std::shared_ptr<db::Database> database = OpenMainLocal();
-    return openOrMake(*database, present, false);
+    dbaccess::OpenMainLocal();
+    return openOrMake(*dbaccess::programDatabases().SetupDatabase, present, false);
 }
 
 void SaveScreenPosition(const WindowPlace &present)
 {
-    std::shared_ptr<db::Database> database = OpenMainLocal();
-    openOrMake(*database, present, true);
+    dbaccess::OpenMainLocal();
+    openOrMake(*dbaccess::programDatabases().SetupDatabase, present, true);
 }
 
 } // namespace cc::startup

@@ -1,13 +1,13 @@
 #include "startup/ServerPasswordGate.h"
 
+#include "db/PasswordFamilies.h"
 #include "platform/ui/MessageBox.h"
-#include "startup/SetupValues.h"
 
 namespace cc::startup {
 
 bool CheckServerPassword(PasswordPrompt &prompt)
 {
-    const QString loginPassword = setup().LoginPassword.trimmed();
+    const QString loginPassword = dbaccess::LoginPassword().trimmed();
     if (loginPassword.isEmpty())
         return false;
     for (int wrong = 0;;) {

@@ -1,15 +1,15 @@
 #include "startup/StartUpSequence.h"
 
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/DbError.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ComputerNameCheck.h"
 #include "startup/LinkPorts.h"
 #include "startup/SetupFiles.h"
-#include "startup/SetupValues.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
 
@@ -50,11 +50,11 @@ bool prepare(StartUpWindows &windows)
     FillLinkPortTable();
 
     ConvertLocalDatabasesIfOld();
-    ReadLocalComputerSetup();
+    dbaccess::ReadLocalComputerSetup();
     ConvertServerDatabasesIfOld();
     closeAllWorkspaces();
     values.ReceivedMessageCounter = 0;
-    ReadLocalComputerSetup();
+    dbaccess::ReadLocalComputerSetup();
     return true;
 }
 
@@ -68,28 +68,39 @@ void announceMainWindow()
 
 void Main(StartUpWindows &windows)
 {
-    try {
+    bool started = false;
+    std::unique_ptr<PasswordPanelLogic> panel;
+    // A set-up that cannot be read (a file held elsewhere, a damaged file)
+    // ends the start: nothing can go on without it.
+    const bool readable = runDatabaseWork([&] {
         if (!prepare(windows))
             return;
-        if (setup().ComputerSetupCalender == kRoleWorkStation) {
-            ui::messageBox(kWorkStationMessage, ui::Icon::Information);
-            windows.endProgram(kStartRefused);
+        started = true;
+        if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation)
             return;
-        }
-        auto panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
+        panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
         panel->load();
-        if (setup().ShowMasterServer == 0) {
-            windows.showPanel(std::move(panel));
-            return;
+        if (dbaccess::computerSetup().ShowMasterServer != 0) {
+            panel.reset();  // loaded, never shown
+            CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current),
+                               dbaccess::databasePath(dbaccess::DbFile::Main));
         }
-        CopyCalenderTables(currentDatabasePath(), mainZotaPath());
-        windows.showMainWindow();
-    } catch (const db::DbError &error) {
-        // This computer's set-up cannot be read (a file held elsewhere, a
-        // damaged file): nothing can go on without it.
-        ui::messageBox(error.description(), ui::Icon::Critical);
+    });
+    if (!readable) {
         windows.endProgram(kStartRefused);
+        return;
     }
+    if (!started)
+        return;  // prepare() has ended the program
+    if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation) {
+        ui::messageBox(kWorkStationMessage, ui::Icon::Information);
+        windows.endProgram(kStartRefused);
+        return;
+    }
+    if (panel)
+        windows.showPanel(std::move(panel));
+    else
+        windows.showMainWindow();
 }
 
 } // namespace cc::startup

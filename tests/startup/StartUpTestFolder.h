@@ -3,6 +3,10 @@
 // program-wide values of the start-up back at their state before the start.
 #pragma once
 
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/PasswordFamilies.h"
 #include "platform/TestProgramFolder.h"
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/DataGuardBracket.h"
@@ -10,7 +14,7 @@
 #include "platform/db/Engine.h"
 #include "platform/ui/ScriptedBoxes.h"
 #include "startup/PasswordDialog.h"
-#include "startup/SetupValues.h"
+#include "startup/SetupFiles.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
 #include "startup/UnattendedStart.h"
@@ -26,7 +30,9 @@ protected:
     void SetUp() override
     {
         startValues() = StartValues{};
-        setup() = SetupValues{};
+        dbaccess::computerSetup() = dbaccess::ComputerSetupSettings{};
+        dbaccess::setLoginPassword(QString());
+        dbaccess::programDatabases() = dbaccess::ProgramDatabases{};
         passwordDialog() = PasswordDialogState{};
         startUpHooks() = StartUpHooks{};
         platform::resetDataGuardBracket();
@@ -37,6 +43,7 @@ protected:
 
     void TearDown() override
     {
+        dbaccess::programDatabases() = dbaccess::ProgramDatabases{};
         db::Engine::instance().closeAll();
         startUpHooks() = StartUpHooks{};
     }
@@ -46,6 +53,24 @@ protected:
     UnattendedPasswordPrompt prompt(QStringList answers)
     {
         return UnattendedPasswordPrompt(std::move(answers), [this](const QString &block) { shownWindows << block; });
+    }
+
+    static QString mainZotaPath() { return dbaccess::databasePath(dbaccess::DbFile::Main); }
+    static QString mainLocalZotaPath() { return dbaccess::databasePath(dbaccess::DbFile::MainLocal); }
+    static QString currentDatabasePath() { return dbaccess::databasePath(dbaccess::DbFile::Current); }
+
+    // MainlocalZOTA, opened as the program opens it.
+    static std::shared_ptr<db::Database> localDatabase()
+    {
+        dbaccess::OpenMainLocal();
+        return dbaccess::programDatabases().SetupDatabase;
+    }
+
+    // MainZOTA opened with the main password of `login`.
+    static std::shared_ptr<db::Database> mainDatabase(const QString &login)
+    {
+        dbaccess::setLoginPassword(login);
+        return openMainFamilyFile(mainZotaPath(), false);
     }
 
     // The texts of the message boxes shown so far.

@@ -71,7 +71,7 @@ TEST_F(PasswordForm, PlusAndEnterAreNeverTyped)
 
 TEST_F(PasswordForm, HiddenWordShowsTheStoredHintAtTheNextKey)
 {
-    setup().PasswordWorksheet = QStringLiteral("my cat's name");
+    cc::dbaccess::computerSetup().PasswordWorksheet = QStringLiteral("my cat's name");
     PasswordFormLogic form;
     const auto press = form.keyPress(1, 'a', QStringLiteral("  POMVIL "));
     EXPECT_EQ(press.key, 0);
@@ -82,14 +82,14 @@ TEST_F(PasswordForm, HiddenWordShowsTheStoredHintAtTheNextKey)
     EXPECT_EQ(form.keyPress(0, 'b', QString()).key, 'b');
     EXPECT_TRUE(form.hint().isEmpty());
 
-    setup().PasswordWorksheet.clear();
+    cc::dbaccess::computerSetup().PasswordWorksheet.clear();
     EXPECT_TRUE(form.keyPress(0, kKeyEnter, QStringLiteral("pomvil")).emptyFirstBox);
     EXPECT_TRUE(form.hint().isEmpty());
 }
 
 TEST_F(PasswordForm, HiddenWordIsASetting)
 {
-    setup().PasswordWorksheet = QStringLiteral("hint");
+    cc::dbaccess::computerSetup().PasswordWorksheet = QStringLiteral("hint");
     folder.writeSettingsFile("[PasswordWindow]\nHintWord=Opensesame\n");
     PasswordFormLogic form;
     EXPECT_FALSE(form.keyPress(0, 'a', QStringLiteral("pomvil")).emptyFirstBox);
@@ -116,7 +116,7 @@ using ServerPasswordGate = StartUpTestFolder;
 
 TEST_F(ServerPasswordGate, AsksNothingWithoutALogInPassword)
 {
-    setup().LoginPassword = QStringLiteral(" ");
+    cc::dbaccess::setLoginPassword(QStringLiteral(" "));
     auto answers = prompt({QStringLiteral("anything")});
     EXPECT_FALSE(CheckServerPassword(answers));
     EXPECT_TRUE(shownWindows.isEmpty());
@@ -124,7 +124,7 @@ TEST_F(ServerPasswordGate, AsksNothingWithoutALogInPassword)
 
 TEST_F(ServerPasswordGate, CancelRefusesAtOnce)
 {
-    setup().LoginPassword = QStringLiteral("right");
+    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({});
     EXPECT_TRUE(CheckServerPassword(answers));
     EXPECT_EQ(shownWindows.size(), 1);
@@ -133,7 +133,7 @@ TEST_F(ServerPasswordGate, CancelRefusesAtOnce)
 
 TEST_F(ServerPasswordGate, ThreeWrongEntriesThenTheRightOneAreAllowed)
 {
-    setup().LoginPassword = QStringLiteral("right");
+    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral(" right ")});
     EXPECT_FALSE(CheckServerPassword(answers));
     EXPECT_EQ(messageTexts(), QStringList(3, QStringLiteral("Wrong password !")));
@@ -142,7 +142,7 @@ TEST_F(ServerPasswordGate, ThreeWrongEntriesThenTheRightOneAreAllowed)
 
 TEST_F(ServerPasswordGate, TheFourthWrongEntryIsRefused)
 {
-    setup().LoginPassword = QStringLiteral("right");
+    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                            QStringLiteral("right")});
     EXPECT_TRUE(CheckServerPassword(answers));
@@ -156,7 +156,7 @@ TEST_F(ServerPasswordGate, TheFourthWrongEntryIsRefused)
 
 TEST_F(ServerPasswordGate, AnEmptyEntryCountsAsWrong)
 {
-    setup().LoginPassword = QStringLiteral("right");
+    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QString(), QStringLiteral("right")});
     EXPECT_FALSE(CheckServerPassword(answers));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Wrong password !")});

@@ -1,3 +1,4 @@
+#include "db/FileCreation.h"
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
@@ -47,7 +48,7 @@ protected:
     // Starts the way the program does: reads the set-up, loads the panel.
     PasswordPanelLogic loadedPanel()
     {
-        ReadLocalComputerSetup();
+        cc::dbaccess::ReadLocalComputerSetup();
         PasswordPanelLogic panel(newServer);
         panel.load();
         return panel;
@@ -65,8 +66,8 @@ protected:
         cc::db::Engine::instance().closeAll();
     }
 
-    Row mainRow(const QString &password) { return firstRow(openMainFamilyFile(mainZotaPath(), password, false)); }
-    Row localRow() { return firstRow(OpenMainLocal()); }
+    Row mainRow(const QString &password) { return firstRow(mainDatabase(password)); }
+    Row localRow() { return firstRow(localDatabase()); }
 
     NewServerRow newServer;
     int masterCalendarLoads = 0;
@@ -94,7 +95,7 @@ TEST_F(PanelTest, FirstTimeSetupMakesThisComputerTheServer)
     EXPECT_EQ(question.buttons, cc::ui::Buttons::YesNo);
     EXPECT_EQ(question.defaultAnswer, cc::ui::Answer::No);
     EXPECT_TRUE(copies.isEmpty());
-    EXPECT_EQ(setup().LoginPassword, QStringLiteral("secret"));
+    EXPECT_EQ(cc::dbaccess::LoginPassword(), QStringLiteral("secret"));
     cc::db::Engine::instance().closeAll();
 
     const Row server = mainRow(QStringLiteral("secret"));
@@ -130,9 +131,9 @@ TEST_F(PanelTest, WithTheBypassTheLocalRowKeepsThePasswordForTheNextStart)
     newServer.loginBypass = 1;
     makeServer(QStringLiteral("secret"));
     EXPECT_EQ(localRow().value(QStringLiteral("AutoLoginPassword")).toString(), QStringLiteral("secret"));
-    ReadLocalComputerSetup();
-    EXPECT_EQ(setup().ShowMasterServer, 1);
-    EXPECT_EQ(setup().LoginPassword, QStringLiteral("secret"));
+    cc::dbaccess::ReadLocalComputerSetup();
+    EXPECT_EQ(cc::dbaccess::computerSetup().ShowMasterServer, 1);
+    EXPECT_EQ(cc::dbaccess::LoginPassword(), QStringLiteral("secret"));
 }
 
 TEST_F(PanelTest, NoToMakeServerOrNoPasswordChangesNothing)
@@ -170,21 +171,22 @@ TEST_F(PanelTest, ALogInOnAComputerThatIsNotTheServerClosesThePanel)
 {
     makeServer(QStringLiteral("secret"));
     {
-        auto database = openMainFamilyFile(mainZotaPath(), QStringLiteral("secret"), false);
+        auto database = mainDatabase(QStringLiteral("secret"));
         database->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = 1"));
     }
     cc::db::Engine::instance().closeAll();
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("secret")});
     EXPECT_EQ(panel.loginOrSetup(answers), LoginOutcome::PanelClosed);
-    EXPECT_EQ(setup().ComputerSetupCalender, 1);
+    EXPECT_EQ(cc::dbaccess::computerSetup().ComputerSetupCalender, 1);
     EXPECT_EQ(masterCalendarLoads, 1);  // the set-up only
 }
 
 TEST_F(PanelTest, NewServerOverAnExistingCurrentDatabaseNeedsItsPassword)
 {
-    setup().LoginPassword = QStringLiteral("older");
-    CreateDatabaseIfMissing(currentDatabasePath(), cc::platform::kMainFamilyMode);
+    cc::dbaccess::setLoginPassword(QStringLiteral("older"));
+    cc::dbaccess::MakeDataFolder();
+    cc::dbaccess::CreateDatabaseIfMissing(currentDatabasePath(), cc::dbaccess::PasswordFamily::Main);
     ASSERT_TRUE(QFileInfo::exists(currentDatabasePath()));
 
     PasswordPanelLogic panel = loadedPanel();
@@ -201,8 +203,9 @@ TEST_F(PanelTest, NewServerOverAnExistingCurrentDatabaseNeedsItsPassword)
 
 TEST_F(PanelTest, NewServerIsRefusedWhileThisYearsHistoryFileExists)
 {
-    const QString history = historyDatabasePath(cc::platform::ProgramClock::today().year());
-    CreateDatabaseIfMissing(history, cc::platform::kLocalFamilyMode);
+    const QString history = cc::dbaccess::databasePath(cc::dbaccess::DbFile::History, QString::number(cc::platform::ProgramClock::today().year()));
+    cc::dbaccess::MakeDataFolder();
+    cc::dbaccess::CreateDatabaseIfMissing(history, cc::dbaccess::PasswordFamily::Local);
     ASSERT_TRUE(QFileInfo::exists(history));
 
     PasswordPanelLogic panel = loadedPanel();
@@ -226,14 +229,15 @@ TEST_F(PanelTest, PasswordChangeChecksTheCurrentPasswordAndTheNewLength)
                                            QStringLiteral("Password changed!")}));
     for (const auto &shown : boxes->messages())
         EXPECT_EQ(shown.request.title, QStringLiteral("PASSWORD MAINTENANCE by Vantrel Corporation"));
-    EXPECT_EQ(setup().LoginPassword, fourteen);
+    EXPECT_EQ(cc::dbaccess::LoginPassword(), fourteen);
     ASSERT_EQ(shownWindows.size(), 4);
     EXPECT_TRUE(shownWindows[2].contains(QStringLiteral("Enter NEW Password here")));
     cc::db::Engine::instance().closeAll();
 
-    EXPECT_EQ(mainRow(fourteen).value(QStringLiteral("PasswordLama")).toString(), QStringLiteral("secret"));
+    // The previous password is not kept anywhere.
+    EXPECT_EQ(mainRow(fourteen).value(QStringLiteral("PasswordLama")).toString(), QStringLiteral(" "));
     cc::db::Engine::instance().closeAll();
-    EXPECT_ANY_THROW(openMainFamilyFile(mainZotaPath(), QStringLiteral("secret"), false));
+    EXPECT_ANY_THROW(mainDatabase(QStringLiteral("secret")));
 }
 
 TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
@@ -244,7 +248,7 @@ TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
     EXPECT_FALSE(panel.changePassword(answers));
     EXPECT_TRUE(boxes->messages().isEmpty());
     cc::db::Engine::instance().closeAll();
-    EXPECT_NO_THROW(openMainFamilyFile(mainZotaPath(), QStringLiteral("secret"), false));
+    EXPECT_NO_THROW(mainDatabase(QStringLiteral("secret")));
 }
 
 TEST_F(PanelTest, ChangeButtonOnlyAtTheFirstShowing)

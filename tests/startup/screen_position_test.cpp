@@ -15,7 +15,7 @@ TEST_F(ScreenPositionTest, FirstRestoreMakesTheTableWithThePresentPlace)
     const WindowPlace design{0, 60, 4965, 11400, 1290};
     EXPECT_FALSE(RestoreScreenPosition(design).has_value());
 
-    auto database = OpenMainLocal();
+    auto database = localDatabase();
     const cc::db::TableDef table = database->tableDef(kScreenPositionTable);
     QStringList columns;
     for (const auto &field : table.fields()) {
@@ -35,7 +35,7 @@ TEST_F(ScreenPositionTest, SaveOverwritesTheOneRow)
     RestoreScreenPosition(WindowPlace{0, 1, 2, 3, 4});
     SaveScreenPosition(WindowPlace{2, 150, 300, 9000, 6000});
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}), (WindowPlace{2, 150, 300, 9000, 6000}));
-    auto rows = OpenMainLocal()->openRecordset(kScreenPositionTable);
+    auto rows = localDatabase()->openRecordset(kScreenPositionTable);
     EXPECT_EQ(rows->recordCount(), 1);
 }
 
@@ -44,7 +44,7 @@ TEST_F(ScreenPositionTest, SaveWithoutATableOrRowAddsOne)
     SaveScreenPosition(WindowPlace{0, 10, 20, 30, 40});
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}), (WindowPlace{0, 10, 20, 30, 40}));
 
-    OpenMainLocal()->execute(QStringLiteral("DELETE FROM ScreenPosition"));
+    localDatabase()->execute(QStringLiteral("DELETE FROM ScreenPosition"));
     SaveScreenPosition(WindowPlace{1, 5, 6, 7, 8});
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}), (WindowPlace{1, 5, 6, 7, 8}));
 }

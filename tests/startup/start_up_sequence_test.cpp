@@ -39,7 +39,7 @@ protected:
         };
         startUpHooks().convertLocalDatabasesIfOld = [this] { steps << QStringLiteral("local conversion"); };
         startUpHooks().convertServerDatabasesIfOld = [this] {
-            steps << QStringLiteral("server conversion, role %1").arg(setup().ComputerSetupCalender);
+            steps << QStringLiteral("server conversion, role %1").arg(cc::dbaccess::computerSetup().ComputerSetupCalender);
         };
     }
 
@@ -53,8 +53,8 @@ protected:
     // Writes this computer's local row with the role and bypass given.
     void setLocalRole(int role, int bypass)
     {
-        ReadLocalComputerSetup();
-        OpenMainLocal()->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = ?, "
+        cc::dbaccess::ReadLocalComputerSetup();
+        localDatabase()->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = ?, "
                                                 "ShowMasterServer = ?"),
                                  {role, bypass});
         cc::db::Engine::instance().closeAll();

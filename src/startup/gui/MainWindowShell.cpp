@@ -1,9 +1,9 @@
 #include "startup/gui/MainWindowShell.h"
 
-#include "platform/db/DbError.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/AutoStartSetting.h"
 #include "startup/ServerPasswordGate.h"
+#include "startup/SetupFiles.h"
 #include "startup/StartUpSequence.h"
 #include "startup/StartValues.h"
 #include "startup/gui/AutoStartSettingWindow.h"
@@ -81,8 +81,8 @@ void MainWindowShell::restoreScreenPosition()
     try {
         if (const auto stored = RestoreScreenPosition(place()))
             applyPlace(*stored);
-    } catch (const db::DbError &) {
-        // The window keeps its design place.
+    } catch (const std::exception &) {
+        // The local set-up file cannot be used: the window keeps its design place.
     }
 }
 
@@ -91,11 +91,7 @@ void MainWindowShell::saveScreenPositionClicked()
     if (ui::messageBox(kSaveScreenPositionQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK)
         != ui::Answer::OK)
         return;
-    try {
-        SaveScreenPosition(place());
-    } catch (const db::DbError &error) {
-        ui::messageBox(error.description(), ui::Icon::Critical);
-    }
+    runDatabaseWork([this] { SaveScreenPosition(place()); });
 }
 
 void MainWindowShell::autoStartSettingClicked()

@@ -93,7 +93,7 @@ TEST_F(ShellTest, StoredWidthBeyondTheLimitAndMaximisedState)
 TEST_F(ShellTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 {
     cc::platform::setWindowsNT(false);
-    setup().LoginPassword = QStringLiteral("right");
+    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     MainWindowShell shell;
     ModalDriver passwords("PasswordForm");
     for (const char *wrong : {"a", "b", "c", "d"})

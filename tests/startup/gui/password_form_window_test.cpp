@@ -68,7 +68,7 @@ TEST_F(PasswordFormWindowTest, EscapeCancels)
 
 TEST_F(PasswordFormWindowTest, HiddenWordRevealsTheHintAtTheNextKey)
 {
-    setup().PasswordWorksheet = QStringLiteral("first pet");
+    cc::dbaccess::computerSetup().PasswordWorksheet = QStringLiteral("first pet");
     PasswordFormWindow form;
     form.show();
     QLineEdit *box = child<QLineEdit>(&form, "Text1_0");

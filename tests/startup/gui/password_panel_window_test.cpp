@@ -22,7 +22,7 @@ class PanelWindow : public StartUpTestFolder {
 protected:
     std::unique_ptr<PasswordPanelWindow> loadedPanel()
     {
-        ReadLocalComputerSetup();
+        cc::dbaccess::ReadLocalComputerSetup();
         auto logic = std::make_unique<PasswordPanelLogic>();
         logic->load();
         auto window = std::make_unique<PasswordPanelWindow>(
@@ -109,7 +109,7 @@ TEST_F(PanelWindow, PasswordChangeRefusesMoreThanFourteenCharacters)
     child<QPushButton>(panel.get(), "Command1")->click();
     EXPECT_EQ(driver.handled(), 3);
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Password too long!"), QStringLiteral("Password changed!")}));
-    EXPECT_EQ(setup().LoginPassword, fifteen.left(14));
+    EXPECT_EQ(cc::dbaccess::LoginPassword(), fifteen.left(14));
 }
 
 TEST_F(PanelWindow, ExitButtonEndsTheProgram)
