@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFrame>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -135,12 +136,12 @@ void PasswordPanelWindow::loginOrSetup()
     case LoginOutcome::Unchanged:
         return;
     case LoginOutcome::MainWindow:
+        handedOver_ = true;
         openMainWindow_();
         close();
         return;
     case LoginOutcome::PanelClosed:
-        close();
-        endProgram_(0);
+        close();  // no window remains: the program ends
         return;
     }
 }
@@ -148,6 +149,13 @@ void PasswordPanelWindow::loginOrSetup()
 void PasswordPanelWindow::exitProgram()
 {
     endProgram_(0);
+}
+
+void PasswordPanelWindow::closeEvent(QCloseEvent *event)
+{
+    QDialog::closeEvent(event);
+    if (event->isAccepted() && !handedOver_)
+        endProgram_(0);
 }
 
 // Esc does not close the panel: only its exit button and its close box do.

@@ -33,6 +33,8 @@ public Q_SLOTS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // The close box ends the program, as the exit button does.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildFirstTimePanel();
@@ -49,6 +51,7 @@ private:
     QPushButton *command1_;
     QPushButton *command2_;
     QPushButton *command3_;
+    bool handedOver_ = false;  // closed because the main window took over
 };
 
 } // namespace cc::startup::gui

@@ -3,11 +3,16 @@
 #include "startup/gui/MainWindowShell.h"
 #include "startup/gui/PasswordPanelWindow.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 
 namespace cc::startup::gui {
 
-WindowedStart::WindowedStart() = default;
+// The program ends when the start says so, not when a box closes while no
+// other window is open yet.
+WindowedStart::WindowedStart()
+{
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+}
 
 WindowedStart::~WindowedStart()
 {
@@ -39,6 +44,8 @@ void WindowedStart::showMainWindow()
     if (!main_) {
         main_ = new MainWindowShell();
         main_->setAttribute(Qt::WA_DeleteOnClose);
+        // Closing the main window ends the program.
+        QObject::connect(main_, &QObject::destroyed, [] { QCoreApplication::exit(0); });
     }
     main_->restoreScreenPosition();
     main_->show();

@@ -112,11 +112,16 @@ TEST_F(PanelWindow, PasswordChangeRefusesMoreThanFourteenCharacters)
     EXPECT_EQ(cc::dbaccess::LoginPassword(), fifteen.left(14));
 }
 
-TEST_F(PanelWindow, ExitButtonEndsTheProgram)
+TEST_F(PanelWindow, ExitButtonAndCloseBoxEndTheProgramEscapeDoesNot)
 {
     auto panel = loadedPanel();
+    QTest::keyClick(panel.get(), Qt::Key_Escape);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(exitCodes.isEmpty());
     child<QPushButton>(panel.get(), "Command3")->click();
     EXPECT_EQ(exitCodes, QList<int>{0});
+    panel->close();
+    EXPECT_EQ(exitCodes, (QList<int>{0, 0}));
 }
 
 TEST_F(PanelWindow, WindowedStartShowsThePanelOfAFreshComputer)
