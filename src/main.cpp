@@ -1,14 +1,16 @@
 // Entry point of the calls-cycle server: reads the command line, makes the
-// application object (windowed or unattended), refuses a second instance in the
-// same program folder, prepares the data guard and hands over to the start-up
-// sequence. SIGTERM and SIGINT end the event loop in an orderly way.
-#include "platform/dataguard/DataGuard.h"
+// application object (windowed or unattended), ends at once and silently when
+// another instance runs in the same program folder, and hands over to the
+// start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/UnattendedBoxes.h"
 #include "platform/ui/gui/WidgetBoxes.h"
+#include "startup/StartUpSequence.h"
+#include "startup/UnattendedStart.h"
+#include "startup/gui/WindowedStart.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,9 +28,11 @@ void say(const QString &line)
 }
 
 // The system's start-up sequence: machine checks, set-up, log-in and the main
-// window. It runs once, from the event loop, after the platform is ready.
-void runStartUpSequence()
+// window. It runs once, from the event loop, after the platform is ready; its
+// windows (on screen or unattended) live as long as the program.
+void runStartUpSequence(cc::startup::StartUpWindows &windows)
 {
+    cc::startup::Main(windows);
 }
 
 } // namespace
@@ -65,17 +69,21 @@ int main(int argc, char *argv[])
     cc::platform::applyProgramOptions(options);
 
     cc::platform::SingleInstance instance(options.home);
-    if (!instance.acquire()) {
-        say(QStringLiteral("another instance is already running in %1").arg(options.home));
-        return 1;
-    }
+    if (!instance.acquire())
+        return 1;  // another instance serves this folder: end at once, without a message
 
     cc::platform::quitOnTerminationSignals(*app);
-    cc::platform::DataGuard::instance().PrepareGuard();
+
+    std::unique_ptr<cc::startup::StartUpWindows> windows;
+    if (options.unattended)
+        windows = std::make_unique<cc::startup::UnattendedStart>();
+    else
+        windows = std::make_unique<cc::startup::gui::WindowedStart>();
 
     say(QStringLiteral("started in %1").arg(options.home));
-    QTimer::singleShot(0, app.get(), runStartUpSequence);
+    QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
     const int code = app->exec();
+    windows.reset();
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);
     return code;

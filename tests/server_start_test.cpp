@@ -1,4 +1,6 @@
 // Starts the real server executable unattended in a temporary program folder.
+#include "startup/StartedProgram.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
@@ -62,6 +64,9 @@ TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
     ASSERT_TRUE(home.isValid());
     const QString folder = QDir(home.path()).absolutePath();
     const QString started = QStringLiteral("ccserver: started in ") + folder;
+    // A short computer name, and the answers of the set-up panel.
+    cc::startup::test::writeSettingsFile(folder, cc::startup::test::unattendedSettings(QStringLiteral("CCTEST"),
+                                                                                       QStringLiteral("demo")));
 
     Server first(folder);
     ASSERT_TRUE(first.waitForError(started)) << qPrintable(first.errors);
@@ -70,7 +75,7 @@ TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
     ASSERT_TRUE(second.finishes(10000)) << qPrintable(second.errors);
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 1);
-    EXPECT_FALSE(second.errors.contains(QStringLiteral("started"))) << qPrintable(second.errors);
+    EXPECT_EQ(second.errors, QString());  // a second instance ends silently
 
     first.process.terminate();  // SIGTERM
     ASSERT_TRUE(first.finishes(5000)) << qPrintable(first.errors);

@@ -115,4 +115,11 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title, con
     return p->showInput(request);
 }
 
+std::optional<QString> passwordInputBox(const QString &prompt, const QString &title, const QString &defaultText)
+{
+    InputBoxRequest request{prompt, title.isEmpty() ? programTitle() : title, defaultText, true};
+    const std::shared_ptr<BoxPresenter> p = presenter();
+    return p->showInput(request);
+}
+
 } // namespace cc::ui

@@ -32,6 +32,9 @@ struct InputBoxRequest {
     QString prompt;
     QString title;
     QString defaultText;
+    // A password box: what is typed is shown masked and never written to a log or
+    // to standard error (nor is its default text).
+    bool password = false;
 };
 
 // Shows a message box and answers the button chosen. An empty title means the
@@ -43,6 +46,10 @@ Answer messageBox(const QString &text, Icon icon = Icon::None, Buttons buttons =
 // Shows an input box; the text entered, or nothing when the box was cancelled.
 std::optional<QString> inputBox(const QString &prompt, const QString &title = QString(),
                                 const QString &defaultText = QString());
+
+// Shows an input box for a password: masked on screen, never logged.
+std::optional<QString> passwordInputBox(const QString &prompt, const QString &title = QString(),
+                                        const QString &defaultText = QString());
 
 // The answers of a button set, in the order the buttons appear.
 QList<Answer> answersOf(Buttons buttons);

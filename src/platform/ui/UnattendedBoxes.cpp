@@ -43,6 +43,10 @@ QString UnattendedBoxes::describe(const MessageBoxRequest &request, Answer answe
 
 QString UnattendedBoxes::describe(const InputBoxRequest &request)
 {
+    if (request.password) {
+        return QStringLiteral("---- password box: %1\n%2\n  answered: (hidden) (default text)\n----\n")
+            .arg(request.title, indented(request.prompt));
+    }
     return QStringLiteral("---- input box: %1\n%2\n  answered: \"%3\" (default text)\n----\n")
         .arg(request.title, indented(request.prompt), request.defaultText);
 }

@@ -69,6 +69,15 @@ TEST_F(CapturedUnattended, OwnTitleIsKeptAndInputBoxTakesItsDefaultText)
     EXPECT_TRUE(blocks[1].contains(QStringLiteral("Password ?")));
 }
 
+TEST_F(CapturedUnattended, PasswordBoxNeverWritesItsText)
+{
+    EXPECT_EQ(passwordInputBox(QStringLiteral("Your password"), QString(), QStringLiteral("s3cr3t")),
+              QStringLiteral("s3cr3t"));
+    ASSERT_EQ(blocks.size(), 1);
+    EXPECT_TRUE(blocks[0].contains(QStringLiteral("Your password")));
+    EXPECT_FALSE(blocks[0].contains(QStringLiteral("s3cr3t"))) << qPrintable(blocks[0]);
+}
+
 TEST(ProgramTitle, IsTheProductsTitle)
 {
     EXPECT_EQ(programTitle(), QString::fromUtf8("ZUK\xC2\xAE Zoruv-Ovuzu KOV Module (Pro)"));

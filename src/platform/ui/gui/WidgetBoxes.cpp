@@ -63,7 +63,8 @@ Answer WidgetBoxes::showMessage(const MessageBoxRequest &request)
 std::optional<QString> WidgetBoxes::showInput(const InputBoxRequest &request)
 {
     bool ok = false;
-    const QString text = QInputDialog::getText(nullptr, request.title, plainLines(request.prompt), QLineEdit::Normal,
+    const QLineEdit::EchoMode echo = request.password ? QLineEdit::Password : QLineEdit::Normal;
+    const QString text = QInputDialog::getText(nullptr, request.title, plainLines(request.prompt), echo,
                                                request.defaultText, &ok);
     if (!ok)
         return std::nullopt;

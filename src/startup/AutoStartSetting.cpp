@@ -1,0 +1,83 @@
+#include "startup/AutoStartSetting.h"
+
+#include "platform/os/OperatingSystem.h"
+#include "platform/registry/Registry.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace cc::startup {
+
+namespace {
+
+using platform::Hive;
+
+QString readValue(const char *key, const char *name)
+{
+    QString value;
+    platform::RegGetString(Hive::LocalMachine, QLatin1String(key), QLatin1String(name), value);
+    return value;
+}
+
+// Writes are not checked: a refused write leaves the setting as it was.
+void writeValue(const char *key, const char *name, const QString &text)
+{
+    QString value = text;
+    platform::RegSetValue(Hive::LocalMachine, QLatin1String(key), platform::REG_SZ, QLatin1String(name), value);
+}
+
+} // namespace
+
+QString autoStartProgramPath()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (name.isEmpty())
+        name = QStringLiteral("ccserver");
+    return platform::Settings::programFolder() + QLatin1Char('/') + name + QStringLiteral(".Exe");
+}
+
+bool autoStartMenuEnabled()
+{
+    return !platform::IsWindowsNT();
+}
+
+AutoStartSetting::AutoStartSetting()
+{
+    shownHighest_ = readValue(kRunServicesKey, kHighestValue);
+    const QString regular = readValue(kRunKey, kRegularValue);
+    if (!regular.trimmed().isEmpty()) {
+        selected_ = StartPriority::Regular;
+        regularText_ = regular;
+    }
+}
+
+bool AutoStartSetting::save(StartPriority choice)
+{
+    if (ui::messageBox(QStringLiteral("Are you sure to save this setting ?"), ui::Icon::Question,
+                       ui::Buttons::OKCancel)
+        != ui::Answer::OK)
+        return false;
+    const QString path = autoStartProgramPath();
+    const bool ownHighest = shownHighest_ == path;
+    switch (choice) {
+    case StartPriority::Highest:
+        writeValue(kRunServicesKey, kHighestValue, path);
+        writeValue(kRunKey, kRegularValue, QString());
+        break;
+    case StartPriority::Regular:
+        writeValue(kRunKey, kRegularValue, path);
+        if (ownHighest)
+            writeValue(kRunServicesKey, kHighestValue, QString());
+        break;
+    case StartPriority::None:
+        if (ownHighest)
+            writeValue(kRunServicesKey, kHighestValue, QString());
+        writeValue(kRunKey, kRegularValue, QString());
+        break;
+    }
+    return true;
+}
+
+} // namespace cc::startup

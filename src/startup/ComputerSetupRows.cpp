@@ -1,0 +1,183 @@
+#include "startup/ComputerSetupRows.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/FileCreation.h"
+#include "db/PasswordFamilies.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/os/SystemCalls.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+#include "startup/SetupFiles.h"
+
+#include <QFileInfo>
+
+namespace cc::startup {
+
+namespace {
+
+using dbaccess::DbFile;
+
+const QString kTable = QLatin1String(dbaccess::kComputerSetupTable);
+const QString kBlank = QLatin1String(dbaccess::kBlankPassword);
+
+QString orBlank(const QString &text)
+{
+    return text.isEmpty() ? kBlank : text;
+}
+
+// Opens ComputerSetup of SetupDatabase into SetupRecordset, making the table
+// once when it cannot be opened; a second failure reaches the caller.
+db::Recordset &openSetupTable()
+{
+    dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
+    try {
+        handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
+    } catch (const db::DbError &) {
+        dbaccess::CreateComputerSetupTable();
+        handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
+    }
+    return *handles.SetupRecordset;
+}
+
+} // namespace
+
+NewServerRow NewServerRow::fromSettings()
+{
+    NewServerRow row;
+    row.infoCenterAddress =
+        platform::Settings::value(QStringLiteral("Setup/InfoCenterAddress"), QStringLiteral("192.168.0.1")).toString();
+    row.location = platform::Settings::value(QStringLiteral("Setup/Location"), QStringLiteral("HEAD OFFICE")).toString();
+    return row;
+}
+
+ExistingDatabases CheckExistingDatabasesForNewServer()
+{
+    ExistingDatabases found;
+    const QString current = dbaccess::databasePath(DbFile::Current);
+    if (QFileInfo::exists(current)) {
+        closeWorkspaceZero();
+        try {
+            openMainFamilyFile(current, false)->close();
+            found.copy = true;
+        } catch (const db::DbError &) {
+            found.retry = true;
+            ui::messageBox(QStringLiteral("You must enter the same password with the previous one. "
+                                          "Your current database is exist."),
+                           ui::Icon::Information);
+        }
+        return found;
+    }
+    const QString year = QString::number(platform::ProgramClock::today().year()).rightJustified(4, QLatin1Char('0'));
+    const QString history = dbaccess::databasePath(DbFile::History, year);
+    if (QFileInfo::exists(history)) {
+        ui::messageBox(QStringLiteral("Your current '") + history + QStringLiteral("' is exist.\r\n")
+                           + QStringLiteral("To Create a New-Set of Database, you must delete all existing database-file."),
+                       ui::Icon::Information);
+        found.retry = true;
+    }
+    return found;
+}
+
+void OpenFileMaster()
+{
+    const QString path = dbaccess::databasePath(DbFile::Main);
+    dbaccess::CreateDatabaseIfMissing(path, dbaccess::PasswordFamily::Main);
+    openMainFamilyFile(path, false);
+    openSetupTable();
+}
+
+void OpenLocalComputerSetup()
+{
+    dbaccess::OpenMainLocal();
+    openSetupTable();
+}
+
+void GetCalenderParameter(const NewServerRow &newServer)
+{
+    dbaccess::ComputerSetupSettings &values = dbaccess::computerSetup();
+    OpenFileMaster();
+    {
+        db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+        if (rows.recordCount() > 0) {
+            rows.moveFirst();
+            values.ComputerSetupCalender = qint16(rows.value(QStringLiteral("ComputerSetupCalender")).toInt());
+            values.MasterCalenderTCPIP = rows.value(QStringLiteral("MasterCalenderTCPIP")).toString();
+            values.ClosingCalender = rows.value(QStringLiteral("ClosingCalender")).toInt();
+            values.RemoteTCPIPPassword = rows.value(QStringLiteral("RemoteTCPIPPassword")).toString();
+            values.ModuleOfInfoCenter = qint16(rows.value(QStringLiteral("ModuleOfInfoCenter")).toInt());
+            values.ShowMasterServer = qint16(rows.value(QStringLiteral("ShowMasterServer")).toInt());
+            values.AutoLoginPassword = rows.value(QStringLiteral("AutoLoginPassword")).toString();
+            return;
+        }
+        values.ComputerSetupCalender = kRoleServer;
+        values.ClosingCalender = 0;
+        values.MasterCalenderTCPIP = newServer.infoCenterAddress;
+        values.ModuleOfInfoCenter = newServer.infoCenterModule;
+        values.RemoteTCPIPPassword = orBlank(newServer.linkPassword);
+        values.ShowMasterServer = newServer.loginBypass;
+        values.AutoLoginPassword = kBlank;
+        values.LocationName = orBlank(newServer.location);
+        rows.addNew();
+        rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
+        rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
+        rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
+        rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
+        rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
+        rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
+        rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
+        rows.setValue(QStringLiteral("PasswordLama"), kBlank);
+        rows.setValue(QStringLiteral("LocationName"), values.LocationName);
+        rows.update();
+        rows.close();
+    }
+
+    OpenLocalComputerSetup();
+    db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+    if (rows.recordCount() == 0) {
+        rows.addNew();
+    } else {
+        rows.moveFirst();
+        rows.edit();
+    }
+    rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
+    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
+    rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
+    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
+    rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
+    rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
+    // The log-in password is kept only where the log-in bypass needs it at the next start.
+    rows.setValue(QStringLiteral("AutoLoginPassword"),
+                  dbaccess::storedLoginPassword(dbaccess::LoginPassword(), values.ShowMasterServer != 0));
+    rows.setValue(QStringLiteral("PasswordLama"), kBlank);
+    rows.setValue(QStringLiteral("LocalComputerName"), orBlank(values.LocalComputerName));
+    rows.setValue(QStringLiteral("LocalLoginPassword"), orBlank(values.LocalLoginPassword));
+    rows.update();
+    rows.close();
+}
+
+void EnsureMainComputerSetupRow()
+{
+    openMainFamilyFile(dbaccess::databasePath(DbFile::Main), false);
+    db::Recordset &rows = openSetupTable();
+    if (rows.recordCount() > 0)
+        return;
+    rows.addNew();
+    rows.setValue(QStringLiteral("ComputerSetupCalender"), 0);
+    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), kBlank);
+    rows.setValue(QStringLiteral("ClosingCalender"), 0);
+    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), kBlank);
+    rows.setValue(QStringLiteral("PasswordLama"), kBlank);
+    rows.setValue(QStringLiteral("ShowMasterServer"), 0);
+    rows.setValue(QStringLiteral("LocalComputerName"), kBlank);
+    rows.setValue(QStringLiteral("LocalLoginPassword"), kBlank);
+    rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
+    rows.update();
+    rows.close();
+    openSetupTable();
+}
+
+} // namespace cc::startup

@@ -1,0 +1,96 @@
+// The change of the log-in password behind the panel's "CHANGE - PASSWORD".
+#include "startup/PasswordPanelLogic.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/FileCreation.h"
+#include "db/PasswordChange.h"
+#include "db/PasswordFamilies.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/MessageBox.h"
+#include "startup/SetupFiles.h"
+
+namespace cc::startup {
+
+namespace {
+
+void maintenanceBox(const QString &text, ui::Icon icon)
+{
+    ui::messageBox(text, icon, ui::Buttons::OK, std::nullopt, panel::kMaintenanceCaption);
+}
+
+} // namespace
+
+bool PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
+{
+    bool changed = false;
+    runDatabaseWork(
+        [&] {
+            if (!proveCurrentPassword(prompt) || !askNewPassword(prompt))
+                return;
+            dbaccess::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
+            // The previous password is not kept: nothing reads it, and a password
+            // is stored only where the log-in bypass needs it.
+            EnsureMainComputerSetupRow();
+            db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+            rows.moveFirst();
+            rows.edit();
+            rows.setValue(QStringLiteral("PasswordLama"), QLatin1String(dbaccess::kBlankPassword));
+            rows.update();
+            rows.close();
+            changed = true;
+        },
+        panel::kMaintenanceCaption);
+    if (!changed)
+        return false;
+    dbaccess::setLoginPassword(newLoginPassword_);
+    maintenanceBox(panel::kChanged, ui::Icon::Information);
+    return true;
+}
+
+// Asks for the current password until MainZOTA opens exclusively with it;
+// false when the operator gives none.
+bool PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &prompt)
+{
+    const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
+    for (;;) {
+        oldLoginPassword_.clear();
+        dbaccess::setLoginPassword(QString());
+        prompt.show();
+        oldLoginPassword_ = passwordDialog().result;
+        if (oldLoginPassword_.isEmpty())
+            return false;
+        dbaccess::setLoginPassword(oldLoginPassword_);
+        dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
+        closeWorkspaceZero();
+        try {
+            openMainFamilyFile(master, true);
+        } catch (const db::DbError &) {
+            maintenanceBox(panel::kWrongCurrent, ui::Icon::Critical);
+            continue;
+        }
+        closeWorkspaceZero();
+        return true;
+    }
+}
+
+// Asks for the new password with its confirmation until it fits; false when
+// the operator gives none.
+bool PasswordPanelLogic::askNewPassword(PasswordPrompt &prompt)
+{
+    for (;;) {
+        newLoginPassword_.clear();
+        passwordDialog().mode = 1;
+        prompt.show();
+        newLoginPassword_ = passwordDialog().result;
+        if (newLoginPassword_.isEmpty())
+            return false;
+        if (newLoginPassword_.size() <= panel::kMaxPasswordLength)
+            return true;
+        maintenanceBox(panel::kTooLong, ui::Icon::Critical);
+    }
+}
+
+} // namespace cc::startup

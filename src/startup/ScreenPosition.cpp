@@ -1,0 +1,97 @@
+#include "startup/ScreenPosition.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseHandles.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace cc::startup {
+
+namespace {
+
+// The columns hold 16-bit integers: a place beyond them (a very wide desktop)
+// is stored at the nearest value they can hold.
+int toColumn(double value)
+{
+    constexpr double low = std::numeric_limits<qint16>::min();
+    constexpr double high = std::numeric_limits<qint16>::max();
+    if (std::isnan(value))
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(value, low, high)));
+}
+
+void writePlace(db::Recordset &rows, const WindowPlace &place)
+{
+    rows.setValue(QStringLiteral("WindowState"), toColumn(place.state));
+    rows.setValue(QStringLiteral("Top"), toColumn(place.top));
+    rows.setValue(QStringLiteral("Left"), toColumn(place.left));
+    rows.setValue(QStringLiteral("Height"), toColumn(place.height));
+    rows.setValue(QStringLiteral("Width"), toColumn(place.width));
+}
+
+// The table, made first when it is missing; nothing when it was just made and
+// filled from `present` (or an existing table had no row and got one).
+std::optional<WindowPlace> openOrMake(db::Database &database, const WindowPlace &present, bool store)
+{
+    std::shared_ptr<db::Recordset> rows;
+    try {
+        rows = database.openRecordset(kScreenPositionTable);
+    } catch (const db::DbError &) {
+        CreateScreenPositionTable(database, kScreenPositionTable);
+        rows = database.openRecordset(kScreenPositionTable);
+    }
+    if (rows->recordCount() == 0) {
+        rows->addNew();
+        writePlace(*rows, present);
+        rows->update();
+        rows->close();
+        return std::nullopt;
+    }
+    rows->moveFirst();
+    if (store) {
+        rows->edit();
+        writePlace(*rows, present);
+        rows->update();
+        rows->close();
+        return std::nullopt;
+    }
+    WindowPlace stored;
+    stored.state = rows->value(QStringLiteral("WindowState")).toInt();
+    stored.left = rows->value(QStringLiteral("Left")).toDouble();
+    stored.top = rows->value(QStringLiteral("Top")).toDouble();
+    stored.width = rows->value(QStringLiteral("Width")).toDouble();
+    stored.height = rows->value(QStringLiteral("Height")).toDouble();
+    return stored;
+}
+
+} // namespace
+
+void CreateScreenPositionTable(db::Database &database, const QString &name)
+{
+    db::TableDef table(name);
+    table.addField(QStringLiteral("WindowState"), db::FieldType::Integer);
+    table.addField(QStringLiteral("Left"), db::FieldType::Integer);
+    table.addField(QStringLiteral("Top"), db::FieldType::Integer);
+    table.addField(QStringLiteral("Width"), db::FieldType::Integer);
+    table.addField(QStringLiteral("Height"), db::FieldType::Integer);
+    database.appendTableDef(table);
+}
+
+std::optional<WindowPlace> RestoreScreenPosition(const WindowPlace &present)
+{
+    dbaccess::OpenMainLocal();
+    return openOrMake(*dbaccess::programDatabases().SetupDatabase, present, false);
+}
+
+void SaveScreenPosition(const WindowPlace &present)
+{
+    dbaccess::OpenMainLocal();
+    openOrMake(*dbaccess::programDatabases().SetupDatabase, present, true);
+}
+
+} // namespace cc::startup

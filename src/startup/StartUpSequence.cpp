@@ -1,0 +1,106 @@
+#include "startup/StartUpSequence.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "platform/dataguard/DataGuard.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/os/OperatingSystem.h"
+#include "platform/registry/RegionalSettings.h"
+#include "platform/ui/MessageBox.h"
+#include "startup/ComputerNameCheck.h"
+#include "startup/LinkPorts.h"
+#include "startup/SetupFiles.h"
+#include "startup/StartUpHooks.h"
+#include "startup/StartValues.h"
+
+#include <cstdio>
+
+namespace cc::startup {
+
+namespace {
+
+constexpr int kStartRefused = 1;
+
+// Steps up to the second reading of the set-up; false when the program ends.
+bool prepare(StartUpWindows &windows)
+{
+    StartValues &values = startValues();
+    values.IsWindowsNT = platform::IsWindowsNT();
+    values.ComputerName = platform::ReadComputerName();
+    if (const auto refusal = computerNameRefusal(values.ComputerName)) {
+        ui::messageBox(*refusal, ui::Icon::Critical);
+        windows.endProgram(kStartRefused);
+        return false;
+    }
+
+    platform::DataGuard &guard = platform::DataGuard::instance();
+    guard.PrepareGuard();
+    values.InstallationCompanyName = guard.GuardCompanyName();
+    values.DataSuffix = guard.GuardDataSuffix();
+    values.VersionTag = BuildVersionTag(values.DataSuffix);
+    values.InstructionToCloseReport = false;
+    values.InfoCenterLoginPending = true;
+
+    if (platform::ForceRegionalSettings() == platform::RegionalSettingsOutcome::EndProgram) {
+        windows.endProgram(kStartRefused);
+        return false;
+    }
+    values.PanelFirstShowing = true;
+    platform::BuildPasswordPieces();
+    FillLinkPortTable();
+
+    ConvertLocalDatabasesIfOld();
+    dbaccess::ReadLocalComputerSetup();
+    ConvertServerDatabasesIfOld();
+    closeAllWorkspaces();
+    values.ReceivedMessageCounter = 0;
+    dbaccess::ReadLocalComputerSetup();
+    return true;
+}
+
+} // namespace
+
+void announceMainWindow()
+{
+    std::fprintf(stderr, "%s\n", kMainWindowOpenLine);
+    std::fflush(stderr);
+}
+
+void Main(StartUpWindows &windows)
+{
+    bool started = false;
+    std::unique_ptr<PasswordPanelLogic> panel;
+    // A set-up that cannot be read (a file held elsewhere, a damaged file)
+    // ends the start: nothing can go on without it.
+    const bool readable = runDatabaseWork([&] {
+        if (!prepare(windows))
+            return;
+        started = true;
+        if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation)
+            return;
+        panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
+        panel->load();
+        if (dbaccess::computerSetup().ShowMasterServer != 0) {
+            panel.reset();  // loaded, never shown
+            CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current),
+                               dbaccess::databasePath(dbaccess::DbFile::Main));
+        }
+    });
+    if (!readable) {
+        windows.endProgram(kStartRefused);
+        return;
+    }
+    if (!started)
+        return;  // prepare() has ended the program
+    if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation) {
+        ui::messageBox(kWorkStationMessage, ui::Icon::Information);
+        windows.endProgram(kStartRefused);
+        return;
+    }
+    if (panel)
+        windows.showPanel(std::move(panel));
+    else
+        windows.showMainWindow();
+}
+
+} // namespace cc::startup

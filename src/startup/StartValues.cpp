@@ -1,0 +1,20 @@
+#include "startup/StartValues.h"
+
+#include "net/Frame.h"
+
+namespace cc::startup {
+
+StartValues &startValues()
+{
+    static StartValues values;
+    return values;
+}
+
+QString BuildVersionTag(const QString &dataSuffix)
+{
+    QString suffix = dataSuffix;
+    suffix.remove(QLatin1Char(' '));
+    return net::MakeVersionTag(suffix);
+}
+
+} // namespace cc::startup

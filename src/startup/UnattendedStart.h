@@ -1,0 +1,56 @@
+// The start without windows: the panel's questions are answered from the
+// settings ([Unattended]), every box is written to standard error, and a
+// start that cannot log in ends the program instead of waiting for a person.
+#pragma once
+
+#include "platform/ui/BoxPresenter.h"
+#include "startup/PasswordDialog.h"
+#include "startup/StartUpSequence.h"
+#include "startup/UnattendedSettings.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace cc::startup {
+
+// Answers the password window from a list, in order; once the list is used
+// up the window is cancelled, so no loop around it runs for ever. What it
+// types is never written anywhere.
+class UnattendedPasswordPrompt : public PasswordPrompt {
+public:
+    using Sink = std::function<void(const QString &block)>;
+    explicit UnattendedPasswordPrompt(QStringList answers, Sink sink = {});
+    void show(const QString &caption = {}, const QString &label1 = {}) override;
+
+private:
+    QStringList answers_;
+    Sink sink_;
+};
+
+// Answers "Make SERVER ?" from the setting; hands every other box to the
+// presenter it replaced.
+class UnattendedSetUpBoxes : public ui::BoxPresenter {
+public:
+    UnattendedSetUpBoxes(bool makeServer, std::shared_ptr<ui::BoxPresenter> others);
+    ui::Answer showMessage(const ui::MessageBoxRequest &request) override;
+    std::optional<QString> showInput(const ui::InputBoxRequest &request) override;
+
+private:
+    bool makeServer_;
+    std::shared_ptr<ui::BoxPresenter> others_;
+};
+
+class UnattendedStart : public StartUpWindows {
+public:
+    UnattendedStart();
+    void showPanel(std::unique_ptr<PasswordPanelLogic> panel) override;
+    void showMainWindow() override;
+    void endProgram(int exitCode) override;
+    NewServerRow newServerRow() const override { return settings_.newServer; }
+
+private:
+    UnattendedSettings settings_;
+};
+
+} // namespace cc::startup

@@ -1,0 +1,17 @@
+// Runner of the window tests: every test runs with a QApplication (on the
+// offscreen platform under CTest) so that windows can be made, shown and
+// driven with QTest.
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    // The windows are made off screen unless a platform is asked for (the
+    // test list is also read this way when the tests are registered).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,89 @@
+// The real server executable, started unattended in a program folder with a
+// settings file written for the test, and what it writes on standard error.
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+
+namespace cc::startup::test {
+
+// A settings file for an unattended start: the computer's name (as the
+// registry value the program reads) and, when `role` is given, the answers of
+// the set-up and log-in panel.
+inline QByteArray unattendedSettings(const QString &computerName, const QString &loginPassword = {},
+                                     bool makeServer = true)
+{
+    QByteArray text = "[Registry]\n"
+                      "HKEY_LOCAL_MACHINE\\System\\currentcontrolset\\control\\computername\\computername\\computername=\""
+        + computerName.toUtf8() + "\"\n";
+    if (!loginPassword.isEmpty()) {
+        text += "\n[Unattended]\n";
+        if (makeServer)
+            text += "Role=server\n";
+        text += "LoginPassword=" + loginPassword.toUtf8() + "\n"
+                "InfoCenterAddress=127.0.0.1\nInfoCenterModule=4\nLinkPassword=demolink\nLocation=TEST SITE\n";
+    }
+    return text;
+}
+
+inline void writeSettingsFile(const QString &folder, const QByteArray &text)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("ccserver.ini")));
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(text);
+}
+
+class StartedProgram {
+public:
+    explicit StartedProgram(const QString &folder)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.setProgram(QStringLiteral(CCSERVER_EXECUTABLE));
+        process.setArguments({QStringLiteral("--unattended"), QStringLiteral("--home"), folder});
+        process.start();
+    }
+    ~StartedProgram()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    StartedProgram(const StartedProgram &) = delete;
+    StartedProgram &operator=(const StartedProgram &) = delete;
+
+    // Reads standard error until it holds the text, the program has ended or the time is up.
+    bool waitForError(const QString &text, int ms = 20000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!errors.contains(text)) {
+            if (deadline.hasExpired() || (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
+                break;
+            process.waitForReadyRead(50);
+            errors += QString::fromUtf8(process.readAllStandardError());
+        }
+        errors += QString::fromUtf8(process.readAllStandardError());
+        return errors.contains(text);
+    }
+
+    bool finishes(int ms = 20000)
+    {
+        const bool done = process.waitForFinished(ms);
+        errors += QString::fromUtf8(process.readAllStandardError());
+        return done;
+    }
+
+    bool running() const { return process.state() == QProcess::Running; }
+
+    QProcess process;
+    QString errors;
+};
+
+inline constexpr auto kMainWindowOpen = "ccserver: main window open";
+
+} // namespace cc::startup::test
