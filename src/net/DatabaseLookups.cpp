@@ -3,8 +3,6 @@
 #include "platform/db/Database.h"
 #include "schema/TableNames.h"
 
-#include <QFileInfo>
-
 namespace cc::net {
 
 namespace {
@@ -48,45 +46,6 @@ std::optional<QString> DatabaseModuleTests::manPowerStamp(Connection &connection
         return std::nullopt;
     const QVariant stamp = rows->value(0);
     return stamp.isValid() ? stamp.toString() : QString();
-}
-
-DatabaseWorkstations::DatabaseWorkstations(DatabaseOf mainDatabase)
-    : m_database(std::move(mainDatabase))
-{
-}
-
-std::optional<QString> DatabaseWorkstations::passwordOf(Connection &connection, const QString &identity)
-{
-    const auto rows = m_database(connection)->openRecordset(
-        QStringLiteral("SELECT ComputerPassword FROM ComputerRegistration WHERE ComputerTCPIP = ?"),
-        cc::db::RecordsetType::Snapshot, {identity});
-    if (rows->eof())
-        return std::nullopt;
-    return rows->value(0).toString();
-}
-
-DatabaseCustomerCodes::DatabaseCustomerCodes(DatabaseOf currentDatabase, QString dataSuffix)
-    : m_database(std::move(currentDatabase))
-    , m_dataSuffix(std::move(dataSuffix))
-{
-}
-
-std::vector<CustomerCode> DatabaseCustomerCodes::customersByCode(Connection &connection)
-{
-    const auto rows = m_database(connection)->openRecordset(
-        QStringLiteral("SELECT Code, Name FROM %1 ORDER BY Code").arg(suffixed("ServerMasterCustomer", m_dataSuffix)),
-        cc::db::RecordsetType::Snapshot);
-    std::vector<CustomerCode> customers;
-    customers.reserve(rows->recordCount());
-    for (; !rows->eof(); rows->moveNext())
-        customers.push_back({rows->value(0).toString(), rows->value(1).toString()});
-    return customers;
-}
-
-QDateTime DatabaseCustomerCodes::lastUpdated(Connection &connection)
-{
-    const QDateTime changed = QFileInfo(m_database(connection)->name()).lastModified();
-    return QDateTime(changed.date(), changed.time(), Qt::UTC); // the local clock time as it stands
 }
 
 } // namespace cc::net

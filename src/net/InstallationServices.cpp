@@ -17,19 +17,6 @@ std::shared_ptr<cc::db::Database> currentDatabase(Connection &connection)
     return slot.TrnDatabase;
 }
 
-std::shared_ptr<cc::db::Database> performanceDatabase(Connection &connection)
-{
-    cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
-    cc::dbaccess::OpenFileMasterWareHouse(slot);
-    return slot.TrnPerformanceDatabase;
-}
-
-std::shared_ptr<cc::db::Database> mainDatabase(Connection &)
-{
-    cc::dbaccess::OpenFileTCP();
-    return cc::dbaccess::programDatabases().WorkstationCheckDatabase;
-}
-
 } // namespace
 
 std::shared_ptr<TransactionServices> InstallationTransactionServices(std::function<QDate()> workingDate)
@@ -39,8 +26,8 @@ std::shared_ptr<TransactionServices> InstallationTransactionServices(std::functi
     services->openPosting = OpenDatabasePosting(currentDatabase, suffix);
     services->workingDate = std::move(workingDate);
     services->moduleTests = std::make_shared<DatabaseModuleTests>(currentDatabase, suffix);
-    services->workstations = std::make_shared<DatabaseWorkstations>(mainDatabase);
-    services->customerCodes = std::make_shared<DatabaseCustomerCodes>(performanceDatabase, suffix);
+    services->workstations = std::make_shared<userid::RegisteredWorkstations>();
+    services->customerCodes = std::make_shared<userid::CurrentCustomerCodes>();
     services->currentDatabaseFile = cc::dbaccess::databasePath(cc::dbaccess::DbFile::Current);
     return services;
 }

@@ -7,46 +7,24 @@
 //                           work-station check
 //   "@@GETALLRECORDS@@"  -> the same check; when it passes, the customer code list
 //
-// Every answer is sent once and awaited until it has left.
+// Every answer is sent once and awaited until it has left. The check and the list
+// are the user-ID service's (net/userid/WorkstationCheck.h, TrnCustomerList.h).
 #pragma once
 
-#include "net/CustomerCodeList.h"
 #include "net/DispatchTable.h"
+#include "net/userid/TrnCustomerList.h"
+#include "net/userid/WorkstationCheck.h"
 
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace cc::net {
 
-// The work-station registrations of the main database.
-class WorkstationRegistry {
-public:
-    virtual ~WorkstationRegistry() = default;
-    // The stored password of the first registration of this name (the name compared
-    // as the database compares text); nothing when the name is not registered.
-    // Throws when the registrations cannot be read.
-    virtual std::optional<QString> passwordOf(Connection &connection, const QString &identity) = 0;
-};
-
-enum class WorkstationCheck {
-    Passed = 0,         // registered, and the password matches
-    Unknown = 1,        // no such work-station (also when the registrations cannot be read)
-    WrongPassword = 10, // registered, with another password
-};
-
-// Compares the trimmed password with the trimmed stored one, exactly.
-WorkstationCheck CheckWorkstationPassword(WorkstationRegistry &registry, Connection &connection,
-                                          QStringView identity, QStringView password);
-
-// The answer to a failed check: "@@NoTCP@@" or "@@WrongPassword@@".
-QString WorkstationRefusal(WorkstationCheck result);
-
 // The handlers. The file test continues the table's tests when the file is missing.
 CommandHandler TestDateFileHandler(QString currentDatabaseFile);
-CommandHandler LinkTestHandler(std::shared_ptr<WorkstationRegistry> registry);
-CommandHandler GetAllRecordsHandler(std::shared_ptr<WorkstationRegistry> registry,
-                                    std::shared_ptr<CustomerCodeSource> customers);
+CommandHandler LinkTestHandler(std::shared_ptr<userid::WorkstationRegistry> registry);
+CommandHandler GetAllRecordsHandler(std::shared_ptr<userid::WorkstationRegistry> registry,
+                                    std::shared_ptr<userid::CustomerCodeSource> customers);
 
 } // namespace cc::net

@@ -6,11 +6,11 @@
 // and answered "Not available.".
 #pragma once
 
-#include "net/CustomerCodeList.h"
 #include "net/DispatchTable.h"
-#include "net/LinkTests.h"
 #include "net/ModuleTests.h"
 #include "net/PostingTransaction.h"
+#include "net/userid/TrnCustomerList.h"
+#include "net/userid/WorkstationCheck.h"
 
 #include <QDate>
 #include <QHash>
@@ -29,8 +29,9 @@ struct TransactionServices {
     std::function<QDate()> workingDate;
 
     std::shared_ptr<ModuleTestData> moduleTests;
-    std::shared_ptr<WorkstationRegistry> workstations;
-    std::shared_ptr<CustomerCodeSource> customerCodes;
+    // The link tests: the work-station registrations and the customer code list.
+    std::shared_ptr<userid::WorkstationRegistry> workstations;
+    std::shared_ptr<userid::CustomerCodeSource> customerCodes;
     // The current database file (<program folder>/SvrCC/SvrSumCC.<data suffix>).
     QString currentDatabaseFile;
 

@@ -2,6 +2,7 @@
 
 #include "net/ConfirmNumbers.h"
 #include "net/Frame.h"
+#include "net/LinkTests.h"
 #include "net/TransactionBlocks.h"
 #include "net/TransactionRecord.h"
 #include "platform/text/Numbers.h"

@@ -1,7 +1,9 @@
 // In-memory stand-ins for what the transaction table needs from the database: the
 // module-test look-ups, the work-station registrations, the customer code list, and
 // the posting transaction with its confirmation-number counter and the rows postings
-// write. Each can be told to fail the way a database would. They are used from the
+// write. The module tests and the postings can be told to fail the way a database
+// would (the failures of the registrations and the customer table are tested on the
+// database files, tests/net/userid/transaction_link_test.cpp). They are used from the
 // server thread; tests read them after the exchange (or under the server's lock-step).
 #pragma once
 
@@ -48,15 +50,12 @@ public:
 };
 
 // Names compare as the database compares text: without regard to case or trailing blanks.
-class MemoryWorkstations : public cc::net::WorkstationRegistry {
+class MemoryWorkstations : public cc::net::userid::WorkstationRegistry {
 public:
     QList<std::pair<QString, QString>> registrations; // name, password (first match counts)
-    bool fail = false;
 
-    std::optional<QString> passwordOf(cc::net::Connection &, const QString &identity) override
+    std::optional<QString> passwordOf(const QString &identity) override
     {
-        if (fail)
-            throw std::runtime_error("ComputerRegistration cannot be read");
         for (const auto &[name, password] : registrations) {
             if (name.trimmed().compare(identity.trimmed(), Qt::CaseInsensitive) == 0)
                 return password;
@@ -65,24 +64,11 @@ public:
     }
 };
 
-class MemoryCustomerCodes : public cc::net::CustomerCodeSource {
+class MemoryCustomerCodes : public cc::net::userid::CustomerCodeSource {
 public:
-    std::vector<cc::net::CustomerCode> rows;
-    QDateTime changed;
-    bool fail = false;
+    cc::net::userid::CustomerList list;
 
-    std::vector<cc::net::CustomerCode> customersByCode(cc::net::Connection &) override
-    {
-        if (fail)
-            throw std::runtime_error("ServerMasterCustomer cannot be read");
-        return rows;
-    }
-    QDateTime lastUpdated(cc::net::Connection &) override
-    {
-        if (fail)
-            throw std::runtime_error("ServerMasterCustomer cannot be read");
-        return changed;
-    }
+    cc::net::userid::CustomerList readCustomers(cc::net::Connection &) override { return list; }
 };
 
 // The stored state of the "database": the counter and the rows of committed postings.

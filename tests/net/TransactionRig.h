@@ -42,8 +42,6 @@ inline MemoryPosting &postingOf(cc::net::Connection &connection)
 
 struct TransactionRig {
     std::shared_ptr<MemoryModuleTestData> modules = std::make_shared<MemoryModuleTestData>();
-    std::shared_ptr<MemoryWorkstations> workstations = std::make_shared<MemoryWorkstations>();
-    std::shared_ptr<MemoryCustomerCodes> customers = std::make_shared<MemoryCustomerCodes>();
     std::shared_ptr<MemoryPostingStore> store = std::make_shared<MemoryPostingStore>();
     std::shared_ptr<cc::net::TransactionServices> services = std::make_shared<cc::net::TransactionServices>();
     std::unique_ptr<TestServer> server;
@@ -51,8 +49,6 @@ struct TransactionRig {
     TransactionRig()
     {
         services->moduleTests = modules;
-        services->workstations = workstations;
-        services->customerCodes = customers;
         services->openPosting = openMemoryPosting(store);
         services->workingDate = [] { return QDate(1900, 3, 1); }; // day 61
     }

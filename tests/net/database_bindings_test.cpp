@@ -1,6 +1,5 @@
 // The transaction service's database bindings on the engine layer: the counter of
-// confirmation numbers and the posting transaction, the module-test look-ups, the
-// work-station registrations and the customer code list.
+// confirmation numbers and the posting transaction, and the module-test look-ups.
 #include "platform/db/DbTestSupport.h"
 
 #include "net/DatabaseLookups.h"
@@ -129,45 +128,4 @@ TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)
     db_->execute(QStringLiteral("DROP TABLE ServerMasterManPowerTST"));
     EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S1", false),
               u"@@CCModule-Exists@@No-ManPower"_qs);
-}
-
-TEST_F(DatabaseBindings, WorkStationsAreFoundByTheirRegisteredName)
-{
-    db_->execute(QStringLiteral("CREATE TABLE ComputerRegistration (ComputerTCPIP Text(15), ComputerPassword Text(12))"));
-    db_->execute(QStringLiteral("INSERT INTO ComputerRegistration VALUES ('WS01 ', 'pw1')"));
-    db_->execute(QStringLiteral("INSERT INTO ComputerRegistration VALUES ('WS02 ', 'first')"));
-    db_->execute(QStringLiteral("INSERT INTO ComputerRegistration VALUES ('WS02 ', 'second')"));
-    DatabaseWorkstations registry(of_);
-
-    const struct {
-        QString identity, password;
-        WorkstationCheck result;
-    } cases[] = {
-        {u"WS01"_qs, u"pw1"_qs, WorkstationCheck::Passed},
-        {u"  ws01 "_qs, u" pw1  "_qs, WorkstationCheck::Passed},
-        {u"WS01"_qs, u"PW1"_qs, WorkstationCheck::WrongPassword},
-        {u"WS02"_qs, u"first"_qs, WorkstationCheck::Passed},
-        {u"WS03"_qs, u"pw1"_qs, WorkstationCheck::Unknown},
-        {u"O'Brien"_qs, u"x"_qs, WorkstationCheck::Unknown},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(CheckWorkstationPassword(registry, *connection_, c.identity, c.password), c.result)
-            << c.identity.toStdString();
-
-    db_->execute(QStringLiteral("DROP TABLE ComputerRegistration"));
-    EXPECT_EQ(CheckWorkstationPassword(registry, *connection_, u"WS01", u"pw1"), WorkstationCheck::Unknown);
-}
-
-TEST_F(DatabaseBindings, TheCustomerCodeListComesInTheOrderOfTheCodes)
-{
-    db_->execute(QStringLiteral("CREATE TABLE ServerMasterCustomerTST (Code Text(12), Name Text(50))"));
-    for (const char *code : {"c2", "C10", "B7", "C1"})
-        db_->execute(QStringLiteral("INSERT INTO ServerMasterCustomerTST VALUES (?, ?)"),
-                     {QString::fromLatin1(code), QStringLiteral("Shop ") + QString::fromLatin1(code)});
-    DatabaseCustomerCodes source(of_, u"TST"_qs);
-    QStringList codes;
-    for (const CustomerCode &customer : source.customersByCode(*connection_))
-        codes << customer.code;
-    EXPECT_EQ(codes, (QStringList{u"B7"_qs, u"C1"_qs, u"C10"_qs, u"c2"_qs}));
-    EXPECT_TRUE(source.lastUpdated(*connection_).isValid());
 }

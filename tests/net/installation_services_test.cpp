@@ -1,6 +1,7 @@
 // The transaction table on the installation's own database files in a temporary
 // program folder: a posting stores its number and rows in the current database, the
-// look-ups read the current database and MainZOTA through the slot's openers.
+// module tests read the current database through the slot's opener. (The work-station
+// check and the customer code list on these files: tests/net/userid/transaction_link_test.cpp.)
 #include "db/DbFilesTestSupport.h"
 
 #include "db/Openers.h"
@@ -60,13 +61,12 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     EXPECT_TRUE(QFileInfo(services->currentDatabaseFile).isFile());
 }
 
-TEST_F(InstallationServices, LookUpsReadTheCurrentDatabaseAndTheRegistrations)
+TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
 {
     auto services = InstallationTransactionServices();
     const ConnectionPtr connection = transactionConnection(1);
     // No customer table yet: the look-up fails and the outlet counts as unknown.
     EXPECT_EQ(ModuleTestAnswer(*services->moduleTests, *connection, u"C1", false), u"@@CCModule-Exists@@No-Outlet"_qs);
-    EXPECT_EQ(CheckWorkstationPassword(*services->workstations, *connection, u"WS01", u"pw"), WorkstationCheck::Unknown);
 
     cc::db::Database &current = *cc::dbaccess::slotDatabases(*connection).TrnDatabase;
     const QString suffix = cc::dbaccess::dataSuffix();
@@ -76,12 +76,4 @@ TEST_F(InstallationServices, LookUpsReadTheCurrentDatabaseAndTheRegistrations)
     current.execute(u"INSERT INTO ServerMasterManPower%1 VALUES ('S1', 'E1')"_qs.arg(suffix));
     EXPECT_EQ(ModuleTestAnswer(*services->moduleTests, *connection, u"C1                  S1", false),
               u"@@CCModule-Exists@@"_qs);
-    const auto customers = services->customerCodes->customersByCode(*connection);
-    ASSERT_EQ(customers.size(), 1u);
-    EXPECT_EQ(customers[0].name, u"Shop"_qs);
-
-    cc::db::Database &main = *cc::dbaccess::programDatabases().WorkstationCheckDatabase;
-    main.execute(u"CREATE TABLE ComputerRegistration (ComputerTCPIP Text(15), ComputerPassword Text(12))"_qs);
-    main.execute(u"INSERT INTO ComputerRegistration VALUES ('WS01 ', 'pw')"_qs);
-    EXPECT_EQ(CheckWorkstationPassword(*services->workstations, *connection, u"WS01", u"pw"), WorkstationCheck::Passed);
 }

@@ -1,6 +1,7 @@
 // The transaction service's requests other than postings, over loopback: how each
 // block cuts its request and keys for its work and what it sends after it, the
-// tax-number request with its follow-up, the module tests and the link tests.
+// tax-number request with its follow-up, the module tests and the file test. (The
+// work-station check and the customer code list: tests/net/userid/transaction_link_test.cpp.)
 #include "net/TransactionRig.h"
 
 #include "net/Delivery.h"
@@ -226,73 +227,6 @@ TEST(TransactionRequests, ModuleTestsAnswerWhetherTheOutletAndSalesmanAreKnown)
         client.send(c.text);
         EXPECT_EQ(s(client.readText()), s(c.reply));
     }
-}
-
-TEST(TransactionRequests, TheLinkTestChecksTheWorkStationAndItsPassword)
-{
-    auto station = [](const QString &identity, const QString &password) {
-        return identity.leftJustified(15, u' ', true) + password.leftJustified(15, u' ', true) + u"  @@TEST@@"_qs;
-    };
-    const struct {
-        QString text;
-        QString reply;
-        bool fail = false;
-    } cases[] = {
-        {station(u"WS01"_qs, u"secret12"_qs), u"@@OK@@"_qs},
-        {station(u"ws01"_qs, u"secret12"_qs), u"@@OK@@"_qs}, // names compare as the database compares text
-        {station(u"WS01"_qs, u"SECRET12"_qs), u"@@WrongPassword@@"_qs},
-        {station(u"WS01"_qs, u""_qs), u"@@WrongPassword@@"_qs},
-        {station(u"WS02"_qs, u"secret12"_qs), u"@@NoTCP@@"_qs},
-        {station(u"WS03"_qs, u"first"_qs), u"@@OK@@"_qs},    // the first registration counts
-        {station(u"WS03"_qs, u"second"_qs), u"@@WrongPassword@@"_qs},
-        {station(u"WS01"_qs, u"secret12"_qs), u"@@NoTCP@@"_qs, true}, // an unreadable list lets nobody in
-        {station(u"O'Brien"_qs, u"x"_qs), u"@@NoTCP@@"_qs},
-    };
-    TransactionRig rig;
-    rig.workstations->registrations = {{u"WS01 "_qs, u"secret12"_qs}, {u"WS03"_qs, u"first"_qs},
-                                       {u"WS03"_qs, u"second"_qs}};
-    rig.start();
-    TestClient client = rig.client();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(s(c.text));
-        rig.onServer([&] { return rig.workstations->fail = c.fail; });
-        client.send(c.text);
-        EXPECT_EQ(s(client.readText()), s(c.reply));
-    }
-}
-
-TEST(TransactionRequests, TheCustomerCodeListFollowsAPassedCheck)
-{
-    const QString header = u"WS01"_qs.leftJustified(15, u' ') + u"pw"_qs.leftJustified(15, u' ') + u"  "_qs;
-    TransactionRig rig;
-    rig.workstations->registrations = {{u"WS01"_qs, u"pw"_qs}};
-    rig.customers->rows = {{u" C0000000000001 "_qs, u"  A shop with a rather long name indeed"_qs}, {u"C2"_qs, u"B"_qs}};
-    rig.customers->changed = QDateTime(QDate(2024, 2, 3), QTime(14, 5, 6), Qt::UTC);
-    rig.start();
-    TestClient client = rig.client();
-
-    client.send(header + u"@@GETALLRECORDS@@"_qs);
-    EXPECT_EQ(s(client.readText()), "C00000000000A shop with a rather long"); // cut to 12 and 25
-    EXPECT_EQ(client.readText(), u"C2"_qs.leftJustified(12) + u"B"_qs.leftJustified(25));
-    EXPECT_EQ(s(client.readText()), "@@OK@@03/02/2024 14:05:06");
-    EXPECT_TRUE(client.quietFor(200));
-
-    rig.onServer([&] { return rig.customers->fail = true; });
-    client.send(header + u"@@GETALLRECORDS@@"_qs);
-    EXPECT_EQ(s(client.readText()), "@@NORECORDS@@");
-    rig.onServer([&] {
-        rig.customers->fail = false;
-        rig.customers->rows.clear();
-        return 0;
-    });
-    client.send(header + u"@@GETALLRECORDS@@"_qs);
-    EXPECT_EQ(s(client.readText()), "@@NORECORDS@@");
-
-    client.send(u"WS01"_qs.leftJustified(15, u' ') + u"guess"_qs.leftJustified(17, u' ') + u"@@GETALLRECORDS@@"_qs);
-    EXPECT_EQ(s(client.readText()), "@@WrongPassword@@");
-    client.send(u"WS09"_qs.leftJustified(32, u' ') + u"@@GETALLRECORDS@@"_qs);
-    EXPECT_EQ(s(client.readText()), "@@NoTCP@@");
-    EXPECT_TRUE(client.quietFor(200));
 }
 
 TEST(TransactionRequests, TheFileTestAnswersOnlyForAnExistingDatabaseFile)

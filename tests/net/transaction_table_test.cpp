@@ -57,8 +57,8 @@ TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInThe
     auto workstations = std::make_shared<cc::test::MemoryWorkstations>();
     workstations->registrations << std::pair(u"WS01"_qs, u"pw01"_qs);
     auto customers = std::make_shared<cc::test::MemoryCustomerCodes>();
-    customers->rows = {{u"C001"_qs, u"First shop"_qs}, {u"C002"_qs, u"Second shop"_qs}};
-    customers->changed = QDateTime(QDate(2024, 2, 3), QTime(0, 0), Qt::UTC);
+    customers->list.customers = {{u"C001"_qs, u"First shop"_qs}, {u"C002"_qs, u"Second shop"_qs}};
+    customers->list.lastUpdated = QDateTime(QDate(2024, 2, 3), QTime(0, 0), Qt::UTC);
 
     QTemporaryDir dir;
     const QString databaseFile = dir.filePath(u"SvrSumCC.TST"_qs);

@@ -1,30 +1,23 @@
 #include "net/userid/TrnCustomerList.h"
 
+#include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/Openers.h"
 #include "net/Delivery.h"
 #include "net/userid/FileChangeText.h"
 #include "platform/db/Database.h"
 #include "platform/text/Padding.h"
+#include "platform/text/Regional.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
-#include "db/DatabaseFiles.h"
 
 #include <QDebug>
 
 #include <exception>
-#include <vector>
 
 namespace cc::net::userid {
 
-namespace {
-
-struct CustomerList {
-    std::vector<CustomerCode> customers;
-    QString lastUpdated;
-};
-
-CustomerList readCustomers(Connection &connection)
+CustomerList CurrentCustomerCodes::readCustomers(Connection &connection)
 {
     cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
     cc::dbaccess::OpenFileMasterWareHouse(slot);
@@ -32,7 +25,7 @@ CustomerList readCustomers(Connection &connection)
     const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::dbaccess::dataSuffix());
 
     CustomerList list;
-    list.lastUpdated = fileChangeText(db.name()).value_or(QString());
+    list.lastUpdated = fileChangeMoment(db.name()).value_or(QDateTime());
     const auto rows = db.openRecordset(QLatin1String("select Code, Name from ") + table + QLatin1String(" order by Code"),
                                        cc::db::RecordsetType::Snapshot);
     list.customers.reserve(rows->recordCount());
@@ -42,24 +35,24 @@ CustomerList readCustomers(Connection &connection)
     return list;
 }
 
-} // namespace
-
 QString customerCodeMessage(const CustomerCode &customer)
 {
     return cc::text::padRight(cc::text::trimBlanks(customer.code), 12)
            + cc::text::padRight(cc::text::trimBlanks(customer.name), 25);
 }
 
-QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection)
+QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSource &source)
 {
-    CustomerList list;
+    CustomerList list; // empty when the table cannot be read
     try {
-        list = readCustomers(*connection);
+        list = source.readCustomers(*connection);
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable: %2")
                                     .arg(connection->slot())
                                     .arg(QString::fromLocal8Bit(error.what()));
-        list.customers.clear();
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable")
+                                    .arg(connection->slot());
     }
     if (list.customers.empty()) {
         co_await SingleSend(connection, QStringLiteral("@@NORECORDS@@"));
@@ -70,7 +63,7 @@ QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection)
         if (sent == FlagValue::Closed)
             co_return;
     }
-    co_await SingleSend(connection, QLatin1String("@@OK@@") + list.lastUpdated);
+    co_await SingleSend(connection, QLatin1String("@@OK@@") + cc::text::regionalDate(list.lastUpdated));
 }
 
 } // namespace cc::net::userid

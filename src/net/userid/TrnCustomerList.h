@@ -9,15 +9,15 @@
 // does not acknowledge them. A connection that ends meanwhile ends the list without
 // its closing text. The rows are read before the first message goes out, so changes
 // made by other connections during the transfer do not appear in it.
-//
-// The engine keeps no moment of change per table: the current database file's last
-// change stands for the customer table's (it is never older than the table's).
 #pragma once
 
 #include "net/Connection.h"
 
 #include <QCoro/QCoroTask>
+#include <QDateTime>
 #include <QString>
+
+#include <vector>
 
 namespace cc::net::userid {
 
@@ -26,11 +26,33 @@ struct CustomerCode {
     QString name;
 };
 
+struct CustomerList {
+    std::vector<CustomerCode> customers; // in ascending order of Code
+    QDateTime lastUpdated;               // invalid when no such moment is known
+};
+
+// The customer table the list is read from.
+class CustomerCodeSource {
+public:
+    virtual ~CustomerCodeSource() = default;
+    // Every customer with the table's last-updated moment. Throws when the table
+    // cannot be read.
+    virtual CustomerList readCustomers(Connection &connection) = 0;
+};
+
+// ServerMasterCustomer of the current database, opened into the connection's slot
+// by OpenFileMasterWareHouse. The engine keeps no moment of change per table: the
+// current database file's last change stands for the customer table's (it is never
+// older than the table's).
+class CurrentCustomerCodes : public CustomerCodeSource {
+public:
+    CustomerList readCustomers(Connection &connection) override;
+};
+
 // One customer's message.
 QString customerCodeMessage(const CustomerCode &customer);
 
-// `SendAllCustomerRecordsTRN`: opens the current database into the connection's
-// slot (OpenFileMasterWareHouse) and sends the list.
-QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection);
+// `SendAllCustomerRecordsTRN`: reads the list from the source and sends it.
+QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSource &source);
 
 } // namespace cc::net::userid

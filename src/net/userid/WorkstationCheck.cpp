@@ -9,15 +9,10 @@
 #include <QDebug>
 
 #include <exception>
-#include <optional>
 
 namespace cc::net::userid {
 
-namespace {
-
-// The stored password of the first registration of the identity; nothing when
-// there is none. Raises when the main database or its registrations cannot be read.
-std::optional<QString> registeredPassword(const QString &identity)
+std::optional<QString> RegisteredWorkstations::passwordOf(const QString &identity)
 {
     cc::dbaccess::OpenFileTCP();
     cc::db::Database &main = *cc::dbaccess::programDatabases().WorkstationCheckDatabase;
@@ -27,22 +22,23 @@ std::optional<QString> registeredPassword(const QString &identity)
                                          cc::db::RecordsetType::Snapshot, {identity});
     if (rows->eof())
         return std::nullopt;
-    rows->moveFirst();
     QString password = rows->value(0).toString();
     rows->close();
     return password;
 }
 
-} // namespace
-
-WorkstationVerdict CheckWorkstationPassword(QStringView identity, QStringView password)
+WorkstationVerdict CheckWorkstationPassword(WorkstationRegistry &registry, QStringView identity,
+                                            QStringView password)
 {
     std::optional<QString> stored;
     try {
-        stored = registeredPassword(cc::text::trimBlanks(identity));
+        stored = registry.passwordOf(cc::text::trimBlanks(identity));
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("work-station check not possible, work-station refused: %1")
                                     .arg(QString::fromLocal8Bit(error.what()));
+        return WorkstationVerdict::NotRegistered;
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("work-station check not possible, work-station refused");
         return WorkstationVerdict::NotRegistered;
     }
     if (!stored)
@@ -51,9 +47,10 @@ WorkstationVerdict CheckWorkstationPassword(QStringView identity, QStringView pa
                                                                            : WorkstationVerdict::WrongPassword;
 }
 
-WorkstationVerdict CheckWorkstationRequest(QStringView commandText)
+WorkstationVerdict CheckWorkstationRequest(WorkstationRegistry &registry, QStringView commandText)
 {
-    return CheckWorkstationPassword(cc::text::fieldAt(commandText, 1, 15), cc::text::fieldAt(commandText, 16, 15));
+    return CheckWorkstationPassword(registry, cc::text::fieldAt(commandText, 1, 15),
+                                    cc::text::fieldAt(commandText, 16, 15));
 }
 
 QString workstationAnswer(WorkstationVerdict verdict)

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace cc::net::userid {
 
 enum class WorkstationVerdict {
@@ -20,13 +22,29 @@ enum class WorkstationVerdict {
     WrongPassword = 10, // registered with another password
 };
 
-// `CheckWorkstationPassword`: opens the main database (OpenFileTCP) and looks the
-// identity up; both texts are trimmed here.
-WorkstationVerdict CheckWorkstationPassword(QStringView identity, QStringView password);
+// The work-station registrations the check reads.
+class WorkstationRegistry {
+public:
+    virtual ~WorkstationRegistry() = default;
+    // The stored password of the first registration of this identity (compared as
+    // the database compares text); nothing when the identity is not registered.
+    // Throws when the registrations cannot be read.
+    virtual std::optional<QString> passwordOf(const QString &identity) = 0;
+};
+
+// ComputerRegistration of the main database, opened by OpenFileTCP at each look-up.
+class RegisteredWorkstations : public WorkstationRegistry {
+public:
+    std::optional<QString> passwordOf(const QString &identity) override;
+};
+
+// `CheckWorkstationPassword`: looks the identity up; both texts are trimmed here.
+WorkstationVerdict CheckWorkstationPassword(WorkstationRegistry &registry, QStringView identity,
+                                            QStringView password);
 
 // The same for a transaction command text: the identity at positions 1-15, the
 // password at 16-30.
-WorkstationVerdict CheckWorkstationRequest(QStringView commandText);
+WorkstationVerdict CheckWorkstationRequest(WorkstationRegistry &registry, QStringView commandText);
 
 // The answer to a verdict: "@@OK@@", "@@NoTCP@@" or "@@WrongPassword@@".
 QString workstationAnswer(WorkstationVerdict verdict);

@@ -1,22 +1,21 @@
 // The work-station password check and the customer code list over loopback, as the
 // transaction service answers "@@TEST@@" and "@@GETALLRECORDS@@" behind the
-// work-station's identity (1-15) and password (16-30). The transaction table is
-// another subsystem's: a stand-in with these two commands at position 33 calls the
-// check and the list here.
+// work-station's identity (1-15) and password (16-30): the real transaction table on
+// the installation's own database files (MainZOTA and the current database) in a
+// temporary program folder.
 #include "UserIdServiceFixture.h"
 
 #include "db/Openers.h"
-#include "net/Delivery.h"
+#include "net/InstallationServices.h"
+#include "net/TransactionTable.h"
 #include "net/userid/TrnCustomerList.h"
-#include "net/userid/WorkstationCheck.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
-#include <QFileInfo>
-#include <QRegularExpression>
+#include <QFile>
 
 #include <utility>
 
@@ -28,23 +27,6 @@ using cc::net::userid::test::ask;
 using cc::text::padRight;
 
 namespace {
-
-cc::net::DispatchTablePtr linkTestTable()
-{
-    auto table = std::make_shared<cc::net::DispatchTable>();
-    table->add(u"@@TEST@@"_qs, 33, [](cc::net::ConnectionPtr c, QString text) -> QCoro::Task<> {
-        const WorkstationVerdict verdict = CheckWorkstationRequest(text);
-        co_await cc::net::SingleSend(c, workstationAnswer(verdict));
-    });
-    table->add(u"@@GETALLRECORDS@@"_qs, 33, [](cc::net::ConnectionPtr c, QString text) -> QCoro::Task<> {
-        const WorkstationVerdict verdict = CheckWorkstationRequest(text);
-        if (verdict == WorkstationVerdict::Passed)
-            co_await SendAllCustomerRecordsTRN(c);
-        else
-            co_await cc::net::SingleSend(c, workstationAnswer(verdict));
-    });
-    return table;
-}
 
 QString trnCommand(const QString &identity, const QString &password, const QString &command)
 {
@@ -97,7 +79,7 @@ protected:
     {
         TestServer::Options options;
         options.family = cc::net::Family::Transaction;
-        options.table = linkTestTable();
+        options.table = cc::net::buildTransactionTable(cc::net::InstallationTransactionServices());
         server_ = std::make_unique<TestServer>(options);
     }
 
@@ -130,7 +112,7 @@ TEST(TrnCustomerList, MessageIsTheTrimmedCodeAndNameInTheirWidths)
 
 TEST_F(TransactionLinkTest, WorkstationCheckMatchesTheFirstRegistrationOfTheName)
 {
-    registerWorkstations({{u"DEPOT-PC1"_qs, u"Pw12"_qs}, {u"DEPOT-PC2"_qs, u"first"_qs}, {u"DEPOT-PC2"_qs, u"second"_qs}});
+    registerWorkstations({{u"DEPOT-PC1 "_qs, u"Pw12"_qs}, {u"DEPOT-PC2"_qs, u"first"_qs}, {u"DEPOT-PC2"_qs, u"second"_qs}});
     startService();
     TestClient c = connect();
     const struct {
@@ -138,13 +120,14 @@ TEST_F(TransactionLinkTest, WorkstationCheckMatchesTheFirstRegistrationOfTheName
         const char16_t *password;
         const char16_t *reply;
     } cases[] = {
-        {u"DEPOT-PC1", u"Pw12", u"@@OK@@"},
+        {u"DEPOT-PC1", u"Pw12", u"@@OK@@"},                // the stored name's trailing blank does not count
         {u"  depot-pc1", u"  Pw12  ", u"@@OK@@"},          // the name as the database compares it
         {u"DEPOT-PC1", u"pw12", u"@@WrongPassword@@"},     // the password exactly
         {u"DEPOT-PC1", u"", u"@@WrongPassword@@"},
         {u"DEPOT-PC2", u"first", u"@@OK@@"},
         {u"DEPOT-PC2", u"second", u"@@WrongPassword@@"},   // only the first row counts
         {u"DEPOT-PC9", u"Pw12", u"@@NoTCP@@"},
+        {u"O'Brien", u"x", u"@@NoTCP@@"},
         {u"x' OR '1'='1", u"Pw12", u"@@NoTCP@@"},
         {u"' OR ''='", u"", u"@@NoTCP@@"},
     };
@@ -154,6 +137,7 @@ TEST_F(TransactionLinkTest, WorkstationCheckMatchesTheFirstRegistrationOfTheName
         EXPECT_EQ(ask(c, trnCommand(identity, password, u"@@TEST@@"_qs)), QString::fromUtf16(t.reply))
             << identity.toStdString() << " / " << password.toStdString();
     }
+    EXPECT_TRUE(c.quietFor(200));
 }
 
 TEST_F(TransactionLinkTest, ARegistrationLookUpThatFailsRefusesTheWorkstation)
@@ -165,29 +149,39 @@ TEST_F(TransactionLinkTest, ARegistrationLookUpThatFailsRefusesTheWorkstation)
     TestClient c = connect();
     EXPECT_EQ(ask(c, trnCommand(u"DEPOT-PC1"_qs, u"Pw12"_qs, u"@@TEST@@"_qs)), u"@@NoTCP@@"_qs);
     EXPECT_EQ(customerList(c, u"DEPOT-PC1"_qs, u"Pw12"_qs), std::vector<QString>{u"@@NoTCP@@"_qs});
+    EXPECT_TRUE(c.quietFor(200));
 }
 
 TEST_F(TransactionLinkTest, CustomerListStreamsEveryCustomerByCodeThenOkAndTheDate)
 {
     registerWorkstations({{u"DEPOT-PC1"_qs, u"Pw12"_qs}});
-    storeCustomers({{u"C003"_qs, u"Gamma"_qs}, {u"C001"_qs, u"Alpha"_qs}, {u"c002"_qs, u"Beta Trading Company Ltd."_qs}});
+    storeCustomers({{u"C003"_qs, u"Gamma"_qs},
+                    {u"C001"_qs, u" Alpha"_qs},
+                    {u"c002"_qs, u"Beta Trading Company Ltd."_qs},
+                    {u"C0010"_qs, u"Delta"_qs}});
+    {
+        // The file's last change, with a fraction of a second that must not round up.
+        QFile file(databasePath(DbFile::Current));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2024, 2, 3), QTime(14, 5, 6, 700)),
+                                     QFileDevice::FileModificationTime));
+    }
     startService();
     TestClient c = connect();
 
     EXPECT_EQ(customerList(c, u"DEPOT-PC1"_qs, u"wrong"_qs), std::vector<QString>{u"@@WrongPassword@@"_qs});
+    EXPECT_EQ(customerList(c, u"DEPOT-PC9"_qs, u"Pw12"_qs), std::vector<QString>{u"@@NoTCP@@"_qs});
+    EXPECT_TRUE(c.quietFor(200));
 
     const std::vector<QString> list = customerList(c, u"DEPOT-PC1"_qs, u"Pw12"_qs);
-    ASSERT_EQ(list.size(), 4u);
-    EXPECT_EQ(list[0], padRight(u"C001", 12) + padRight(u"Alpha", 25));
-    EXPECT_EQ(list[1], padRight(u"c002", 12) + u"Beta Trading Company Ltd."_qs);
-    EXPECT_EQ(list[2], padRight(u"C003", 12) + padRight(u"Gamma", 25));
-
-    // "@@OK@@" at once followed by the moment of the last change.
-    const QDateTime changed = QFileInfo(databasePath(DbFile::Current)).lastModified();
-    const QString expected = changed.time() == QTime(0, 0) ? changed.toString(u"dd/MM/yyyy"_qs)
-                                                            : changed.toString(u"dd/MM/yyyy hh:mm:ss"_qs);
-    EXPECT_EQ(list[3], u"@@OK@@"_qs + expected);
-    EXPECT_TRUE(QRegularExpression(u"^@@OK@@\\d\\d/\\d\\d/\\d{4}( \\d\\d:\\d\\d:\\d\\d)?$"_qs).match(list[3]).hasMatch());
+    const std::vector<QString> expected = {
+        padRight(u"C001", 12) + padRight(u"Alpha", 25),
+        padRight(u"C0010", 12) + padRight(u"Delta", 25),
+        padRight(u"c002", 12) + u"Beta Trading Company Ltd."_qs, // letter case does not count in the order
+        padRight(u"C003", 12) + padRight(u"Gamma", 25),
+        u"@@OK@@03/02/2024 14:05:06"_qs, // at once followed by the moment of the last change
+    };
+    EXPECT_EQ(list, expected);
     EXPECT_TRUE(c.quietFor(200));
 }
 
@@ -204,4 +198,5 @@ TEST_F(TransactionLinkTest, AnEmptyOrMissingCustomerTableGivesNoRecords)
     startService();
     TestClient d = connect();
     EXPECT_EQ(customerList(d, u"DEPOT-PC1"_qs, u"Pw12"_qs), std::vector<QString>{u"@@NORECORDS@@"_qs});
+    EXPECT_TRUE(d.quietFor(200));
 }
