@@ -14,8 +14,6 @@
 
 #include <QDir>
 
-#include <cstdio>
-
 namespace cc::dbaccess {
 
 void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode)
@@ -48,8 +46,7 @@ void CompactCurrentAndHistoryDatabases()
         try {
             CompactDatabaseFile(folder, fileName, mode);
         } catch (const std::exception &error) {
-            std::fprintf(stderr, "ccserver: %s is not compacted: %s\n", qPrintable(fileName), error.what());
-            std::fflush(stderr);
+            noteMaintenance(fileName + QStringLiteral(" is not compacted: ") + QString::fromStdString(error.what()));
         }
     };
     compact(databaseBaseName(DbFile::Current) + suffix, 1);

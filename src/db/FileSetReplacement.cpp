@@ -9,17 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <cstdio>
-
 namespace cc::dbaccess {
 
 namespace {
-
-void note(const QString &line)
-{
-    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
 
 bool writeJournal(const QList<FileReplacement> &files)
 {
@@ -124,7 +116,7 @@ bool replaceFilesAllOrNone(const QList<FileReplacement> &files, QString *error)
             for (qsizetype i = swapped - 1; i >= 0; --i)
                 swapBack(files[i].destination, hadLiveFile[i]);
         } catch (const FileStepError &backError) {
-            note(QStringLiteral("restore interrupted, finished at the next start: ") +
+            noteMaintenance(QStringLiteral("restore interrupted, finished at the next start: ") +
                  QString::fromStdString(backError.what()));
             return failed(text);
         }
@@ -149,7 +141,7 @@ void finishInterruptedReplacement()
         for (const QString &destination : destinations)
             swapIn(destination);
     } catch (const FileStepError &error) {
-        note(QStringLiteral("cannot finish the interrupted restore: ") + QString::fromStdString(error.what()));
+        noteMaintenance(QStringLiteral("cannot finish the interrupted restore: ") + QString::fromStdString(error.what()));
         return;
     }
     for (const QString &destination : destinations)

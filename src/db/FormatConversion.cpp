@@ -19,8 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace cc::dbaccess {
 
 namespace {
@@ -31,12 +29,6 @@ MaintenanceProgress &progressWindow()
 {
     static MaintenanceProgress progress;
     return progress;
-}
-
-void note(const QString &line)
-{
-    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
-    std::fflush(stderr);
 }
 
 // The progress window for the life of one conversion.
@@ -130,7 +122,7 @@ bool ConvertData35To36(const QString &path, const QString &oldPassword, const QS
     auto leaveAsItWas = [&](const QString &why) {
         workspace.close();
         deleteFileQuietly(target);
-        note(QStringLiteral("%1 is not converted: %2").arg(path, why));
+        noteMaintenance(QStringLiteral("%1 is not converted: %2").arg(path, why));
         return false;
     };
 

@@ -43,6 +43,12 @@ QString injected()
 
 } // namespace
 
+void noteMaintenance(const QString &line)
+{
+    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
 FileStepError::FileStepError(FileStep step, const QString &message)
     : std::runtime_error(message.toStdString()), step_(step)
 {
@@ -156,8 +162,7 @@ void replaceWithWorkingFile(const QString &original, const QString &working)
                 moveFile(aside, original, FileStep::PutBack);
             } catch (const FileStepError &error) {
                 // The old file stays under its aside name; the next start puts it back.
-                std::fprintf(stderr, "ccserver: %s\n", error.what());
-                std::fflush(stderr);
+                noteMaintenance(QString::fromStdString(error.what()));
             }
         }
         deleteFileQuietly(working);

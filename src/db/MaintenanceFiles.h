@@ -37,6 +37,10 @@ inline constexpr auto kAsideEnding = ".old$";
 inline constexpr auto kStagedEnding = ".new$";
 inline constexpr auto kCompactionPrefix = "$$$";
 
+// What maintenance could not do, and nobody is waiting for: a line on
+// standard error ("ccserver: ...").
+void noteMaintenance(const QString &line);
+
 // --- Steps ----------------------------------------------------------------
 
 enum class FileStep {

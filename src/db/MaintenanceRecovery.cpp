@@ -9,17 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include <cstdio>
-
 namespace cc::dbaccess {
 
 namespace {
-
-void note(const QString &line)
-{
-    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
-    std::fflush(stderr);
-}
 
 // The database file a working file was made from, or empty for a file that
 // is no working file.
@@ -57,7 +49,7 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
                 moveFile(aside, original, FileStep::PutBack);
             done.append(name);
         } catch (const FileStepError &error) {
-            note(QString::fromStdString(error.what()));
+            noteMaintenance(QString::fromStdString(error.what()));
         }
     }
 
@@ -75,7 +67,7 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
             deleteFileQuietly(path);
             done.append(name);
         } else {
-            note(QStringLiteral("the working file %1 is kept: %2 is missing").arg(path, original));
+            noteMaintenance(QStringLiteral("the working file %1 is kept: %2 is missing").arg(path, original));
         }
     }
 }

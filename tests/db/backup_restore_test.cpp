@@ -16,13 +16,6 @@ namespace {
 using namespace backuptext;
 using cc::ui::Answer;
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 class BackupRestore : public DbFilesTest {
 protected:
     void SetUp() override

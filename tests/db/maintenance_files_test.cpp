@@ -9,13 +9,6 @@
 namespace cc::dbaccess::test {
 namespace {
 
-void writeText(const QString &path, const QByteArray &text)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(text);
-}
-
 class MaintenanceFiles : public DbFilesTest {
 protected:
     QString inProgram(const QString &name) const { return QDir(folder.path()).filePath(name); }
