@@ -63,6 +63,19 @@ QString DataGuard::GuardDataSuffix()
     return dataSuffix_;
 }
 
+namespace {
+
+// The setting that holds the storage format code of the file at path. The path
+// may be written with either separator.
+QString formatCodeKey(const QString &path)
+{
+    const QString fileName = path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1)
+                                 .toUpper();
+    return QStringLiteral("DataGuard/FormatCodeOf/") + fileName;
+}
+
+} // namespace
+
 void DataGuard::OpenZUKData(qint16 &mode, QString &path)
 {
     Q_UNUSED(mode);
@@ -70,10 +83,12 @@ void DataGuard::OpenZUKData(qint16 &mode, QString &path)
     MidFilePassword = setting("DataGuard/MidFilePassword", pieces.CurrentMidPart);
     MidFilePasswordOld = pieces.PreviousMidPart;
     LocalPassword = setting("DataGuard/LocalPassword", pieces.LocalFilePassword);
-    // The path may be written with either separator.
-    const QString fileName = path.mid(qMax(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1)
-                                 .toUpper();
-    DAO36Code = Settings::value(QStringLiteral("DataGuard/FormatCodeOf/") + fileName, currentFormatCode()).toString();
+    DAO36Code = Settings::value(formatCodeKey(path), currentFormatCode()).toString();
+}
+
+void DataGuard::RecordCurrentFormat(const QString &path)
+{
+    Settings::remove(formatCodeKey(path));
 }
 
 void DataGuard::CloseZUKData(qint16 &mode, QString &path)

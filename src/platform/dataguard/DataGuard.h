@@ -42,6 +42,10 @@ public:
     QString MidFilePasswordOld;
     QString DAO36Code;
 
+    // Records that the file at path is now in the current storage format (a
+    // conversion has just rewritten it), so the next open reports it so.
+    void RecordCurrentFormat(const QString &path);
+
 private:
     DataGuard() = default;
     bool prepared_ = false;

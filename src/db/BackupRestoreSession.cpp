@@ -1,0 +1,329 @@
+#include "db/BackupRestoreSession.h"
+
+#include "db/BackupRestoreTexts.h"
+#include "db/ComputerSetup.h"
+#include "db/CurrentPeriod.h"
+#include "db/DatabaseFiles.h"
+#include "db/MaintenanceFiles.h"
+#include "db/ServicesGate.h"
+
+#include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Workspace.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cc::dbaccess {
+
+namespace {
+
+using namespace backuptext;
+using cc::ui::Answer;
+using cc::ui::Buttons;
+using cc::ui::Icon;
+
+// How often the drive box may offer to try again before the program folder's
+// drive is taken.
+constexpr int kDriveRetries = 3;
+// Rows kept above the current row when a log is shown.
+constexpr int kBackUpScroll = 5;
+constexpr int kRestoreScroll = 1;
+
+QString programFolder()
+{
+    return cc::platform::Settings::programFolder();
+}
+
+void info(const char *text)
+{
+    cc::ui::messageBox(QLatin1String(text), Icon::Information);
+}
+
+void warning(const char *text)
+{
+    cc::ui::messageBox(QLatin1String(text), Icon::Exclamation);
+}
+
+bool servicesClosedOrRefuse()
+{
+    if (servicesAreClosed())
+        return true;
+    warning(kServicesStillOpen);
+    return false;
+}
+
+// Workspace 0 is closed before any file is copied.
+void closeDefaultWorkspace()
+{
+    try {
+        cc::db::Engine::instance().defaultWorkspace()->close();
+    } catch (const cc::db::DbError &) {
+    }
+}
+
+} // namespace
+
+BackupRestoreSession::BackupRestoreSession(Clock clock) : clock_(std::move(clock))
+{
+}
+
+QDateTime BackupRestoreSession::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentDateTime();
+}
+
+QStringList BackupRestoreSession::drives()
+{
+    QStringList list;
+    for (const QFileInfo &drive : QDir::drives())
+        list.append(drive.absoluteFilePath());
+    return list;
+}
+
+QString BackupRestoreSession::driveOf(const QString &path)
+{
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    QString best;
+    for (const QString &drive : drives()) {
+        if (absolute.startsWith(drive, Qt::CaseInsensitive) && drive.size() > best.size())
+            best = drive;
+    }
+    return best.isEmpty() ? QDir::rootPath() : best;
+}
+
+QString BackupRestoreSession::currentFolderOn(const QString &drive) const
+{
+    const QString current = QDir::currentPath();
+    return driveOf(current).compare(drive, Qt::CaseInsensitive) == 0 ? current : drive;
+}
+
+QString BackupRestoreSession::logPathIn(const QString &folder) const
+{
+    return QDir(folder).filePath(state_.logStem + QLatin1Char('.') + dataSuffix());
+}
+
+void BackupRestoreSession::load()
+{
+    state_ = BackupRestoreState{};
+    state_.mode = BackupMode::BackUp;
+    state_.locationCaption = QLatin1String(kBackUpLocation);
+    state_.role = backupRoleOf(computerSetup().ComputerSetupCalender);
+    prepareBackupLog();
+    state_.drive = driveOf(programFolder());
+    const QString backups = QDir(programFolder()).filePath(state_.role.backupName);
+    changeFolder(QFileInfo(backups).isDir() ? backups : programFolder());
+}
+
+void BackupRestoreSession::prepareBackupLog()
+{
+    const QString periodCode = currentPeriod().periodCode;
+    if (periodCode.isEmpty()) {
+        info(kNoCalendarPosition);
+        state_.actionEnabled = false;
+        return;
+    }
+    state_.actionEnabled = true;
+    QDir(programFolder()).mkdir(state_.role.backupName);
+    state_.logStem = state_.role.backupName + QLatin1Char('-') + periodCode;
+    state_.logPath = QDir(QDir(programFolder()).filePath(state_.role.backupName))
+                         .filePath(state_.logStem + QLatin1Char('.') + dataSuffix());
+    loadBackupLog(state_.logPath);
+}
+
+void BackupRestoreSession::loadBackupLog(const QString &path)
+{
+    state_.grid = BackupGrid{};
+    const std::optional<QList<BackupLogEntry>> entries = readBackupLog(path, now());
+    if (!entries)
+        return;
+    BackupGrid &grid = state_.grid;
+    grid.entries = *entries;
+    grid.currentRow = qMax(1, int(entries->size()));
+    const int above = state_.mode == BackupMode::BackUp ? kBackUpScroll : kRestoreScroll;
+    grid.topRow = grid.currentRow - above > 1 ? grid.currentRow - above : 1;
+    grid.highlighted = true;
+    grid.visible = true;
+}
+
+void BackupRestoreSession::refreshLogFiles()
+{
+    state_.logFiles = QDir(state_.folder).entryList({QLatin1String(kLogFilePattern)}, QDir::Files,
+                                                    QDir::Name | QDir::IgnoreCase);
+    state_.selectedLogFile = int(state_.logFiles.size()) - 1;
+}
+
+void BackupRestoreSession::changeDrive(const QString &drive)
+{
+    QString chosen = drive;
+    int asked = 0;
+    while (!QFileInfo(chosen).isDir()) {
+        const bool retry = asked++ < kDriveRetries &&
+                           cc::ui::messageBox(QLatin1String(kDriveUnavailable), Icon::Exclamation, Buttons::OKCancel,
+                                              Answer::Cancel, QLatin1String(kDriveUnavailableTitle)) == Answer::OK;
+        if (!retry) {
+            chosen = driveOf(programFolder());
+            break;
+        }
+    }
+    state_.drive = chosen;
+    changeFolder(currentFolderOn(chosen));
+}
+
+void BackupRestoreSession::changeFolder(const QString &folder)
+{
+    state_.folder = folder;
+    refreshLogFiles();
+    state_.logPathBox = logPathIn(folder);
+    loadBackupLog(state_.logPathBox);
+}
+
+void BackupRestoreSession::clickLogFile(const QString &name)
+{
+    state_.selectedLogFile = int(state_.logFiles.indexOf(name));
+    if (state_.mode != BackupMode::Restore)
+        return;
+    state_.logPathBox = QDir(state_.folder).filePath(name);
+    loadBackupLog(state_.logPathBox);
+}
+
+void BackupRestoreSession::selectMode(BackupMode mode)
+{
+    state_.mode = mode;
+    const QString folder = currentFolderOn(state_.drive);
+    if (folder != state_.folder)
+        changeFolder(folder);
+    else
+        refreshLogFiles();
+    applyModeLayout();
+}
+
+void BackupRestoreSession::applyModeLayout()
+{
+    if (state_.mode == BackupMode::BackUp) {
+        state_.locationCaption = QLatin1String(kBackUpLocation);
+        state_.logPathBox = logPathIn(state_.folder);
+        loadBackupLog(state_.logPathBox);
+        state_.logPathBoxEnabled = false;
+    } else {
+        state_.locationCaption = QLatin1String(kRestoreLocation);
+        state_.logPathBox.clear();
+        state_.logPathBoxEnabled = true;
+    }
+}
+
+void BackupRestoreSession::setCurrentRow(int row)
+{
+    state_.grid.currentRow = qBound(1, row, int(state_.grid.entries.size()) + 1);
+}
+
+void BackupRestoreSession::setBanner(int style, const char *text)
+{
+    state_.bannerStyle = style;
+    state_.bannerText = QLatin1String(text);
+    if (repaint)
+        repaint();
+}
+
+void BackupRestoreSession::action()
+{
+    if (!state_.actionEnabled)
+        return;
+    const bool backUp = state_.mode == BackupMode::BackUp;
+    const Answer answer = cc::ui::messageBox(QLatin1String(backUp ? kConfirmBackUp : kConfirmRestore), Icon::Question,
+                                             Buttons::YesNo, Answer::No);
+    if (answer != Answer::Yes)
+        return;
+    setBanner(0, kBannerInProgress);
+    if (backUp)
+        backUpNow();
+    else
+        restoreFromBackup();
+    setBanner(3, kBannerClosed);
+}
+
+bool BackupRestoreSession::appendEntry()
+{
+    const bool written = appendBackupLogEntry(state_.logPath, {state_.backupFolderName, state_.backupFolderPath}, now());
+    loadBackupLog(state_.logPath);
+    return written;
+}
+
+bool BackupRestoreSession::backUpNow()
+{
+    if (!servicesClosedOrRefuse())
+        return false;
+    const BackupRole &role = state_.role;
+    const std::optional<QStringList> listed = listBackupFiles(role);
+    state_.filesListed = listed.has_value();
+    if (!listed) {
+        info(kNoDataToBackUp);
+        return false;
+    }
+    if (state_.logPath.isEmpty() || backupLogIsFull(state_.logPath)) {
+        warning(kBackUpFailed);
+        return false;
+    }
+
+    state_.backupFolderName = backupFolderName(role, currentPeriod().periodCode, now());
+    state_.backupFolderPath = QDir(state_.folder).filePath(state_.backupFolderName);
+    QDir().mkdir(state_.backupFolderPath);
+    state_.dataCopyFolder = state_.backupFolderPath;
+    if (!role.workStation) {
+        state_.dataCopyFolder = QDir(state_.backupFolderPath).filePath(role.dataSubFolder);
+        QDir().mkdir(state_.dataCopyFolder);
+    }
+    closeDefaultWorkspace();
+
+    const QStringList dataFiles = listBackupFiles(role).value_or(QStringList{});
+    try {
+        for (const FileReplacement &copy : backupCopies(role, state_.backupFolderPath, state_.dataCopyFolder, dataFiles))
+            copyFileOver(copy.source, copy.destination);
+    } catch (const FileStepError &) {
+        warning(kBackUpFailed);
+        return false;
+    }
+    if (!appendEntry()) {
+        warning(kBackUpFailed);
+        return false;
+    }
+    info(kBackUpFinished);
+    return true;
+}
+
+bool BackupRestoreSession::restoreFromBackup()
+{
+    if (!servicesClosedOrRefuse())
+        return false;
+    BackupGrid &grid = state_.grid;
+    grid.highlighted = false;
+    const int row = grid.currentRow;
+    const QString chosen = row >= 1 && row <= grid.entries.size() ? grid.entries[row - 1].folderPath.trimmed() : QString();
+    if (chosen.isEmpty()) {
+        info(kNothingSelected);
+        return false;
+    }
+
+    const BackupRole &role = state_.role;
+    state_.backupFolderPath = chosen;
+    state_.dataCopyFolder = entryIgnoringCase(chosen, role.dataSubFolder);
+    if (!role.workStation)
+        MakeDataFolder();
+    const std::optional<QStringList> listed = listRestoreFiles(state_.dataCopyFolder);
+    state_.filesListed = listed.has_value();
+    if (!listed) {
+        info(kNoDataToRestore);
+        return false;
+    }
+    closeDefaultWorkspace();
+    if (!replaceFilesAllOrNone(restoreReplacements(role, state_.backupFolderPath, *listed))) {
+        warning(kRestoreFailed);
+        return false;
+    }
+    info(kRestoreFinished);
+    return true;
+}
+
+} // namespace cc::dbaccess

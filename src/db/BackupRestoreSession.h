@@ -1,0 +1,105 @@
+// The back-up and restore window without its widgets: its state (mode, drive,
+// folder, log files, log-path box, log grid, banner) and what its handlers do.
+// The window (db/gui/BackUpRestoreWindow) forwards each event here and shows
+// the state afterwards; tests drive it directly.
+//
+// Both operations run only while servicesAreClosed() says yes (ServicesGate.h).
+// A restore puts every file of the back-up in place, or none (FileSetReplacement.h).
+#pragma once
+
+#include "db/BackupFiles.h"
+#include "db/BackupLog.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace cc::dbaccess {
+
+enum class BackupMode { BackUp, Restore };
+
+struct BackupGrid {
+    QList<BackupLogEntry> entries;  // row k (from 1) shows entry k; one empty row follows
+    bool visible = false;
+    int currentRow = 1;             // the header is row 0
+    int topRow = 1;                 // the first row scrolled into view
+    bool highlighted = false;       // the current row's cells are shown selected
+};
+
+struct BackupRestoreState {
+    BackupMode mode = BackupMode::BackUp;
+    BackupRole role;
+    QString logStem;                // `LogStem`
+    QString logPath;                // `LogPath`: the central log
+    QString drive;                  // `Drive1`
+    QString folder;                 // `Dir1`
+    QStringList logFiles;           // `File1`: names of the folder's "BAK-*.*" files
+    int selectedLogFile = -1;
+    QString logPathBox;             // `Text1(3)`
+    bool logPathBoxEnabled = false;
+    QString locationCaption;        // `Label3`
+    BackupGrid grid;                // `Flex1`
+    bool actionEnabled = false;     // `Command1`
+    int bannerStyle = 0;            // `SSPanel5`
+    QString bannerText;
+    QString backupFolderName;       // `BackupFolderName`
+    QString backupFolderPath;       // `BackupFolderPath`
+    QString dataCopyFolder;         // `DataCopyFolder`
+    bool filesListed = false;       // `FilesListed`
+};
+
+class BackupRestoreSession {
+public:
+    using Clock = std::function<QDateTime()>;
+    // The clock gives the date and time of the back-up folders and log headers.
+    explicit BackupRestoreSession(Clock clock = {});
+
+    const BackupRestoreState &state() const { return state_; }
+
+    // Asked to show the banner at once while an operation runs.
+    std::function<void()> repaint;
+
+    // `BackUpRestore.Load`.
+    void load();
+    // `Option1.Click`.
+    void selectMode(BackupMode mode);
+    // `Drive1.Change`: a drive that cannot be read asks to retry (a few times
+    // at most); Cancel falls back to the drive of the program folder.
+    void changeDrive(const QString &drive);
+    // `Dir1.Change`.
+    void changeFolder(const QString &folder);
+    // `File1.Click` with the clicked file's name.
+    void clickLogFile(const QString &name);
+    // The grid's choice of current row.
+    void setCurrentRow(int row);
+    // `Command1.Click`: confirmation, then the operation of the mode.
+    void action();
+
+    // The operations behind Action, callable on their own (no confirmation).
+    // False when they stopped before the end (a message told why).
+    bool backUpNow();
+    bool restoreFromBackup();
+
+    // The drives to choose from and the drive a path lies on.
+    static QStringList drives();
+    static QString driveOf(const QString &path);
+
+private:
+    void prepareBackupLog();
+    void loadBackupLog(const QString &path);
+    bool appendEntry();
+    void refreshLogFiles();
+    QString logPathIn(const QString &folder) const;
+    QString currentFolderOn(const QString &drive) const;
+    void applyModeLayout();
+    void setBanner(int style, const char *text);
+    QDateTime now() const;
+
+    Clock clock_;
+    BackupRestoreState state_;
+};
+
+} // namespace cc::dbaccess

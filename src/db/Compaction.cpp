@@ -1,0 +1,58 @@
+#include "db/Compaction.h"
+
+#include "db/CurrentPeriod.h"
+#include "db/DatabaseFiles.h"
+#include "db/FileCreation.h"
+#include "db/GuardBracket.h"
+#include "db/MaintenanceFiles.h"
+#include "db/PasswordFamilies.h"
+
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Engine.h"
+#include "platform/settings/Settings.h"
+
+#include <QDir>
+
+namespace cc::dbaccess {
+
+void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode)
+{
+    QDir(cc::platform::Settings::programFolder()).mkdir(folder);
+    const QString path = QDir(QDir(cc::platform::Settings::programFolder()).filePath(folder)).filePath(fileName);
+    const PasswordFamily family = familyOfMode(mode);
+    cc::platform::setDataGuardMode(mode);
+    CreateDatabaseIfMissing(path, family);
+
+    GuardBracket bracket(path);
+    const QString password = openPassword(family);
+    const QString working = compactionWorkingPath(path);
+    // A compacted copy left by an interrupted compaction would refuse the new one.
+    deleteFileQuietly(working);
+    try {
+        cc::db::Engine::instance().compactDatabase(path, working, password, password);
+    } catch (const cc::db::DbError &) {
+        deleteFileQuietly(working);
+        throw;
+    }
+    replaceWithWorkingFile(path, working);
+}
+
+void CompactCurrentAndHistoryDatabases()
+{
+    const QString folder = QLatin1String(kDataFolder);
+    const QString suffix = QLatin1Char('.') + dataSuffix();
+    auto compact = [&](const QString &fileName, qint16 mode) {
+        try {
+            CompactDatabaseFile(folder, fileName, mode);
+        } catch (const std::exception &error) {
+            noteMaintenance(fileName + QStringLiteral(" is not compacted: ") + QString::fromStdString(error.what()));
+        }
+    };
+    compact(databaseBaseName(DbFile::Current) + suffix, 1);
+    const QString year = currentPeriodYear();
+    if (isHistoryYear(year))
+        compact(databaseBaseName(DbFile::History, year) + suffix, cc::platform::kLocalFamilyMode);
+}
+
+} // namespace cc::dbaccess

@@ -1,0 +1,184 @@
+#include "db/FormatConversion.h"
+
+#include "db/ClosingWorkspace.h"
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/GuardBracket.h"
+#include "db/MaintenanceFiles.h"
+#include "db/OpenFailure.h"
+#include "db/TableCopy.h"
+
+#include "platform/dataguard/DataGuard.h"
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/db/Database.h"
+#include "platform/db/Engine.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cc::dbaccess {
+
+namespace {
+
+using cc::db::DbError;
+
+MaintenanceProgress &progressWindow()
+{
+    static MaintenanceProgress progress;
+    return progress;
+}
+
+// The progress window for the life of one conversion.
+class ShownProgress {
+public:
+    ShownProgress(int minimum, int maximum)
+    {
+        if (progressWindow().show)
+            progressWindow().show(minimum, maximum);
+    }
+    ~ShownProgress()
+    {
+        if (progressWindow().hide)
+            progressWindow().hide();
+    }
+    void step(const QString &caption, int value) const
+    {
+        if (progressWindow().step)
+            progressWindow().step(caption, value);
+    }
+};
+
+constexpr int kFirstHistoryYear = 2000;
+constexpr int kLastHistoryYear = 2005;
+constexpr qint16 kServerRole = 2;
+
+void probeAndConvert(const QList<ProbedFile> &files)
+{
+    for (const ProbedFile &file : files) {
+        if (!QFileInfo::exists(file.path) || !isInOlderFormat(file.path, file.family))
+            continue;
+        ConvertData35To36(file.path, olderFormatPassword(file.family), currentFormatPassword(file.family),
+                          dataGuardModeOf(file.family));
+    }
+}
+
+} // namespace
+
+void setMaintenanceProgress(MaintenanceProgress progress)
+{
+    progressWindow() = std::move(progress);
+}
+
+QList<ProbedFile> localFilesToProbe()
+{
+    const QString vuvov = QStringLiteral("Vuvov.") + dataSuffix();
+    return {{databasePath(DbFile::MainLocal), PasswordFamily::Local},
+            {QDir(cc::platform::Settings::programFolder()).filePath(vuvov), PasswordFamily::Local}};
+}
+
+QList<ProbedFile> serverFilesToProbe(qint16 role)
+{
+    QList<ProbedFile> files{{databasePath(DbFile::Main), PasswordFamily::Main}};
+    if (role != kServerRole)
+        return files;
+    files.append({databasePath(DbFile::Current), PasswordFamily::Main});
+    for (int year = kFirstHistoryYear; year <= kLastHistoryYear; ++year)
+        files.append({databasePath(DbFile::History, QString::number(year)), PasswordFamily::Local});
+    return files;
+}
+
+QString olderFormatPassword(PasswordFamily family)
+{
+    const cc::platform::PasswordPieces &pieces = cc::platform::passwordPieces();
+    if (family == PasswordFamily::Local)
+        return pieces.OldFormatLocalPassword;
+    return mainPasswordWith(LoginPassword(), pieces.OldFormatMainPiece);
+}
+
+QString currentFormatPassword(PasswordFamily family)
+{
+    return creationPassword(family);
+}
+
+bool isInOlderFormat(const QString &path, PasswordFamily family)
+{
+    cc::platform::setDataGuardMode(dataGuardModeOf(family));
+    GuardBracket bracket(path);
+    return cc::platform::dataGuardCopies().DAO36Code != cc::platform::currentFormatCode();
+}
+
+bool ConvertData35To36(const QString &path, const QString &oldPassword, const QString &newPassword, qint16 mode)
+{
+    const QString target = conversionWorkingPath(path);
+    // A target left by an interrupted conversion is half-filled at best.
+    deleteFileQuietly(target);
+    cc::platform::setDataGuardMode(mode);
+
+    cc::db::Engine &engine = cc::db::Engine::instance();
+    ClosingWorkspace workspace(engine.createWorkspace(QStringLiteral("ConvertData35To36")));
+    auto leaveAsItWas = [&](const QString &why) {
+        workspace.close();
+        deleteFileQuietly(target);
+        noteMaintenance(QStringLiteral("%1 is not converted: %2").arg(path, why));
+        return false;
+    };
+
+    try {
+        engine.appendWorkspace(workspace.get());
+        // The target stays open to the end, so the copies find it open with its key.
+        workspace->createDatabase(target, creationConnectText(newPassword));
+        const auto source = workspace->openDatabase(path, false, false, openConnectText(oldPassword));
+        const QStringList tables = source->tableNames();
+
+        ShownProgress progress(1, int(tables.size()));
+        int failures = 0;
+        for (int position = 0; position < int(tables.size()); ++position) {
+            if (isLeftOutOfConversion(tables[position]))
+                continue;
+            progress.step(QStringLiteral("Verifying...") + QString::number(position), position + 1);
+            for (;;) {
+                if (failures > kCopyFailureLimit) {
+                    leaveAsItWas(QStringLiteral("the table %1 cannot be copied").arg(tables[position]));
+                    cc::ui::messageBox(QLatin1String(kConversionBlocked), cc::ui::Icon::Critical);
+                    throw DatabaseOpenError(QStringLiteral("ConvertData35To36"), cc::db::err::FileInUse,
+                                            QLatin1String(kConversionBlocked), true);
+                }
+                try {
+                    copyTable(*source, tables[position], target);
+                    failures = 0;
+                    break;
+                } catch (const DbError &) {
+                    ++failures;
+                } catch (const FileStepError &) {
+                    ++failures;
+                }
+            }
+        }
+    } catch (const DbError &error) {
+        return leaveAsItWas(error.description());
+    }
+
+    workspace.close();
+    try {
+        replaceWithWorkingFile(path, target);
+    } catch (const FileStepError &error) {
+        return leaveAsItWas(QString::fromStdString(error.what()));
+    }
+    cc::platform::DataGuard::instance().RecordCurrentFormat(path);
+    return true;
+}
+
+void ConvertLocalDatabasesIfOld()
+{
+    probeAndConvert(localFilesToProbe());
+}
+
+void ConvertServerDatabasesIfOld()
+{
+    probeAndConvert(serverFilesToProbe(computerSetup().ComputerSetupCalender));
+}
+
+} // namespace cc::dbaccess

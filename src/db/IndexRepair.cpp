@@ -1,0 +1,93 @@
+#include "db/IndexRepair.h"
+
+#include "db/ClosingWorkspace.h"
+#include "db/DatabaseFiles.h"
+#include "db/FileCreation.h"
+#include "db/GuardBracket.h"
+#include "db/PasswordFamilies.h"
+#include "db/Rebuild.h"
+#include "db/TableCopy.h"
+
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/db/Database.h"
+#include "platform/db/Engine.h"
+
+namespace cc::dbaccess {
+
+namespace {
+
+using cc::db::Database;
+
+bool hasIndexNamed(const cc::db::TableDef &def, const QString &name)
+{
+    for (const cc::db::IndexDef &index : def.indexes()) {
+        if (index.name == name)
+            return true;
+    }
+    return false;
+}
+
+// One table's turn: the entries in order until one finds its marker.
+void repairTable(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
+{
+    for (const RepairEntry &entry : entries) {
+        if (!entryReaches(entry, table, suffix))
+            continue;
+        if (hasIndexNamed(db.tableDef(table), entry.marker))
+            return;
+        for (const RepairIndex &index : entry.indexes)
+            db.createIndex(table, cc::db::IndexDef{index.name, index.column});
+    }
+}
+
+} // namespace
+
+void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue)
+{
+    const PasswordFamily passwordFamily = family == kLocalFamilyFlag ? PasswordFamily::Local : PasswordFamily::Main;
+    cc::platform::setDataGuardMode(dataGuardModeOf(passwordFamily));
+    const QString suffix = dataSuffix();
+    const QString fullPath = path + QLatin1Char('.') + suffix;
+
+    ClosingWorkspace workspace(cc::db::Engine::instance().createWorkspace(QStringLiteral("Test")));
+    std::shared_ptr<Database> db;
+    QStringList tables;
+    try {
+        CreateDatabaseIfMissing(fullPath, passwordFamily);
+        {
+            GuardBracket bracket(fullPath);
+            db = workspace->openDatabase(fullPath, false, false, openConnectText(openPassword(passwordFamily)));
+        }
+        tables = db->tableNames();
+    } catch (const cc::db::DbError &) {
+        return; // wrong password, damaged or held file: the caller goes on
+    }
+
+    const QList<RepairEntry> &entries = repairCatalogue(catalogue);
+    for (const QString &table : tables) {
+        if (isLeftOutOfRebuild(table))
+            continue;
+        try {
+            repairTable(*db, table, entries, suffix);
+        } catch (const cc::db::DbError &) {
+            // The engine refused an index of this table; the others are still due.
+        }
+    }
+}
+
+void RepairIndexesCurrent(const QString &path, qint16 family)
+{
+    repairIndexes(path, family, RepairCatalogue::Current);
+}
+
+void RepairIndexesMain(const QString &path, qint16 family)
+{
+    repairIndexes(path, family, RepairCatalogue::Main);
+}
+
+void RepairIndexesHistory(const QString &path, qint16 family)
+{
+    repairIndexes(path, family, RepairCatalogue::History);
+}
+
+} // namespace cc::dbaccess

@@ -1,0 +1,65 @@
+// Index repair: gives the tables of one database file the single-column
+// indexes the system expects, where a table lacks them (tables copied by a
+// query carry no indexes: the conversion of older files, the calendar copy).
+// It only adds indexes: no table, row, column or existing index is changed.
+//
+// Each file has a catalogue of entries tried in order for every table:
+//   - a name test (texts searched anywhere in the table name, letter case
+//     counting);
+//   - a marker: the index whose presence means the table is complete;
+//   - the indexes to add, taken from the table layouts the schema declares.
+// An entry that reaches a table without its marker adds its set; a later entry
+// with the same marker then finds it and ends the table's turn.
+//
+// Calls made by the system:
+//   main-window start: RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), 0)
+//                      RepairIndexesMain(databasePathWithoutExtension(DbFile::Main), 0)
+//   calendar arrival:  RepairIndexesHistory(databasePathWithoutExtension(DbFile::History, year), -1)
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace cc::dbaccess {
+
+struct RepairIndex {
+    QString name;
+    QString column;
+};
+
+struct RepairEntry {
+    QStringList containsAny;   // the name contains one of these ...
+    QStringList containsNone;  // ... and none of these
+    // The monthly record-card tables (RecordCard, year, two-digit month,
+    // suffix) are not reached: they have a set of their own.
+    bool skipsMonthlyRecordCards = false;
+    QString marker;
+    QList<RepairIndex> indexes;
+};
+
+enum class RepairCatalogue {
+    Current,  // the current database
+    Main,     // MainZOTA
+    History,  // the history database of one year
+};
+
+const QList<RepairEntry> &repairCatalogue(RepairCatalogue catalogue);
+
+// True when the entry's name test holds for the stored table name.
+bool entryReaches(const RepairEntry &entry, const QString &table, const QString &dataSuffix);
+
+// The three repairs. path: the file's full path without the dot and the
+// extension; family: -1 the local password family, any other value the main
+// one. A missing file is created empty. Nothing is shown or thrown: a file
+// that does not open is left alone; an engine refusal on one table (a column
+// the table lacks, say) ends that table's turn and the walk goes on with the
+// next table; indexes added before a refusal stay.
+void RepairIndexesCurrent(const QString &path, qint16 family);
+void RepairIndexesMain(const QString &path, qint16 family);
+void RepairIndexesHistory(const QString &path, qint16 family);
+
+// The walk itself, for any catalogue.
+void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue);
+
+} // namespace cc::dbaccess

@@ -1,0 +1,134 @@
+// The catalogues of the index repair. Where the schema declares the table, the
+// indexes come from its layout (the layout's first indexes, as many as the
+// repair makes: later ones belong to upgrades that add their columns first).
+#include "db/IndexRepair.h"
+
+#include "calendar/CalendarTables.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+namespace cc::dbaccess {
+
+namespace {
+
+using namespace cc::schema;
+
+constexpr int kAll = -1;
+
+QList<RepairIndex> leading(const TableLayout &layout, int count = kAll)
+{
+    QList<RepairIndex> indexes;
+    for (const IndexLayout &index : layout.indexes) {
+        if (count != kAll && indexes.size() == count)
+            break;
+        indexes.append({QLatin1String(index.name), QLatin1String(index.column)});
+    }
+    return indexes;
+}
+
+RepairEntry entry(QStringList any, const TableLayout &layout, int count = kAll)
+{
+    return {std::move(any), {}, false, QStringLiteral("Ndex"), leading(layout, count)};
+}
+
+const QString kCalendarMarker = QStringLiteral("InternationalWeek");
+
+RepairEntry calendarEntry()
+{
+    return {{QStringLiteral("Year")}, {}, false, kCalendarMarker, leading(calendar::yearTableLayout())};
+}
+
+// The tables below belong to subsystems whose layouts are not declared in the
+// schema; their sets are written here.
+const QList<RepairIndex> kRecordCardItemIndexes{
+    {QStringLiteral("Ndex"), QStringLiteral("CustCode")},
+    {QStringLiteral("Ndex1"), QStringLiteral("DescKey")},
+    {QStringLiteral("Ndex2"), QStringLiteral("DescCode")}};
+const QList<RepairIndex> kSalesmanInUseIndexes{
+    {QStringLiteral("Ndex"), QStringLiteral("WorkStationName")},
+    {QStringLiteral("Ndex1"), QStringLiteral("SubrouteCodeInUsed")},
+    {QStringLiteral("Ndex2"), QStringLiteral("SalesmanCodeInUsed")},
+    {QStringLiteral("Ndex3"), QStringLiteral("AccessedFromModule")}};
+const QList<RepairIndex> kServerLogIndexes{
+    {QStringLiteral("Ndex"), QStringLiteral("NumberTRN")},
+    {QStringLiteral("Ndex1"), QStringLiteral("SPNumber")},
+    {QStringLiteral("Ndex3"), QStringLiteral("ItemCode")},
+    {QStringLiteral("Ndex4"), QStringLiteral("OutletCode")},
+    {QStringLiteral("Ndex5"), QStringLiteral("NoUrut")}};
+
+RepairEntry written(QStringList any, QList<RepairIndex> indexes)
+{
+    return {std::move(any), {}, false, QStringLiteral("Ndex"), std::move(indexes)};
+}
+
+QList<RepairEntry> currentCatalogue()
+{
+    RepairEntry manPower = entry({QStringLiteral("ServerMasterManPower"), QStringLiteral("ServerMasterOutletType"),
+                                  QStringLiteral("ServerMasterPriceList"), QStringLiteral("ServerMasterPriceType")},
+                                 manPowerLayout(), 1);
+    manPower.containsNone = {QStringLiteral("ServerMasterManPowerLevel")};
+    return {
+        entry({QStringLiteral("OutletPosition")}, outletPositionLayout(OutletLevel::SubRoute)),
+        entry({QStringLiteral("PendingOrder")}, pendingOrderLayout(), 5),
+        written({QStringLiteral("RecordCardItem")}, kRecordCardItemIndexes),
+        entry({QStringLiteral("ServerGeographic")}, geographyLayout(GeographyLevel::Area)),
+        entry({QStringLiteral("ServerMasterCustomer")}, customerLayout(), 7),
+        entry({QStringLiteral("ServerMasterManPowerLevel")}, manPowerLevel1ExecutiveLayout()),
+        manPower,
+        written({QStringLiteral("SubRouteSalesmanInUsed")}, kSalesmanInUseIndexes),
+        entry({QStringLiteral("SubRouteSequence")}, subRouteSequenceLayout()),
+        calendarEntry(),
+    };
+}
+
+QList<RepairEntry> mainCatalogue()
+{
+    return {
+        calendarEntry(),
+        entry({QStringLiteral("ComputerRegistration")}, calendar::computerRegistrationLayout()),
+    };
+}
+
+QList<RepairEntry> historyCatalogue()
+{
+    RepairEntry yearlyCard = entry({QStringLiteral("RecordCard")}, salesRecordCardLayout(), 8);
+    yearlyCard.skipsMonthlyRecordCards = true;
+    return {
+        entry({QStringLiteral("ProductProfitability")}, productProfitabilityLayout()),
+        written({QLatin1String(kServerLogBaseName)}, kServerLogIndexes),
+        entry({QStringLiteral("MKTAuditRecordCard"), QStringLiteral("SPVCallsRecordCard")},
+              mktAuditRecordCardLayout()),
+        yearlyCard,
+        entry({QStringLiteral("RecordCard")}, customerMonthlyCardLayout()),
+        entry({QStringLiteral("SalesTrendYear")}, salesTrendYearLayout()),
+    };
+}
+
+} // namespace
+
+const QList<RepairEntry> &repairCatalogue(RepairCatalogue catalogue)
+{
+    static const QList<RepairEntry> current = currentCatalogue();
+    static const QList<RepairEntry> main = mainCatalogue();
+    static const QList<RepairEntry> history = historyCatalogue();
+    switch (catalogue) {
+    case RepairCatalogue::Current: return current;
+    case RepairCatalogue::Main: return main;
+    case RepairCatalogue::History: break;
+    }
+    return history;
+}
+
+bool entryReaches(const RepairEntry &entry, const QString &table, const QString &dataSuffix)
+{
+    auto contains = [&](const QString &text) { return table.contains(text, Qt::CaseSensitive); };
+    if (!std::any_of(entry.containsAny.begin(), entry.containsAny.end(), contains))
+        return false;
+    if (std::any_of(entry.containsNone.begin(), entry.containsNone.end(), contains))
+        return false;
+    if (entry.skipsMonthlyRecordCards && knownTable(table, dataSuffix) == &customerMonthlyCardLayout())
+        return false;
+    return true;
+}
+
+} // namespace cc::dbaccess

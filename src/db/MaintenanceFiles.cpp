@@ -1,0 +1,180 @@
+#include "db/MaintenanceFiles.h"
+
+#include "db/DatabaseFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace cc::dbaccess {
+
+namespace {
+
+FileStepFault &faultHook()
+{
+    static FileStepFault hook;
+    return hook;
+}
+
+QString stepName(FileStep step)
+{
+    switch (step) {
+    case FileStep::SetAside: return QStringLiteral("set aside");
+    case FileStep::MoveIn: return QStringLiteral("move in");
+    case FileStep::PutBack: return QStringLiteral("put back");
+    case FileStep::DeleteAside: return QStringLiteral("delete");
+    case FileStep::CopyFile: return QStringLiteral("copy");
+    case FileStep::CopyTable: return QStringLiteral("copy table");
+    }
+    return {};
+}
+
+[[noreturn]] void fail(FileStep step, const QString &what, const QString &why)
+{
+    throw FileStepError(step, stepName(step) + QLatin1Char(' ') + what + QStringLiteral(": ") + why);
+}
+
+QString injected()
+{
+    return QStringLiteral("refused");
+}
+
+} // namespace
+
+void noteMaintenance(const QString &line)
+{
+    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+FileStepError::FileStepError(FileStep step, const QString &message)
+    : std::runtime_error(message.toStdString()), step_(step)
+{
+}
+
+QString conversionWorkingPath(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    return path.left(path.size() - 1) + QLatin1Char('$');
+}
+
+QString rebuildWorkingPath(const QString &pathWithoutExtension)
+{
+    return pathWithoutExtension + QStringLiteral("$.") + dataSuffix();
+}
+
+QString compactionWorkingPath(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.path()).filePath(QLatin1String(kCompactionPrefix) + info.fileName());
+}
+
+QString asidePath(const QString &path)
+{
+    return path + QLatin1String(kAsideEnding);
+}
+
+QString stagedPath(const QString &path)
+{
+    return path + QLatin1String(kStagedEnding);
+}
+
+void setFileStepFault(FileStepFault fault)
+{
+    faultHook() = std::move(fault);
+}
+
+bool fileStepFails(FileStep step, const QString &path)
+{
+    return faultHook() && faultHook()(step, path);
+}
+
+void moveFile(const QString &from, const QString &to, FileStep step)
+{
+    const QString what = from + QStringLiteral(" to ") + to;
+    if (fileStepFails(step, from))
+        fail(step, what, injected());
+    if (QFileInfo::exists(to))
+        fail(step, what, QStringLiteral("the target exists"));
+    QFile file(from);
+    if (!file.rename(to))
+        fail(step, what, file.errorString());
+}
+
+void deleteFile(const QString &path, FileStep step)
+{
+    if (!QFileInfo::exists(path))
+        return;
+    if (fileStepFails(step, path))
+        fail(step, path, injected());
+    QFile file(path);
+    if (!file.remove())
+        fail(step, path, file.errorString());
+}
+
+void deleteFileQuietly(const QString &path)
+{
+    QFile::remove(path);
+}
+
+void copyToStaged(const QString &from, const QString &to)
+{
+    const QString staged = stagedPath(to);
+    const QString what = from + QStringLiteral(" to ") + staged;
+    deleteFileQuietly(staged);
+    if (fileStepFails(FileStep::CopyFile, from))
+        fail(FileStep::CopyFile, what, injected());
+    QFile file(from);
+    if (!file.copy(staged)) {
+        deleteFileQuietly(staged);
+        fail(FileStep::CopyFile, what, file.errorString());
+    }
+}
+
+void copyFileOver(const QString &from, const QString &to)
+{
+    copyToStaged(from, to);
+    replaceWithWorkingFile(to, stagedPath(to));
+}
+
+void replaceWithWorkingFile(const QString &original, const QString &working)
+{
+    const QString aside = asidePath(original);
+    const bool hadOriginal = QFileInfo::exists(original);
+    try {
+        // An aside copy left by an earlier run is older than the file in place.
+        if (hadOriginal)
+            deleteFile(aside, FileStep::DeleteAside);
+        if (hadOriginal)
+            moveFile(original, aside, FileStep::SetAside);
+    } catch (const FileStepError &) {
+        deleteFileQuietly(working);
+        throw;
+    }
+    try {
+        moveFile(working, original, FileStep::MoveIn);
+    } catch (const FileStepError &) {
+        if (hadOriginal) {
+            try {
+                moveFile(aside, original, FileStep::PutBack);
+            } catch (const FileStepError &error) {
+                // The old file stays under its aside name; the next start puts it back.
+                noteMaintenance(QString::fromStdString(error.what()));
+            }
+        }
+        deleteFileQuietly(working);
+        throw;
+    }
+    if (!hadOriginal)
+        return;
+    try {
+        deleteFile(aside, FileStep::DeleteAside);
+    } catch (const FileStepError &) {
+        // The new file is in place; the next start removes the aside copy.
+    }
+}
+
+} // namespace cc::dbaccess

@@ -1,0 +1,92 @@
+// The file steps of whole-file maintenance (conversion, rebuild, compaction,
+// restore) and the working names they use.
+//
+// A database file is never deleted before its replacement is in place:
+//   1. the old file is renamed aside (<file>.old$),
+//   2. the new file is moved in under the old name,
+//   3. the file set aside is deleted last.
+// A failure of step 1 or 2 puts the old file back and removes the new one; a
+// failure of step 3 leaves the aside copy for RecoverMaintenanceLeftovers() at
+// the next start. So at every moment the file, or its aside copy, opens with
+// all its rows.
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+
+namespace cc::dbaccess {
+
+// --- Working names --------------------------------------------------------
+
+// Conversion target: the full path with its last character replaced by "$"
+// (MainZOTA.ABC -> MainZOTA.AB$).
+QString conversionWorkingPath(const QString &path);
+// Rebuild target: the path without extension, "$", "." and the data suffix
+// (MainlocalZOTA -> MainlocalZOTA$.ABC).
+QString rebuildWorkingPath(const QString &pathWithoutExtension);
+// Compaction target: "$$$" and the file name, in the same folder.
+QString compactionWorkingPath(const QString &path);
+// The old file while its replacement moves in.
+QString asidePath(const QString &path);
+// A restored (or backed-up) copy before it takes its final name.
+QString stagedPath(const QString &path);
+
+inline constexpr auto kAsideEnding = ".old$";
+inline constexpr auto kStagedEnding = ".new$";
+inline constexpr auto kCompactionPrefix = "$$$";
+
+// What maintenance could not do, and nobody is waiting for: a line on
+// standard error ("ccserver: ...").
+void noteMaintenance(const QString &line);
+
+// --- Steps ----------------------------------------------------------------
+
+enum class FileStep {
+    SetAside,    // the old file renamed aside
+    MoveIn,      // the new file renamed to the old name
+    PutBack,     // the aside file renamed back after a failed move-in
+    DeleteAside, // the aside file deleted after the move-in
+    CopyFile,    // a whole file copied (back-up, restore staging)
+    CopyTable,   // one table copied into a new file (conversion, rebuild)
+};
+
+// A file step that did not happen. Its text names the step and the files.
+class FileStepError : public std::runtime_error {
+public:
+    FileStepError(FileStep step, const QString &message);
+    FileStep step() const { return step_; }
+
+private:
+    FileStep step_;
+};
+
+// Tests make chosen steps fail: the hook is asked before each step with the
+// step and the file it works on (the source of a rename or copy); true makes
+// that step fail as if the system had refused it. Null: no step fails.
+using FileStepFault = std::function<bool(FileStep step, const QString &path)>;
+void setFileStepFault(FileStepFault fault);
+// True when the installed hook makes this step fail.
+bool fileStepFails(FileStep step, const QString &path);
+
+// Renames `from` to `to`; `to` must not exist. Throws FileStepError.
+void moveFile(const QString &from, const QString &to, FileStep step);
+// Deletes the file when it exists. Throws FileStepError.
+void deleteFile(const QString &path, FileStep step);
+// Deletes the file when it exists; a failure is ignored.
+void deleteFileQuietly(const QString &path);
+// Copies `from` over `to`: the copy is made under the staged name beside `to`
+// and then takes the name `to`, replacing a file of that name in one step.
+// Throws FileStepError; `to` is unchanged then.
+void copyFileOver(const QString &from, const QString &to);
+// Copies `from` to the staged name of `to` (replacing a leftover one).
+void copyToStaged(const QString &from, const QString &to);
+
+// Puts the finished file `working` in the place of `original` by the three
+// steps above (when `original` does not exist, the working file just moves
+// in). On failure the original is as it was, the working file is removed and
+// FileStepError is thrown.
+void replaceWithWorkingFile(const QString &original, const QString &working);
+
+} // namespace cc::dbaccess

@@ -1,0 +1,87 @@
+#include "db/MaintenanceRecovery.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/FileSetReplacement.h"
+#include "db/MaintenanceFiles.h"
+
+#include "platform/settings/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace cc::dbaccess {
+
+namespace {
+
+// The database file a working file was made from, or empty for a file that
+// is no working file.
+QString originalOfWorkingFile(const QString &name, const QString &suffix)
+{
+    const Qt::CaseSensitivity cs = Qt::CaseInsensitive;
+    if (name.startsWith(QLatin1String(kCompactionPrefix)))
+        return name.mid(3);
+    const QString conversionEnding = QLatin1Char('.') + suffix.left(suffix.size() - 1) + QLatin1Char('$');
+    if (suffix.size() > 0 && name.endsWith(conversionEnding, cs))
+        return name.left(name.size() - 1) + suffix.right(1);
+    const QString rebuildEnding = QStringLiteral("$.") + suffix;
+    if (name.endsWith(rebuildEnding, cs) && name.size() > rebuildEnding.size())
+        return name.left(name.size() - rebuildEnding.size()) + QLatin1Char('.') + suffix;
+    return {};
+}
+
+void recoverFolder(const QString &folderPath, const QString &suffix, QStringList &done)
+{
+    const QDir folder(folderPath);
+    if (!folder.exists())
+        return;
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+    // Files set aside first: they decide which file is in place.
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String(kAsideEnding)))
+            continue;
+        const QString aside = folder.filePath(name);
+        const QString original = aside.left(aside.size() - int(qstrlen(kAsideEnding)));
+        try {
+            if (QFileInfo::exists(original))
+                deleteFile(aside, FileStep::DeleteAside);
+            else
+                moveFile(aside, original, FileStep::PutBack);
+            done.append(name);
+        } catch (const FileStepError &error) {
+            noteMaintenance(QString::fromStdString(error.what()));
+        }
+    }
+
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (name.endsWith(QLatin1String(kStagedEnding))) {
+            deleteFileQuietly(path);
+            done.append(name);
+            continue;
+        }
+        const QString original = originalOfWorkingFile(name, suffix);
+        if (original.isEmpty() || !QFileInfo::exists(path))
+            continue;
+        if (QFileInfo::exists(folder.filePath(original))) {
+            deleteFileQuietly(path);
+            done.append(name);
+        } else {
+            noteMaintenance(QStringLiteral("the working file %1 is kept: %2 is missing").arg(path, original));
+        }
+    }
+}
+
+} // namespace
+
+QStringList RecoverMaintenanceLeftovers()
+{
+    QStringList done;
+    finishInterruptedReplacement();
+    const QString suffix = dataSuffix();
+    recoverFolder(cc::platform::Settings::programFolder(), suffix, done);
+    recoverFolder(dataFolderPath(), suffix, done);
+    return done;
+}
+
+} // namespace cc::dbaccess

@@ -1,0 +1,21 @@
+// What an interrupted whole-file maintenance leaves behind, put right at the
+// next start before any database file is opened.
+#pragma once
+
+#include <QStringList>
+
+namespace cc::dbaccess {
+
+// `RecoverMaintenanceLeftovers`: in the program folder and its data folder,
+//  - an interrupted restore is finished (see FileSetReplacement.h);
+//  - a file set aside (<file>.old$) is deleted when <file> is in place (the
+//    replacement moved in), else it takes its name back;
+//  - staged copies (<file>.new$) are deleted;
+//  - working files of conversion (<name>.<su$>), rebuild (<name>$.<suffix>)
+//    and compaction ($$$<file>) are deleted when the file they were made from
+//    is in place. One whose file is missing is left alone and named on
+//    standard error: it may be the only copy of the data.
+// Returns the names of the files deleted or renamed (for the log).
+QStringList RecoverMaintenanceLeftovers();
+
+} // namespace cc::dbaccess

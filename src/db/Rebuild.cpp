@@ -1,0 +1,83 @@
+#include "db/Rebuild.h"
+
+#include "db/ClosingWorkspace.h"
+#include "db/FileCreation.h"
+#include "db/GuardBracket.h"
+#include "db/MaintenanceFiles.h"
+#include "db/PasswordFamilies.h"
+#include "db/TableCopy.h"
+
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/db/Database.h"
+#include "platform/db/Engine.h"
+
+namespace cc::dbaccess {
+
+namespace {
+
+using cc::db::Database;
+using cc::db::Workspace;
+
+std::shared_ptr<Database> openBracketed(Workspace &workspace, const QString &path, PasswordFamily family)
+{
+    GuardBracket bracket(path);
+    return workspace.openDatabase(path, false, false, openConnectText(openPassword(family)));
+}
+
+} // namespace
+
+QString databasePathWithoutExtension(DbFile file, QStringView year)
+{
+    const QString path = databasePath(file, year);
+    if (path.isEmpty())
+        return {};
+    return path.left(path.size() - dataSuffix().size() - 1);
+}
+
+void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
+{
+    const PasswordFamily passwordFamily = family == kLocalFamilyFlag ? PasswordFamily::Local : PasswordFamily::Main;
+    cc::platform::setDataGuardMode(dataGuardModeOf(passwordFamily));
+    cc::db::Engine &engine = cc::db::Engine::instance();
+    ClosingWorkspace test(engine.createWorkspace(QStringLiteral("Test")));
+    ClosingWorkspace tast(engine.createWorkspace(QStringLiteral("Tast")));
+
+    const QString source = pathWithoutExtension + QLatin1Char('.') + dataSuffix();
+    CreateDatabaseIfMissing(source, passwordFamily);
+    const QString target = rebuildWorkingPath(pathWithoutExtension);
+    // A target left by an interrupted rebuild would refuse the copies.
+    deleteFileQuietly(target);
+    CreateDatabaseIfMissing(target, passwordFamily);
+
+    auto discardTarget = [&] {
+        test.close();
+        tast.close();
+        deleteFileQuietly(target);
+    };
+    std::shared_ptr<Database> sourceDb;
+    try {
+        sourceDb = openBracketed(*test.get(), source, passwordFamily);
+        openBracketed(*tast.get(), target, passwordFamily);
+    } catch (const cc::db::DbError &) {
+        discardTarget();
+        throw;
+    }
+    try {
+        const QStringList tables = sourceDb->tableNames();
+        for (const QString &table : tables) {
+            if (!isLeftOutOfRebuild(table))
+                copyTable(*sourceDb, table, target);
+        }
+    } catch (const cc::db::DbError &) {
+        discardTarget();
+        return;
+    } catch (const FileStepError &) {
+        discardTarget();
+        return;
+    }
+    tast.close();
+    test.close();
+    replaceWithWorkingFile(source, target);
+}
+
+} // namespace cc::dbaccess

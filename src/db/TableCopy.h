@@ -1,0 +1,28 @@
+// The copy of a file's tables into a fresh file, as conversion and rebuild do
+// it: one statement per table, columns and rows only (no index is copied; the
+// index repair gives the tables their indexes again).
+#pragma once
+
+#include <QString>
+
+namespace cc::db {
+class Database;
+}
+
+namespace cc::dbaccess {
+
+// "Select * INTO [table] IN '<target>' FROM [table]", run on the source.
+QString tableCopyStatement(const QString &table, const QString &targetPath);
+
+// Copies one table of `source` into the file `targetPath`. Throws DbError, or
+// FileStepError when a test made the CopyTable step fail.
+void copyTable(cc::db::Database &source, const QString &table, const QString &targetPath);
+
+// Tables a conversion leaves out: every name that contains "msys", in any
+// letter case.
+bool isLeftOutOfConversion(const QString &table);
+// Tables a rebuild (and the index repair) leaves out: names beginning with "~"
+// and names whose first four letters are "msys" in any letter case.
+bool isLeftOutOfRebuild(const QString &table);
+
+} // namespace cc::dbaccess

@@ -1,0 +1,62 @@
+// The window `BackUpRestore`: mode options, drive, folder and log-file lists,
+// the log-path box, the grid of earlier back-ups, Action and Close. Every
+// handler forwards to BackupRestoreSession and then shows its state; the
+// window itself holds no logic.
+//
+// The main window loads it after its close-all and shows it modally; widgets
+// carry the object names of the original controls (Option1_0, Option1_1,
+// Drive1, Dir1, File1, Text1_3, Flex1, Command1, Command4, SSPanel5, Label3,
+// Label4).
+#pragma once
+
+#include "db/BackupRestoreSession.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+
+namespace cc::dbaccess::gui {
+
+class BackUpRestoreWindow : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the window and runs its load (`BackUpRestore.Load`).
+    explicit BackUpRestoreWindow(QWidget *parent = nullptr, BackupRestoreSession::Clock clock = {});
+
+    BackupRestoreSession &session() { return session_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void build();
+    void refresh();
+    void showBanner();
+    void showFolderList();
+    void showGrid();
+    void placeForMode();
+
+    BackupRestoreSession session_;
+    bool refreshing_ = false;
+
+    QLabel *banner_ = nullptr;
+    QRadioButton *backUpOption_ = nullptr;
+    QRadioButton *restoreOption_ = nullptr;
+    QLabel *roleCaption_ = nullptr;
+    QComboBox *drives_ = nullptr;
+    QListWidget *folders_ = nullptr;
+    QListWidget *logFiles_ = nullptr;
+    QLabel *location_ = nullptr;
+    QPlainTextEdit *logPathBox_ = nullptr;
+    QTableWidget *grid_ = nullptr;
+    QPushButton *action_ = nullptr;
+    QPushButton *close_ = nullptr;
+};
+
+} // namespace cc::dbaccess::gui

@@ -1,0 +1,307 @@
+// Back-up and restore as the window runs them, on real files.
+#include "MaintenanceTestSupport.h"
+
+#include "db/BackupRestoreSession.h"
+#include "db/BackupRestoreTexts.h"
+#include "db/ComputerSetup.h"
+#include "db/FileSetReplacement.h"
+#include "db/MaintenanceRecovery.h"
+#include "db/ServicesGate.h"
+
+#include "platform/settings/Settings.h"
+
+namespace cc::dbaccess::test {
+namespace {
+
+using namespace backuptext;
+using cc::ui::Answer;
+
+class BackupRestore : public DbFilesTest {
+protected:
+    void SetUp() override
+    {
+        DbFilesTest::SetUp();
+        setServicesClosedQuery([this] { return servicesClosed; });
+        computerSetup().ComputerSetupCalender = 2;
+        MakeDataFolder();
+        makeFile(databasePath(DbFile::Main), mainPassword(), {QStringLiteral("ComputerRegistration")});
+        makeFile(databasePath(DbFile::MainLocal), localPassword(), {QStringLiteral("ComputerSetup")});
+        makeFile(databasePath(DbFile::Current), mainPassword(), {QStringLiteral("PendingOrderZCC")});
+        makeFile(databasePath(DbFile::History, QStringLiteral("2031")), localPassword(), {QStringLiteral("RecordCard2031ZCC")});
+        QDir(dataFolderPath()).mkdir(QStringLiteral("Signature"));
+        writeText(QDir(dataFolderPath()).filePath(QStringLiteral("Signature/S01.ZCC")), "signature");
+        writeText(QDir(dataFolderPath()).filePath(QStringLiteral("readme.txt")), "notes");
+    }
+
+    void TearDown() override
+    {
+        setFileStepFault({});
+        setServicesClosedQuery({});
+        computerSetup() = {};
+        DbFilesTest::TearDown();
+    }
+
+    QString programFile(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    QString backups() const { return programFile(QStringLiteral("BAK-ZOTA")); }
+    QString firstBackup() const
+    {
+        return QDir(backups()).filePath(QStringLiteral("BAK-ZOTA-20310304-2031-03-04-10-20-30"));
+    }
+
+    static QStringList liveFiles()
+    {
+        return {databasePath(DbFile::Main), databasePath(DbFile::MainLocal), databasePath(DbFile::Current),
+                databasePath(DbFile::History, QStringLiteral("2031"))};
+    }
+    static QMap<QString, QByteArray> snapshot()
+    {
+        QMap<QString, QByteArray> bytes;
+        for (const QString &path : liveFiles())
+            bytes[path] = fileBytes(path);
+        return bytes;
+    }
+    static void spoilLiveFiles()
+    {
+        for (const QString &path : liveFiles())
+            writeText(path, "changed since the back-up");
+    }
+    // Working files left in the program folder or the data folder.
+    QStringList leftovers() const
+    {
+        QStringList found;
+        for (const QString &dir : {folder.path(), dataFolderPath()}) {
+            for (const QString &name : filesIn(dir)) {
+                if (name.endsWith(QLatin1String("$")) || name.startsWith(QLatin1Char('$')))
+                    found << name;
+            }
+        }
+        return found;
+    }
+
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const auto &shown : boxes->messages())
+            texts << shown.request.text;
+        return texts;
+    }
+
+    void backUp()
+    {
+        session.load();
+        boxes->queueAnswer(Answer::Yes);
+        session.action();
+    }
+
+    // Restore mode, the central log opened from the back-up folder, its row chosen.
+    void restore(int row = 1)
+    {
+        session.selectMode(BackupMode::Restore);
+        session.changeFolder(backups());
+        session.clickLogFile(QStringLiteral("BAK-ZOTA-20310304.ZCC"));
+        session.setCurrentRow(row);
+        boxes->queueAnswer(Answer::Yes);
+        session.action();
+    }
+
+    bool servicesClosed = true;
+    QDateTime clockTime{QDate(2031, 3, 4), QTime(10, 20, 30)};
+    BackupRestoreSession session{[this] { return clockTime; }};
+};
+
+TEST_F(BackupRestore, ABackUpCopiesEveryDatabaseFileIntoADatedFolderAndLogsIt)
+{
+    const QMap<QString, QByteArray> live = snapshot();
+    backUp();
+
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+    EXPECT_EQ(filesIn(firstBackup()), (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainlocalZOTA.ZCC")}));
+    const QString data = QDir(firstBackup()).filePath(QStringLiteral("SVRCC"));
+    // Plain files with the data suffix only: no sub-folder, no other file.
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("SvrSumCC.ZCC"), QStringLiteral("SvTrnCC2031.ZCC")}));
+    EXPECT_EQ(fileBytes(QDir(firstBackup()).filePath(QStringLiteral("MainZOTA.ZCC"))), live[databasePath(DbFile::Main)]);
+    EXPECT_EQ(fileBytes(QDir(data).filePath(QStringLiteral("SvrSumCC.ZCC"))), live[databasePath(DbFile::Current)]);
+
+    // The week's central log: header and one entry, in their byte layout.
+    const QByteArray log = fileBytes(QDir(backups()).filePath(QStringLiteral("BAK-ZOTA-20310304.ZCC")));
+    ASSERT_EQ(log.size(), 512);
+    EXPECT_EQ(log.left(8).toHex(), QByteArray("4a9ff4c9ed64e740"));
+    EXPECT_EQ(log.mid(8, 20), QByteArray("ZUK(R)-BackUpRestore"));
+    EXPECT_EQ(log.mid(28, 4).toHex(), QByteArray("0000803f"));
+    const QByteArray name = "BAK-ZOTA-20310304-2031-03-04-10-20-30";
+    EXPECT_EQ(log.mid(256, 64), name + QByteArray(64 - name.size(), ' '));
+    EXPECT_EQ(log.mid(320, 192).trimmed(), firstBackup().toUtf8());
+
+    const BackupRestoreState &state = session.state();
+    EXPECT_EQ(state.bannerStyle, 3);
+    EXPECT_EQ(state.bannerText, QLatin1String(kBannerClosed));
+    ASSERT_EQ(state.grid.entries.size(), 1);
+    EXPECT_TRUE(state.grid.visible);
+    EXPECT_EQ(state.grid.currentRow, 1);
+    EXPECT_EQ(state.grid.entries[0].folderPath, firstBackup());
+    EXPECT_EQ(state.grid.entries[0].folderName, QLatin1String(name));
+}
+
+TEST_F(BackupRestore, ARestoreBringsBackEveryFileByteForByte)
+{
+    const QMap<QString, QByteArray> backedUp = snapshot();
+    backUp();
+    spoilLiveFiles();
+    const QString later = databasePath(DbFile::History, QStringLiteral("2032"));
+    writeText(later, "a later year");
+    boxes->clear();
+
+    restore();
+
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kRestoreFinished)}));
+    EXPECT_EQ(snapshot(), backedUp);
+    EXPECT_EQ(rowCounts(databasePath(DbFile::Current), mainPassword()).value(QStringLiteral("PendingOrderZCC")), 3);
+    EXPECT_EQ(fileBytes(later), QByteArray("a later year"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(BackupRestore, ARestoreThatCannotPutEveryFileInPlaceChangesNothing)
+{
+    backUp();
+    const QString backedUpMain = QDir(firstBackup()).filePath(QStringLiteral("MainZOTA.ZCC"));
+    const QString dataCopy = QDir(firstBackup()).filePath(QStringLiteral("SVRCC"));
+    struct Case {
+        const char *label;
+        bool mainZotaMissing;
+        FileStepFault fault;
+    };
+    const QList<Case> cases{
+        {"a file of the back-up is missing", true, {}},
+        {"a copy fails", false,
+         [](FileStep step, const QString &path) { return step == FileStep::CopyFile && path.endsWith("SvrSumCC.ZCC"); }},
+        {"a file cannot take its place", false,
+         [](FileStep step, const QString &path) { return step == FileStep::MoveIn && path.contains("SvTrnCC2031"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        spoilLiveFiles();
+        const QMap<QString, QByteArray> before = snapshot();
+        if (c.mainZotaMissing)
+            QFile::rename(backedUpMain, backedUpMain + QStringLiteral(".away"));
+        boxes->clear();
+        {
+            InjectedFault fault(c.fault);
+            restore();
+        }
+        if (c.mainZotaMissing)
+            QFile::rename(backedUpMain + QStringLiteral(".away"), backedUpMain);
+        EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kRestoreFailed)}));
+        EXPECT_EQ(snapshot(), before);
+        EXPECT_EQ(leftovers(), QStringList());
+        EXPECT_EQ(filesIn(dataCopy).size(), 2);
+    }
+}
+
+TEST_F(BackupRestore, ARestoreInterruptedWhileSwappingIsFinishedAtTheNextStart)
+{
+    const QMap<QString, QByteArray> backedUp = snapshot();
+    backUp();
+    spoilLiveFiles();
+    {
+        // The third file cannot move in, and nothing can be swapped back.
+        InjectedFault fault([](FileStep step, const QString &path) {
+            return (step == FileStep::MoveIn && path.contains("SvrSumCC")) || step == FileStep::PutBack;
+        });
+        restore();
+    }
+    EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
+    RecoverMaintenanceLeftovers();
+    EXPECT_EQ(snapshot(), backedUp);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(BackupRestore, OperationsRefuseWhileTheServicesAreOpen)
+{
+    servicesClosed = false;
+    backUp();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kServicesStillOpen)}));
+    EXPECT_EQ(QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_EQ(session.state().bannerText, QLatin1String(kBannerClosed));
+
+    boxes->clear();
+    EXPECT_FALSE(session.restoreFromBackup());
+    EXPECT_EQ(shownTexts(), QStringList{QLatin1String(kServicesStillOpen)});
+}
+
+TEST_F(BackupRestore, NothingIsBackedUpWithoutCalendarPositionOrDataFolder)
+{
+    setCurrentPeriodSource({});
+    session.load();
+    EXPECT_EQ(shownTexts(), QStringList{QLatin1String(kNoCalendarPosition)});
+    EXPECT_FALSE(session.state().actionEnabled);
+    session.action();
+    EXPECT_EQ(boxes->messages().size(), 1);
+
+    setCurrentPeriodSource([] { return CurrentPeriod{QStringLiteral("20310304"), 3}; });
+    QDir(dataFolderPath()).removeRecursively();
+    boxes->clear();
+    backUp();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kNoDataToBackUp)}));
+    EXPECT_EQ(QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot), QStringList());
+    EXPECT_FALSE(session.state().grid.visible);
+}
+
+TEST_F(BackupRestore, AWorkStationBacksUpItsOwnFilesOnly)
+{
+    computerSetup().ComputerSetupCalender = 1;
+    writeText(programFile(QStringLiteral("WSTR01.ZCC")), "work-station 1");
+    writeText(programFile(QStringLiteral("wstrB.ZCC")), "work-station B");
+    writeText(programFile(QStringLiteral("WSTR01.txt")), "other");
+    backUp();
+    EXPECT_EQ(session.state().role.caption, QStringLiteral("CC - WORKSTATION"));
+    const QString made = programFile(QStringLiteral("BAK-CCWS/BAK-CCWS-20310304-2031-03-04-10-20-30"));
+    EXPECT_EQ(QDir(made).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("MainlocalZOTA.ZCC"), QStringLiteral("WSTR01.ZCC"), QStringLiteral("wstrB.ZCC")}));
+}
+
+TEST_F(BackupRestore, TheGridShowsTheLastEntryAndAnEmptyRowRestoresNothing)
+{
+    session.load();
+    for (int i = 1; i <= 7; ++i)
+        appendBackupLogEntry(session.state().logPath,
+                             {QStringLiteral("B%1").arg(i), QStringLiteral("/nowhere/B%1").arg(i)}, clockTime);
+    session.load();
+    EXPECT_EQ(session.state().grid.currentRow, 7);
+    EXPECT_EQ(session.state().grid.topRow, 2);
+    EXPECT_EQ(session.state().logPathBox, session.state().logPath);
+
+    session.selectMode(BackupMode::Restore);
+    EXPECT_EQ(session.state().locationCaption, QLatin1String(kRestoreLocation));
+    EXPECT_TRUE(session.state().logPathBoxEnabled);
+    session.changeFolder(backups());
+    EXPECT_EQ(session.state().grid.topRow, 6);
+
+    session.setCurrentRow(8);
+    boxes->clear();
+    boxes->queueAnswer(Answer::Yes);
+    session.action();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kNothingSelected)}));
+
+    session.setCurrentRow(3);
+    boxes->clear();
+    boxes->queueAnswer(Answer::Yes);
+    session.action();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kNoDataToRestore)}));
+}
+
+TEST_F(BackupRestore, ADriveThatCannotBeReadFallsBackToTheProgramFoldersDrive)
+{
+    session.load();
+    boxes->clear();
+    session.changeDrive(programFile(QStringLiteral("no-such-drive/")));
+    ASSERT_EQ(boxes->messages().size(), 1);
+    const cc::ui::MessageBoxRequest &box = boxes->messages()[0].request;
+    EXPECT_EQ(box.text, QLatin1String(kDriveUnavailable));
+    EXPECT_EQ(box.title, QLatin1String(kDriveUnavailableTitle));
+    EXPECT_EQ(box.defaultAnswer, Answer::Cancel);
+    EXPECT_EQ(session.state().drive, BackupRestoreSession::driveOf(folder.path()));
+}
+
+} // namespace
+} // namespace cc::dbaccess::test

@@ -1,0 +1,266 @@
+// Index repair of the current database, MainZOTA and a history database.
+#include "MaintenanceTestSupport.h"
+
+#include "db/IndexRepair.h"
+#include "db/Rebuild.h"
+#include "db/TableCopy.h"
+
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+namespace cc::dbaccess::test {
+namespace {
+
+using cc::db::Database;
+
+QString describe(const QList<RepairIndex> &indexes)
+{
+    QStringList parts;
+    for (const RepairIndex &index : indexes)
+        parts << index.name + QLatin1Char(':') + index.column;
+    return parts.join(QLatin1Char(' '));
+}
+
+// "Ndex:Code Ndex1:DescKey" for the indexes a table has, in their order.
+QString indexesOf(Database &db, const QString &table)
+{
+    QStringList parts;
+    const cc::db::TableDef def = db.tableDef(table);
+    for (const cc::db::IndexDef &index : def.indexes())
+        parts << index.name + QLatin1Char(':') + index.field;
+    return parts.join(QLatin1Char(' '));
+}
+
+// The sets the repair makes, entry by entry, as the system defines them.
+TEST(IndexRepairCatalogue, EntriesAddTheSystemsIndexSets)
+{
+    struct Expected {
+        RepairCatalogue catalogue;
+        const char *marker;
+        const char *indexes;
+    };
+    const QList<Expected> expected{
+        {RepairCatalogue::Current, "Ndex", "Ndex:KeyCode"},
+        {RepairCatalogue::Current, "Ndex", "Ndex:NumberTRN Ndex1:SPNumber Ndex3:ItemCode Ndex4:OutletCode Ndex5:NoUrut"},
+        {RepairCatalogue::Current, "Ndex", "Ndex:CustCode Ndex1:DescKey Ndex2:DescCode"},
+        {RepairCatalogue::Current, "Ndex",
+         "Ndex:Code Ndex1:HandleBySalesman Ndex2:UnderArea Ndex3:UnderDepo Ndex4:UnderStockPoint Ndex5:UnderRoute"},
+        {RepairCatalogue::Current, "Ndex",
+         "Ndex:Code Ndex1:HandleBySalesman Ndex2:HandleByCollector Ndex3:HandleByDeliveryMan "
+         "Ndex4:UnderSubRouteCode Ndex5:ActivateAssignCapability Ndex6:OutletType"},
+        {RepairCatalogue::Current, "Ndex", "Ndex:Code"},
+        {RepairCatalogue::Current, "Ndex", "Ndex:Code"},
+        {RepairCatalogue::Current, "Ndex",
+         "Ndex:WorkStationName Ndex1:SubrouteCodeInUsed Ndex2:SalesmanCodeInUsed Ndex3:AccessedFromModule"},
+        {RepairCatalogue::Current, "Ndex", "Ndex:NoUrut"},
+        {RepairCatalogue::Current, "InternationalWeek", "InternationalWeek:InternationalWeek"},
+        {RepairCatalogue::Main, "InternationalWeek", "InternationalWeek:InternationalWeek"},
+        {RepairCatalogue::Main, "Ndex", "Ndex:ComputerTCPIP"},
+        {RepairCatalogue::History, "Ndex", "Ndex:ItemCode Ndex1:PrincipalCode Ndex2:GroupProduct"},
+        {RepairCatalogue::History, "Ndex", "Ndex:NumberTRN Ndex1:SPNumber Ndex3:ItemCode Ndex4:OutletCode Ndex5:NoUrut"},
+        {RepairCatalogue::History, "Ndex",
+         "Ndex:ReferenceDate Ndex1:ReferenceNumber Ndex2:NoUrut Ndex3:DescKey Ndex4:DescCode"},
+        {RepairCatalogue::History, "Ndex",
+         "Ndex:Code Ndex1:DateTRN Ndex2:ConfirmNumberTRN Ndex3:RefDate Ndex4:RefNumber Ndex5:NoUrut "
+         "Ndex6:DescKey Ndex7:DescCode"},
+        {RepairCatalogue::History, "Ndex", "Ndex:CustCode Ndex1:DescKey Ndex2:DescCode"},
+        {RepairCatalogue::History, "Ndex", "Ndex:KeyCode Ndex1:DescKey Ndex2:DescCode"},
+    };
+    QList<QString> actual;
+    QList<QString> wanted;
+    for (RepairCatalogue catalogue : {RepairCatalogue::Current, RepairCatalogue::Main, RepairCatalogue::History}) {
+        for (const RepairEntry &entry : repairCatalogue(catalogue))
+            actual << entry.marker + QStringLiteral(" | ") + describe(entry.indexes);
+    }
+    for (const Expected &e : expected)
+        wanted << QLatin1String(e.marker) + QStringLiteral(" | ") + QLatin1String(e.indexes);
+    EXPECT_EQ(actual, wanted);
+}
+
+TEST(IndexRepairCatalogue, NameTestsReachTheirTables)
+{
+    struct Case {
+        RepairCatalogue catalogue;
+        const char *table;
+        int firstEntry; // -1: no entry
+    };
+    const QList<Case> cases{
+        {RepairCatalogue::Current, "tmpPendingOrderZCC", 1},
+        {RepairCatalogue::Current, "ServerMasterInternalPriceListZCC", -1},
+        {RepairCatalogue::Current, "ServerMasterManPowerLevel2S01ZCC", 5},
+        {RepairCatalogue::Current, "ServerMasterManPowerZCC", 6},
+        {RepairCatalogue::Current, "ServerMasterPriceTypeZCC", 6},
+        {RepairCatalogue::Current, "ServerMasterCustomerGroupZCC", 4},
+        {RepairCatalogue::Current, "tmpYear2031", 9},
+        {RepairCatalogue::Current, "serverMasterCustomerZCC", -1}, // letter case counts
+        {RepairCatalogue::Main, "ComputerRegistration", 1},
+        {RepairCatalogue::History, "SPVCallsRecordCard2031ZCC", 2},
+        {RepairCatalogue::History, "RecordCard2031ZCC", 3},
+        {RepairCatalogue::History, "RecordCard203103ZCC", 4},
+        {RepairCatalogue::History, "RecordCard200203ZCC", 4},
+        {RepairCatalogue::History, "CallsCycleServerLog20310304ZCC", 1},
+        {RepairCatalogue::History, "TotalCallsZCC", -1},
+    };
+    for (const Case &c : cases) {
+        int first = -1;
+        const QList<RepairEntry> &entries = repairCatalogue(c.catalogue);
+        for (int i = 0; i < entries.size() && first < 0; ++i) {
+            if (entryReaches(entries[i], QLatin1String(c.table), QStringLiteral("ZCC")))
+                first = i;
+        }
+        EXPECT_EQ(first, c.firstEntry) << c.table;
+    }
+}
+
+// The yearly record-card table of a file whose suffix begins with the digits
+// of a month is still the yearly table.
+TEST(IndexRepairCatalogue, AYearlyRecordCardIsNotTakenForAMonthlyOne)
+{
+    const RepairEntry &yearly = repairCatalogue(RepairCatalogue::History)[3];
+    EXPECT_TRUE(entryReaches(yearly, QStringLiteral("RecordCard200201A"), QStringLiteral("01A")));
+    EXPECT_FALSE(entryReaches(yearly, QStringLiteral("RecordCard20020301A"), QStringLiteral("01A")));
+}
+
+class IndexRepair : public DbFilesTest {
+protected:
+    void SetUp() override
+    {
+        DbFilesTest::SetUp();
+        MakeDataFolder();
+    }
+
+    // A table with Text columns and no index.
+    static void addTable(Database &db, const QString &table, const QStringList &columns)
+    {
+        QStringList declared;
+        for (const QString &column : columns)
+            declared << column + QStringLiteral(" Text(20)");
+        db.execute(QStringLiteral("CREATE TABLE [%1] (%2)").arg(table, declared.join(QStringLiteral(", "))));
+    }
+
+    static std::shared_ptr<Database> openFile(const QString &path, const QString &password)
+    {
+        return cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false,
+                                                                           openConnectText(password));
+    }
+};
+
+TEST_F(IndexRepair, ACopiedTableGetsItsIndexesAndSystemTablesAreLeftAlone)
+{
+    // The pending-order table as the schema makes it, copied into the current
+    // database by query: the copy has no index.
+    const QString made = QDir(folder.path()).filePath(QStringLiteral("made.ZCC"));
+    const QString current = databasePath(DbFile::Current);
+    createWith(made, mainPassword());
+    createWith(current, mainPassword());
+    const QString pendingOrder = cc::schema::tableName(cc::schema::pendingOrderLayout(), QStringLiteral("ZCC"));
+    {
+        auto source = openFile(made, mainPassword());
+        cc::db::TableDef def(pendingOrder);
+        for (const cc::schema::ColumnLayout &column : cc::schema::pendingOrderLayout().columns)
+            def.addField(QLatin1String(column.name), column.type, column.size);
+        for (const cc::schema::IndexLayout &index : cc::schema::pendingOrderLayout().indexes)
+            def.addIndex(QLatin1String(index.name), QLatin1String(index.column), index.primary, index.unique);
+        source->appendTableDef(def);
+        copyTable(*source, pendingOrder, current);
+        source->close();
+    }
+    {
+        auto db = openFile(current, mainPassword());
+        ASSERT_EQ(indexesOf(*db, pendingOrder), QString());
+        for (const char *name : {"MSysPendingOrderZCC", "msysYear2031", "~tmpPendingOrderZCC"})
+            addTable(*db, QLatin1String(name), {QStringLiteral("NumberTRN"), QStringLiteral("InternationalWeek")});
+        addTable(*db, QStringLiteral("ServerMasterInternalPriceListZCC"), {QStringLiteral("Code")});
+        addTable(*db, QStringLiteral("ServerMasterManPowerLevel2S01ZCC"), {QStringLiteral("Code")});
+        addTable(*db, QStringLiteral("Year2031"), {QStringLiteral("Week"), QStringLiteral("InternationalWeek")});
+        // Reached by the customer entry but without its second column: it keeps
+        // Ndex, and the tables after it are still repaired.
+        addTable(*db, QStringLiteral("ServerMasterCustomerGroupZCC"), {QStringLiteral("Code")});
+        addTable(*db, QStringLiteral("SubRouteSequenceS01ZCC"), {QStringLiteral("NoUrut"), QStringLiteral("Code")});
+        // The marker alone, on any column, means complete.
+        addTable(*db, QStringLiteral("OutletPositionSubRouteS01ZCC"), {QStringLiteral("KeyCode"), QStringLiteral("Other")});
+        db->createIndex(QStringLiteral("OutletPositionSubRouteS01ZCC"), {QStringLiteral("Ndex"), QStringLiteral("Other")});
+        db->close();
+    }
+
+    RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), kMainFamilyFlag);
+
+    auto db = openFile(current, mainPassword());
+    const QList<std::pair<const char *, const char *>> expected{
+        {"PendingOrderZCC", "Ndex:NumberTRN Ndex1:SPNumber Ndex3:ItemCode Ndex4:OutletCode Ndex5:NoUrut"},
+        {"MSysPendingOrderZCC", ""},
+        {"msysYear2031", ""},
+        {"~tmpPendingOrderZCC", ""},
+        {"ServerMasterInternalPriceListZCC", ""},
+        {"ServerMasterManPowerLevel2S01ZCC", "Ndex:Code"},
+        {"Year2031", "InternationalWeek:InternationalWeek"},
+        {"ServerMasterCustomerGroupZCC", "Ndex:Code"},
+        {"SubRouteSequenceS01ZCC", "Ndex:NoUrut"},
+        {"OutletPositionSubRouteS01ZCC", "Ndex:Other"},
+    };
+    for (const auto &[table, indexes] : expected)
+        EXPECT_EQ(indexesOf(*db, QLatin1String(table)), QLatin1String(indexes)) << table;
+    // Rows and columns are untouched; the indexes are plain ones.
+    EXPECT_EQ(db->tableDef(pendingOrder).fields().size(), int(cc::schema::pendingOrderLayout().columns.size()));
+    EXPECT_FALSE(db->tableDef(pendingOrder).index(QStringLiteral("Ndex"))->primary);
+}
+
+TEST_F(IndexRepair, HistoryAndSetUpDatabasesFollowTheirCatalogues)
+{
+    const QString history = databasePath(DbFile::History, QStringLiteral("2030"));
+    createWith(history, localPassword());
+    {
+        auto db = openFile(history, localPassword());
+        addTable(*db, QStringLiteral("SPVCallsRecordCard2030ZCC"),
+                 {QStringLiteral("ReferenceDate"), QStringLiteral("ReferenceNumber"), QStringLiteral("NoUrut"),
+                  QStringLiteral("DescKey"), QStringLiteral("DescCode")});
+        addTable(*db, QStringLiteral("RecordCard203004ZCC"),
+                 {QStringLiteral("CustCode"), QStringLiteral("DescKey"), QStringLiteral("DescCode")});
+        QStringList yearly;
+        for (const cc::schema::ColumnLayout &column : cc::schema::salesRecordCardLayout().columns)
+            yearly << QLatin1String(column.name);
+        addTable(*db, QStringLiteral("RecordCard2030ZCC"), yearly);
+        db->close();
+    }
+    RepairIndexesHistory(databasePathWithoutExtension(DbFile::History, QStringLiteral("2030")), kLocalFamilyFlag);
+    {
+        auto db = openFile(history, localPassword());
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("SPVCallsRecordCard2030ZCC")),
+                  QStringLiteral("Ndex:ReferenceDate Ndex1:ReferenceNumber Ndex2:NoUrut Ndex3:DescKey Ndex4:DescCode"));
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard203004ZCC")),
+                  QStringLiteral("Ndex:CustCode Ndex1:DescKey Ndex2:DescCode"));
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard2030ZCC")),
+                  QStringLiteral("Ndex:Code Ndex1:DateTRN Ndex2:ConfirmNumberTRN Ndex3:RefDate Ndex4:RefNumber "
+                                 "Ndex5:NoUrut Ndex6:DescKey Ndex7:DescCode"));
+        db->close();
+    }
+
+    const QString main = databasePath(DbFile::Main);
+    createWith(main, mainPassword());
+    {
+        auto db = openFile(main, mainPassword());
+        addTable(*db, QStringLiteral("ComputerRegistration"), {QStringLiteral("ComputerTCPIP"), QStringLiteral("ComputerPassword")});
+        addTable(*db, QStringLiteral("PendingOrderZCC"), {QStringLiteral("NumberTRN")});
+        db->close();
+    }
+    RepairIndexesMain(databasePathWithoutExtension(DbFile::Main), kMainFamilyFlag);
+    auto db = openFile(main, mainPassword());
+    EXPECT_EQ(indexesOf(*db, QStringLiteral("ComputerRegistration")), QStringLiteral("Ndex:ComputerTCPIP"));
+    EXPECT_EQ(indexesOf(*db, QStringLiteral("PendingOrderZCC")), QString());
+}
+
+TEST_F(IndexRepair, AMissingFileIsMadeAndAFileThatDoesNotOpenIsLeftAlone)
+{
+    RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), kMainFamilyFlag);
+    EXPECT_EQ(openWith(databasePath(DbFile::Current), mainPassword()), 0);
+
+    const QString history = databasePath(DbFile::History, QStringLiteral("2030"));
+    makeFile(history, mainPassword(), {QStringLiteral("RecordCard2030ZCC")});
+    const QByteArray before = fileBytes(history);
+    RepairIndexesHistory(databasePathWithoutExtension(DbFile::History, QStringLiteral("2030")), kLocalFamilyFlag);
+    EXPECT_EQ(fileBytes(history), before);
+    EXPECT_EQ(boxes->messages().size(), 0);
+}
+
+} // namespace
+} // namespace cc::dbaccess::test

@@ -1,0 +1,115 @@
+// The working names of whole-file maintenance, the replacement that never
+// deletes before the new file is in place, and the recovery at the next start.
+#include "MaintenanceTestSupport.h"
+
+#include "db/MaintenanceRecovery.h"
+
+#include "platform/settings/Settings.h"
+
+namespace cc::dbaccess::test {
+namespace {
+
+class MaintenanceFiles : public DbFilesTest {
+protected:
+    QString inProgram(const QString &name) const { return QDir(folder.path()).filePath(name); }
+    QString inData(const QString &name) const { return QDir(dataFolderPath()).filePath(name); }
+};
+
+TEST_F(MaintenanceFiles, WorkingNamesFollowTheDataSuffix)
+{
+    cc::platform::Settings::setValue(QStringLiteral("DataGuard/DataSuffix"), QStringLiteral("ABC"));
+    cc::platform::DataGuard::instance().PrepareGuard();
+    EXPECT_EQ(conversionWorkingPath(inProgram(QStringLiteral("MainZOTA.ABC"))), inProgram(QStringLiteral("MainZOTA.AB$")));
+    EXPECT_EQ(rebuildWorkingPath(inProgram(QStringLiteral("MainlocalZOTA"))),
+              inProgram(QStringLiteral("MainlocalZOTA$.ABC")));
+    EXPECT_EQ(compactionWorkingPath(inData(QStringLiteral("SvrSumCC.ABC"))), inData(QStringLiteral("$$$SvrSumCC.ABC")));
+    EXPECT_EQ(asidePath(inData(QStringLiteral("SvrSumCC.ABC"))), inData(QStringLiteral("SvrSumCC.ABC.old$")));
+}
+
+// For each step made to fail: what the file holds afterwards, which files the
+// folder holds, and which after the recovery of the next start.
+TEST_F(MaintenanceFiles, ReplacementNeverLosesTheFile)
+{
+    struct Case {
+        const char *label;
+        QList<FileStep> failing;
+        bool thrown;
+        QByteArray content;
+        QStringList filesAfter;
+        QStringList filesAfterRecovery;
+    };
+    const QStringList justTheFile{QStringLiteral("F.ZCC")};
+    const QList<Case> cases{
+        {"no failure", {}, false, "new", justTheFile, justTheFile},
+        {"set aside fails", {FileStep::SetAside}, true, "old", justTheFile, justTheFile},
+        {"move in fails", {FileStep::MoveIn}, true, "old", justTheFile, justTheFile},
+        {"move in and put back fail", {FileStep::MoveIn, FileStep::PutBack}, true, "",
+         {QStringLiteral("F.ZCC.old$")}, justTheFile},
+        {"delete aside fails", {FileStep::DeleteAside}, false, "new",
+         {QStringLiteral("F.ZCC"), QStringLiteral("F.ZCC.old$")}, justTheFile},
+    };
+    const QString original = inProgram(QStringLiteral("F.ZCC"));
+    const QString working = inProgram(QStringLiteral("$$$F.ZCC"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (const QString &name : filesIn(folder.path())) {
+            if (name != QLatin1String("ccserver.ini"))
+                QFile::remove(inProgram(name));
+        }
+        writeText(original, "old");
+        writeText(working, "new");
+        bool thrown = false;
+        {
+            InjectedFault fault([&](FileStep step, const QString &) { return c.failing.contains(step); });
+            try {
+                replaceWithWorkingFile(original, working);
+            } catch (const FileStepError &) {
+                thrown = true;
+            }
+        }
+        EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(fileBytes(original), c.content);
+        QStringList after = filesIn(folder.path());
+        after.removeAll(QStringLiteral("ccserver.ini"));
+        EXPECT_EQ(after, c.filesAfter);
+
+        RecoverMaintenanceLeftovers();
+        after = filesIn(folder.path());
+        after.removeAll(QStringLiteral("ccserver.ini"));
+        EXPECT_EQ(after, c.filesAfterRecovery);
+        EXPECT_EQ(fileBytes(original), c.content.isEmpty() ? QByteArray("old") : c.content);
+    }
+}
+
+TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
+{
+    MakeDataFolder();
+    const QStringList programFiles{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainZOTA.ZC$"),
+                                   QStringLiteral("MainlocalZOTA$.ZCC"), QStringLiteral("MainlocalZOTA.ZCC.old$"),
+                                   QStringLiteral("Other.ZCC.new$"), QStringLiteral("$$$Gone.ZCC")};
+    const QStringList dataFiles{QStringLiteral("SvrSumCC.ZCC"), QStringLiteral("$$$SvrSumCC.ZCC"),
+                                QStringLiteral("SvrSumCC.ZCC.old$"), QStringLiteral("SvTrnCC2030.ZC$"),
+                                QStringLiteral("Notes.txt")};
+    for (const QString &name : programFiles)
+        writeText(inProgram(name), name.toUtf8());
+    for (const QString &name : dataFiles)
+        writeText(inData(name), name.toUtf8());
+
+    RecoverMaintenanceLeftovers();
+
+    QStringList program = filesIn(folder.path());
+    program.removeAll(QStringLiteral("ccserver.ini"));
+    // MainlocalZOTA comes back from its aside name; the compaction copy of a
+    // file that is missing is kept.
+    EXPECT_EQ(program, (QStringList{QStringLiteral("$$$Gone.ZCC"), QStringLiteral("MainZOTA.ZCC"),
+                                    QStringLiteral("MainlocalZOTA.ZCC")}));
+    EXPECT_EQ(fileBytes(inProgram(QStringLiteral("MainlocalZOTA.ZCC"))), QByteArray("MainlocalZOTA.ZCC.old$"));
+    // The aside copy of a file in place is the old one; a conversion target
+    // whose file is missing is kept.
+    EXPECT_EQ(filesIn(dataFolderPath()),
+              (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("SvTrnCC2030.ZC$"), QStringLiteral("SvrSumCC.ZCC")}));
+    EXPECT_EQ(fileBytes(inData(QStringLiteral("SvrSumCC.ZCC"))), QByteArray("SvrSumCC.ZCC"));
+}
+
+} // namespace
+} // namespace cc::dbaccess::test
