@@ -9,6 +9,7 @@
 #include "platform/ui/UnattendedBoxes.h"
 #include "platform/ui/gui/WidgetBoxes.h"
 #include "startup/StartUpSequence.h"
+#include "startup/StartUpWiring.h"
 #include "startup/UnattendedStart.h"
 #include "startup/gui/WindowedStart.h"
 
@@ -32,6 +33,7 @@ void say(const QString &line)
 // windows (on screen or unattended) live as long as the program.
 void runStartUpSequence(cc::startup::StartUpWindows &windows)
 {
+    cc::startup::installStartUpHooks([&windows](int exitCode) { windows.endProgram(exitCode); });
     cc::startup::Main(windows);
 }
 

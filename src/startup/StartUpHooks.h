@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 
 namespace cc::startup {
 
@@ -15,6 +16,10 @@ struct StartUpHooks {
     std::function<void()> convertServerDatabasesIfOld;
     std::function<void(const QString &source, const QString &target)> copyCalenderTables;
     std::function<void()> loadMasterCalendar;
+    // Steps of the main window's load owned by other subsystems, by the name the
+    // start-up upgrade sequence gives them ("EnsureTaxInvoiceParameter",
+    // "RemoveGeneralRowsFromMultiCredit"); a step without one is passed over.
+    std::map<QString, std::function<void()>> loadSteps;
 };
 
 StartUpHooks &startUpHooks();

@@ -17,6 +17,7 @@ struct StartValues {
     bool InfoCenterLoginPending = true;
     bool PanelFirstShowing = true;    // the log-in panel shows its change-password button
     double ReceivedMessageCounter = 0;
+    bool ProgramEnding = false;       // the end was asked for: no window opens any more
 };
 
 StartValues &startValues();

@@ -1,6 +1,8 @@
 #include "startup/UnattendedStart.h"
 
 #include "platform/ui/UnattendedBoxes.h"
+#include "startup/StartValues.h"
+#include "startup/UnattendedMainWindow.h"
 
 #include <QCoreApplication>
 
@@ -73,6 +75,8 @@ UnattendedStart::UnattendedStart()
 {
 }
 
+UnattendedStart::~UnattendedStart() = default;
+
 void UnattendedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 {
     for (const QString &problem : settings_.problems)
@@ -105,11 +109,16 @@ void UnattendedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 
 void UnattendedStart::showMainWindow()
 {
+    if (startValues().ProgramEnding)
+        return;
     announceMainWindow();
+    main_ = std::make_unique<UnattendedMainWindow>([this](int code) { endProgram(code); });
+    main_->start();
 }
 
 void UnattendedStart::endProgram(int exitCode)
 {
+    startValues().ProgramEnding = true;
     QCoreApplication::exit(exitCode);
 }
 

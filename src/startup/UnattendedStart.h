@@ -11,8 +11,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace cc::startup {
+
+class UnattendedMainWindow;
 
 // Answers the password window from a list, in order; once the list is used
 // up the window is cancelled, so no loop around it runs for ever. What it
@@ -44,13 +47,18 @@ private:
 class UnattendedStart : public StartUpWindows {
 public:
     UnattendedStart();
+    ~UnattendedStart() override;
     void showPanel(std::unique_ptr<PasswordPanelLogic> panel) override;
     void showMainWindow() override;
     void endProgram(int exitCode) override;
     NewServerRow newServerRow() const override { return settings_.newServer; }
 
+    // The main window once it is open.
+    UnattendedMainWindow *mainWindow() const { return main_.get(); }
+
 private:
     UnattendedSettings settings_;
+    std::unique_ptr<UnattendedMainWindow> main_;
 };
 
 } // namespace cc::startup

@@ -7,14 +7,46 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QTcpServer>
+
+#include <array>
+#include <memory>
 
 namespace cc::startup::test {
 
+// Ports no other program holds at the moment: the four listening ports of a
+// server under test, so that tests (and other test runs) do not meet.
+struct TestPorts {
+    quint16 userId = 0;
+    quint16 clientModule = 0;
+    quint16 transaction = 0;
+    quint16 masterCalendar = 0;
+
+    static TestPorts pick()
+    {
+        std::array<std::unique_ptr<QTcpServer>, 4> holders;
+        std::array<quint16, 4> numbers{};
+        for (size_t i = 0; i < holders.size(); ++i) {
+            holders[i] = std::make_unique<QTcpServer>();
+            holders[i]->listen(QHostAddress::LocalHost, 0);
+            numbers[i] = holders[i]->serverPort();
+        }
+        return {numbers[0], numbers[1], numbers[2], numbers[3]};
+    }
+
+    QByteArray settingsGroup() const
+    {
+        return "\n[Ports]\nUserId=" + QByteArray::number(userId) + "\nClientModule=" + QByteArray::number(clientModule)
+               + "\nTransaction=" + QByteArray::number(transaction) + "\nMasterCalendar="
+               + QByteArray::number(masterCalendar) + "\n";
+    }
+};
+
 // A settings file for an unattended start: the computer's name (as the
-// registry value the program reads) and, when `role` is given, the answers of
-// the set-up and log-in panel.
+// registry value the program reads), ports of its own and, when a log-in
+// password is given, the answers of the set-up and log-in panel.
 inline QByteArray unattendedSettings(const QString &computerName, const QString &loginPassword = {},
-                                     bool makeServer = true)
+                                     bool makeServer = true, const TestPorts &ports = TestPorts::pick())
 {
     QByteArray text = "[Registry]\n"
                       "HKEY_LOCAL_MACHINE\\System\\currentcontrolset\\control\\computername\\computername\\computername=\""
@@ -26,7 +58,7 @@ inline QByteArray unattendedSettings(const QString &computerName, const QString 
         text += "LoginPassword=" + loginPassword.toUtf8() + "\n"
                 "InfoCenterAddress=127.0.0.1\nInfoCenterModule=4\nLinkPassword=demolink\nLocation=TEST SITE\n";
     }
-    return text;
+    return text + ports.settingsGroup();
 }
 
 inline void writeSettingsFile(const QString &folder, const QByteArray &text)

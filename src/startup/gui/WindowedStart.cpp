@@ -1,6 +1,7 @@
 #include "startup/gui/WindowedStart.h"
 
-#include "startup/gui/MainWindowShell.h"
+#include "startup/StartValues.h"
+#include "startup/gui/DuruzaDU.h"
 #include "startup/gui/PasswordPanelWindow.h"
 
 #include <QGuiApplication>
@@ -25,7 +26,7 @@ PasswordPanelWindow *WindowedStart::panelWindow() const
     return panel_;
 }
 
-MainWindowShell *WindowedStart::mainWindow() const
+DuruzaDU *WindowedStart::mainWindow() const
 {
     return main_;
 }
@@ -41,19 +42,29 @@ void WindowedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 
 void WindowedStart::showMainWindow()
 {
+    if (startValues().ProgramEnding)
+        return;
     if (!main_) {
-        main_ = new MainWindowShell();
+        DuruzaDU::Callbacks callbacks;
+        callbacks.showLoginPanel = [this] { showPanelAgain(); };
+        callbacks.endProgram = [this](int code) { endProgram(code); };
+        main_ = new DuruzaDU(std::move(callbacks));
         main_->setAttribute(Qt::WA_DeleteOnClose);
-        // Closing the main window ends the program.
-        QObject::connect(main_, &QObject::destroyed, [] { QCoreApplication::exit(0); });
     }
-    main_->restoreScreenPosition();
-    main_->show();
     announceMainWindow();
+    main_->load();
+}
+
+void WindowedStart::showPanelAgain()
+{
+    auto panel = std::make_unique<PasswordPanelLogic>(newServerRow());
+    panel->load();
+    showPanel(std::move(panel));
 }
 
 void WindowedStart::endProgram(int exitCode)
 {
+    startValues().ProgramEnding = true;
     QCoreApplication::exit(exitCode);
 }
 

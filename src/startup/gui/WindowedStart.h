@@ -8,7 +8,7 @@
 
 namespace cc::startup::gui {
 
-class MainWindowShell;
+class DuruzaDU;
 class PasswordPanelWindow;
 
 class WindowedStart : public StartUpWindows {
@@ -21,12 +21,15 @@ public:
     void endProgram(int exitCode) override;
 
     PasswordPanelWindow *panelWindow() const;
-    MainWindowShell *mainWindow() const;
+    DuruzaDU *mainWindow() const;
 
 private:
+    // The normal-mode exit of the main window: the log-in panel again.
+    void showPanelAgain();
+
     GuiPasswordPrompt prompt_;
     QPointer<PasswordPanelWindow> panel_;
-    QPointer<MainWindowShell> main_;
+    QPointer<DuruzaDU> main_;
 };
 
 } // namespace cc::startup::gui

@@ -1,6 +1,6 @@
 #include "platform/os/OperatingSystem.h"
 #include "startup/SetupFiles.h"
-#include "startup/gui/MainWindowShell.h"
+#include "startup/gui/DuruzaDU.h"
 #include "startup/gui/PasswordPanelWindow.h"
 #include "startup/gui/WindowedStart.h"
 

@@ -3,7 +3,7 @@
 #include "startup/AutoStartSetting.h"
 #include "startup/ScreenPosition.h"
 #include "startup/gui/AutoStartSettingWindow.h"
-#include "startup/gui/MainWindowShell.h"
+#include "startup/gui/DuruzaDU.h"
 #include "startup/gui/Twips.h"
 
 #include "ModalDriver.h"
@@ -20,7 +20,7 @@ using cc::startup::test::StartUpTestFolder;
 
 namespace {
 
-class ShellTest : public StartUpTestFolder {
+class MainWindowTest : public StartUpTestFolder {
 protected:
     void TearDown() override
     {
@@ -39,23 +39,23 @@ QString regularValue()
 
 } // namespace
 
-TEST_F(ShellTest, CaptionAndAutoStartItemDisabledOnTheNtFamily)
+TEST_F(MainWindowTest, CaptionAndAutoStartItemDisabledOnTheNtFamily)
 {
     cc::platform::setWindowsNT(true);
-    MainWindowShell nt;
+    DuruzaDU nt;
     EXPECT_EQ(nt.windowTitle(), QStringLiteral("CALLS-CYCLE KOV by Vantrel International"));
     EXPECT_FALSE(nt.autoStartSettingAction()->isEnabled());
     EXPECT_EQ(nt.autoStartSettingAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
     EXPECT_EQ(nt.saveScreenPositionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
 
     cc::platform::setWindowsNT(false);
-    MainWindowShell older;
+    DuruzaDU older;
     EXPECT_TRUE(older.autoStartSettingAction()->isEnabled());
 }
 
-TEST_F(ShellTest, StoredPositionIsRestoredAtTheNextLoad)
+TEST_F(MainWindowTest, StoredPositionIsRestoredAtTheNextLoad)
 {
-    MainWindowShell first;
+    DuruzaDU first;
     first.restoreScreenPosition();  // no table yet: the design place is stored
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}), first.place());
 
@@ -65,7 +65,7 @@ TEST_F(ShellTest, StoredPositionIsRestoredAtTheNextLoad)
     ASSERT_EQ(messageTexts(),
               QStringList{QStringLiteral("You have choosen to save this screen position. Are you sure to continue ?")});
 
-    MainWindowShell second;
+    DuruzaDU second;
     second.restoreScreenPosition();
     EXPECT_EQ(second.pos(), QPoint(px(1500), px(3000)));
     EXPECT_EQ(second.size(), QSize(px(9000), px(4500)));
@@ -77,24 +77,24 @@ TEST_F(ShellTest, StoredPositionIsRestoredAtTheNextLoad)
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}).value().left, 1500);
 }
 
-TEST_F(ShellTest, StoredWidthBeyondTheLimitAndMaximisedState)
+TEST_F(MainWindowTest, StoredWidthBeyondTheLimitAndMaximisedState)
 {
     SaveScreenPosition(WindowPlace{0, 0, 0, 13000, 3000});
-    MainWindowShell wide;
+    DuruzaDU wide;
     wide.restoreScreenPosition();
     EXPECT_EQ(wide.width(), px(12000));
 
     SaveScreenPosition(WindowPlace{2, 900, 900, 3000, 3000});
-    MainWindowShell maximised;
+    DuruzaDU maximised;
     maximised.restoreScreenPosition();
     EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
 }
 
-TEST_F(ShellTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
+TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 {
     cc::platform::setWindowsNT(false);
     cc::dbaccess::setLoginPassword(QStringLiteral("right"));
-    MainWindowShell shell;
+    DuruzaDU shell;
     ModalDriver passwords("PasswordForm");
     for (const char *wrong : {"a", "b", "c", "d"})
         passwords.then(typePassword(QString::fromLatin1(wrong)));
@@ -120,7 +120,7 @@ TEST_F(ShellTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
     EXPECT_TRUE(settingOpened);
 }
 
-TEST_F(ShellTest, AutoStartWindowShowsAndSavesTheChoice)
+TEST_F(MainWindowTest, AutoStartWindowShowsAndSavesTheChoice)
 {
     QString value = autoStartProgramPath();
     cc::platform::RegSetValue(cc::platform::Hive::LocalMachine, QLatin1String(kRunKey), cc::platform::REG_SZ,

@@ -1,0 +1,225 @@
+// The main window's load (`Form_Load`).
+#include "startup/MainWindowLogic.h"
+
+#include "calendar/CalendarState.h"
+#include "calendar/ClosingStatusStore.h"
+#include "calendar/DateParameterStore.h"
+#include "calendar/MasterCalendarService.h"
+#include "db/ClosingWorkspace.h"
+#include "db/DatabaseFiles.h"
+#include "db/FileCreation.h"
+#include "db/GuardBracket.h"
+#include "db/IndexRepair.h"
+#include "db/PasswordFamilies.h"
+#include "db/Rebuild.h"
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/db/Database.h"
+#include "platform/db/Engine.h"
+#include "platform/os/SystemCalls.h"
+#include "platform/ui/MessageBox.h"
+#include "schema/UpgradeSequenceRunner.h"
+#include "startup/InfoCenterChecks.h"
+#include "startup/StartUpHooks.h"
+#include "startup/StartValues.h"
+
+#include <QCoro/QCoroTimer>
+
+namespace cc::startup {
+
+namespace {
+
+constexpr int kProgramEndedCode = 1;
+
+// A handle of the load's own on the current database, for the structure
+// upgrades (never a handle a client's request uses). Null when the file does
+// not open: the upgrades then find no table.
+std::shared_ptr<db::Database> openCurrentDatabase(dbaccess::ClosingWorkspace &workspace)
+{
+    using namespace dbaccess;
+    try {
+        MakeDataFolder();
+        const QString path = databasePath(DbFile::Current);
+        CreateDatabaseIfMissing(path, PasswordFamily::Main);
+        platform::setDataGuardMode(dataGuardModeOf(PasswordFamily::Main));
+        const GuardBracket bracket(path);
+        return workspace->openDatabase(path, false, false, openConnectText(openPassword(PasswordFamily::Main)));
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+QDate workingDate()
+{
+    const QDate date = calendar::calendarState().workingDate;
+    return date.isValid() ? date : platform::ProgramClock::today();
+}
+
+} // namespace
+
+QString versionCaption(const QString &versionTag)
+{
+    return kVersionCaptionPrefix + versionTag.mid(3).trimmed();
+}
+
+QCoro::Task<LoadEnd> MainWindowLogic::formLoad()
+{
+    const auto alive = watch();
+    if (m_loading)
+        co_return LoadEnd::Superseded;  // one load at a time; the running one listens when it can
+    m_loading = true;
+    Run run;
+    do {
+        run = co_await loadOnce();
+        if (alive.expired())
+            co_return LoadEnd::Superseded;
+    } while (run.outcome == RunOutcome::RunAgain);
+    m_loading = false;
+    m_face.loadEnded(run.end);
+    Q_EMIT loadFinished(run.end);
+    co_return run.end;
+}
+
+QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
+{
+    const auto alive = watch();
+    m_face.loadPictures();                               // 1
+    if (!upgradeDatabaseStructures())                    // 2 to 9 (10: the slot tables grow with their use)
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+    if (!loadMasterCalendar())                           // 11
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+    calendar::ReadClosingStatus();                       // 12
+
+    if (startValues().InfoCenterLoginPending) {          // 13
+        co_await connectToInfoCenter();
+        if (alive.expired())
+            co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+        if (m_infoCenterRefused) {
+            m_infoCenterRefused = false;
+            co_return Run{RunOutcome::Ended, LoadEnd::Refused};
+        }
+    }
+
+    if (isOwnInfoCenter()) {                             // 14
+        const Run checked = co_await infoCenterChecks();
+        if (alive.expired())
+            co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+        if (checked.outcome == RunOutcome::RunAgain || checked.end == LoadEnd::ProgramEnded)
+            co_return checked;
+    }
+
+    m_face.restoreScreenPosition();                      // 15
+    try {                                                // 16
+        calendar::LoadCurrentDateParameter();
+    } catch (const std::exception &) {
+        // the opener has shown its box; the row is read at the next load
+    }
+    co_return Run{RunOutcome::Ended, listenForClients()};  // 17
+}
+
+bool MainWindowLogic::upgradeDatabaseStructures()
+{
+    using namespace dbaccess;
+    schema::UpgradeHooks hooks;
+    hooks.steps = startUpHooks().loadSteps;
+    hooks.steps[QStringLiteral("CheckDatabaseStructures")] = [] {
+        RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), kMainFamilyFlag);
+        RepairIndexesMain(databasePathWithoutExtension(DbFile::Main), kMainFamilyFlag);
+    };
+    // Steps 3 to 7 stand around the tax-invoice parameters, as the load orders them.
+    const std::function<void()> taxParameters = hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")];
+    hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")] = [this, taxParameters] {
+        m_face.setVersionCaption(versionCaption(startValues().VersionTag));
+        m_exitReentry = false;
+        if (taxParameters)
+            taxParameters();
+        m_face.unloadProgressWindow();
+        if (startValues().IsWindowsNT)
+            m_face.disableAutoStartItem();
+    };
+    // The per-connection tables of the services grow with their connections
+    // and keep every slot in use, so there is nothing to size.
+    hooks.steps[QStringLiteral("EnsureConnectionSlots")] = [] {};
+
+    schema::UpgradeContext context;
+    context.dataSuffix = dataSuffix();
+    context.workingDate = workingDate();
+    context.periodCode = calendar::calendarState().values.currentPeriodCode();
+
+    schema::UpgradeReport report;
+    {
+        ClosingWorkspace workspace(db::Engine::instance().createWorkspace(QStringLiteral("StartUpUpgrades")));
+        const std::shared_ptr<db::Database> current = openCurrentDatabase(workspace);
+        report = schema::RunStartUpUpgrades(current, context, hooks);
+    }
+    if (report.stopped) {
+        ui::messageBox(report.gateMessage, ui::Icon::Critical);
+        m_face.endProgram(kProgramEndedCode);
+        return false;
+    }
+    return true;
+}
+
+bool MainWindowLogic::loadMasterCalendar()
+{
+    if (calendar::startMasterCalendarService() != calendar::MasterCalendarStart::Listening) {
+        // its box has been shown
+        m_face.endProgram(kProgramEndedCode);
+        return false;
+    }
+    calendar::MasterCalendarService *master = calendar::masterCalendarService();
+    m_listeners->guardMasterCalendar(*master);
+    m_statusRow->attachMasterCalendar(master->service());
+    return true;
+}
+
+QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
+{
+    const auto alive = watch();
+    const QDate working = workingDate();
+    if (const auto question = closingDateQuestion(calendar::calendarState().closing, working,
+                                                  platform::ProgramClock::today())) {
+        const ui::Answer answer =
+            ui::messageBox(question->text, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+        if (answer != ui::Answer::Yes) {
+            m_face.endProgram(kProgramEndedCode);
+            co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+        }
+        platform::SetSystemDate(question->newDate);
+        co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
+    }
+
+    if (yearCalendarExists(working)) {
+        m_calendarSaved = 1;
+        co_return Run{};
+    }
+    m_calendarSaved = 0;
+    co_await closeListeners();
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    m_face.showMainWindow();
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    const int saved = co_await m_face.showCalendarWindow();
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    m_calendarSaved = saved;
+    co_return Run{};
+}
+
+LoadEnd MainWindowLogic::listenForClients()
+{
+    const calendar::CalendarPosition &position = calendar::calendarState().values.position;
+    if (position.localPeriodMonth == 0 || position.localPeriodWeek == 0) {
+        m_listeners->closeListener(ServiceKind::UserId);
+        return LoadEnd::NoCalendar;
+    }
+    const platform::Ports ports = platform::Ports::fromSettings();
+    for (ServiceKind kind : kListeningOrder) {
+        if (!m_listeners->listen(kind, ports))
+            return LoadEnd::ListenFailed;  // the services after it are not opened
+    }
+    return LoadEnd::Listening;
+}
+
+} // namespace cc::startup

@@ -1,0 +1,195 @@
+// The main window's log-in to the info-center, its menus, Refresh and exits.
+#include "startup/MainWindowLogic.h"
+
+#include "calendar/CalendarState.h"
+#include "clientsvc/ClientModuleTable.h"
+#include "db/Compaction.h"
+#include "db/ComputerSetup.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+#include "startup/ServerPasswordGate.h"
+#include "startup/StartValues.h"
+
+namespace cc::startup {
+
+namespace {
+
+constexpr int kLinkWaiting = 0;
+constexpr int kLinkFailed = 1;
+constexpr int kLinkCalendarArrived = 10;
+
+} // namespace
+
+bool closeAndRefreshEndsProgram()
+{
+    return platform::Settings::value(QStringLiteral("Server/EndAfterCloseAndRefresh"), false).toBool();
+}
+
+MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
+    : QObject(parent)
+    , m_face(face)
+    , m_link(calendar::ConnectToInfoCenter)
+{
+    // The command runs on its own: its connection's request ends at once, and
+    // the close-all it starts waits for no request of its own.
+    const auto alive = watch();
+    net::CommandHandler closeAndRefresh = [this, alive](net::ConnectionPtr, QString) -> QCoro::Task<> {
+        if (!alive.expired())
+            closeAndRefreshAllDatabasesNow();
+        co_return;
+    };
+    m_listeners = std::make_unique<ServiceListeners>(std::move(closeAndRefresh));
+    m_statusRow = std::make_unique<StatusRow>(*m_listeners);
+}
+
+MainWindowLogic::~MainWindowLogic()
+{
+    m_life.reset();
+    m_statusRow.reset();
+    m_listeners.reset();
+}
+
+QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
+{
+    const auto alive = watch();
+    m_infoCenterRefused = false;
+    m_linkState = kLinkWaiting;
+    const calendar::LinkResult result = co_await m_link();
+    if (alive.expired())
+        co_return result.outcome;
+    startValues().InfoCenterLoginPending = false;
+    switch (result.outcome) {
+    case calendar::LinkOutcome::CalendarArrived:
+        m_linkState = kLinkCalendarArrived;
+        break;
+    case calendar::LinkOutcome::Refused:
+        m_infoCenterRefused = true;
+        m_linkState = kLinkFailed;
+        break;
+    case calendar::LinkOutcome::NoAnswer:
+    case calendar::LinkOutcome::ConnectFailed:
+    case calendar::LinkOutcome::WrongVersion:
+        // A connect that failed at once ends as an info-center that does not answer.
+        m_linkState = kLinkFailed;
+        break;
+    }
+    if (m_linkState == kLinkFailed) {
+        calendar::calendarState().values.position.localPeriodWeek = 0;
+        m_face.showMainWindow();
+    }
+    co_return result.outcome;
+}
+
+QCoro::Task<> MainWindowLogic::refresh()
+{
+    const auto alive = watch();
+    if (m_listeners->isListening(ServiceKind::UserId)) {
+        co_await connectToInfoCenter();
+        co_return;
+    }
+    if (m_loading || m_closing)
+        co_return;  // the load or the close-all under way opens the services when it can
+    startValues().InfoCenterLoginPending = true;
+    co_await formLoad();
+}
+
+QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
+{
+    const auto alive = watch();
+    const MenuItemRule &rule = menuItemRule(item);
+    if (!rule.calendarTest.isEmpty() && calendar::calendarState().values.currentPeriodCode().isEmpty()) {
+        ui::messageBox(rule.calendarTest, ui::Icon::Exclamation);
+        co_return;
+    }
+    m_passwordDenied = CheckServerPassword(m_face.passwordPrompt());
+    if (m_passwordDenied)
+        co_return;
+    if (rule.closingSentence.isEmpty()) {
+        co_await m_face.showItemWindow(item);
+        co_return;
+    }
+    const ui::Answer answer =
+        ui::messageBox(closingQuestion(rule), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+    if (answer != ui::Answer::Yes || m_closing)
+        co_return;
+    m_closing = true;
+    co_await closeAllConnectionsAndDatabases();
+    if (alive.expired())
+        co_return;
+    co_await m_face.showItemWindow(item);
+    if (alive.expired())
+        co_return;
+    co_await restartListeners();
+    if (alive.expired())
+        co_return;
+    m_closing = false;
+    co_await connectToInfoCenter();
+}
+
+bool MainWindowLogic::exitClicked()
+{
+    if (m_exitReentry) {
+        m_exitReentry = false;
+        return false;
+    }
+    m_exitCancel = false;
+    if (dbaccess::computerSetup().ShowMasterServer != 0) {
+        const ui::Answer answer =
+            ui::messageBox(kRefreshQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
+        if (answer != ui::Answer::OK) {
+            m_face.endProgram(0);
+            return true;
+        }
+        if (!m_closing)
+            closeCompactAndEnd();
+        return true;  // the window stays until the program ends
+    }
+    const ui::Answer answer =
+        ui::messageBox(kExitQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
+    if (answer != ui::Answer::OK) {
+        m_exitCancel = true;
+        return true;
+    }
+    startValues().PanelFirstShowing = false;
+    m_face.showLoginPanel();
+    m_exitReentry = true;
+    m_face.unloadMainWindow();
+    return false;
+}
+
+QCoro::Task<> MainWindowLogic::closeCompactAndEnd()
+{
+    const auto alive = watch();
+    m_closing = true;
+    m_face.setBusy(kPreparingToExit);
+    co_await closeAllConnectionsAndDatabases();
+    if (alive.expired())
+        co_return;
+    dbaccess::CompactCurrentAndHistoryDatabases();
+    m_face.endProgram(0);
+}
+
+QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
+{
+    const auto alive = watch();
+    if (m_closing)
+        co_return;  // a close-all runs already
+    if (closeAndRefreshEndsProgram()) {
+        co_await closeCompactAndEnd();
+        co_return;
+    }
+    m_closing = true;
+    m_face.setBusy(kPreparingToExit);
+    co_await closeAllConnectionsAndDatabases();
+    if (alive.expired())
+        co_return;
+    dbaccess::CompactCurrentAndHistoryDatabases();
+    co_await restartListeners();
+    if (alive.expired())
+        co_return;
+    m_closing = false;
+    m_face.setIdle();
+    co_await connectToInfoCenter();
+}
+
+} // namespace cc::startup

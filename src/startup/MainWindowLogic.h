@@ -1,0 +1,123 @@
+// The main window `DuruzaDU` apart from its widgets: its load (`Form_Load`),
+// the log-in to the info-center, the menus with their guard pattern, the
+// close-all with the re-listen, Refresh and the two exits. The window on
+// screen and the unattended start both run it over a MainWindowFace.
+//
+// Every procedure that waits is a coroutine: the event loop goes on serving
+// every connection while it waits, and every wait is bounded. A coroutine
+// that resumes after the window has gone ends at once.
+#pragma once
+
+#include "calendar/InfoCenterLink.h"
+#include "startup/MainMenus.h"
+#include "startup/MainWindowFace.h"
+#include "startup/ServiceListeners.h"
+#include "startup/StatusRow.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace cc::startup {
+
+inline const QString kVersionCaptionPrefix = QStringLiteral("Version : ");
+
+// The version caption: "Version : " and the version tag from its fourth
+// character on, trimmed.
+QString versionCaption(const QString &versionTag);
+
+// Whether the client command "@@CloseAndRefreshAllDatabasesNow@@" ends the
+// program after the compaction: [Server] EndAfterCloseAndRefresh, false by
+// default (the services come back and the info-center log-in is repeated).
+bool closeAndRefreshEndsProgram();
+
+class MainWindowLogic : public QObject {
+    Q_OBJECT
+
+public:
+    using InfoCenterLink = std::function<QCoro::Task<calendar::LinkResult>()>;
+
+    explicit MainWindowLogic(MainWindowFace &face, QObject *parent = nullptr);
+    ~MainWindowLogic() override;
+
+    // The log-in to the info-center (calendar::ConnectToInfoCenter unless a
+    // test gives another).
+    void setInfoCenterLink(InfoCenterLink link) { m_link = std::move(link); }
+
+    // `Form_Load`, with the runs it starts again after a date adjustment.
+    QCoro::Task<LoadEnd> formLoad();
+    bool loading() const { return m_loading; }
+
+    // `mnuRefresh_Click`: while the services listen, only the info-center
+    // log-in; otherwise the whole load again.
+    QCoro::Task<> refresh();
+
+    // A menu item that opens a window, through its guard pattern.
+    QCoro::Task<> menuItemClicked(MenuItem item);
+
+    // `mnuExit.Click` (also the close box). Returns the exit-cancel flag: true
+    // when the window must stay (the operator cancelled, or the closing exit
+    // runs and will end the program itself).
+    bool exitClicked();
+
+    // The client command "@@CloseAndRefreshAllDatabasesNow@@".
+    QCoro::Task<> closeAndRefreshAllDatabasesNow();
+
+    QCoro::Task<> closeAllConnectionsAndDatabases();
+    QCoro::Task<> restartListeners();
+    QCoro::Task<> closeListeners();
+
+    // `ConnectToInfoCenter` as the main window runs it: the link, then with no
+    // calendar `LocalPeriodWeek` 0 and the window shown.
+    QCoro::Task<calendar::LinkOutcome> connectToInfoCenter();
+
+    ServiceListeners &listeners() { return *m_listeners; }
+    StatusRow &statusRow() { return *m_statusRow; }
+
+    // Values of the window.
+    int linkState() const { return m_linkState; }
+    bool passwordDenied() const { return m_passwordDenied; }
+    bool exitReentry() const { return m_exitReentry; }
+    bool exitCancel() const { return m_exitCancel; }
+    int calendarSaved() const { return m_calendarSaved; }
+    bool closing() const { return m_closing; }
+
+Q_SIGNALS:
+    void loadFinished(cc::startup::LoadEnd end);
+
+private:
+    enum class RunOutcome { Ended, RunAgain };
+    struct Run {
+        RunOutcome outcome = RunOutcome::Ended;
+        LoadEnd end = LoadEnd::Listening;
+    };
+
+    QCoro::Task<Run> loadOnce();
+    bool upgradeDatabaseStructures();
+    bool loadMasterCalendar();
+    QCoro::Task<Run> infoCenterChecks();
+    LoadEnd listenForClients();
+    QCoro::Task<> closeCompactAndEnd();
+
+    std::weak_ptr<bool> watch() const { return m_life; }
+
+    MainWindowFace &m_face;
+    InfoCenterLink m_link;
+    std::unique_ptr<ServiceListeners> m_listeners;
+    std::unique_ptr<StatusRow> m_statusRow;
+    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+
+    int m_linkState = 0;
+    bool m_infoCenterRefused = false;
+    bool m_passwordDenied = false;
+    bool m_exitReentry = false;
+    bool m_exitCancel = false;
+    int m_calendarSaved = 0;
+    bool m_loading = false;
+    bool m_closing = false;
+};
+
+} // namespace cc::startup

@@ -1,0 +1,106 @@
+#include "startup/RequestGate.h"
+
+#include "net/Delivery.h"
+#include "platform/settings/Settings.h"
+
+#include <QCoro/QCoroSignal>
+
+namespace cc::startup {
+
+// Counts a request from the moment it passes the gate until its handler ends,
+// however it ends.
+struct RunningRequest {
+    explicit RunningRequest(std::shared_ptr<RequestGate> gate) : gate(std::move(gate)) { ++this->gate->m_running; }
+    ~RunningRequest()
+    {
+        if (--gate->m_running == 0)
+            Q_EMIT gate->idle();
+    }
+    RunningRequest(const RunningRequest &) = delete;
+    RunningRequest &operator=(const RunningRequest &) = delete;
+
+    std::shared_ptr<RequestGate> gate;
+};
+
+std::chrono::milliseconds holdLimitFromSettings()
+{
+    const double seconds = platform::Settings::value(QStringLiteral("Server/HoldSeconds"), 60).toDouble();
+    if (!(seconds > 0))
+        return std::chrono::milliseconds(60000);
+    return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
+}
+
+std::shared_ptr<RequestGate> RequestGate::create(std::chrono::milliseconds holdLimit)
+{
+    std::shared_ptr<RequestGate> gate(new RequestGate(holdLimit));
+    gate->m_self = gate;
+    return gate;
+}
+
+RequestGate::RequestGate(std::chrono::milliseconds holdLimit)
+    : m_holdLimit(holdLimit)
+{
+}
+
+net::DispatchTablePtr RequestGate::guarded(const net::DispatchTable &table, const QStringList &passThrough)
+{
+    auto copy = std::make_shared<net::DispatchTable>(table);
+    for (int i = 0; i < copy->size(); ++i) {
+        const net::CommandEntry &entry = copy->entry(i);
+        if (!entry.handler || passThrough.contains(entry.command))
+            continue;
+        copy->setHandlerAt(i, guard(entry.command, entry.handler));
+    }
+    return copy;
+}
+
+net::CommandHandler RequestGate::guard(QString command, net::CommandHandler handler)
+{
+    std::weak_ptr<RequestGate> weak = m_self;
+    return [weak, command = std::move(command), handler = std::move(handler)](net::ConnectionPtr connection,
+                                                                              QString text) -> QCoro::Task<> {
+        std::shared_ptr<RequestGate> gate = weak.lock();
+        if (gate && gate->isClosed()) {
+            const auto reopened = co_await qCoro(gate.get(), &RequestGate::opened, gate->holdLimit());
+            if (!reopened.has_value()) {
+                co_await net::SingleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
+                co_return;
+            }
+            if (gate->m_dismissed)
+                co_return;
+        }
+        std::optional<RunningRequest> counted;
+        if (gate)
+            counted.emplace(gate);
+        co_await handler(std::move(connection), std::move(text));
+    };
+}
+
+void RequestGate::close()
+{
+    m_closed = true;
+}
+
+void RequestGate::open()
+{
+    if (!m_closed)
+        return;
+    m_closed = false;
+    Q_EMIT opened();
+}
+
+void RequestGate::dismiss()
+{
+    m_dismissed = true;
+    open();
+}
+
+QCoro::Task<bool> RequestGate::drained(std::chrono::milliseconds limit)
+{
+    if (m_running == 0)
+        co_return true;
+    const auto done = co_await qCoro(this, &RequestGate::idle, limit);
+    co_return done.has_value() || m_running == 0;
+}
+
+} // namespace cc::startup

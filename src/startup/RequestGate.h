@@ -1,0 +1,69 @@
+// Holds the requests of the services while the close-all has their database
+// files closed (compaction, rebuild, back-up and restore work on them), and
+// lets the close-all wait until the requests that were already running have
+// ended. Connections accepted earlier stay open meanwhile: what they send is
+// kept waiting at the gate and served once the listeners are back, or, when
+// the gate stays closed longer than the hold limit, refused with the
+// command's error reply. Every wait here is bounded.
+#pragma once
+
+#include "net/DispatchTable.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <chrono>
+#include <memory>
+
+namespace cc::startup {
+
+// The error text of a request that waited at the gate longer than the limit.
+inline constexpr QStringView kHeldTooLong = u"The server is closing its databases. Please try again.";
+
+class RequestGate : public QObject {
+    Q_OBJECT
+
+public:
+    // `holdLimit`: how long a request waits at a closed gate.
+    static std::shared_ptr<RequestGate> create(std::chrono::milliseconds holdLimit);
+
+    // A copy of the table whose handlers pass the gate first; entries without a
+    // handler (answered "Not available.") and the commands in `passThrough`
+    // are left as they are.
+    net::DispatchTablePtr guarded(const net::DispatchTable &table, const QStringList &passThrough = {});
+
+    void close();
+    void open();
+    // Opens the gate for good: the requests held at it end without being
+    // served (their service is going away).
+    void dismiss();
+    bool isClosed() const { return m_closed; }
+    // Requests past the gate whose handler has not ended.
+    int running() const { return m_running; }
+
+    // Waits until no request runs, at most `limit`; false when some still ran.
+    QCoro::Task<bool> drained(std::chrono::milliseconds limit);
+
+    std::chrono::milliseconds holdLimit() const { return m_holdLimit; }
+
+Q_SIGNALS:
+    void opened();
+    void idle();
+
+private:
+    explicit RequestGate(std::chrono::milliseconds holdLimit);
+    net::CommandHandler guard(QString command, net::CommandHandler handler);
+
+    std::weak_ptr<RequestGate> m_self;
+    std::chrono::milliseconds m_holdLimit;
+    bool m_closed = false;
+    bool m_dismissed = false;
+    int m_running = 0;
+
+    friend struct RunningRequest;
+};
+
+// The hold limit of the settings: [Server] HoldSeconds, 60 by default.
+std::chrono::milliseconds holdLimitFromSettings();
+
+} // namespace cc::startup

@@ -1,0 +1,117 @@
+#include "startup/UnattendedMainWindow.h"
+
+#include "calendar/CalendarState.h"
+#include "platform/os/SystemCalls.h"
+#include "platform/settings/Settings.h"
+#include "startup/SetupFiles.h"
+#include "startup/UnattendedCalendar.h"
+
+#include <cstdio>
+
+namespace cc::startup {
+
+namespace {
+
+void say(const QString &line)
+{
+    std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+constexpr int kCalendarLeftUnsaved = 5;
+
+} // namespace
+
+std::chrono::milliseconds unattendedRefreshInterval()
+{
+    const double seconds = platform::Settings::value(QStringLiteral("Unattended/RefreshSeconds"), 60).toDouble();
+    if (!(seconds > 0))
+        return std::chrono::milliseconds(0);
+    return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
+}
+
+UnattendedMainWindow::UnattendedMainWindow(EndProgram endProgram, QObject *parent)
+    : QObject(parent)
+    , m_endProgram(std::move(endProgram))
+    , m_logic(std::make_unique<MainWindowLogic>(*this))
+{
+    m_refresh.setSingleShot(true);
+    connect(&m_refresh, &QTimer::timeout, this, [this] { m_logic->refresh(); });
+}
+
+UnattendedMainWindow::~UnattendedMainWindow() = default;
+
+void UnattendedMainWindow::start()
+{
+    if (makeCalendarAsked()) {
+        runDatabaseWork([] {
+            QDate today = calendar::calendarState().workingDate;
+            if (!today.isValid())
+                today = platform::ProgramClock::today();
+            MakeUnattendedCalendar(today);
+        });
+    }
+    m_logic->formLoad();
+}
+
+void UnattendedMainWindow::loadEnded(LoadEnd end)
+{
+    const platform::Ports ports = platform::Ports::fromSettings();
+    switch (end) {
+    case LoadEnd::Listening:
+        say(QStringLiteral("the services listen on ports %1 (user-ID), %2 (transaction) and %3 (client-module)")
+                .arg(ports.userId)
+                .arg(ports.transaction)
+                .arg(ports.clientModule));
+        break;
+    case LoadEnd::NoCalendar:
+        say(QStringLiteral("no calendar position: the services do not listen"));
+        break;
+    case LoadEnd::ListenFailed:
+        say(QStringLiteral("a port of the services cannot be taken: the services after it do not listen"));
+        break;
+    case LoadEnd::Refused:
+        say(QStringLiteral("the info-center refused the log-in: the services do not listen"));
+        break;
+    case LoadEnd::ProgramEnded:
+    case LoadEnd::Superseded:
+        return;
+    }
+    const std::chrono::milliseconds interval = unattendedRefreshInterval();
+    if (!m_logic->listeners().isListening(ServiceKind::UserId) && interval.count() > 0) {
+        say(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
+        m_refresh.start(interval);
+    }
+}
+
+QCoro::Task<int> UnattendedMainWindow::showCalendarWindow()
+{
+    say(QStringLiteral("the year calendar is missing; the calendar window is not shown unattended "
+                       "([Unattended] MakeCalendar=1 makes a standard one)"));
+    co_return kCalendarLeftUnsaved;
+}
+
+QCoro::Task<> UnattendedMainWindow::showItemWindow(MenuItem item)
+{
+    say(QStringLiteral("the window %1 is not shown unattended").arg(menuItemRule(item).window));
+    co_return;
+}
+
+void UnattendedMainWindow::setBusy(const QString &caption)
+{
+    say(caption);
+}
+
+void UnattendedMainWindow::setIdle()
+{
+    say(QStringLiteral("the databases are closed, compacted and open to the services again"));
+}
+
+void UnattendedMainWindow::endProgram(int exitCode)
+{
+    m_refresh.stop();
+    if (m_endProgram)
+        m_endProgram(exitCode);
+}
+
+} // namespace cc::startup

@@ -1,0 +1,54 @@
+// The main window without widgets, for the unattended start: the same load,
+// services and close-all, with every window answered at once and what the
+// window would show written to standard error. A load that leaves the
+// services closed (no calendar, a refused log-in, a port in use) is tried
+// again by itself, as the operator's Refresh would: every [Unattended]
+// RefreshSeconds seconds (60 by default; 0 never).
+#pragma once
+
+#include "startup/MainWindowFace.h"
+#include "startup/MainWindowLogic.h"
+#include "startup/UnattendedStart.h"
+
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace cc::startup {
+
+// The refresh interval of the settings; zero: no refresh.
+std::chrono::milliseconds unattendedRefreshInterval();
+
+class UnattendedMainWindow : public QObject, public MainWindowFace {
+    Q_OBJECT
+
+public:
+    using EndProgram = std::function<void(int exitCode)>;
+    explicit UnattendedMainWindow(EndProgram endProgram, QObject *parent = nullptr);
+    ~UnattendedMainWindow() override;
+
+    MainWindowLogic &logic() { return *m_logic; }
+
+    // Makes the calendar when the settings ask for it, then runs the load.
+    void start();
+
+    // MainWindowFace
+    void loadEnded(LoadEnd end) override;
+    QCoro::Task<int> showCalendarWindow() override;
+    QCoro::Task<> showItemWindow(MenuItem item) override;
+    PasswordPrompt &passwordPrompt() override { return m_prompt; }
+    void setBusy(const QString &caption) override;
+    void setIdle() override;
+    void endProgram(int exitCode) override;
+
+private:
+    EndProgram m_endProgram;
+    UnattendedPasswordPrompt m_prompt{QStringList()};
+    std::unique_ptr<MainWindowLogic> m_logic;
+    QTimer m_refresh;
+};
+
+} // namespace cc::startup

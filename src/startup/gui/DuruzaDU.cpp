@@ -1,0 +1,326 @@
+#include "startup/gui/DuruzaDU.h"
+
+#include "db/gui/BackUpRestoreWindow.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+#include "startup/SetupFiles.h"
+#include "startup/StartUpSequence.h"
+#include "startup/StartValues.h"
+#include "startup/gui/AutoStartSettingWindow.h"
+#include "startup/gui/ModalWindow.h"
+#include "startup/gui/MultiMessage.h"
+#include "startup/gui/Twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
+
+namespace cc::startup::gui {
+
+namespace {
+
+constexpr int kMaxWidthTwips = 12000;
+constexpr int kMaxHeightTwips = 8820;
+constexpr int kCalendarLeftUnsaved = 5;
+const QColor kDarkRed(192, 0, 0);
+
+QLabel *panel(QWidget *parent, const QString &text, const QRect &where, const char *name = nullptr)
+{
+    auto *label = new QLabel(text, parent);
+    label->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    label->setAlignment(Qt::AlignCenter);
+    label->setGeometry(where);
+    label->setAutoFillBackground(true);
+    if (name)
+        label->setObjectName(QLatin1String(name));
+    return label;
+}
+
+void bold(QWidget *widget, qreal points)
+{
+    QFont font = widget->font();
+    font.setBold(true);
+    font.setPointSizeF(points);
+    widget->setFont(font);
+}
+
+void loadPicture(QLabel *box, const QString &fileName)
+{
+    QPixmap picture;
+    if (picture.load(QDir(platform::Settings::programFolder()).filePath(fileName)))
+        box->setPixmap(picture.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+} // namespace
+
+DuruzaDU::DuruzaDU(Callbacks callbacks, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                              | Qt::WindowMinimizeButtonHint)
+    , callbacks_(std::move(callbacks))
+{
+    setObjectName(QStringLiteral("DuruzaDU"));
+    setWindowTitle(kMainWindowCaption);
+    logic_ = std::make_unique<MainWindowLogic>(*this);
+    buildMenus();
+    buildWindow();
+    installMaintenanceProgress();
+    connect(&logic_->statusRow(), &StatusRow::panelChanged, this, &DuruzaDU::showPanel);
+    for (int i = 0; i < kStatusPanels; ++i)
+        showPanel(i);
+
+    // The resize limits: 12000 wide, 8820 high; the design size shows the
+    // header and the status row.
+    const int menuHeight = menuBar()->sizeHint().height();
+    setMaximumSize(px(kMaxWidthTwips), px(kMaxHeightTwips));
+    move(px(60), px(4965));
+    resize(px(11400), px(1290) + menuHeight);
+}
+
+DuruzaDU::~DuruzaDU()
+{
+    uninstallMaintenanceProgress();
+    logic_.reset();
+}
+
+void DuruzaDU::buildMenus()
+{
+    std::function<void(QMenu *, const QList<MenuEntry> &)> fill = [&](QMenu *menu, const QList<MenuEntry> &entries) {
+        for (const MenuEntry &entry : entries) {
+            if (entry.isSeparator()) {
+                menu->addSeparator();
+                continue;
+            }
+            if (!entry.children.isEmpty()) {
+                QMenu *sub = menu->addMenu(entry.caption);
+                sub->setObjectName(entry.name);
+                fill(sub, entry.children);
+                continue;
+            }
+            QAction *action = menu->addAction(entry.caption);
+            action->setObjectName(entry.name);
+            if (!entry.shortcut.isEmpty())
+                action->setShortcut(QKeySequence(entry.shortcut));
+            const QString name = entry.name;
+            connect(action, &QAction::triggered, this, [this, name] { menuTriggered(name); });
+            actions_[name] = action;
+        }
+    };
+    for (const MenuEntry &top : menuTree()) {
+        QMenu *menu = menuBar()->addMenu(top.caption);
+        menu->setObjectName(top.name);
+        fill(menu, top.children);
+    }
+}
+
+void DuruzaDU::buildWindow()
+{
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Form"));
+
+    auto *header = panel(central, QString(), twipsRect(120, 0, 9015, 975), "SSPanel1");
+    auto *label1 = new QLabel(QStringLiteral("CALLS-CYCLE SERVER\nKOV Module of the ZUK(R)-System"), header);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setAlignment(Qt::AlignCenter);
+    label1->setGeometry(header->rect());
+    bold(label1, 12);
+
+    picture1_ = new QLabel(central);
+    picture1_->setObjectName(QStringLiteral("Picture1"));
+    picture1_->setGeometry(twipsRect(9240, 0, 2505, 975));
+    picture1_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+
+    for (int index = 0; index < kStatusPanels; ++index) {
+        const PanelPlace where = statusPanelPlace(index);
+        const QByteArray name = "SSPanel4_" + QByteArray::number(index);
+        statusPanels_[static_cast<size_t>(index)] =
+            panel(central, QString(), twipsRect(where.left, 1000, where.width, 255), name.constData());
+    }
+
+    picture2_ = new QLabel(central);
+    picture2_->setObjectName(QStringLiteral("Picture2"));
+    picture2_->setGeometry(twipsRect(240, 1320, 11445, 4395));
+    picture2_->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    picture2_->setAlignment(Qt::AlignCenter);
+
+    auto *banner = panel(central, QString(), twipsRect(240, 5760, 11535, 2175), "SSPanel2_1");
+    auto *title = panel(banner, QStringLiteral("KOV - CALLS CYCLE Module"), twipsRect(2400, 120, 9015, 375),
+                        "SSPanel3_6");
+    bold(title, 14);
+    auto *line1 = new QLabel(QStringLiteral("Sales force calls, pending orders and payments, served on-line."), banner);
+    line1->setObjectName(QStringLiteral("SSPanel3_0"));
+    line1->setGeometry(twipsRect(2400, 600, 9015, 300));
+    auto *line2 = new QLabel(QStringLiteral("A module of the ZUK(R) distribution suite."), banner);
+    line2->setObjectName(QStringLiteral("SSPanel3_1"));
+    line2->setGeometry(twipsRect(2400, 960, 9015, 300));
+    version_ = panel(banner, versionCaption(startValues().VersionTag), twipsRect(360, 1820, 1815, 255), "SSPanel5");
+
+    setCentralWidget(central);
+}
+
+void DuruzaDU::showPanel(int index)
+{
+    QLabel *label = statusPanel(index);
+    const StatusRow::Panel &shown = logic_->statusRow().panel(index);
+    label->setText(shown.caption);
+    QPalette colours = label->palette();
+    const QColor face = palette().color(QPalette::Button);
+    colours.setColor(QPalette::Window, shown.highlighted ? kDarkRed : face);
+    colours.setColor(QPalette::WindowText, shown.highlighted ? Qt::white : palette().color(QPalette::ButtonText));
+    label->setPalette(colours);
+}
+
+QAction *DuruzaDU::action(const QString &name) const
+{
+    const auto found = actions_.find(name);
+    return found == actions_.end() ? nullptr : found->second;
+}
+
+void DuruzaDU::menuTriggered(const QString &name)
+{
+    if (name == QLatin1String("mnuExit")) {
+        close();
+    } else if (name == QLatin1String("mnuRefresh")) {
+        logic_->refresh();
+    } else if (name == QLatin1String("mnuSaveScreenPosition")) {
+        saveScreenPositionClicked();
+    } else if (const auto item = menuItemNamed(name)) {
+        logic_->menuItemClicked(*item);
+    }
+}
+
+void DuruzaDU::load()
+{
+    show();
+    logic_->formLoad();
+}
+
+WindowPlace DuruzaDU::place() const
+{
+    WindowPlace p;
+    p.state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    p.left = pos().x() * kTwipsPerPixel;
+    p.top = pos().y() * kTwipsPerPixel;
+    p.width = width() * kTwipsPerPixel;
+    p.height = height() * kTwipsPerPixel;
+    return p;
+}
+
+void DuruzaDU::applyPlace(const WindowPlace &stored)
+{
+    if (stored.state == 1 || stored.state == 2) {
+        setWindowState(stored.state == 1 ? Qt::WindowMinimized : Qt::WindowMaximized);
+        return;
+    }
+    move(int(stored.left) / kTwipsPerPixel, int(stored.top) / kTwipsPerPixel);
+    resize(int(stored.width) / kTwipsPerPixel, int(stored.height) / kTwipsPerPixel);
+}
+
+void DuruzaDU::restoreScreenPosition()
+{
+    try {
+        if (const auto stored = RestoreScreenPosition(place()))
+            applyPlace(*stored);
+    } catch (const std::exception &) {
+        // The local set-up file cannot be used: the window keeps its place.
+    }
+}
+
+void DuruzaDU::saveScreenPositionClicked()
+{
+    if (ui::messageBox(kSaveScreenPositionQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK)
+        != ui::Answer::OK)
+        return;
+    runDatabaseWork([this] { SaveScreenPosition(place()); });
+}
+
+void DuruzaDU::loadPictures()
+{
+    loadPicture(picture1_, QStringLiteral("LsPic.G7i"));
+    loadPicture(picture2_, QStringLiteral("LLPic.G7i"));
+}
+
+void DuruzaDU::setVersionCaption(const QString &caption)
+{
+    version_->setText(caption);
+}
+
+void DuruzaDU::disableAutoStartItem()
+{
+    autoStartSettingAction()->setEnabled(false);
+}
+
+void DuruzaDU::unloadProgressWindow()
+{
+    unloadMultiMessage();
+}
+
+void DuruzaDU::showMainWindow()
+{
+    show();
+}
+
+QCoro::Task<int> DuruzaDU::showCalendarWindow()
+{
+    ui::messageBox(notAvailableYet(menuItemRule(MenuItem::Calender)), ui::Icon::Information);
+    co_return kCalendarLeftUnsaved;
+}
+
+QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
+{
+    switch (item) {
+    case MenuItem::BackUpAndRestore:
+        co_await runModal(new dbaccess::gui::BackUpRestoreWindow(this));
+        co_return;
+    case MenuItem::AutoStartSetting:
+        co_await runModal(new AutoStartSettingWindow(this));
+        co_return;
+    default:
+        ui::messageBox(notAvailableYet(menuItemRule(item)), ui::Icon::Information);
+        co_return;
+    }
+}
+
+void DuruzaDU::setBusy(const QString &caption)
+{
+    setEnabled(false);
+    setWindowTitle(caption);
+    repaint();
+}
+
+void DuruzaDU::setIdle()
+{
+    setWindowTitle(kMainWindowCaption);
+    setEnabled(true);
+}
+
+void DuruzaDU::showLoginPanel()
+{
+    if (callbacks_.showLoginPanel)
+        callbacks_.showLoginPanel();
+}
+
+void DuruzaDU::unloadMainWindow()
+{
+    // The unload runs the exit once more, which only clears the re-entry flag.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void DuruzaDU::endProgram(int exitCode)
+{
+    if (callbacks_.endProgram)
+        callbacks_.endProgram(exitCode);
+}
+
+void DuruzaDU::closeEvent(QCloseEvent *event)
+{
+    if (logic_->exitClicked())
+        event->ignore();
+    else
+        event->accept();
+}
+
+} // namespace cc::startup::gui

@@ -1,0 +1,98 @@
+// The main window `DuruzaDU` on screen: the header with its small picture,
+// the status row of ten panels, the large picture and the banner with the
+// version caption, and the menu bar. What it does is MainWindowLogic's; this
+// class shows it and answers its windows.
+#pragma once
+
+#include "startup/MainWindowFace.h"
+#include "startup/MainWindowLogic.h"
+#include "startup/ScreenPosition.h"
+#include "startup/gui/PasswordFormWindow.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QLabel;
+
+namespace cc::startup::gui {
+
+class DuruzaDU : public QMainWindow, public MainWindowFace {
+    Q_OBJECT
+
+public:
+    struct Callbacks {
+        std::function<void()> showLoginPanel;       // normal-mode exit
+        std::function<void(int exitCode)> endProgram;
+    };
+
+    explicit DuruzaDU(Callbacks callbacks = {}, QWidget *parent = nullptr);
+    ~DuruzaDU() override;
+
+    MainWindowLogic &logic() { return *logic_; }
+
+    // Runs the load (the window shows itself first).
+    void load();
+
+    // The window's present state, place and size, in 1/1440 inch.
+    WindowPlace place() const;
+    // Gives the window a stored place: a minimised or maximised state keeps
+    // the place and size it has.
+    void applyPlace(const WindowPlace &place);
+
+    // The menu item of a menu name (mnuBackUpAndRestore, ...).
+    QAction *action(const QString &name) const;
+    QAction *saveScreenPositionAction() const { return action(QStringLiteral("mnuSaveScreenPosition")); }
+    QAction *autoStartSettingAction() const { return action(QStringLiteral("mnuAutoStartSetting")); }
+
+    // A panel of the status row, SSPanel4(index).
+    QLabel *statusPanel(int index) const { return statusPanels_[static_cast<size_t>(index)]; }
+    QLabel *versionPanel() const { return version_; }
+
+    bool passwordDenied() const { return logic_->passwordDenied(); }
+
+public Q_SLOTS:
+    void saveScreenPositionClicked();
+
+public:
+    // MainWindowFace
+    void loadPictures() override;
+    void setVersionCaption(const QString &caption) override;
+    void disableAutoStartItem() override;
+    void unloadProgressWindow() override;
+    void showMainWindow() override;
+    void restoreScreenPosition() override;
+    QCoro::Task<int> showCalendarWindow() override;
+    QCoro::Task<> showItemWindow(MenuItem item) override;
+    PasswordPrompt &passwordPrompt() override { return prompt_; }
+    void setBusy(const QString &caption) override;
+    void setIdle() override;
+    void showLoginPanel() override;
+    void unloadMainWindow() override;
+    void endProgram(int exitCode) override;
+
+protected:
+    // The close box runs the exit; its answer decides whether the window goes.
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildWindow();
+    void buildMenus();
+    void showPanel(int index);
+    void menuTriggered(const QString &name);
+
+    Callbacks callbacks_;
+    GuiPasswordPrompt prompt_;
+    std::unique_ptr<MainWindowLogic> logic_;
+    std::map<QString, QAction *> actions_;
+    std::array<QLabel *, 10> statusPanels_{};
+    QLabel *picture1_ = nullptr;
+    QLabel *picture2_ = nullptr;
+    QLabel *version_ = nullptr;
+};
+
+} // namespace cc::startup::gui
