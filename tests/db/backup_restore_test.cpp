@@ -1,5 +1,5 @@
 // Back-up and restore as the window runs them, on real files.
-#include "MaintenanceTestSupport.h"
+#include "BackupTestSupport.h"
 
 #include "db/BackupRestoreSession.h"
 #include "db/BackupRestoreTexts.h"
@@ -22,12 +22,7 @@ protected:
     {
         DbFilesTest::SetUp();
         setServicesClosedQuery([this] { return servicesClosed; });
-        computerSetup().ComputerSetupCalender = 2;
-        MakeDataFolder();
-        makeFile(databasePath(DbFile::Main), mainPassword(), {QStringLiteral("ComputerRegistration")});
-        makeFile(databasePath(DbFile::MainLocal), localPassword(), {QStringLiteral("ComputerSetup")});
-        makeFile(databasePath(DbFile::Current), mainPassword(), {QStringLiteral("PendingOrderZCC")});
-        makeFile(databasePath(DbFile::History, QStringLiteral("2031")), localPassword(), {QStringLiteral("RecordCard2031ZCC")});
+        makeServerDatabaseFiles();
         QDir(dataFolderPath()).mkdir(QStringLiteral("Signature"));
         writeText(QDir(dataFolderPath()).filePath(QStringLiteral("Signature/S01.ZCC")), "signature");
         writeText(QDir(dataFolderPath()).filePath(QStringLiteral("readme.txt")), "notes");
@@ -48,18 +43,8 @@ protected:
         return QDir(backups()).filePath(QStringLiteral("BAK-ZOTA-20310304-2031-03-04-10-20-30"));
     }
 
-    static QStringList liveFiles()
-    {
-        return {databasePath(DbFile::Main), databasePath(DbFile::MainLocal), databasePath(DbFile::Current),
-                databasePath(DbFile::History, QStringLiteral("2031"))};
-    }
-    static QMap<QString, QByteArray> snapshot()
-    {
-        QMap<QString, QByteArray> bytes;
-        for (const QString &path : liveFiles())
-            bytes[path] = fileBytes(path);
-        return bytes;
-    }
+    static QStringList liveFiles() { return liveDatabaseFiles(); }
+    static QMap<QString, QByteArray> snapshot() { return liveDatabaseBytes(); }
     static void spoilLiveFiles()
     {
         for (const QString &path : liveFiles())
@@ -78,13 +63,7 @@ protected:
         return found;
     }
 
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const auto &shown : boxes->messages())
-            texts << shown.request.text;
-        return texts;
-    }
+    QStringList shownTexts() const { return test::shownTexts(*boxes); }
 
     void backUp()
     {

@@ -1,0 +1,350 @@
+// The back-up and restore window driven as an operator would: mouse clicks on
+// its controls (found by their object names) in a temporary program folder
+// that holds real database files. Boxes are answered from a script.
+#include "db/BackupTestSupport.h"
+
+#include "db/BackupRestoreTexts.h"
+#include "db/ComputerSetup.h"
+#include "db/ServicesGate.h"
+#include "db/gui/BackUpRestoreWindow.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <ostream>
+
+// Readable texts in failure messages.
+static void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+static void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << '"' << bytes.toStdString() << '"';
+}
+
+namespace cc::dbaccess::test {
+namespace {
+
+using namespace backuptext;
+using cc::dbaccess::gui::BackUpRestoreWindow;
+using cc::ui::Answer;
+
+template <typename T>
+T *control(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Scripted boxes that also note the banner's text while each box is up.
+class BannerWatchingBoxes : public cc::ui::ScriptedBoxes {
+public:
+    cc::ui::Answer showMessage(const cc::ui::MessageBoxRequest &request) override
+    {
+        bannerWhileShown << (banner ? banner->text() : QString());
+        return ScriptedBoxes::showMessage(request);
+    }
+    QLabel *banner = nullptr;
+    QStringList bannerWhileShown;
+};
+
+class BackUpRestoreWindowTest : public DbFilesTest {
+protected:
+    void SetUp() override
+    {
+        DbFilesTest::SetUp();
+        previousCurrent = QDir::currentPath();
+        // The program runs in its own folder: a drive's current folder is there.
+        QDir::setCurrent(folder.path());
+        setServicesClosedQuery([this] { return servicesClosed; });
+        makeServerDatabaseFiles();
+    }
+
+    void TearDown() override
+    {
+        window.reset();
+        QDir::setCurrent(previousCurrent);
+        setServicesClosedQuery({});
+        computerSetup() = {};
+        DbFilesTest::TearDown();
+    }
+
+    void openWindow()
+    {
+        window = std::make_unique<BackUpRestoreWindow>(nullptr, [this] { return clockTime; });
+        watcher->banner = control<QLabel>(window.get(), "SSPanel5");
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    template <typename T>
+    T *the(const char *name) { return control<T>(window.get(), name); }
+
+    // Double-clicks the entry of the folder list with that text.
+    void openFolder(const QString &text)
+    {
+        auto *list = the<QListWidget>("Dir1");
+        const QList<QListWidgetItem *> items = list->findItems(text, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << qPrintable(text);
+        list->scrollToItem(items[0]);
+        // A click, then the second press that the system turns into a double-click.
+        const QPoint at = list->visualItemRect(items[0]).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    void clickLogFile(const QString &name)
+    {
+        auto *list = the<QListWidget>("File1");
+        const QList<QListWidgetItem *> items = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << qPrintable(name);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(items[0]).center());
+    }
+
+    void clickGridRow(int row)
+    {
+        auto *grid = the<QTableWidget>("Flex1");
+        ASSERT_NE(grid->item(row, 0), nullptr);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
+    }
+
+    void pressAction(Answer confirmation = Answer::Yes)
+    {
+        watcher->queueAnswer(confirmation);
+        QTest::mouseClick(the<QPushButton>("Command1"), Qt::LeftButton);
+    }
+
+    // Back Up mode at the program folder's back-up folder, reached through the folder list.
+    void backUpModeAtTheBackUpFolder()
+    {
+        QTest::mouseClick(the<QRadioButton>("Option1_0"), Qt::LeftButton);
+        ASSERT_TRUE(the<QRadioButton>("Option1_0")->isChecked());
+        if (the<QListWidget>("Dir1")->item(0)->text() != QDir::toNativeSeparators(backups()))
+            openFolder(QStringLiteral("BAK-ZOTA"));
+    }
+
+    void backUpAt(const QTime &time)
+    {
+        clockTime.setTime(time);
+        pressAction();
+    }
+
+    // Restore mode, the week's log opened from the back-up folder.
+    void openLogForRestore()
+    {
+        QTest::mouseClick(the<QRadioButton>("Option1_1"), Qt::LeftButton);
+        ASSERT_TRUE(the<QRadioButton>("Option1_1")->isChecked());
+        openFolder(QStringLiteral("BAK-ZOTA"));
+        clickLogFile(kLog);
+    }
+
+    QString backups() const { return QDir(folder.path()).filePath(QStringLiteral("BAK-ZOTA")); }
+    QString backupAt(const char *time) const
+    {
+        return QDir(backups()).filePath(QStringLiteral("BAK-ZOTA-20310304-2031-03-04-") + QLatin1String(time));
+    }
+    QStringList backupFolders() const { return QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
+
+    static QMap<QString, QByteArray> snapshot() { return liveDatabaseBytes(); }
+    static void changeLiveFiles(const QByteArray &text)
+    {
+        for (const QString &path : liveDatabaseFiles())
+            writeText(path, text);
+    }
+
+    QStringList shownTexts() const { return test::shownTexts(*watcher); }
+
+    QStringList gridColumn(int column)
+    {
+        auto *grid = the<QTableWidget>("Flex1");
+        QStringList texts;
+        for (int row = 0; row < grid->rowCount(); ++row)
+            texts << (grid->item(row, column) ? grid->item(row, column)->text() : QString());
+        return texts;
+    }
+
+    static QString pngPath(const char *name)
+    {
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(name));
+    }
+
+    const QString kLog = QStringLiteral("BAK-ZOTA-20310304.ZCC");
+    bool servicesClosed = true;
+    QDateTime clockTime{QDate(2031, 3, 4), QTime(10, 20, 30)};
+    QString previousCurrent;
+    std::shared_ptr<BannerWatchingBoxes> watcher = std::make_shared<BannerWatchingBoxes>();
+    cc::ui::ScopedPresenter watching{watcher};
+    std::unique_ptr<BackUpRestoreWindow> window;
+};
+
+TEST_F(BackUpRestoreWindowTest, BackUpMakesADatedFolderWithEveryDatabaseFileAndListsIt)
+{
+    const QMap<QString, QByteArray> live = snapshot();
+    openWindow();
+    EXPECT_EQ(window->windowTitle(), QLatin1String(kWindowCaption));
+    EXPECT_TRUE(the<QRadioButton>("Option1_0")->isChecked());
+    EXPECT_EQ(the<QLabel>("Label4")->text(), QStringLiteral("CC - SERVER"));
+    EXPECT_EQ(the<QLabel>("Label3")->text(), QLatin1String(kBackUpLocation));
+    EXPECT_FALSE(the<QListWidget>("File1")->isVisible());
+    EXPECT_FALSE(the<QPlainTextEdit>("Text1_3")->isEnabled());
+    EXPECT_EQ(the<QPlainTextEdit>("Text1_3")->toPlainText(), QDir(backups()).filePath(kLog));
+    EXPECT_FALSE(the<QTableWidget>("Flex1")->isVisible());  // no log yet
+
+    // Up to the program folder and back down into its back-up folder.
+    openFolder(QStringLiteral(".."));
+    EXPECT_EQ(the<QListWidget>("Dir1")->item(0)->text(), QDir::toNativeSeparators(folder.path()));
+    openFolder(QStringLiteral("BAK-ZOTA"));
+    EXPECT_EQ(the<QListWidget>("Dir1")->item(0)->text(), QDir::toNativeSeparators(backups()));
+
+    backUpAt(QTime(10, 20, 30));
+
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+    ASSERT_EQ(watcher->messages().size(), 2);
+    EXPECT_EQ(watcher->messages()[0].request.buttons, cc::ui::Buttons::YesNo);
+    EXPECT_EQ(watcher->messages()[0].request.defaultAnswer, Answer::No);
+    // The banner says the work is in progress while the outcome is reported, and
+    // that everything is closed afterwards.
+    EXPECT_EQ(watcher->bannerWhileShown.value(1), QLatin1String(kBannerInProgress));
+    EXPECT_EQ(the<QLabel>("SSPanel5")->text(), QLatin1String(kBannerClosed));
+
+    const QString made = backupAt("10-20-30");
+    EXPECT_EQ(backupFolders(), QStringList{QFileInfo(made).fileName()});
+    EXPECT_EQ(QDir(made).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
+              (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainlocalZOTA.ZCC"), QStringLiteral("SVRCC")}));
+    const QString data = QDir(made).filePath(QStringLiteral("SVRCC"));
+    EXPECT_EQ(filesIn(data), (QStringList{QStringLiteral("SvTrnCC2031.ZCC"), QStringLiteral("SvrSumCC.ZCC")}));
+    EXPECT_EQ(fileBytes(QDir(made).filePath(QStringLiteral("MainZOTA.ZCC"))), live[databasePath(DbFile::Main)]);
+    EXPECT_EQ(fileBytes(QDir(made).filePath(QStringLiteral("MainlocalZOTA.ZCC"))), live[databasePath(DbFile::MainLocal)]);
+    EXPECT_EQ(fileBytes(QDir(data).filePath(QStringLiteral("SvrSumCC.ZCC"))), live[databasePath(DbFile::Current)]);
+    EXPECT_EQ(fileBytes(QDir(data).filePath(QStringLiteral("SvTrnCC2031.ZCC"))),
+              live[databasePath(DbFile::History, QStringLiteral("2031"))]);
+    EXPECT_EQ(QFileInfo(QDir(backups()).filePath(kLog)).size(), 2 * kBackupLogRecordSize);
+
+    // The grid shows the new entry and one empty row below it, the entry chosen.
+    auto *grid = the<QTableWidget>("Flex1");
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QLatin1String(kDirectoryHeader));
+    EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), QLatin1String(kRemarksHeader));
+    EXPECT_EQ(gridColumn(0), (QStringList{made, QString()}));
+    EXPECT_EQ(gridColumn(1), (QStringList{QFileInfo(made).fileName(), QString()}));
+    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_TRUE(grid->item(0, 0)->isSelected());
+
+    EXPECT_TRUE(window->grab().save(pngPath("BackUpRestoreWindow-backup.png")));
+}
+
+TEST_F(BackUpRestoreWindowTest, RestoreOfTheChosenBackUpPutsItsFilesBackByteForByte)
+{
+    const QMap<QString, QByteArray> first = snapshot();
+    openWindow();
+    backUpAt(QTime(10, 20, 30));
+    changeLiveFiles("changed after the first back-up");
+    const QMap<QString, QByteArray> second = snapshot();
+    backUpAt(QTime(11, 0, 0));
+    ASSERT_EQ(backupFolders().size(), 2);
+    changeLiveFiles("changed after both back-ups");
+
+    openLogForRestore();
+    EXPECT_EQ(the<QLabel>("Label3")->text(), QLatin1String(kRestoreLocation));
+    EXPECT_TRUE(the<QListWidget>("File1")->isVisible());
+    EXPECT_TRUE(the<QPlainTextEdit>("Text1_3")->isEnabled());
+    EXPECT_EQ(the<QPlainTextEdit>("Text1_3")->toPlainText(), QDir(backups()).filePath(kLog));
+    EXPECT_EQ(gridColumn(0), (QStringList{backupAt("10-20-30"), backupAt("11-00-00"), QString()}));
+    EXPECT_EQ(the<QTableWidget>("Flex1")->currentRow(), 1);  // the last back-up at first
+    EXPECT_TRUE(window->grab().save(pngPath("BackUpRestoreWindow-restore.png")));
+
+    // The earlier back-up is chosen in the grid.
+    clickGridRow(0);
+    watcher->clear();
+    pressAction();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kRestoreFinished)}));
+    EXPECT_EQ(snapshot(), first);
+    EXPECT_EQ(rowCounts(databasePath(DbFile::Current), mainPassword()).value(QStringLiteral("PendingOrderZCC")), 3);
+
+    // Then the later one, left as the current row.
+    clickGridRow(1);
+    watcher->clear();
+    pressAction();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kRestoreFinished)}));
+    EXPECT_EQ(snapshot(), second);
+    EXPECT_EQ(backupFolders().size(), 2);  // a restore makes no back-up
+}
+
+TEST_F(BackUpRestoreWindowTest, ActionChangesNothingUnlessConfirmedWithTheServicesClosed)
+{
+    openWindow();
+    backUpAt(QTime(10, 20, 30));
+    changeLiveFiles("changed after the back-up");
+    const QMap<QString, QByteArray> live = snapshot();
+    const QByteArray log = fileBytes(QDir(backups()).filePath(kLog));
+
+    struct Case {
+        const char *label;
+        bool servicesClosed;
+        Answer confirmation;
+        QStringList backUpTexts;
+        QStringList restoreTexts;
+    };
+    const QList<Case> cases{
+        {"the services are still open", false, Answer::Yes,
+         {QLatin1String(kConfirmBackUp), QLatin1String(kServicesStillOpen)},
+         {QLatin1String(kConfirmRestore), QLatin1String(kServicesStillOpen)}},
+        {"the operator says no", true, Answer::No, {QLatin1String(kConfirmBackUp)}, {QLatin1String(kConfirmRestore)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        servicesClosed = c.servicesClosed;
+        backUpModeAtTheBackUpFolder();
+        watcher->clear();
+        clockTime.setTime(QTime(12, 0, 0));
+        pressAction(c.confirmation);
+        EXPECT_EQ(shownTexts(), c.backUpTexts);
+
+        openLogForRestore();
+        clickGridRow(0);
+        watcher->clear();
+        pressAction(c.confirmation);
+        EXPECT_EQ(shownTexts(), c.restoreTexts);
+
+        EXPECT_EQ(backupFolders(), QStringList{QFileInfo(backupAt("10-20-30")).fileName()});
+        EXPECT_EQ(fileBytes(QDir(backups()).filePath(kLog)), log);
+        EXPECT_EQ(snapshot(), live);
+        EXPECT_EQ(gridColumn(0), (QStringList{backupAt("10-20-30"), QString()}));
+    }
+}
+
+TEST_F(BackUpRestoreWindowTest, TheLogPathBoxTakesDigitsAndBackspaceOnly)
+{
+    openWindow();
+    QTest::mouseClick(the<QRadioButton>("Option1_1"), Qt::LeftButton);
+    auto *box = the<QPlainTextEdit>("Text1_3");
+    ASSERT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->toPlainText(), QString());
+    box->setFocus();
+    QTest::keyClicks(box, QStringLiteral("a1-b2 3"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(box->toPlainText(), QStringLiteral("12"));
+}
+
+TEST_F(BackUpRestoreWindowTest, CloseClosesTheWindow)
+{
+    openWindow();
+    QTest::mouseClick(the<QPushButton>("Command4"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_TRUE(watcher->messages().isEmpty());
+}
+
+} // namespace
+} // namespace cc::dbaccess::test
