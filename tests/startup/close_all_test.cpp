@@ -1,0 +1,251 @@
+// The close-all and the re-listen: listeners closed and opened again on their
+// ports, connections accepted earlier kept open with their requests held
+// until the files are back (or refused after the hold limit), the client
+// command that closes, compacts and comes back, and the guarded menu items.
+#include "MainWindowFixture.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "startup/StartValues.h"
+
+#include <QFileInfo>
+
+using namespace cc::startup;
+using namespace cc::startup::test;
+using cc::net::LinkReply;
+
+namespace {
+
+class CloseAll : public MainWindowFixture {
+protected:
+    void SetUp() override
+    {
+        MainWindowFixture::SetUp();
+        ASSERT_EQ(load(), LoadEnd::Listening);
+    }
+
+    bool allListening()
+    {
+        bool all = cc::calendar::masterCalendarService()->service().isListening();
+        for (ServiceKind kind : kListeningOrder)
+            all = all && listening(kind);
+        return all;
+    }
+    bool noneListening()
+    {
+        bool none = !cc::calendar::masterCalendarService()->service().isListening();
+        for (ServiceKind kind : kListeningOrder)
+            none = none && !listening(kind);
+        return none;
+    }
+
+    // A client of the user-ID service, connected before the close-all.
+    std::unique_ptr<cc::net::ClientLink> connectedClient()
+    {
+        auto client = std::make_unique<cc::net::ClientLink>(
+            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::dbaccess::dataSuffix())), kLink4);
+        const bool connected = QCoro::waitFor(
+            client->connectTo(QStringLiteral("127.0.0.1"), ports.userId, std::chrono::milliseconds(2000)));
+        EXPECT_TRUE(connected);
+        letEventsRun(20);  // the service takes the connection
+        return client;
+    }
+
+    // The current database with rows that stay and rows that were deleted.
+    qint64 currentDatabaseWithFreeSpace()
+    {
+        auto db = openMainFamilyFile(currentDatabasePath(), false);
+        db->execute(QStringLiteral("CREATE TABLE Kept (Code Text(200))"));
+        for (int i = 0; i < 400; ++i)
+            db->execute(QStringLiteral("INSERT INTO Kept (Code) VALUES ('%1')").arg(QString(200, QLatin1Char('a' + i % 26))));
+        db->execute(QStringLiteral("DELETE FROM Kept WHERE Code NOT LIKE 'a*'"));
+        db->close();
+        return QFileInfo(currentDatabasePath()).size();
+    }
+
+    int keptRows()
+    {
+        auto db = openMainFamilyFile(currentDatabasePath(), false);
+        auto rows = db->openRecordset(QStringLiteral("Kept"));
+        const int count = rows->recordCount();
+        rows->close();
+        db->close();
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(CloseAll, ClosesTheListenersKeepsTheConnectionsAndHoldsTheirRequests)
+{
+    auto client = connectedClient();
+    QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
+    EXPECT_TRUE(noneListening());
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_TRUE(cc::dbaccess::servicesAreClosed());
+    EXPECT_EQ(cc::db::Engine::instance().workspaceCount(), 1);
+    EXPECT_TRUE(QFileInfo::exists(mainLocalZotaPath()));
+    EXPECT_EQ(face.count(QStringLiteral("progress off")), 2);  // the load's and the close-all's
+
+    // A request on the open connection waits while the files are closed ...
+    QCoro::waitFor(client->send(QStringLiteral("@@TESTTCPIP@@link4")));
+    const LinkReply meanwhile = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(300)));
+    EXPECT_EQ(meanwhile.kind, LinkReply::Kind::TimedOut);
+
+    // ... and is served once the listeners are back on their ports.
+    QCoro::waitFor(logic->restartListeners());
+    EXPECT_TRUE(allListening());
+    EXPECT_FALSE(cc::dbaccess::servicesAreClosed());
+    const LinkReply served = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
+    EXPECT_EQ(served.text, QStringLiteral("@@OK@@"));
+    EXPECT_EQ(exchange(ports.clientModule, kLink4, QStringLiteral("@@FindDivision@@")).text,
+              QStringLiteral("@@ERRORFindDivision@@Not available."));
+}
+
+TEST_F(CloseAll, ARequestHeldLongerThanTheLimitIsRefused)
+{
+    folder.writeSettingsFile("[Server]\nHoldSeconds=0.2\n" + ports.settingsGroup());
+    logic.reset();
+    logic = std::make_unique<MainWindowLogic>(face);
+    logic->setInfoCenterLink(link.function());
+    startValues().InfoCenterLoginPending = true;
+    ASSERT_EQ(load(), LoadEnd::Listening);
+    auto client = connectedClient();
+    QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
+    QCoro::waitFor(client->send(QStringLiteral("@@TESTTCPIP@@link4")));
+    const LinkReply refused = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
+    EXPECT_EQ(refused.text,
+              QStringLiteral("@@ERRORTESTTCPIP@@The server is closing its databases. Please try again."));
+}
+
+TEST_F(CloseAll, TheClientCommandCompactsTheFilesAndTheServicesComeBack)
+{
+    const qint64 before = currentDatabaseWithFreeSpace();
+    auto client = connectedClient();
+    cc::net::ClientLink depot(cc::net::FrameCodec(cc::net::MakeVersionTag(cc::dbaccess::dataSuffix())), kLink4);
+    ASSERT_TRUE(QCoro::waitFor(
+        depot.connectTo(QStringLiteral("127.0.0.1"), ports.clientModule, std::chrono::milliseconds(2000))));
+    QCoro::waitFor(depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@")));
+    ASSERT_TRUE(waitUntil([&] { return face.count(QStringLiteral("idle")) == 1; }, 5000));
+    EXPECT_EQ(link.calls, 2);  // logged in again
+    EXPECT_TRUE(allListening());
+    EXPECT_TRUE(face.exitCodes.isEmpty());
+    EXPECT_EQ(face.calls.filter(QStringLiteral("busy")),
+              QStringList{QStringLiteral("busy Preparing to EXIT...and save all your databases in safety-mode.")});
+    EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
+    EXPECT_EQ(keptRows(), 400 / 26 + 1);
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_TRUE(depot.isConnected());
+}
+
+TEST_F(CloseAll, TheClientCommandEndsTheProgramWhenTheSettingsSaySo)
+{
+    cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), true);
+    const qint64 before = currentDatabaseWithFreeSpace();
+    QCoro::waitFor(logic->closeAndRefreshAllDatabasesNow());
+    EXPECT_EQ(face.exitCodes, QList<int>{0});
+    EXPECT_TRUE(noneListening());
+    EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
+}
+
+TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
+{
+    cc::dbaccess::setLoginPassword(QStringLiteral("demo"));
+    struct Case {
+        const char *name;
+        bool calendar;             // a calendar position is known
+        QStringList passwords;     // typed into the password window
+        cc::ui::Answer question;   // the answer to the closing question
+        QStringList boxes;         // the texts shown
+        int passwordWindows;
+        bool windowOpened;
+        bool closedMeanwhile;      // the services were closed while the window was open
+    };
+    const QString notConnected = QStringLiteral("This Module is not well-connected. Unable to BackUp And Restore.");
+    const QString question = QStringLiteral("BackUp And Restore Function will close all of your connections and "
+                                            "databases.\r\n\r\nDo you want to continue ?");
+    const QList<Case> cases{
+        {"no calendar: refused before the password", false, {}, cc::ui::Answer::Yes, {notConnected}, 0, false, false},
+        {"password cancelled", true, {}, cc::ui::Answer::Yes, {}, 1, false, false},
+        {"closing question answered No", true, {QStringLiteral("demo")}, cc::ui::Answer::No, {question}, 1, false, false},
+        {"Yes: close-all, window, listeners and log-in again", true, {QStringLiteral("demo")}, cc::ui::Answer::Yes,
+         {question}, 1, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->clear();
+        face.itemWindows.clear();
+        face.passwordWindows = 0;
+        face.passwordAnswers = c.passwords;
+        const int loginsBefore = link.calls;
+        if (!c.calendar)
+            cc::calendar::calendarState().values.position.localPeriodWeek = 0;
+        else
+            deliverCalendar();
+        bool closedMeanwhile = false;
+        face.whileItemWindowOpen = [&] { closedMeanwhile = cc::dbaccess::servicesAreClosed() && noneListening(); };
+        boxes->queueAnswer(c.question);
+        QCoro::waitFor(logic->menuItemClicked(MenuItem::BackUpAndRestore));
+        EXPECT_EQ(messageTexts(), c.boxes);
+        EXPECT_EQ(face.passwordWindows, c.passwordWindows);
+        EXPECT_EQ(!face.itemWindows.isEmpty(), c.windowOpened);
+        EXPECT_EQ(closedMeanwhile, c.closedMeanwhile);
+        EXPECT_TRUE(allListening());
+        EXPECT_EQ(link.calls, loginsBefore + (c.windowOpened ? 1 : 0));
+    }
+}
+
+TEST_F(CloseAll, ItemsWithoutCalendarTestAskThePasswordAndOpenTheirWindow)
+{
+    cc::calendar::calendarState().values.position.localPeriodWeek = 0;
+    face.passwordAnswers = {QStringLiteral("demo")};
+    QCoro::waitFor(logic->menuItemClicked(MenuItem::Calender));
+    EXPECT_EQ(face.passwordWindows, 1);
+    EXPECT_EQ(face.itemWindows, QList<MenuItem>{MenuItem::Calender});
+    EXPECT_TRUE(allListening());  // no closing for the calendar window
+
+    QCoro::waitFor(logic->menuItemClicked(MenuItem::RecalcCustCreditRemaining));
+    EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("This Module is not well-connected. Unable to Continue.")});
+}
+
+TEST_F(CloseAll, ExitInNormalModeReturnsToTheLogInPanel)
+{
+    boxes->queueAnswer(cc::ui::Answer::Cancel);
+    EXPECT_TRUE(logic->exitClicked());
+    EXPECT_TRUE(logic->exitCancel());
+    EXPECT_EQ(face.count(QStringLiteral("unload")), 0);
+
+    startValues().PanelFirstShowing = true;
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    EXPECT_FALSE(logic->exitClicked());
+    EXPECT_FALSE(startValues().PanelFirstShowing);
+    EXPECT_EQ(face.calls.mid(face.calls.size() - 2),
+              (QStringList{QStringLiteral("login panel"), QStringLiteral("unload")}));
+    // The unload runs the exit once more: it only clears the re-entry flag.
+    EXPECT_TRUE(logic->exitReentry());
+    EXPECT_FALSE(logic->exitClicked());
+    EXPECT_FALSE(logic->exitReentry());
+    EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Are you sure to Exit this Server ?")));
+    EXPECT_TRUE(allListening());
+}
+
+TEST_F(CloseAll, ExitWithTheLogInBypassEndsTheProgram)
+{
+    cc::dbaccess::computerSetup().ShowMasterServer = 1;
+    const qint64 before = currentDatabaseWithFreeSpace();
+
+    boxes->queueAnswer(cc::ui::Answer::Cancel);  // Cancel: the end at once, nothing closed or compacted
+    EXPECT_TRUE(logic->exitClicked());
+    EXPECT_EQ(face.exitCodes, QList<int>{0});
+    EXPECT_TRUE(allListening());
+    EXPECT_EQ(QFileInfo(currentDatabasePath()).size(), before);
+
+    face.exitCodes.clear();
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    EXPECT_TRUE(logic->exitClicked());
+    ASSERT_TRUE(waitUntil([&] { return !face.exitCodes.isEmpty(); }, 5000));
+    EXPECT_EQ(face.exitCodes, QList<int>{0});
+    EXPECT_TRUE(noneListening());
+    EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
+    EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Do you want to Refresh 'Database'?")));
+}

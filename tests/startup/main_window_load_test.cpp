@@ -1,0 +1,226 @@
+// The main window's load on a set-up server: what each answer of the
+// info-center leads to, the order of the three listeners and the tables they
+// serve, Refresh, and the checks of a computer that is its own info-center.
+#include "MainWindowFixture.h"
+
+#include "calendar/ClosingStatus.h"
+#include "platform/db/Database.h"
+#include "startup/InfoCenterChecks.h"
+#include "startup/StartValues.h"
+#include "startup/UnattendedCalendar.h"
+
+#include <QTcpServer>
+
+using namespace cc::startup;
+using namespace cc::startup::test;
+using cc::calendar::LinkOutcome;
+using cc::net::LinkReply;
+
+namespace {
+
+using MainWindowLoad = MainWindowFixture;
+
+const std::array<ServiceKind, 3> kAll = kListeningOrder;
+
+} // namespace
+
+TEST_F(MainWindowLoad, ACalendarFromTheInfoCenterOpensTheThreeServicesOnTheirPorts)
+{
+    startValues().VersionTag = QStringLiteral("ZCC1.1.614          ");
+    EXPECT_EQ(load(), LoadEnd::Listening);
+    for (ServiceKind kind : kAll) {
+        EXPECT_TRUE(listening(kind));
+        EXPECT_EQ(logic->listeners().service(kind).port(), portOf(kind));
+    }
+    EXPECT_EQ(link.calls, 1);
+    EXPECT_EQ(logic->linkState(), 10);
+    EXPECT_FALSE(startValues().InfoCenterLoginPending);
+    ASSERT_NE(cc::calendar::masterCalendarService(), nullptr);
+    EXPECT_EQ(cc::calendar::masterCalendarService()->port(), ports.masterCalendar);
+    EXPECT_EQ(face.calls, (QStringList{QStringLiteral("pictures"), QStringLiteral("caption Version : 1.1.614"),
+                                       QStringLiteral("progress off"), QStringLiteral("auto-start off"),
+                                       QStringLiteral("position"), QStringLiteral("ended")}));
+}
+
+TEST_F(MainWindowLoad, EachServiceAnswersWithItsOwnTableAndPassword)
+{
+    ASSERT_EQ(load(), LoadEnd::Listening);
+    struct Case {
+        ServiceKind kind;
+        QString password;
+        QString request;
+        LinkReply::Kind kindOfReply;
+        QString reply;
+    };
+    const QString identity = QStringLiteral("WS1").leftJustified(15) + QStringLiteral("pw").leftJustified(15) + "  ";
+    const QList<Case> cases{
+        {ServiceKind::UserId, kLink4, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::Text, QStringLiteral("@@OK@@")},
+        {ServiceKind::UserId, kLink4, QStringLiteral("@@TESTTCPIP@@other"), LinkReply::Kind::Text,
+         QStringLiteral("@@WrongPassword@@")},
+        {ServiceKind::Transaction, kLink1, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::Text,
+         QStringLiteral("@@NoTCP@@")},
+        {ServiceKind::ClientModule, kLink4, QStringLiteral("@@FindDivision@@D1"), LinkReply::Kind::Text,
+         QStringLiteral("@@ERRORFindDivision@@Not available.")},
+        // The transaction service takes module 1's password, the others module 4's.
+        {ServiceKind::Transaction, kLink4, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::InvalidPassword, {}},
+        {ServiceKind::UserId, kLink1, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::InvalidPassword, {}},
+        {ServiceKind::ClientModule, QStringLiteral("LINK4"), QStringLiteral("@@FindDivision@@"),
+         LinkReply::Kind::InvalidPassword, {}},
+    };
+    for (const Case &c : cases) {
+        const LinkReply reply = exchange(portOf(c.kind), c.password, c.request);
+        EXPECT_EQ(reply.kind, c.kindOfReply) << qPrintable(c.request);
+        EXPECT_EQ(reply.text, c.reply) << qPrintable(c.request);
+    }
+    const LinkReply wrongVersion =
+        exchange(ports.userId, kLink4, QStringLiteral("@@TESTTCPIP@@link4"), QStringLiteral("XYZ9.9.9"));
+    EXPECT_EQ(wrongVersion.kind, LinkReply::Kind::WrongVersion);
+}
+
+TEST_F(MainWindowLoad, WithoutACalendarNoServiceListensAndTheWindowShows)
+{
+    struct Case {
+        LinkOutcome outcome;
+        LoadEnd end;
+        bool loadGoesOn;  // steps 14 to 17 run
+    };
+    const QList<Case> cases{
+        {LinkOutcome::NoAnswer, LoadEnd::NoCalendar, true},
+        {LinkOutcome::ConnectFailed, LoadEnd::NoCalendar, true},
+        {LinkOutcome::WrongVersion, LoadEnd::NoCalendar, true},
+        {LinkOutcome::Refused, LoadEnd::Refused, false},
+    };
+    for (const Case &c : cases) {
+        face.calls.clear();
+        startValues().InfoCenterLoginPending = true;
+        link.outcomes = {c.outcome};
+        cc::calendar::calendarState().values.position.localPeriodWeek = 3;
+        EXPECT_EQ(load(), c.end);
+        for (ServiceKind kind : kAll)
+            EXPECT_FALSE(listening(kind));
+        EXPECT_EQ(cc::calendar::calendarState().values.position.localPeriodWeek, 0);
+        EXPECT_FALSE(startValues().InfoCenterLoginPending);
+        EXPECT_EQ(logic->linkState(), 1);
+        EXPECT_EQ(face.count(QStringLiteral("show")), 1);
+        EXPECT_EQ(face.count(QStringLiteral("position")), c.loadGoesOn ? 1 : 0);
+    }
+}
+
+TEST_F(MainWindowLoad, APortInUseLeavesTheServicesAfterItClosed)
+{
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, ports.transaction));
+    EXPECT_EQ(load(), LoadEnd::ListenFailed);
+    EXPECT_TRUE(listening(ServiceKind::UserId));
+    EXPECT_FALSE(listening(ServiceKind::Transaction));
+    EXPECT_FALSE(listening(ServiceKind::ClientModule));
+}
+
+TEST_F(MainWindowLoad, RefreshLogsInAgainWhileListeningAndLoadsAgainOtherwise)
+{
+    link.outcomes = {LinkOutcome::NoAnswer, LinkOutcome::CalendarArrived};
+    EXPECT_EQ(load(), LoadEnd::NoCalendar);
+    EXPECT_EQ(face.count(QStringLiteral("pictures")), 1);
+
+    QCoro::waitFor(logic->refresh());  // not listening: the whole load again
+    EXPECT_EQ(face.count(QStringLiteral("pictures")), 2);
+    EXPECT_EQ(link.calls, 2);
+    for (ServiceKind kind : kAll)
+        EXPECT_TRUE(listening(kind));
+
+    QCoro::waitFor(logic->refresh());  // listening: the log-in only
+    EXPECT_EQ(face.count(QStringLiteral("pictures")), 2);
+    EXPECT_EQ(link.calls, 3);
+    for (ServiceKind kind : kAll)
+        EXPECT_TRUE(listening(kind));
+}
+
+TEST_F(MainWindowLoad, OnItsOwnInfoCenterAMissingYearCalendarOpensTheCalendarWindow)
+{
+    link.ownAddress = QStringLiteral("127.0.0.1");
+    face.calendarAnswer = 5;
+    EXPECT_EQ(load(), LoadEnd::Listening);
+    EXPECT_EQ(face.count(QStringLiteral("calendar window")), 1);
+    EXPECT_EQ(logic->calendarSaved(), 5);
+    const qsizetype shown = face.calls.indexOf(QStringLiteral("show"));
+    ASSERT_GE(shown, 0);
+    EXPECT_LT(shown, face.calls.indexOf(QStringLiteral("calendar window")));
+
+    // With the year's calendar in MainZOTA the window is not needed.
+    MakeUnattendedCalendar(cc::platform::ProgramClock::today());
+    face.calls.clear();
+    startValues().InfoCenterLoginPending = true;
+    EXPECT_EQ(load(), LoadEnd::Listening);
+    EXPECT_EQ(face.count(QStringLiteral("calendar window")), 0);
+    EXPECT_EQ(logic->calendarSaved(), 1);
+}
+
+TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
+{
+    link.ownAddress = QStringLiteral("127.0.0.1");
+    MakeUnattendedCalendar(cc::platform::ProgramClock::today());
+    const QDate today = cc::platform::ProgramClock::today();
+
+    // No: the program ends, nothing listens.
+    link.outcomes = {LinkOutcome::CalendarArrived};
+    logic->setInfoCenterLink([this, today]() -> QCoro::Task<cc::calendar::LinkResult> {
+        co_await link.function()();
+        cc::calendar::calendarState().closing.closingDateEnd = today.addDays(-5);
+        cc::calendar::calendarState().closing.noClosingStatus = false;
+        co_return cc::calendar::LinkResult{LinkOutcome::CalendarArrived, {}};
+    });
+    EXPECT_EQ(load(), LoadEnd::ProgramEnded);
+    EXPECT_EQ(face.exitCodes, QList<int>{1});
+    EXPECT_FALSE(listening(ServiceKind::UserId));
+    ASSERT_EQ(messageTexts().size(), 1);
+    EXPECT_TRUE(messageTexts().first().startsWith(QStringLiteral("Next Closing-Date as Milestone is ")));
+
+    // Yes: the date moves to the day after the closing and the load runs again.
+    boxes->clear();
+    face.calls.clear();
+    startValues().InfoCenterLoginPending = true;
+    boxes->queueAnswer(cc::ui::Answer::Yes);
+    EXPECT_EQ(load(), LoadEnd::Listening);
+    EXPECT_EQ(cc::platform::ProgramClock::today(), today.addDays(-4));
+    EXPECT_EQ(face.count(QStringLiteral("pictures")), 2);
+    EXPECT_EQ(link.calls, 2);  // the run again does not log in again
+}
+
+TEST(InfoCenterChecks, QuestionsAboutTheComputerDate)
+{
+    cc::calendar::ClosingStatus closing;
+    closing.closingDateEnd = QDate(2026, 3, 10);
+    closing.reportDateStart = QDate(2026, 3, 2);
+    const QDate today(2026, 3, 20);
+
+    const auto behind = closingDateQuestion(closing, QDate(2026, 3, 12), today);
+    ASSERT_TRUE(behind.has_value());
+    EXPECT_EQ(behind->newDate, QDate(2026, 3, 11));
+    EXPECT_EQ(behind->text, QStringLiteral("Next Closing-Date as Milestone is 10 Mar 2026,\r\n"
+                                           "and your Computer-Date is 20 Mar 2026.\r\n"
+                                           "You must 'CLOSE' it first to continue.\r\n\r\n"
+                                           "Do you want to 'CLOSE' and 'adjust' your Computer-Date ?\r\n\r\n"
+                                           "Select 'Yes' to 'CLOSE' and 'adjust' your Computer-Date, or \r\n"
+                                           "       ' No' to terminate ZUK-System."));
+    EXPECT_FALSE(closingDateQuestion(closing, QDate(2026, 3, 11), today).has_value());
+
+    closing.noClosingStatus = true;  // no closing status: no closing question
+    EXPECT_FALSE(closingDateQuestion(closing, QDate(2026, 3, 12), today).has_value());
+
+    const auto before = closingDateQuestion(closing, QDate(2026, 3, 1), today);
+    ASSERT_TRUE(before.has_value());
+    EXPECT_EQ(before->newDate, QDate(2026, 3, 2));
+    EXPECT_EQ(before->text, QStringLiteral("Last Closing-Date was 01 Mar 2026\r\n"
+                                           "Your Computer-Date is 20 Mar 2026\r\n\r\n"
+                                           "Select 'Yes' to adjust computer-date to 02 Mar 2026 or \r\n"
+                                           "       ' No' to terminate ZUK-System."));
+    EXPECT_FALSE(closingDateQuestion(cc::calendar::ClosingStatus{}, QDate(2026, 3, 1), today).has_value());
+}
+
+TEST(InfoCenterChecks, TheYearTableOfTheMonthCalendar)
+{
+    EXPECT_EQ(yearTableName(QDate(2026, 6, 1)), QStringLiteral("Year2026"));
+    EXPECT_EQ(yearTableName(QDate(2024, 12, 30)), QStringLiteral("Year2025"));  // week 1 of 2025
+    EXPECT_EQ(yearTableName(QDate(2026, 12, 30)), QStringLiteral("Year2026"));  // week 53 of 2026
+    EXPECT_EQ(yearTableName(QDate(2027, 1, 2)), QStringLiteral("Year2027"));
+}
