@@ -131,8 +131,10 @@ void ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
             source.moveFirst();
             form_.address = textOf(source, "MasterCalenderTCPIP");
             form_.loginPassword = textOf(source, "RemoteTCPIPPassword");
-            if (const int module = numberOf(source, "ModuleOfInfoCenter"); isModuleNumber(module))
-                form_.module = module;
+            // A module that was never stored leaves the box as it is.
+            const QVariant module = source.value(QStringLiteral("ModuleOfInfoCenter"));
+            if (module.isValid() && isModuleNumber(module.toInt()))
+                form_.module = module.toInt();
             form_.location = defaults_.location;
             // Older files have no location column yet.
             if (source.fieldIndex(QStringLiteral("LocationName")) >= 0 &&

@@ -34,6 +34,7 @@ struct DateRange {
     int calendarMonth() const { return start.month(); }
     // Nothing chosen: the range is one day.
     bool isEmpty() const { return start == end; }
+    bool operator==(const DateRange &) const = default;
 };
 
 // Week 1, 52 or 53 in January or in December: the first or last week of a

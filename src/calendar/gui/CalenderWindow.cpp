@@ -34,10 +34,12 @@ void setLook(QPushButton *panel, const ClosingButton &button)
 {
     panel->setText(button.caption);
     panel->setEnabled(button.enabled);
+    // The closing look is the pressed one.
+    const bool closing = button.look == ButtonLook::Closing;
     QFont font = panel->font();
-    font.setBold(button.look == ButtonLook::Closing);
+    font.setBold(closing);
     panel->setFont(font);
-    panel->setFlat(button.look != ButtonLook::Closing);
+    panel->setChecked(closing);
     panel->setProperty("look", static_cast<int>(button.look));
 }
 

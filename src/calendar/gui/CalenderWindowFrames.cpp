@@ -310,7 +310,7 @@ QGroupBox *CalenderWindow::buildCalendarFrame()
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const int rowHeight = points(13);
     const int headerHeight = points(15);
-    grid_->setColumnWidth(0, points(28.5));
+    grid_->setColumnWidth(0, points(28.5) + 10);
     grid_->setColumnWidth(1, points(58.5) + 8);
     grid_->setColumnWidth(2, points(58.5) + 8);
     grid_->setRowHeight(0, headerHeight);
@@ -334,7 +334,8 @@ QGroupBox *CalenderWindow::buildCalendarFrame()
     for (int i = 0; i < kGridWeeks; ++i) {
         auto *panel = button("", period, QStringLiteral("SSPanel1_%1").arg(i));
         panel->setFixedSize(points(30), rowHeight);
-        buttons->addWidget(panel);
+        panel->setCheckable(true);  // the window sets its state after every click
+        buttons->addWidget(panel, 0, Qt::AlignLeft);
         closingButtons_[static_cast<std::size_t>(i)] = panel;
         connect(panel, &QPushButton::clicked, this, [this, i] { closingButtonClicked(i); });
     }

@@ -1,6 +1,7 @@
 #include "calendar/gui/RangeCalendar.h"
 
-#include <QApplication>
+#include <QAbstractItemView>
+#include <QMouseEvent>
 #include <QTextCharFormat>
 
 namespace cc::calendar::gui {
@@ -11,6 +12,16 @@ RangeCalendar::RangeCalendar(QWidget *parent) : QCalendarWidget(parent)
     setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
     setGridVisible(true);
     connect(this, &QCalendarWidget::clicked, this, &RangeCalendar::dayClicked);
+    // The days are a view inside the calendar; its presses tell whether Shift was held.
+    if (auto *days = findChild<QAbstractItemView *>())
+        days->viewport()->installEventFilter(this);
+}
+
+bool RangeCalendar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        clickModifiers_ = static_cast<QMouseEvent *>(event)->modifiers();
+    return QCalendarWidget::eventFilter(watched, event);
 }
 
 void RangeCalendar::setRange(const QDate &from, const QDate &to)
@@ -28,7 +39,7 @@ void RangeCalendar::setRange(const QDate &from, const QDate &to)
 
 void RangeCalendar::dayClicked(const QDate &date)
 {
-    if (QApplication::keyboardModifiers().testFlag(Qt::ShiftModifier) && range_.start.isValid())
+    if (clickModifiers_.testFlag(Qt::ShiftModifier) && range_.start.isValid())
         setRange(range_.start, date);
     else
         setRange(date, date);

@@ -27,11 +27,15 @@ public:
 Q_SIGNALS:
     void rangeChosen(const cc::calendar::DateRange &range);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void dayClicked(const QDate &date);
     void paintRange(bool shown);
 
     DateRange range_;
+    Qt::KeyboardModifiers clickModifiers_;  // of the last press on a day
 };
 
 } // namespace cc::calendar::gui
