@@ -6,6 +6,8 @@
 // The window tells it what the month calendar shows (shownMonthChanged) and
 // what the operator chose (acceptRange, closingButtonClicked), and draws
 // grid() and periodLabel() afterwards. Refusals are shown as message boxes.
+// A MainZOTA that does not open has shown its box and ends the action; a
+// table that cannot be read or written raises db::DbError.
 // Everything is written to the work copies `tmpYear<yyyy>` of MainZOTA; the
 // year tables change only when the calendar is saved.
 #pragma once

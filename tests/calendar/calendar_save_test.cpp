@@ -12,6 +12,8 @@
 #include "calendar/ModuleMapEditor.h"
 #include "calendar/ModuleMapTables.h"
 
+#include "db/ComputerSetup.h"
+
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
@@ -36,6 +38,13 @@ std::vector<WeekRow> periodOf(int period, const QDate &first, std::initializer_l
 
 class CalendarSaveTest : public CalendarEditorTest {
 protected:
+    void SetUp() override
+    {
+        CalendarEditorTest::SetUp();
+        setAfterCalendarSave([this] { ++logIns; });
+        setAfterWorkStationSave([this] { ++mainWindowClosed; });
+    }
+
     void TearDown() override
     {
         setAfterCalendarSave({});
@@ -57,6 +66,8 @@ protected:
 
     ModuleMapEditor moduleMap;
     ComputerSetupEditor setup;
+    int logIns = 0;            // the server's follow-up: log in to the info-center again
+    int mainWindowClosed = 0;  // the work-station's follow-up
 };
 
 } // namespace
@@ -117,10 +128,6 @@ TEST_F(CalendarSaveTest, SavedCalendarIsCommittedCopiedAndStoredThenTheServerLog
     moduleMap.entries()[5] = {QStringLiteral(" 10.1.1.5 "), QStringLiteral("so5"), {}};
     setup.LoadComputerSetup();
     setup.form().address = QStringLiteral("10.9.9.9");
-    int logIns = 0;
-    int mainWindowClosed = 0;
-    setAfterCalendarSave([&] { ++logIns; });
-    setAfterWorkStationSave([&] { ++mainWindowClosed; });
 
     boxes->queueAnswer(Answer::Yes);
     ASSERT_EQ(saveCalendar(moduleMap, setup), SaveOutcome::Saved);
@@ -139,6 +146,7 @@ TEST_F(CalendarSaveTest, SavedCalendarIsCommittedCopiedAndStoredThenTheServerLog
     ASSERT_EQ(map.size(), 12u);
     EXPECT_EQ(map[5], (ConnectionMapRow{QStringLiteral("10.1.1.5"), QStringLiteral("so5"), 5}));
     EXPECT_EQ(map[4], (ConnectionMapRow{QStringLiteral("10.0.0.4"), QStringLiteral("link4"), 4}));
+    EXPECT_EQ(cc::dbaccess::computerSetup().MasterCalenderTCPIP, QLatin1String("10.9.9.9"));
 
     runAfterCalendarSave();
     EXPECT_EQ(logIns, 1);
@@ -151,10 +159,6 @@ TEST_F(CalendarSaveTest, WorkStationSaveClosesTheMainWindowInstead)
     addFixtureYears(2012, 2012);
     openOn(QDate(2012, 6, 1));
     setup.LoadComputerSetup();
-    int logIns = 0;
-    int mainWindowClosed = 0;
-    setAfterCalendarSave([&] { ++logIns; });
-    setAfterWorkStationSave([&] { ++mainWindowClosed; });
     boxes->queueAnswer(Answer::Yes);
     ASSERT_EQ(saveCalendar(moduleMap, setup), SaveOutcome::Saved);
     runAfterCalendarSave();

@@ -212,14 +212,14 @@ void CalenderWindow::shownMonthChanged(int year, int month)
 
 void CalenderWindow::gridDoubleClicked(int row)
 {
-    calendar_.acceptRange(monthView_->range(), row);
+    runEditorStep([&] { calendar_.acceptRange(monthView_->range(), row); });
     showWeekGrid();
     showPeriod();
 }
 
 void CalenderWindow::closingButtonClicked(int index)
 {
-    calendar_.closingButtonClicked(index, monthView_->range());
+    runEditorStep([&] { calendar_.closingButtonClicked(index, monthView_->range()); });
     showWeekGrid();
 }
 
