@@ -1,10 +1,273 @@
 #include "calendar/InfoCenterLink.h"
 
+#include "calendar/CalendarArrival.h"
+#include "calendar/CalendarState.h"
+#include "calendar/CalendarWireTexts.h"
+#include "calendar/LinkReplies.h"
+#include "calendar/LoginRequest.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+
+#include "net/ClientLink.h"
+#include "net/Frame.h"
+#include "net/Service.h"
+
+#include "startup/LinkPorts.h"
+#include "startup/StartValues.h"
+
+#include "platform/settings/Settings.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QDeadlineTimer>
+
+#include <optional>
+
 namespace cc::calendar {
+
+namespace {
+
+inline constexpr auto kRefusalTitle = "Network Control by Vantrel Corporation";
+
+InfoCenterLinkStatus &status()
+{
+    static InfoCenterLinkStatus linkStatus;
+    return linkStatus;
+}
+
+// Every call of ConnectToInfoCenter has its number; only the latest one's end
+// counts, and only its link is open.
+int &latestLogin()
+{
+    static int number = 0;
+    return number;
+}
+
+net::ClientLink *&openLink()
+{
+    static net::ClientLink *link = nullptr;
+    return link;
+}
+
+struct LinkTarget {
+    QString address;   // trimmed
+    QString password;  // the link password
+    int module = 0;
+    quint16 port = 0;
+};
+
+LinkTarget linkTarget(const InfoCenterLinkSettings &settings)
+{
+    const dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+    LinkTarget target;
+    target.address = setup.MasterCalenderTCPIP.trimmed();
+    target.password = setup.RemoteTCPIPPassword;
+    target.module = setup.ModuleOfInfoCenter;
+    target.port = settings.port ? settings.port : startup::linkPort(target.module);
+    return target;
+}
+
+std::chrono::milliseconds remaining(const QDeadlineTimer &deadline)
+{
+    return std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+}
+
+LinkResult noAnswer(const char *text)
+{
+    return {LinkOutcome::NoAnswer, QLatin1String(text)};
+}
+
+// One log-in on one connection: nothing when the info-center asked to wait
+// and the log-in starts over.
+class LoginAttempt {
+public:
+    LoginAttempt(LinkTarget target, InfoCenterLinkSettings settings)
+        : m_target(std::move(target))
+        , m_settings(settings)
+        , m_link(net::FrameCodec(net::MakeVersionTag(dbaccess::dataSuffix())), m_target.password)
+    {
+        m_link.setGiveUpAfter(m_settings.exchange);
+        QObject::connect(&m_link, &net::ClientLink::versionMismatch, &m_link, [this] { m_versionMismatch = true; });
+        if (openLink())
+            openLink()->close();
+        openLink() = &m_link;
+    }
+
+    ~LoginAttempt()
+    {
+        if (openLink() == &m_link)
+            openLink() = nullptr;
+    }
+
+    LoginAttempt(const LoginAttempt &) = delete;
+    LoginAttempt &operator=(const LoginAttempt &) = delete;
+
+    QCoro::Task<std::optional<LinkResult>> run()
+    {
+        QDeadlineTimer deadline(m_settings.login);
+        const bool connected = co_await m_link.connectTo(m_target.address, m_target.port, m_settings.login);
+        if (!connected) {
+            const QString message = m_link.connectError() + QStringLiteral(" (") + m_target.address + QLatin1Char(')');
+            ui::messageBox(message, ui::Icon::Information);
+            co_return LinkResult{LinkOutcome::ConnectFailed, message};
+        }
+        const bool sent =
+            co_await m_link.send(serverInventoryLogin(m_target.address, m_target.password, m_target.module));
+        if (!sent)
+            co_return ended();
+        for (;;) {
+            const net::LinkReply reply = co_await m_link.nextReply(remaining(deadline));
+            switch (reply.kind) {
+            case net::LinkReply::Kind::TimedOut:
+            case net::LinkReply::Kind::Closed:
+                m_link.close();
+                co_return ended();
+            case net::LinkReply::Kind::WrongVersion:
+                co_return peerRefused(LinkOutcome::WrongVersion, net::kWrongVersion);
+            case net::LinkReply::Kind::InvalidPassword:
+                co_return peerRefused(LinkOutcome::NoAnswer, net::kInvalidPassword);
+            case net::LinkReply::Kind::Text:
+                break;
+            }
+            const LinkReply read = readLinkReply(reply.text);
+            if (std::holds_alternative<WaitPlease>(read)) {
+                m_link.close();
+                co_return std::nullopt;
+            }
+            const auto *answers = std::get_if<std::vector<CalendarAnswer>>(&read);
+            if (!answers) {
+                // A principal-code answer has no place on the calendar link.
+                m_link.close();
+                co_return ended();
+            }
+            std::optional<LinkResult> result = co_await handleAnswers(*answers, deadline);
+            if (result)
+                co_return result;
+        }
+    }
+
+private:
+    // The end of a link that got no calendar: no answer, or an answer in
+    // another version that was refused.
+    LinkResult ended() const
+    {
+        if (m_versionMismatch)
+            return {LinkOutcome::WrongVersion, QStringLiteral("The info-center answered in another version.")};
+        if (m_accepted)
+            return noAnswer("The info-center did not send the calendar.");
+        return noAnswer("No answer from the info-center.");
+    }
+
+    LinkResult peerRefused(LinkOutcome outcome, const QString &text)
+    {
+        m_link.close();
+        ui::messageBox(text, ui::Icon::Information);
+        return {outcome, text};
+    }
+
+    LinkResult refused(const LinkRefusal &refusal)
+    {
+        resetPositionAfterRefusal();
+        ui::messageBox(refusal.message(), ui::Icon::Exclamation, ui::Buttons::OK, std::nullopt,
+                       QLatin1String(kRefusalTitle));
+        m_link.close();
+        return {LinkOutcome::Refused, refusal.message()};
+    }
+
+    // The answers of one reply, in order; a result when one of them ended the
+    // log-in.
+    QCoro::Task<std::optional<LinkResult>> handleAnswers(const std::vector<CalendarAnswer> &answers,
+                                                         QDeadlineTimer &deadline)
+    {
+        for (const CalendarAnswer &answer : answers) {
+            if (const auto *accepted = std::get_if<AcceptedPosition>(&answer)) {
+                m_arrival.acceptPosition(*accepted);
+                m_accepted = true;
+                deadline = QDeadlineTimer(m_settings.exchange);
+                const bool requested = co_await m_link.send(wire::kGetConnectionMap.toString());
+                if (!requested)
+                    co_return ended();
+            } else if (const auto *item = std::get_if<ModuleMapItem>(&answer)) {
+                m_arrival.storeModuleMapItem(*item);
+            } else if (const auto *station = std::get_if<RegistrationItem>(&answer)) {
+                m_arrival.storeRegistrationItem(*station);
+            } else if (const auto *block = std::get_if<CalendarBlock>(&answer)) {
+                m_link.close();
+                m_arrival.takeBlock(*block);
+                co_await RunCalendarArrivalHousekeeping();
+                co_return LinkResult{LinkOutcome::CalendarArrived, {}};
+            } else if (const auto *refusal = std::get_if<LinkRefusal>(&answer)) {
+                co_return refused(*refusal);
+            }
+        }
+        if (needsAcknowledgement(answers)) {
+            const bool acknowledged = co_await m_link.send(wire::kInfoCenterAccepted.toString());
+            if (!acknowledged)
+                co_return ended();
+        }
+        co_return std::nullopt;
+    }
+
+    LinkTarget m_target;
+    InfoCenterLinkSettings m_settings;
+    net::ClientLink m_link;
+    CalendarArrival m_arrival;
+    bool m_accepted = false;
+    bool m_versionMismatch = false;
+};
+
+// The end of the log-in that is still the latest one.
+void finish(const LinkResult &result)
+{
+    InfoCenterLinkStatus &linkStatus = status();
+    linkStatus.linkState = result.outcome == LinkOutcome::CalendarArrived ? kLinkCalendarReceived : kLinkFailed;
+    linkStatus.infoCenterRefused = result.outcome == LinkOutcome::Refused;
+    startup::startValues().InfoCenterLoginPending = false;
+    if (linkStatus.linkState == kLinkFailed)
+        calendarState().values.position.localPeriodWeek = 0;
+}
+
+} // namespace
+
+InfoCenterLinkSettings InfoCenterLinkSettings::fromSettings()
+{
+    InfoCenterLinkSettings settings;
+    const qint64 login = platform::Settings::value(QStringLiteral("InfoCenter/LoginMilliseconds"), 8000).toLongLong();
+    if (login > 0)
+        settings.login = std::chrono::milliseconds(login);
+    settings.exchange = net::giveUpFromSettings();
+    const uint port = platform::Settings::value(QStringLiteral("InfoCenter/Port"), 0).toUInt();
+    if (port > 0 && port <= 0xFFFF)
+        settings.port = quint16(port);
+    return settings;
+}
+
+const InfoCenterLinkStatus &infoCenterLinkStatus()
+{
+    return status();
+}
 
 QCoro::Task<LinkResult> ConnectToInfoCenter()
 {
-    co_return LinkResult{LinkOutcome::ConnectFailed, QStringLiteral("The info-center link is not available yet.")};
+    const int login = ++latestLogin();
+    status().infoCenterRefused = false;
+    const InfoCenterLinkSettings settings = InfoCenterLinkSettings::fromSettings();
+    const LinkTarget target = linkTarget(settings);
+    LinkResult result = noAnswer("The info-center asked to wait too often.");
+    for (int start = 0; start <= kMaxWaitPleaseRestarts; ++start) {
+        status().linkState = kLinkWaiting;
+        LoginAttempt attempt(target, settings);
+        const std::optional<LinkResult> ended = co_await attempt.run();
+        if (ended) {
+            result = *ended;
+            break;
+        }
+        if (login != latestLogin())
+            break;
+    }
+    if (login == latestLogin())
+        finish(result);
+    co_return result;
 }
 
 } // namespace cc::calendar

@@ -146,6 +146,24 @@ bool storeRegistration(db::Database &db, QStringView name, QStringView password)
     return true;
 }
 
+int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep)
+{
+    if (!db.tableExists(kRegistrationTable))
+        return 0;
+    int removed = 0;
+    db::Transaction transaction(db);
+    const auto set = db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
+    for (; !set->eof(); set->moveNext()) {
+        if (!keep.contains(trimmedValue(*set, "ComputerTCPIP"))) {
+            set->remove();
+            ++removed;
+        }
+    }
+    set->close();
+    transaction.commit();
+    return removed;
+}
+
 void LoadConnectionMapLinks()
 {
     LinkTables &links = calendarState().links;

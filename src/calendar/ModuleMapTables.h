@@ -7,6 +7,7 @@
 
 #include "calendar/ModuleMap.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringView>
 
@@ -43,6 +44,10 @@ bool storeModuleMapItem(db::Database &db, int moduleNumber, QStringView address,
 // password, else a row is added; the table is made (link form) when missing.
 // An empty name stores nothing: false.
 bool storeRegistration(db::Database &db, QStringView name, QStringView password);
+
+// Deletes every work-station whose name (trimmed) is not among `keep`, in one
+// transaction; the number deleted. A missing table deletes nothing.
+int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep);
 
 // `LoadConnectionMapLinks`: the link tables of calendarState() emptied, then
 // filled from MainZOTA's module map; they stay empty when it cannot be read.

@@ -4,7 +4,6 @@
 #include "net/ReceiveCheck.h"
 #include "platform/text/Cp1252.h"
 
-#include <QCoro/QCoroAbstractSocket>
 #include <QCoro/QCoroSignal>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
@@ -23,14 +22,40 @@ ClientLink::~ClientLink()
     close();
 }
 
+namespace {
+
+// Connects and waits until the socket is connected, or has failed (a refused
+// connection, an unknown host: the socket falls back to unconnected), or the
+// time is up; true when it is connected.
+QCoro::Task<bool> connectSocket(QTcpSocket *socket, QString host, quint16 port, std::chrono::milliseconds timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    socket->connectToHost(host, port);
+    while (socket->state() != QAbstractSocket::ConnectedState) {
+        if (socket->state() == QAbstractSocket::UnconnectedState)
+            co_return false;
+        const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
+        if (left.count() == 0)
+            co_return false;
+        const auto changed = co_await qCoro(socket, &QAbstractSocket::stateChanged, left);
+        if (!changed)
+            co_return false;
+    }
+    co_return true;
+}
+
+} // namespace
+
 QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono::milliseconds timeout)
 {
     close();
     m_replies.clear();
+    m_connectError.clear();
     auto *socket = new QTcpSocket(this);
-    const bool connected = co_await qCoro(socket).connectToHost(host, port, QIODevice::ReadWrite,
-                                                                    QAbstractSocket::AnyIPProtocol, timeout);
+    const bool connected = co_await connectSocket(socket, std::move(host), port, timeout);
     if (!connected) {
+        m_connectError = socket->error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("Connection timed out")
+                                                                                : socket->errorString();
         socket->abort();
         socket->deleteLater();
         co_return false;
@@ -109,6 +134,7 @@ void ClientLink::receive(const ConnectionPtr &connection, const QByteArray &mess
     case Verdict::WrongVersion:
     case Verdict::WrongPassword:
         SendRefusal(connection, kWrongVersion);
+        Q_EMIT versionMismatch();
         return;
     case Verdict::Accepted:
         break;

@@ -48,8 +48,11 @@ public:
     void setDispatchTable(DispatchTablePtr table) { m_table = std::move(table); }
     void setGiveUpAfter(std::chrono::milliseconds giveUp) { m_giveUpAfter = giveUp; }
 
-    // Connects (dropping an earlier connection); false when no connection came in time.
+    // Connects (dropping an earlier connection); false as soon as the connection
+    // fails (refused, unknown host), or when none came in time.
     QCoro::Task<bool> connectTo(QString host, quint16 port, std::chrono::milliseconds timeout);
+    // Why the last connectTo failed: the socket's error description.
+    const QString &connectError() const { return m_connectError; }
     bool isConnected() const { return m_connection && m_connection->isOpen(); }
     ConnectionPtr connection() const { return m_connection; }
 
@@ -66,6 +69,9 @@ Q_SIGNALS:
     void replyQueued();
     void refused(const QString &refusal);
     void linkClosed();
+    // A reply came with another version tag (or a password field where none
+    // belongs): it was answered "Wrong Version !" and dropped.
+    void versionMismatch();
 
 private:
     void receive(const ConnectionPtr &connection, const QByteArray &message);
@@ -77,6 +83,7 @@ private:
     std::chrono::milliseconds m_giveUpAfter = kDefaultGiveUp;
     ConnectionPtr m_connection;
     std::deque<LinkReply> m_replies;
+    QString m_connectError;
 };
 
 } // namespace cc::net

@@ -4,6 +4,7 @@
 #include "support/TestServer.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -116,4 +117,18 @@ TEST(ClientLink, ALongReplyInPiecesArrivesWhole)
     const LinkReply reply = QCoro::waitFor(ask(link, peer.port(), u"@@GETLIST@@"_qs));
     EXPECT_EQ(reply.kind, LinkReply::Kind::Text);
     EXPECT_EQ(reply.text, QString::fromLatin1(text));
+}
+
+TEST(ClientLink, ARefusedConnectionFailsAtOnce)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    ClientLink link(FrameCodec(u"TST1.1.614"_qs), u"pw"_qs);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(QCoro::waitFor(link.connectTo(u"127.0.0.1"_qs, port, 5000ms)));
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_FALSE(link.connectError().isEmpty());
 }

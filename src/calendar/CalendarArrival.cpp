@@ -1,0 +1,259 @@
+#include "calendar/CalendarArrival.h"
+
+#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/CalendarFiles.h"
+#include "calendar/CalendarState.h"
+#include "calendar/ClosingStatusStore.h"
+#include "calendar/DateParameterStore.h"
+#include "calendar/ModuleMapTables.h"
+
+#include "db/ComputerSetup.h"
+#include "db/DatabaseFiles.h"
+#include "db/IndexRepair.h"
+#include "db/Openers.h"
+#include "db/Rebuild.h"
+#include "db/WorkspaceRegistry.h"
+
+#include "schema/UpgradeSequenceRunner.h"
+
+#include "startup/AutoStartSetting.h"
+#include "startup/StartValues.h"
+
+#include "platform/os/SystemCalls.h"
+#include "platform/registry/Registry.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace cc::calendar {
+
+namespace {
+
+// Names of the schema's arrival steps that this subsystem or its neighbours run.
+const QString kClosingStateStep = QStringLiteral("ReadClosingStatus");
+const QString kHistoryRepairStep = QStringLiteral("RepairIndexesHistory");
+
+void logFailure(const QString &what, const std::exception &error)
+{
+    qWarning().noquote() << QStringLiteral("Calendar arrival: %1: %2").arg(what, QString::fromLocal8Bit(error.what()));
+}
+
+// A step of this subsystem inside the schema's sequence: what it throws is
+// logged, and the sequence goes on.
+std::function<void()> guarded(const QString &name, std::function<void()> step)
+{
+    return [name, step = std::move(step)] {
+        try {
+            step();
+        } catch (const std::exception &error) {
+            logFailure(name, error);
+        }
+    };
+}
+
+void runStep(const char *name)
+{
+    if (const ArrivalStep step = calendarArrivalStep(QLatin1String(name)))
+        step();
+}
+
+// The current database on a handle of the arrival's own.
+dbaccess::DatabasePtr openCurrentDatabase()
+{
+    try {
+        return openMainFamilyFile(dbaccess::databasePath(dbaccess::DbFile::Current),
+                                  QLatin1String(dbaccess::kCurrentWorkspace));
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("current database not opened"), error);
+        return nullptr;
+    }
+}
+
+// The history database of the year (made when missing) on a handle of the
+// arrival's own; nullptr without a year or when it does not open.
+dbaccess::DatabasePtr openHistoryDatabase(const QString &year)
+{
+    if (!dbaccess::isHistoryYear(year))
+        return nullptr;
+    dbaccess::SlotDatabases own;
+    try {
+        dbaccess::OpenFileHistoryTRN(own, year);
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("history database %1 not opened").arg(year), error);
+    }
+    return own.TrnDatabase;
+}
+
+// Login pending cleared, the program's date moved to the working date, the
+// closing status read and saved with the working date.
+void recordClosingState()
+{
+    startup::startValues().InfoCenterLoginPending = false;
+    const QDate workingDate = calendarState().workingDate;
+    if (workingDate.isValid())
+        platform::SetSystemDate(workingDate);
+    ReadClosingStatus();
+    SaveClosingStatus(workingDate, workingDate);
+}
+
+void repairHistoryIndexes(const QString &year)
+{
+    const QString path = dbaccess::databasePathWithoutExtension(dbaccess::DbFile::History, year);
+    if (!path.isEmpty())
+        dbaccess::RepairIndexesHistory(path, -1);
+}
+
+void logUpgradeFailures(const schema::UpgradeReport &report)
+{
+    for (const schema::TableResult &failed : report.failures())
+        qWarning().noquote() << QStringLiteral("Calendar arrival: %1 on %2 not done: %3")
+                                    .arg(failed.step, failed.table, failed.detail);
+}
+
+void writeProgramLocation()
+{
+    QString location = startup::autoStartProgramPath();
+    platform::RegSetValue(platform::Hive::LocalMachine, QLatin1String(kLocationRegistryKey), platform::REG_SZ,
+                          QLatin1String(kLocationRegistryValue), location);
+}
+
+} // namespace
+
+CalendarArrival::~CalendarArrival()
+{
+    dbaccess::retireHandle(std::move(m_mainZota));
+}
+
+void CalendarArrival::acceptPosition(const AcceptedPosition &accepted)
+{
+    CalendarState &state = calendarState();
+    state.values.position = accepted.position;
+    state.setup.values.locationName = accepted.locationName;
+    dbaccess::computerSetup().LocationName = accepted.locationName;
+    if (accepted.timeOfDay.isValid())
+        platform::SetSystemTime(accepted.timeOfDay);
+    try {
+        SaveCurrentDateParameter(accepted.position);
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("current date parameter not saved"), error);
+    }
+    m_moduleMapItems = 0;
+    m_receivedStations.clear();
+    m_mainZotaFailed = false;
+}
+
+dbaccess::DatabasePtr CalendarArrival::mainZota()
+{
+    if (!m_mainZota && !m_mainZotaFailed) {
+        try {
+            m_mainZota = openMainFamilyFile(dbaccess::databasePath(dbaccess::DbFile::Main),
+                                            QLatin1String(dbaccess::kMainZotaWorkspace));
+        } catch (const std::exception &error) {
+            m_mainZotaFailed = true;
+            logFailure(QStringLiteral("MainZOTA not opened"), error);
+        }
+    }
+    return m_mainZota;
+}
+
+void CalendarArrival::storeModuleMapItem(const ModuleMapItem &item)
+{
+    const int module = m_moduleMapItems++;
+    if (const dbaccess::DatabasePtr db = mainZota()) {
+        try {
+            calendar::storeModuleMapItem(*db, module, item.address, item.password);
+        } catch (const std::exception &error) {
+            logFailure(QStringLiteral("module map row %1 not written").arg(module), error);
+        }
+    }
+    calendarState().links.storeItem(module, item.address, item.password);
+}
+
+void CalendarArrival::storeRegistrationItem(const RegistrationItem &item)
+{
+    m_receivedStations.insert(item.address);
+    if (const dbaccess::DatabasePtr db = mainZota()) {
+        try {
+            storeRegistration(*db, item.address, item.password);
+        } catch (const std::exception &error) {
+            logFailure(QStringLiteral("work-station %1 not written").arg(item.address), error);
+        }
+    }
+}
+
+void CalendarArrival::takeBlock(const CalendarBlock &block)
+{
+    CalendarState &state = calendarState();
+    state.workingDate = block.workingDate;
+    state.values.lastClosingDate = block.lastClosingDate;
+    state.values.nextClosingDate = block.nextClosingDate;
+    state.values.position.closingReport = block.closingReport;
+    state.closing.instructionToCloseReport = block.instructionToCloseReport;
+    state.values.currentPeriodWeeks = PeriodWeeks{};
+    state.values.previousPeriodWeeks = PeriodWeeks{};
+    for (int i = 0; i < kBlockWeeks; ++i) {
+        state.values.currentPeriodWeeks[size_t(i)] = block.currentPeriodWeeks[size_t(i)];
+        state.values.previousPeriodWeeks[size_t(i)] = block.previousPeriodWeeks[size_t(i)];
+    }
+    if (const dbaccess::DatabasePtr db = mainZota()) {
+        try {
+            removeRegistrationsNotIn(*db, m_receivedStations);
+        } catch (const std::exception &error) {
+            logFailure(QStringLiteral("work-stations removed at the info-center not deleted"), error);
+        }
+    }
+    dbaccess::retireHandle(std::exchange(m_mainZota, nullptr));
+}
+
+void resetPositionAfterRefusal()
+{
+    CalendarState &state = calendarState();
+    state.values.position = CalendarPosition::noCalendar(platform::ProgramClock::today());
+    state.setup.values.locationName.clear();
+    dbaccess::computerSetup().LocationName.clear();
+}
+
+QCoro::Task<> RunCalendarArrivalHousekeeping()
+{
+    const CalendarState &state = calendarState();
+    const QString periodCode = state.values.currentPeriodCode();
+    const QString year = periodCode.left(4);
+
+    runStep(arrival_step::kOpenMonitorHistory);
+
+    schema::UpgradeContext context;
+    context.dataSuffix = dbaccess::dataSuffix();
+    context.workingDate = state.workingDate;
+    context.periodCode = periodCode;
+    context.timeOfDay = [] { return platform::ProgramClock::time(); };
+
+    schema::UpgradeHooks hooks;
+    hooks.priceListCreator = arrivalPriceListCreator();
+    hooks.principalCode = arrivalPrincipalCodeLookUp();
+    if (ArrivalStep convert = calendarArrivalStep(QLatin1String(arrival_step::kConvertInternalPriceList)))
+        hooks.steps[QLatin1String(arrival_step::kConvertInternalPriceList)] = std::move(convert);
+    hooks.steps[kClosingStateStep] = guarded(kClosingStateStep, recordClosingState);
+    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year] { repairHistoryIndexes(year); });
+
+    dbaccess::DatabasePtr current = openCurrentDatabase();
+    dbaccess::DatabasePtr history = openHistoryDatabase(year);
+    try {
+        const schema::UpgradeReport report = co_await schema::RunHistoryUpgrades(history, current, context, hooks);
+        logUpgradeFailures(report);
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("upgrades of the calendar arrival ended"), error);
+    }
+    dbaccess::retireHandle(std::move(history));
+    dbaccess::retireHandle(std::move(current));
+
+    runStep(arrival_step::kPurgePendingOrders);
+    runStep(arrival_step::kMigrateMultiCredit);
+    runStep(arrival_step::kRecountRemainingCredit);
+
+    writeProgramLocation();
+}
+
+} // namespace cc::calendar

@@ -1,0 +1,67 @@
+#include "calendar/CalendarSaveChecks.h"
+
+#include "calendar/CalendarWindowTexts.h"
+#include "calendar/WeekTableRows.h"
+#include "calendar/YearCalendar.h"
+
+#include "platform/db/Database.h"
+#include "platform/ui/MessageBox.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <array>
+
+namespace cc::calendar {
+
+namespace {
+
+constexpr int kFewestPeriodWeeks = 4;
+
+void inform(const char *text)
+{
+    ui::messageBox(QLatin1String(text), ui::Icon::Information);
+}
+
+} // namespace
+
+bool CheckClosingWeeks(db::Database &db)
+{
+    std::array<bool, kPeriodsInYear> marked{};
+    for (const QString &table : db.tableNames()) {
+        if (!table.startsWith(QLatin1String("tmpyear"), Qt::CaseInsensitive))
+            continue;
+        for (int period = 1; period <= kPeriodsInYear; ++period) {
+            const std::vector<WeekRow> weeks = periodWeeks(db, table, period);
+            bool &mark = marked[static_cast<std::size_t>(period - 1)];
+            mark = true;
+            if (weeks.empty())
+                continue;
+            if (!weeks.back().isClosingWeek()) {
+                inform(windowtext::kLastWeekClosing);
+                return false;
+            }
+        }
+    }
+    if (std::find(marked.begin(), marked.end(), false) != marked.end()) {
+        inform(windowtext::kOneClosingWeek);
+        return false;
+    }
+    return true;
+}
+
+bool CheckFourWeeks(db::Database &db)
+{
+    for (const QString &table : db.tableNames()) {
+        if (!table.startsWith(QLatin1String("tmpYear"), Qt::CaseSensitive))
+            continue;
+        for (int period = 1; period <= kPeriodsInYear; ++period) {
+            const std::size_t weeks = periodWeeks(db, table, period).size();
+            if (weeks > 0 && weeks < kFewestPeriodWeeks)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace cc::calendar

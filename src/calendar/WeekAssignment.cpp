@@ -1,0 +1,240 @@
+// The acceptance of a chosen range of days as a week of the period being
+// edited, and the closing-week buttons (the CalendarEditor's part that
+// writes the work copies).
+#include "calendar/CalendarEditor.h"
+
+#include "calendar/CalendarTables.h"
+#include "calendar/CalendarWindowTexts.h"
+#include "calendar/SetupRowAccess.h"
+#include "calendar/WeekTableRows.h"
+#include "calendar/YearTables.h"
+
+#include "db/OpenFailure.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/os/SystemCalls.h"
+#include "platform/ui/MessageBox.h"
+
+namespace cc::calendar {
+
+namespace {
+
+constexpr int kLongYearWeek = 53;
+
+void show(const RangeRefusal &refusal)
+{
+    ui::messageBox(refusal.text, ui::Icon::Information, ui::Buttons::OK, std::nullopt,
+                   refusal.titled ? QLatin1String(windowtext::kErrorTitle) : QString());
+}
+
+void show(const char *text)
+{
+    show(RangeRefusal{QLatin1String(text), false});
+}
+
+// The number of the last week of a year: 53 when a December date of that
+// year is numbered 53, else 52.
+int lastWeekOfYear(int year, Qt::DayOfWeek firstDayOfWeek)
+{
+    for (int day = 31; day >= 25; --day) {
+        if (internationalWeekNumber(QDate(year, 12, day), firstDayOfWeek) == kLongYearWeek)
+            return kLongYearWeek;
+    }
+    return kWeeksInYear;
+}
+
+} // namespace
+
+RangeOutcome CalendarEditor::acceptRange(const DateRange &range, int currentRow)
+{
+    if (range.isEmpty())
+        return RangeOutcome::Ignored;
+    if (const auto refusal = startRefusal(range, platform::ProgramClock::today())) {
+        show(*refusal);
+        return RangeOutcome::Refused;
+    }
+    if (const auto refusal = lengthRefusal(range, firstDayOfWeek_)) {
+        show(*refusal);
+        return RangeOutcome::Refused;
+    }
+    if (currentRow < 1 || currentRow > kGridWeeks)
+        return RangeOutcome::Ignored;
+    if (const auto refusal = weekdayRefusal(range, firstDayOfWeek_)) {
+        show(*refusal);
+        return RangeOutcome::Refused;
+    }
+    try {
+        if (!CheckWeekOverlap(range)) {
+            show(windowtext::kRangeInUse);
+            return RangeOutcome::Refused;
+        }
+        if (!CheckWeekContinuity(range)) {
+            show(windowtext::kNotContinued);
+            return RangeOutcome::Refused;
+        }
+        if (const auto refusal = nextDayRefusal(range, calendarEnd_, firstRowEmpty())) {
+            show(*refusal);
+            return RangeOutcome::Refused;
+        }
+        AssignWeekRange(range);
+    } catch (const dbaccess::DatabaseOpenError &) {
+        return RangeOutcome::Refused;  // MainZOTA did not open; its box was shown
+    }
+    return RangeOutcome::Assigned;
+}
+
+bool CalendarEditor::CheckWeekOverlap(const DateRange &range)
+{
+    checkFlag_ = false;
+    db::Database &db = openMainZota();
+    const int week = range.calendarWeek(firstDayOfWeek_);
+    try {
+        const std::optional<WeekRow> row = weekRow(db, editedYearTable(), week);
+        checkFlag_ = !row || row->localPeriodMonth < 1;
+    } catch (const db::DbError &) {
+        // No year table yet: no week of it has a period. It is made by the save,
+        // from the work copy, and never before.
+        checkFlag_ = true;
+    }
+    return checkFlag_;
+}
+
+bool CalendarEditor::CheckWeekContinuity(const DateRange &range)
+{
+    checkFlag_ = false;
+    db::Database &db = openMainZota();
+    try {
+        checkFlag_ = continues(db, range);
+    } catch (const db::DbError &) {
+        checkFlag_ = false;
+    }
+    return checkFlag_;
+}
+
+// The steps of `CheckWeekContinuity`: whether the range continues the week
+// before its own. A table that cannot be read raises db::DbError (the check
+// fails).
+bool CalendarEditor::continues(db::Database &db, const DateRange &range)
+{
+    QDate date = range.start;
+    if (range.calendarWeek(firstDayOfWeek_) == 1 && range.calendarMonth() == 12)
+        date = sameDayInYear(date, date.year() + 1);
+    const int week = internationalWeekNumber(date, firstDayOfWeek_);
+    QString workCopy = yearWorkCopyName(date.year());
+
+    const std::optional<WeekRow> current = weekRow(db, workCopy, week);
+    if (!current && week == kLongYearWeek) {
+        appendWeekRows(db, workCopy, {unassignedWeek(kLongYearWeek, workingDate())});
+        return true;
+    }
+    if (!current || current->localPeriodMonth != 0)
+        return false;
+
+    int previousWeek = week - 1;
+    if (week < 2) {
+        const int previousYear = date.year() - 1;
+        previousWeek = lastWeekOfYear(previousYear, firstDayOfWeek_);
+        workCopy = yearWorkCopyName(previousYear);
+    }
+    // From here on a table that cannot be read lets the range pass: the first
+    // week of a year may continue a year that has no work copy.
+    std::optional<WeekRow> previous;
+    try {
+        previous = weekRow(db, workCopy, previousWeek);
+    } catch (const db::DbError &) {
+        return true;
+    }
+    if (!previous)
+        return true;
+    if (previous->endDate.daysTo(range.start) == 1)
+        return true;
+
+    // The year table's first week; while the year table holds no row yet, the
+    // work copy's (the rows the save will put there).
+    const std::optional<std::vector<WeekRow>> committed = readWeekRows(db, yearTableOfWorkCopy(workCopy));
+    if (!committed)
+        return true;
+    std::optional<std::vector<WeekRow>> firstWeeks = committed;
+    if (committed->empty())
+        firstWeeks = readWeekRows(db, workCopy);
+
+    if (previous->startDate == previous->endDate && firstRowEmpty())
+        return true;
+    if (date < previous->startDate)
+        return false;
+    if (!firstWeeks || firstWeeks->empty())
+        return false;
+    const WeekRow &first = firstWeeks->front();
+    if (first.holds(date))
+        return false;
+    return first.endDate.addDays(1) == range.start;
+}
+
+void CalendarEditor::AssignWeekRange(const DateRange &range)
+{
+    const QString workCopy = editedWorkCopy();
+    int week = internationalWeekNumber(range.start, firstDayOfWeek_);
+    if (range.calendarMonth() == 1 && (week == kWeeksInYear || week == kLongYearWeek))
+        week = 1;
+    else if (range.calendarMonth() == 12 && range.calendarWeek(firstDayOfWeek_) == 1)
+        week = internationalWeekNumber(QDate(range.start.year(), 12, 31), firstDayOfWeek_);
+
+    db::Database &db = openMainZota();
+    if (!weekRow(db, workCopy, week))
+        return;
+    if (periodNumber() < 1)
+        periodLabel_ = QString::number(range.calendarMonth());
+    const int period = periodNumber();
+    // Counted before the row is stored: the weeks the period has already.
+    const int weeksBefore = static_cast<int>(periodWeeks(db, workCopy, period).size());
+    std::optional<WeekRow> assigned;
+    editWeekRow(db, workCopy, week, [&](WeekRow &row) {
+        row.startDate = range.start;
+        row.endDate = range.end;
+        row.localPeriodWeek = weeksBefore + 1;
+        row.localPeriodMonth = period;
+        row.closingReport = 0;  // a new week closes only once its button marks it
+        assigned = row;
+    });
+    if (!assigned)
+        return;
+    grid_.setButton(assigned->localPeriodWeek, buttonFor(db, workCopy, *assigned));
+    grid_.showDates(assigned->localPeriodWeek, assigned->startDate, assigned->endDate);
+}
+
+void CalendarEditor::closingButtonClicked(int index, const DateRange &chosen)
+{
+    const int row = index + 1;
+    try {
+        if (!CheckWeekOverlap(chosen)) {
+            show(windowtext::kRangeInUse);
+            return;
+        }
+        if (grid_.row(row) && grid_.row(row)->showsWeek()) {
+            chosenRow_ = row;
+            ToggleClosingWeek();
+        }
+    } catch (const dbaccess::DatabaseOpenError &) {
+        // MainZOTA did not open; its box was shown.
+    }
+}
+
+void CalendarEditor::ToggleClosingWeek()
+{
+    const GridRow *row = grid_.row(chosenRow_);
+    if (!row || !row->showsWeek())
+        return;
+    const int week = internationalWeekNumber(row->from, firstDayOfWeek_);
+    db::Database &db = openMainZota();
+    bool closing = false;
+    const bool found = editWeekRow(db, editedWorkCopy(), week, [&](WeekRow &stored) {
+        stored.closingReport = stored.closingReport == 0 ? 1 : 0;
+        closing = stored.isClosingWeek();
+    });
+    if (!found)
+        return;
+    grid_.setButton(chosenRow_, WeekGrid::closingButton(closing, row->button.enabled));
+}
+
+} // namespace cc::calendar

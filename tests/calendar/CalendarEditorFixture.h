@@ -1,0 +1,81 @@
+// The calendar editor on real files: the window's load on a chosen day (the
+// program clock and the working date moved there), ranges chosen by start and
+// length, and the rows and messages that follow.
+#pragma once
+
+#include "CalendarDbFixture.h"
+
+#include "calendar/CalendarEditor.h"
+#include "calendar/WeekTableRows.h"
+
+#include <QStringList>
+
+#include <ostream>
+
+// Texts in failure reports as texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QStringList &texts, std::ostream *out)
+{
+    *out << '{';
+    for (const QString &text : texts)
+        *out << " \"" << text.toStdString() << '"';
+    *out << " }";
+}
+
+namespace cc::calendar::testing {
+
+class CalendarEditorTest : public CalendarDbTest {
+protected:
+    // The window opened on `today`, its month calendar showing that month.
+    void openOn(const QDate &today)
+    {
+        workOn(today);
+        calendarState().workingDate = today;
+        editor.load(today);
+        editor.FillWeekGrid();
+        editor.shownMonthChanged(today.year(), today.month());
+    }
+
+    // The month calendar moved to the month of a range's start, as choosing it does.
+    void show(const QDate &day) { editor.shownMonthChanged(day.year(), day.month()); }
+
+    static DateRange days(const QDate &start, int count) { return {start, start.addDays(count - 1)}; }
+
+    RangeOutcome accept(const QDate &start, int count, int gridRow = 1)
+    {
+        show(start);
+        return editor.acceptRange(days(start, count), gridRow);
+    }
+
+    static std::vector<WeekRow> rows(const QString &table) { return readWeekRows(mainZota(), table).value(); }
+
+    static WeekRow row(const QString &table, int week) { return weekRow(mainZota(), table, week).value(); }
+
+    QStringList messageTexts() const
+    {
+        QStringList texts;
+        for (const auto &shown : boxes->messages())
+            texts << shown.request.text;
+        return texts;
+    }
+
+    CalendarEditor editor;
+};
+
+inline WeekRow week(const QDate &from, const QDate &to, int period, int periodWeek, int number, int closing = 0)
+{
+    WeekRow row;
+    row.startDate = from;
+    row.endDate = to;
+    row.localPeriodMonth = period;
+    row.localPeriodWeek = periodWeek;
+    row.internationalWeek = number;
+    row.closingReport = closing;
+    return row;
+}
+
+} // namespace cc::calendar::testing
