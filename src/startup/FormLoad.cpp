@@ -29,6 +29,7 @@ namespace cc::startup {
 namespace {
 
 constexpr int kProgramEndedCode = 1;
+constexpr int kCalendarSaved = 1;
 
 // A handle of the load's own on the current database, for the structure
 // upgrades (never a handle a client's request uses). Null when the file does
@@ -204,6 +205,12 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     m_calendarSaved = saved;
+    if (saved == kCalendarSaved) {
+        // The save's Refresh: the load again from its start, with a log-in, so
+        // that the new calendar comes back from the info-center.
+        startValues().InfoCenterLoginPending = true;
+        co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
+    }
     co_return Run{};
 }
 

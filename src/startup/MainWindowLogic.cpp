@@ -1,6 +1,7 @@
 // The main window's log-in to the info-center, its menus, Refresh and exits.
 #include "startup/MainWindowLogic.h"
 
+#include "calendar/CalendarSave.h"
 #include "calendar/CalendarState.h"
 #include "clientsvc/ClientModuleTable.h"
 #include "db/Compaction.h"
@@ -40,10 +41,16 @@ MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
     };
     m_listeners = std::make_unique<ServiceListeners>(std::move(closeAndRefresh));
     m_statusRow = std::make_unique<StatusRow>(*m_listeners);
+    // A saved calendar on this server comes back through the info-center.
+    calendar::setAfterCalendarSave([this, alive] {
+        if (!alive.expired())
+            refresh();
+    });
 }
 
 MainWindowLogic::~MainWindowLogic()
 {
+    calendar::setAfterCalendarSave({});
     m_life.reset();
     m_statusRow.reset();
     m_listeners.reset();

@@ -14,7 +14,7 @@
 #include "startup/MainWindowLogic.h"
 
 #include "startup/StartUpTestFolder.h"
-#include "startup/StartedProgram.h"
+#include "startup/TestPorts.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -131,7 +131,9 @@ public:
     }
 };
 
-class MainWindowFixture : public StartUpTestFolder {
+// A program folder set up as the module's server, with ports of its own and
+// short limits; the calendar values and the program clock as at start.
+class ServerFolderFixture : public StartUpTestFolder {
 protected:
     void SetUp() override
     {
@@ -148,6 +150,25 @@ protected:
         closeAllWorkspaces();
         calendar::resetCalendarState();
         platform::ProgramClock::reset();
+    }
+
+    void TearDown() override
+    {
+        calendar::stopMasterCalendarService();
+        calendar::resetCalendarState();
+        platform::ProgramClock::reset();
+        StartUpTestFolder::TearDown();
+    }
+
+    TestPorts ports;
+    ScriptedLink link;
+};
+
+class MainWindowFixture : public ServerFolderFixture {
+protected:
+    void SetUp() override
+    {
+        ServerFolderFixture::SetUp();
         logic = std::make_unique<MainWindowLogic>(face);
         logic->setInfoCenterLink(link.function());
     }
@@ -155,10 +176,7 @@ protected:
     void TearDown() override
     {
         logic.reset();
-        calendar::stopMasterCalendarService();
-        calendar::resetCalendarState();
-        platform::ProgramClock::reset();
-        StartUpTestFolder::TearDown();
+        ServerFolderFixture::TearDown();
     }
 
     LoadEnd load() { return QCoro::waitFor(logic->formLoad()); }
@@ -191,9 +209,7 @@ protected:
         }());
     }
 
-    TestPorts ports;
     RecordingFace face;
-    ScriptedLink link;
     std::unique_ptr<MainWindowLogic> logic;
 };
 

@@ -1,5 +1,7 @@
 #include "startup/gui/DuruzaDU.h"
 
+#include "calendar/CalendarSave.h"
+#include "calendar/gui/CalenderWindow.h"
 #include "db/gui/BackUpRestoreWindow.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPointer>
 
 namespace cc::startup::gui {
 
@@ -136,8 +139,11 @@ void DuruzaDU::buildWindow()
     for (int index = 0; index < kStatusPanels; ++index) {
         const PanelPlace where = statusPanelPlace(index);
         const QByteArray name = "SSPanel4_" + QByteArray::number(index);
-        statusPanels_[static_cast<size_t>(index)] =
-            panel(central, QString(), twipsRect(where.left, 1000, where.width, 255), name.constData());
+        QLabel *status = panel(central, QString(), twipsRect(where.left, 1000, where.width, 255), name.constData());
+        QFont small = status->font();
+        small.setPixelSize(10);  // the row's captions fit their panels, as drawn
+        status->setFont(small);
+        statusPanels_[static_cast<size_t>(index)] = status;
     }
 
     picture2_ = new QLabel(central);
@@ -265,8 +271,16 @@ void DuruzaDU::showMainWindow()
 
 QCoro::Task<int> DuruzaDU::showCalendarWindow()
 {
-    ui::messageBox(notAvailableYet(menuItemRule(MenuItem::Calender)), ui::Icon::Information);
-    co_return kCalendarLeftUnsaved;
+    calendar::setCalenderSaved(calendar::CalenderSaved::Open);
+    auto *window = new calendar::gui::CalenderWindow(this);
+    const QPointer<calendar::gui::CalenderWindow> guard(window);
+    co_await runModal(window);
+    if (guard && guard->programEndAsked()) {
+        endProgram(1);
+        co_return kCalendarLeftUnsaved;
+    }
+    const calendar::CalenderSaved saved = calendar::calenderSaved();
+    co_return saved == calendar::CalenderSaved::Open ? kCalendarLeftUnsaved : static_cast<int>(saved);
 }
 
 QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
@@ -277,6 +291,9 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
         co_return;
     case MenuItem::AutoStartSetting:
         co_await runModal(new AutoStartSettingWindow(this));
+        co_return;
+    case MenuItem::Calender:
+        co_await showCalendarWindow();
         co_return;
     default:
         ui::messageBox(notAvailableYet(menuItemRule(item)), ui::Icon::Information);

@@ -1,32 +1,76 @@
+// The main window on screen: its menus and short-cut keys, the status row and
+// the version caption after a load, the pictures, a picture of the window, the
+// stored place, the guarded auto-start item and the close box.
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
 #include "startup/AutoStartSetting.h"
 #include "startup/ScreenPosition.h"
+#include "startup/StartValues.h"
 #include "startup/gui/AutoStartSettingWindow.h"
 #include "startup/gui/DuruzaDU.h"
 #include "startup/gui/Twips.h"
 
 #include "ModalDriver.h"
-#include "startup/StartUpTestFolder.h"
+#include "startup/MainWindowFixture.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
 using namespace cc::startup;
 using namespace cc::startup::gui;
 using namespace cc::startup::gui::test;
-using cc::startup::test::StartUpTestFolder;
+using cc::startup::test::ServerFolderFixture;
 
 namespace {
 
-class MainWindowTest : public StartUpTestFolder {
+class MainWindowTest : public ServerFolderFixture {
 protected:
     void TearDown() override
     {
         cc::platform::setWindowsNT(true);
-        StartUpTestFolder::TearDown();
+        ServerFolderFixture::TearDown();
     }
+
+    // A window whose load logs in to the scripted info-center.
+    std::unique_ptr<DuruzaDU> loadedWindow()
+    {
+        auto window = std::make_unique<DuruzaDU>(callbacks());
+        window->logic().setInfoCenterLink(link.function());
+        bool ended = false;
+        QObject::connect(&window->logic(), &MainWindowLogic::loadFinished, [&ended] { ended = true; });
+        window->load();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
+        return window;
+    }
+
+    DuruzaDU::Callbacks callbacks()
+    {
+        DuruzaDU::Callbacks c;
+        c.showLoginPanel = [this] { ++loginPanels; };
+        c.endProgram = [this](int code) { exitCodes << code; };
+        return c;
+    }
+
+    static void writePicture(const QString &name, const QSize &size, const QColor &colour)
+    {
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(colour);
+        QPainter painter(&picture);
+        painter.setPen(Qt::white);
+        painter.drawText(picture.rect(), Qt::AlignCenter, name);
+        painter.end();
+        picture.save(QDir(cc::platform::Settings::programFolder()).filePath(name), "PNG");
+    }
+
+    int loginPanels = 0;
+    QList<int> exitCodes;
 };
 
 QString regularValue()
@@ -39,23 +83,80 @@ QString regularValue()
 
 } // namespace
 
-TEST_F(MainWindowTest, CaptionAndAutoStartItemDisabledOnTheNtFamily)
+TEST_F(MainWindowTest, MenusCarryTheirShortCutKeys)
 {
-    cc::platform::setWindowsNT(true);
-    DuruzaDU nt;
-    EXPECT_EQ(nt.windowTitle(), QStringLiteral("CALLS-CYCLE KOV by Vantrel International"));
-    EXPECT_FALSE(nt.autoStartSettingAction()->isEnabled());
-    EXPECT_EQ(nt.autoStartSettingAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-    EXPECT_EQ(nt.saveScreenPositionAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    DuruzaDU window(callbacks());
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("CALLS-CYCLE KOV by Vantrel International"));
+    const QList<QPair<const char *, QKeySequence>> keys{
+        {"mnuCalenderMaintenance", QKeySequence(Qt::Key_F2)},
+        {"mnuBackUpAndRestore", QKeySequence(Qt::CTRL | Qt::Key_B)},
+        {"mnuExit", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"mnuRefresh", QKeySequence(Qt::Key_F5)},
+        {"mnuImportCustomerDataFromOthers", QKeySequence(Qt::Key_F11)},
+        {"mnuCustomerTaxProperties", QKeySequence(Qt::CTRL | Qt::Key_T)},
+        {"mnuImportPriceList", QKeySequence(Qt::Key_F6)},
+        {"mnuImportSecondarySubRouute", QKeySequence(Qt::SHIFT | Qt::Key_F6)},
+        {"mnuExportPriceListToFile", QKeySequence(Qt::Key_F9)},
+        {"mnuSaveScreenPosition", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"mnuAutoStartSetting", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"mnuRecalcCustCreditRemaining", QKeySequence(Qt::CTRL | Qt::Key_R)},
+    };
+    for (const auto &[name, key] : keys) {
+        QAction *action = window.action(QLatin1String(name));
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_EQ(action->shortcut(), key) << name;
+    }
+    EXPECT_EQ(window.action(QStringLiteral("mnuExit"))->text(), QStringLiteral("E &x i t"));
+    QStringList top;
+    for (QAction *menu : window.menuBar()->actions())
+        top << menu->text();
+    EXPECT_EQ(top, (QStringList{QStringLiteral("&File"), QStringLiteral("&View"), QStringLiteral("&Tools")}));
+}
 
-    cc::platform::setWindowsNT(false);
-    DuruzaDU older;
-    EXPECT_TRUE(older.autoStartSettingAction()->isEnabled());
+TEST_F(MainWindowTest, TheLoadShowsVersionStatusRowAndPicturesAndAPictureOfTheWindowIsTaken)
+{
+    startValues().VersionTag = QStringLiteral("ZCC1.1.614          ");
+    startValues().IsWindowsNT = true;
+    writePicture(QStringLiteral("LsPic.G7i"), QSize(160, 60), QColor(0, 64, 128));
+    writePicture(QStringLiteral("LLPic.G7i"), QSize(700, 280), QColor(32, 96, 32));
+    auto window = loadedWindow();
+    EXPECT_TRUE(window->logic().listeners().isListening(ServiceKind::ClientModule));
+    EXPECT_EQ(window->versionPanel()->text(), QStringLiteral("Version : 1.1.614"));
+    EXPECT_FALSE(window->autoStartSettingAction()->isEnabled());
+    EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("Picture1"))->pixmap().isNull());
+    EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("Picture2"))->pixmap().isNull());
+    const QStringList captions{QStringLiteral("DS Connection"), QStringLiteral("0"), QStringLiteral("TN Connection"),
+                               QStringLiteral("0"), QStringLiteral("TR Connection"), QStringLiteral("0"),
+                               QStringLiteral("CC Accessed"), QStringLiteral("0"),
+                               QStringLiteral("Info-Center Connection"), QStringLiteral("0")};
+    for (int i = 0; i < kStatusPanels; ++i)
+        EXPECT_EQ(window->statusPanel(i)->text(), captions[i]) << i;
+    // Left to right: 6, 7, 0, 1, 2, 3, 4, 5, 8, 9.
+    for (size_t i = 1; i < kStatusRowOrder.size(); ++i)
+        EXPECT_LT(window->statusPanel(kStatusRowOrder[i - 1])->x(), window->statusPanel(kStatusRowOrder[i])->x());
+
+    // A client connects: its count turns dark red.
+    QTcpSocket client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), ports.clientModule);
+    ASSERT_TRUE(client.waitForConnected(2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->statusPanel(1)->text() == QStringLiteral(" 1"); }, 2000));
+    EXPECT_EQ(window->statusPanel(1)->palette().color(QPalette::Window), QColor(192, 0, 0));
+
+    const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+    QDir().mkpath(shots);
+    const QString designSize = QDir(shots).filePath(QStringLiteral("DuruzaDU.png"));
+    ASSERT_TRUE(window->grab().save(designSize));
+    window->resize(px(13000), px(9000));  // beyond the limits: 12000 x 8820
+    EXPECT_EQ(window->width(), px(12000));
+    EXPECT_EQ(window->height(), px(8820));
+    const QString enlarged = QDir(shots).filePath(QStringLiteral("DuruzaDU-enlarged.png"));
+    ASSERT_TRUE(window->grab().save(enlarged));
+    EXPECT_GT(QImage(enlarged).height(), QImage(designSize).height());
 }
 
 TEST_F(MainWindowTest, StoredPositionIsRestoredAtTheNextLoad)
 {
-    DuruzaDU first;
+    DuruzaDU first(callbacks());
     first.restoreScreenPosition();  // no table yet: the design place is stored
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}), first.place());
 
@@ -65,7 +166,7 @@ TEST_F(MainWindowTest, StoredPositionIsRestoredAtTheNextLoad)
     ASSERT_EQ(messageTexts(),
               QStringList{QStringLiteral("You have choosen to save this screen position. Are you sure to continue ?")});
 
-    DuruzaDU second;
+    DuruzaDU second(callbacks());
     second.restoreScreenPosition();
     EXPECT_EQ(second.pos(), QPoint(px(1500), px(3000)));
     EXPECT_EQ(second.size(), QSize(px(9000), px(4500)));
@@ -80,12 +181,12 @@ TEST_F(MainWindowTest, StoredPositionIsRestoredAtTheNextLoad)
 TEST_F(MainWindowTest, StoredWidthBeyondTheLimitAndMaximisedState)
 {
     SaveScreenPosition(WindowPlace{0, 0, 0, 13000, 3000});
-    DuruzaDU wide;
+    DuruzaDU wide(callbacks());
     wide.restoreScreenPosition();
     EXPECT_EQ(wide.width(), px(12000));
 
     SaveScreenPosition(WindowPlace{2, 900, 900, 3000, 3000});
-    DuruzaDU maximised;
+    DuruzaDU maximised(callbacks());
     maximised.restoreScreenPosition();
     EXPECT_TRUE(maximised.windowState() & Qt::WindowMaximized);
 }
@@ -94,19 +195,20 @@ TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 {
     cc::platform::setWindowsNT(false);
     cc::dbaccess::setLoginPassword(QStringLiteral("right"));
-    DuruzaDU shell;
+    DuruzaDU window(callbacks());
     ModalDriver passwords("PasswordForm");
     for (const char *wrong : {"a", "b", "c", "d"})
         passwords.then(typePassword(QString::fromLatin1(wrong)));
     ModalDriver settings("AutoStartSetting");
     bool settingOpened = false;
-    settings.then([&](QWidget *window) {
+    settings.then([&](QWidget *opened) {
         settingOpened = true;
-        static_cast<QDialog *>(window)->reject();
+        static_cast<QDialog *>(opened)->reject();
     });
-    shell.autoStartSettingAction()->trigger();
+    window.autoStartSettingAction()->trigger();
     EXPECT_EQ(passwords.handled(), 4);
-    EXPECT_TRUE(shell.passwordDenied());
+    EXPECT_TRUE(window.passwordDenied());
+    QTest::qWait(50);
     EXPECT_FALSE(settingOpened);
     const QStringList texts = messageTexts();
     ASSERT_EQ(texts.size(), 4);
@@ -115,9 +217,9 @@ TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 
     boxes->clear();
     passwords.then(typePassword(QStringLiteral("right")));
-    shell.autoStartSettingAction()->trigger();
-    EXPECT_FALSE(shell.passwordDenied());
-    EXPECT_TRUE(settingOpened);
+    window.autoStartSettingAction()->trigger();
+    EXPECT_FALSE(window.passwordDenied());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return settingOpened; }, 2000));
 }
 
 TEST_F(MainWindowTest, AutoStartWindowShowsAndSavesTheChoice)
@@ -142,4 +244,23 @@ TEST_F(MainWindowTest, AutoStartWindowShowsAndSavesTheChoice)
     child<QPushButton>(&window, "Command1_1")->click();
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(regularValue(), QString());
+}
+
+TEST_F(MainWindowTest, TheCloseBoxAsksAndReturnsToTheLogInPanel)
+{
+    auto *window = new DuruzaDU(callbacks());
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    QPointer<DuruzaDU> alive(window);
+    window->show();
+    boxes->queueAnswer(cc::ui::Answer::Cancel);
+    window->close();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(loginPanels, 0);
+
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    window->close();
+    EXPECT_EQ(loginPanels, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
+    EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Are you sure to Exit this Server ?")));
+    EXPECT_TRUE(exitCodes.isEmpty());
 }

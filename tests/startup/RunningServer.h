@@ -1,0 +1,105 @@
+// The real server started unattended in a temporary program folder with ports
+// of its own, and the probes of the integration tests: which of its ports
+// take connections, and one framed exchange on a port.
+#pragma once
+
+#include "StartedProgram.h"
+
+#include "net/Frame.h"
+#include "support/TestClient.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace cc::startup::test {
+
+// The version tag of the server under test (the data guard's default suffix).
+inline QString serverVersionTag()
+{
+    return net::MakeVersionTag(u"ZCC");
+}
+
+inline bool portTakesConnections(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool connected = socket.waitForConnected(300);
+    socket.abort();
+    return connected;
+}
+
+class RunningServer : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (server && HasFailure())
+            std::fprintf(stderr, "---- the server wrote:\n%s\n", qPrintable(server->errors));
+    }
+
+    QString folder() const { return home.path(); }
+
+    void start(const QByteArray &moreSettings, const QString &linkPassword = QStringLiteral("demolink"))
+    {
+        QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo"), true, ports);
+        settings.replace("LinkPassword=demolink", "LinkPassword=" + linkPassword.toUtf8());
+        writeSettingsFile(folder(), settings + moreSettings);
+        server = std::make_unique<StartedProgram>(folder());
+        server->process.waitForStarted(5000);
+    }
+
+    QList<quint16> servicePorts() const { return {ports.userId, ports.transaction, ports.clientModule}; }
+
+    // True once every port takes connections (false when the time is up).
+    bool listenWithin(const QList<quint16> &which, int ms)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            bool all = true;
+            for (quint16 port : which)
+                all = all && portTakesConnections(port);
+            if (all)
+                return true;
+            if (deadline.hasExpired() || !server->running())
+                return false;
+            server->waitForError(QStringLiteral("\x01"), 100);  // reads what it writes meanwhile
+        }
+    }
+
+    bool noneListens(const QList<quint16> &which)
+    {
+        for (quint16 port : which) {
+            if (portTakesConnections(port))
+                return false;
+        }
+        return true;
+    }
+
+    // One request on a new connection and the frame that answers it.
+    static std::optional<cc::test::WireReply> ask(quint16 port, const QString &password, const QString &text,
+                                                  const QString &versionTag = serverVersionTag())
+    {
+        cc::test::TestClient client(port, versionTag, password);
+        if (!client.isConnected())
+            return std::nullopt;
+        client.send(text);
+        return client.read(3000);
+    }
+
+    static QString answer(quint16 port, const QString &password, const QString &text)
+    {
+        const auto reply = ask(port, password, text);
+        return reply ? reply->text : QStringLiteral("(no answer)");
+    }
+
+    QTemporaryDir home;
+    TestPorts ports = TestPorts::pick();
+    std::unique_ptr<StartedProgram> server;
+};
+
+} // namespace cc::startup::test

@@ -1,0 +1,120 @@
+// The real server as its own info-center on a fresh demo folder: its four
+// ports listen within seconds, each service answers through its own table,
+// the frame refusals come from the real process, and the client command
+// "@@CloseAndRefreshAllDatabasesNow@@" compacts the files and brings the
+// services back.
+#include "RunningServer.h"
+
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/db/Database.h"
+#include "platform/db/Engine.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Workspace.h"
+#include "platform/settings/Settings.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+using namespace cc::startup::test;
+
+namespace {
+
+const QByteArray kDemo = "MakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=3\n[Server]\nHoldSeconds=3\n";
+
+class OwnInfoCenter : public RunningServer {
+protected:
+    QString currentDatabase() const { return QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")); }
+
+    std::shared_ptr<cc::db::Database> openCurrent()
+    {
+        cc::platform::Settings::open(folder());
+        const cc::platform::PasswordPieces &pieces = cc::platform::BuildPasswordPieces();
+        return cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+            currentDatabase(), false, false, QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
+    }
+
+    int rowsOf(const QString &table)
+    {
+        auto db = openCurrent();
+        auto rows = db->openRecordset(table);
+        const int count = rows->recordCount();
+        rows->close();
+        db->close();
+        return count;
+    }
+
+    QByteArray saltOf(const QString &path) const
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        return file.read(16);
+    }
+};
+
+} // namespace
+
+TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers)
+{
+    start("[Unattended]\n" + kDemo, QStringLiteral("demolink"));
+    ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 8000));
+    EXPECT_TRUE(server->errors.contains(QStringLiteral("the services listen on ports"))) << qPrintable(server->errors);
+
+    // One exchange with each service, through its own table.
+    EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
+              QStringLiteral("@@OK@@"));
+    EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindDivision@@D1")),
+              QStringLiteral("@@ERRORFindDivision@@Not available."));
+    EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TEST@@")).left(16),
+              QStringLiteral("@@FileDateTime@@"));
+
+    // The refusals of the frame layer.
+    const auto wrongVersion = ask(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink"),
+                                  cc::net::MakeVersionTag(u"ABC"));
+    ASSERT_TRUE(wrongVersion.has_value());
+    EXPECT_TRUE(wrongVersion->refusal);
+    EXPECT_EQ(wrongVersion->text, QStringLiteral("Wrong Version !"));
+    const auto wrongPassword = ask(ports.clientModule, QStringLiteral("nope"), QStringLiteral("@@FindDivision@@"));
+    ASSERT_TRUE(wrongPassword.has_value());
+    EXPECT_TRUE(wrongPassword->refusal);
+    EXPECT_EQ(wrongPassword->text, QStringLiteral("Invalid Password !"));
+    // The transaction service takes module 1's link password, which this
+    // installation's module map has not got: nobody gets in.
+    const auto noLink1 = ask(ports.transaction, QString(), QStringLiteral("@@TestDateFile@@"));
+    ASSERT_TRUE(noLink1.has_value());
+    EXPECT_EQ(noLink1->text, QStringLiteral("Invalid Password !"));
+    EXPECT_TRUE(server->running());
+}
+
+TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAgain)
+{
+    start("[Unattended]\n" + kDemo);
+    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+
+    // Rows that stay and rows deleted, so that the compaction has space to give back.
+    {
+        auto db = openCurrent();
+        db->execute(QStringLiteral("CREATE TABLE Kept (Code Text(200))"));
+        for (int i = 0; i < 300; ++i)
+            db->execute(QStringLiteral("INSERT INTO Kept (Code) VALUES ('%1')").arg(QString(200, QLatin1Char('a' + i % 3))));
+        db->execute(QStringLiteral("DELETE FROM Kept WHERE Code NOT LIKE 'a*'"));
+        db->close();
+    }
+    const qint64 sizeBefore = QFileInfo(currentDatabase()).size();
+    const QByteArray saltBefore = saltOf(currentDatabase());
+    const int yearRows = rowsOf(QStringLiteral("Year") + QString::number(QDate::currentDate().year()));
+
+    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
+    depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
+    ASSERT_TRUE(server->waitForError(QStringLiteral("open to the services again"), 8000));
+    ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 5000));
+
+    EXPECT_NE(saltOf(currentDatabase()), saltBefore);  // a new file took the old one's place
+    EXPECT_LT(QFileInfo(currentDatabase()).size(), sizeBefore);
+    EXPECT_EQ(rowsOf(QStringLiteral("Kept")), 100);  // and opens with the same password
+    EXPECT_EQ(rowsOf(QStringLiteral("Year") + QString::number(QDate::currentDate().year())), yearRows);
+    EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("SvrCC/$$$SvrSumCC.ZCC"))));
+    EXPECT_TRUE(depot.isConnected());
+    EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
+              QStringLiteral("@@OK@@"));
+    EXPECT_TRUE(server->running());
+}
