@@ -4,7 +4,7 @@
 # A new program folder gets a demo settings file: this computer is its own
 # info-center (127.0.0.1, module 4), the log-in password is "demo", and the
 # computer's name is set to CCDEMO so the 7-character check passes whatever
-# the host is called. Edit ccserver.ini before the first start to change them.
+# the host is called, and it makes itself a standard calendar. Edit ccserver.ini before the first start to change them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -24,6 +24,7 @@ InfoCenterModule=4
 LinkPassword=demo
 LoginBypass=0
 Location=DEMO
+MakeCalendar=1
 INI
   echo "Wrote the demo settings file $home/ccserver.ini"
 fi
