@@ -5,16 +5,18 @@
 #include "net/DispatchSpy.h"
 
 #include "clientsvc/ClientModuleTable.h"
+#include "support/DispatchTableChecks.h"
+#include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 using namespace cc::net;
 using cc::clientsvc::buildClientModuleTable;
 using cc::test::DispatchSpy;
+using cc::test::notAvailableAnswer;
+using Row = cc::test::DispatchRow;
 using cc::test::TestClient;
 using cc::test::TestServer;
 
@@ -84,19 +86,7 @@ const QStringList kOrder = {
 
 const QString kBlank32(32, u' ');
 
-QString notAvailable(QString command)
-{
-    command.remove(u"@@"_qs);
-    return u"@@ERROR"_qs + command + u"@@Not available."_qs;
-}
-
 QString tableName(const QString &name) { return name.leftJustified(30, u' '); }
-
-struct Row {
-    QString text;
-    QStringList ran;
-    QStringList replies;
-};
 
 // The exchange of one command text: by default the not-available answer.
 Row rowFor(const QString &command)
@@ -130,7 +120,7 @@ Row rowFor(const QString &command)
     if (prefixed.contains(command)) {
         const QString rest = prefixed.value(command);
         const QString find = rest.mid(rest.indexOf(u"@@FIND"));
-        return {command + rest, {command}, {notAvailable(find.left(find.indexOf(u"@@", 2) + 2))}};
+        return {command + rest, {command}, {notAvailableAnswer(find.left(find.indexOf(u"@@", 2) + 2))}};
     }
     if (acknowledgements.contains(command))
         return {command + u"goahead"_qs, {command}, {}};
@@ -141,10 +131,10 @@ Row rowFor(const QString &command)
                 {u"@@SaveManPowerHierarchyIsDone@@"_qs}};
     if (command.startsWith(u"@@FIND") && command.endsWith(u":@@") && !command.contains(u"Type")
         && !command.contains(u"Geography") && !command.contains(u"AssignedItem"))
-        return {kBlank32 + command + u"02X1"_qs, {}, {notAvailable(command)}};
+        return {kBlank32 + command + u"02X1"_qs, {}, {notAvailableAnswer(command)}};
     if (command == u"@@ServerMasterManPowerLevel")
-        return {u"1"_qs + command + u"0ServerMasterManPower"_qs, {}, {notAvailable(command)}};
-    return {command + u"X1"_qs, {}, {notAvailable(command)}};
+        return {u"1"_qs + command + u"0ServerMasterManPower"_qs, {}, {notAvailableAnswer(command)}};
+    return {command + u"X1"_qs, {}, {notAvailableAnswer(command)}};
 }
 
 } // namespace
@@ -187,7 +177,7 @@ TEST(ClientModuleTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTh
     options.family = Family::ClientModule;
     options.table = table;
     TestServer server(options);
-    TestClient client(server.port(), server.versionTag(), server.password());
+    TestClient client = cc::test::clientOf(server);
 
     QList<Row> rows;
     for (const QString &command : kOrder)
@@ -202,31 +192,8 @@ TEST(ClientModuleTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTh
                                 u"@@HoldCustomer"_qs, u""_qs, u"@@Unknown@@"_qs})
         rows << Row{text, {}, {}};
 
-    std::set<QString> answeredNotAvailable;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text.toStdString());
-        client.send(row.text);
-        for (const QString &expected : row.replies) {
-            const QString reply = client.readText();
-            EXPECT_EQ(reply.toStdString(), expected.toStdString());
-            if (reply.endsWith(u"@@Not available."))
-                answeredNotAvailable.insert(reply);
-        }
-        EXPECT_EQ(spy.take(int(row.ran.size())), row.ran);
-        if (row.replies.isEmpty()) {
-            EXPECT_TRUE(client.quietFor(row.ran.isEmpty() ? 100 : 20));
-        }
-    }
-
-    const std::set<int> ran(spy.everRan().begin(), spy.everRan().end());
-    for (int i = 0; i < table->size(); ++i) {
-        const CommandEntry &entry = table->entry(i);
-        if (entry.handler) {
-            EXPECT_TRUE(ran.count(i)) << entry.command.toStdString();
-        } else {
-            EXPECT_TRUE(answeredNotAvailable.count(notAvailable(entry.command))) << entry.command.toStdString();
-        }
-    }
+    const std::set<QString> answeredNotAvailable = cc::test::expectDispatchRows(client, spy, rows);
+    cc::test::expectEveryEntryRanOrAnsweredNotAvailable(*table, spy, answeredNotAvailable);
 }
 
 TEST(ClientModuleTable, AnInstalledHandlerTakesTheEntrysPlace)

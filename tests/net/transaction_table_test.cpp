@@ -7,6 +7,8 @@
 #include "net/TransactionFixture.h"
 
 #include "net/TransactionTable.h"
+#include "support/DispatchTableChecks.h"
+#include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -15,21 +17,13 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 using namespace cc::net;
+using cc::test::DispatchRow;
 using cc::test::DispatchSpy;
 using cc::test::TestClient;
 using cc::test::TestServer;
 
 namespace {
-
-QString notAvailable(QString command)
-{
-    for (const QString &mark : {u"@@"_qs, u"("_qs, u")"_qs})
-        command.remove(mark);
-    return u"@@ERROR"_qs + command + u"@@Not available."_qs;
-}
 
 QString padded(const QString &text, int width)
 {
@@ -41,12 +35,6 @@ QString station(const QString &identity, const QString &password)
 {
     return padded(identity, 15) + padded(password, 15) + u"  "_qs;
 }
-
-struct Row {
-    QString text;
-    QStringList ran;      // the table's own handlers that run, in order
-    QStringList replies;  // the frames that come back, in order
-};
 
 } // namespace
 
@@ -84,13 +72,13 @@ TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInThe
     TestServer::Options options;
     options.table = table;
     TestServer server(options);
-    TestClient client(server.port(), server.versionTag(), server.password());
+    TestClient client = cc::test::clientOf(server);
 
     const QString ws = station(u"WS01"_qs, u"pw01"_qs);
-    auto na = [](const char16_t *command) { return QStringList{notAvailable(QString::fromUtf16(command))}; };
+    auto na = [](const char16_t *command) { return QStringList{cc::test::notAvailableAnswer(QString::fromUtf16(command))}; };
     const QStringList none;
 
-    const Row rows[] = {
+    const QList<DispatchRow> rows = {
         {u"@@GetTotalPendingOrderPerCustomer@@OUT1"_qs, none, na(u"@@GetTotalPendingOrderPerCustomer@@")},
         {u"@@GetTotalQtyPendingOrderPerItem@@ITEM1"_qs, none, na(u"@@GetTotalQtyPendingOrderPerItem@@")},
         {u"@@DeletePendingOrderByUser@@SP1"_qs, none, na(u"@@DeletePendingOrderByUser@@")},
@@ -170,33 +158,11 @@ TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInThe
         {u"@@Unknown@@"_qs, none, none},
     };
 
-    std::set<QString> answeredNotAvailable;
-    for (const Row &row : rows) {
-        SCOPED_TRACE(row.text.toStdString());
-        client.send(row.text);
-        for (const QString &expected : row.replies) {
-            const QString reply = client.readText();
-            EXPECT_EQ(reply, expected);
-            if (reply.endsWith(u"@@Not available."))
-                answeredNotAvailable.insert(reply);
-        }
-        EXPECT_EQ(spy.take(int(row.ran.size())), row.ran);
-        if (row.replies.isEmpty()) {
-            EXPECT_TRUE(client.quietFor(row.ran.isEmpty() ? 100 : 20));
-        }
-    }
+    const std::set<QString> answeredNotAvailable = cc::test::expectDispatchRows(client, spy, rows);
     EXPECT_TRUE(client.quietFor(300));
 
     // Every entry of the table was reached by one of the texts above.
-    const std::set<int> ran(spy.everRan().begin(), spy.everRan().end());
-    for (int i = 0; i < table->size(); ++i) {
-        const CommandEntry &entry = table->entry(i);
-        if (entry.handler) {
-            EXPECT_TRUE(ran.count(i)) << entry.command.toStdString();
-        } else {
-            EXPECT_TRUE(answeredNotAvailable.count(notAvailable(entry.command))) << entry.command.toStdString();
-        }
-    }
+    cc::test::expectEveryEntryRanOrAnsweredNotAvailable(*table, spy, answeredNotAvailable);
 }
 
 TEST(TransactionTable, TheTestsStandInTheirOrderAtTheirPositions)
