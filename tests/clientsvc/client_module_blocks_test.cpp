@@ -2,6 +2,7 @@
 // prefixes, and the man-power hierarchy save with its follow-up.
 #include "clientsvc/ClientModuleRecord.h"
 #include "clientsvc/ClientModuleTable.h"
+#include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -130,8 +131,8 @@ TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsOnlyThatAns
     options.family = Family::ClientModule;
     options.table = buildClientModuleTable(services);
     TestServer server(options);
-    TestClient client(server.port(), server.versionTag(), server.password());
-    TestClient fresh(server.port(), server.versionTag(), server.password());
+    TestClient client = cc::test::clientOf(server);
+    TestClient fresh = cc::test::clientOf(server);
 
     const QString request = u"$Organize$"_qs.leftJustified(20) + u"E1"_qs.leftJustified(60) + u"S1"_qs;
     client.send(u"@@SaveManPowerHierarchy@@"_qs + request);

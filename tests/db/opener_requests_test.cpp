@@ -5,6 +5,7 @@
 #include "DbFilesTestSupport.h"
 
 #include "net/Delivery.h"
+#include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -43,7 +44,7 @@ TEST_F(OpenerRequestsTest, AFailedOpenFailsTheRequestAndTheServerGoesOn)
     options.family = cc::net::Family::ClientModule;
     options.table = openerTable();
     TestServer server(options);
-    TestClient client(server.port(), server.versionTag(), server.password());
+    TestClient client = cc::test::clientOf(server);
 
     // Unattended: box R takes its default (Retry) until the bound, then the request fails.
     client.send(QStringLiteral("@@OpenCustomer@@"));

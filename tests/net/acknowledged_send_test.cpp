@@ -1,4 +1,5 @@
 // Acknowledged sending over loopback with the real watchdog intervals.
+#include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -6,23 +7,15 @@
 
 #include <gtest/gtest.h>
 
+using cc::test::clientOf;
 using cc::test::TestClient;
 using cc::test::TestServer;
-
-namespace {
-
-TestClient client(TestServer &server)
-{
-    return TestClient(server.port(), server.versionTag(), server.password());
-}
-
-} // namespace
 
 TEST(AcknowledgedSend, AWithheldAcknowledgementDelaysOnlyItsOwnConnection)
 {
     TestServer server;
-    TestClient a = client(server);
-    TestClient b = client(server);
+    TestClient a = clientOf(server);
+    TestClient b = clientOf(server);
 
     a.send(u"@@List@@2 701"_qs);
     EXPECT_EQ(a.readText(), u"@@Record@@1"_qs);
@@ -54,14 +47,14 @@ TEST(AcknowledgedSend, AWithheldAcknowledgementDelaysOnlyItsOwnConnection)
 TEST(AcknowledgedSend, AStopOrACloseEndsTheList)
 {
     TestServer server;
-    TestClient stopper = client(server);
+    TestClient stopper = clientOf(server);
     stopper.send(u"@@List@@3 5000"_qs);
     EXPECT_EQ(stopper.readText(), u"@@Record@@1"_qs);
     stopper.send(u"@@StopList@@"_qs);
     EXPECT_TRUE(stopper.quietFor(300));
 
     {
-        TestClient closer = client(server);
+        TestClient closer = clientOf(server);
         closer.send(u"@@List@@3 5000"_qs);
         EXPECT_EQ(closer.readText(), u"@@Record@@1"_qs);
     }
@@ -75,8 +68,8 @@ TEST(AcknowledgedSend, APeerThatNeverAnswersIsGivenUpAndItsSlotReleased)
     TestServer::Options options;
     options.giveUpAfter = std::chrono::milliseconds(1200);
     TestServer server(options);
-    TestClient silent = client(server);
-    TestClient other = client(server);
+    TestClient silent = clientOf(server);
+    TestClient other = clientOf(server);
     silent.send(u"@@List@@1 300"_qs);
     EXPECT_EQ(silent.readText(), u"@@Record@@1"_qs);
     QElapsedTimer clock;
@@ -92,7 +85,7 @@ TEST(AcknowledgedSend, APeerThatNeverAnswersIsGivenUpAndItsSlotReleased)
 TEST(FollowUp, AnsweredOnlyOnceTheRequestIsStoredThenWithTheSameReply)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
     c.send(u"@@Save@@abc"_qs);
     c.send(u"@@Save-FoUp@@"_qs); // arrives while the request is still being stored
     EXPECT_EQ(c.readText(), u"@@SaveDone@@abc"_qs);
@@ -106,7 +99,7 @@ TEST(FollowUp, AnsweredOnlyOnceTheRequestIsStoredThenWithTheSameReply)
 TEST(FollowUp, AnUnconfirmedTransactionReplyIsResentUntilConfirmed)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
     c.send(u"@@Save@@xyz"_qs);
     EXPECT_EQ(c.readText(), u"@@SaveDone@@xyz"_qs);
     EXPECT_EQ(c.readText(1500), u"@@SaveDone@@xyz"_qs);

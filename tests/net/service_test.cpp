@@ -1,5 +1,6 @@
 // The receive step of a service over loopback: the service runs in a server thread
 // with the test command table, the test speaks to it with blocking test clients.
+#include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -11,22 +12,14 @@
 
 #include <gtest/gtest.h>
 
+using cc::test::clientOf;
 using cc::test::TestClient;
 using cc::test::TestServer;
-
-namespace {
-
-TestClient client(TestServer &server)
-{
-    return TestClient(server.port(), server.versionTag(), server.password());
-}
-
-} // namespace
 
 TEST(Service, RefusalsAreBareFramesAndTheConnectionStaysOpen)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
 
     c.setVersionTag(u"TST9.9.999"_qs);
     c.send(u"@@Echo@@one"_qs);
@@ -50,7 +43,7 @@ TEST(Service, RefusalsAreBareFramesAndTheConnectionStaysOpen)
 TEST(Service, ATagDifferingInCaseOrBlanksIsAcceptedAndRepliesCarryOurTag)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
     for (const QString &tag : {server.versionTag().toLower(), u"  "_qs + server.versionTag().trimmed()}) {
         c.setVersionTag(tag);
         c.send(u"@@Echo@@x"_qs);
@@ -65,7 +58,7 @@ TEST(Service, ATagDifferingInCaseOrBlanksIsAcceptedAndRepliesCarryOurTag)
 TEST(Service, ARequestInThreeChunksIsAnsweredOnce)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
     const QByteArray frame = c.requestFrame(u"@@Echo@@split"_qs);
     const int before = server.arrivals();
     c.sendRaw(frame.left(4));
@@ -81,7 +74,7 @@ TEST(Service, ARequestInThreeChunksIsAnsweredOnce)
 TEST(Service, TwoRequestsInOneChunkAreBothAnsweredInOrder)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
     c.sendRaw(c.requestFrame(u"@@Echo@@first"_qs) + c.requestFrame(u"@@Echo@@second"_qs));
     EXPECT_EQ(c.readText(), u"@@EchoDone@@first"_qs);
     EXPECT_EQ(c.readText(), u"@@EchoDone@@second"_qs);
@@ -90,8 +83,8 @@ TEST(Service, TwoRequestsInOneChunkAreBothAnsweredInOrder)
 TEST(Service, APeerSendingWrongVersionIsClosedAndItsSlotReused)
 {
     TestServer server;
-    TestClient first = client(server);
-    TestClient second = client(server);
+    TestClient first = clientOf(server);
+    TestClient second = clientOf(server);
     ASSERT_TRUE(server.waitForConnectionCount(2));
     EXPECT_EQ(server.onServer([](cc::net::Service &s) { return s.connection(1) != nullptr; }), true);
 
@@ -100,7 +93,7 @@ TEST(Service, APeerSendingWrongVersionIsClosedAndItsSlotReused)
     ASSERT_TRUE(server.waitForConnectionCount(1));
     EXPECT_FALSE(server.onServer([](cc::net::Service &s) { return s.slotTable().inUse(1); }));
 
-    TestClient third = client(server);
+    TestClient third = clientOf(server);
     ASSERT_TRUE(server.waitForConnectionCount(2));
     EXPECT_TRUE(server.onServer([](cc::net::Service &s) { return s.slotTable().inUse(1); }));
     EXPECT_EQ(server.onServer([](cc::net::Service &s) { return s.slotTable().loadedCount(); }), 2);
@@ -118,8 +111,8 @@ TEST(Service, TheConnectionCountIsShownHighlightedUntilACloseLeavesNone)
     };
     EXPECT_EQ(status(), std::pair(0, false));
     {
-        TestClient a = client(server);
-        TestClient b = client(server);
+        TestClient a = clientOf(server);
+        TestClient b = clientOf(server);
         ASSERT_TRUE(server.waitForConnectionCount(2));
         EXPECT_EQ(status(), std::pair(2, true));
         a.close();
@@ -133,7 +126,7 @@ TEST(Service, TheConnectionCountIsShownHighlightedUntilACloseLeavesNone)
 TEST(Service, CommandsWithoutHandlerOrWithAFailingOneGetAnErrorReply)
 {
     TestServer server;
-    TestClient c = client(server);
+    TestClient c = clientOf(server);
     c.send(u"@@Missing@@"_qs);
     EXPECT_EQ(c.readText(), u"@@ERRORMissing@@Not available."_qs);
     c.send(u"@@Fail@@"_qs);
@@ -149,10 +142,10 @@ TEST(Service, CommandsWithoutHandlerOrWithAFailingOneGetAnErrorReply)
 TEST(Service, AGarbageStreamHarmsNoOne)
 {
     TestServer server;
-    TestClient bystander = client(server);
+    TestClient bystander = clientOf(server);
     QRandomGenerator rng(7);
     {
-        TestClient fuzzer = client(server);
+        TestClient fuzzer = clientOf(server);
         const QByteArray valid = fuzzer.requestFrame(u"@@Echo@@fuzz"_qs);
         QElapsedTimer clock;
         clock.start();
@@ -180,7 +173,7 @@ TEST(Service, AGarbageStreamHarmsNoOne)
         bystander.send(u"@@Echo@@meanwhile"_qs);
         EXPECT_EQ(bystander.readText(), u"@@EchoDone@@meanwhile"_qs);
     }
-    TestClient after = client(server);
+    TestClient after = clientOf(server);
     after.send(u"@@Echo@@after"_qs);
     EXPECT_EQ(after.readText(), u"@@EchoDone@@after"_qs);
 }
@@ -189,12 +182,12 @@ TEST(Service, ANewConnectionInAReusedSlotStartsWithAnEmptyRecord)
 {
     TestServer server;
     {
-        TestClient first = client(server);
+        TestClient first = clientOf(server);
         first.send(u"@@Echo@@old"_qs);
         EXPECT_EQ(first.readText(), u"@@EchoDone@@old"_qs); // the last reply of slot 1
     }
     ASSERT_TRUE(server.waitForConnectionCount(0));
-    TestClient second = client(server);
+    TestClient second = clientOf(server);
     ASSERT_TRUE(server.waitForConnectionCount(1));
     EXPECT_TRUE(server.onServer([](cc::net::Service &s) { return s.slotTable().inUse(1); }));
     // A follow-up finds no last reply of its own to repeat: the previous connection's
@@ -206,8 +199,8 @@ TEST(Service, ANewConnectionInAReusedSlotStartsWithAnEmptyRecord)
 TEST(Service, AClientThatStopsReadingDelaysNoOneElse)
 {
     TestServer server;
-    TestClient stalled = client(server);
-    TestClient other = client(server);
+    TestClient stalled = clientOf(server);
+    TestClient other = clientOf(server);
     const QString payload(3000, QLatin1Char('p'));
     QByteArray burst;
     for (int i = 0; i < 400; ++i)
