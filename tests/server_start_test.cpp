@@ -1,7 +1,6 @@
 // Starts the real server executable unattended in a temporary program folder.
 #include "startup/StartedProgram.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -10,53 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class Server {
-public:
-    explicit Server(const QString &home)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process.setProcessEnvironment(env);
-        process.setProgram(QStringLiteral(CCSERVER_EXECUTABLE));
-        process.setArguments({QStringLiteral("--unattended"), QStringLiteral("--home"), home});
-        process.start();
-    }
-    ~Server()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(2000);
-        }
-    }
-
-    // Reads standard error until it holds the text or the time is up.
-    bool waitForError(const QString &text, int ms = 10000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!errors.contains(text)) {
-            if (deadline.hasExpired() || (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
-                break;
-            process.waitForReadyRead(50);
-            errors += QString::fromUtf8(process.readAllStandardError());
-        }
-        errors += QString::fromUtf8(process.readAllStandardError());
-        return errors.contains(text);
-    }
-
-    bool finishes(int ms)
-    {
-        const bool done = process.waitForFinished(ms);
-        errors += QString::fromUtf8(process.readAllStandardError());
-        return done;
-    }
-
-    QProcess process;
-    QString errors;
-};
-
-} // namespace
+using Server = cc::startup::test::StartedProgram;
 
 TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
 {
