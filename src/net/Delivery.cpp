@@ -2,6 +2,8 @@
 
 #include "net/Frame.h"
 
+#include <limits>
+
 namespace cc::net {
 
 Delivery::Delivery(ConnectionPtr connection, WaitFlag flag, std::chrono::milliseconds watchdog,
@@ -58,19 +60,6 @@ void Delivery::onTick()
         m_timer.start(static_cast<int>(std::max<qint64>(m_giveUp.remainingTime(), 0)));
 }
 
-QCoro::Task<int> StandardReplyLoop(ConnectionPtr connection, QString text,
-                                   std::chrono::milliseconds interval)
-{
-    Delivery delivery(connection, WaitFlag::Send, interval);
-    for (;;) {
-        if (!delivery.send(text))
-            co_return FlagValue::Closed;
-        const int value = co_await delivery.wait();
-        if (value != FlagValue::TimedOut)
-            co_return value;
-    }
-}
-
 QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,
                                   std::chrono::milliseconds interval, int limit)
 {
@@ -84,6 +73,13 @@ QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,
         if (delivery.resends() >= limit)
             co_return FlagValue::TimedOut;
     }
+}
+
+QCoro::Task<int> StandardReplyLoop(ConnectionPtr connection, QString text,
+                                   std::chrono::milliseconds interval)
+{
+    // Without a limit worth the name: the resends cannot reach it while a connection lives.
+    return BoundedReplyLoop(std::move(connection), std::move(text), interval, std::numeric_limits<int>::max());
 }
 
 QCoro::Task<int> SingleSend(ConnectionPtr connection, QString text)
