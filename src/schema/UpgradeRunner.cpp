@@ -86,6 +86,23 @@ bool addIndexes(db::Database &db, const QString &table, const std::vector<IndexL
     return added;
 }
 
+// Runs the work on one table in one transaction: Upgraded when it commits, Failed
+// with the engine's description (and nothing kept) when the engine refuses a step.
+template <class Work>
+TableResult upgradedInOneTransaction(db::Database &db, TableResult result, Work work)
+{
+    try {
+        db::Transaction transaction(db);
+        work();
+        transaction.commit();
+        result.outcome = TableOutcome::Upgraded;
+    } catch (const db::DbError &error) {
+        result.outcome = TableOutcome::Failed;
+        result.detail = error.description();
+    }
+    return result;
+}
+
 // The marker pattern on one table, in one transaction.
 TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const QString &table,
                        const UpgradeContext &context)
@@ -100,8 +117,7 @@ TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const 
     case MarkerState::Absent:
         break;
     }
-    try {
-        db::Transaction transaction(db);
+    return upgradedInOneTransaction(db, std::move(result), [&] {
         for (const ColumnLayout &column : upgrade.columns) {
             try {
                 db.createField(table, db::FieldDef{QLatin1String(column.name), column.type,
@@ -113,13 +129,7 @@ TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const 
         }
         addIndexes(db, table, upgrade.indexes);
         detail::writeDefaults(db, table, upgrade.rows, upgrade.defaults, context);
-        transaction.commit();
-        result.outcome = TableOutcome::Upgraded;
-    } catch (const db::DbError &error) {
-        result.outcome = TableOutcome::Failed;
-        result.detail = error.description();
-    }
-    return result;
+    });
 }
 
 TableResult indexesOnly(db::Database &db, const StructureUpgrade &upgrade, const QString &table)
@@ -154,16 +164,9 @@ TableResult fillNulls(db::Database &db, const StructureUpgrade &upgrade, const Q
     TableResult result(QLatin1String(upgrade.name), table);
     if (!definitionOf(db, table))
         return result;
-    try {
-        db::Transaction transaction(db);
+    return upgradedInOneTransaction(db, std::move(result), [&] {
         detail::writeDefaults(db, table, upgrade.rows, upgrade.defaults, context);
-        transaction.commit();
-        result.outcome = TableOutcome::Upgraded;
-    } catch (const db::DbError &error) {
-        result.outcome = TableOutcome::Failed;
-        result.detail = error.description();
-    }
-    return result;
+    });
 }
 
 } // namespace
