@@ -43,6 +43,18 @@ db::Recordset &openSetupTable()
     return *handles.SetupRecordset;
 }
 
+// The fields that the setup row of the main database and the local setup row share:
+// the computer's calendar role and its link to the info-center.
+void writeCalendarRole(db::Recordset &rows, const dbaccess::ComputerSetupSettings &values)
+{
+    rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
+    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
+    rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
+    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
+    rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
+    rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
+}
+
 } // namespace
 
 NewServerRow NewServerRow::fromSettings()
@@ -122,12 +134,7 @@ void GetCalenderParameter(const NewServerRow &newServer)
         values.AutoLoginPassword = kBlank;
         values.LocationName = orBlank(newServer.location);
         rows.addNew();
-        rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
-        rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
-        rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
-        rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
-        rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
-        rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
+        writeCalendarRole(rows, values);
         rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
         rows.setValue(QStringLiteral("PasswordLama"), kBlank);
         rows.setValue(QStringLiteral("LocationName"), values.LocationName);
@@ -143,12 +150,7 @@ void GetCalenderParameter(const NewServerRow &newServer)
         rows.moveFirst();
         rows.edit();
     }
-    rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
-    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
-    rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
-    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
-    rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
-    rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
+    writeCalendarRole(rows, values);
     // The log-in password is kept only where the log-in bypass needs it at the next start.
     rows.setValue(QStringLiteral("AutoLoginPassword"),
                   dbaccess::storedLoginPassword(dbaccess::LoginPassword(), values.ShowMasterServer != 0));
