@@ -164,15 +164,24 @@ bool MainWindowLogic::exitClicked()
     return false;
 }
 
-QCoro::Task<> MainWindowLogic::closeCompactAndEnd()
+QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
 {
     const auto alive = watch();
     m_closing = true;
     m_face.setBusy(kPreparingToExit);
     co_await closeAllConnectionsAndDatabases();
     if (alive.expired())
-        co_return;
+        co_return false;
     dbaccess::CompactCurrentAndHistoryDatabases();
+    co_return true;
+}
+
+QCoro::Task<> MainWindowLogic::closeCompactAndEnd()
+{
+    // Awaited into a local, not inside the condition: GCC 12 miscompiles the latter.
+    const bool compacted = co_await closeAllAndCompact();
+    if (!compacted)
+        co_return;
     m_face.endProgram(0);
 }
 
@@ -185,12 +194,9 @@ QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
         co_await closeCompactAndEnd();
         co_return;
     }
-    m_closing = true;
-    m_face.setBusy(kPreparingToExit);
-    co_await closeAllConnectionsAndDatabases();
-    if (alive.expired())
+    const bool compacted = co_await closeAllAndCompact();
+    if (!compacted)
         co_return;
-    dbaccess::CompactCurrentAndHistoryDatabases();
     co_await restartListeners();
     if (alive.expired())
         co_return;

@@ -100,6 +100,9 @@ private:
     bool loadMasterCalendar();
     QCoro::Task<Run> infoCenterChecks();
     LoadEnd listenForClients();
+    // Closes every connection and database under the busy sign, then compacts the
+    // databases; false when the window went away meanwhile (nothing compacted).
+    QCoro::Task<bool> closeAllAndCompact();
     QCoro::Task<> closeCompactAndEnd();
 
     std::weak_ptr<bool> watch() const { return m_life; }
