@@ -76,9 +76,12 @@ QCoro::Task<LinkTestResult> testModuleLink(QString address, quint16 port, QStrin
     const QDeadlineTimer deadline(timeout);
     net::ClientLink link(programCodec(), linkPassword);
     link.setGiveUpAfter(timeout);
-    if (!co_await link.connectTo(text::trimBlanks(address), port, timeout))
+    // Await into locals: GCC 12 miscompiles a co_await inside an if condition.
+    const bool connected = co_await link.connectTo(text::trimBlanks(address), port, timeout);
+    if (!connected)
         co_return LinkTestResult::Bad;
-    if (!co_await link.send(kLinkTestCommand + linkPassword))
+    const bool sent = co_await link.send(kLinkTestCommand + linkPassword);
+    if (!sent)
         co_return LinkTestResult::Bad;
     const net::LinkReply reply =
         co_await link.nextReply(milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
