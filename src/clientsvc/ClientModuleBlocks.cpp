@@ -4,6 +4,7 @@
 #include "net/Delivery.h"
 #include "net/FollowUps.h"
 #include "net/Frame.h"
+#include "platform/text/Padding.h"
 
 #include <QDebug>
 
@@ -17,7 +18,7 @@ namespace {
 
 QCoro::Task<> confirmByWord(int commandLength, ConnectionPtr connection, QString text)
 {
-    const QString word = trimBlanks(QStringView(text).mid(commandLength)).toString();
+    const QString word = cc::text::trimBlanksView(QStringView(text).mid(commandLength)).toString();
     connection->currentText = word;
     const QString lower = word.toLower();
     if (lower == u"stop")
@@ -29,7 +30,7 @@ QCoro::Task<> confirmByWord(int commandLength, ConnectionPtr connection, QString
 
 QCoro::Task<> acceptCustomers(int commandLength, ConnectionPtr connection, QString text)
 {
-    connection->state<ClientModuleRecord>().lastCustomerText = trimBlanks(QStringView(text).mid(commandLength)).toString();
+    connection->state<ClientModuleRecord>().lastCustomerText = cc::text::trimBlanksView(QStringView(text).mid(commandLength)).toString();
     connection->currentText.clear();
     connection->setFlag(WaitFlag::Customer, FlagValue::Done);
     co_return;
@@ -45,7 +46,7 @@ QCoro::Task<> appendPrefix(int prefixLength, EditFlag flag, bool namesTable, Con
     }
     QString rest = text.mid(prefixLength);
     if (namesTable) {
-        record.currentTableName = trimBlanks(QStringView(rest).left(30)).toString();
+        record.currentTableName = cc::text::trimBlanksView(QStringView(rest).left(30)).toString();
         rest = rest.mid(30);
     }
     connection->currentText = rest;

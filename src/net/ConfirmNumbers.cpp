@@ -2,6 +2,7 @@
 
 #include "net/Connection.h"
 #include "net/Frame.h"
+#include "platform/text/Padding.h"
 
 #include <cmath>
 #include <exception>
@@ -10,7 +11,7 @@ namespace cc::net {
 
 QString ConfirmNumberTableName(QStringView dataSuffix)
 {
-    return QLatin1String("ConfirmNumberTRN") + trimBlanks(dataSuffix).toString();
+    return QLatin1String("ConfirmNumberTRN") + cc::text::trimBlanksView(dataSuffix).toString();
 }
 
 QString CreateConfirmNumberTableSql(QStringView dataSuffix)

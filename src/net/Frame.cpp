@@ -2,6 +2,7 @@
 
 #include "platform/text/Cp1252.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,28 +13,12 @@ QString MakeVersionTag(QStringView dataSuffix)
 {
     const QString tag = dataSuffix.toString() + QString::number(CC_VERSION_MAJOR) + QLatin1Char('.')
         + QString::number(CC_VERSION_MINOR) + QLatin1Char('.') + QString::number(CC_VERSION_REVISION);
-    return fixedField(tag, kTagWidth);
-}
-
-QStringView trimBlanks(QStringView text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin] == QLatin1Char(' '))
-        ++begin;
-    while (end > begin && text[end - 1] == QLatin1Char(' '))
-        --end;
-    return text.mid(begin, end - begin);
+    return cc::text::padRight(tag, kTagWidth);
 }
 
 bool VersionTagsMatch(QStringView a, QStringView b)
 {
-    return trimBlanks(a).compare(trimBlanks(b), Qt::CaseInsensitive) == 0;
-}
-
-QString fixedField(QStringView text, qsizetype width)
-{
-    return text.left(width).toString().leftJustified(width, QLatin1Char(' '));
+    return cc::text::trimBlanksView(a).compare(cc::text::trimBlanksView(b), Qt::CaseInsensitive) == 0;
 }
 
 QByteArray LengthHeader(qsizetype n)
@@ -56,7 +41,7 @@ std::optional<qint64> ReadLengthHeader(QByteArrayView header)
 }
 
 FrameCodec::FrameCodec(QString versionTag)
-    : m_versionTag(fixedField(versionTag, kTagWidth))
+    : m_versionTag(cc::text::padRight(versionTag, kTagWidth))
 {
 }
 
@@ -72,7 +57,7 @@ QByteArray FrameCodec::BuildRequestFrame(QStringView text, QStringView linkPassw
 {
     QByteArray frame = LengthHeader(kTagWidth + kPasswordWidth + text.size());
     frame += cc::text::toCp1252(m_versionTag);
-    frame += cc::text::toCp1252(fixedField(linkPassword, kPasswordWidth));
+    frame += cc::text::toCp1252(cc::text::padRight(linkPassword, kPasswordWidth));
     frame += cc::text::toCp1252(text);
     return frame;
 }

@@ -32,11 +32,6 @@ QString MakeVersionTag(QStringView dataSuffix);
 // Two version tags match when they are equal after trimming blanks and upper-casing.
 bool VersionTagsMatch(QStringView a, QStringView b);
 
-// Text left-aligned in a field of the given width: blank-padded, cut at the width.
-QString fixedField(QStringView text, qsizetype width);
-
-// Text without leading and trailing blanks (blanks only, as the peers trim).
-QStringView trimBlanks(QStringView text);
 
 // The 10-character length header for n following characters.
 QByteArray LengthHeader(qsizetype n);

@@ -2,6 +2,7 @@
 
 #include "net/Delivery.h"
 #include "net/Frame.h"
+#include "platform/text/Padding.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +15,7 @@ namespace {
 bool isPresenceOnly(QStringView request)
 {
     static const QRegularExpression plainNumber(QStringLiteral(R"(^[+-]?(\d+\.?\d*|\.\d+)$)"));
-    const QString trimmed = trimBlanks(request).toString();
+    const QString trimmed = cc::text::trimBlanksView(request).toString();
     if (!plainNumber.match(trimmed).hasMatch())
         return false;
     return trimmed.toDouble() <= 0;
@@ -22,7 +23,7 @@ bool isPresenceOnly(QStringView request)
 
 QString slot(QStringView request, int from, int width)
 {
-    return trimBlanks(request.mid(from - 1, width)).toString();
+    return cc::text::trimBlanksView(request.mid(from - 1, width)).toString();
 }
 
 } // namespace
@@ -51,7 +52,7 @@ QString ModuleTestAnswer(ModuleTestData &data, Connection &connection, QStringVi
     if (!stamp)
         return kModuleExists + QLatin1String("No-ManPower");
     // A null Stamp holds no value at all and does not count as empty.
-    if (!stamp->isNull() && trimBlanks(*stamp).isEmpty())
+    if (!stamp->isNull() && cc::text::trimBlanksView(*stamp).isEmpty())
         return kModuleExists + QLatin1String("No-Hierarchy ManPower");
     return kModuleExists;
 }

@@ -1,13 +1,14 @@
 #include "net/ReceiveCheck.h"
 
 #include "net/Frame.h"
+#include "platform/text/Padding.h"
 
 namespace cc::net {
 
 Received CheckRequest(QStringView message, QStringView versionTag, QStringView password)
 {
     return CheckRequest(message, versionTag,
-                        [password](QStringView field) { return trimBlanks(field) == trimBlanks(password); });
+                        [password](QStringView field) { return cc::text::trimBlanksView(field) == cc::text::trimBlanksView(password); });
 }
 
 Received CheckRequest(QStringView message, QStringView versionTag, const PasswordMatch &passwordMatches)

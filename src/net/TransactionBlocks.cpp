@@ -3,6 +3,7 @@
 #include "net/ConfirmNumbers.h"
 #include "net/Delivery.h"
 #include "net/Frame.h"
+#include "platform/text/Padding.h"
 
 #include <QDebug>
 
@@ -157,7 +158,7 @@ CutRequest WholeText()
 
 QString RequestSlot(QStringView request, int from, int width)
 {
-    return trimBlanks(request.mid(from - 1, width)).toString();
+    return cc::text::trimBlanksView(request.mid(from - 1, width)).toString();
 }
 
 CommandHandler HandOver(CutRequest cut, CommandHandler work)

@@ -6,6 +6,7 @@
 #include "net/TransactionBlocks.h"
 #include "net/TransactionRecord.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
 
 #include <QDebug>
 
@@ -120,8 +121,8 @@ CutRequest giroClearingRequest()
 
 QString giroClearingReply(const TransactionRecord &record, qint32 number)
 {
-    return kPaymentAccepted + fixedField(ConfirmNumberText(number), 20)
-        + fixedField(QString::number(record.clearanceFigure), 20);
+    return kPaymentAccepted + cc::text::padRight(ConfirmNumberText(number), 20)
+        + cc::text::padRight(QString::number(record.clearanceFigure), 20);
 }
 
 // A call result: the CallsType digit, "@@SaveCallCycle@@" or "@@SaveInvoicing@@" at
@@ -229,14 +230,14 @@ Make selectorHandOver(int from)
 
 QCoro::Task<> acknowledgeLogRow(ConnectionPtr connection, QString text)
 {
-    connection->state<TransactionRecord>().acknowledgedRowNumber = trimBlanks(QStringView(text).mid(34)).toString();
+    connection->state<TransactionRecord>().acknowledgedRowNumber = cc::text::trimBlanksView(QStringView(text).mid(34)).toString();
     connection->setFlag(WaitFlag::Record, FlagValue::Done);
     co_return;
 }
 
 QCoro::Task<> acknowledgePendingOrderLine(ConnectionPtr connection, QString text)
 {
-    const double value = std::nearbyint(cc::text::val(trimBlanks(QStringView(text).mid(32))));
+    const double value = std::nearbyint(cc::text::val(cc::text::trimBlanksView(QStringView(text).mid(32))));
     const int flag = std::isfinite(value) ? static_cast<int>(std::clamp(value, -32768.0, 32767.0)) : 0;
     connection->currentText.clear();
     connection->setFlag(WaitFlag::History, flag);

@@ -36,7 +36,7 @@ QString fieldAt(QStringView text, qsizetype position, qsizetype width)
     return padRight(part, width);
 }
 
-QString trimBlanks(QStringView text)
+QStringView trimBlanksView(QStringView text)
 {
     qsizetype begin = 0;
     qsizetype end = text.size();
@@ -44,7 +44,12 @@ QString trimBlanks(QStringView text)
         ++begin;
     while (end > begin && text[end - 1] == u' ')
         --end;
-    return text.mid(begin, end - begin).toString();
+    return text.mid(begin, end - begin);
+}
+
+QString trimBlanks(QStringView text)
+{
+    return trimBlanksView(text).toString();
 }
 
 QString zeroFilled(QStringView digits, int width)

@@ -26,6 +26,8 @@ QString fieldAt(QStringView text, qsizetype position, qsizetype width);
 // The text without blanks (spaces) at either end. Tabs and other characters
 // are kept, as the system's own trimming keeps them.
 QString trimBlanks(QStringView text);
+// The same, as a view into the given text (no copy).
+QStringView trimBlanksView(QStringView text);
 
 // The last `width` characters of `width` zeros followed by the text: "00" and
 // period 3 give "03". A longer text keeps its last `width` characters.
