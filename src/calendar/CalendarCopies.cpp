@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDebug>
@@ -74,9 +75,13 @@ bool copyInto(db::Database &source, const QString &table, const QString &targetP
 bool makeWorkCopy(db::Database &db, const QString &year)
 {
     const QString copy = QStringLiteral("tmp") + year;
+    db::JoinedStep step(QStringLiteral("calendar work copy"));
     tryExecute(db, QStringLiteral("Drop Table ") + bracketed(copy));
-    return tryExecute(db, QStringLiteral("Select * INTO ") + bracketed(copy) + QStringLiteral(" FROM ") +
-                              bracketed(year));
+    if (!tryExecute(db, QStringLiteral("Select * INTO ") + bracketed(copy) + QStringLiteral(" FROM ") +
+                            bracketed(year)))
+        return false;
+    step.done();
+    return true;
 }
 
 // One commit: the year table replaced by the work copy, checked, then the work
@@ -85,7 +90,7 @@ bool commitWorkCopy(db::Database &db, const QString &copy)
 {
     const QString year = copy.mid(3);
     try {
-        db::Transaction transaction(db);
+        db::JoinedStep step(QStringLiteral("calendar work copy"));
         if (db.tableExists(year))
             db.execute(QStringLiteral("Drop Table ") + bracketed(year));
         db.execute(QStringLiteral("Select * INTO ") + bracketed(year) + QStringLiteral(" FROM ") + bracketed(copy));
@@ -93,7 +98,7 @@ bool commitWorkCopy(db::Database &db, const QString &copy)
         if (copied < 0 || copied != rowCount(db, copy))
             return false;  // rolled back: the year table and its work copy stay as they were
         db.execute(QStringLiteral("Drop Table ") + bracketed(copy));
-        transaction.commit();
+        step.done();
         return true;
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("Calendar: %1 not committed: %2").arg(copy, error.description());

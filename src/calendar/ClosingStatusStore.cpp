@@ -1,7 +1,7 @@
 #include "calendar/ClosingStatusStore.h"
 
-#include "calendar/CalendarCopies.h"
 #include "calendar/CalendarColumns.h"
+#include "calendar/CalendarCopies.h"
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarTableCreation.h"
 #include "calendar/CalendarTables.h"
@@ -13,6 +13,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 
 #include <QDebug>
 
@@ -93,7 +94,7 @@ bool SaveClosingStatus(const QDate &lastRunDate, const QDate &closingEndDate)
         return false;
     CalendarState &state = calendarState();
     try {
-        db::Transaction transaction(*db);
+        db::JoinedStep step(QStringLiteral("closing state"));
         const ClosingStatusSave save =
             saveClosingStatus(readClosingStatusRow(*db), lastRunDate, closingEndDate, state.values.lastClosingDate,
                               state.values.position.closingReport, state.closing);
@@ -105,7 +106,7 @@ bool SaveClosingStatus(const QDate &lastRunDate, const QDate &closingEndDate)
         writeRow(*set, save.row);
         set->update();
         set->close();
-        transaction.commit();
+        step.done();
         state.closing = save.values;
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("Closing status not saved: %1").arg(error.description());

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 
@@ -33,6 +34,7 @@ int number(const db::Recordset &row, const char *column)
 // An older table gets `LocationName`, and its first row one blank there.
 void addLocationName(db::Database &db)
 {
+    db::JoinedStep step(QStringLiteral("set-up location column"));
     db.execute(QStringLiteral("Alter Table ComputerSetup Add Column LocationName Text(20);"));
     const auto set = db.openRecordset(kTable, db::RecordsetType::Table);
     if (!set->eof()) {
@@ -41,6 +43,7 @@ void addLocationName(db::Database &db)
         set->update();
     }
     set->close();
+    step.done();
 }
 
 void refreshProgramCopies(const ComputerSetupRow &row)

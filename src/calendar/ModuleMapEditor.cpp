@@ -10,6 +10,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 
@@ -51,7 +52,7 @@ QString storedName(const db::Recordset &set)
 void storeModuleMap(db::Database &db, const std::vector<ConnectionMapRow> &rows)
 {
     const QString table = connectionMapTableName(dbaccess::dataSuffix());
-    db::Transaction transaction(db);
+    db::JoinedStep step(QStringLiteral("module map"));
     if (!db.tableExists(table))
         CreateConnectionMapWithoutRows(db);
     const auto set = db.openRecordset(table, db::RecordsetType::Table);
@@ -67,7 +68,7 @@ void storeModuleMap(db::Database &db, const std::vector<ConnectionMapRow> &rows)
         set->update();
     }
     set->close();
-    transaction.commit();
+    step.done();
 }
 
 ModuleMapEditor::ModuleMapEditor() : nameBox_(QLatin1String(windowtext::kInitialWorkStationName))

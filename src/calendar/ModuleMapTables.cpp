@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 #include "platform/text/Padding.h"
 
 namespace cc::calendar {
@@ -75,13 +76,13 @@ std::optional<std::vector<RegistrationRow>> readRegistrations(db::Database &db)
 
 void CreateConnectionMapTable(db::Database &db)
 {
-    db::Transaction transaction(db);
+    db::JoinedStep step(QStringLiteral("module map"));
     CreateConnectionMapWithoutRows(db);
     const auto set = db.openRecordset(mapTable(), db::RecordsetType::Table);
     for (const ConnectionMapRow &row : newConnectionMapRows())
         addMapRow(*set, row.linkNumber);
     set->close();
-    transaction.commit();
+    step.done();
 }
 
 void CreateConnectionMapWithoutRows(db::Database &db)
@@ -103,7 +104,7 @@ bool storeModuleMapItem(db::Database &db, int moduleNumber, QStringView address,
 {
     if (!isModuleNumber(moduleNumber))
         return false;
-    db::Transaction transaction(db);
+    db::JoinedStep step(QStringLiteral("module map"));
     if (!db.tableExists(mapTable()))
         CreateConnectionMapTable(db);
     const auto set = db.openRecordset(mapTable(), db::RecordsetType::Table);
@@ -118,7 +119,7 @@ bool storeModuleMapItem(db::Database &db, int moduleNumber, QStringView address,
     set->setValue(QStringLiteral("TCPEncript"), storedText(password));
     set->update();
     set->close();
-    transaction.commit();
+    step.done();
     return true;
 }
 
@@ -127,7 +128,7 @@ bool storeRegistration(db::Database &db, QStringView name, QStringView password)
     const QString trimmedName = text::trimBlanks(name);
     if (trimmedName.isEmpty())
         return false;
-    db::Transaction transaction(db);
+    db::JoinedStep step(QStringLiteral("module map"));
     if (!db.tableExists(kRegistrationTable))
         CreateComputerRegistrationTable(db);
     const auto set = db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
@@ -142,7 +143,7 @@ bool storeRegistration(db::Database &db, QStringView name, QStringView password)
     set->setValue(QStringLiteral("ComputerPassword"), storedText(password));
     set->update();
     set->close();
-    transaction.commit();
+    step.done();
     return true;
 }
 
@@ -151,7 +152,7 @@ int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep)
     if (!db.tableExists(kRegistrationTable))
         return 0;
     int removed = 0;
-    db::Transaction transaction(db);
+    db::JoinedStep step(QStringLiteral("module map"));
     const auto set = db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
     for (; !set->eof(); set->moveNext()) {
         if (!keep.contains(trimmedValue(*set, "ComputerTCPIP"))) {
@@ -160,7 +161,7 @@ int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep)
         }
     }
     set->close();
-    transaction.commit();
+    step.done();
     return removed;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 
 #include <QRegularExpression>
 
@@ -64,7 +65,7 @@ void EnsureYearTable(db::Database &db, int year)
 
 void appendWeekRows(db::Database &db, const QString &table, const std::vector<WeekRow> &rows)
 {
-    db::Transaction transaction(db);
+    db::JoinedStep step(QStringLiteral("calendar weeks"));
     const auto set = db.openRecordset(table, db::RecordsetType::Table);
     for (const WeekRow &row : rows) {
         set->addNew();
@@ -72,7 +73,7 @@ void appendWeekRows(db::Database &db, const QString &table, const std::vector<We
         set->update();
     }
     set->close();
-    transaction.commit();
+    step.done();
 }
 
 } // namespace cc::calendar

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 
@@ -125,8 +126,10 @@ QStringList computerSetupTableSql()
 
 void CreateComputerSetupTable()
 {
+    cc::db::JoinedStep step(QStringLiteral("set-up table"));
     for (const QString &statement : computerSetupTableSql())
         programDatabases().SetupDatabase->execute(statement);
+    step.done();
 }
 
 void OpenMainLocal()

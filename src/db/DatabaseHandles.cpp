@@ -22,7 +22,7 @@ void retireHandle(DatabasePtr handle)
         return;
     // Owners: the workspace that opened it and this function's copy.
     constexpr long kOwnersWhenUnused = 2;
-    if (handle.use_count() > kOwnersWhenUnused || handle->transactionLevel() > 0 || handle->hasOpenRecordsets())
+    if (handle.use_count() > kOwnersWhenUnused || handle->hasOpenRecordsets())
         return;
     handle->close();
 }

@@ -6,18 +6,19 @@
 
 namespace cc::net {
 
-DatabasePosting::DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix)
+DatabasePosting::DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix,
+                                 const QString &command)
     : m_database(std::move(database))
-    , m_transaction(std::make_unique<cc::db::Transaction>(*m_database))
+    , m_step(command)
     , m_numbers(*m_database, dataSuffix)
 {
 }
 
-DatabasePosting::~DatabasePosting() = default; // an uncommitted transaction rolls back
+DatabasePosting::~DatabasePosting() = default; // a step not ended rolls back
 
-void DatabasePosting::commit()
+cc::db::CommitTicket DatabasePosting::commit()
 {
-    m_transaction->commit();
+    return m_step.end();
 }
 
 OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)

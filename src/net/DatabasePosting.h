@@ -1,10 +1,11 @@
-// The posting transaction on the engine layer: one database transaction on the
-// connection's current database, in which the confirmation number is drawn (from the
-// counter table of that database) and the posting's work writes its rows.
+// The posting on the engine layer: one write step on the connection's current
+// database, in which the confirmation number is drawn (from the counter table of that
+// database) and the posting's writes are made.
 #pragma once
 
 #include "net/DatabaseConfirmNumberStore.h"
 #include "net/PostingTransaction.h"
+#include "platform/db/WriteStep.h"
 
 #include <QString>
 
@@ -13,7 +14,6 @@
 
 namespace cc::db {
 class Database;
-class Transaction;
 } // namespace cc::db
 
 namespace cc::net {
@@ -26,24 +26,25 @@ using DatabaseOf = std::function<std::shared_ptr<cc::db::Database>(Connection &)
 
 class DatabasePosting : public PostingTransaction {
 public:
-    DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix);
+    DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix,
+                    const QString &command = QStringLiteral("posting"));
     ~DatabasePosting() override;
 
     ConfirmNumberStore &confirmNumbers() override { return m_numbers; }
-    void commit() override;
+    cc::db::CommitTicket commit() override;
     cc::db::Database &database() { return *m_database; }
 
 private:
     std::shared_ptr<cc::db::Database> m_database;
-    std::unique_ptr<cc::db::Transaction> m_transaction;
+    cc::db::WriteStep m_step;
     DatabaseConfirmNumberStore m_numbers;
 };
 
 // Opens postings on each connection's current database.
 OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix);
 
-// The database of the posting whose work is running on the connection; its writes
-// belong to the posting's transaction. Nothing outside such a work.
+// The database of the posting whose writes are being made on the connection. Nothing
+// outside a posting's writes.
 cc::db::Database *PostingDatabase(Connection &connection);
 
 } // namespace cc::net

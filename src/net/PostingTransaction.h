@@ -1,10 +1,15 @@
-// The database transaction of one confirmed posting. The confirmation number is drawn
-// inside it and every row the posting writes is written inside it, so the number and
-// the rows are stored together or not at all; the reply with the number goes out only
-// after the commit.
+// A confirmed posting: its work reads and waits first, then hands back its writes;
+// the dispatcher opens the posting's write step, draws the confirmation number inside
+// it, makes the writes, ends the step and awaits its commit. The number and the rows
+// are stored together or not at all, and the reply with the number goes out only after
+// the commit.
 #pragma once
 
 #include "net/ConfirmNumbers.h"
+#include "platform/db/WriteStep.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -17,14 +22,24 @@ class PostingTransaction {
 public:
     // Destroyed without commit(): everything written inside it is undone.
     virtual ~PostingTransaction() = default;
-    // The counter of confirmation numbers, read and written inside this transaction.
+    // The counter of confirmation numbers, read and written inside the posting.
     virtual ConfirmNumberStore &confirmNumbers() = 0;
-    // Stores everything; throws when it cannot.
-    virtual void commit() = 0;
+    // Ends the posting's writes; the ticket settles once they are stored. Throws when
+    // they cannot be kept.
+    virtual cc::db::CommitTicket commit() = 0;
 };
 
-// Opens the posting transaction of a connection (on the connection's own database
-// handle); throws when the database cannot be opened.
+// Opens the posting of a connection (its write step on the connection's own database
+// handle); throws when the database cannot be opened. Nothing waits between the open
+// and the commit.
 using OpenPostingTransaction = std::function<std::unique_ptr<PostingTransaction>(Connection &)>;
+
+// The writes of a posting, made inside its write step after the confirmation number is
+// drawn (in the connection's confirmationNumber); they never wait.
+using PostingWrites = std::function<void(Connection &)>;
+
+// A posting's work: reads and waits first (the request is the cut text), then hands
+// back its writes. Throwing fails the posting before anything is written.
+using PostingWork = std::function<QCoro::Task<PostingWrites>(std::shared_ptr<Connection>, QString request)>;
 
 } // namespace cc::net

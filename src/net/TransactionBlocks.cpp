@@ -69,8 +69,48 @@ QCoro::Task<> handOverThenResult(CutRequest cut, CommandHandler work, Connection
     co_await StandardReplyLoop(connection, connection->resultText);
 }
 
+// Runs synchronous code; the failure's message when it throws.
+template <class Code>
+std::optional<QString> trapped(Code code)
+{
+    try {
+        code();
+    } catch (const std::exception &error) {
+        return describe(error);
+    } catch (...) {
+        return QStringLiteral("Unexpected error.");
+    }
+    return std::nullopt;
+}
+
+// The posting's work up to its writes: reads and waits.
+QCoro::Task<std::optional<QString>> prepare(PostingWork work, ConnectionPtr connection, QString request,
+                                            PostingWrites &writes)
+{
+    try {
+        writes = co_await work(connection, request);
+        if (!writes)
+            co_return QStringLiteral("No writes.");
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    } catch (...) {
+        co_return QStringLiteral("Unexpected error.");
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> awaitStored(cc::db::CommitTicket stored)
+{
+    try {
+        co_await stored;
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
-                               CommandHandler work, ConnectionPtr connection, QString text)
+                               PostingWork work, ConnectionPtr connection, QString text)
 {
     TransactionRecord &record = connection->state<TransactionRecord>();
     const QString request = cutInto(*connection, block->cut, text);
@@ -78,35 +118,28 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
     if (followUp)
         BeginTransaction(*connection, block->followUpKind, request);
 
-    std::optional<QString> failure;
     const qint32 previousNumber = connection->confirmationNumber;
     qint32 number = 0;
-    std::unique_ptr<PostingTransaction> posting;
-    try {
-        posting = services->openPosting(*connection);
-        if (!posting)
-            throw std::runtime_error("The database cannot be opened.");
-        number = NextConfirmNumber(*connection, posting->confirmNumbers(), services->today());
-    } catch (const std::exception &error) {
-        failure = describe(error);
-    } catch (...) {
-        failure = QStringLiteral("Unexpected error.");
-    }
+    PostingWrites writes;
+    std::optional<QString> failure = co_await prepare(work, connection, request, writes);
+
+    // The posting's write step: the number and the writes, with no wait in between.
+    cc::db::CommitTicket stored;
     if (!failure) {
-        record.posting = posting.get();
-        failure = co_await attempt(work, connection, request);
+        failure = trapped([&] {
+            std::unique_ptr<PostingTransaction> posting = services->openPosting(*connection);
+            if (!posting)
+                throw std::runtime_error("The database cannot be opened.");
+            number = NextConfirmNumber(*connection, posting->confirmNumbers(), services->today());
+            record.posting = posting.get();
+            writes(*connection);
+            record.posting = nullptr;
+            stored = posting->commit();
+        }); // a posting not committed undoes everything it wrote, the number included
         record.posting = nullptr;
     }
-    if (!failure) {
-        try {
-            posting->commit();
-        } catch (const std::exception &error) {
-            failure = describe(error);
-        } catch (...) {
-            failure = QStringLiteral("Unexpected error.");
-        }
-    }
-    posting.reset(); // not committed: everything it wrote, the number included, is undone
+    if (!failure)
+        failure = co_await awaitStored(stored);
 
     QString reply;
     ReplyDelivery how = block->delivery;
@@ -193,7 +226,7 @@ std::function<QString(const TransactionRecord &, qint32)> MarkerAndNumber(QStrin
     return [marker](const TransactionRecord &, qint32 number) { return marker + ConfirmNumberText(number); };
 }
 
-CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, CommandHandler work)
+CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work)
 {
     if (!services || !services->openPosting || !work)
         return {};

@@ -50,11 +50,12 @@ struct PostingBlock {
 // The marker followed by "C/CC/" and the seven-digit number.
 std::function<QString(const TransactionRecord &, qint32)> MarkerAndNumber(QString marker);
 
-// Cut; in a posting transaction: draw the number, the work (its writes in
-// TransactionRecord::posting), commit; the reply. With a follow-up kind the posting is
-// in progress until it is committed (or has failed) and its reply is kept for follow-ups.
-// Without a posting transaction to open, the command is not available.
-CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, CommandHandler work);
+// Cut; the work reads and waits and hands back its writes; in the posting's write
+// step: draw the number, make the writes (TransactionRecord::posting is open meanwhile),
+// end the step; await the commit; the reply. With a follow-up kind the posting is in
+// progress until it is stored (or has failed) and its reply is kept for follow-ups.
+// Without a posting to open, or without a work, the command is not available.
+CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);
 
 // A follow-up-capable request without a confirmation number whose work leaves its
 // complete reply in the connection's result text (the tax-number request); the reply

@@ -40,6 +40,9 @@ struct TransactionServices {
     // connection's current text); the keys the dispatcher cuts are in the connection's
     // TransactionRecord. What the dispatcher does around each work is in TransactionTable.h.
     QHash<QString, CommandHandler> works;
+    // The works of the confirmed postings (and call results) by command text: each reads
+    // and waits first and hands back its writes (PostingTransaction.h).
+    QHash<QString, PostingWork> postingWorks;
 
     QDate today() const { return workingDate ? workingDate() : QDate::currentDate(); }
 };

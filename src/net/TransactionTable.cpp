@@ -17,7 +17,7 @@ namespace cc::net {
 
 namespace {
 
-using Make = std::function<CommandHandler(const TransactionServicesPtr &, const CommandHandler &)>;
+using Make = std::function<CommandHandler(const TransactionServicesPtr &, const TransactionWork &)>;
 
 const QString kPaymentAccepted = QStringLiteral("(ARPaymentTransactionToCC-Accepted)");
 const QString kPendingOrderAccepted = QStringLiteral("@@DeletePendingOrder-Accepted@@");
@@ -47,18 +47,18 @@ TransactionTest worked(QString command, Make block, Placement at = {})
 
 Make fixed(CommandHandler handler)
 {
-    return [handler](const TransactionServicesPtr &, const CommandHandler &) { return handler; };
+    return [handler](const TransactionServicesPtr &, const TransactionWork &) { return handler; };
 }
 
 Make handOver(CutRequest cut)
 {
-    return [cut](const TransactionServicesPtr &, const CommandHandler &work) { return HandOver(cut, work); };
+    return [cut](const TransactionServicesPtr &, const TransactionWork &work) { return HandOver(cut, work.handler); };
 }
 
 Make handOverThenReply(CutRequest cut, QString reply, ReplyDelivery how = {})
 {
-    return [cut, reply, how](const TransactionServicesPtr &, const CommandHandler &work) {
-        return HandOverThenReply(cut, work, reply, how);
+    return [cut, reply, how](const TransactionServicesPtr &, const TransactionWork &work) {
+        return HandOverThenReply(cut, work.handler, reply, how);
     };
 }
 
@@ -72,8 +72,8 @@ Make posting(QString command, CutRequest cut, std::function<QString(const Transa
     block.delivery = how;
     block.followUpKind = std::move(followUpKind);
     block.keepSavedRequest = keepSavedRequest;
-    return [block](const TransactionServicesPtr &services, const CommandHandler &work) {
-        return ConfirmedPosting(services, block, work);
+    return [block](const TransactionServicesPtr &services, const TransactionWork &work) {
+        return ConfirmedPosting(services, block, work.posting);
     };
 }
 
@@ -212,7 +212,7 @@ CutRequest customerItemRequest()
 // the selector is the working date as a day number, otherwise the period at 21-40.
 Make selectorHandOver(int from)
 {
-    return [from](const TransactionServicesPtr &services, const CommandHandler &work) {
+    return [from](const TransactionServicesPtr &services, const TransactionWork &work) {
         CutRequest cut = [from, services](Connection &connection, const QString &text) {
             const QString request = text.mid(from - 1);
             QString &selector = connection.state<TransactionRecord>().selector;
@@ -222,7 +222,7 @@ Make selectorHandOver(int from)
                 selector = RequestSlot(request, 21);
             return request;
         };
-        return HandOver(cut, work);
+        return HandOver(cut, work.handler);
     };
 }
 
@@ -252,7 +252,7 @@ QCoro::Task<> markInvoicing(ConnectionPtr connection, QString)
 
 Make moduleTest(bool internal)
 {
-    return [internal](const TransactionServicesPtr &services, const CommandHandler &) -> CommandHandler {
+    return [internal](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
         if (!services->moduleTests)
             return {};
         return ModuleTestHandler(services->moduleTests, internal);
@@ -261,7 +261,7 @@ Make moduleTest(bool internal)
 
 Make testDateFile()
 {
-    return [](const TransactionServicesPtr &services, const CommandHandler &) -> CommandHandler {
+    return [](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
         if (services->currentDatabaseFile.isEmpty())
             return {};
         return TestDateFileHandler(services->currentDatabaseFile);
@@ -270,7 +270,7 @@ Make testDateFile()
 
 Make linkTest()
 {
-    return [](const TransactionServicesPtr &services, const CommandHandler &) -> CommandHandler {
+    return [](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
         if (!services->workstations)
             return {};
         return LinkTestHandler(services->workstations);
@@ -279,7 +279,7 @@ Make linkTest()
 
 Make getAllRecords()
 {
-    return [](const TransactionServicesPtr &services, const CommandHandler &) -> CommandHandler {
+    return [](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
         if (!services->workstations || !services->customerCodes)
             return {};
         return GetAllRecordsHandler(services->workstations, services->customerCodes);
@@ -326,8 +326,8 @@ QList<TransactionTest> makeTests()
         worked(u"@@GetTaxNumberAvailability@@"_qs, handOver(WholeText())),
         own(u"@@GetTaxProperties-FoUp@@"_qs, fixed(FollowUp(kTaxNumberKind))),
         worked(u"@@GetTaxProperties@@"_qs,
-               [](const TransactionServicesPtr &, const CommandHandler &work) {
-                   return NumberRequest(u"@@GetTaxProperties@@"_qs, kTaxNumberKind, work);
+               [](const TransactionServicesPtr &, const TransactionWork &work) {
+                   return NumberRequest(u"@@GetTaxProperties@@"_qs, kTaxNumberKind, work.handler);
                }),
         worked(u"@@GetInvoiceParameterProperties@@"_qs, handOver(WholeText())),
 
@@ -395,8 +395,8 @@ QList<TransactionTest> makeTests()
         worked(u"@@CheckPendingOrder@@"_qs, handOver(checkPendingOrderRequest())),
         worked(u"@@FINDPendingOrder@@"_qs, handOver(findPendingOrderRequest()), {33}),
         worked(u"@@FINDCustomerItemInfo@@"_qs,
-               [](const TransactionServicesPtr &, const CommandHandler &work) {
-                   return HandOverThenResult(customerItemRequest(), work);
+               [](const TransactionServicesPtr &, const TransactionWork &work) {
+                   return HandOverThenResult(customerItemRequest(), work.handler);
                }),
 
         // Call results: the follow-ups first, then the invoicing pre-test, then the calls.
@@ -425,9 +425,9 @@ QList<TransactionTest> makeTests()
     };
 }
 
-CommandHandler handlerOf(const TransactionTest &test, const TransactionServicesPtr &services, const CommandHandler &work)
+CommandHandler handlerOf(const TransactionTest &test, const TransactionServicesPtr &services, const TransactionWork &work)
 {
-    if (!test.workKey.isEmpty() && !work)
+    if (!test.workKey.isEmpty() && !work.handler && !work.posting)
         return {};
     return test.block(services, work);
 }
@@ -446,7 +446,9 @@ std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr serv
         services = std::make_shared<const TransactionServices>();
     auto table = std::make_shared<DispatchTable>();
     for (const TransactionTest &test : TransactionTests()) {
-        const CommandHandler work = test.workKey.isEmpty() ? CommandHandler() : services->works.value(test.workKey);
+        TransactionWork work;
+        if (!test.workKey.isEmpty())
+            work = {services->works.value(test.workKey), services->postingWorks.value(test.workKey)};
         table->add(CommandEntry{test.command, test.position, handlerOf(test, services, work), test.match,
                                 test.continues});
     }
@@ -455,6 +457,18 @@ std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr serv
 
 bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
                         CommandHandler work)
+{
+    return setTransactionWork(table, services, workKey, TransactionWork{std::move(work), {}});
+}
+
+bool setPostingWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+                    PostingWork work)
+{
+    return setTransactionWork(table, services, workKey, TransactionWork{{}, std::move(work)});
+}
+
+bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+                        const TransactionWork &work)
 {
     const QList<TransactionTest> &tests = TransactionTests();
     Q_ASSERT(table.size() == tests.size());

@@ -11,11 +11,12 @@
 //   hand-over + reply   then a fixed reply ("@@DeletePendingOrder-Accepted@@",
 //                       "@@UpdateDone@@", the field-report acceptances) or the result
 //                       text the work left ("@@FINDCustomerItemInfo@@")
-//   confirmed posting   the request is cut, a confirmation number drawn inside the
-//                       posting's transaction, the work, the commit, then the marker
-//                       with "C/CC/" and the number; the payment, giro clearing,
-//                       extra discount, direct credit and call results keep their
-//                       reply for their follow-up commands
+//   confirmed posting   the request is cut, the posting work reads and waits, then in
+//                       one write step the confirmation number is drawn and the work's
+//                       writes made; after the commit the marker with "C/CC/" and the
+//                       number (TransactionServices::postingWorks); the payment, giro
+//                       clearing, extra discount, direct credit and call results keep
+//                       their reply for their follow-up commands
 //   number request      "@@GetTaxProperties@@": the work leaves its reply in the
 //                       connection's result text; it too has a follow-up
 //
@@ -42,6 +43,12 @@ inline const QString kExtraDiscountKind = QStringLiteral("@@SendingExtraDiscount
 inline const QString kGiroClearingKind = QStringLiteral("@@SendingClearanceGiroForARPayment@@");
 inline const QString kPaymentKind = QStringLiteral("@@SendingARPayment@@");
 
+// The work a block wraps: a handler, or for a confirmed posting its posting work.
+struct TransactionWork {
+    CommandHandler handler;
+    PostingWork posting;
+};
+
 // One test of the table.
 struct TransactionTest {
     QString command;
@@ -50,7 +57,7 @@ struct TransactionTest {
     bool continues = false;
     QString workKey; // the work it wraps; empty for the dispatcher's own blocks
     // Makes the handler; empty when a service or the work it needs is missing.
-    std::function<CommandHandler(const TransactionServicesPtr &, const CommandHandler &work)> block;
+    std::function<CommandHandler(const TransactionServicesPtr &, const TransactionWork &work)> block;
 };
 
 // The tests in their order (one entry of the table each).
@@ -65,5 +72,10 @@ std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr serv
 // "@@SaveInvoicing@@" in place of the invoicing pre-test as well.)
 bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
                         CommandHandler work);
+// The same for the work of a confirmed posting.
+bool setPostingWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+                    PostingWork work);
+bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+                        const TransactionWork &work);
 
 } // namespace cc::net

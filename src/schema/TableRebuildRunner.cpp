@@ -5,6 +5,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/WriteStep.h"
 
 namespace cc::schema {
 
@@ -74,7 +75,7 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
 
     const QString newName = newTableName(rebuild, def.name(), context);
     try {
-        db::Transaction transaction(db);
+        db::JoinedStep step(QStringLiteral("table rebuild"));
         if (db.tableExists(newName))
             db.execute(QStringLiteral("DROP TABLE ") + quotedName(newName));
         make(db, newName);
@@ -87,7 +88,7 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
         db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedName(newName), quotedName(def.name())));
         db.execute(QStringLiteral("DROP TABLE ") + quotedName(def.name()));
         db.renameTable(newName, def.name());
-        transaction.commit();
+        step.done();
         result.outcome = TableOutcome::Upgraded;
     } catch (const db::DbError &error) {
         result.outcome = TableOutcome::Failed;

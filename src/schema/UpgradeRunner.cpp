@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/WriteStep.h"
 
 #include <optional>
 
@@ -92,9 +93,9 @@ template <class Work>
 TableResult upgradedInOneTransaction(db::Database &db, TableResult result, Work work)
 {
     try {
-        db::Transaction transaction(db);
+        db::JoinedStep step(QStringLiteral("structure upgrade"));
         work();
-        transaction.commit();
+        step.done();
         result.outcome = TableOutcome::Upgraded;
     } catch (const db::DbError &error) {
         result.outcome = TableOutcome::Failed;

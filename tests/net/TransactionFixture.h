@@ -91,7 +91,7 @@ public:
     }
 
     cc::net::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
-    void commit() override
+    cc::db::CommitTicket commit() override
     {
         if (m_store.failNextCommit) {
             m_store.failNextCommit = false;
@@ -101,6 +101,7 @@ public:
         m_store.counter.storedDate = m_counter.storedDate;
         m_store.rows += rows;
         ++m_store.commits;
+        return {};
     }
 
     QStringList rows; // written inside the transaction

@@ -34,6 +34,25 @@ inline cc::net::CommandHandler work(std::function<void(cc::net::Connection &, co
     };
 }
 
+inline QCoro::Task<cc::net::PostingWrites>
+preparePosting(std::function<void(cc::net::Connection &, const QString &)> body, std::chrono::milliseconds delay,
+               QString request)
+{
+    if (delay.count() > 0)
+        co_await QCoro::sleepFor(delay);
+    co_return [body, request](cc::net::Connection &connection) { body(connection, request); };
+}
+
+// A posting work made of a plain function: it waits the delay first (the time its
+// reads and look-ups take), then the function makes its writes.
+inline cc::net::PostingWork postingWork(std::function<void(cc::net::Connection &, const QString &)> body,
+                                        std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+{
+    return [body, delay](cc::net::ConnectionPtr, QString request) {
+        return preparePosting(body, delay, std::move(request));
+    };
+}
+
 // The posting transaction a work runs in.
 inline MemoryPosting &postingOf(cc::net::Connection &connection)
 {

@@ -75,14 +75,14 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
     auto services = std::make_shared<TransactionServices>();
     services->openPosting = OpenDatabasePosting(of_, u"TST"_qs);
     services->workingDate = [] { return QDate(2024, 3, 5); };
-    services->works[kPaymentKind] = [&fail](ConnectionPtr c, QString request) -> QCoro::Task<> {
-        Database *database = PostingDatabase(*c);
-        database->execute(QStringLiteral("INSERT INTO Card VALUES (?, ?)"),
-                          {c->state<TransactionRecord>().transactionKey, ConfirmNumberText(c->confirmationNumber)});
-        if (fail)
-            throw std::runtime_error("credit row is locked");
-        Q_UNUSED(request);
-        co_return;
+    services->postingWorks[kPaymentKind] = [&fail](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
+        co_return [&fail](Connection &c) {
+            Database *database = PostingDatabase(c);
+            database->execute(QStringLiteral("INSERT INTO Card VALUES (?, ?)"),
+                              {c.state<TransactionRecord>().transactionKey, ConfirmNumberText(c.confirmationNumber)});
+            if (fail)
+                throw std::runtime_error("credit row is locked");
+        };
     };
     const DispatchTablePtr table = buildTransactionTable(services);
     const QString payment = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
@@ -99,7 +99,7 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
     EXPECT_EQ(rowCount(u"Card"_qs), 1);
     EXPECT_EQ(storedNumber(), 1.0);
     EXPECT_EQ(connection_->confirmationNumber, 1); // the number that was stored last
-    EXPECT_EQ(db_->transactionLevel(), 0);
+    EXPECT_EQ(cc::db::WriteStep::current(), nullptr);
 }
 
 TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)

@@ -7,6 +7,7 @@
 #include "db/Openers.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
 #include "platform/text/Numbers.h"
 
 using namespace cc::dbaccess;
@@ -29,17 +30,17 @@ protected:
         return conn;
     }
 
-    // Draws a number inside a transaction of the connection's slot; rolls back on request.
+    // Draws a number inside a write step on the connection's slot; rolls back on request.
     static qint32 draw(Connection &conn, bool commit = true)
     {
         cc::db::Database &db = *slotDatabases(conn).TrnDatabase;
-        cc::db::Transaction transaction(db);
+        cc::db::WriteStep step(QStringLiteral("draw"));
         DatabaseConfirmNumberStore store(db, dataSuffix());
         const qint32 number = cc::net::NextConfirmNumber(conn, store, kWorkingDay);
         if (commit)
-            transaction.commit();
+            step.end();
         else
-            transaction.rollback();
+            step.rollback();
         return number;
     }
 

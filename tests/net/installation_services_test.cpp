@@ -34,13 +34,14 @@ protected:
 TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
 {
     auto services = InstallationTransactionServices([] { return QDate(2031, 3, 14); });
-    services->works[kPaymentKind] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
-        cc::db::Database *db = PostingDatabase(*c);
-        if (!db->tableExists(u"Card"_qs))
-            db->execute(u"CREATE TABLE Card (Customer Text(20), Confirm Text(12))"_qs);
-        db->execute(u"INSERT INTO Card VALUES (?, ?)"_qs,
-                    {c->state<TransactionRecord>().transactionKey, ConfirmNumberText(c->confirmationNumber)});
-        co_return;
+    services->postingWorks[kPaymentKind] = [](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
+        co_return [](Connection &c) {
+            cc::db::Database *db = PostingDatabase(c);
+            if (!db->tableExists(u"Card"_qs))
+                db->execute(u"CREATE TABLE Card (Customer Text(20), Confirm Text(12))"_qs);
+            db->execute(u"INSERT INTO Card VALUES (?, ?)"_qs,
+                        {c.state<TransactionRecord>().transactionKey, ConfirmNumberText(c.confirmationNumber)});
+        };
     };
     const DispatchTablePtr table = buildTransactionTable(services);
     const ConnectionPtr connection = transactionConnection(1);

@@ -11,7 +11,7 @@ using namespace cc::net;
 using namespace std::chrono_literals;
 using cc::test::TestClient;
 using cc::test::TransactionRig;
-using cc::test::work;
+using cc::test::postingWork;
 
 namespace {
 
@@ -39,9 +39,9 @@ int drain(TestClient &client, const QString &expected, int ms)
 }
 
 // A work that writes one row (the trimmed first 20 characters of its request).
-CommandHandler writeRow(std::chrono::milliseconds delay = 0ms)
+PostingWork writeRow(std::chrono::milliseconds delay = 0ms)
 {
-    return work([](Connection &c, const QString &request) { cc::test::postingOf(c).rows << request.left(20).trimmed(); },
+    return postingWork([](Connection &c, const QString &request) { cc::test::postingOf(c).rows << request.left(20).trimmed(); },
                 delay);
 }
 
@@ -53,7 +53,7 @@ TEST(TransactionPostings, AFollowUpAfterALostReplyGetsTheSameReplyAndNothingIsWr
 {
     TransactionRig rig;
     QString seenModule, seenCustomer;
-    rig.services->works[kPaymentKind] = work(
+    rig.services->postingWorks[kPaymentKind] = postingWork(
         [&](Connection &c, const QString &request) {
             cc::test::postingOf(c).rows << request.mid(200, 20).trimmed();
             seenModule = c.state<TransactionRecord>().moduleCode;
@@ -92,7 +92,7 @@ TEST(TransactionPostings, ACallResultIsResentUntilConfirmedAndItsFollowUpRepeats
         QString record;
     };
     QList<Seen> seen;
-    rig.services->works[kCallResultKind] = work([&](Connection &c, const QString &request) {
+    rig.services->postingWorks[kCallResultKind] = postingWork([&](Connection &c, const QString &request) {
         const TransactionRecord &r = c.state<TransactionRecord>();
         seen << Seen{r.callsType, r.moduleCode, r.invoicing, request.left(7)};
         cc::test::postingOf(c).rows << request.left(7);
@@ -136,11 +136,11 @@ TEST(TransactionPostings, ACallResultIsResentUntilConfirmedAndItsFollowUpRepeats
 TEST(TransactionPostings, AFollowUpAnswersOnlyWithTheConfirmationOfItsOwnKind)
 {
     TransactionRig rig;
-    rig.services->works[kPaymentKind] = writeRow();
-    rig.services->works[kCallResultKind] = writeRow();
-    rig.services->works[u"@@SendingARDirect@@"_qs] = writeRow();
-    rig.services->works[u"@@SendCNDirectToUpdateAR@@"_qs] = writeRow();
-    rig.services->works[u"@@SendingARGiroPayment@@"_qs] = writeRow();
+    rig.services->postingWorks[kPaymentKind] = writeRow();
+    rig.services->postingWorks[kCallResultKind] = writeRow();
+    rig.services->postingWorks[u"@@SendingARDirect@@"_qs] = writeRow();
+    rig.services->postingWorks[u"@@SendCNDirectToUpdateAR@@"_qs] = writeRow();
+    rig.services->postingWorks[u"@@SendingARGiroPayment@@"_qs] = writeRow();
     rig.start();
     TestClient client = rig.client();
 
@@ -210,7 +210,7 @@ TEST(TransactionPostings, AFailedPostingIsAnsweredWithItsErrorStoresNothingAndUs
         TransactionRig rig;
         bool fail = c.workFails;
         int runs = 0;
-        rig.services->works[kPaymentKind] = work([&](Connection &conn, const QString &) {
+        rig.services->postingWorks[kPaymentKind] = postingWork([&](Connection &conn, const QString &) {
             ++runs;
             cc::test::postingOf(conn).rows << u"row"_qs;
             if (std::exchange(fail, false))
@@ -269,7 +269,7 @@ TEST(TransactionPostings, EachPostingAnswersWithItsMarkerAndNumber)
         QString customer;
         for (const TransactionTest &test : TransactionTests()) {
             if (!test.workKey.isEmpty())
-                rig.services->works[test.workKey] = work([&](Connection &conn, const QString &) {
+                rig.services->postingWorks[test.workKey] = postingWork([&](Connection &conn, const QString &) {
                     customer = conn.state<TransactionRecord>().transactionKey;
                 });
         }
@@ -284,7 +284,7 @@ TEST(TransactionPostings, EachPostingAnswersWithItsMarkerAndNumber)
 TEST(TransactionPostings, AReplyNobodyConfirmsIsGivenUpAndTheConnectionReleased)
 {
     TransactionRig rig;
-    rig.services->works[kCallResultKind] = writeRow();
+    rig.services->postingWorks[kCallResultKind] = writeRow();
     rig.start(1500ms);
     TestClient client = rig.client();
     TestClient other = rig.client();

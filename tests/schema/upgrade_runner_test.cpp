@@ -3,6 +3,7 @@
 // as it was for the next run to try again, and rebuilds never lose the old
 // table or leave their new one behind.
 #include "SchemaDbSupport.h"
+#include "platform/db/WriteStep.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/UpgradeRunner.h"
@@ -120,7 +121,7 @@ TEST_F(UpgradeRunner, FailedStepLeavesTheTableForTheNextRun)
     EXPECT_EQ(failed.front().outcome, TableOutcome::Failed);
     EXPECT_FALSE(failed.front().detail.isEmpty());
     EXPECT_EQ(snapshot(*db), before);
-    EXPECT_EQ(db->transactionLevel(), 0);
+    EXPECT_EQ(cc::db::WriteStep::current(), nullptr);
 
     db->createField(QStringLiteral("MasterStatusCheckPricedStockZDU"),
                     cc::db::FieldDef{QStringLiteral("StatusCheckPricedStock"), cc::db::FieldType::Integer});

@@ -5,6 +5,7 @@
 #include "net/Delivery.h"
 #include "net/userid/UsersTable.h"
 #include "platform/db/Database.h"
+#include "platform/db/WriteStep.h"
 
 #include <QDebug>
 
@@ -37,7 +38,8 @@ QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workin
 {
     UserAccount account = readAddUserRequest(request);
     account.lastUpdate = workingDate;
-    saveUserAccount(currentDatabase(*connection), account);
+    cc::db::Database &database = currentDatabase(*connection);
+    co_await cc::db::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(database, account); });
     co_await StandardReplyLoop(connection, kUserAdded.toString());
 }
 
@@ -45,7 +47,8 @@ QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserDeleted.toString();
     try {
-        deleteUserAccount(currentDatabase(*connection), userId);
+        cc::db::Database &database = currentDatabase(*connection);
+        co_await cc::db::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(database, userId); });
     } catch (const std::exception &error) {
         report(*connection, "DeleteUserID", error);
         reply = kUserNotDeleted.toString();

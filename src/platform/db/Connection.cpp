@@ -1,8 +1,10 @@
 #include "platform/db/Connection.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/GroupCommit.h"
 #include "platform/db/JetFunctions.h"
 #include "platform/db/KeyRing.h"
+#include "platform/db/SetJournal.h"
 #include "platform/db/SqliteError.h"
 #include "platform/db/Statement.h"
 
@@ -31,6 +33,7 @@ QHash<QString, std::weak_ptr<Connection>> &registry()
 // when the file cannot be read with that key.
 sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
 {
+    setjournal::install();
     sqlite3 *db = nullptr;
     // Existence is checked before; CREATE also lets files attached to this
     // connection (copies, exports) be created.
@@ -48,6 +51,9 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    // Rollback journal (never WAL): files written together commit as a set.
+    const QByteArray sync = "PRAGMA synchronous = " + QByteArray::number(GroupCommit::syncLevel());
+    sqlite3_exec(db, sync.constData(), nullptr, nullptr, nullptr);
     registerJetFunctions(db);
     return db;
 }
@@ -59,9 +65,11 @@ void checkFolder(const QString &path)
         raise(err::InvalidPath, path);
 }
 
-sqlite3 *openHandle(const QString &path, const QByteArray &rawKey, bool create, QByteArray &keyUsed)
+sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool create, QByteArray &keyUsed)
 {
-    checkFolder(path);
+    checkFolder(givenPath);
+    const QString path = setjournal::enginePath(givenPath);
+    setjournal::recoverBeforeOpen(path);
     const bool exists = QFileInfo::exists(path);
     if (create && exists)
         raise(err::DatabaseExists);
@@ -105,6 +113,7 @@ Connection::Connection(sqlite3 *db, const QString &path, const QByteArray &key)
 
 Connection::~Connection()
 {
+    rollbackGroup(); // the group commit keeps every connection with writes alive until it commits
     sqlite3_close_v2(db_);
     auto found = registry().find(path_);
     if (found != registry().end() && found->expired())
@@ -141,6 +150,52 @@ sqlite3 *Connection::openRaw(const QString &path, const QByteArray &rawKey, QByt
     if (keyUsed)
         *keyUsed = used;
     return db;
+}
+
+void Connection::beginGroup()
+{
+    if (inGroup_)
+        return;
+    execSql(db_, QStringLiteral("BEGIN"));
+    inGroup_ = true;
+    depth_ = 0;
+}
+
+void Connection::commitGroup()
+{
+    if (!inGroup_)
+        return;
+    if (sqlite3_get_autocommit(db_)) {
+        inGroup_ = false;
+        raise(err::CommitFailed, QStringLiteral("The transaction was ended by an earlier failure."));
+    }
+    try {
+        execSql(db_, QStringLiteral("COMMIT"));
+    } catch (const DbError &) {
+        rollbackGroup();
+        throw;
+    }
+    inGroup_ = false;
+    depth_ = 0;
+}
+
+void Connection::rollbackGroup() noexcept
+{
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inGroup_ = false;
+    depth_ = 0;
+}
+
+bool Connection::groupLost() const
+{
+    return inGroup_ && sqlite3_get_autocommit(db_);
+}
+
+void Connection::rollBackFromJournal() noexcept
+{
+    if (db_)
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
 }
 
 int Connection::beginSavepoint()
@@ -186,6 +241,7 @@ void Savepoint::commit()
 
 void Connection::rekey(const QByteArray &rawKey)
 {
+    GroupCommit::commitNow();
     const QByteArray pragma = "PRAGMA rekey = \"" + KeyRing::keyText(rawKey) + "\"";
     const int rc = sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK)
@@ -195,6 +251,7 @@ void Connection::rekey(const QByteArray &rawKey)
 
 void Connection::replaceFile(const QString &replacement, const QByteArray &rawKey)
 {
+    GroupCommit::commitNow();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     QFile::remove(path_);

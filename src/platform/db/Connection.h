@@ -46,7 +46,20 @@ public:
     int handles = 0;
     bool exclusive = false;
 
-    // Nested transactions as savepoints; each returns/takes the level.
+    // The group transaction that holds the write steps of a turn (see
+    // GroupCommit.h). beginGroup starts it when none is open; commitGroup and
+    // rollbackGroup end it. groupLost: the engine ended it on its own after a
+    // failure (disk full, I/O error).
+    bool inGroup() const { return inGroup_; }
+    void beginGroup();
+    void commitGroup();
+    void rollbackGroup() noexcept;
+    bool groupLost() const;
+    // Reads the file once, so that a journal put back beside it is played
+    // back (the file returns to its state before that journal's commit).
+    void rollBackFromJournal() noexcept;
+
+    // Savepoints inside the group transaction; each returns/takes the level.
     int beginSavepoint();
     void commitSavepoint(int level);
     void rollbackSavepoint(int level);
@@ -66,9 +79,11 @@ private:
     QString path_;
     QByteArray key_;
     int depth_ = 0;
+    bool inGroup_ = false;
 };
 
-// A savepoint that rolls back unless committed.
+// A savepoint that rolls back unless committed: the parts of one engine
+// operation inside a write step.
 class Savepoint
 {
 public:

@@ -3,11 +3,13 @@
 #include "platform/db/AttachedFile.h"
 #include "platform/db/Connection.h"
 #include "platform/db/DbError.h"
+#include "platform/db/GroupCommit.h"
 #include "platform/db/KeyRing.h"
 #include "platform/db/Schema.h"
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/StatementRunner.h"
 #include "platform/db/Workspace.h"
+#include "platform/db/WriteStep.h"
 
 #include <QFile>
 
@@ -66,18 +68,12 @@ void Database::close()
         return;
     const auto keepAlive = weak_from_this().lock(); // the workspace may hold the last reference
     closeRecordsets();
-    if (!levels_.isEmpty()) {
-        try {
-            connection_->rollbackSavepoint(levels_.first());
-        } catch (const DbError &) {
-            // already ended by an outer level
-        }
-        levels_.clear();
-    }
     --connection_->handles;
     if (exclusive_)
         connection_->exclusive = false;
     connection_.reset();
+    if (GroupCommit::pending())
+        GroupCommit::commitIfIdle(); // a failed commit settles its tickets as failed
     open_ = false;
     if (owner_) {
         Workspace *owner = owner_;
@@ -95,7 +91,16 @@ int Database::execute(const QString &sql, const QVariantList &params)
     if (params.size() < statement.parameterCount)
         raise(err::TooFewParameters);
     checkWritable();
+    if (statement.kind == StatementKind::SelectInto && !statement.intoFile.isEmpty()) {
+        // Writes into another file through this connection, which cannot be
+        // attached inside a transaction: the turn's writes are committed first.
+        GroupCommit::commitNow();
+        recordsAffected_ = runStatement(*connection_, statement, params);
+        return recordsAffected_;
+    }
+    StepScope step(connection_, QStringLiteral("statement"));
     recordsAffected_ = runStatement(*connection_, statement, params);
+    step.done();
     return recordsAffected_;
 }
 
@@ -136,31 +141,37 @@ void Database::appendTableDef(const TableDef &def)
     QList<ColumnDecl> columns;
     for (const FieldDef &field : def.fields())
         columns.append(columnFromField(field));
+    StepScope step(connection_, QStringLiteral("table definition"));
     Savepoint savepoint(*connection_);
     schema::createTable(connection_->db(), def.name(), columns);
     for (const IndexDef &index : def.indexes())
         schema::createIndex(connection_->db(), def.name(), schema::indexSpecOf(index));
     savepoint.commit();
+    step.done();
 }
 
 void Database::createIndex(const QString &table, const IndexDef &index)
 {
     checkWritable();
+    StepScope step(connection_, QStringLiteral("index definition"));
     schema::createIndex(connection_->db(), table, schema::indexSpecOf(index));
+    step.done();
 }
 
 void Database::createField(const QString &table, const FieldDef &field)
 {
     checkWritable();
+    StepScope step(connection_, QStringLiteral("field definition"));
     schema::addColumn(connection_->db(), table, columnFromField(field), err::FieldDefinedTwice);
+    step.done();
 }
 
 void Database::renameTable(const QString &from, const QString &to)
 {
     checkWritable();
-    Savepoint savepoint(*connection_);
+    StepScope step(connection_, QStringLiteral("table rename"));
     schema::renameTable(connection_->db(), from, to);
-    savepoint.commit();
+    step.done();
 }
 
 void Database::changePassword(const QString &oldPassword, const QString &newPassword)
@@ -176,56 +187,12 @@ void Database::changePassword(const QString &oldPassword, const QString &newPass
         return;
     }
     // Adding or removing encryption: copy into a new file and put it in place.
+    GroupCommit::commitNow();
     closeRecordsets();
     const QString copy = connection_->path() + QStringLiteral(".cc-rekey");
     QFile::remove(copy);
     exportDatabase(connection_->db(), copy, newKey);
     connection_->replaceFile(copy, newKey);
-}
-
-void Database::beginTrans()
-{
-    checkOpen();
-    levels_.append(connection_->beginSavepoint());
-}
-
-void Database::commitTrans()
-{
-    checkOpen();
-    if (levels_.isEmpty())
-        raise(err::NoTransaction);
-    connection_->commitSavepoint(levels_.takeLast());
-}
-
-void Database::rollback()
-{
-    checkOpen();
-    if (levels_.isEmpty())
-        raise(err::NoTransaction);
-    connection_->rollbackSavepoint(levels_.takeLast());
-}
-
-Transaction::~Transaction()
-{
-    if (!done_) {
-        try {
-            database_.rollback();
-        } catch (const DbError &) {
-            // the handle was closed, which rolled it back already
-        }
-    }
-}
-
-void Transaction::commit()
-{
-    database_.commitTrans();
-    done_ = true;
-}
-
-void Transaction::rollback()
-{
-    done_ = true;
-    database_.rollback();
 }
 
 } // namespace cc::db

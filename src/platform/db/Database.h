@@ -2,6 +2,9 @@
 // system's own dialect (see SqlTranslator.h); values from outside always
 // travel as parameters: each ? in the text takes the next value of `params`.
 // A closed handle raises "object invalid" when used.
+//
+// Every write joins the open write step, or is a step of its own (see
+// WriteStep.h); closing a handle commits them.
 #pragma once
 
 #include "platform/db/Recordset.h"
@@ -32,7 +35,8 @@ public:
     bool isExclusive() const { return exclusive_; }
     bool isReadOnly() const { return readOnly_; }
 
-    // Closes its record sets and rolls back the transactions it began.
+    // Closes its record sets and commits the writes made so far (unless a
+    // write step is still open).
     void close();
     // True while a record set opened through this handle is open.
     bool hasOpenRecordsets() const;
@@ -60,13 +64,6 @@ public:
     // Re-encrypts the file; the handle must be the exclusive open.
     void changePassword(const QString &oldPassword, const QString &newPassword);
 
-    // Transactions nest (savepoints); commitTrans/rollback end the innermost
-    // one this handle began.
-    void beginTrans();
-    void commitTrans();
-    void rollback();
-    int transactionLevel() const { return int(levels_.size()); }
-
 private:
     friend class Workspace;
     Database(Workspace *owner, std::shared_ptr<Connection> connection, const QString &name,
@@ -83,24 +80,6 @@ private:
     bool open_ = true;
     int recordsAffected_ = 0;
     std::vector<std::weak_ptr<Recordset>> recordsets_;
-    QList<int> levels_;
-};
-
-// Begins a transaction; rolls it back when destroyed uncommitted.
-class Transaction
-{
-public:
-    explicit Transaction(Database &database) : database_(database) { database_.beginTrans(); }
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    void commit();
-    void rollback();
-
-private:
-    Database &database_;
-    bool done_ = false;
 };
 
 } // namespace cc::db

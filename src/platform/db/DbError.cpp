@@ -70,6 +70,8 @@ const QHash<int, const char *> &descriptions()
         {err::ConversionError, "Data type conversion error."},
         {err::TypeMismatch, "Data type mismatch in criteria expression."},
         {err::SharedPasswordChange, "Cannot change password on a shared open database."},
+        {err::WriteStepOpen, "Write step '%1' is still open; '%2' cannot begin."},
+        {err::CommitFailed, "The changes could not be stored. %1"},
     };
     return texts;
 }

@@ -57,6 +57,9 @@ inline constexpr int ObjectInvalid = 3420;
 inline constexpr int ConversionError = 3421;
 inline constexpr int TypeMismatch = 3464;
 inline constexpr int SharedPasswordChange = 3621;
+// Numbers of this engine layer's own.
+inline constexpr int WriteStepOpen = 3960;           // a write step begun while another is open
+inline constexpr int CommitFailed = 3961;            // the group commit that held a step failed
 } // namespace err
 
 class DbError : public std::runtime_error

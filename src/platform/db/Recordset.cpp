@@ -6,6 +6,7 @@
 #include "platform/db/SqlTranslator.h"
 #include "platform/db/Statement.h"
 #include "platform/db/ValueCoercion.h"
+#include "platform/db/WriteStep.h"
 
 #include <sqlite3.h>
 
@@ -367,6 +368,7 @@ void Recordset::update()
         }
     }
     const QString table = quoteName(table_);
+    StepScope step(connection_, QStringLiteral("record update"));
     if (mode_ == EditMode::AddNew) {
         if (columns.isEmpty()) {
             execSql(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
@@ -398,6 +400,7 @@ void Recordset::update()
         }
         lastModified_ = key;
     }
+    step.done();
     endEdit();
     cachedAt_ = -1;
 }
@@ -416,9 +419,11 @@ void Recordset::remove()
     checkCurrent();
     endEdit();
     const qint64 key = keys_[position_];
+    StepScope step(connection_, QStringLiteral("record removal"));
     const int removed = execSql(connection_->db(),
                                 QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(quoteName(table_)),
                                 {QVariant(qlonglong(key))});
+    step.done();
     keys_.removeAt(position_);
     deleted_ = true;
     cachedAt_ = -1;

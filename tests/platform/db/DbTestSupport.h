@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Workspace.h"
+#include "platform/db/WriteStep.h"
 
 #include <QTemporaryDir>
 

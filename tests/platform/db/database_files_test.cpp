@@ -81,10 +81,10 @@ TEST_F(DatabaseFiles, HandlesToOneFileShareWhatTheyWrite)
     auto second = open();
     EXPECT_EQ(errorOf([&] { open(QStringLiteral("test.db"), QStringLiteral("wrong")); }),
               err::NotValidPassword);
-    first->beginTrans();
+    WriteStep step(QStringLiteral("both handles"));
     first->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('x')"));
     second->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('y')")); // no self-locking
-    first->commitTrans();
+    step.end();
     EXPECT_EQ(second->openRecordset(QStringLiteral("T"))->recordCount(), 2);
 }
 

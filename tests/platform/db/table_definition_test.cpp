@@ -114,45 +114,49 @@ TEST_F(TableDefinitions, RenameKeepsRowsAndIndexes)
     db->appendTableDef(customerLayout(QStringLiteral("PriceList1")));
 }
 
-TEST_F(TableDefinitions, RollbackStoresNothingAndTransactionsNest)
+TEST_F(TableDefinitions, AStepNotEndedStoresNothingAndJoinedPartsNest)
 {
     auto db = create();
     db->execute(QStringLiteral("CREATE TABLE T (Code Text(5))"));
     {
-        Transaction transaction(*db);
+        WriteStep step(QStringLiteral("not ended"));
         db->execute(QStringLiteral("INSERT INTO T VALUES ('a')"));
         auto set = db->openRecordset(QStringLiteral("T"));
         set->addNew();
         set->setValue(0, QStringLiteral("b"));
         set->update();
-    } // not committed
+    }
     EXPECT_EQ(db->openRecordset(QStringLiteral("T"))->recordCount(), 0);
 
-    Transaction outer(*db);
+    WriteStep outer(QStringLiteral("outer"));
     db->execute(QStringLiteral("INSERT INTO T VALUES ('a')"));
     {
-        Transaction inner(*db);
+        JoinedStep inner(QStringLiteral("inner")); // not done: only its own row goes
         db->execute(QStringLiteral("INSERT INTO T VALUES ('b')"));
-        inner.rollback();
     }
-    db->beginTrans();
-    db->execute(QStringLiteral("INSERT INTO T VALUES ('c')"));
-    db->commitTrans();
-    outer.commit();
-    EXPECT_EQ(db->transactionLevel(), 0);
+    {
+        JoinedStep part(QStringLiteral("part"));
+        db->execute(QStringLiteral("INSERT INTO T VALUES ('c')"));
+        part.done();
+    }
+    outer.end();
+    EXPECT_EQ(WriteStep::current(), nullptr);
     EXPECT_EQ(column(*db, QStringLiteral("Select * from T"), QStringLiteral("Code")),
               (QVariantList{QStringLiteral("a"), QStringLiteral("c")}));
-    EXPECT_EQ(errorOf([&] { db->commitTrans(); }), err::NoTransaction);
+    EXPECT_EQ(errorOf([&] { outer.end(); }), err::NoTransaction);
 }
 
-TEST_F(TableDefinitions, ClosingAHandleRollsBackItsOpenTransaction)
+TEST_F(TableDefinitions, AStepOutlivesAHandleClosedInsideIt)
 {
     auto db = create();
     db->execute(QStringLiteral("CREATE TABLE T (Code Text(5))"));
     auto other = open();
-    db->beginTrans();
-    db->execute(QStringLiteral("INSERT INTO T VALUES ('a')"));
-    db->close();
+    {
+        WriteStep step(QStringLiteral("closing"));
+        db->execute(QStringLiteral("INSERT INTO T VALUES ('a')"));
+        db->close();
+        EXPECT_EQ(other->openRecordset(QStringLiteral("T"))->recordCount(), 1);
+    } // not ended: the row goes although its handle is closed
     EXPECT_EQ(other->openRecordset(QStringLiteral("T"))->recordCount(), 0);
 }
 

@@ -1,0 +1,159 @@
+#include "platform/db/GroupCommit.h"
+
+#include "platform/db/Connection.h"
+#include "platform/db/DbError.h"
+#include "platform/db/SetJournal.h"
+#include "platform/db/WriteStep.h"
+#include "platform/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTimer>
+
+namespace cc::db {
+
+namespace {
+
+struct Group
+{
+    std::vector<std::shared_ptr<Connection>> written;
+    std::shared_ptr<CommitState> state = std::make_shared<CommitState>();
+    bool scheduled = false;
+};
+
+Group &group()
+{
+    static auto *g = new Group; // never destroyed: connections may close during exit
+    return *g;
+}
+
+void settle(const std::shared_ptr<CommitState> &state, bool stored, const QString &failure)
+{
+    state->settled = true;
+    state->stored = stored;
+    state->failure = failure;
+    const auto waiting = std::move(state->waiting);
+    state->waiting.clear();
+    for (std::coroutine_handle<> handle : waiting)
+        handle.resume();
+}
+
+bool stepWithWritesOpen()
+{
+    const WriteStep *step = WriteStep::current();
+    return step && step->hasWrites();
+}
+
+void runScheduledCommit()
+{
+    Group &g = group();
+    g.scheduled = false;
+    if (g.written.empty())
+        return;
+    if (stepWithWritesOpen()) {
+        // A step is open across a turn: it waits for something while it
+        // writes. Its writes are not committed half-done; the commit comes
+        // after the step ends.
+        qWarning().noquote() << QStringLiteral("write step '%1' is open across a wait; the commit waits for it")
+                                    .arg(WriteStep::current()->name());
+        return;
+    }
+    GroupCommit::commitNow();
+}
+
+void schedule()
+{
+    Group &g = group();
+    if (g.scheduled)
+        return;
+    if (!QCoreApplication::instance())
+        return; // no event loop: the commit comes with the next close or flush
+    g.scheduled = true;
+    // On the event loop of the thread that writes (the program has one thread;
+    // tests run services in a thread of their own).
+    QTimer::singleShot(0, runScheduledCommit);
+}
+
+} // namespace
+
+void GroupCommit::join(const std::shared_ptr<Connection> &connection)
+{
+    if (connection->inGroup())
+        return;
+    connection->beginGroup();
+    group().written.push_back(connection);
+    schedule();
+}
+
+std::shared_ptr<CommitState> GroupCommit::currentState()
+{
+    schedule();
+    return group().state;
+}
+
+bool GroupCommit::pending()
+{
+    return !group().written.empty();
+}
+
+void GroupCommit::commitNow()
+{
+    Group &g = group();
+    if (stepWithWritesOpen() && !g.written.empty())
+        raise(err::WriteStepOpen, WriteStep::current()->name(), QStringLiteral("a commit"));
+    const auto written = std::move(g.written);
+    g.written.clear();
+    const auto state = std::exchange(g.state, std::make_shared<CommitState>());
+    if (written.empty()) {
+        settle(state, true, {});
+        return;
+    }
+    std::vector<Connection *> members;
+    for (const auto &connection : written)
+        members.push_back(connection.get());
+    try {
+        setjournal::commitSet(members, syncLevel() >= 2);
+    } catch (const DbError &error) {
+        qWarning().noquote() << QStringLiteral("commit failed, every write of the turn is undone: %1")
+                                    .arg(error.detail().isEmpty() ? error.description() : error.detail());
+        for (const auto &connection : written)
+            connection->rollbackGroup();
+        settle(state, false, error.description());
+        return;
+    }
+    settle(state, true, {});
+}
+
+void GroupCommit::commitIfIdle()
+{
+    if (!stepWithWritesOpen())
+        commitNow();
+}
+
+void GroupCommit::abandon(const QString &reason)
+{
+    Group &g = group();
+    const auto written = std::move(g.written);
+    g.written.clear();
+    for (const auto &connection : written)
+        connection->rollbackGroup();
+    const auto state = std::exchange(g.state, std::make_shared<CommitState>());
+    qWarning().noquote() << QStringLiteral("the engine gave up a transaction, every write of the turn is undone: %1")
+                                .arg(reason);
+    settle(state, false, reason);
+}
+
+int GroupCommit::syncLevel()
+{
+    const QString level = cc::platform::Settings::value(QStringLiteral("Database/Sync"), QStringLiteral("Full"))
+                              .toString()
+                              .trimmed()
+                              .toLower();
+    if (level == QLatin1String("off") || level == QLatin1String("0"))
+        return 0;
+    if (level == QLatin1String("normal") || level == QLatin1String("1"))
+        return 1;
+    return 2;
+}
+
+} // namespace cc::db
