@@ -4,6 +4,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/GuardBracket.h"
+#include "db/MaintenanceFiles.h"
 #include "db/PasswordFamilies.h"
 #include "db/PasswordMigration.h"
 
@@ -13,10 +14,12 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Workspace.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileInfo>
+#include <QMap>
 
 #include <vector>
 
@@ -25,21 +28,71 @@ namespace cc::dbaccess {
 namespace {
 
 using cc::db::DbError;
+using TableRows = QMap<QString, int>;
 
-// A main-family file while its password changes: held exclusively, with a copy
-// of it as it was beside it.
-struct HeldFile {
-    DbFile kind;
-    QString path;
-    QString copy;
-    QString middle;   // the middle part the data guard gave for it
-    DatabasePtr database;
+// A main-family file while its password changes.
+struct ChangingFile {
+    DbFile kind = DbFile::Main;
+    QString path;       // the live file
+    QString copy;       // the live file as it was: kept when the change fails
+    QString fresh;      // made from the copy and re-keyed; renamed into place once verified
+    QString middle;     // the middle part the data guard gave for it
+    DatabasePtr held;   // the live file, held exclusively until the renames
+    TableRows rows;     // the live file's tables and their row counts
     bool copied = false;
+    bool inPlace = false;       // the new file has taken the live file's place
+    QString putBackError;       // why the live file could not be put back
 };
+
+PasswordChangeFault &faultHook()
+{
+    static PasswordChangeFault hook;
+    return hook;
+}
+
+void failIfAsked(PasswordChangeStep step, const QString &path)
+{
+    if (faultHook() && faultHook()(step, path))
+        throw std::runtime_error("the step was refused");
+}
 
 QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+// A path as the operator finds it: from the program folder on.
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(QDir(cc::platform::Settings::programFolder()).relativeFilePath(path));
+}
+
+// <file>.keyback, or the first <file>.keybackN that is free: a copy kept by an
+// earlier change that failed is never overwritten.
+QString freeCopyPath(const QString &path)
+{
+    const QString base = path + QStringLiteral(".keyback");
+    QString candidate = base;
+    for (int n = 2; QFileInfo::exists(candidate); ++n)
+        candidate = base + QString::number(n);
+    return candidate;
+}
+
+void removeWithJournal(const QString &path)
+{
+    deleteFileQuietly(path);
+    deleteFileQuietly(path + QStringLiteral("-journal"));
+}
+
+TableRows rowsOf(cc::db::Database &database)
+{
+    TableRows rows;
+    for (const QString &table : database.tableNames()) {
+        const auto set = database.openRecordset(table, cc::db::RecordsetType::Table);
+        rows.insert(table, set->recordCount());
+        set->close();
+    }
+    return rows;
 }
 
 // Sets AutoLoginPassword in the first row of the open file's set-up table.
@@ -54,48 +107,100 @@ void storeNewPassword(cc::db::Database &database, const QString &newLogin)
     table->close();
 }
 
-void holdAside(HeldFile &file, const QString &oldLogin)
+void hold(ChangingFile &file, const QString &oldLogin)
 {
+    failIfAsked(PasswordChangeStep::Hold, file.path);
     cc::platform::setDataGuardMode(cc::platform::kMainFamilyMode);
     {
         GuardBracket bracket(file.path);
         file.middle = cc::platform::dataGuardCopies().MidFilePassword;
-        file.database = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+        file.held = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
             file.path, true, false, openConnectText(mainPasswordWith(oldLogin, file.middle)));
     }
-    QFile::remove(file.copy);
-    if (!QFile::copy(file.path, file.copy))
-        cc::db::raise(cc::db::err::Generic);
-    file.copied = true;
+    file.rows = rowsOf(*file.held);
 }
 
-void closeHeld(std::vector<HeldFile> &files)
+// The new file: a copy of the kept copy, with MainZOTA's set-up row and the
+// password changed.
+void makeNewFile(ChangingFile &file, const QString &oldLogin, const QString &newLogin)
 {
-    for (HeldFile &file : files) {
-        if (file.database)
-            file.database->close();
-        file.database.reset();
-    }
+    removeWithJournal(file.fresh);
+    copyFileOver(file.copy, file.fresh);
+    failIfAsked(PasswordChangeStep::ReKey, file.fresh);
+    const DatabasePtr fresh = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+        file.fresh, true, false, openConnectText(mainPasswordWith(oldLogin, file.middle)));
+    if (file.kind == DbFile::Main)
+        storeNewPassword(*fresh, newLogin);
+    fresh->changePassword(mainPasswordWith(oldLogin, file.middle), mainPasswordWith(newLogin, file.middle));
+    fresh->close();
 }
 
-// Puts every file back as it was before the change began.
-void restore(std::vector<HeldFile> &files)
+// The new file opens with the new password and holds what the live file holds.
+void verifyNewFile(const ChangingFile &file, const QString &newLogin)
 {
-    closeHeld(files);
-    for (HeldFile &file : files) {
-        if (!file.copied)
-            continue;
-        QFile::remove(file.path);
-        QFile::remove(file.path + QStringLiteral("-journal"));
-        QFile::copy(file.copy, file.path);
-        QFile::remove(file.copy);
+    failIfAsked(PasswordChangeStep::Verify, file.fresh);
+    const DatabasePtr fresh = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+        file.fresh, false, true, openConnectText(mainPasswordWith(newLogin, file.middle)));
+    const TableRows rows = rowsOf(*fresh);
+    fresh->close();
+    if (rows != file.rows)
+        throw std::runtime_error("the new file does not hold the same tables and rows");
+}
+
+void closeHeld(std::vector<ChangingFile> &files)
+{
+    for (ChangingFile &file : files) {
+        if (file.held)
+            file.held->close();
+        file.held.reset();
     }
 }
 
 void storeInLocalRow(const QString &newLogin)
 {
+    failIfAsked(PasswordChangeStep::LocalRow, databasePath(DbFile::MainLocal));
     OpenMainLocal();
     storeNewPassword(*programDatabases().SetupDatabase, newLogin);
+}
+
+// After a failure: every live file that was replaced is put back from its
+// copy (the copy stays), the new files go. A copy is never removed here.
+void putBack(std::vector<ChangingFile> &files)
+{
+    cc::db::Engine::instance().defaultWorkspace()->close();
+    for (ChangingFile &file : files) {
+        if (file.inPlace) {
+            try {
+                copyFileOver(file.copy, file.path);
+                file.inPlace = false;
+            } catch (const FileStepError &error) {
+                file.putBackError = QString::fromStdString(error.what());
+            }
+        }
+        removeWithJournal(file.fresh);
+    }
+}
+
+QString failureMessage(const std::vector<ChangingFile> &files, const QString &step, const QString &description)
+{
+    QString text = QStringLiteral("The log-in password was not changed: %1 could not be changed (%2).").arg(step, description);
+    QStringList kept;
+    bool allOld = true;
+    for (const ChangingFile &file : files) {
+        if (file.inPlace) {
+            allOld = false;
+            text += QStringLiteral(" %1 could not be put back (%2): it opens with the new password, and its copy %3 "
+                                   "keeps the old one.")
+                        .arg(shownPath(file.path), file.putBackError, shownPath(file.copy));
+        } else if (file.copied) {
+            kept << QStringLiteral("%1 and its copy %2").arg(shownPath(file.path), shownPath(file.copy));
+        }
+    }
+    if (allOld)
+        text += QStringLiteral(" Every database file keeps its old password.");
+    if (!kept.isEmpty())
+        text += QStringLiteral(" Kept with the old password: %1.").arg(kept.join(QStringLiteral("; ")));
+    return text;
 }
 
 } // namespace
@@ -108,49 +213,64 @@ PasswordChangeError::PasswordChangeError(QString file, int number, QString descr
 {
 }
 
+void setPasswordChangeFault(PasswordChangeFault fault)
+{
+    faultHook() = std::move(fault);
+}
+
 QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newLogin)
 {
     installPasswordMigration();
     MakeDataFolder();
-    std::vector<HeldFile> files;
+    std::vector<ChangingFile> files;
     for (DbFile kind : {DbFile::Main, DbFile::Current}) {
         const QString path = databasePath(kind);
-        if (QFileInfo::exists(path))
-            files.push_back({kind, path, path + QStringLiteral(".keyback"), {}, {}, false});
+        if (!QFileInfo::exists(path))
+            continue;
+        ChangingFile &file = files.emplace_back();
+        file.kind = kind;
+        file.path = path;
+        file.copy = freeCopyPath(path);
+        file.fresh = path + QStringLiteral(".newkey");
     }
 
     QString step;  // the file being worked on, for the operator
     try {
         cc::db::Engine::instance().defaultWorkspace()->close();
-        for (HeldFile &file : files) {
+        for (ChangingFile &file : files) {
             step = fileNameOf(file.path);
-            holdAside(file, oldLogin);
+            hold(file, oldLogin);
         }
-        for (HeldFile &file : files) {
+        for (ChangingFile &file : files) {
             step = fileNameOf(file.path);
-            if (file.kind == DbFile::Main)
-                storeNewPassword(*file.database, newLogin);
-            file.database->changePassword(mainPasswordWith(oldLogin, file.middle),
-                                          mainPasswordWith(newLogin, file.middle));
+            copyFileOver(file.path, file.copy);
+            file.copied = true;
+        }
+        for (ChangingFile &file : files) {
+            step = fileNameOf(file.path);
+            makeNewFile(file, oldLogin, newLogin);
+            verifyNewFile(file, newLogin);
         }
         closeHeld(files);
+        for (ChangingFile &file : files) {
+            step = fileNameOf(file.path);
+            replaceWithWorkingFile(file.path, file.fresh);
+            file.inPlace = true;
+        }
         step = fileNameOf(databasePath(DbFile::MainLocal));
         storeInLocalRow(newLogin);
     } catch (const std::exception &error) {
-        restore(files);
+        putBack(files);
         const auto *dbError = dynamic_cast<const DbError *>(&error);
         const int number = dbError ? dbError->number() : cc::db::err::Generic;
         const QString description = dbError ? dbError->description() : QString::fromLocal8Bit(error.what());
-        cc::ui::messageBox(QStringLiteral("The log-in password was not changed: %1 could not be changed (%2). "
-                                          "Every database file keeps its old password.")
-                               .arg(step, description),
-                           cc::ui::Icon::Critical);
+        cc::ui::messageBox(failureMessage(files, step, description), cc::ui::Icon::Critical);
         throw PasswordChangeError(step, number, description);
     }
 
     QStringList changed;
-    for (const HeldFile &file : files) {
-        QFile::remove(file.copy);
+    for (const ChangingFile &file : files) {
+        deleteFileQuietly(file.copy);
         changed << fileNameOf(file.path);
     }
     setLoginPassword(newLogin);

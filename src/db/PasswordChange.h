@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <stdexcept>
 
 namespace cc::dbaccess {
@@ -31,11 +32,29 @@ private:
 // password while that row's bypass is on, else one blank) and makes `newLogin`
 // the LoginPassword. Answers the names of the files re-keyed.
 //
-// Each file is copied aside while it is held exclusively; when any step fails,
-// every file is put back as it was, the operator is told which file failed and
-// that no password was changed, and PasswordChangeError is raised. Workspace 0
-// is closed first (the exclusive opens need it); a file held open elsewhere
-// makes the change fail.
+// A live file is never changed in place. Each one is held exclusively (a file
+// held open elsewhere makes the change fail) while a copy of it is kept aside
+// (<file>.keyback) and a new file is made from that copy and re-keyed
+// (<file>.newkey). The new file must open with the new password and hold the
+// same tables with the same row counts; only then is it renamed into the
+// live file's place. When any step fails, every live file that was replaced
+// is put back from its copy, the new files are removed, the live files and
+// their copies are kept, the operator is told which file failed and where the
+// kept files are, and PasswordChangeError is raised. Workspace 0 is closed
+// first (the exclusive opens need it).
 QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newLogin);
+
+// The steps of a change on the database side (the file steps have their own
+// hook, setFileStepFault): tests make one fail. The hook is asked before each
+// step with the file it works on (the new file for ReKey and Verify); true
+// makes the step fail. Null: no step fails.
+enum class PasswordChangeStep {
+    Hold,      // the live file opened exclusively with the old password
+    ReKey,     // the new file's set-up row and password changed
+    Verify,    // the new file opened with the new password and its rows counted
+    LocalRow,  // MainLocalZOTA's set-up row written
+};
+using PasswordChangeFault = std::function<bool(PasswordChangeStep step, const QString &path)>;
+void setPasswordChangeFault(PasswordChangeFault fault);
 
 } // namespace cc::dbaccess

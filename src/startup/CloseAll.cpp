@@ -1,5 +1,10 @@
 // The close-all before maintenance and at the closing exits, the re-listen
 // after it, and the closing of the listeners before the calendar window.
+//
+// The files are closed only once every request that was running has ended.
+// When some still run after [Net] GiveUpSeconds, the close-all is abandoned:
+// the listeners listen again, the gate opens, a box says so and nothing is
+// closed; the caller does not go on with what was to follow the close.
 #include "startup/MainWindowLogic.h"
 
 #include "calendar/MasterCalendarService.h"
@@ -10,6 +15,7 @@
 #include "platform/db/Engine.h"
 #include "platform/db/Recordset.h"
 #include "platform/db/Workspace.h"
+#include "platform/ui/MessageBox.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -44,6 +50,43 @@ void closeHandle(std::shared_ptr<Handle> &handle)
     handle.reset();
 }
 
+// What listened when the close-all began: the same listen again when it is
+// abandoned.
+struct ListeningBefore {
+    bool masterCalendar = false;
+    std::array<bool, 3> services{};
+};
+
+ListeningBefore listeningNow(const ServiceListeners &listeners)
+{
+    ListeningBefore before;
+    if (net::Service *master = masterCalendarListener())
+        before.masterCalendar = master->isListening();
+    for (ServiceKind kind : kListeningOrder)
+        before.services[static_cast<size_t>(kind)] = listeners.isListening(kind);
+    return before;
+}
+
+// An abandoned close-all: what listened before listens again, and the
+// requests held at the gate meanwhile are served with the files that stayed
+// open. `alive` is the window's life: the listeners go with it.
+QCoro::Task<> listenAsBefore(ServiceListeners &listeners, ListeningBefore before, std::weak_ptr<bool> alive)
+{
+    if (calendar::MasterCalendarService *master = calendar::masterCalendarService(); master && before.masterCalendar)
+        master->listenAgain();
+    co_await yieldOnce();
+    for (ServiceKind kind : {ServiceKind::ClientModule, ServiceKind::UserId, ServiceKind::Transaction}) {
+        if (alive.expired())
+            co_return;
+        if (before.services[static_cast<size_t>(kind)])
+            listeners.listenAgain(kind);
+        co_await yieldOnce();
+    }
+    if (alive.expired())
+        co_return;
+    listeners.gate().open();
+}
+
 // One pass over the engine's workspaces; false when a close failed.
 QCoro::Task<bool> workspacePass()
 {
@@ -65,9 +108,20 @@ QCoro::Task<bool> workspacePass()
 
 } // namespace
 
-QCoro::Task<> MainWindowLogic::closeAllConnectionsAndDatabases()
+QString closeAllAbandonedText(int running, std::chrono::milliseconds waited)
+{
+    const QString requests = running == 1 ? QStringLiteral("1 request was")
+                                          : QStringLiteral("%1 requests were").arg(running);
+    return QStringLiteral("The databases were not closed: %1 still running after %2 seconds. "
+                          "The services stay open; Refresh or the next close tries again.")
+        .arg(requests)
+        .arg(double(waited.count()) / 1000);
+}
+
+QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
 {
     const auto alive = watch();
+    const ListeningBefore before = listeningNow(*m_listeners);
     // New requests on connections accepted earlier wait at the gate from now on.
     m_listeners->gate().close();
 
@@ -77,14 +131,24 @@ QCoro::Task<> MainWindowLogic::closeAllConnectionsAndDatabases()
     co_await yieldOnce();
     for (ServiceKind kind : {ServiceKind::ClientModule, ServiceKind::UserId, ServiceKind::Transaction}) {
         if (alive.expired())
-            co_return;
+            co_return false;
         m_listeners->closeListener(kind);
         co_await yieldOnce();
     }
-    // Requests that were running when the gate closed end first (bounded).
-    co_await m_listeners->gate().drained(net::giveUpFromSettings());
+    // Requests that were running when the gate closed end first; a file is
+    // never closed under one that still runs.
+    const std::chrono::milliseconds giveUp = net::giveUpFromSettings();
+    const bool drained = co_await m_listeners->gate().drained(giveUp);
     if (alive.expired())
-        co_return;
+        co_return false;
+    if (!drained) {
+        const int running = m_listeners->gate().running();
+        co_await listenAsBefore(*m_listeners, before, alive);
+        if (alive.expired())
+            co_return false;
+        ui::messageBox(closeAllAbandonedText(running, giveUp), ui::Icon::Exclamation);
+        co_return false;
+    }
 
     // 2. The program-wide handles; 3. the handles of the connection slots close
     // with the workspaces that hold them (4 and 5).
@@ -105,7 +169,7 @@ QCoro::Task<> MainWindowLogic::closeAllConnectionsAndDatabases()
     for (int pass = 0; pass < kMaxWorkspacePasses; ++pass) {
         const bool clean = co_await workspacePass();
         if (alive.expired())
-            co_return;
+            co_return false;
         if (clean)
             break;
     }
@@ -120,6 +184,7 @@ QCoro::Task<> MainWindowLogic::closeAllConnectionsAndDatabases()
     // 7.
     m_face.unloadProgressWindow();
     m_listeners->setClosedForMaintenance(true);
+    co_return true;
 }
 
 QCoro::Task<> MainWindowLogic::restartListeners()

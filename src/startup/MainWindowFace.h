@@ -53,6 +53,9 @@ public:
     // compaction run; enabled with its own caption again afterwards.
     virtual void setBusy(const QString &caption) { (void)caption; }
     virtual void setIdle() {}
+    // The close-all was abandoned because requests still ran: nothing was
+    // closed, and the window is usable again with its own caption.
+    virtual void closeAllAbandoned() { setIdle(); }
     // Normal-mode exit: the log-in panel again, then the main window goes.
     virtual void showLoginPanel() {}
     virtual void unloadMainWindow() {}

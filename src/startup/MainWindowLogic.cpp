@@ -91,7 +91,10 @@ QCoro::Task<> MainWindowLogic::refresh()
 {
     const auto alive = watch();
     if (m_listeners->isListening(ServiceKind::UserId)) {
-        co_await connectToInfoCenter();
+        if (m_closeAndRefreshAbandoned)
+            co_await closeAndRefreshAllDatabasesNow();  // it logs in again at its end
+        else
+            co_await connectToInfoCenter();
         co_return;
     }
     if (m_loading || m_closing)
@@ -120,9 +123,13 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
     if (answer != ui::Answer::Yes || m_closing)
         co_return;
     m_closing = true;
-    co_await closeAllConnectionsAndDatabases();
+    const bool closed = co_await closeAllConnectionsAndDatabases();
     if (alive.expired())
         co_return;
+    if (!closed) {
+        m_closing = false;  // abandoned: the window does not open on files in use
+        co_return;
+    }
     co_await m_face.showItemWindow(item);
     if (alive.expired())
         co_return;
@@ -169,9 +176,14 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
     const auto alive = watch();
     m_closing = true;
     m_face.setBusy(kPreparingToExit);
-    co_await closeAllConnectionsAndDatabases();
+    const bool closed = co_await closeAllConnectionsAndDatabases();
     if (alive.expired())
         co_return false;
+    if (!closed) {
+        m_closing = false;
+        m_face.closeAllAbandoned();
+        co_return false;
+    }
     dbaccess::CompactCurrentAndHistoryDatabases();
     co_return true;
 }
@@ -190,13 +202,19 @@ QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
     const auto alive = watch();
     if (m_closing)
         co_return;  // a close-all runs already
-    if (closeAndRefreshEndsProgram()) {
-        co_await closeCompactAndEnd();
+    m_closeAndRefreshAbandoned = false;
+    const bool endsProgram = closeAndRefreshEndsProgram();
+    const bool compacted = co_await closeAllAndCompact();
+    if (alive.expired())
+        co_return;
+    if (!compacted) {
+        m_closeAndRefreshAbandoned = true;
         co_return;
     }
-    const bool compacted = co_await closeAllAndCompact();
-    if (!compacted)
+    if (endsProgram) {
+        m_face.endProgram(0);
         co_return;
+    }
     co_await restartListeners();
     if (alive.expired())
         co_return;

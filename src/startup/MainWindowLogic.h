@@ -18,6 +18,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -33,6 +34,10 @@ QString versionCaption(const QString &versionTag);
 // program after the compaction: [Server] EndAfterCloseAndRefresh, false by
 // default (the services come back and the info-center log-in is repeated).
 bool closeAndRefreshEndsProgram();
+
+// The box of an abandoned close-all: `running` requests had not ended after
+// `waited` ([Net] GiveUpSeconds).
+QString closeAllAbandonedText(int running, std::chrono::milliseconds waited);
 
 class MainWindowLogic : public QObject {
     Q_OBJECT
@@ -52,7 +57,8 @@ public:
     bool loading() const { return m_loading; }
 
     // `mnuRefresh_Click`: while the services listen, only the info-center
-    // log-in; otherwise the whole load again.
+    // log-in (or, after the client command's close-all was abandoned, that
+    // command once more); otherwise the whole load again.
     QCoro::Task<> refresh();
 
     // A menu item that opens a window, through its guard pattern.
@@ -66,7 +72,13 @@ public:
     // The client command "@@CloseAndRefreshAllDatabasesNow@@".
     QCoro::Task<> closeAndRefreshAllDatabasesNow();
 
-    QCoro::Task<> closeAllConnectionsAndDatabases();
+    // Closes the listeners, waits for the running requests ([Net]
+    // GiveUpSeconds at most), then closes every database. True when all is
+    // closed; false when requests still ran (the close-all was abandoned:
+    // everything listens and is served as before, a box says so) or the
+    // window went away. After false the caller does not go on with what was
+    // to follow the close.
+    QCoro::Task<bool> closeAllConnectionsAndDatabases();
     QCoro::Task<> restartListeners();
     QCoro::Task<> closeListeners();
 
@@ -101,7 +113,8 @@ private:
     QCoro::Task<Run> infoCenterChecks();
     LoadEnd listenForClients();
     // Closes every connection and database under the busy sign, then compacts the
-    // databases; false when the window went away meanwhile (nothing compacted).
+    // databases; false when the close-all was abandoned (the window is usable
+    // again) or the window went away meanwhile: nothing compacted.
     QCoro::Task<bool> closeAllAndCompact();
     QCoro::Task<> closeCompactAndEnd();
 
@@ -121,6 +134,8 @@ private:
     int m_calendarSaved = 0;
     bool m_loading = false;
     bool m_closing = false;
+    // The client command's close-all was abandoned: Refresh runs it again.
+    bool m_closeAndRefreshAbandoned = false;
 };
 
 } // namespace cc::startup

@@ -42,6 +42,8 @@ public:
     PasswordPrompt &passwordPrompt() override { return m_prompt; }
     void setBusy(const QString &caption) override;
     void setIdle() override;
+    // Its box has said it on standard error already.
+    void closeAllAbandoned() override {}
     void endProgram(int exitCode) override;
 
 private:

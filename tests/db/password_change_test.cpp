@@ -1,4 +1,8 @@
+// The change of the log-in password: both main files re-keyed or neither,
+// the live files replaced only by verified new files, and on any failure the
+// live files and their copies kept with the old password and named.
 #include "db/ComputerSetup.h"
+#include "db/MaintenanceFiles.h"
 #include "db/Openers.h"
 #include "db/PasswordChange.h"
 
@@ -37,6 +41,13 @@ protected:
         historyBefore = fileBytes(databasePath(DbFile::History, u"2030"));
     }
 
+    void TearDown() override
+    {
+        setFileStepFault({});
+        setPasswordChangeFault({});
+        DbFilesTest::TearDown();
+    }
+
     static void setLocalBypass(int bypass)
     {
         OpenMainLocal();
@@ -60,11 +71,15 @@ protected:
         return value;
     }
 
+    // The working files of a change (copies, new files, staged and aside
+    // names, journals) in both folders.
     static QStringList leftOvers()
     {
         QStringList found;
         for (const QString &dir : {cc::platform::Settings::programFolder(), dataFolderPath()})
-            found << QDir(dir).entryList({QStringLiteral("*.keyback"), QStringLiteral("*-journal")}, QDir::Files);
+            found << QDir(dir).entryList({QStringLiteral("*.keyback*"), QStringLiteral("*.newkey"),
+                                          QStringLiteral("*.new$"), QStringLiteral("*.old$"), QStringLiteral("*-journal")},
+                                         QDir::Files, QDir::Name);
         return found;
     }
 
@@ -96,51 +111,141 @@ TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouche
     EXPECT_TRUE(slot.DepoDatabase->tableExists(QStringLiteral("Customer")));
 }
 
-TEST_F(PasswordChangeTest, WhenAnyStepFailsNeitherMainFileChangesAndTheOperatorIsTold)
+TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOldPassword)
 {
+    const QString main = databasePath(DbFile::Main);
+    const QString current = databasePath(DbFile::Current);
+    const QString mainCopy = main + QStringLiteral(".keyback");
+    const QString currentCopy = current + QStringLiteral(".keyback");
+    auto fileStepFails = [](FileStep failing, QString path) {
+        setFileStepFault([=](FileStep step, const QString &on) { return step == failing && on == path; });
+    };
+    auto changeStepFails = [](PasswordChangeStep failing, QString path) {
+        setPasswordChangeFault([=](PasswordChangeStep step, const QString &on) { return step == failing && on == path; });
+    };
     const struct {
         const char *name;
         std::function<void()> arrange;
         QString failedFile;
+        QStringList copies;  // the copies kept beside the live files
     } cases[] = {
         {"the current database is held open by a connection",
          [] {
              static SlotDatabases holder;
              OpenFileCustomerOnline(holder);
          },
-         QStringLiteral("SvrSumCC.ZCC")},
+         QStringLiteral("SvrSumCC.ZCC"), {}},
+        {"the copy of the current database cannot be made", [&] { fileStepFails(FileStep::CopyFile, current); },
+         QStringLiteral("SvrSumCC.ZCC"), {mainCopy}},
+        {"MainZOTA's new file cannot be made", [&] { fileStepFails(FileStep::CopyFile, mainCopy); },
+         QStringLiteral("MainZOTA.ZCC"), {mainCopy, currentCopy}},
+        {"the current database's new file cannot be re-keyed",
+         [&] { changeStepFails(PasswordChangeStep::ReKey, current + QStringLiteral(".newkey")); },
+         QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
+        {"the current database's new file lost a row before its re-key",
+         [&] {
+             auto live = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+                 current, false, false, openConnectText(mainPassword()));
+             live->execute(QStringLiteral("INSERT INTO Customer (Code) VALUES ('C1')"));
+             live->close();
+             setPasswordChangeFault([=](PasswordChangeStep step, const QString &on) {
+                 if (step == PasswordChangeStep::ReKey && on == current + QStringLiteral(".newkey")) {
+                     auto fresh = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+                         on, false, false, openConnectText(mainPassword()));
+                     fresh->execute(QStringLiteral("DELETE FROM Customer"));
+                     fresh->close();
+                 }
+                 return false;
+             });
+         },
+         QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
+        {"the current database's new file cannot take its place after MainZOTA's did",
+         [&] { fileStepFails(FileStep::MoveIn, current + QStringLiteral(".newkey")); },
+         QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
         {"the local set-up row cannot be written after both re-keys",
          [] {
              OpenMainLocal();
              programDatabases().SetupDatabase->execute(QStringLiteral("DROP TABLE ComputerSetup"));
              cc::db::Engine::instance().closeAll();
          },
-         QStringLiteral("MainlocalZOTA.ZCC")},
+         QStringLiteral("MainlocalZOTA.ZCC"), {mainCopy, currentCopy}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         boxes->clear();
         c.arrange();
-        const QByteArray mainBefore = fileBytes(databasePath(DbFile::Main));
+        const QByteArray mainBefore = fileBytes(main);
+        const QByteArray currentBefore = fileBytes(current);
         try {
             ChangeDatabasePasswords(kLogin, kNewLogin);
             ADD_FAILURE() << "the change did not fail";
         } catch (const PasswordChangeError &error) {
             EXPECT_EQ(error.file(), c.failedFile);
         }
+        setFileStepFault({});
+        setPasswordChangeFault({});
         cc::db::Engine::instance().closeAll();
-        for (DbFile file : {DbFile::Main, DbFile::Current}) {
-            EXPECT_EQ(openWith(databasePath(file), mainPassword(kLogin)), 0);
-            EXPECT_EQ(openWith(databasePath(file), mainPassword(kNewLogin)), cc::db::err::NotValidPassword);
+        for (const QString &file : QStringList{main, current} + c.copies) {
+            EXPECT_EQ(openWith(file, mainPassword(kLogin)), 0) << qPrintable(file);
+            EXPECT_EQ(openWith(file, mainPassword(kNewLogin)), cc::db::err::NotValidPassword) << qPrintable(file);
         }
-        EXPECT_EQ(fileBytes(databasePath(DbFile::Main)), mainBefore);
+        EXPECT_EQ(fileBytes(main), mainBefore);
+        EXPECT_EQ(fileBytes(current), currentBefore);
         EXPECT_EQ(LoginPassword(), kLogin);
-        EXPECT_TRUE(leftOvers().isEmpty()) << qPrintable(leftOvers().join(u' '));
+        QStringList copyNames;
+        for (const QString &copy : c.copies)
+            copyNames << QFileInfo(copy).fileName();
+        EXPECT_EQ(leftOvers(), copyNames);
         ASSERT_EQ(boxes->messages().size(), 1);
         const QString told = boxes->messages().first().request.text;
         EXPECT_TRUE(told.contains(c.failedFile)) << qPrintable(told);
         EXPECT_TRUE(told.contains(QStringLiteral("keeps its old password"))) << qPrintable(told);
+        for (const QString &name : copyNames)
+            EXPECT_TRUE(told.contains(name)) << qPrintable(told);
+        for (const QString &copy : c.copies)
+            QFile::remove(copy);
     }
+}
+
+TEST_F(PasswordChangeTest, AFileThatCannotBePutBackStaysBesideItsCopyAndTheMessageSaysWhich)
+{
+    const QString main = databasePath(DbFile::Main);
+    const QString mainCopy = main + QStringLiteral(".keyback");
+    // The local row fails after both files took their places; MainZOTA's put-back
+    // copy (the second copy made from its kept copy) fails too.
+    setPasswordChangeFault([](PasswordChangeStep step, const QString &) { return step == PasswordChangeStep::LocalRow; });
+    int copiesOfMainCopy = 0;
+    setFileStepFault([&](FileStep step, const QString &on) {
+        return step == FileStep::CopyFile && on == mainCopy && ++copiesOfMainCopy == 2;
+    });
+    EXPECT_THROW(ChangeDatabasePasswords(kLogin, kNewLogin), PasswordChangeError);
+    setFileStepFault({});
+    setPasswordChangeFault({});
+    cc::db::Engine::instance().closeAll();
+
+    // Nothing is lost: the live file has the new password, its copy the old one.
+    EXPECT_EQ(openWith(main, mainPassword(kNewLogin)), 0);
+    EXPECT_EQ(openWith(mainCopy, mainPassword(kLogin)), 0);
+    EXPECT_EQ(openWith(databasePath(DbFile::Current), mainPassword(kLogin)), 0);
+    EXPECT_EQ(leftOvers(), (QStringList{QStringLiteral("MainZOTA.ZCC.keyback"), QStringLiteral("SvrSumCC.ZCC.keyback")}));
+    ASSERT_EQ(boxes->messages().size(), 1);
+    const QString told = boxes->messages().first().request.text;
+    EXPECT_TRUE(told.contains(QStringLiteral("MainZOTA.ZCC could not be put back"))) << qPrintable(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("its copy MainZOTA.ZCC.keyback keeps the old one"))) << qPrintable(told);
+    EXPECT_FALSE(told.contains(QStringLiteral("Every database file keeps its old password"))) << qPrintable(told);
+}
+
+TEST_F(PasswordChangeTest, ACopyKeptByAnEarlierChangeIsNeverOverwritten)
+{
+    const QString earlier = databasePath(DbFile::Main) + QStringLiteral(".keyback");
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("kept by an earlier change");
+    file.close();
+    ChangeDatabasePasswords(kLogin, kNewLogin);
+    EXPECT_EQ(fileBytes(earlier), QByteArray("kept by an earlier change"));
+    EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("MainZOTA.ZCC.keyback")});
+    EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword(kNewLogin)), 0);
 }
 
 TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLogInFollows)

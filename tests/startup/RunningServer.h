@@ -1,6 +1,10 @@
 // The real server started unattended in a temporary program folder with ports
 // of its own, and the probes of the integration tests: which of its ports
 // take connections, and one framed exchange on a port.
+//
+// A test never opens a database file of the folder while the server runs: it
+// writes rows before the start or through the server's commands, and reads
+// them after stop().
 #pragma once
 
 #include "StartedProgram.h"
@@ -51,6 +55,14 @@ protected:
         writeSettingsFile(folder(), settings + moreSettings);
         server = std::make_unique<StartedProgram>(folder());
         server->process.waitForStarted(5000);
+    }
+
+    // Ends the server as SIGTERM does (it closes its files first); false when it
+    // did not end in time.
+    bool stop()
+    {
+        server->process.terminate();
+        return server->finishes(10000);
     }
 
     QList<quint16> servicePorts() const { return {ports.userId, ports.transaction, ports.clientModule}; }

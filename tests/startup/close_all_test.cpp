@@ -2,12 +2,16 @@
 // ports, connections accepted earlier kept open with their requests held
 // until the files are back (or refused after the hold limit), the client
 // command that closes, compacts and comes back, and the guarded menu items.
+// A request still running after GiveUpSeconds makes every close-all give up
+// with nothing closed, and every caller stops before what was to follow.
 #include "MainWindowFixture.h"
 
+#include "net/Delivery.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "startup/StartValues.h"
 
+#include <QCoro/QCoroTimer>
 #include <QFileInfo>
 
 using namespace cc::startup;
@@ -55,6 +59,8 @@ protected:
     qint64 currentDatabaseWithFreeSpace()
     {
         auto db = openMainFamilyFile(currentDatabasePath(), false);
+        if (db->tableExists(QStringLiteral("Kept")))
+            db->execute(QStringLiteral("DROP TABLE Kept"));
         db->execute(QStringLiteral("CREATE TABLE Kept (Code Text(200))"));
         for (int i = 0; i < 400; ++i)
             db->execute(QStringLiteral("INSERT INTO Kept (Code) VALUES ('%1')").arg(QString(200, QLatin1Char('a' + i % 26))));
@@ -248,4 +254,192 @@ TEST_F(CloseAll, ExitWithTheLogInBypassEndsTheProgram)
     EXPECT_TRUE(noneListening());
     EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
     EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Do you want to Refresh 'Database'?")));
+}
+
+namespace {
+
+// A request of the transaction service that holds a handle of the current
+// database and keeps running until the test releases it; its reply says
+// whether the handle was still open and readable then.
+class CloseAllWithARunningRequest : public CloseAll {
+protected:
+    static constexpr std::chrono::milliseconds kGiveUp{300};
+
+    void SetUp() override
+    {
+        CloseAll::SetUp();
+        cc::platform::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), 0.3);
+        release.setSingleShot(true);
+        installHoldingCommand();
+    }
+
+    // A new main window, loaded, with the holding command.
+    void freshWindow()
+    {
+        logic.reset();
+        logic = std::make_unique<MainWindowLogic>(face);
+        logic->setInfoCenterLink(link.function());
+        startValues().InfoCenterLoginPending = true;
+        ASSERT_EQ(load(), LoadEnd::Listening);
+        installHoldingCommand();
+    }
+
+    void installHoldingCommand()
+    {
+        auto table = std::make_shared<cc::net::DispatchTable>();
+        table->add(QStringLiteral("@@HOLDREQUEST@@"), 1,
+                   [this](cc::net::ConnectionPtr connection, QString) -> QCoro::Task<> {
+                       auto database = openMainFamilyFile(currentDatabasePath(), false);
+                       ++running;
+                       co_await qCoro(&release).waitForTimeout();
+                       QString state = QStringLiteral("closed");
+                       try {
+                           if (database->isOpen() && !database->tableNames().isEmpty())
+                               state = QStringLiteral("open");
+                       } catch (const std::exception &) {
+                       }
+                       --running;
+                       co_await cc::net::SingleSend(connection, QStringLiteral("@@HELD@@") + state);
+                   });
+        logic->listeners().service(ServiceKind::Transaction)
+            .setDispatchTable(logic->listeners().gate().guarded(*table));
+    }
+
+    // Starts the request and waits until it holds its handle.
+    void holdARequest()
+    {
+        release.start(60000);
+        holder = std::make_unique<cc::net::ClientLink>(
+            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::dbaccess::dataSuffix())), kLink1);
+        ASSERT_TRUE(QCoro::waitFor(
+            holder->connectTo(QStringLiteral("127.0.0.1"), ports.transaction, std::chrono::milliseconds(2000))));
+        QCoro::waitFor(holder->send(QStringLiteral("@@HOLDREQUEST@@")));
+        ASSERT_TRUE(waitUntil([&] { return running == 1; }, 3000));
+    }
+
+    // Lets the request end; its reply.
+    QString releaseTheRequest()
+    {
+        release.start(0);
+        return QCoro::waitFor(holder->nextReply(std::chrono::milliseconds(3000))).text;
+    }
+
+    QString abandonedBox() const { return closeAllAbandonedText(1, kGiveUp); }
+
+    QTimer release;
+    int running = 0;
+    std::unique_ptr<cc::net::ClientLink> holder;
+};
+
+} // namespace
+
+TEST_F(CloseAllWithARunningRequest, IsAbandonedWithEverythingOpenAndALaterCloseSucceeds)
+{
+    auto waiting = connectedClient();
+    holdARequest();
+
+    // A request sent once the close-all has begun waits at the gate.
+    bool closed = true;
+    auto close = [&]() -> QCoro::Task<> { closed = co_await logic->closeAllConnectionsAndDatabases(); };
+    auto closing = close();
+    QCoro::waitFor(waiting->send(QStringLiteral("@@TESTTCPIP@@link4")));
+    QCoro::waitFor(std::move(closing));
+
+    EXPECT_FALSE(closed);
+    EXPECT_TRUE(allListening());
+    EXPECT_FALSE(logic->listeners().gate().isClosed());
+    EXPECT_FALSE(cc::dbaccess::servicesAreClosed());
+    EXPECT_EQ(messageTexts(), QStringList{abandonedBox()});
+    EXPECT_EQ(abandonedBox(), QStringLiteral("The databases were not closed: 1 request was still running after 0.3 "
+                                             "seconds. The services stay open; Refresh or the next close tries again."));
+    // The request held at the gate and a new connection are served.
+    EXPECT_EQ(QCoro::waitFor(waiting->nextReply(std::chrono::milliseconds(2000))).text, QStringLiteral("@@OK@@"));
+    EXPECT_EQ(exchange(ports.userId, kLink4, QStringLiteral("@@TESTTCPIP@@link4")).text, QStringLiteral("@@OK@@"));
+    // Nothing was closed under the running request.
+    EXPECT_EQ(releaseTheRequest(), QStringLiteral("@@HELD@@open"));
+
+    // With no request running the next close-all closes everything.
+    closed = QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(noneListening());
+    EXPECT_TRUE(cc::dbaccess::servicesAreClosed());
+    EXPECT_EQ(cc::db::Engine::instance().workspaceCount(), 1);
+    QCoro::waitFor(logic->restartListeners());
+    EXPECT_TRUE(allListening());
+}
+
+TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNextTryDoes)
+{
+    cc::dbaccess::setLoginPassword(QStringLiteral("demo"));
+    const QString backUpQuestion = QStringLiteral("BackUp And Restore Function will close all of your connections "
+                                                  "and databases.\r\n\r\nDo you want to continue ?");
+    struct Case {
+        const char *name;
+        std::function<void()> arrange;
+        std::function<void()> run;       // the caller, run to its end
+        std::function<void()> tryAgain;  // what runs it again
+        QStringList boxesBefore;         // shown before the close-all begins
+        bool compacts;                   // the caller compacts after the close
+        QList<int> exitCodes;            // the caller ends the program after the close
+        bool opensWindow;                // the caller opens a window on the closed files
+    };
+    auto clientCommand = [&] { QCoro::waitFor(logic->closeAndRefreshAllDatabasesNow()); };
+    auto exitWithBypass = [&] {
+        boxes->queueAnswer(cc::ui::Answer::OK);
+        EXPECT_TRUE(logic->exitClicked());
+        EXPECT_TRUE(waitUntil([&] { return !logic->closing() || !face.exitCodes.isEmpty(); }, 5000));
+    };
+    auto backUp = [&] {
+        face.passwordAnswers = {QStringLiteral("demo")};
+        boxes->queueAnswer(cc::ui::Answer::Yes);
+        QCoro::waitFor(logic->menuItemClicked(MenuItem::BackUpAndRestore));
+    };
+    const QString refreshQuestion = QStringLiteral("Do you want to Refresh 'Database'?");
+    const QList<Case> cases{
+        {"the client command: compacts, then the services come back; Refresh tries again", [] {}, clientCommand,
+         [&] { QCoro::waitFor(logic->refresh()); }, {}, true, {}, false},
+        {"the client command that ends the program", [] {
+             cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), true);
+         },
+         clientCommand, clientCommand, {}, true, {0}, false},
+        {"the exit with the log-in bypass: compacts and ends",
+         [] { cc::dbaccess::computerSetup().ShowMasterServer = 1; }, exitWithBypass, exitWithBypass,
+         {refreshQuestion}, true, {0}, false},
+        {"the back-up menu item: its window on the closed files", [] {}, backUp, backUp, {backUpQuestion}, false,
+         {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), false);
+        cc::dbaccess::computerSetup().ShowMasterServer = 0;
+        freshWindow();
+        c.arrange();
+        const qint64 before = currentDatabaseWithFreeSpace();
+        holdARequest();
+        boxes->clear();
+        face.calls.clear();
+        face.exitCodes.clear();
+        face.itemWindows.clear();
+
+        c.run();
+        EXPECT_EQ(messageTexts(), c.boxesBefore + QStringList{abandonedBox()});
+        EXPECT_FALSE(logic->closing());
+        EXPECT_TRUE(allListening());
+        EXPECT_TRUE(face.exitCodes.isEmpty());
+        EXPECT_TRUE(face.itemWindows.isEmpty());
+        EXPECT_EQ(QFileInfo(currentDatabasePath()).size(), before);
+        if (c.compacts) {  // the busy window is usable again
+            EXPECT_EQ(face.calls.filter(QStringLiteral("idle")), QStringList{QStringLiteral("idle")});
+        }
+        EXPECT_EQ(releaseTheRequest(), QStringLiteral("@@HELD@@open"));
+
+        // Once the request has ended, the next try goes all the way.
+        c.tryAgain();
+        if (c.compacts) {
+            EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
+        }
+        EXPECT_EQ(face.exitCodes, c.exitCodes);
+        EXPECT_EQ(!face.itemWindows.isEmpty(), c.opensWindow);
+        EXPECT_EQ(keptRows(), 400 / 26 + 1);
+    }
 }

@@ -25,8 +25,10 @@ class OwnInfoCenter : public RunningServer {
 protected:
     QString currentDatabase() const { return QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")); }
 
+    // Only while no server runs: the server holds the file.
     std::shared_ptr<cc::db::Database> openCurrent()
     {
+        EXPECT_FALSE(server && server->running()) << "the current database is opened while the server runs";
         cc::platform::Settings::open(folder());
         const cc::platform::PasswordPieces &pieces = cc::platform::BuildPasswordPieces();
         return cc::db::Engine::instance().defaultWorkspace()->openDatabase(
@@ -87,8 +89,10 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
 
 TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAgain)
 {
+    // A first run makes the demo folder; the rows are written while no server runs.
     start("[Unattended]\n" + kDemo);
     ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    ASSERT_TRUE(stop());
 
     // Rows that stay and rows deleted, so that the compaction has space to give back.
     {
@@ -99,10 +103,14 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
         db->execute(QStringLiteral("DELETE FROM Kept WHERE Code NOT LIKE 'a*'"));
         db->close();
     }
+    const QString year = QStringLiteral("Year") + QString::number(QDate::currentDate().year());
+    const int yearRows = rowsOf(year);
+    cc::db::Engine::instance().closeAll();
     const qint64 sizeBefore = QFileInfo(currentDatabase()).size();
     const QByteArray saltBefore = saltOf(currentDatabase());
-    const int yearRows = rowsOf(QStringLiteral("Year") + QString::number(QDate::currentDate().year()));
 
+    start("[Unattended]\n" + kDemo);
+    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
     cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
     depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
     ASSERT_TRUE(server->waitForError(QStringLiteral("open to the services again"), 8000));
@@ -110,11 +118,14 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
 
     EXPECT_NE(saltOf(currentDatabase()), saltBefore);  // a new file took the old one's place
     EXPECT_LT(QFileInfo(currentDatabase()).size(), sizeBefore);
-    EXPECT_EQ(rowsOf(QStringLiteral("Kept")), 100);  // and opens with the same password
-    EXPECT_EQ(rowsOf(QStringLiteral("Year") + QString::number(QDate::currentDate().year())), yearRows);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("SvrCC/$$$SvrSumCC.ZCC"))));
     EXPECT_TRUE(depot.isConnected());
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
               QStringLiteral("@@OK@@"));
     EXPECT_TRUE(server->running());
+
+    // The compacted file keeps its rows and opens with the same password.
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(rowsOf(QStringLiteral("Kept")), 100);
+    EXPECT_EQ(rowsOf(year), yearRows);
 }
