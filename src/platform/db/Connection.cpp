@@ -169,12 +169,7 @@ void Connection::commitGroup()
         inGroup_ = false;
         raise(err::CommitFailed, QStringLiteral("The transaction was ended by an earlier failure."));
     }
-    try {
-        execSql(db_, QStringLiteral("COMMIT"));
-    } catch (const DbError &) {
-        rollbackGroup();
-        throw;
-    }
+    execSql(db_, QStringLiteral("COMMIT")); // on failure the caller rolls back
     inGroup_ = false;
     depth_ = 0;
 }

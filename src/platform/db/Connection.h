@@ -48,8 +48,9 @@ public:
 
     // The group transaction that holds the write steps of a turn (see
     // GroupCommit.h). beginGroup starts it when none is open; commitGroup and
-    // rollbackGroup end it. groupLost: the engine ended it on its own after a
-    // failure (disk full, I/O error).
+    // rollbackGroup end it (a failed commit leaves it for the caller to roll
+    // back). groupLost: the engine ended it on its own after a failure (disk
+    // full, I/O error).
     bool inGroup() const { return inGroup_; }
     void beginGroup();
     void commitGroup();

@@ -21,9 +21,11 @@ struct Group
     bool scheduled = false;
 };
 
+// One per thread that writes (the program has one; tests run services in
+// threads of their own). Never destroyed: connections may close during exit.
 Group &group()
 {
-    static auto *g = new Group; // never destroyed: connections may close during exit
+    thread_local auto *g = new Group;
     return *g;
 }
 
@@ -69,9 +71,7 @@ void schedule()
     if (!QCoreApplication::instance())
         return; // no event loop: the commit comes with the next close or flush
     g.scheduled = true;
-    // On the event loop of the thread that writes (the program has one thread;
-    // tests run services in a thread of their own).
-    QTimer::singleShot(0, runScheduledCommit);
+    QTimer::singleShot(0, runScheduledCommit); // on this thread's event loop
 }
 
 } // namespace

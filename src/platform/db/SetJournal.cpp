@@ -94,15 +94,32 @@ void restoreKept(const QString &file)
         QFile::rename(keptOf(file), journalOf(file));
 }
 
-void removeSetFiles(const QString &setJournal, const QStringList &files, bool sync)
+void removeSetJournal(const QString &setJournal, bool sync)
 {
     QFile::remove(setJournal);
     if (sync)
         syncFolderOf(setJournal);
+}
+
+void removeSetFiles(const QString &setJournal, const QStringList &files, bool sync)
+{
+    removeSetJournal(setJournal, sync);
     for (const QString &file : files) {
         QFile::remove(keptOf(file));
         QFile::remove(noteOf(file));
     }
+}
+
+std::function<void(int)> &commitProbe()
+{
+    static std::function<void(int)> probe;
+    return probe;
+}
+
+void probe(int stage)
+{
+    if (commitProbe())
+        commitProbe()(stage);
 }
 
 QString fileNameOf(Connection *member)
@@ -137,7 +154,12 @@ QString enginePath(const QString &path)
 void commitSet(const std::vector<Connection *> &members, bool sync)
 {
     if (members.size() == 1) {
-        members.front()->commitGroup();
+        try {
+            members.front()->commitGroup();
+        } catch (const DbError &) {
+            members.front()->rollbackGroup();
+            throw;
+        }
         return;
     }
     QStringList files;
@@ -155,7 +177,7 @@ void commitSet(const std::vector<Connection *> &members, bool sync)
             k.holding.insert(QFile::encodeName(journalOf(file)).toStdString());
         for (Connection *member : members) {
             member->commitGroup();
-            ++committed;
+            probe(int(++committed));
         }
     } catch (const DbError &) {
         k.holding.clear();
@@ -169,7 +191,14 @@ void commitSet(const std::vector<Connection *> &members, bool sync)
         throw;
     }
     k.holding.clear();
-    removeSetFiles(setJournal, files, sync);
+    removeSetJournal(setJournal, sync); // the set's commit point
+    probe(int(members.size()) + 1);
+    removeSetFiles(setJournal, files, false);
+}
+
+void setCommitProbe(std::function<void(int stage)> probe)
+{
+    commitProbe() = std::move(probe);
 }
 
 void recoverBeforeOpen(const QString &path)

@@ -18,6 +18,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 struct sqlite3;
@@ -43,6 +44,10 @@ void commitSet(const std::vector<Connection *> &members, bool sync);
 
 // Finishes an interrupted set commit that involves `path`.
 void recoverBeforeOpen(const QString &path);
+
+// For tests that interrupt a set commit: called with k after the k-th member
+// has committed, and with the member count + 1 once the set journal is gone.
+void setCommitProbe(std::function<void(int stage)> probe);
 
 } // namespace setjournal
 } // namespace cc::db

@@ -10,9 +10,10 @@ namespace cc::db {
 
 namespace {
 
+// The open step of the thread (the program has one thread).
 WriteStep *&openStep()
 {
-    static WriteStep *step = nullptr;
+    thread_local WriteStep *step = nullptr;
     return step;
 }
 
