@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
 #include <vector>
 
 namespace cc::dbaccess {
@@ -108,7 +109,7 @@ PasswordChangeError::PasswordChangeError(QString file, int number, QString descr
 {
 }
 
-QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newLogin)
+QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin)
 {
     installPasswordMigration();
     MakeDataFolder();
@@ -120,6 +121,7 @@ QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newL
     }
 
     QString step;  // the file being worked on, for the operator
+    std::optional<PasswordChangeError> failed;
     try {
         cc::db::Engine::instance().defaultWorkspace()->close();
         for (HeldFile &file : files) {
@@ -141,11 +143,14 @@ QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newL
         const auto *dbError = dynamic_cast<const DbError *>(&error);
         const int number = dbError ? dbError->number() : cc::db::err::Generic;
         const QString description = dbError ? dbError->description() : QString::fromLocal8Bit(error.what());
-        cc::ui::messageBox(QStringLiteral("The log-in password was not changed: %1 could not be changed (%2). "
-                                          "Every database file keeps its old password.")
-                               .arg(step, description),
-                           cc::ui::Icon::Critical);
-        throw PasswordChangeError(step, number, description);
+        failed.emplace(step, number, description);
+    }
+    if (failed) {
+        co_await cc::ui::messageBox(QStringLiteral("The log-in password was not changed: %1 could not be changed (%2). "
+                                                   "Every database file keeps its old password.")
+                                        .arg(failed->file(), failed->description()),
+                                    cc::ui::Icon::Critical);
+        throw *failed;
     }
 
     QStringList changed;
@@ -155,7 +160,7 @@ QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newL
     }
     setLoginPassword(newLogin);
     cc::db::Engine::instance().defaultWorkspace()->close();
-    return changed;
+    co_return changed;
 }
 
 } // namespace cc::dbaccess

@@ -4,6 +4,7 @@
 // password only where the log-in bypass needs it.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -33,9 +34,9 @@ private:
 //
 // Each file is copied aside while it is held exclusively; when any step fails,
 // every file is put back as it was, the operator is told which file failed and
-// that no password was changed, and PasswordChangeError is raised. Workspace 0
+// that no password was changed, and the task ends with PasswordChangeError. Workspace 0
 // is closed first (the exclusive opens need it); a file held open elsewhere
 // makes the change fail.
-QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newLogin);
+[[nodiscard]] QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin);
 
 } // namespace cc::dbaccess

@@ -20,10 +20,21 @@ void DatabasePosting::commit()
     m_transaction->commit();
 }
 
+namespace {
+
+QCoro::Task<std::unique_ptr<PostingTransaction>> openPosting(DatabaseOf currentDatabase, QString dataSuffix,
+                                                              Connection &connection)
+{
+    std::shared_ptr<cc::db::Database> database = co_await currentDatabase(connection);
+    co_return std::make_unique<DatabasePosting>(std::move(database), dataSuffix);
+}
+
+} // namespace
+
 OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)
 {
-    return [currentDatabase, dataSuffix](Connection &connection) -> std::unique_ptr<PostingTransaction> {
-        return std::make_unique<DatabasePosting>(currentDatabase(connection), dataSuffix);
+    return [currentDatabase, dataSuffix](Connection &connection) {
+        return openPosting(currentDatabase, dataSuffix, connection);
     };
 }
 

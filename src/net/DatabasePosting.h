@@ -21,8 +21,9 @@ namespace cc::net {
 class Connection;
 
 // The database a connection works on (the connection slot's own open of the current
-// database, from the database access); throws when it cannot be opened.
-using DatabaseOf = std::function<std::shared_ptr<cc::db::Database>(Connection &)>;
+// database, from the database access); the task ends with an error when it cannot be
+// opened. The open may wait for the operator's answer to a box.
+using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::db::Database>>(Connection &)>;
 
 class DatabasePosting : public PostingTransaction {
 public:

@@ -6,6 +6,8 @@
 
 #include "net/ConfirmNumbers.h"
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 #include <memory>
 
@@ -24,7 +26,9 @@ public:
 };
 
 // Opens the posting transaction of a connection (on the connection's own database
-// handle); throws when the database cannot be opened.
-using OpenPostingTransaction = std::function<std::unique_ptr<PostingTransaction>(Connection &)>;
+// handle); the task ends with an error when the database cannot be opened. The
+// open may wait for the operator (a box of the opener): the connection must
+// outlive the task.
+using OpenPostingTransaction = std::function<QCoro::Task<std::unique_ptr<PostingTransaction>>(Connection &)>;
 
 } // namespace cc::net

@@ -83,7 +83,7 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
     qint32 number = 0;
     std::unique_ptr<PostingTransaction> posting;
     try {
-        posting = services->openPosting(*connection);
+        posting = co_await services->openPosting(*connection);
         if (!posting)
             throw std::runtime_error("The database cannot be opened.");
         number = NextConfirmNumber(*connection, posting->confirmNumbers(), services->today());

@@ -5,6 +5,7 @@
 #include "DbFilesTestSupport.h"
 
 #include "platform/db/Recordset.h"
+#include "support/AwaitTask.h"
 
 #include <QDir>
 
@@ -22,15 +23,15 @@ protected:
         DbFilesTest::SetUp();
         // An installation: MainZOTA with its set-up row (bypass off), the
         // current database, a history file, and the local row (bypass on).
-        OpenMainFile();
+        cc::test::awaitTask(OpenMainFile());
         programDatabases().SetupDatabase->execute(computerSetupTableSql()[0]);
         programDatabases().SetupDatabase->execute(QStringLiteral(
             "INSERT INTO ComputerSetup (ComputerSetupCalender, ShowMasterServer, AutoLoginPassword) VALUES (2, 0, ' ')"));
         SlotDatabases slot;
-        OpenFileCustomerOnlineTRN(slot);
+        cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
         slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Customer (Code Text(10))"));
         OpenFileHistoryTRN(slot, QStringLiteral("2030"));
-        ReadLocalComputerSetup();
+        cc::test::awaitTask(ReadLocalComputerSetup());
         setLoginPassword(kLogin);
         setLocalBypass(1);
         cc::db::Engine::instance().closeAll();
@@ -75,7 +76,7 @@ protected:
 
 TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouched)
 {
-    const QStringList changed = ChangeDatabasePasswords(kLogin, kNewLogin);
+    const QStringList changed = cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
     EXPECT_EQ(changed, (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("SvrSumCC.ZCC")}));
 
     for (DbFile file : {DbFile::Main, DbFile::Current}) {
@@ -92,7 +93,7 @@ TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouche
 
     // The openers open the re-keyed files with the new log-in.
     SlotDatabases slot;
-    OpenFileCustomerOnline(slot);
+    cc::test::awaitTask(OpenFileCustomerOnline(slot));
     EXPECT_TRUE(slot.DepoDatabase->tableExists(QStringLiteral("Customer")));
 }
 
@@ -106,7 +107,7 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsNeitherMainFileChangesAndTheOperatorI
         {"the current database is held open by a connection",
          [] {
              static SlotDatabases holder;
-             OpenFileCustomerOnline(holder);
+             cc::test::awaitTask(OpenFileCustomerOnline(holder));
          },
          QStringLiteral("SvrSumCC.ZCC")},
         {"the local set-up row cannot be written after both re-keys",
@@ -123,7 +124,7 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsNeitherMainFileChangesAndTheOperatorI
         c.arrange();
         const QByteArray mainBefore = fileBytes(databasePath(DbFile::Main));
         try {
-            ChangeDatabasePasswords(kLogin, kNewLogin);
+            cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
             ADD_FAILURE() << "the change did not fail";
         } catch (const PasswordChangeError &error) {
             EXPECT_EQ(error.file(), c.failedFile);
@@ -146,7 +147,8 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsNeitherMainFileChangesAndTheOperatorI
 TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLogInFollows)
 {
     QFile::remove(databasePath(DbFile::Current));
-    EXPECT_EQ(ChangeDatabasePasswords(kLogin, kNewLogin), QStringList{QStringLiteral("MainZOTA.ZCC")});
+    EXPECT_EQ(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)),
+              QStringList{QStringLiteral("MainZOTA.ZCC")});
     EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword(kNewLogin)), 0);
     EXPECT_EQ(LoginPassword(), kNewLogin);
     EXPECT_EQ(storedPassword(DbFile::MainLocal, {}), kNewLogin);
