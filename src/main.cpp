@@ -18,7 +18,9 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -29,12 +31,23 @@ void say(const QString &line)
 }
 
 // The system's start-up sequence: machine checks, set-up, log-in and the main
-// window. It runs once, from the event loop, after the platform is ready; its
-// windows (on screen or unattended) live as long as the program.
-void runStartUpSequence(cc::startup::StartUpWindows &windows)
+// window. It runs once, as a coroutine started from the event loop after the
+// platform is ready (its boxes are awaited); its windows (on screen or
+// unattended) live as long as the program. A failure that nothing on the way
+// trapped ends the program instead of leaving it without a window.
+QCoro::Task<> runStartUpSequence(cc::startup::StartUpWindows &windows)
 {
     cc::startup::installStartUpHooks([&windows](int exitCode) { windows.endProgram(exitCode); });
-    cc::startup::Main(windows);
+    std::optional<QString> failure;
+    try {
+        co_await cc::startup::Main(windows);
+    } catch (const std::exception &error) {
+        failure = QString::fromLocal8Bit(error.what());
+    }
+    if (failure) {
+        say(QStringLiteral("the start failed: %1").arg(*failure));
+        windows.endProgram(1);
+    }
 }
 
 } // namespace

@@ -41,23 +41,30 @@ void logFailure(const QString &what, const std::exception &error)
     qWarning().noquote() << QStringLiteral("Calendar arrival: %1: %2").arg(what, QString::fromLocal8Bit(error.what()));
 }
 
-// A step of this subsystem inside the schema's sequence: what it throws is
-// logged, and the sequence goes on.
-std::function<void()> guarded(const QString &name, std::function<void()> step)
+using Step = std::function<QCoro::Task<>()>;
+
+QCoro::Task<> runLogged(QString name, Step step)
 {
-    return [name, step = std::move(step)] {
-        try {
-            step();
-        } catch (const std::exception &error) {
-            logFailure(name, error);
-        }
-    };
+    try {
+        co_await step();
+    } catch (const std::exception &error) {
+        logFailure(name, error);
+    }
 }
 
-void runStep(const char *name)
+// A step of this subsystem inside the schema's sequence: what it throws is
+// logged, and the sequence goes on.
+Step guarded(const QString &name, Step step)
 {
-    if (const ArrivalStep step = calendarArrivalStep(QLatin1String(name)))
-        step();
+    return [name, step = std::move(step)] { return runLogged(name, step); };
+}
+
+QCoro::Task<> runStep(const char *name)
+{
+    // In a local, not in the condition, while awaited (GCC 12).
+    const ArrivalStep step = calendarArrivalStep(QLatin1String(name));
+    if (step)
+        co_await step();
 }
 
 // The current database on a handle of the arrival's own.
@@ -89,14 +96,14 @@ dbaccess::DatabasePtr openHistoryDatabase(const QString &year)
 
 // Login pending cleared, the program's date moved to the working date, the
 // closing status read and saved with the working date.
-void recordClosingState()
+QCoro::Task<> recordClosingState()
 {
     startup::startValues().InfoCenterLoginPending = false;
     const QDate workingDate = calendarState().workingDate;
     if (workingDate.isValid())
         platform::SetSystemDate(workingDate);
-    ReadClosingStatus();
-    SaveClosingStatus(workingDate, workingDate);
+    co_await ReadClosingStatus();
+    co_await SaveClosingStatus(workingDate, workingDate);
 }
 
 void repairHistoryIndexes(const QString &year)
@@ -127,7 +134,7 @@ CalendarArrival::~CalendarArrival()
     dbaccess::retireHandle(std::move(m_mainZota));
 }
 
-void CalendarArrival::acceptPosition(const AcceptedPosition &accepted)
+QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
 {
     CalendarState &state = calendarState();
     state.values.position = accepted.position;
@@ -136,7 +143,7 @@ void CalendarArrival::acceptPosition(const AcceptedPosition &accepted)
     if (accepted.timeOfDay.isValid())
         platform::SetSystemTime(accepted.timeOfDay);
     try {
-        SaveCurrentDateParameter(accepted.position);
+        co_await SaveCurrentDateParameter(accepted.position);
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("current date parameter not saved"), error);
     }
@@ -222,7 +229,7 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
     const QString periodCode = state.values.currentPeriodCode();
     const QString year = periodCode.left(4);
 
-    runStep(arrival_step::kOpenMonitorHistory);
+    co_await runStep(arrival_step::kOpenMonitorHistory);
 
     schema::UpgradeContext context;
     context.dataSuffix = dbaccess::dataSuffix();
@@ -236,7 +243,10 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
     if (ArrivalStep convert = calendarArrivalStep(QLatin1String(arrival_step::kConvertInternalPriceList)))
         hooks.steps[QLatin1String(arrival_step::kConvertInternalPriceList)] = std::move(convert);
     hooks.steps[kClosingStateStep] = guarded(kClosingStateStep, recordClosingState);
-    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year] { repairHistoryIndexes(year); });
+    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year]() -> QCoro::Task<> {
+        repairHistoryIndexes(year);
+        co_return;
+    });
 
     dbaccess::DatabasePtr current = openCurrentDatabase();
     dbaccess::DatabasePtr history = openHistoryDatabase(year);
@@ -249,9 +259,9 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
     dbaccess::retireHandle(std::move(history));
     dbaccess::retireHandle(std::move(current));
 
-    runStep(arrival_step::kPurgePendingOrders);
-    runStep(arrival_step::kMigrateMultiCredit);
-    runStep(arrival_step::kRecountRemainingCredit);
+    co_await runStep(arrival_step::kPurgePendingOrders);
+    co_await runStep(arrival_step::kMigrateMultiCredit);
+    co_await runStep(arrival_step::kRecountRemainingCredit);
 
     writeProgramLocation();
 }

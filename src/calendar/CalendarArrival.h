@@ -31,8 +31,9 @@ public:
     // "@ACCEPTED@": the position and the location name into calendarState(),
     // the program's time of day to the info-center's, the position stored as
     // the current date parameter (a failure there is logged and passed over),
-    // and the item counters back to 0.
-    void acceptPosition(const AcceptedPosition &accepted);
+    // and the item counters back to 0. The current database's opener may show a
+    // box, which is awaited.
+    [[nodiscard]] QCoro::Task<> acceptPosition(AcceptedPosition accepted);
 
     // The n-th module-map item of the exchange is module n: row n of
     // `ConnectionMap<sfx>` and link table n take it (the link table even when

@@ -44,6 +44,16 @@ schema::InventoryLink inventoryLink()
     return link;
 }
 
+QCoro::Task<> runLogged(QString name, ArrivalStep step)
+{
+    try {
+        co_await step();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("Calendar arrival step %1 failed: %2")
+                                    .arg(name, QString::fromLocal8Bit(error.what()));
+    }
+}
+
 } // namespace
 
 void setCalendarArrivalStep(const QString &name, ArrivalStep step)
@@ -59,14 +69,7 @@ ArrivalStep calendarArrivalStep(const QString &name)
     const auto found = hooks().steps.find(name);
     if (found == hooks().steps.end())
         return {};
-    return [name, step = found->second] {
-        try {
-            step();
-        } catch (const std::exception &error) {
-            qWarning().noquote() << QStringLiteral("Calendar arrival step %1 failed: %2")
-                                        .arg(name, QString::fromLocal8Bit(error.what()));
-        }
-    };
+    return [name, step = found->second] { return runLogged(name, step); };
 }
 
 void setArrivalPriceListCreator(schema::TableMakerByName creator)

@@ -22,6 +22,7 @@
 #include "schema/PrincipalCodeLookUp.h"
 #include "schema/UpgradeRunner.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
@@ -36,7 +37,9 @@ inline constexpr auto kMigrateMultiCredit = "MigrateDivisionCustomersToMultiCred
 inline constexpr auto kRecountRemainingCredit = "RecountRemainingCredit";
 } // namespace arrival_step
 
-using ArrivalStep = std::function<void()>;
+// A step is awaited at its place (it may wait, e.g. for the answer to an
+// opener's box).
+using ArrivalStep = std::function<QCoro::Task<>()>;
 
 // Registers (or, with an empty step, removes) the step of that name.
 void setCalendarArrivalStep(const QString &name, ArrivalStep step);

@@ -108,18 +108,18 @@ bool commitWorkCopy(db::Database &db, const QString &copy)
 
 } // namespace
 
-void MakeCalenderWorkCopies(const QString &path, const QString &password)
+QCoro::Task<> MakeCalenderWorkCopies(QString path, QString password)
 {
     const dbaccess::DatabasePtr db = openQuietly(path, dbaccess::kMainZotaWorkspace, password);
     if (!db)
-        return;
+        co_return;
     const QStringList names = db->tableNames();
     for (const QString &name : names) {
         if (!name.startsWith(QLatin1String("year"), Qt::CaseInsensitive))
             continue;
         for (int retries = 0; !makeWorkCopy(*db, name); ++retries) {
-            const ui::Answer answer = ui::messageBox(QLatin1String(kWorkCopyInUseText), ui::Icon::Exclamation,
-                                                     ui::Buttons::RetryCancel);
+            const ui::Answer answer = co_await ui::messageBox(QLatin1String(kWorkCopyInUseText),
+                                                              ui::Icon::Exclamation, ui::Buttons::RetryCancel);
             const bool cancelled = answer != ui::Answer::Retry;
             if (cancelled || retries >= dbaccess::openRetryLimit())
                 throw dbaccess::DatabaseOpenError(QStringLiteral("MakeCalenderWorkCopies"), db::err::TableInUse,

@@ -7,6 +7,7 @@
 // the other, so either file can give the calendar back to the other.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace cc::calendar {
@@ -19,8 +20,9 @@ inline constexpr auto kWorkCopyInUseText =
 // "year" (letter case ignored) by a fresh copy of it. A copy that fails shows
 // the in-use box (Retry, Cancel); Cancel, or a failure after the retries the
 // open-retry setting allows, raises dbaccess::DatabaseOpenError, with
-// programEndAsked() for Cancel. A file that does not open is left alone.
-void MakeCalenderWorkCopies(const QString &path, const QString &password);
+// programEndAsked() for Cancel. A file that does not open is left alone. The
+// in-use box is awaited.
+[[nodiscard]] QCoro::Task<> MakeCalenderWorkCopies(QString path, QString password);
 
 // `CommitCalenderWorkCopies`: replaces every year table by its work copy (a
 // table whose name begins with "tmpyear", letter case ignored; the year table

@@ -43,27 +43,29 @@ TodayPeriod todayPeriodOf(const CalendarPosition &position)
             QString::number(position.internationalWeek), position.closingReport == 1};
 }
 
-void CalendarEditor::load(const QDate &workingDate)
+QCoro::Task<> CalendarEditor::load(QDate workingDate)
 {
     workingDate_ = workingDate.isValid() ? workingDate : platform::ProgramClock::today();
-    FindCalenderEnd();
+    co_await FindCalenderEnd();
     shownYear_ = workingDate_.year();
     shownMonth_ = workingDate_.month();
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     try {
         EnsureYearTable(db, shownYear_);
     } catch (const db::DbError &) {
         // A year table that cannot be made is looked for again when it is needed.
     }
-    MakeCalenderWorkCopies(dbaccess::databasePath(dbaccess::DbFile::Main),
-                           dbaccess::openPassword(dbaccess::PasswordFamily::Main));
+    co_await MakeCalenderWorkCopies(dbaccess::databasePath(dbaccess::DbFile::Main),
+                                    dbaccess::openPassword(dbaccess::PasswordFamily::Main));
     tableName_ = yearWorkCopyName(shownYear_);
 }
 
-void CalendarEditor::FindCalenderEnd()
+QCoro::Task<> CalendarEditor::FindCalenderEnd()
 {
     calendarEnd_.reset();
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     QStringList names = db.tableNames();
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) > 0;
@@ -81,7 +83,7 @@ void CalendarEditor::FindCalenderEnd()
             if (weeks.empty())
                 continue;
             calendarEnd_ = weeks.back().endDate;
-            return;
+            co_return;
         }
     }
 }
@@ -98,7 +100,7 @@ TodayPeriod CalendarEditor::ShowTodayPeriod(const CalendarPosition &position)
     return today;
 }
 
-void CalendarEditor::shownMonthChanged(int year, int month)
+QCoro::Task<> CalendarEditor::shownMonthChanged(int year, int month)
 {
     shownYear_ = year;
     shownMonth_ = month;
@@ -106,19 +108,20 @@ void CalendarEditor::shownMonthChanged(int year, int month)
     editedYear_ = QString::number(year).rightJustified(4, QLatin1Char('0'));
     ClearWeekGrid();
     tableName_ = yearWorkCopyName(year);
-    FillWeekGrid();
+    co_await FillWeekGrid();
 }
 
-void CalendarEditor::FillWeekGrid()
+QCoro::Task<> CalendarEditor::FillWeekGrid()
 {
     if (text::val(tableName_.right(4)) != shownYear_)
         tableName_ = yearWorkCopyName(shownYear_);
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     if (!db.tableExists(tableName_))
         CreateYearTable(db, tableName_);
     const std::optional<std::vector<WeekRow>> stored = readWeekRows(db, tableName_);
     if (!stored)
-        return;
+        co_return;
     if (stored->empty()) {
         std::vector<WeekRow> weeks;
         for (int week = 1; week <= kWeeksInYear; ++week)

@@ -7,7 +7,8 @@
 // what the operator chose (acceptRange, closingButtonClicked), and draws
 // grid() and periodLabel() afterwards. Refusals are shown as message boxes.
 // A MainZOTA that does not open has shown its box and ends the action; a
-// table that cannot be read or written raises db::DbError.
+// table that cannot be read or written raises db::DbError. Whatever opens
+// MainZOTA or shows a box is a coroutine: it awaits the box.
 // Everything is written to the work copies `tmpYear<yyyy>` of MainZOTA; the
 // year tables change only when the calendar is saved.
 #pragma once
@@ -17,6 +18,7 @@
 #include "calendar/WeekNumber.h"
 #include "calendar/WeekRangeRules.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QString>
 
@@ -52,11 +54,11 @@ public:
     // working date's year (made when missing) and fresh work copies of every
     // year table. The month calendar starts on the working date. Raises
     // dbaccess::DatabaseOpenError when the work copies cannot be made.
-    void load(const QDate &workingDate);
+    [[nodiscard]] QCoro::Task<> load(QDate workingDate);
 
     // `FindCalenderEnd`: the end of the last week of the highest period with
     // weeks in the latest year table that has any.
-    void FindCalenderEnd();
+    [[nodiscard]] QCoro::Task<> FindCalenderEnd();
 
     // `ShowEditedPeriod` and `ShowTodayPeriod`.
     void ShowEditedPeriod();
@@ -64,28 +66,28 @@ public:
 
     // The month calendar moved to another month (and on its first drawing):
     // the period label, the edited year and the grid follow it.
-    void shownMonthChanged(int year, int month);
+    [[nodiscard]] QCoro::Task<> shownMonthChanged(int year, int month);
 
     // `FillWeekGrid`: the weeks of the shown month's period from the work copy
     // of the shown year; a work copy that is missing or empty is made with 52
     // unassigned weeks first.
-    void FillWeekGrid();
+    [[nodiscard]] QCoro::Task<> FillWeekGrid();
     // `ClearWeekGrid`.
     void ClearWeekGrid() { grid_.clear(); }
 
     // A double-click on the week grid: the chosen range checked and, when every
     // rule is met, assigned. `currentRow` is the grid row clicked (0 = header).
-    RangeOutcome acceptRange(const DateRange &range, int currentRow);
+    [[nodiscard]] QCoro::Task<RangeOutcome> acceptRange(DateRange range, int currentRow);
 
     // The closing-week button beside grid row index + 1 (index 0 to 4), with
     // the range chosen in the month calendar at that moment.
-    void closingButtonClicked(int index, const DateRange &chosen);
+    [[nodiscard]] QCoro::Task<> closingButtonClicked(int index, DateRange chosen);
 
     // The checks and steps of an acceptance, each on its own.
-    bool CheckWeekOverlap(const DateRange &range);
-    bool CheckWeekContinuity(const DateRange &range);
-    void AssignWeekRange(const DateRange &range);
-    void ToggleClosingWeek();
+    [[nodiscard]] QCoro::Task<bool> CheckWeekOverlap(DateRange range);
+    [[nodiscard]] QCoro::Task<bool> CheckWeekContinuity(DateRange range);
+    [[nodiscard]] QCoro::Task<> AssignWeekRange(DateRange range);
+    [[nodiscard]] QCoro::Task<> ToggleClosingWeek();
 
     const WeekGrid &grid() const { return grid_; }
     const QString &periodLabel() const { return periodLabel_; }

@@ -16,32 +16,32 @@
 
 namespace cc::calendar {
 
-PositionOutcome FindCalenderPosition()
+QCoro::Task<PositionOutcome> FindCalenderPosition()
 {
     YearCalendars calendars;
     try {
-        dbaccess::OpenMainFile();
+        co_await dbaccess::OpenMainFile();
         calendars = readYearCalendars(*dbaccess::programDatabases().SetupDatabase);
     } catch (const dbaccess::DatabaseOpenError &) {
-        return PositionOutcome::NoCalendar;
+        co_return PositionOutcome::NoCalendar;
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("Year tables not read: %1").arg(error.description());
-        return PositionOutcome::NoCalendar;
+        co_return PositionOutcome::NoCalendar;
     }
     CalendarState &state = calendarState();
     const PositionResult result = findCalenderPosition(calendars, state.workingDate, state.values);
     state.values = result.values;
-    return result.outcome;
+    co_return result.outcome;
 }
 
-SetupRead loadCalendarValues()
+QCoro::Task<SetupRead> loadCalendarValues()
 {
     calendarState().workingDate = platform::ProgramClock::today();
-    const SetupRead setup = ReadMasterComputerSetup();
-    FindCalenderPosition();
-    LoadConnectionMapLinks();
+    const SetupRead setup = co_await ReadMasterComputerSetup();
+    co_await FindCalenderPosition();
+    co_await LoadConnectionMapLinks();
     installCurrentPeriodSource();
-    return setup;
+    co_return setup;
 }
 
 } // namespace cc::calendar

@@ -8,6 +8,7 @@
 #include "calendar/CalendarPosition.h"
 #include "calendar/MasterSetupReader.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 
 namespace cc::calendar {
@@ -15,8 +16,8 @@ namespace cc::calendar {
 // `FindCalenderPosition`: the position, closing dates and week lists of the
 // working date of calendarState(), from every year table of MainZOTA. When
 // MainZOTA does not open the values stay as they were (NoCalendar is
-// returned). Reads no set-up: callers read it first, as the service does.
-PositionOutcome FindCalenderPosition();
+// returned, once its box has been answered). Reads no set-up: callers read it first, as the service does.
+[[nodiscard]] QCoro::Task<PositionOutcome> FindCalenderPosition();
 
 // The load of the master calendar service, each step going on when one
 // before it failed: the working date := the program clock's date,
@@ -24,6 +25,6 @@ PositionOutcome FindCalenderPosition();
 // then the history openers take their current period from these values. The
 // result is that of the set-up read: TableNotOpened is the failure on which
 // start-up ends the program.
-SetupRead loadCalendarValues();
+[[nodiscard]] QCoro::Task<SetupRead> loadCalendarValues();
 
 } // namespace cc::calendar

@@ -19,38 +19,39 @@ namespace cc::calendar {
 
 namespace {
 
-LoginVerdict checkAgainstTables(const ServiceRequest &request)
+QCoro::Task<LoginVerdict> checkAgainstTables(ServiceRequest request)
 {
-    if (ReadMasterComputerSetup() != SetupRead::Read)
-        return LoginVerdict::IdentityRefused;
+    const SetupRead setup = co_await ReadMasterComputerSetup();
+    if (setup != SetupRead::Read)
+        co_return LoginVerdict::IdentityRefused;
     db::Database &db = *dbaccess::programDatabases().SetupDatabase;
     const std::optional<std::vector<ConnectionMapRow>> moduleMap = readConnectionMap(db);
     const LinkTables links = LinkTables::fromConnectionMap(moduleMap.value_or(std::vector<ConnectionMapRow>{}));
-    return checkCalendarLogin(request, calendarState().setup, links, readRegistrations(db));
+    co_return checkCalendarLogin(request, calendarState().setup, links, readRegistrations(db));
 }
 
 } // namespace
 
-LoginAnswer answerCalendarLogin(const ServiceRequest &request)
+QCoro::Task<LoginAnswer> answerCalendarLogin(ServiceRequest request)
 {
     LoginVerdict verdict = LoginVerdict::IdentityRefused;
     try {
-        verdict = checkAgainstTables(request);
+        verdict = co_await checkAgainstTables(request);
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("Calendar log-in refused, set-up not readable: %1")
                                     .arg(error.description());
     }
     if (verdict != LoginVerdict::PositionReply)
-        return {refusalText(verdict), false};
+        co_return LoginAnswer{refusalText(verdict), false};
 
-    FindCalenderPosition();
+    co_await FindCalenderPosition();
     const CalendarState &state = calendarState();
     const AcceptedPosition accepted{state.values.position, state.setup.values.locationName, state.workingDate,
                                     platform::ProgramClock::time()};
     LoginAnswer answer;
     answer.reply = positionReply(accepted);
     answer.accepted = answer.reply.startsWith(wire::kAccepted);
-    return answer;
+    co_return answer;
 }
 
 } // namespace cc::calendar

@@ -6,6 +6,7 @@
 
 #include "calendar/LoginRequest.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace cc::calendar {
@@ -16,7 +17,8 @@ struct LoginAnswer {
 };
 
 // For a request whose isLogin() holds. Set-up that cannot be read refuses the
-// log-in as an unknown identity (nothing is accepted without a set-up row).
-LoginAnswer answerCalendarLogin(const ServiceRequest &request);
+// log-in as an unknown identity (nothing is accepted without a set-up row). A
+// box of the set-up's opener is awaited: only this request waits for it.
+[[nodiscard]] QCoro::Task<LoginAnswer> answerCalendarLogin(ServiceRequest request);
 
 } // namespace cc::calendar

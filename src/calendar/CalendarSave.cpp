@@ -40,20 +40,22 @@ CalenderSaved &savedValue()
 }
 
 // Both period rules; the first that fails has said why.
-bool workCopiesPass()
+QCoro::Task<bool> workCopiesPass()
 {
     bool pass = false;
-    runEditorStep([&] {
-        db::Database &db = openMainZota();
-        if (!CheckClosingWeeks(db))
-            return;
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        db::Database *opened = co_await openMainZota();
+        db::Database &db = *opened;
+        const bool closing = co_await CheckClosingWeeks(db);
+        if (!closing)
+            co_return;
         if (!CheckFourWeeks(db)) {
-            ui::messageBox(QLatin1String(windowtext::kFourWeeks), ui::Icon::Information);
-            return;
+            co_await ui::messageBox(QLatin1String(windowtext::kFourWeeks), ui::Icon::Information);
+            co_return;
         }
         pass = true;
-    });
-    return pass;
+    }());
+    co_return pass;
 }
 
 } // namespace
@@ -78,20 +80,21 @@ void setAfterWorkStationSave(std::function<void()> hook)
     hooks().workStation = std::move(hook);
 }
 
-SaveOutcome saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupEditor &setup)
+QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupEditor &setup)
 {
-    if (!workCopiesPass())
-        return SaveOutcome::Refused;
-    const ui::Answer answer = ui::messageBox(QLatin1String(windowtext::kSaveQuestion), ui::Icon::Question,
-                                             ui::Buttons::YesNo, ui::Answer::No);
+    const bool pass = co_await workCopiesPass();
+    if (!pass)
+        co_return SaveOutcome::Refused;
+    const ui::Answer answer = co_await ui::messageBox(QLatin1String(windowtext::kSaveQuestion), ui::Icon::Question,
+                                                      ui::Buttons::YesNo, ui::Answer::No);
     if (answer != ui::Answer::Yes)
-        return SaveOutcome::Declined;
+        co_return SaveOutcome::Declined;
 
     const QString mainPath = dbaccess::databasePath(dbaccess::DbFile::Main);
     if (!CommitCalenderWorkCopies(mainPath, dbaccess::openPassword(dbaccess::PasswordFamily::Main))) {
         // The edits are still in the work copies: the window stays open.
-        ui::messageBox(QLatin1String(kCommitFailedText), ui::Icon::Critical);
-        return SaveOutcome::Refused;
+        co_await ui::messageBox(QLatin1String(kCommitFailedText), ui::Icon::Critical);
+        co_return SaveOutcome::Refused;
     }
     setCalenderSaved(CalenderSaved::Saved);
 
@@ -101,9 +104,9 @@ SaveOutcome saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupEditor &setup)
     dbaccess::CreateDatabaseIfMissing(currentPath, dbaccess::PasswordFamily::Main);
     CopyCalenderTables(mainPath, currentPath);
 
-    moduleMap.SaveModuleMap();
-    setup.SaveComputerSetup();
-    return SaveOutcome::Saved;
+    co_await moduleMap.SaveModuleMap();
+    co_await setup.SaveComputerSetup();
+    co_return SaveOutcome::Saved;
 }
 
 void runAfterCalendarSave()
@@ -116,14 +119,14 @@ void runAfterCalendarSave()
         qWarning("Calendar saved: no follow-up installed for this computer's role");
 }
 
-bool confirmExit()
+QCoro::Task<bool> confirmExit()
 {
-    const ui::Answer answer = ui::messageBox(QLatin1String(windowtext::kExitQuestion), ui::Icon::Question,
-                                             ui::Buttons::OKCancel, ui::Answer::Cancel);
+    const ui::Answer answer = co_await ui::messageBox(QLatin1String(windowtext::kExitQuestion), ui::Icon::Question,
+                                                      ui::Buttons::OKCancel, ui::Answer::Cancel);
     if (answer != ui::Answer::OK)
-        return false;
+        co_return false;
     setCalenderSaved(CalenderSaved::Exited);
-    return true;
+    co_return true;
 }
 
 } // namespace cc::calendar

@@ -7,6 +7,8 @@
 // installs.
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 #include <functional>
 
 namespace cc::calendar {
@@ -34,8 +36,9 @@ enum class SaveOutcome {
     Saved,     // everything stored: the window closes, then runAfterCalendarSave()
 };
 
-// Save-Exit up to the closing of the window.
-SaveOutcome saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupEditor &setup);
+// Save-Exit up to the closing of the window; its boxes are awaited. The
+// editors must outlive the task.
+[[nodiscard]] QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupEditor &setup);
 
 // What follows a save once the window has closed: the hook of this
 // computer's role.
@@ -43,6 +46,6 @@ void runAfterCalendarSave();
 
 // Exit: asks "Are you sure want to Exit ?" (OK, Cancel; Cancel the default);
 // OK sets the saved value to 5 and answers true.
-bool confirmExit();
+[[nodiscard]] QCoro::Task<bool> confirmExit();
 
 } // namespace cc::calendar

@@ -18,14 +18,14 @@ namespace {
 
 constexpr int kFewestPeriodWeeks = 4;
 
-void inform(const char *text)
+QCoro::Task<> inform(const char *text)
 {
-    ui::messageBox(QLatin1String(text), ui::Icon::Information);
+    co_await ui::messageBox(QLatin1String(text), ui::Icon::Information);
 }
 
 } // namespace
 
-bool CheckClosingWeeks(db::Database &db)
+QCoro::Task<bool> CheckClosingWeeks(db::Database &db)
 {
     std::array<bool, kPeriodsInYear> marked{};
     for (const QString &table : db.tableNames()) {
@@ -38,16 +38,16 @@ bool CheckClosingWeeks(db::Database &db)
             if (weeks.empty())
                 continue;
             if (!weeks.back().isClosingWeek()) {
-                inform(windowtext::kLastWeekClosing);
-                return false;
+                co_await inform(windowtext::kLastWeekClosing);
+                co_return false;
             }
         }
     }
     if (std::find(marked.begin(), marked.end(), false) != marked.end()) {
-        inform(windowtext::kOneClosingWeek);
-        return false;
+        co_await inform(windowtext::kOneClosingWeek);
+        co_return false;
     }
-    return true;
+    co_return true;
 }
 
 bool CheckFourWeeks(db::Database &db)

@@ -3,6 +3,8 @@
 // period that has weeks has at least four.
 #pragma once
 
+#include <QCoro/QCoroTask>
+
 namespace cc::db {
 class Database;
 }
@@ -14,8 +16,9 @@ namespace cc::calendar {
 // each period with weeks is a closing week. Otherwise it shows "Last week of
 // each period must be set to 'Closing-Week'.". A file without any work copy
 // fails with "You must assign at least 1 (one) Closing week for each
-// Period-Month.". db::DbError when a work copy cannot be read.
-bool CheckClosingWeeks(db::Database &db);
+// Period-Month.". The task ends with db::DbError when a work copy cannot be
+// read. The message is awaited; `db` must outlive the task.
+[[nodiscard]] QCoro::Task<bool> CheckClosingWeeks(db::Database &db);
 
 // `CheckFourWeeks`: true when no period of a work copy (a table whose name
 // begins with "tmpYear" in exactly that case) has 1, 2 or 3 weeks. Shows

@@ -37,14 +37,14 @@ void writeRow(db::Recordset &set, const ClosingStatusRow &row)
 }
 
 // MainZOTA in the program's SetupDatabase; nullptr when it did not open.
-db::Database *openMainZota()
+QCoro::Task<db::Database *> openMainZota()
 {
     try {
-        dbaccess::OpenMainFile();
+        co_await dbaccess::OpenMainFile();
     } catch (const dbaccess::DatabaseOpenError &) {
-        return nullptr;
+        co_return nullptr;
     }
-    return dbaccess::programDatabases().SetupDatabase.get();
+    co_return dbaccess::programDatabases().SetupDatabase.get();
 }
 
 } // namespace
@@ -72,26 +72,26 @@ std::optional<ClosingStatusRow> readClosingStatusRow(db::Database &db)
     return row;
 }
 
-bool ReadClosingStatus()
+QCoro::Task<bool> ReadClosingStatus()
 {
-    db::Database *db = openMainZota();
+    db::Database *db = co_await openMainZota();
     if (!db)
-        return false;
+        co_return false;
     try {
         ClosingStatus &held = calendarState().closing;
         held = readClosingStatus(readClosingStatusRow(*db), held);
-        return true;
+        co_return true;
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("Closing status not read: %1").arg(error.description());
-        return false;
+        co_return false;
     }
 }
 
-bool SaveClosingStatus(const QDate &lastRunDate, const QDate &closingEndDate)
+QCoro::Task<bool> SaveClosingStatus(QDate lastRunDate, QDate closingEndDate)
 {
-    db::Database *db = openMainZota();
+    db::Database *db = co_await openMainZota();
     if (!db)
-        return false;
+        co_return false;
     CalendarState &state = calendarState();
     try {
         db::JoinedStep step(QStringLiteral("closing state"));
@@ -110,10 +110,10 @@ bool SaveClosingStatus(const QDate &lastRunDate, const QDate &closingEndDate)
         state.closing = save.values;
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("Closing status not saved: %1").arg(error.description());
-        return false;
+        co_return false;
     }
     CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Main), dbaccess::databasePath(dbaccess::DbFile::Current));
-    return true;
+    co_return true;
 }
 
 } // namespace cc::calendar

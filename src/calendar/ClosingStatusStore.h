@@ -5,6 +5,7 @@
 
 #include "calendar/ClosingStatus.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 
 #include <optional>
@@ -24,8 +25,9 @@ std::optional<ClosingStatusRow> readClosingStatusRow(db::Database &db);
 
 // `ReadClosingStatus`: the first row into calendarState().closing, or only the
 // no-closing-status flag when the table is empty. False, with nothing changed,
-// when MainZOTA or the table cannot be opened (the opener's box was shown).
-bool ReadClosingStatus();
+// when MainZOTA or the table cannot be opened (the opener's box was shown and
+// awaited).
+[[nodiscard]] QCoro::Task<bool> ReadClosingStatus();
 
 // `SaveClosingStatus`: the first exchange adds the row, later ones rewrite the
 // run date, the closing-end date and the status (the position's ClosingReport),
@@ -33,6 +35,6 @@ bool ReadClosingStatus();
 // database. Uses the last-closing date and the position of calendarState().
 // False, with nothing written or copied, when MainZOTA, the table or the write
 // fails.
-bool SaveClosingStatus(const QDate &lastRunDate, const QDate &closingEndDate);
+[[nodiscard]] QCoro::Task<bool> SaveClosingStatus(QDate lastRunDate, QDate closingEndDate);
 
 } // namespace cc::calendar

@@ -57,29 +57,37 @@ void editOrAddRow(db::Recordset &table)
         table.addNew();
 }
 
-// Runs `write` on the main row and stores it; nothing while the row is missing.
-void storeInMainRow(const std::function<void(db::Recordset &)> &write)
+using RowWrite = std::function<void(db::Recordset &)>;
+
+QCoro::Task<> writeMainRow(RowWrite write)
 {
-    runEditorStep([&] {
-        db::Recordset &main = OpenMainComputerSetup();
-        if (!editFirstRow(main))
-            return;
-        write(main);
-        main.update();
-        main.close();
-    });
+    db::Recordset *main = co_await OpenMainComputerSetup();
+    if (!editFirstRow(*main))
+        co_return;
+    write(*main);
+    main->update();
+    main->close();
+}
+
+QCoro::Task<> writeLocalRow(RowWrite write)
+{
+    db::Recordset *local = co_await OpenMainLocalSetup();
+    editOrAddRow(*local);
+    write(*local);
+    local->update();
+    local->close();
+}
+
+// Runs `write` on the main row and stores it; nothing while the row is missing.
+QCoro::Task<> storeInMainRow(RowWrite write)
+{
+    co_await runEditorStep(writeMainRow(std::move(write)));
 }
 
 // Runs `write` on the local row (added when missing) and stores it.
-void storeInLocalRow(const std::function<void(db::Recordset &)> &write)
+QCoro::Task<> storeInLocalRow(RowWrite write)
 {
-    runEditorStep([&] {
-        db::Recordset &local = OpenMainLocalSetup();
-        editOrAddRow(local);
-        write(local);
-        local.update();
-        local.close();
-    });
+    co_await runEditorStep(writeLocalRow(std::move(write)));
 }
 
 QString locationAsBoxTakesIt(const QString &text)
@@ -118,15 +126,20 @@ int ComputerSetupEditor::chooseModule(int module)
     return form_.module;
 }
 
-void ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
+QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
 {
     dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
     // The stored module is shown as it is, whatever the box lets one choose.
     if (isModuleNumber(copies.ModuleOfInfoCenter))
         form_.module = copies.ModuleOfInfoCenter;
 
-    runEditorStep([&] {
-        db::Recordset &source = firstTimeSetup ? OpenMainLocalSetup() : OpenMainComputerSetup();
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        db::Recordset *opened = nullptr;
+        if (firstTimeSetup)
+            opened = co_await OpenMainLocalSetup();
+        else
+            opened = co_await OpenMainComputerSetup();
+        db::Recordset &source = *opened;
         if (source.recordCount() > 0) {
             source.moveFirst();
             form_.address = textOf(source, "MasterCalenderTCPIP");
@@ -142,10 +155,11 @@ void ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
                 form_.location = textOf(source, "LocationName");
         }
         source.close();
-    });
+    }());
 
-    runEditorStep([&] {
-        db::Recordset &main = OpenMainComputerSetup();
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        db::Recordset *opened = co_await OpenMainComputerSetup();
+        db::Recordset &main = *opened;
         if (editFirstRow(main)) {
             copies.ComputerSetupCalender = qint16(numberOf(main, "ComputerSetupCalender"));
             copies.MasterCalenderTCPIP = text::trimBlanks(form_.address);
@@ -177,41 +191,41 @@ void ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
         }
         main.update();
         main.close();
-    });
+    }());
     // The box shows the address the row now holds, so that the save keeps it.
     if (text::trimBlanks(form_.address).isEmpty())
         form_.address = copies.MasterCalenderTCPIP;
 
     form_.serverRole = copies.ComputerSetupCalender != kWorkStationRole;
-    activate();
-    setWeeklyClosing(copies.ClosingCalender == 2);
-    setBypass(copies.ShowMasterServer == 1);
+    co_await activate();
+    co_await setWeeklyClosing(copies.ClosingCalender == 2);
+    co_await setBypass(copies.ShowMasterServer == 1);
 }
 
-void ComputerSetupEditor::activate()
+QCoro::Task<> ComputerSetupEditor::activate()
 {
     if (form_.serverRole)
-        Option1_Click();
+        co_await Option1_Click();
     else
-        Option2_Click();
+        co_await Option2_Click();
 }
 
-void ComputerSetupEditor::Option1_Click()
+QCoro::Task<> ComputerSetupEditor::Option1_Click()
 {
     form_.serverRole = true;
-    storeRole(kServerRoleValue, true);
+    co_await storeRole(kServerRoleValue, true);
 }
 
-void ComputerSetupEditor::Option2_Click()
+QCoro::Task<> ComputerSetupEditor::Option2_Click()
 {
     form_.serverRole = false;
-    storeRole(kWorkStationRole, false);
+    co_await storeRole(kWorkStationRole, false);
 }
 
-void ComputerSetupEditor::storeRole(int role, bool refreshAll)
+QCoro::Task<> ComputerSetupEditor::storeRole(int role, bool refreshAll)
 {
     dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
-    storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](db::Recordset &main) {
         setNumber(main, "ComputerSetupCalender", role);
         copies.ComputerSetupCalender = qint16(role);
         copies.ClosingCalender = numberOf(main, "ClosingCalender");
@@ -223,13 +237,13 @@ void ComputerSetupEditor::storeRole(int role, bool refreshAll)
             copies.ModuleOfInfoCenter = qint16(numberOf(main, "ModuleOfInfoCenter"));
         }
     });
-    StoreRoleInLocalSetup();
+    co_await StoreRoleInLocalSetup();
 }
 
-void ComputerSetupEditor::StoreRoleInLocalSetup()
+QCoro::Task<> ComputerSetupEditor::StoreRoleInLocalSetup()
 {
     const dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
-    storeInLocalRow([&](db::Recordset &local) {
+    co_await storeInLocalRow([&](db::Recordset &local) {
         setNumber(local, "ComputerSetupCalender", copies.ComputerSetupCalender);
         setText(local, "MasterCalenderTCPIP", form_.address);
         setNumber(local, "ClosingCalender", copies.ClosingCalender);
@@ -239,50 +253,50 @@ void ComputerSetupEditor::StoreRoleInLocalSetup()
     });
 }
 
-void ComputerSetupEditor::addressLeft()
+QCoro::Task<> ComputerSetupEditor::addressLeft()
 {
-    storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](db::Recordset &main) {
         dbaccess::computerSetup().MasterCalenderTCPIP = storedText(form_.address);
         setText(main, "MasterCalenderTCPIP", form_.address);
     });
 }
 
-void ComputerSetupEditor::loginPasswordLeft()
+QCoro::Task<> ComputerSetupEditor::loginPasswordLeft()
 {
-    storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](db::Recordset &main) {
         dbaccess::computerSetup().MasterCalenderTCPIP = text::trimBlanks(form_.address);
         main.setValue(QStringLiteral("RemoteTCPIPPassword"), text::trimBlanks(form_.loginPassword) + QLatin1Char(' '));
     });
 }
 
-void ComputerSetupEditor::locationLeft()
+QCoro::Task<> ComputerSetupEditor::locationLeft()
 {
-    storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](db::Recordset &main) {
         dbaccess::computerSetup().LocationName = storedText(form_.location);
         if (main.fieldIndex(QStringLiteral("LocationName")) >= 0)
             setText(main, "LocationName", form_.location);
     });
 }
 
-void ComputerSetupEditor::setWeeklyClosing(bool ticked)
+QCoro::Task<> ComputerSetupEditor::setWeeklyClosing(bool ticked)
 {
     if (form_.weeklyClosing == ticked)
-        return;
+        co_return;
     form_.weeklyClosing = ticked;
-    weeklyClosingClicked();
+    co_await weeklyClosingClicked();
 }
 
-void ComputerSetupEditor::setBypass(bool ticked)
+QCoro::Task<> ComputerSetupEditor::setBypass(bool ticked)
 {
     if (form_.bypass == ticked)
-        return;
+        co_return;
     form_.bypass = ticked;
-    bypassClicked();
+    co_await bypassClicked();
 }
 
-void ComputerSetupEditor::weeklyClosingClicked()
+QCoro::Task<> ComputerSetupEditor::weeklyClosingClicked()
 {
-    storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](db::Recordset &main) {
         setNumber(main, "ClosingCalender", form_.weeklyClosing ? kMonthlyClosing + 1 : kMonthlyClosing);
     });
 }
@@ -292,29 +306,30 @@ QString ComputerSetupEditor::keptLoginPassword() const
     return dbaccess::storedLoginPassword(dbaccess::LoginPassword(), form_.bypass);
 }
 
-void ComputerSetupEditor::bypassClicked()
+QCoro::Task<> ComputerSetupEditor::bypassClicked()
 {
     dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
     const int bypass = form_.bypass ? 1 : 0;
     const QString kept = keptLoginPassword();
     copies.ShowMasterServer = qint16(bypass);
     copies.AutoLoginPassword = kept;
-    storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](db::Recordset &main) {
         setNumber(main, "ShowMasterServer", bypass);
         setText(main, "AutoLoginPassword", kept);
     });
-    storeInLocalRow([&](db::Recordset &local) {
+    co_await storeInLocalRow([&](db::Recordset &local) {
         setNumber(local, "ShowMasterServer", bypass);
         setText(local, "AutoLoginPassword", kept);
     });
 }
 
-void ComputerSetupEditor::SaveComputerSetup()
+QCoro::Task<> ComputerSetupEditor::SaveComputerSetup()
 {
     dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
     const QString kept = keptLoginPassword();
-    runEditorStep([&] {
-        db::Recordset &main = OpenMainComputerSetup();
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        db::Recordset *opened = co_await OpenMainComputerSetup();
+        db::Recordset &main = *opened;
         editOrAddRow(main);
         setText(main, "MasterCalenderTCPIP", form_.address);
         setText(main, "RemoteTCPIPPassword", form_.loginPassword);
@@ -328,14 +343,14 @@ void ComputerSetupEditor::SaveComputerSetup()
         copies.RemoteTCPIPPassword = text::trimBlanks(form_.loginPassword);
         copies.ModuleOfInfoCenter = qint16(form_.module);
         copies.LocationName = storedText(form_.location);
-    });
-    SaveLocalComputerSetup();
+    }());
+    co_await SaveLocalComputerSetup();
 }
 
-void ComputerSetupEditor::SaveLocalComputerSetup()
+QCoro::Task<> ComputerSetupEditor::SaveLocalComputerSetup()
 {
     const QString kept = keptLoginPassword();
-    storeInLocalRow([&](db::Recordset &local) {
+    co_await storeInLocalRow([&](db::Recordset &local) {
         setText(local, "MasterCalenderTCPIP", form_.address);
         setText(local, "RemoteTCPIPPassword", form_.loginPassword);
         setNumber(local, "ModuleOfInfoCenter", form_.module);

@@ -6,9 +6,12 @@
 //
 // The window keeps form() equal to its boxes and calls the handler of the box
 // the operator has just left or clicked; each handler stores at once, as the
-// window's boxes do. The module box stores only with SaveComputerSetup.
+// window's boxes do. The module box stores only with SaveComputerSetup. A
+// handler that stores is a coroutine: a file that does not open, or a write
+// that fails, shows a box that the handler awaits.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace cc::calendar {
@@ -46,22 +49,22 @@ public:
     // in its first-time set-up, else from the main row; the main row made or
     // completed (role, address); the role option and the two check boxes set
     // as the copies say, their handlers running where their state changes.
-    void LoadComputerSetup(bool firstTimeSetup = false);
+    [[nodiscard]] QCoro::Task<> LoadComputerSetup(bool firstTimeSetup = false);
 
     // The role options (also run by the window's activation).
-    void Option1_Click();  // "As &Server"
-    void Option2_Click();  // "As &Work-Station"
-    void activate();       // the handler of the selected option
+    [[nodiscard]] QCoro::Task<> Option1_Click();  // "As &Server"
+    [[nodiscard]] QCoro::Task<> Option2_Click();  // "As &Work-Station"
+    [[nodiscard]] QCoro::Task<> activate();       // the handler of the selected option
 
     // Leaving a box, clicking a check box: stored at once in the main row
     // (nothing while it is missing).
-    void addressLeft();
-    void loginPasswordLeft();
-    void locationLeft();
-    void setWeeklyClosing(bool ticked);  // runs the handler when the state changes
-    void setBypass(bool ticked);         // runs the handler when the state changes
-    void weeklyClosingClicked();
-    void bypassClicked();
+    [[nodiscard]] QCoro::Task<> addressLeft();
+    [[nodiscard]] QCoro::Task<> loginPasswordLeft();
+    [[nodiscard]] QCoro::Task<> locationLeft();
+    [[nodiscard]] QCoro::Task<> setWeeklyClosing(bool ticked);  // runs the handler when the state changes
+    [[nodiscard]] QCoro::Task<> setBypass(bool ticked);         // runs the handler when the state changes
+    [[nodiscard]] QCoro::Task<> weeklyClosingClicked();
+    [[nodiscard]] QCoro::Task<> bypassClicked();
 
     // The module box: "Inventory" (1), "Sales Call-Cycle" (4, a server that
     // is its own info-center) and "General Ledger" (11) may be chosen; any
@@ -72,12 +75,12 @@ public:
     // `SaveComputerSetup`, then `SaveLocalComputerSetup`: address, link
     // password, module, stored log-in password and location into the main
     // row, and the first four into the local row (rows made when missing).
-    void SaveComputerSetup();
+    [[nodiscard]] QCoro::Task<> SaveComputerSetup();
 
 private:
-    void storeRole(int role, bool refreshAll);
-    void StoreRoleInLocalSetup();
-    void SaveLocalComputerSetup();
+    QCoro::Task<> storeRole(int role, bool refreshAll);
+    QCoro::Task<> StoreRoleInLocalSetup();
+    QCoro::Task<> SaveLocalComputerSetup();
     QString keptLoginPassword() const;
 
     Defaults defaults_;

@@ -30,33 +30,35 @@ DateParameterRow readRow(const db::Recordset &set)
 
 } // namespace
 
-dbaccess::RecordsetPtr OpenDateParameter()
+QCoro::Task<dbaccess::RecordsetPtr> OpenDateParameter()
 {
-    dbaccess::OpenFileInventory();
+    co_await dbaccess::OpenFileInventory();
     db::Database &db = *dbaccess::programDatabases().GlobalCurrentDatabase;
     if (!db.tableExists(kTable))
         createCalendarTable(db, currentDateParameterLayout(), kTable);
-    return db.openRecordset(kTable, db::RecordsetType::Table);
+    co_return db.openRecordset(kTable, db::RecordsetType::Table);
 }
 
-DateParameterRow LoadCurrentDateParameter()
+QCoro::Task<DateParameterRow> LoadCurrentDateParameter()
 {
-    const dbaccess::RecordsetPtr set = OpenDateParameter();
-    if (const std::optional<DateParameterRow> missing = missingDateParameterRow(!set->eof(), platform::ProgramClock::today())) {
+    const dbaccess::RecordsetPtr set = co_await OpenDateParameter();
+    const std::optional<DateParameterRow> missing =
+        missingDateParameterRow(!set->eof(), platform::ProgramClock::today());
+    if (missing) {
         set->addNew();
         writeRow(*set, *missing);
         set->update();
         set->close();
-        return *missing;
+        co_return *missing;
     }
     const DateParameterRow row = readRow(*set);
     set->close();
-    return row;
+    co_return row;
 }
 
-void SaveCurrentDateParameter(const DateParameterRow &position)
+QCoro::Task<> SaveCurrentDateParameter(DateParameterRow position)
 {
-    const dbaccess::RecordsetPtr set = OpenDateParameter();
+    const dbaccess::RecordsetPtr set = co_await OpenDateParameter();
     if (set->eof())
         set->addNew();
     else

@@ -6,22 +6,24 @@
 
 #include "db/DatabaseHandles.h"
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace cc::calendar {
 
 // `OpenDateParameter`: the current database open in the program's
 // GlobalCurrentDatabase handle (its opener's box and DatabaseOpenError when it
-// does not open) and the table open, made first when it is missing. A failure
-// to make the table reaches the caller as db::DbError.
-dbaccess::RecordsetPtr OpenDateParameter();
+// does not open, the box awaited) and the table open, made first when it is
+// missing. A failure to make the table reaches the caller as db::DbError.
+[[nodiscard]] QCoro::Task<dbaccess::RecordsetPtr> OpenDateParameter();
 
 // `LoadCurrentDateParameter`: adds the row of a table without one (both dates
-// the program's today, every number 0) and returns the row as stored.
-DateParameterRow LoadCurrentDateParameter();
+// the program's today, every number 0) and answers the row as stored.
+[[nodiscard]] QCoro::Task<DateParameterRow> LoadCurrentDateParameter();
 
 // `SaveCurrentDateParameter`: writes the position over the first row, or adds
 // it when the table has none.
-void SaveCurrentDateParameter(const DateParameterRow &position);
+[[nodiscard]] QCoro::Task<> SaveCurrentDateParameter(DateParameterRow position);
 
 } // namespace cc::calendar

@@ -9,17 +9,20 @@
 
 namespace cc::calendar {
 
-bool runEditorStep(const std::function<void()> &step)
+QCoro::Task<bool> runEditorStep(QCoro::Task<> step)
 {
+    QString failure;
     try {
-        step();
-        return true;
+        co_await step;
+        co_return true;
     } catch (const dbaccess::DatabaseOpenError &error) {
         qWarning().noquote() << QStringLiteral("Calendar window: %1 failed: %2").arg(error.opener(), error.description());
+        co_return false;
     } catch (const db::DbError &error) {
-        ui::messageBox(error.description(), ui::Icon::Critical);
+        failure = error.description();
     }
-    return false;
+    co_await ui::messageBox(failure, ui::Icon::Critical);
+    co_return false;
 }
 
 } // namespace cc::calendar

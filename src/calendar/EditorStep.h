@@ -4,11 +4,12 @@
 // window.
 #pragma once
 
-#include <functional>
+#include <QCoro/QCoroTask>
 
 namespace cc::calendar {
 
-// True when the step ran to its end.
-bool runEditorStep(const std::function<void()> &step);
+// Awaits the step (a coroutine already started; what it throws is kept in its
+// task); true when the step ran to its end.
+[[nodiscard]] QCoro::Task<bool> runEditorStep(QCoro::Task<> step);
 
 } // namespace cc::calendar

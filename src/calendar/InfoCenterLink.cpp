@@ -108,7 +108,7 @@ public:
         const bool connected = co_await m_link.connectTo(m_target.address, m_target.port, m_settings.login);
         if (!connected) {
             const QString message = m_link.connectError() + QStringLiteral(" (") + m_target.address + QLatin1Char(')');
-            ui::messageBox(message, ui::Icon::Information);
+            co_await ui::messageBox(message, ui::Icon::Information);
             co_return LinkResult{LinkOutcome::ConnectFailed, message};
         }
         const bool sent =
@@ -123,9 +123,9 @@ public:
                 m_link.close();
                 co_return ended();
             case net::LinkReply::Kind::WrongVersion:
-                co_return peerRefused(LinkOutcome::WrongVersion, net::kWrongVersion);
+                co_return co_await peerRefused(LinkOutcome::WrongVersion, net::kWrongVersion);
             case net::LinkReply::Kind::InvalidPassword:
-                co_return peerRefused(LinkOutcome::NoAnswer, net::kInvalidPassword);
+                co_return co_await peerRefused(LinkOutcome::NoAnswer, net::kInvalidPassword);
             case net::LinkReply::Kind::Text:
                 break;
             }
@@ -158,20 +158,20 @@ private:
         return noAnswer("No answer from the info-center.");
     }
 
-    LinkResult peerRefused(LinkOutcome outcome, const QString &text)
+    QCoro::Task<LinkResult> peerRefused(LinkOutcome outcome, QString text)
     {
         m_link.close();
-        ui::messageBox(text, ui::Icon::Information);
-        return {outcome, text};
+        co_await ui::messageBox(text, ui::Icon::Information);
+        co_return LinkResult{outcome, text};
     }
 
-    LinkResult refused(const LinkRefusal &refusal)
+    QCoro::Task<LinkResult> refused(LinkRefusal refusal)
     {
         resetPositionAfterRefusal();
-        ui::messageBox(refusal.message(), ui::Icon::Exclamation, ui::Buttons::OK, std::nullopt,
-                       QLatin1String(kRefusalTitle));
+        co_await ui::messageBox(refusal.message(), ui::Icon::Exclamation, ui::Buttons::OK, std::nullopt,
+                                QLatin1String(kRefusalTitle));
         m_link.close();
-        return {LinkOutcome::Refused, refusal.message()};
+        co_return LinkResult{LinkOutcome::Refused, refusal.message()};
     }
 
     // The answers of one reply, in order; a result when one of them ended the
@@ -181,7 +181,7 @@ private:
     {
         for (const CalendarAnswer &answer : answers) {
             if (const auto *accepted = std::get_if<AcceptedPosition>(&answer)) {
-                m_arrival.acceptPosition(*accepted);
+                co_await m_arrival.acceptPosition(*accepted);
                 m_accepted = true;
                 deadline = QDeadlineTimer(m_settings.exchange);
                 const bool requested = co_await m_link.send(wire::kGetConnectionMap.toString());
@@ -197,7 +197,7 @@ private:
                 co_await RunCalendarArrivalHousekeeping();
                 co_return LinkResult{LinkOutcome::CalendarArrived, {}};
             } else if (const auto *refusal = std::get_if<LinkRefusal>(&answer)) {
-                co_return refused(*refusal);
+                co_return co_await refused(*refusal);
             }
         }
         if (needsAcknowledgement(answers)) {

@@ -100,13 +100,13 @@ QCoro::Task<LinkTestResult> testModuleLink(QString address, quint16 port, QStrin
 QCoro::Task<QString> testModuleMapRow(int module, ModuleMapEntry entry)
 {
     if (text::trimBlanks(entry.address).isEmpty()) {
-        ui::messageBox(QLatin1String(windowtext::kAddressBeforePing), ui::Icon::Information);
+        co_await ui::messageBox(QLatin1String(windowtext::kAddressBeforePing), ui::Icon::Information);
         co_return QString();
     }
     const LinkTestResult result =
         co_await testModuleLink(entry.address, linkTestPort(module), entry.password, moduleLinkTimeout());
     if (result == LinkTestResult::WrongVersion)
-        ui::messageBox(net::kWrongVersion, ui::Icon::Information);
+        co_await ui::messageBox(net::kWrongVersion, ui::Icon::Information);
     co_return linkTestResultText(result);
 }
 

@@ -24,7 +24,7 @@ QCoro::Task<> logIn(ConnectionPtr connection, ServiceRequest request)
 {
     CalendarConnectionState &state = connection->state<CalendarConnectionState>();
     state.loggedIn = false;
-    const LoginAnswer answer = answerCalendarLogin(request);
+    const LoginAnswer answer = co_await answerCalendarLogin(request);
     state.loggedIn = answer.accepted;
     co_await net::SingleSend(connection, answer.reply);
 }

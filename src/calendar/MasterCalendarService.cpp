@@ -65,22 +65,23 @@ void MasterCalendarService::holdWorkingDate()
         platform::SetSystemDate(state.workingDate);
 }
 
-MasterCalendarStart startMasterCalendarService()
+QCoro::Task<MasterCalendarStart> startMasterCalendarService()
 {
     return startMasterCalendarService(platform::Ports::fromSettings().masterCalendar);
 }
 
-MasterCalendarStart startMasterCalendarService(quint16 port, const QHostAddress &address)
+QCoro::Task<MasterCalendarStart> startMasterCalendarService(quint16 port, QHostAddress address)
 {
     stopMasterCalendarService();
-    if (loadCalendarValues() == SetupRead::TableNotOpened)
-        return MasterCalendarStart::SetupUnreadable;
+    const SetupRead setup = co_await loadCalendarValues();
+    if (setup == SetupRead::TableNotOpened)
+        co_return MasterCalendarStart::SetupUnreadable;
     running() = std::make_unique<MasterCalendarService>();
     if (!running()->listen(port, address)) {
-        ui::messageBox(QLatin1String(kPortTakenText), ui::Icon::Critical);
-        return MasterCalendarStart::PortTaken;
+        co_await ui::messageBox(QLatin1String(kPortTakenText), ui::Icon::Critical);
+        co_return MasterCalendarStart::PortTaken;
     }
-    return MasterCalendarStart::Listening;
+    co_return MasterCalendarStart::Listening;
 }
 
 MasterCalendarService *masterCalendarService()

@@ -4,7 +4,7 @@
 // work-stations and the calendar block.
 //
 // Start-up loads it (and with it the program's calendar values) with
-//     switch (cc::calendar::startMasterCalendarService()) { ... }
+//     switch (co_await cc::calendar::startMasterCalendarService()) { ... }
 // SetupUnreadable and PortTaken have shown their boxes and mean the program
 // ends; a second call loads it afresh (new working date, new listener), as
 // every load of the main window does. The close-all step before maintenance
@@ -55,9 +55,11 @@ enum class MasterCalendarStart {
 };
 
 // The load of the service: the calendar values (loadCalendarValues()), then a
-// new service listening on the port of the settings, or on the port given.
-MasterCalendarStart startMasterCalendarService();
-MasterCalendarStart startMasterCalendarService(quint16 port, const QHostAddress &address = QHostAddress::Any);
+// new service listening on the port of the settings, or on the port given. Its
+// boxes are awaited.
+[[nodiscard]] QCoro::Task<MasterCalendarStart> startMasterCalendarService();
+[[nodiscard]] QCoro::Task<MasterCalendarStart> startMasterCalendarService(quint16 port,
+                                                                        QHostAddress address = QHostAddress::Any);
 
 // The running service, or nullptr.
 MasterCalendarService *masterCalendarService();

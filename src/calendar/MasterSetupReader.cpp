@@ -79,26 +79,30 @@ std::optional<ComputerSetupRow> readComputerSetupRow(db::Database &db)
     return row;
 }
 
-SetupRead ReadMasterComputerSetup()
+QCoro::Task<SetupRead> ReadMasterComputerSetup()
 {
     try {
-        dbaccess::OpenMainFile();
+        co_await dbaccess::OpenMainFile();
     } catch (const dbaccess::DatabaseOpenError &) {
-        return SetupRead::FileNotOpened;
+        co_return SetupRead::FileNotOpened;
     }
     std::optional<ComputerSetupRow> row;
+    bool readable = true;
     try {
         row = readComputerSetupRow(*dbaccess::programDatabases().SetupDatabase);
     } catch (const db::DbError &error) {
         qWarning().noquote() << QStringLiteral("ComputerSetup of MainZOTA: %1").arg(error.description());
-        ui::messageBox(QLatin1String(kSetupUnreadableText), ui::Icon::Critical);
-        return SetupRead::TableNotOpened;
+        readable = false;
+    }
+    if (!readable) {
+        co_await ui::messageBox(QLatin1String(kSetupUnreadableText), ui::Icon::Critical);
+        co_return SetupRead::TableNotOpened;
     }
     SetupMirrors &mirrors = calendarState().setup;
     mirrors = setupMirrors(row, mirrors);
     if (row)
         refreshProgramCopies(*row);
-    return SetupRead::Read;
+    co_return SetupRead::Read;
 }
 
 } // namespace cc::calendar

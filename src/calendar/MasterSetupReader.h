@@ -7,6 +7,8 @@
 
 #include "calendar/MasterSetup.h"
 
+#include <QCoro/QCoroTask>
+
 #include <optional>
 
 namespace cc::db {
@@ -30,7 +32,7 @@ std::optional<ComputerSetupRow> readComputerSetupRow(db::Database &db);
 // Reads MainZOTA's row into calendarState().setup. A row also refreshes the
 // program's set-up copies (dbaccess::computerSetup()) of the columns it reads.
 // Without a row nothing opens the service (no built-in password). On failure
-// the mirrors keep what they held.
-SetupRead ReadMasterComputerSetup();
+// the mirrors keep what they held. Its boxes are awaited.
+[[nodiscard]] QCoro::Task<SetupRead> ReadMasterComputerSetup();
 
 } // namespace cc::calendar

@@ -20,9 +20,9 @@ namespace {
 
 const QString kRegistrationTable = QLatin1String(kComputerRegistrationTable);
 
-void inform(const char *text)
+QCoro::Task<> inform(const char *text)
 {
-    ui::messageBox(QLatin1String(text), ui::Icon::Information);
+    co_await ui::messageBox(QLatin1String(text), ui::Icon::Information);
 }
 
 void writeMapRow(db::Recordset &set, const ConnectionMapRow &row)
@@ -34,12 +34,13 @@ void writeMapRow(db::Recordset &set, const ConnectionMapRow &row)
 
 // `OpenComputerRegistration`: the registration table of MainZOTA, made (in
 // the window's two-column form) when missing.
-std::shared_ptr<db::Recordset> openComputerRegistration()
+QCoro::Task<std::shared_ptr<db::Recordset>> openComputerRegistration()
 {
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     if (!db.tableExists(kRegistrationTable))
         CreateWorkStationRegistrationTable(db);
-    return db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
+    co_return db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
 }
 
 QString storedName(const db::Recordset &set)
@@ -77,46 +78,50 @@ ModuleMapEditor::ModuleMapEditor() : nameBox_(QLatin1String(windowtext::kInitial
         entry.result = QLatin1String(windowtext::kPingNotTried);
 }
 
-void ModuleMapEditor::LoadModuleMap()
+QCoro::Task<> ModuleMapEditor::LoadModuleMap()
 {
-    runEditorStep([&] {
-        const std::optional<std::vector<ConnectionMapRow>> rows = readConnectionMap(openMainZota());
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        db::Database *db = co_await openMainZota();
+        const std::optional<std::vector<ConnectionMapRow>> rows = readConnectionMap(*db);
         if (!rows)
-            return;
+            co_return;
         for (std::size_t k = 0; k < rows->size() && k < entries_.size(); ++k) {
             entries_[k].address = (*rows)[k].tcpIp;
             entries_[k].password = (*rows)[k].tcpEncript;
         }
-    });
+    }());
 }
 
-void ModuleMapEditor::SaveModuleMap()
+QCoro::Task<> ModuleMapEditor::SaveModuleMap()
 {
     std::vector<ConnectionMapRow> rows;
     for (int k = 0; k < kModuleCount; ++k) {
         const ModuleMapEntry &entry = entries_[static_cast<std::size_t>(k)];
         rows.push_back({text::trimBlanks(entry.address), text::trimBlanks(entry.password), k});
     }
-    runEditorStep([&] { storeModuleMap(openMainZota(), rows); });
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        db::Database *db = co_await openMainZota();
+        storeModuleMap(*db, rows);
+    }());
 }
 
-void ModuleMapEditor::addWorkStation()
+QCoro::Task<> ModuleMapEditor::addWorkStation()
 {
     if (nameBox_.isEmpty())
-        return;
+        co_return;
     const QString name = text::trimBlanks(nameBox_);
     if (name.size() > kWorkStationNameWidth) {
-        inform(windowtext::kNameTooLong);
-        return;
+        co_await inform(windowtext::kNameTooLong);
+        co_return;
     }
     bool added = false;
-    runEditorStep([&] {
-        const auto set = openComputerRegistration();
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        const auto set = co_await openComputerRegistration();
         for (; !set->eof(); set->moveNext()) {
             if (storedName(*set) == name) {
                 set->close();
-                inform(windowtext::kDuplicateWorkStation);
-                return;
+                co_await inform(windowtext::kDuplicateWorkStation);
+                co_return;
             }
         }
         set->addNew();
@@ -125,24 +130,24 @@ void ModuleMapEditor::addWorkStation()
         set->update();
         set->close();
         added = true;
-    });
+    }());
     if (added)
-        FillWorkStationList();
+        co_await FillWorkStationList();
 }
 
-void ModuleMapEditor::removeWorkStation()
+QCoro::Task<> ModuleMapEditor::removeWorkStation()
 {
     const QString name = selected_ >= 0 ? text::trimBlanks(names_.at(selected_)) : QString();
     bool removed = false;
-    runEditorStep([&] {
-        const auto set = openComputerRegistration();
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        const auto set = co_await openComputerRegistration();
         if (set->recordCount() == 0) {
             set->close();
             names_.clear();
             passwords_.clear();
             selected_ = -1;
-            inform(windowtext::kNothingToRemove);
-            return;
+            co_await inform(windowtext::kNothingToRemove);
+            co_return;
         }
         for (; !set->eof(); set->moveNext()) {
             if (storedName(*set) == name) {
@@ -152,15 +157,15 @@ void ModuleMapEditor::removeWorkStation()
         }
         set->close();
         removed = true;
-    });
+    }());
     if (removed)
-        FillWorkStationList();
+        co_await FillWorkStationList();
 }
 
-void ModuleMapEditor::FillWorkStationList()
+QCoro::Task<> ModuleMapEditor::FillWorkStationList()
 {
-    runEditorStep([&] {
-        const auto set = openComputerRegistration();
+    co_await runEditorStep([&]() -> QCoro::Task<> {
+        const auto set = co_await openComputerRegistration();
         names_.clear();
         passwords_.clear();
         selected_ = -1;
@@ -169,7 +174,7 @@ void ModuleMapEditor::FillWorkStationList()
             passwords_ << set->value(QStringLiteral("ComputerPassword")).toString();
         }
         set->close();
-    });
+    }());
     if (!names_.isEmpty())
         selectWorkStation(int(names_.size()) - 1);
 }

@@ -1,11 +1,13 @@
 // The module map and the registered work-stations as the calendar window
 // edits them. The map's twelve rows (address and link password of each
 // module) are loaded when the window opens and stored only by Save-Exit; a
-// work-station is added or removed at once.
+// work-station is added or removed at once. What may show a box (a file that
+// does not open, a refusal) is a coroutine that awaits it.
 #pragma once
 
 #include "calendar/ModuleMap.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -45,9 +47,9 @@ public:
 
     // `LoadModuleMap`: the rows of the stored map fill the boxes; a map that
     // cannot be read leaves them as they are.
-    void LoadModuleMap();
+    [[nodiscard]] QCoro::Task<> LoadModuleMap();
     // `SaveModuleMap`.
-    void SaveModuleMap();
+    [[nodiscard]] QCoro::Task<> SaveModuleMap();
 
     // --- Registered work-stations ---
     QString &nameBox() { return nameBox_; }
@@ -57,12 +59,12 @@ public:
 
     // "&Add New": the name box's work-station, refused when it is there
     // already (names compared trimmed) or longer than 14 characters.
-    void addWorkStation();
+    [[nodiscard]] QCoro::Task<> addWorkStation();
     // "Re&move": the work-station named as the list's selected entry.
-    void removeWorkStation();
+    [[nodiscard]] QCoro::Task<> removeWorkStation();
     // `FillWorkStationList`: the names and passwords in stored order, the
     // last one selected.
-    void FillWorkStationList();
+    [[nodiscard]] QCoro::Task<> FillWorkStationList();
     // Choosing an entry of the list fills the name and password boxes.
     void selectWorkStation(int index);
 

@@ -165,14 +165,14 @@ int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep)
     return removed;
 }
 
-void LoadConnectionMapLinks()
+QCoro::Task<> LoadConnectionMapLinks()
 {
     LinkTables &links = calendarState().links;
     links = LinkTables{};
     try {
-        dbaccess::OpenMainFile();
+        co_await dbaccess::OpenMainFile();
     } catch (const dbaccess::DatabaseOpenError &) {
-        return;
+        co_return;
     }
     if (const auto rows = readConnectionMap(*dbaccess::programDatabases().SetupDatabase))
         links = LinkTables::fromConnectionMap(*rows);

@@ -50,7 +50,8 @@ bool storeRegistration(db::Database &db, QStringView name, QStringView password)
 int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep);
 
 // `LoadConnectionMapLinks`: the link tables of calendarState() emptied, then
-// filled from MainZOTA's module map; they stay empty when it cannot be read.
-void LoadConnectionMapLinks();
+// filled from MainZOTA's module map; they stay empty when it cannot be read
+// (after its opener's box has been answered).
+[[nodiscard]] QCoro::Task<> LoadConnectionMapLinks();
 
 } // namespace cc::calendar

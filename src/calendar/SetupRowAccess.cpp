@@ -12,6 +12,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/ui/MessageBox.h"
 
+#include <exception>
+
 namespace cc::calendar {
 
 namespace {
@@ -33,27 +35,31 @@ db::Recordset &openSetupTable()
 
 } // namespace
 
-db::Database &openMainZota()
+QCoro::Task<db::Database *> openMainZota()
 {
-    dbaccess::OpenMainFile();
-    return *dbaccess::programDatabases().SetupDatabase;
+    co_await dbaccess::OpenMainFile();
+    co_return dbaccess::programDatabases().SetupDatabase.get();
 }
 
-db::Recordset &OpenMainComputerSetup()
+QCoro::Task<db::Recordset *> OpenMainComputerSetup()
 {
-    openMainZota();
-    return openSetupTable();
+    co_await openMainZota();
+    co_return &openSetupTable();
 }
 
-db::Recordset &OpenMainLocalSetup()
+QCoro::Task<db::Recordset *> OpenMainLocalSetup()
 {
+    std::exception_ptr failure;
     try {
         dbaccess::OpenMainLocal();
     } catch (const dbaccess::DatabaseOpenError &) {
-        ui::messageBox(QLatin1String(windowtext::kIllegalProcedure), ui::Icon::Critical);
-        throw;
+        failure = std::current_exception();
     }
-    return openSetupTable();
+    if (failure) {
+        co_await ui::messageBox(QLatin1String(windowtext::kIllegalProcedure), ui::Icon::Critical);
+        std::rethrow_exception(failure);
+    }
+    co_return &openSetupTable();
 }
 
 } // namespace cc::calendar

@@ -22,15 +22,18 @@ namespace {
 
 constexpr int kLongYearWeek = 53;
 
-void show(const RangeRefusal &refusal)
+// The box's values are locals: GCC 12 destroys twice a temporary that a
+// conditional or a braced initialiser makes inside an awaited call.
+QCoro::Task<> show(RangeRefusal refusal)
 {
-    ui::messageBox(refusal.text, ui::Icon::Information, ui::Buttons::OK, std::nullopt,
-                   refusal.titled ? QLatin1String(windowtext::kErrorTitle) : QString());
+    const QString title = refusal.titled ? QLatin1String(windowtext::kErrorTitle) : QString();
+    co_await ui::messageBox(refusal.text, ui::Icon::Information, ui::Buttons::OK, std::nullopt, title);
 }
 
-void show(const char *text)
+QCoro::Task<> show(const char *text)
 {
-    show(RangeRefusal{QLatin1String(text), false});
+    const RangeRefusal refusal{QLatin1String(text), false};
+    co_await show(refusal);
 }
 
 // The number of the last week of a year: 53 when a December date of that
@@ -46,48 +49,54 @@ int lastWeekOfYear(int year, Qt::DayOfWeek firstDayOfWeek)
 
 } // namespace
 
-RangeOutcome CalendarEditor::acceptRange(const DateRange &range, int currentRow)
+// The refusals are held in locals, never in the conditions, across the awaited
+// boxes: GCC 12 miscompiles an awaited condition variable.
+QCoro::Task<RangeOutcome> CalendarEditor::acceptRange(DateRange range, int currentRow)
 {
     if (range.isEmpty())
-        return RangeOutcome::Ignored;
-    if (const auto refusal = startRefusal(range, platform::ProgramClock::today())) {
-        show(*refusal);
-        return RangeOutcome::Refused;
-    }
-    if (const auto refusal = lengthRefusal(range, firstDayOfWeek_)) {
-        show(*refusal);
-        return RangeOutcome::Refused;
+        co_return RangeOutcome::Ignored;
+    std::optional<RangeRefusal> refusal = startRefusal(range, platform::ProgramClock::today());
+    if (!refusal)
+        refusal = lengthRefusal(range, firstDayOfWeek_);
+    if (refusal) {
+        co_await show(*refusal);
+        co_return RangeOutcome::Refused;
     }
     if (currentRow < 1 || currentRow > kGridWeeks)
-        return RangeOutcome::Ignored;
-    if (const auto refusal = weekdayRefusal(range, firstDayOfWeek_)) {
-        show(*refusal);
-        return RangeOutcome::Refused;
+        co_return RangeOutcome::Ignored;
+    refusal = weekdayRefusal(range, firstDayOfWeek_);
+    if (refusal) {
+        co_await show(*refusal);
+        co_return RangeOutcome::Refused;
     }
     try {
-        if (!CheckWeekOverlap(range)) {
-            show(windowtext::kRangeInUse);
-            return RangeOutcome::Refused;
+        const bool free = co_await CheckWeekOverlap(range);
+        if (!free) {
+            co_await show(windowtext::kRangeInUse);
+            co_return RangeOutcome::Refused;
         }
-        if (!CheckWeekContinuity(range)) {
-            show(windowtext::kNotContinued);
-            return RangeOutcome::Refused;
+        const bool continued = co_await CheckWeekContinuity(range);
+        if (!continued) {
+            co_await show(windowtext::kNotContinued);
+            co_return RangeOutcome::Refused;
         }
-        if (const auto refusal = nextDayRefusal(range, calendarEnd_, firstRowEmpty())) {
-            show(*refusal);
-            return RangeOutcome::Refused;
+        refusal = nextDayRefusal(range, calendarEnd_, firstRowEmpty());
+        if (refusal) {
+            co_await show(*refusal);
+            co_return RangeOutcome::Refused;
         }
-        AssignWeekRange(range);
+        co_await AssignWeekRange(range);
     } catch (const dbaccess::DatabaseOpenError &) {
-        return RangeOutcome::Refused;  // MainZOTA did not open; its box was shown
+        co_return RangeOutcome::Refused;  // MainZOTA did not open; its box was shown
     }
-    return RangeOutcome::Assigned;
+    co_return RangeOutcome::Assigned;
 }
 
-bool CalendarEditor::CheckWeekOverlap(const DateRange &range)
+QCoro::Task<bool> CalendarEditor::CheckWeekOverlap(DateRange range)
 {
     checkFlag_ = false;
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     const int week = range.calendarWeek(firstDayOfWeek_);
     try {
         const std::optional<WeekRow> row = weekRow(db, editedYearTable(), week);
@@ -97,19 +106,20 @@ bool CalendarEditor::CheckWeekOverlap(const DateRange &range)
         // from the work copy, and never before.
         checkFlag_ = true;
     }
-    return checkFlag_;
+    co_return checkFlag_;
 }
 
-bool CalendarEditor::CheckWeekContinuity(const DateRange &range)
+QCoro::Task<bool> CalendarEditor::CheckWeekContinuity(DateRange range)
 {
     checkFlag_ = false;
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     try {
         checkFlag_ = continues(db, range);
     } catch (const db::DbError &) {
         checkFlag_ = false;
     }
-    return checkFlag_;
+    co_return checkFlag_;
 }
 
 // The steps of `CheckWeekContinuity`: whether the range continues the week
@@ -171,7 +181,7 @@ bool CalendarEditor::continues(db::Database &db, const DateRange &range)
     return first.endDate.addDays(1) == range.start;
 }
 
-void CalendarEditor::AssignWeekRange(const DateRange &range)
+QCoro::Task<> CalendarEditor::AssignWeekRange(DateRange range)
 {
     const QString workCopy = editedWorkCopy();
     int week = internationalWeekNumber(range.start, firstDayOfWeek_);
@@ -180,9 +190,11 @@ void CalendarEditor::AssignWeekRange(const DateRange &range)
     else if (range.calendarMonth() == 12 && range.calendarWeek(firstDayOfWeek_) == 1)
         week = internationalWeekNumber(QDate(range.start.year(), 12, 31), firstDayOfWeek_);
 
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+
+    db::Database &db = *opened;
     if (!weekRow(db, workCopy, week))
-        return;
+        co_return;
     if (periodNumber() < 1)
         periodLabel_ = QString::number(range.calendarMonth());
     const int period = periodNumber();
@@ -198,42 +210,44 @@ void CalendarEditor::AssignWeekRange(const DateRange &range)
         assigned = row;
     });
     if (!assigned)
-        return;
+        co_return;
     grid_.setButton(assigned->localPeriodWeek, buttonFor(db, workCopy, *assigned));
     grid_.showDates(assigned->localPeriodWeek, assigned->startDate, assigned->endDate);
 }
 
-void CalendarEditor::closingButtonClicked(int index, const DateRange &chosen)
+QCoro::Task<> CalendarEditor::closingButtonClicked(int index, DateRange chosen)
 {
     const int row = index + 1;
     try {
-        if (!CheckWeekOverlap(chosen)) {
-            show(windowtext::kRangeInUse);
-            return;
+        const bool free = co_await CheckWeekOverlap(chosen);
+        if (!free) {
+            co_await show(windowtext::kRangeInUse);
+            co_return;
         }
         if (grid_.row(row) && grid_.row(row)->showsWeek()) {
             chosenRow_ = row;
-            ToggleClosingWeek();
+            co_await ToggleClosingWeek();
         }
     } catch (const dbaccess::DatabaseOpenError &) {
         // MainZOTA did not open; its box was shown.
     }
 }
 
-void CalendarEditor::ToggleClosingWeek()
+QCoro::Task<> CalendarEditor::ToggleClosingWeek()
 {
     const GridRow *row = grid_.row(chosenRow_);
     if (!row || !row->showsWeek())
-        return;
+        co_return;
     const int week = internationalWeekNumber(row->from, firstDayOfWeek_);
-    db::Database &db = openMainZota();
+    db::Database *opened = co_await openMainZota();
+    db::Database &db = *opened;
     bool closing = false;
     const bool found = editWeekRow(db, editedWorkCopy(), week, [&](WeekRow &stored) {
         stored.closingReport = stored.closingReport == 0 ? 1 : 0;
         closing = stored.isClosingWeek();
     });
     if (!found)
-        return;
+        co_return;
     grid_.setButton(chosenRow_, WeekGrid::closingButton(closing, row->button.enabled));
 }
 

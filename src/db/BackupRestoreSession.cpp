@@ -37,22 +37,22 @@ QString programFolder()
     return cc::platform::Settings::programFolder();
 }
 
-void info(const char *text)
+QCoro::Task<> info(const char *text)
 {
-    cc::ui::messageBox(QLatin1String(text), Icon::Information);
+    co_await cc::ui::messageBox(QLatin1String(text), Icon::Information);
 }
 
-void warning(const char *text)
+QCoro::Task<> warning(const char *text)
 {
-    cc::ui::messageBox(QLatin1String(text), Icon::Exclamation);
+    co_await cc::ui::messageBox(QLatin1String(text), Icon::Exclamation);
 }
 
-bool servicesClosedOrRefuse()
+QCoro::Task<bool> servicesClosedOrRefuse()
 {
     if (servicesAreClosed())
-        return true;
-    warning(kServicesStillOpen);
-    return false;
+        co_return true;
+    co_await warning(kServicesStillOpen);
+    co_return false;
 }
 
 // Workspace 0 is closed before any file is copied.
@@ -105,25 +105,25 @@ QString BackupRestoreSession::logPathIn(const QString &folder) const
     return QDir(folder).filePath(state_.logStem + QLatin1Char('.') + dataSuffix());
 }
 
-void BackupRestoreSession::load()
+QCoro::Task<> BackupRestoreSession::load()
 {
     state_ = BackupRestoreState{};
     state_.mode = BackupMode::BackUp;
     state_.locationCaption = QLatin1String(kBackUpLocation);
     state_.role = backupRoleOf(computerSetup().ComputerSetupCalender);
-    prepareBackupLog();
+    co_await prepareBackupLog();
     state_.drive = driveOf(programFolder());
     const QString backups = QDir(programFolder()).filePath(state_.role.backupName);
     changeFolder(QFileInfo(backups).isDir() ? backups : programFolder());
 }
 
-void BackupRestoreSession::prepareBackupLog()
+QCoro::Task<> BackupRestoreSession::prepareBackupLog()
 {
     const QString periodCode = currentPeriod().periodCode;
     if (periodCode.isEmpty()) {
-        info(kNoCalendarPosition);
+        co_await info(kNoCalendarPosition);
         state_.actionEnabled = false;
-        return;
+        co_return;
     }
     state_.actionEnabled = true;
     QDir(programFolder()).mkdir(state_.role.backupName);
@@ -155,14 +155,18 @@ void BackupRestoreSession::refreshLogFiles()
     state_.selectedLogFile = int(state_.logFiles.size()) - 1;
 }
 
-void BackupRestoreSession::changeDrive(const QString &drive)
+QCoro::Task<> BackupRestoreSession::changeDrive(QString drive)
 {
     QString chosen = drive;
     int asked = 0;
     while (!QFileInfo(chosen).isDir()) {
-        const bool retry = asked++ < kDriveRetries &&
-                           cc::ui::messageBox(QLatin1String(kDriveUnavailable), Icon::Exclamation, Buttons::OKCancel,
-                                              Answer::Cancel, QLatin1String(kDriveUnavailableTitle)) == Answer::OK;
+        bool retry = false;
+        if (asked++ < kDriveRetries) {
+            const Answer answer = co_await cc::ui::messageBox(QLatin1String(kDriveUnavailable), Icon::Exclamation,
+                                                              Buttons::OKCancel, Answer::Cancel,
+                                                              QLatin1String(kDriveUnavailableTitle));
+            retry = answer == Answer::OK;
+        }
         if (!retry) {
             chosen = driveOf(programFolder());
             break;
@@ -227,20 +231,20 @@ void BackupRestoreSession::setBanner(int style, const char *text)
         repaint();
 }
 
-void BackupRestoreSession::action()
+QCoro::Task<> BackupRestoreSession::action()
 {
     if (!state_.actionEnabled)
-        return;
+        co_return;
     const bool backUp = state_.mode == BackupMode::BackUp;
-    const Answer answer = cc::ui::messageBox(QLatin1String(backUp ? kConfirmBackUp : kConfirmRestore), Icon::Question,
-                                             Buttons::YesNo, Answer::No);
+    const Answer answer = co_await cc::ui::messageBox(QLatin1String(backUp ? kConfirmBackUp : kConfirmRestore),
+                                                      Icon::Question, Buttons::YesNo, Answer::No);
     if (answer != Answer::Yes)
-        return;
+        co_return;
     setBanner(0, kBannerInProgress);
     if (backUp)
-        backUpNow();
+        co_await backUpNow();
     else
-        restoreFromBackup();
+        co_await restoreFromBackup();
     setBanner(3, kBannerClosed);
 }
 
@@ -251,20 +255,21 @@ bool BackupRestoreSession::appendEntry()
     return written;
 }
 
-bool BackupRestoreSession::backUpNow()
+QCoro::Task<bool> BackupRestoreSession::backUpNow()
 {
-    if (!servicesClosedOrRefuse())
-        return false;
+    const bool closed = co_await servicesClosedOrRefuse();
+    if (!closed)
+        co_return false;
     const BackupRole &role = state_.role;
     const std::optional<QStringList> listed = listBackupFiles(role);
     state_.filesListed = listed.has_value();
     if (!listed) {
-        info(kNoDataToBackUp);
-        return false;
+        co_await info(kNoDataToBackUp);
+        co_return false;
     }
     if (state_.logPath.isEmpty() || backupLogIsFull(state_.logPath)) {
-        warning(kBackUpFailed);
-        return false;
+        co_await warning(kBackUpFailed);
+        co_return false;
     }
 
     state_.backupFolderName = backupFolderName(role, currentPeriod().periodCode, now());
@@ -278,32 +283,33 @@ bool BackupRestoreSession::backUpNow()
     closeDefaultWorkspace();
 
     const QStringList dataFiles = listBackupFiles(role).value_or(QStringList{});
+    bool copied = true;
     try {
         for (const FileReplacement &copy : backupCopies(role, state_.backupFolderPath, state_.dataCopyFolder, dataFiles))
             copyFileOver(copy.source, copy.destination);
     } catch (const FileStepError &) {
-        warning(kBackUpFailed);
-        return false;
+        copied = false;
     }
-    if (!appendEntry()) {
-        warning(kBackUpFailed);
-        return false;
+    if (!copied || !appendEntry()) {
+        co_await warning(kBackUpFailed);
+        co_return false;
     }
-    info(kBackUpFinished);
-    return true;
+    co_await info(kBackUpFinished);
+    co_return true;
 }
 
-bool BackupRestoreSession::restoreFromBackup()
+QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
 {
-    if (!servicesClosedOrRefuse())
-        return false;
+    const bool closed = co_await servicesClosedOrRefuse();
+    if (!closed)
+        co_return false;
     BackupGrid &grid = state_.grid;
     grid.highlighted = false;
     const int row = grid.currentRow;
     const QString chosen = row >= 1 && row <= grid.entries.size() ? grid.entries[row - 1].folderPath.trimmed() : QString();
     if (chosen.isEmpty()) {
-        info(kNothingSelected);
-        return false;
+        co_await info(kNothingSelected);
+        co_return false;
     }
 
     const BackupRole &role = state_.role;
@@ -314,16 +320,16 @@ bool BackupRestoreSession::restoreFromBackup()
     const std::optional<QStringList> listed = listRestoreFiles(state_.dataCopyFolder);
     state_.filesListed = listed.has_value();
     if (!listed) {
-        info(kNoDataToRestore);
-        return false;
+        co_await info(kNoDataToRestore);
+        co_return false;
     }
     closeDefaultWorkspace();
     if (!replaceFilesAllOrNone(restoreReplacements(role, state_.backupFolderPath, *listed))) {
-        warning(kRestoreFailed);
-        return false;
+        co_await warning(kRestoreFailed);
+        co_return false;
     }
-    info(kRestoreFinished);
-    return true;
+    co_await info(kRestoreFinished);
+    co_return true;
 }
 
 } // namespace cc::dbaccess

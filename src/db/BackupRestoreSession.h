@@ -1,7 +1,8 @@
 // The back-up and restore window without its widgets: its state (mode, drive,
 // folder, log files, log-path box, log grid, banner) and what its handlers do.
 // The window (db/gui/BackUpRestoreWindow) forwards each event here and shows
-// the state afterwards; tests drive it directly.
+// the state afterwards; tests drive it directly. A handler that may show a box
+// is a coroutine: the window awaits it before it shows the state.
 //
 // Both operations run only while servicesAreClosed() says yes (ServicesGate.h).
 // A restore puts every file of the back-up in place, or none (FileSetReplacement.h).
@@ -10,6 +11,7 @@
 #include "db/BackupFiles.h"
 #include "db/BackupLog.h"
 
+#include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -63,12 +65,12 @@ public:
     std::function<void()> repaint;
 
     // `BackUpRestore.Load`.
-    void load();
+    [[nodiscard]] QCoro::Task<> load();
     // `Option1.Click`.
     void selectMode(BackupMode mode);
     // `Drive1.Change`: a drive that cannot be read asks to retry (a few times
     // at most); Cancel falls back to the drive of the program folder.
-    void changeDrive(const QString &drive);
+    [[nodiscard]] QCoro::Task<> changeDrive(QString drive);
     // `Dir1.Change`.
     void changeFolder(const QString &folder);
     // `File1.Click` with the clicked file's name.
@@ -76,19 +78,19 @@ public:
     // The grid's choice of current row.
     void setCurrentRow(int row);
     // `Command1.Click`: confirmation, then the operation of the mode.
-    void action();
+    [[nodiscard]] QCoro::Task<> action();
 
     // The operations behind Action, callable on their own (no confirmation).
     // False when they stopped before the end (a message told why).
-    bool backUpNow();
-    bool restoreFromBackup();
+    [[nodiscard]] QCoro::Task<bool> backUpNow();
+    [[nodiscard]] QCoro::Task<bool> restoreFromBackup();
 
     // The drives to choose from and the drive a path lies on.
     static QStringList drives();
     static QString driveOf(const QString &path);
 
 private:
-    void prepareBackupLog();
+    QCoro::Task<> prepareBackupLog();
     void loadBackupLog(const QString &path);
     bool appendEntry();
     void refreshLogFiles();

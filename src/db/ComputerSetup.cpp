@@ -77,21 +77,24 @@ void readRow(cc::db::Recordset &table, ComputerSetupSettings &setup)
 }
 
 // The set-up table of SetupDatabase; a missing one is made, a bounded number of times.
-RecordsetPtr openSetupTable()
+QCoro::Task<RecordsetPtr> openSetupTable()
 {
     ProgramDatabases &handles = programDatabases();
     for (int repairs = 0;; ++repairs) {
+        std::optional<DbError> locked;
         try {
-            return handles.SetupDatabase->openRecordset(QLatin1String(kComputerSetupTable),
-                                                        cc::db::RecordsetType::Table);
+            co_return handles.SetupDatabase->openRecordset(QLatin1String(kComputerSetupTable),
+                                                           cc::db::RecordsetType::Table);
         } catch (const DbError &error) {
-            if (error.number() == cc::db::err::TableLockedByUser) {
-                cc::ui::messageBox(error.description(), cc::ui::Icon::Critical);
-                throw DatabaseOpenError(QStringLiteral("ReadLocalComputerSetup"), error.number(),
-                                        error.description(), true);
-            }
-            if (repairs >= kTableRepairs)
+            if (error.number() == cc::db::err::TableLockedByUser)
+                locked = error;
+            else if (repairs >= kTableRepairs)
                 throw;
+        }
+        if (locked) {
+            co_await cc::ui::messageBox(locked->description(), cc::ui::Icon::Critical);
+            throw DatabaseOpenError(QStringLiteral("ReadLocalComputerSetup"), locked->number(),
+                                    locked->description(), true);
         }
         try {
             OpenMainLocal();
@@ -136,16 +139,16 @@ void OpenMainLocal()
 {
     // The local family throughout: a pass of the main-password migration over
     // this file could never succeed.
-    runOpenPattern({"OpenMainLocal", DbFile::MainLocal, false, SlotWorkspace::Default, FailureBox::None},
-                   programDatabases().SetupDatabase, nullptr);
+    runOpenPatternWithoutBox({"OpenMainLocal", DbFile::MainLocal, false, SlotWorkspace::Default, FailureBox::None},
+                             programDatabases().SetupDatabase, nullptr);
     cc::platform::setDataGuardMode(cc::platform::kMainFamilyMode);
 }
 
-void ReadLocalComputerSetup()
+QCoro::Task<> ReadLocalComputerSetup()
 {
     OpenMainLocal();
     ProgramDatabases &handles = programDatabases();
-    handles.SetupRecordset = openSetupTable();
+    handles.SetupRecordset = co_await openSetupTable();
     ComputerSetupSettings &setup = computerSetup();
     if (handles.SetupRecordset->recordCount() == 0)
         addDefaultRow(*handles.SetupRecordset, setup);

@@ -3,12 +3,13 @@
 // reading of the local row into the program-wide copies at start-up.
 //
 // Start-up reads the set-up with
-//     ReadLocalComputerSetup();
+//     co_await ReadLocalComputerSetup();
 //     const ComputerSetupSettings &setup = computerSetup();   // role, bypass, ...
 // after which LoginPassword() holds the stored log-in password (blank unless
 // the log-in bypass is on).
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -48,9 +49,10 @@ void OpenMainLocal();
 // `ReadLocalComputerSetup`: fills computerSetup() and LoginPassword from this
 // computer's row; an empty table gets the row of defaults, a missing table is
 // made (a bounded number of times). A table locked by another user shows the
-// engine's message and raises DatabaseOpenError with programEndAsked.
-// SetupRecordset stays on the row read (closed after a row was added).
-void ReadLocalComputerSetup();
+// engine's message and ends the task with DatabaseOpenError with
+// programEndAsked. SetupRecordset stays on the row read (closed after a row
+// was added).
+[[nodiscard]] QCoro::Task<> ReadLocalComputerSetup();
 
 // What a set-up row keeps of a log-in password: the password while the log-in
 // bypass is on (it is needed at the next start), else one blank (also for an

@@ -55,13 +55,13 @@ constexpr int kFirstHistoryYear = 2000;
 constexpr int kLastHistoryYear = 2005;
 constexpr qint16 kServerRole = 2;
 
-void probeAndConvert(const QList<ProbedFile> &files)
+QCoro::Task<> probeAndConvert(QList<ProbedFile> files)
 {
     for (const ProbedFile &file : files) {
         if (!QFileInfo::exists(file.path) || !isInOlderFormat(file.path, file.family))
             continue;
-        ConvertData35To36(file.path, olderFormatPassword(file.family), currentFormatPassword(file.family),
-                          dataGuardModeOf(file.family));
+        co_await ConvertData35To36(file.path, olderFormatPassword(file.family), currentFormatPassword(file.family),
+                                   dataGuardModeOf(file.family));
     }
 }
 
@@ -110,7 +110,7 @@ bool isInOlderFormat(const QString &path, PasswordFamily family)
     return cc::platform::dataGuardCopies().DAO36Code != cc::platform::currentFormatCode();
 }
 
-bool ConvertData35To36(const QString &path, const QString &oldPassword, const QString &newPassword, qint16 mode)
+QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString newPassword, qint16 mode)
 {
     const QString target = conversionWorkingPath(path);
     // A target left by an interrupted conversion is half-filled at best.
@@ -142,7 +142,7 @@ bool ConvertData35To36(const QString &path, const QString &oldPassword, const QS
             for (;;) {
                 if (failures > kCopyFailureLimit) {
                     leaveAsItWas(QStringLiteral("the table %1 cannot be copied").arg(tables[position]));
-                    cc::ui::messageBox(QLatin1String(kConversionBlocked), cc::ui::Icon::Critical);
+                    co_await cc::ui::messageBox(QLatin1String(kConversionBlocked), cc::ui::Icon::Critical);
                     throw DatabaseOpenError(QStringLiteral("ConvertData35To36"), cc::db::err::FileInUse,
                                             QLatin1String(kConversionBlocked), true);
                 }
@@ -158,27 +158,27 @@ bool ConvertData35To36(const QString &path, const QString &oldPassword, const QS
             }
         }
     } catch (const DbError &error) {
-        return leaveAsItWas(error.description());
+        co_return leaveAsItWas(error.description());
     }
 
     workspace.close();
     try {
         replaceWithWorkingFile(path, target);
     } catch (const FileStepError &error) {
-        return leaveAsItWas(QString::fromStdString(error.what()));
+        co_return leaveAsItWas(QString::fromStdString(error.what()));
     }
     cc::platform::DataGuard::instance().RecordCurrentFormat(path);
-    return true;
+    co_return true;
 }
 
-void ConvertLocalDatabasesIfOld()
+QCoro::Task<> ConvertLocalDatabasesIfOld()
 {
-    probeAndConvert(localFilesToProbe());
+    co_await probeAndConvert(localFilesToProbe());
 }
 
-void ConvertServerDatabasesIfOld()
+QCoro::Task<> ConvertServerDatabasesIfOld()
 {
-    probeAndConvert(serverFilesToProbe(computerSetup().ComputerSetupCalender));
+    co_await probeAndConvert(serverFilesToProbe(computerSetup().ComputerSetupCalender));
 }
 
 } // namespace cc::dbaccess

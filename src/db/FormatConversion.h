@@ -2,9 +2,9 @@
 //
 // Start-up calls, in this order:
 //     RecoverMaintenanceLeftovers();      // MaintenanceRecovery.h
-//     ConvertLocalDatabasesIfOld();
-//     ReadLocalComputerSetup();
-//     ConvertServerDatabasesIfOld();      // the server's files only on a server
+//     co_await ConvertLocalDatabasesIfOld();
+//     co_await ReadLocalComputerSetup();
+//     co_await ConvertServerDatabasesIfOld();      // the server's files only on a server
 //
 // A file is in the older format when the code the data guard reports for it
 // (DAO36Code after OpenDataGuard) differs from the current-format code. Its
@@ -15,6 +15,7 @@
 
 #include "db/PasswordFamilies.h"
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -59,17 +60,18 @@ bool isInOlderFormat(const QString &path, PasswordFamily family);
 // converted; false when it was left as it was (it does not open with
 // oldPassword, or a step failed: noted on standard error).
 // A table that cannot be copied after 1001 tries in a row shows
-// kConversionBlocked and throws DatabaseOpenError with programEndAsked; the
-// file is left as it was.
-bool ConvertData35To36(const QString &path, const QString &oldPassword, const QString &newPassword, qint16 mode);
+// kConversionBlocked and ends the task with DatabaseOpenError with
+// programEndAsked; the file is left as it was.
+[[nodiscard]] QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString newPassword,
+                                                  qint16 mode);
 
 inline constexpr auto kConversionBlocked =
     "Unable to run ZUK(R)-System. Your Database-File is being accessed by someone.";
 inline constexpr int kCopyFailureLimit = 1000;
 
 // Probe and convert each file of the lists above that exists.
-void ConvertLocalDatabasesIfOld();
+[[nodiscard]] QCoro::Task<> ConvertLocalDatabasesIfOld();
 // Reads the role from computerSetup().
-void ConvertServerDatabasesIfOld();
+[[nodiscard]] QCoro::Task<> ConvertServerDatabasesIfOld();
 
 } // namespace cc::dbaccess

@@ -42,9 +42,9 @@ int openRetryLimit()
     return ok && limit >= 0 ? limit : 3;
 }
 
-void ShowDatabasePasswordMismatch()
+QCoro::Task<> ShowDatabasePasswordMismatch()
 {
-    cc::ui::messageBox(failureBoxText(FailureBox::PasswordMismatch), cc::ui::Icon::Critical);
+    co_await cc::ui::messageBox(failureBoxText(FailureBox::PasswordMismatch), cc::ui::Icon::Critical);
     throw DatabaseOpenError(QStringLiteral("ShowDatabasePasswordMismatch"), cc::db::err::NotValidPassword,
                             cc::db::errorDescription(cc::db::err::NotValidPassword), true);
 }

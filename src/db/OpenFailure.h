@@ -8,6 +8,7 @@
 // in an orderly way (the boxes that said the program ends were shown already).
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <stdexcept>
@@ -50,8 +51,8 @@ QString failureBoxText(FailureBox box);
 // failure after the last retry ends the open.
 int openRetryLimit();
 
-// `ShowDatabasePasswordMismatch`: box M, then DatabaseOpenError with
-// programEndAsked (it never returns).
-[[noreturn]] void ShowDatabasePasswordMismatch();
+// `ShowDatabasePasswordMismatch`: box M; the task then ends with
+// DatabaseOpenError with programEndAsked (it never ends otherwise).
+[[nodiscard]] QCoro::Task<> ShowDatabasePasswordMismatch();
 
 } // namespace cc::dbaccess

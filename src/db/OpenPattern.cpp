@@ -13,6 +13,7 @@
 #include "platform/db/Workspace.h"
 #include "platform/ui/MessageBox.h"
 
+#include <optional>
 #include <utility>
 
 namespace cc::dbaccess {
@@ -74,8 +75,30 @@ DatabasePtr openOnce(const OpenerRow &row, Workspace &workspace, const QString &
     return workspace.openDatabase(path, false, false, openConnectText(openPassword(family)));
 }
 
-// The row's box after a failed attempt; true when the open starts again.
-bool answerFailure(const OpenerRow &row, const Failure &failure, int retriesMade)
+// Steps 1 to 6 once: nothing when the file is open in `target`, else the
+// failure of step 6 (a failure of steps 1 to 5 is thrown).
+std::optional<Failure> attemptOpen(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot,
+                                   const QString &path)
+{
+    const std::shared_ptr<Workspace> workspace = prepare(row, slot, path);
+    try {
+        target = openOnce(row, *workspace, path);
+        return std::nullopt;
+    } catch (const DbError &error) {
+        return Failure{error.number(), error.description()};
+    } catch (const std::exception &error) {
+        return Failure{cc::db::err::Generic, QString::fromLocal8Bit(error.what())};
+    }
+}
+
+[[noreturn]] void fail(const OpenerRow &row, const Failure &failure, bool programEnd = false)
+{
+    throw DatabaseOpenError(QLatin1String(row.name), failure.number, failure.description, programEnd);
+}
+
+// The row's box after a failed attempt; true when the open starts again, else
+// the task ends with DatabaseOpenError.
+QCoro::Task<bool> answerFailure(OpenerRow row, Failure failure, int retriesMade)
 {
     using namespace cc::ui;
     const QString text = failureBoxText(row.failure);
@@ -84,47 +107,50 @@ bool answerFailure(const OpenerRow &row, const Failure &failure, int retriesMade
     switch (row.failure) {
     case FailureBox::None: break;
     case FailureBox::FileInUse: {
-        const Answer answer = messageBox(text, Icon::Critical, Buttons::RetryCancel);
+        const Answer answer = co_await messageBox(text, Icon::Critical, Buttons::RetryCancel);
         if (answer == Answer::Retry && retriesLeft)
-            return true;
+            co_return true;
         programEnd = answer != Answer::Retry;
         break;
     }
     case FailureBox::ImportantFile:
-        messageBox(text, Icon::Exclamation, Buttons::OK);
+        co_await messageBox(text, Icon::Exclamation, Buttons::OK);
         if (retriesLeft)
-            return true;
+            co_return true;
         break;
     case FailureBox::PasswordMismatch:
-        messageBox(text, Icon::Critical, Buttons::OK);
+        co_await messageBox(text, Icon::Critical, Buttons::OK);
         programEnd = true;
         break;
-    case FailureBox::IllegalProcedure: messageBox(text, Icon::Critical, Buttons::OK); break;
-    case FailureBox::IllegalAccess: messageBox(text, Icon::Information, Buttons::OK); break;
+    case FailureBox::IllegalProcedure: co_await messageBox(text, Icon::Critical, Buttons::OK); break;
+    case FailureBox::IllegalAccess: co_await messageBox(text, Icon::Information, Buttons::OK); break;
     }
-    throw DatabaseOpenError(QLatin1String(row.name), failure.number, failure.description, programEnd);
+    fail(row, failure, programEnd);
 }
 
 } // namespace
 
-void runOpenPattern(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot, const QString &year)
+QCoro::Task<> runOpenPattern(OpenerRow row, DatabasePtr &target, SlotDatabases *slot, QString year)
 {
     installPasswordMigration();
     const ReplacedHandle replaced{std::exchange(target, nullptr)};
     const QString path = databasePath(row.file, year);
     for (int retries = 0;; ++retries) {
-        const std::shared_ptr<Workspace> workspace = prepare(row, slot, path);
-        Failure failure;
-        try {
-            target = openOnce(row, *workspace, path);
-            return;
-        } catch (const DbError &error) {
-            failure = {error.number(), error.description()};
-        } catch (const std::exception &error) {
-            failure = {cc::db::err::Generic, QString::fromLocal8Bit(error.what())};
-        }
-        answerFailure(row, failure, retries);
+        const std::optional<Failure> failure = attemptOpen(row, target, slot, path);
+        if (!failure)
+            co_return;
+        // Ends the task with the failure unless the box lets the open start again.
+        co_await answerFailure(row, *failure, retries);
     }
+}
+
+void runOpenPatternWithoutBox(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot, const QString &year)
+{
+    Q_ASSERT(row.failure == FailureBox::None);
+    installPasswordMigration();
+    const ReplacedHandle replaced{std::exchange(target, nullptr)};
+    if (const std::optional<Failure> failure = attemptOpen(row, target, slot, databasePath(row.file, year)))
+        fail(row, *failure);
 }
 
 } // namespace cc::dbaccess

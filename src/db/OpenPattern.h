@@ -15,6 +15,10 @@
 //     waits may have run other openers, or closed every workspace). A failure
 //     of steps 1 to 5 always goes to the caller.
 //
+// A row with a box is opened by a coroutine that awaits the box: while it is
+// open, every other connection goes on being served. A row without one never
+// waits, so it is opened by a plain function.
+//
 // The target is empty from the start: when the open fails it stays empty. The
 // handle it held before is let go (retireHandle).
 #pragma once
@@ -22,6 +26,10 @@
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/OpenFailure.h"
+
+#include <QCoro/QCoroTask>
+
+#include <type_traits>
 
 namespace cc::dbaccess {
 
@@ -40,9 +48,18 @@ struct OpenerRow {
     SlotWorkspace workspace;
     FailureBox failure;
 };
+// The openers hand their row to the awaited pattern as a braced temporary,
+// which GCC 12 destroys twice: harmless only while nothing in it needs it.
+static_assert(std::is_trivially_destructible_v<OpenerRow>);
 
 // Runs the pattern. `slot` is needed for a registry workspace, `year` for a
-// history database. Throws DatabaseOpenError when the file is not open.
-void runOpenPattern(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot, const QString &year = {});
+// history database. The task ends with DatabaseOpenError when the file is not
+// open. `target` (and `slot`) must outlive the task.
+[[nodiscard]] QCoro::Task<> runOpenPattern(OpenerRow row, DatabasePtr &target, SlotDatabases *slot, QString year = {});
+
+// The pattern of a row without a box (FailureBox::None): one attempt, its
+// failure thrown to the caller as DatabaseOpenError.
+void runOpenPatternWithoutBox(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot,
+                              const QString &year = {});
 
 } // namespace cc::dbaccess

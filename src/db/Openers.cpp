@@ -15,16 +15,16 @@ using enum SlotWorkspace;
 using enum FailureBox;
 
 // The current year's file; without a current period the path is refused.
-void openThisYear(const OpenerRow &row, DatabasePtr &target, SlotDatabases &slot)
+QCoro::Task<> openThisYear(OpenerRow row, DatabasePtr &target, SlotDatabases &slot)
 {
-    runOpenPattern(row, target, &slot, currentPeriodYear());
+    co_await runOpenPattern(row, target, &slot, currentPeriodYear());
 }
 
 // A year the caller names: anything but four digits is refused before a path
-// is built, and the target is left empty.
+// is built, and the target is left empty. The rows of named years have no box.
 void openNamedYear(const OpenerRow &row, DatabasePtr &target, SlotDatabases &slot, const QString &year)
 {
-    runOpenPattern(row, target, &slot, year);
+    runOpenPatternWithoutBox(row, target, &slot, year);
     slot.openedYear = year;
 }
 
@@ -32,44 +32,49 @@ void openNamedYear(const OpenerRow &row, DatabasePtr &target, SlotDatabases &slo
 
 void OpenFileTCP()
 {
-    runOpenPattern({"OpenFileTCP", Main, true, Default, None}, programDatabases().WorkstationCheckDatabase, nullptr);
+    runOpenPatternWithoutBox({"OpenFileTCP", Main, true, Default, None},
+                             programDatabases().WorkstationCheckDatabase, nullptr);
 }
 
-void OpenMainFile()
+QCoro::Task<> OpenMainFile()
 {
-    runOpenPattern({"OpenMainFile", Main, false, Default, IllegalProcedure}, programDatabases().SetupDatabase, nullptr);
+    co_await runOpenPattern({"OpenMainFile", Main, false, Default, IllegalProcedure},
+                            programDatabases().SetupDatabase, nullptr);
 }
 
-void OpenFileInventory()
+QCoro::Task<> OpenFileInventory()
 {
-    runOpenPattern({"OpenFileInventory", Current, true, Default, PasswordMismatch},
-                   programDatabases().GlobalCurrentDatabase, nullptr);
+    co_await runOpenPattern({"OpenFileInventory", Current, true, Default, PasswordMismatch},
+                            programDatabases().GlobalCurrentDatabase, nullptr);
 }
 
-void OpenFileCustomerOnline(SlotDatabases &slot)
+QCoro::Task<> OpenFileCustomerOnline(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileCustomerOnline", Current, true, Depot, FileInUse}, slot.DepoDatabase, &slot);
+    co_await runOpenPattern({"OpenFileCustomerOnline", Current, true, Depot, FileInUse}, slot.DepoDatabase, &slot);
 }
 
-void OpenFileGeoGraphyOnline(SlotDatabases &slot)
+QCoro::Task<> OpenFileGeoGraphyOnline(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileGeoGraphyOnline", Current, true, Depot, PasswordMismatch}, slot.DepoDatabase, &slot);
+    co_await runOpenPattern({"OpenFileGeoGraphyOnline", Current, true, Depot, PasswordMismatch},
+                            slot.DepoDatabase, &slot);
 }
 
-void OpenFileManPowerOnline(SlotDatabases &slot)
+QCoro::Task<> OpenFileManPowerOnline(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileManPowerOnline", Current, true, Depot, PasswordMismatch}, slot.DepoDatabase, &slot);
+    co_await runOpenPattern({"OpenFileManPowerOnline", Current, true, Depot, PasswordMismatch},
+                            slot.DepoDatabase, &slot);
 }
 
-void OpenFilePriceListOnline(SlotDatabases &slot)
+QCoro::Task<> OpenFilePriceListOnline(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFilePriceListOnline", Current, true, Depot, PasswordMismatch}, slot.DepoPriceListDatabase,
-                   &slot);
+    co_await runOpenPattern({"OpenFilePriceListOnline", Current, true, Depot, PasswordMismatch},
+                            slot.DepoPriceListDatabase, &slot);
 }
 
-void OpenFileOutletTypeOnline(SlotDatabases &slot)
+QCoro::Task<> OpenFileOutletTypeOnline(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileOutletTypeOnline", Current, true, Depot, FileInUse}, slot.DepoPriceListDatabase, &slot);
+    co_await runOpenPattern({"OpenFileOutletTypeOnline", Current, true, Depot, FileInUse},
+                            slot.DepoPriceListDatabase, &slot);
 }
 
 void OpenFileHistoryOnline(SlotDatabases &slot, const QString &year)
@@ -77,39 +82,41 @@ void OpenFileHistoryOnline(SlotDatabases &slot, const QString &year)
     openNamedYear({"OpenFileHistoryOnline", History, false, Depot, None}, slot.DepoHistoryDatabase, slot, year);
 }
 
-void OpenFileHistoryDepot(SlotDatabases &slot)
+QCoro::Task<> OpenFileHistoryDepot(SlotDatabases &slot)
 {
-    openThisYear({"OpenFileHistoryDepot", History, false, Depot, PasswordMismatch}, slot.DepoDatabase, slot);
+    co_await openThisYear({"OpenFileHistoryDepot", History, false, Depot, PasswordMismatch}, slot.DepoDatabase, slot);
 }
 
-void OpenFileHistoryDepotInternal(SlotDatabases &slot)
+QCoro::Task<> OpenFileHistoryDepotInternal(SlotDatabases &slot)
 {
-    openThisYear({"OpenFileHistoryDepotInternal", History, false, Depot, PasswordMismatch}, slot.DepoDatabase, slot);
+    co_await openThisYear({"OpenFileHistoryDepotInternal", History, false, Depot, PasswordMismatch},
+                          slot.DepoDatabase, slot);
 }
 
-void OpenFileSumCCMonitor(SlotDatabases &slot)
+QCoro::Task<> OpenFileSumCCMonitor(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileSumCCMonitor", Current, true, Monitor, FileInUse}, slot.MonitorDatabase, &slot);
+    co_await runOpenPattern({"OpenFileSumCCMonitor", Current, true, Monitor, FileInUse}, slot.MonitorDatabase, &slot);
 }
 
-void OpenFileTrnCCMonitor(SlotDatabases &slot)
+QCoro::Task<> OpenFileTrnCCMonitor(SlotDatabases &slot)
 {
     const OpenerRow row{"OpenFileTrnCCMonitor", History, true, Monitor, ImportantFile};
     const CurrentPeriod period = currentPeriod();
     const QString year = period.periodCode.left(4);
-    runOpenPattern(row, slot.MonitorDatabase, &slot, year);
+    co_await runOpenPattern(row, slot.MonitorDatabase, &slot, year);
     slot.WorkTableName = year + cc::text::zeroFilled(period.periodMonth, 2);
 }
 
-void OpenFileCustomerOnlineTRN(SlotDatabases &slot)
+QCoro::Task<> OpenFileCustomerOnlineTRN(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileCustomerOnlineTRN", Current, true, Trn, FileInUse}, slot.TrnDatabase, &slot);
+    co_await runOpenPattern({"OpenFileCustomerOnlineTRN", Current, true, Trn, FileInUse}, slot.TrnDatabase, &slot);
 }
 
-void OpenFileMasterWareHouse(SlotDatabases &slot)
+QCoro::Task<> OpenFileMasterWareHouse(SlotDatabases &slot)
 {
-    runOpenPattern({"OpenFileMasterWareHouse", Current, true, Trn, IllegalAccess}, slot.TrnPerformanceDatabase,
-                   &slot);
+    co_await runOpenPattern({"OpenFileMasterWareHouse", Current, true, Trn, IllegalAccess},
+                            slot.TrnPerformanceDatabase,
+                            &slot);
 }
 
 void OpenFileHistoryTRN(SlotDatabases &slot, const QString &year)
@@ -117,19 +124,21 @@ void OpenFileHistoryTRN(SlotDatabases &slot, const QString &year)
     openNamedYear({"OpenFileHistoryTRN", History, false, Trn, None}, slot.TrnDatabase, slot, year);
 }
 
-void OpenPerformanceOnline(SlotDatabases &slot)
+QCoro::Task<> OpenPerformanceOnline(SlotDatabases &slot)
 {
-    openThisYear({"OpenPerformanceOnline", History, true, Trn, ImportantFile}, slot.TrnPerformanceDatabase, slot);
+    co_await openThisYear({"OpenPerformanceOnline", History, true, Trn, ImportantFile},
+                          slot.TrnPerformanceDatabase, slot);
 }
 
-void OpenFileHistoryTRNPrice(SlotDatabases &slot)
+QCoro::Task<> OpenFileHistoryTRNPrice(SlotDatabases &slot)
 {
-    openThisYear({"OpenFileHistoryTRNPrice", History, false, Trn, PasswordMismatch}, slot.TrnDatabase, slot);
+    co_await openThisYear({"OpenFileHistoryTRNPrice", History, false, Trn, PasswordMismatch}, slot.TrnDatabase, slot);
 }
 
-void OpenFileHistoryTRNInternalPrice(SlotDatabases &slot)
+QCoro::Task<> OpenFileHistoryTRNInternalPrice(SlotDatabases &slot)
 {
-    openThisYear({"OpenFileHistoryTRNInternalPrice", History, false, Trn, PasswordMismatch}, slot.TrnDatabase, slot);
+    co_await openThisYear({"OpenFileHistoryTRNInternalPrice", History, false, Trn, PasswordMismatch},
+                          slot.TrnDatabase, slot);
 }
 
 } // namespace cc::dbaccess

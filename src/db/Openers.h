@@ -1,10 +1,15 @@
-// The openers: each opens one database file into one handle and returns only
+// The openers: each opens one database file into one handle and ends only
 // with the file open there. On failure the handle is empty and
 // DatabaseOpenError is thrown, after the opener's box if it has one (see
 // OpenFailure.h for what the caller does with it).
 //
+// An opener with a box is a coroutine: the caller awaits it, and while its box
+// waits for the operator every other connection goes on being served. The
+// slot must outlive the task (a handler holds its connection). An opener
+// without a box returns at once.
+//
 // A handler gets its slot's handles with slotDatabases(*connection), e.g.
-//     OpenFileCustomerOnline(slotDatabases(*conn));
+//     co_await OpenFileCustomerOnline(slotDatabases(*conn));
 //     cc::db::Database &db = *slotDatabases(*conn).DepoDatabase;
 //
 // Current database = SvrCC/SvrSumCC, main family, workspace "DatabaseCurrent".
@@ -14,6 +19,7 @@
 
 #include "db/DatabaseHandles.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace cc::dbaccess {
@@ -22,48 +28,48 @@ namespace cc::dbaccess {
 // MainZOTA into WorkstationCheckDatabase; failure to the caller.
 void OpenFileTCP();
 // MainZOTA into SetupDatabase; failure: "Illegal procedure encountered !".
-void OpenMainFile();
+[[nodiscard]] QCoro::Task<> OpenMainFile();
 // Current database into GlobalCurrentDatabase; failure: password-mismatch box.
-void OpenFileInventory();
+[[nodiscard]] QCoro::Task<> OpenFileInventory();
 
 // --- Client-module slots ---
 // Current database into DepoDatabase; failure: Retry / Cancel box.
-void OpenFileCustomerOnline(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileCustomerOnline(SlotDatabases &slot);
 // Current database into DepoDatabase; failure: password-mismatch box.
-void OpenFileGeoGraphyOnline(SlotDatabases &slot);
-void OpenFileManPowerOnline(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileGeoGraphyOnline(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileManPowerOnline(SlotDatabases &slot);
 // Current database into DepoPriceListDatabase; failure: password-mismatch box.
-void OpenFilePriceListOnline(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFilePriceListOnline(SlotDatabases &slot);
 // Current database into DepoPriceListDatabase; failure: Retry / Cancel box.
-void OpenFileOutletTypeOnline(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileOutletTypeOnline(SlotDatabases &slot);
 // The history database of `year` (four digits) into DepoHistoryDatabase;
 // failure to the caller. On success the slot's openedYear is the year.
 void OpenFileHistoryOnline(SlotDatabases &slot, const QString &year);
 // This year's history database into DepoDatabase; failure: password-mismatch box.
-void OpenFileHistoryDepot(SlotDatabases &slot);
-void OpenFileHistoryDepotInternal(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileHistoryDepot(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileHistoryDepotInternal(SlotDatabases &slot);
 
 // --- User-ID slots ---
 // Current database into MonitorDatabase; failure: Retry / Cancel box.
-void OpenFileSumCCMonitor(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileSumCCMonitor(SlotDatabases &slot);
 // This year's history database into MonitorDatabase; failure: the
 // important-file warning, then again. Leaves WorkTableName = year + period
 // month in two digits.
-void OpenFileTrnCCMonitor(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileTrnCCMonitor(SlotDatabases &slot);
 
 // --- Transaction slots ---
 // Current database into TrnDatabase; failure: Retry / Cancel box.
-void OpenFileCustomerOnlineTRN(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileCustomerOnlineTRN(SlotDatabases &slot);
 // Current database into TrnPerformanceDatabase; failure: "Illegal Access !..." box.
-void OpenFileMasterWareHouse(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileMasterWareHouse(SlotDatabases &slot);
 // The history database of `year` (four digits) into TrnDatabase; failure to the
 // caller. On success the slot's openedYear is the year.
 void OpenFileHistoryTRN(SlotDatabases &slot, const QString &year);
 // This year's history database into TrnPerformanceDatabase; failure: the
 // important-file warning, then again.
-void OpenPerformanceOnline(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenPerformanceOnline(SlotDatabases &slot);
 // This year's history database into TrnDatabase; failure: password-mismatch box.
-void OpenFileHistoryTRNPrice(SlotDatabases &slot);
-void OpenFileHistoryTRNInternalPrice(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileHistoryTRNPrice(SlotDatabases &slot);
+[[nodiscard]] QCoro::Task<> OpenFileHistoryTRNInternalPrice(SlotDatabases &slot);
 
 } // namespace cc::dbaccess

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QMap>
 
+#include <optional>
 #include <vector>
 
 namespace cc::dbaccess {
@@ -218,7 +219,7 @@ void setPasswordChangeFault(PasswordChangeFault fault)
     faultHook() = std::move(fault);
 }
 
-QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newLogin)
+QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin)
 {
     installPasswordMigration();
     MakeDataFolder();
@@ -235,6 +236,8 @@ QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newL
     }
 
     QString step;  // the file being worked on, for the operator
+    std::optional<PasswordChangeError> failed;
+    QString failureText;
     try {
         cc::db::Engine::instance().defaultWorkspace()->close();
         for (ChangingFile &file : files) {
@@ -264,8 +267,13 @@ QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newL
         const auto *dbError = dynamic_cast<const DbError *>(&error);
         const int number = dbError ? dbError->number() : cc::db::err::Generic;
         const QString description = dbError ? dbError->description() : QString::fromLocal8Bit(error.what());
-        cc::ui::messageBox(failureMessage(files, step, description), cc::ui::Icon::Critical);
-        throw PasswordChangeError(step, number, description);
+        failureText = failureMessage(files, step, description);
+        failed.emplace(step, number, description);
+    }
+    if (failed) {
+        // The box waits outside the handler: a coroutine cannot wait inside one.
+        co_await cc::ui::messageBox(failureText, cc::ui::Icon::Critical);
+        throw *failed;
     }
 
     QStringList changed;
@@ -275,7 +283,7 @@ QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newL
     }
     setLoginPassword(newLogin);
     cc::db::Engine::instance().defaultWorkspace()->close();
-    return changed;
+    co_return changed;
 }
 
 } // namespace cc::dbaccess

@@ -4,6 +4,7 @@
 // password only where the log-in bypass needs it.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
 
@@ -40,9 +41,9 @@ private:
 // live file's place. When any step fails, every live file that was replaced
 // is put back from its copy, the new files are removed, the live files and
 // their copies are kept, the operator is told which file failed and where the
-// kept files are, and PasswordChangeError is raised. Workspace 0 is closed
+// kept files are, and the task ends with PasswordChangeError. Workspace 0 is closed
 // first (the exclusive opens need it).
-QStringList ChangeDatabasePasswords(const QString &oldLogin, const QString &newLogin);
+[[nodiscard]] QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin);
 
 // The steps of a change on the database side (the file steps have their own
 // hook, setFileStepFault): tests make one fail. The hook is asked before each

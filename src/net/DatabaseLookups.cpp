@@ -20,32 +20,34 @@ DatabaseModuleTests::DatabaseModuleTests(DatabaseOf currentDatabase, QString dat
 {
 }
 
-bool DatabaseModuleTests::exists(Connection &connection, const QString &table, const QString &code)
+QCoro::Task<bool> DatabaseModuleTests::exists(Connection &connection, QString table, QString code)
 {
-    const auto rows = m_database(connection)->openRecordset(
-        QStringLiteral("SELECT Code FROM %1 WHERE Code = ?").arg(table), cc::db::RecordsetType::Snapshot, {code});
-    return !rows->eof();
+    const std::shared_ptr<cc::db::Database> database = co_await m_database(connection);
+    const auto rows = database->openRecordset(QStringLiteral("SELECT Code FROM %1 WHERE Code = ?").arg(table),
+                                              cc::db::RecordsetType::Snapshot, {code});
+    co_return !rows->eof();
 }
 
-bool DatabaseModuleTests::customerExists(Connection &connection, const QString &code)
+QCoro::Task<bool> DatabaseModuleTests::customerExists(Connection &connection, QString code)
 {
     return exists(connection, suffixed("ServerMasterCustomer", m_dataSuffix), code);
 }
 
-bool DatabaseModuleTests::internalCustomerExists(Connection &connection, const QString &code)
+QCoro::Task<bool> DatabaseModuleTests::internalCustomerExists(Connection &connection, QString code)
 {
     return exists(connection, suffixed("ServerMasterInternalCustomer", m_dataSuffix), code);
 }
 
-std::optional<QString> DatabaseModuleTests::manPowerStamp(Connection &connection, const QString &code)
+QCoro::Task<std::optional<QString>> DatabaseModuleTests::manPowerStamp(Connection &connection, QString code)
 {
-    const auto rows = m_database(connection)->openRecordset(
+    const std::shared_ptr<cc::db::Database> database = co_await m_database(connection);
+    const auto rows = database->openRecordset(
         QStringLiteral("SELECT Stamp FROM %1 WHERE Code = ?").arg(suffixed("ServerMasterManPower", m_dataSuffix)),
         cc::db::RecordsetType::Snapshot, {code});
     if (rows->eof())
-        return std::nullopt;
+        co_return std::nullopt;
     const QVariant stamp = rows->value(0);
-    return stamp.isValid() ? stamp.toString() : QString();
+    co_return stamp.isValid() ? stamp.toString() : QString();
 }
 
 } // namespace cc::net

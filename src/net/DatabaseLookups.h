@@ -13,12 +13,12 @@ namespace cc::net {
 class DatabaseModuleTests : public ModuleTestData {
 public:
     DatabaseModuleTests(DatabaseOf currentDatabase, QString dataSuffix);
-    bool customerExists(Connection &connection, const QString &code) override;
-    bool internalCustomerExists(Connection &connection, const QString &code) override;
-    std::optional<QString> manPowerStamp(Connection &connection, const QString &code) override;
+    QCoro::Task<bool> customerExists(Connection &connection, QString code) override;
+    QCoro::Task<bool> internalCustomerExists(Connection &connection, QString code) override;
+    QCoro::Task<std::optional<QString>> manPowerStamp(Connection &connection, QString code) override;
 
 private:
-    bool exists(Connection &connection, const QString &baseName, const QString &code);
+    QCoro::Task<bool> exists(Connection &connection, QString table, QString code);
 
     DatabaseOf m_database;
     QString m_dataSuffix;

@@ -1,5 +1,5 @@
 // The posting on the engine layer: one write step on the connection's current
-// database, in which the confirmation number is drawn (from the counter table of that
+// database (begun once the database is open), in which the confirmation number is drawn (from the counter table of that
 // database) and the posting's writes are made.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace cc::db {
 class Database;
@@ -21,8 +22,9 @@ namespace cc::net {
 class Connection;
 
 // The database a connection works on (the connection slot's own open of the current
-// database, from the database access); throws when it cannot be opened.
-using DatabaseOf = std::function<std::shared_ptr<cc::db::Database>(Connection &)>;
+// database, from the database access); the task ends with an error when it cannot be
+// opened. The open may wait for the operator's answer to a box.
+using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::db::Database>>(Connection &)>;
 
 class DatabasePosting : public PostingTransaction {
 public:
@@ -30,13 +32,15 @@ public:
                     const QString &command = QStringLiteral("posting"));
     ~DatabasePosting() override;
 
+    void begin() override;
     ConfirmNumberStore &confirmNumbers() override { return m_numbers; }
     cc::db::CommitTicket commit() override;
     cc::db::Database &database() { return *m_database; }
 
 private:
     std::shared_ptr<cc::db::Database> m_database;
-    cc::db::WriteStep m_step;
+    QString m_command;
+    std::optional<cc::db::WriteStep> m_step;
     DatabaseConfirmNumberStore m_numbers;
 };
 

@@ -10,11 +10,12 @@ namespace cc::net {
 
 namespace {
 
-std::shared_ptr<cc::db::Database> currentDatabase(Connection &connection)
+QCoro::Task<std::shared_ptr<cc::db::Database>> currentDatabase(Connection &connection)
 {
     cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
-    cc::dbaccess::OpenFileCustomerOnlineTRN(slot);
-    return slot.TrnDatabase;
+    co_await cc::dbaccess::OpenFileCustomerOnlineTRN(slot);
+    // A copy: co_return of the slot's own handle would move it out of the slot.
+    co_return std::shared_ptr<cc::db::Database>(slot.TrnDatabase);
 }
 
 } // namespace

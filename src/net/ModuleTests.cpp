@@ -28,33 +28,37 @@ QString slot(QStringView request, int from, int width)
 
 } // namespace
 
-QString ModuleTestAnswer(ModuleTestData &data, Connection &connection, QStringView request, bool internal)
+QCoro::Task<QString> ModuleTestAnswer(ModuleTestData &data, Connection &connection, QString request, bool internal)
 {
     if (isPresenceOnly(request))
-        return kModuleExists;
+        co_return kModuleExists;
     const QString outlet = slot(request, 1, 20);
+    bool found = false;
     try {
-        const bool found = internal ? data.internalCustomerExists(connection, outlet) : data.customerExists(connection, outlet);
-        if (!found)
-            return kModuleExists + QLatin1String("No-Outlet");
+        if (internal)
+            found = co_await data.internalCustomerExists(connection, outlet);
+        else
+            found = co_await data.customerExists(connection, outlet);
     } catch (...) {
-        return kModuleExists + QLatin1String("No-Outlet");
+        found = false;
     }
+    if (!found)
+        co_return kModuleExists + QLatin1String("No-Outlet");
     if (internal)
-        return kModuleExists;
+        co_return kModuleExists;
 
     std::optional<QString> stamp;
     try {
-        stamp = data.manPowerStamp(connection, slot(request, 21, 20));
+        stamp = co_await data.manPowerStamp(connection, slot(request, 21, 20));
     } catch (...) {
         stamp.reset();
     }
     if (!stamp)
-        return kModuleExists + QLatin1String("No-ManPower");
+        co_return kModuleExists + QLatin1String("No-ManPower");
     // A null Stamp holds no value at all and does not count as empty.
     if (!stamp->isNull() && cc::text::trimBlanksView(*stamp).isEmpty())
-        return kModuleExists + QLatin1String("No-Hierarchy ManPower");
-    return kModuleExists;
+        co_return kModuleExists + QLatin1String("No-Hierarchy ManPower");
+    co_return kModuleExists;
 }
 
 namespace {
@@ -64,7 +68,7 @@ QCoro::Task<> runModuleTest(std::shared_ptr<ModuleTestData> data, bool internal,
 {
     const QString request = text.mid(internal ? 22 : 14);
     connection->currentText = request;
-    const QString answer = ModuleTestAnswer(*data, *connection, request, internal);
+    const QString answer = co_await ModuleTestAnswer(*data, *connection, request, internal);
     co_await BoundedReplyLoop(connection, answer, Watchdog::Reply, 50);
 }
 

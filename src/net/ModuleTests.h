@@ -18,22 +18,23 @@
 namespace cc::net {
 
 // The look-ups of the module tests in the connection's current database (the
-// customer, internal customer and man-power tables with the data suffix). Each throws
-// when its table cannot be read.
+// customer, internal customer and man-power tables with the data suffix). Each task
+// ends with an error when its table cannot be read; opening the database may wait for
+// the operator's answer to a box, so the connection must outlive the task.
 class ModuleTestData {
 public:
     virtual ~ModuleTestData() = default;
-    virtual bool customerExists(Connection &connection, const QString &code) = 0;
-    virtual bool internalCustomerExists(Connection &connection, const QString &code) = 0;
+    virtual QCoro::Task<bool> customerExists(Connection &connection, QString code) = 0;
+    virtual QCoro::Task<bool> internalCustomerExists(Connection &connection, QString code) = 0;
     // The `Stamp` of the man-power record (a null QString for a null value); nothing
     // when there is no such record.
-    virtual std::optional<QString> manPowerStamp(Connection &connection, const QString &code) = 0;
+    virtual QCoro::Task<std::optional<QString>> manPowerStamp(Connection &connection, QString code) = 0;
 };
 
 inline const QString kModuleExists = QStringLiteral("@@CCModule-Exists@@");
 
 // The answer to a module test's request (the text behind the command).
-QString ModuleTestAnswer(ModuleTestData &data, Connection &connection, QStringView request, bool internal);
+QCoro::Task<QString> ModuleTestAnswer(ModuleTestData &data, Connection &connection, QString request, bool internal);
 
 // The handlers of "@@TestModule@@" and "@@TestModuleInternal@@".
 CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal);

@@ -99,6 +99,22 @@ QCoro::Task<std::optional<QString>> prepare(PostingWork work, ConnectionPtr conn
     co_return std::nullopt;
 }
 
+// Opens the connection's posting; the open may wait for the operator.
+QCoro::Task<std::optional<QString>> openPosting(TransactionServicesPtr services, ConnectionPtr connection,
+                                                std::unique_ptr<PostingTransaction> &posting)
+{
+    try {
+        posting = co_await services->openPosting(*connection);
+        if (!posting)
+            co_return QStringLiteral("The database cannot be opened.");
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    } catch (...) {
+        co_return QStringLiteral("Unexpected error.");
+    }
+    co_return std::nullopt;
+}
+
 QCoro::Task<std::optional<QString>> awaitStored(cc::db::CommitTicket stored)
 {
     try {
@@ -122,14 +138,15 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
     qint32 number = 0;
     PostingWrites writes;
     std::optional<QString> failure = co_await prepare(work, connection, request, writes);
+    std::unique_ptr<PostingTransaction> posting;
+    if (!failure)
+        failure = co_await openPosting(services, connection, posting);
 
     // The posting's write step: the number and the writes, with no wait in between.
     cc::db::CommitTicket stored;
     if (!failure) {
         failure = trapped([&] {
-            std::unique_ptr<PostingTransaction> posting = services->openPosting(*connection);
-            if (!posting)
-                throw std::runtime_error("The database cannot be opened.");
+            posting->begin();
             number = NextConfirmNumber(*connection, posting->confirmNumbers(), services->today());
             record.posting = posting.get();
             writes(*connection);
@@ -137,6 +154,7 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
             stored = posting->commit();
         }); // a posting not committed undoes everything it wrote, the number included
         record.posting = nullptr;
+        posting.reset();
     }
     if (!failure)
         failure = co_await awaitStored(stored);

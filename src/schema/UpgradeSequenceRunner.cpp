@@ -56,30 +56,31 @@ bool record(UpgradeReport &report, const std::vector<TableResult> &results)
     return true;
 }
 
-// Runs one step that needs no peer; false when the sequence ends here.
-bool runStep(const UpgradeStep &step, const Databases &dbs, const UpgradeContext &context,
-             const UpgradeHooks &hooks, UpgradeReport &report)
+// Runs one step that needs no peer; false when the sequence ends here. The
+// hook of another subsystem's step is awaited.
+QCoro::Task<bool> runStep(const UpgradeStep &step, const Databases &dbs, const UpgradeContext &context,
+                          const UpgradeHooks &hooks, UpgradeReport &report)
 {
     if (step.otherStep) {
         const QString name = otherStepName(step);
         const auto hook = hooks.steps.find(name);
         if (hook != hooks.steps.end() && hook->second) {
-            hook->second();
+            co_await hook->second();
             report.hooksRun << name;
         }
-        return true;
+        co_return true;
     }
     if (step.rebuild) {
         db::Database *db = dbs.of(step.rebuild->opener);
         if (db)
             report.tables.push_back(runRebuild(*db, *step.rebuild, context,
                                                step.rebuild->table.layout ? TableMakerByName{} : hooks.priceListCreator));
-        return true;
+        co_return true;
     }
     db::Database *db = dbs.of(step.upgrade->opener);
     if (!db)
-        return true;
-    return record(report, runUpgrade(*db, *step.upgrade, context));
+        co_return true;
+    co_return record(report, runUpgrade(*db, *step.upgrade, context));
 }
 
 // The trimmed item codes of a table that lacks the upgrade's marker, each once;
@@ -124,7 +125,7 @@ QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_pt
             const PrincipalCodeAnswer answer = co_await lookUp(code);
             if (answer.kind == PrincipalCodeAnswer::Kind::Unreachable) {
                 reachable = false;
-                ui::messageBox(QStringLiteral("Unable to connect to KOV-IV"), ui::Icon::Information);
+                co_await ui::messageBox(QStringLiteral("Unable to connect to KOV-IV"), ui::Icon::Information);
                 break;
             }
             if (answer.kind == PrincipalCodeAnswer::Kind::Found)
@@ -139,15 +140,17 @@ QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_pt
 
 } // namespace
 
-UpgradeReport RunStartUpUpgrades(const std::shared_ptr<db::Database> &currentDb, const UpgradeContext &context,
-                                 const UpgradeHooks &hooks)
+QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<db::Database> currentDb, UpgradeContext context,
+                                              UpgradeHooks hooks)
 {
     UpgradeReport report;
     const Databases dbs{currentDb.get(), nullptr};
-    for (const UpgradeStep &step : startUpSteps())
-        if (!runStep(step, dbs, context, hooks, report))
+    for (const UpgradeStep &step : startUpSteps()) {
+        const bool goOn = co_await runStep(step, dbs, context, hooks, report);
+        if (!goOn)
             break;
-    return report;
+    }
+    co_return report;
 }
 
 QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> historyDb,
@@ -167,7 +170,7 @@ QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> hist
                 break;
             continue;
         }
-        const bool goOn = runStep(step, dbs, context, hooks, report);
+        const bool goOn = co_await runStep(step, dbs, context, hooks, report);
         if (!goOn)
             break;
     }

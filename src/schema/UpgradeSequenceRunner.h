@@ -33,7 +33,9 @@ class Database;
 namespace cc::schema {
 
 struct UpgradeHooks {
-    std::map<QString, std::function<void()>> steps;
+    // Each is awaited at its place (a step may wait for the operator's answer
+    // to a box).
+    std::map<QString, std::function<QCoro::Task<>()>> steps;
     // Makes the price list under a given name (the price-list subsystem's
     // CreateServerMasterPriceList), for the rebuild with Double prices.
     TableMakerByName priceListCreator;
@@ -53,8 +55,8 @@ struct UpgradeReport {
 // The hook name of a step of another subsystem.
 QString otherStepName(const UpgradeStep &step);
 
-UpgradeReport RunStartUpUpgrades(const std::shared_ptr<db::Database> &currentDb, const UpgradeContext &context,
-                                 const UpgradeHooks &hooks = {});
+[[nodiscard]] QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<db::Database> currentDb,
+                                                          UpgradeContext context, UpgradeHooks hooks = {});
 
 // `historyDb` is the history database of the current period code's year (its
 // first four characters); the record card is looked for there under the

@@ -53,12 +53,12 @@ AutoStartSetting::AutoStartSetting()
     }
 }
 
-bool AutoStartSetting::save(StartPriority choice)
+QCoro::Task<bool> AutoStartSetting::save(StartPriority choice)
 {
-    if (ui::messageBox(QStringLiteral("Are you sure to save this setting ?"), ui::Icon::Question,
-                       ui::Buttons::OKCancel)
-        != ui::Answer::OK)
-        return false;
+    const ui::Answer answer = co_await ui::messageBox(QStringLiteral("Are you sure to save this setting ?"),
+                                                      ui::Icon::Question, ui::Buttons::OKCancel);
+    if (answer != ui::Answer::OK)
+        co_return false;
     const QString path = autoStartProgramPath();
     const bool ownHighest = shownHighest_ == path;
     switch (choice) {
@@ -77,7 +77,7 @@ bool AutoStartSetting::save(StartPriority choice)
         writeValue(kRunKey, kRegularValue, QString());
         break;
     }
-    return true;
+    co_return true;
 }
 
 } // namespace cc::startup

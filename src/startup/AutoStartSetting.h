@@ -4,6 +4,7 @@
 // family reads them, so the menu item is offered there alone.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace cc::startup {
@@ -33,7 +34,7 @@ public:
 
     // Save Setting: asks "Are you sure to save this setting ?"; with OK writes
     // the choice and answers true (the window closes), else writes nothing.
-    bool save(StartPriority choice);
+    [[nodiscard]] QCoro::Task<bool> save(StartPriority choice);
 
 private:
     QString shownHighest_;  // ZUKModule as read at load

@@ -146,7 +146,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
         co_await listenAsBefore(*m_listeners, before, alive);
         if (alive.expired())
             co_return false;
-        ui::messageBox(closeAllAbandonedText(running, giveUp), ui::Icon::Exclamation);
+        co_await ui::messageBox(closeAllAbandonedText(running, giveUp), ui::Icon::Exclamation);
         co_return false;
     }
 

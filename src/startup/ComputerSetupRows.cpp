@@ -66,7 +66,7 @@ NewServerRow NewServerRow::fromSettings()
     return row;
 }
 
-ExistingDatabases CheckExistingDatabasesForNewServer()
+QCoro::Task<ExistingDatabases> CheckExistingDatabasesForNewServer()
 {
     ExistingDatabases found;
     const QString current = dbaccess::databasePath(DbFile::Current);
@@ -77,21 +77,23 @@ ExistingDatabases CheckExistingDatabasesForNewServer()
             found.copy = true;
         } catch (const db::DbError &) {
             found.retry = true;
-            ui::messageBox(QStringLiteral("You must enter the same password with the previous one. "
-                                          "Your current database is exist."),
-                           ui::Icon::Information);
         }
-        return found;
+        if (found.retry)
+            co_await ui::messageBox(QStringLiteral("You must enter the same password with the previous one. "
+                                                   "Your current database is exist."),
+                                    ui::Icon::Information);
+        co_return found;
     }
     const QString year = QString::number(platform::ProgramClock::today().year()).rightJustified(4, QLatin1Char('0'));
     const QString history = dbaccess::databasePath(DbFile::History, year);
     if (QFileInfo::exists(history)) {
-        ui::messageBox(QStringLiteral("Your current '") + history + QStringLiteral("' is exist.\r\n")
-                           + QStringLiteral("To Create a New-Set of Database, you must delete all existing database-file."),
-                       ui::Icon::Information);
+        co_await ui::messageBox(QStringLiteral("Your current '") + history + QStringLiteral("' is exist.\r\n")
+                                    + QStringLiteral("To Create a New-Set of Database, you must delete all existing "
+                                                     "database-file."),
+                                ui::Icon::Information);
         found.retry = true;
     }
-    return found;
+    co_return found;
 }
 
 void OpenFileMaster()

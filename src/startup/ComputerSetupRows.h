@@ -3,6 +3,7 @@
 // computer's row in MainlocalZOTA.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <memory>
@@ -33,8 +34,8 @@ struct ExistingDatabases {
 };
 
 // Decides whether a new server may be made with the log-in password just
-// typed (the boxes have been shown).
-ExistingDatabases CheckExistingDatabasesForNewServer();
+// typed (the boxes have been shown and answered).
+[[nodiscard]] QCoro::Task<ExistingDatabases> CheckExistingDatabasesForNewServer();
 
 // MainZOTA (created when missing) with its ComputerSetup table (made when
 // missing) in SetupDatabase and SetupRecordset.

@@ -84,11 +84,19 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
 {
     const auto alive = watch();
     m_face.loadPictures();                               // 1
-    if (!upgradeDatabaseStructures())                    // 2 to 9 (10: the slot tables grow with their use)
+    const bool upgraded = co_await upgradeDatabaseStructures();  // 2 to 9 (10: the slot tables grow with their use)
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    if (!upgraded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
-    if (!loadMasterCalendar())                           // 11
+    const bool masterLoaded = co_await loadMasterCalendar();    // 11
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    if (!masterLoaded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
-    calendar::ReadClosingStatus();                       // 12
+    co_await calendar::ReadClosingStatus();              // 12
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
 
     if (startValues().InfoCenterLoginPending) {          // 13
         co_await connectToInfoCenter();
@@ -110,36 +118,43 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
 
     m_face.restoreScreenPosition();                      // 15
     try {                                                // 16
-        calendar::LoadCurrentDateParameter();
+        co_await calendar::LoadCurrentDateParameter();
     } catch (const std::exception &) {
         // the opener has shown its box; the row is read at the next load
     }
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     co_return Run{RunOutcome::Ended, listenForClients()};  // 17
 }
 
-bool MainWindowLogic::upgradeDatabaseStructures()
+QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 {
     using namespace dbaccess;
+    const auto alive = watch();
     schema::UpgradeHooks hooks;
     hooks.steps = startUpHooks().loadSteps;
-    hooks.steps[QStringLiteral("CheckDatabaseStructures")] = [] {
+    hooks.steps[QStringLiteral("CheckDatabaseStructures")] = []() -> QCoro::Task<> {
         RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), kMainFamilyFlag);
         RepairIndexesMain(databasePathWithoutExtension(DbFile::Main), kMainFamilyFlag);
+        co_return;
     };
     // Steps 3 to 7 stand around the tax-invoice parameters, as the load orders them.
-    const std::function<void()> taxParameters = hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")];
-    hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")] = [this, taxParameters] {
+    // The hooks live in the sequence's frame while it awaits each of them.
+    const AwaitedHook taxParameters = hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")];
+    hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")] = [this, alive, taxParameters]() -> QCoro::Task<> {
         m_face.setVersionCaption(versionCaption(startValues().VersionTag));
         m_exitReentry = false;
         if (taxParameters)
-            taxParameters();
+            co_await taxParameters();
+        if (alive.expired())
+            co_return;
         m_face.unloadProgressWindow();
         if (startValues().IsWindowsNT)
             m_face.disableAutoStartItem();
     };
     // The per-connection tables of the services grow with their connections
     // and keep every slot in use, so there is nothing to size.
-    hooks.steps[QStringLiteral("EnsureConnectionSlots")] = [] {};
+    hooks.steps[QStringLiteral("EnsureConnectionSlots")] = []() -> QCoro::Task<> { co_return; };
 
     schema::UpgradeContext context;
     context.dataSuffix = dataSuffix();
@@ -150,37 +165,49 @@ bool MainWindowLogic::upgradeDatabaseStructures()
     {
         ClosingWorkspace workspace(db::Engine::instance().createWorkspace(QStringLiteral("StartUpUpgrades")));
         const std::shared_ptr<db::Database> current = openCurrentDatabase(workspace);
-        report = schema::RunStartUpUpgrades(current, context, hooks);
+        report = co_await schema::RunStartUpUpgrades(current, context, std::move(hooks));
     }
+    if (alive.expired())
+        co_return false;
     if (report.stopped) {
-        ui::messageBox(report.gateMessage, ui::Icon::Critical);
+        co_await ui::messageBox(report.gateMessage, ui::Icon::Critical);
+        if (alive.expired())
+            co_return false;
         m_face.endProgram(kProgramEndedCode);
-        return false;
+        co_return false;
     }
-    return true;
+    co_return true;
 }
 
-bool MainWindowLogic::loadMasterCalendar()
+QCoro::Task<bool> MainWindowLogic::loadMasterCalendar()
 {
-    if (calendar::startMasterCalendarService() != calendar::MasterCalendarStart::Listening) {
+    const auto alive = watch();
+    const calendar::MasterCalendarStart start = co_await calendar::startMasterCalendarService();
+    if (alive.expired())
+        co_return false;
+    if (start != calendar::MasterCalendarStart::Listening) {
         // its box has been shown
         m_face.endProgram(kProgramEndedCode);
-        return false;
+        co_return false;
     }
     calendar::MasterCalendarService *master = calendar::masterCalendarService();
     m_listeners->guardMasterCalendar(*master);
     m_statusRow->attachMasterCalendar(master->service());
-    return true;
+    co_return true;
 }
 
 QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
 {
     const auto alive = watch();
     const QDate working = workingDate();
-    if (const auto question = closingDateQuestion(calendar::calendarState().closing, working,
-                                                  platform::ProgramClock::today())) {
+    // Held in a local, not in the condition, across the awaited box (GCC 12).
+    const std::optional<DateQuestion> question =
+        closingDateQuestion(calendar::calendarState().closing, working, platform::ProgramClock::today());
+    if (question) {
         const ui::Answer answer =
-            ui::messageBox(question->text, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+            co_await ui::messageBox(question->text, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+        if (alive.expired())
+            co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
         if (answer != ui::Answer::Yes) {
             m_face.endProgram(kProgramEndedCode);
             co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
@@ -189,7 +216,10 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
         co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
     }
 
-    if (yearCalendarExists(working)) {
+    const bool calendarExists = co_await yearCalendarExists(working);
+    if (alive.expired())
+        co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    if (calendarExists) {
         m_calendarSaved = 1;
         co_return Run{};
     }

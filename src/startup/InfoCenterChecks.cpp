@@ -70,12 +70,12 @@ QString yearTableName(const QDate &workingDate)
     return QStringLiteral("Year") + QString::number(calendar::calendarYearOf(workingDate)).rightJustified(4, u'0');
 }
 
-bool yearCalendarExists(const QDate &workingDate)
+QCoro::Task<bool> yearCalendarExists(QDate workingDate)
 {
     dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
     bool exists = false;
     try {
-        dbaccess::OpenMainFile();
+        co_await dbaccess::OpenMainFile();
         try {
             handles.SetupRecordset = handles.SetupDatabase->openRecordset(yearTableName(workingDate));
             exists = handles.SetupRecordset->recordCount() >= 1;
@@ -88,7 +88,7 @@ bool yearCalendarExists(const QDate &workingDate)
     } catch (const std::exception &) {
         // MainZOTA does not open: its opener has said so
     }
-    return exists;
+    co_return exists;
 }
 
 } // namespace cc::startup

@@ -6,6 +6,7 @@
 
 #include "calendar/ClosingStatus.h"
 
+#include <QCoro/QCoroTask>
 #include <QDate>
 #include <QString>
 
@@ -38,6 +39,6 @@ QString yearTableName(const QDate &workingDate);
 // Whether MainZOTA holds that year table with at least one row. MainZOTA is
 // opened into SetupDatabase (its opener shows its own box when it fails) and
 // closed again.
-bool yearCalendarExists(const QDate &workingDate);
+[[nodiscard]] QCoro::Task<bool> yearCalendarExists(QDate workingDate);
 
 } // namespace cc::startup

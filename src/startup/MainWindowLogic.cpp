@@ -108,10 +108,13 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
     const auto alive = watch();
     const MenuItemRule &rule = menuItemRule(item);
     if (!rule.calendarTest.isEmpty() && calendar::calendarState().values.currentPeriodCode().isEmpty()) {
-        ui::messageBox(rule.calendarTest, ui::Icon::Exclamation);
+        co_await ui::messageBox(rule.calendarTest, ui::Icon::Exclamation);
         co_return;
     }
-    m_passwordDenied = CheckServerPassword(m_face.passwordPrompt());
+    const bool denied = co_await CheckServerPassword(m_face.passwordPrompt());
+    if (alive.expired())
+        co_return;
+    m_passwordDenied = denied;
     if (m_passwordDenied)
         co_return;
     if (rule.closingSentence.isEmpty()) {
@@ -119,8 +122,8 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
         co_return;
     }
     const ui::Answer answer =
-        ui::messageBox(closingQuestion(rule), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
-    if (answer != ui::Answer::Yes || m_closing)
+        co_await ui::messageBox(closingQuestion(rule), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+    if (alive.expired() || answer != ui::Answer::Yes || m_closing)
         co_return;
     m_closing = true;
     const bool closed = co_await closeAllConnectionsAndDatabases();
@@ -140,35 +143,40 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
     co_await connectToInfoCenter();
 }
 
-bool MainWindowLogic::exitClicked()
+QCoro::Task<bool> MainWindowLogic::exitClicked()
 {
+    const auto alive = watch();
     if (m_exitReentry) {
         m_exitReentry = false;
-        return false;
+        co_return false;
     }
     m_exitCancel = false;
     if (dbaccess::computerSetup().ShowMasterServer != 0) {
         const ui::Answer answer =
-            ui::messageBox(kRefreshQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
+            co_await ui::messageBox(kRefreshQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
+        if (alive.expired())
+            co_return true;
         if (answer != ui::Answer::OK) {
             m_face.endProgram(0);
-            return true;
+            co_return true;
         }
         if (!m_closing)
             closeCompactAndEnd();
-        return true;  // the window stays until the program ends
+        co_return true;  // the window stays until the program ends
     }
     const ui::Answer answer =
-        ui::messageBox(kExitQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
+        co_await ui::messageBox(kExitQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
+    if (alive.expired())
+        co_return true;
     if (answer != ui::Answer::OK) {
         m_exitCancel = true;
-        return true;
+        co_return true;
     }
     startValues().PanelFirstShowing = false;
     m_face.showLoginPanel();
     m_exitReentry = true;
     m_face.unloadMainWindow();
-    return false;
+    co_return false;
 }
 
 QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()

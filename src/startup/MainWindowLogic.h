@@ -64,10 +64,12 @@ public:
     // A menu item that opens a window, through its guard pattern.
     QCoro::Task<> menuItemClicked(MenuItem item);
 
-    // `mnuExit.Click` (also the close box). Returns the exit-cancel flag: true
+    // `mnuExit.Click` (also the close box). Answers the exit-cancel flag: true
     // when the window must stay (the operator cancelled, or the closing exit
-    // runs and will end the program itself).
-    bool exitClicked();
+    // runs and will end the program itself). When the window may go, the exit
+    // unloads it (MainWindowFace::unloadMainWindow), and that unload's own run
+    // of the exit (exitReentry() set) answers false at once.
+    QCoro::Task<bool> exitClicked();
 
     // The client command "@@CloseAndRefreshAllDatabasesNow@@".
     QCoro::Task<> closeAndRefreshAllDatabasesNow();
@@ -108,8 +110,8 @@ private:
     };
 
     QCoro::Task<Run> loadOnce();
-    bool upgradeDatabaseStructures();
-    bool loadMasterCalendar();
+    QCoro::Task<bool> upgradeDatabaseStructures();
+    QCoro::Task<bool> loadMasterCalendar();
     QCoro::Task<Run> infoCenterChecks();
     LoadEnd listenForClients();
     // Closes every connection and database under the busy sign, then compacts the

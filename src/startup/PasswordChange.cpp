@@ -16,21 +16,25 @@ namespace cc::startup {
 
 namespace {
 
-void maintenanceBox(const QString &text, ui::Icon icon)
+QCoro::Task<> maintenanceBox(QString text, ui::Icon icon)
 {
-    ui::messageBox(text, icon, ui::Buttons::OK, std::nullopt, panel::kMaintenanceCaption);
+    co_await ui::messageBox(text, icon, ui::Buttons::OK, std::nullopt, panel::kMaintenanceCaption);
 }
 
 } // namespace
 
-bool PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
+QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
 {
     bool changed = false;
-    runDatabaseWork(
-        [&] {
-            if (!proveCurrentPassword(prompt) || !askNewPassword(prompt))
-                return;
-            dbaccess::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
+    co_await runDatabaseWork(
+        [&]() -> QCoro::Task<> {
+            const bool proved = co_await proveCurrentPassword(prompt);
+            if (!proved)
+                co_return;
+            const bool chosen = co_await askNewPassword(prompt);
+            if (!chosen)
+                co_return;
+            co_await dbaccess::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
             // The previous password is not kept: nothing reads it, and a password
             // is stored only where the log-in bypass needs it.
             EnsureMainComputerSetupRow();
@@ -41,55 +45,59 @@ bool PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
             rows.update();
             rows.close();
             changed = true;
-        },
+        }(),
         panel::kMaintenanceCaption);
     if (!changed)
-        return false;
+        co_return false;
     dbaccess::setLoginPassword(newLoginPassword_);
-    maintenanceBox(panel::kChanged, ui::Icon::Information);
-    return true;
+    co_await maintenanceBox(panel::kChanged, ui::Icon::Information);
+    co_return true;
 }
 
 // Asks for the current password until MainZOTA opens exclusively with it;
 // false when the operator gives none.
-bool PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &prompt)
+QCoro::Task<bool> PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &prompt)
 {
     const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
     for (;;) {
         oldLoginPassword_.clear();
         dbaccess::setLoginPassword(QString());
-        prompt.show();
+        co_await prompt.show();
         oldLoginPassword_ = passwordDialog().result;
         if (oldLoginPassword_.isEmpty())
-            return false;
+            co_return false;
         dbaccess::setLoginPassword(oldLoginPassword_);
         dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
         closeWorkspaceZero();
+        bool opened = true;
         try {
             openMainFamilyFile(master, true);
         } catch (const db::DbError &) {
-            maintenanceBox(panel::kWrongCurrent, ui::Icon::Critical);
+            opened = false;
+        }
+        if (!opened) {
+            co_await maintenanceBox(panel::kWrongCurrent, ui::Icon::Critical);
             continue;
         }
         closeWorkspaceZero();
-        return true;
+        co_return true;
     }
 }
 
 // Asks for the new password with its confirmation until it fits; false when
 // the operator gives none.
-bool PasswordPanelLogic::askNewPassword(PasswordPrompt &prompt)
+QCoro::Task<bool> PasswordPanelLogic::askNewPassword(PasswordPrompt &prompt)
 {
     for (;;) {
         newLoginPassword_.clear();
         passwordDialog().mode = 1;
-        prompt.show();
+        co_await prompt.show();
         newLoginPassword_ = passwordDialog().result;
         if (newLoginPassword_.isEmpty())
-            return false;
+            co_return false;
         if (newLoginPassword_.size() <= panel::kMaxPasswordLength)
-            return true;
-        maintenanceBox(panel::kTooLong, ui::Icon::Critical);
+            co_return true;
+        co_await maintenanceBox(panel::kTooLong, ui::Icon::Critical);
     }
 }
 

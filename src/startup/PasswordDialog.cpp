@@ -44,15 +44,15 @@ QString PasswordFormLogic::label2() const
     return twoBoxes_ ? passwordform::kNewLabel2 : passwordform::kLabel2;
 }
 
-bool PasswordFormLogic::ok(const QString &first, const QString &second)
+QCoro::Task<bool> PasswordFormLogic::ok(QString first, QString second)
 {
     if (twoBoxes_ && first.trimmed() != second.trimmed()) {
-        ui::messageBox(passwordform::kMismatch, ui::Icon::Critical);
-        return false;
+        co_await ui::messageBox(passwordform::kMismatch, ui::Icon::Critical);
+        co_return false;
     }
     passwordDialog().result = first.trimmed();
     closed_ = true;
-    return true;
+    co_return true;
 }
 
 void PasswordFormLogic::cancel()

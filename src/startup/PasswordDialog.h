@@ -4,6 +4,7 @@
 // screen and the unattended answerer both run it, so they behave alike.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -40,11 +41,12 @@ QString passwordHintWord();
 
 // Who shows the password window: on screen, unattended, or a test. show()
 // loads the window with the mode in passwordDialog(), sets the captions given
-// (empty: the window's own), waits until it closes and leaves the result there.
+// (empty: the window's own); its task ends when the window has closed and left
+// the result there. Only the awaiting coroutine waits meanwhile.
 class PasswordPrompt {
 public:
     virtual ~PasswordPrompt() = default;
-    virtual void show(const QString &caption = {}, const QString &label1 = {}) = 0;
+    [[nodiscard]] virtual QCoro::Task<> show(QString caption = {}, QString label1 = {}) = 0;
 };
 
 class PasswordFormLogic {
@@ -60,7 +62,7 @@ public:
 
     // OK with the texts of the two boxes. False when the window stays open: the
     // new password and its confirmation differ (the box has been shown).
-    bool ok(const QString &first, const QString &second);
+    [[nodiscard]] QCoro::Task<bool> ok(QString first, QString second);
     void cancel();
     // Unload: mode back to 0.
     void unload();

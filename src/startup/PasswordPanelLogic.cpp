@@ -18,7 +18,7 @@ PasswordPanelLogic::PasswordPanelLogic(NewServerRow newServer)
 {
 }
 
-PanelLook PasswordPanelLogic::load()
+QCoro::Task<PanelLook> PasswordPanelLogic::load()
 {
     look_ = PanelLook{};
     if (dbaccess::computerSetup().ComputerSetupCalender == kRoleNotSetUp) {
@@ -30,20 +30,21 @@ PanelLook PasswordPanelLogic::load()
         look_.loginButtonCaption = panel::kLoginButton;
         look_.changeButtonVisible = true;
         FillLinkPortTable();
-        dbaccess::ReadLocalComputerSetup();
+        co_await dbaccess::ReadLocalComputerSetup();
     }
     if (!startValues().PanelFirstShowing)
         look_.changeButtonVisible = false;
-    return look_;
+    co_return PanelLook(look_);  // a copy: co_return of the member would move it out
 }
 
-LoginOutcome PasswordPanelLogic::loginOrSetup(PasswordPrompt &prompt)
+QCoro::Task<LoginOutcome> PasswordPanelLogic::loginOrSetup(PasswordPrompt &prompt)
 {
     bool firstTimeMode = false;
     if (firstTimeSetup_) {
-        if (ui::messageBox(panel::kMakeServerQuestion, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No)
-            != ui::Answer::Yes)
-            return LoginOutcome::Unchanged;
+        const ui::Answer answer =
+            co_await ui::messageBox(panel::kMakeServerQuestion, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
+        if (answer != ui::Answer::Yes)
+            co_return LoginOutcome::Unchanged;
         passwordDialog().mode = 1;
         firstTimeMode = true;
     } else {
@@ -51,46 +52,51 @@ LoginOutcome PasswordPanelLogic::loginOrSetup(PasswordPrompt &prompt)
     }
     // When the set-up files can be neither opened nor made, this try ends.
     LoginOutcome outcome = LoginOutcome::Unchanged;
-    runDatabaseWork([&] { outcome = loginPasses(prompt, firstTimeMode); });
-    return outcome;
+    co_await runDatabaseWork([&]() -> QCoro::Task<> { outcome = co_await loginPasses(prompt, firstTimeMode); }());
+    co_return outcome;
 }
 
-LoginOutcome PasswordPanelLogic::loginPasses(PasswordPrompt &prompt, bool firstTimeMode)
+QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt, bool firstTimeMode)
 {
     const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
     for (;;) {
         dbaccess::setLoginPassword(QString());
         if (passwordDialog().mode == 0)
-            prompt.show(panel::kLoginCaption, panel::kLoginLabel);
+            co_await prompt.show(panel::kLoginCaption, panel::kLoginLabel);
         else
-            prompt.show();
+            co_await prompt.show();
         dbaccess::setLoginPassword(passwordDialog().result);
         if (passwordDialog().result.isEmpty())
-            return LoginOutcome::Unchanged;
+            co_return LoginOutcome::Unchanged;
 
         ExistingDatabases existing;
         if (firstTimeMode) {
-            existing = CheckExistingDatabasesForNewServer();
+            existing = co_await CheckExistingDatabasesForNewServer();
             if (existing.retry) {
                 passwordDialog().mode = 1;
                 continue;
             }
         }
         dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
+        bool opened = true;
         try {
             openMainFamilyFile(master, false);
         } catch (const db::DbError &) {
-            ui::messageBox(panel::kWrongLogin, ui::Icon::Critical, ui::Buttons::OK, std::nullopt, panel::kLoginCaption);
+            opened = false;
+        }
+        if (!opened) {
+            co_await ui::messageBox(panel::kWrongLogin, ui::Icon::Critical, ui::Buttons::OK, std::nullopt,
+                                    panel::kLoginCaption);
             continue;
         }
         if (existing.copy)
             CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current), master);
         GetCalenderParameter(newServer_);
         if (dbaccess::computerSetup().ComputerSetupCalender == kRoleServer) {
-            LoadMasterCalendar();
-            return LoginOutcome::MainWindow;
+            co_await LoadMasterCalendar();
+            co_return LoginOutcome::MainWindow;
         }
-        return LoginOutcome::PanelClosed;
+        co_return LoginOutcome::PanelClosed;
     }
 }
 

@@ -55,22 +55,23 @@ public:
 
     // The load: chooses the face from the role; on a set-up computer refreshes
     // the link-port table and reads the set-up again.
-    PanelLook load();
+    [[nodiscard]] QCoro::Task<PanelLook> load();
     const PanelLook &look() const { return look_; }
 
-    // "Make SERVER" or "PASSWORD TO LOGIN".
-    LoginOutcome loginOrSetup(PasswordPrompt &prompt);
+    // "Make SERVER" or "PASSWORD TO LOGIN". The password window and the boxes
+    // are awaited; the prompt and this panel outlive the task.
+    [[nodiscard]] QCoro::Task<LoginOutcome> loginOrSetup(PasswordPrompt &prompt);
     // "CHANGE - PASSWORD". True when the password was changed.
-    bool changePassword(PasswordPrompt &prompt);
+    [[nodiscard]] QCoro::Task<bool> changePassword(PasswordPrompt &prompt);
 
     // The passwords typed for the last change.
     const QString &oldLoginPassword() const { return oldLoginPassword_; }
     const QString &newLoginPassword() const { return newLoginPassword_; }
 
 private:
-    LoginOutcome loginPasses(PasswordPrompt &prompt, bool firstTimeMode);
-    bool proveCurrentPassword(PasswordPrompt &prompt);
-    bool askNewPassword(PasswordPrompt &prompt);
+    QCoro::Task<LoginOutcome> loginPasses(PasswordPrompt &prompt, bool firstTimeMode);
+    QCoro::Task<bool> proveCurrentPassword(PasswordPrompt &prompt);
+    QCoro::Task<bool> askNewPassword(PasswordPrompt &prompt);
 
     NewServerRow newServer_;
     PanelLook look_;

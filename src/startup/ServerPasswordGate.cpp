@@ -5,25 +5,25 @@
 
 namespace cc::startup {
 
-bool CheckServerPassword(PasswordPrompt &prompt)
+QCoro::Task<bool> CheckServerPassword(PasswordPrompt &prompt)
 {
     const QString loginPassword = dbaccess::LoginPassword().trimmed();
     if (loginPassword.isEmpty())
-        return false;
+        co_return false;
     for (int wrong = 0;;) {
-        prompt.show();
+        co_await prompt.show();
         const PasswordDialogState &dialog = passwordDialog();
         if (dialog.cancelled)
-            return true;
+            co_return true;
         if (dialog.result.trimmed() == loginPassword)
-            return false;
+            co_return false;
         if (++wrong >= kServerPasswordTries) {
-            ui::messageBox(QStringLiteral("Sorry, You have made more than 3 times a 'Wrong Password' !.\r\n"
-                                          "Unable to continue."),
-                           ui::Icon::Critical);
-            return true;
+            co_await ui::messageBox(QStringLiteral("Sorry, You have made more than 3 times a 'Wrong Password' !.\r\n"
+                                                   "Unable to continue."),
+                                    ui::Icon::Critical);
+            co_return true;
         }
-        ui::messageBox(kWrongServerPassword, ui::Icon::Exclamation);
+        co_await ui::messageBox(kWrongServerPassword, ui::Icon::Exclamation);
     }
 }
 

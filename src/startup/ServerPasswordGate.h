@@ -11,6 +11,6 @@ inline constexpr int kServerPasswordTries = 4;
 
 // True when the operator was refused or cancelled (PasswordDenied). Nothing is
 // asked while the log-in password is empty.
-bool CheckServerPassword(PasswordPrompt &prompt);
+[[nodiscard]] QCoro::Task<bool> CheckServerPassword(PasswordPrompt &prompt);
 
 } // namespace cc::startup

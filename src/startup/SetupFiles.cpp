@@ -43,24 +43,24 @@ void closeAllWorkspaces()
     }
 }
 
-bool runDatabaseWork(const std::function<void()> &work, const QString &title)
+QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title)
 {
     QString description;
     try {
-        work();
-        return true;
+        co_await work;
+        co_return true;
     } catch (const db::DbError &error) {
         description = error.description();
     } catch (const dbaccess::DatabaseOpenError &error) {
         if (error.programEndAsked())
-            return false;  // its box has been shown
+            co_return false;  // its box has been shown
         description = error.description();
     } catch (const dbaccess::PasswordChangeError &) {
-        return false;  // its box has been shown
+        co_return false;  // its box has been shown
     }
     closeWorkspaceZero();
-    ui::messageBox(description, ui::Icon::Critical, ui::Buttons::OK, std::nullopt, title);
-    return false;
+    co_await ui::messageBox(description, ui::Icon::Critical, ui::Buttons::OK, std::nullopt, title);
+    co_return false;
 }
 
 } // namespace cc::startup

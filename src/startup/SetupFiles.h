@@ -4,6 +4,7 @@
 // the operator that work on the database files failed.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
@@ -29,9 +30,10 @@ void closeWorkspaceZero();
 // Closes every workspace of the engine, ignoring every failure.
 void closeAllWorkspaces();
 
-// Runs `work`. A failure of the database files (an engine error, a file that
-// does not open, a password change that was undone) is shown in a stop box
-// with `title` unless a box has said it already; the answer is then false.
-bool runDatabaseWork(const std::function<void()> &work, const QString &title = {});
+// Awaits `work` (a coroutine already started; what it throws is kept in its
+// task). A failure of the database files (an engine error, a file that does
+// not open, a password change that was undone) is shown in a stop box with
+// `title` unless a box has said it already; the answer is then false.
+[[nodiscard]] QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title = {});
 
 } // namespace cc::startup

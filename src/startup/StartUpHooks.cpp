@@ -8,16 +8,27 @@ StartUpHooks &startUpHooks()
     return hooks;
 }
 
-void ConvertLocalDatabasesIfOld()
+namespace {
+
+// Awaits a copy of the hook, so that it stays alive while it runs (a hook held
+// in a local, never in a condition: GCC 12 miscompiles an awaited condition
+// variable).
+QCoro::Task<> runHook(AwaitedHook hook)
 {
-    if (startUpHooks().convertLocalDatabasesIfOld)
-        startUpHooks().convertLocalDatabasesIfOld();
+    if (hook)
+        co_await hook();
 }
 
-void ConvertServerDatabasesIfOld()
+} // namespace
+
+QCoro::Task<> ConvertLocalDatabasesIfOld()
 {
-    if (startUpHooks().convertServerDatabasesIfOld)
-        startUpHooks().convertServerDatabasesIfOld();
+    return runHook(startUpHooks().convertLocalDatabasesIfOld);
+}
+
+QCoro::Task<> ConvertServerDatabasesIfOld()
+{
+    return runHook(startUpHooks().convertServerDatabasesIfOld);
 }
 
 void CopyCalenderTables(const QString &source, const QString &target)
@@ -26,10 +37,9 @@ void CopyCalenderTables(const QString &source, const QString &target)
         startUpHooks().copyCalenderTables(source, target);
 }
 
-void LoadMasterCalendar()
+QCoro::Task<> LoadMasterCalendar()
 {
-    if (startUpHooks().loadMasterCalendar)
-        startUpHooks().loadMasterCalendar();
+    return runHook(startUpHooks().loadMasterCalendar);
 }
 
 } // namespace cc::startup

@@ -4,6 +4,7 @@
 // function; until it has, the step does nothing.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
@@ -11,23 +12,26 @@
 
 namespace cc::startup {
 
+// A hook that may wait (a box of its own, awaited) is a coroutine.
+using AwaitedHook = std::function<QCoro::Task<>()>;
+
 struct StartUpHooks {
-    std::function<void()> convertLocalDatabasesIfOld;
-    std::function<void()> convertServerDatabasesIfOld;
+    AwaitedHook convertLocalDatabasesIfOld;
+    AwaitedHook convertServerDatabasesIfOld;
     std::function<void(const QString &source, const QString &target)> copyCalenderTables;
-    std::function<void()> loadMasterCalendar;
+    AwaitedHook loadMasterCalendar;
     // Steps of the main window's load owned by other subsystems, by the name the
     // start-up upgrade sequence gives them ("EnsureTaxInvoiceParameter",
     // "RemoveGeneralRowsFromMultiCredit"); a step without one is passed over.
-    std::map<QString, std::function<void()>> loadSteps;
+    std::map<QString, AwaitedHook> loadSteps;
 };
 
 StartUpHooks &startUpHooks();
 
 // Each runs its hook when one is installed.
-void ConvertLocalDatabasesIfOld();
-void ConvertServerDatabasesIfOld();
+[[nodiscard]] QCoro::Task<> ConvertLocalDatabasesIfOld();
+[[nodiscard]] QCoro::Task<> ConvertServerDatabasesIfOld();
 void CopyCalenderTables(const QString &source, const QString &target);
-void LoadMasterCalendar();
+[[nodiscard]] QCoro::Task<> LoadMasterCalendar();
 
 } // namespace cc::startup

@@ -22,15 +22,17 @@ namespace {
 constexpr int kStartRefused = 1;
 
 // Steps up to the second reading of the set-up; false when the program ends.
-bool prepare(StartUpWindows &windows)
+QCoro::Task<bool> prepare(StartUpWindows &windows)
 {
     StartValues &values = startValues();
     values.IsWindowsNT = platform::IsWindowsNT();
     values.ComputerName = platform::ReadComputerName();
-    if (const auto refusal = computerNameRefusal(values.ComputerName)) {
-        ui::messageBox(*refusal, ui::Icon::Critical);
+    // Held in a local, not in the condition, across the awaited box (GCC 12).
+    const auto refusal = computerNameRefusal(values.ComputerName);
+    if (refusal) {
+        co_await ui::messageBox(*refusal, ui::Icon::Critical);
         windows.endProgram(kStartRefused);
-        return false;
+        co_return false;
     }
 
     platform::DataGuard &guard = platform::DataGuard::instance();
@@ -41,21 +43,22 @@ bool prepare(StartUpWindows &windows)
     values.InstructionToCloseReport = false;
     values.InfoCenterLoginPending = true;
 
-    if (platform::ForceRegionalSettings() == platform::RegionalSettingsOutcome::EndProgram) {
+    const platform::RegionalSettingsOutcome regional = co_await platform::ForceRegionalSettings();
+    if (regional == platform::RegionalSettingsOutcome::EndProgram) {
         windows.endProgram(kStartRefused);
-        return false;
+        co_return false;
     }
     values.PanelFirstShowing = true;
     platform::BuildPasswordPieces();
     FillLinkPortTable();
 
-    ConvertLocalDatabasesIfOld();
-    dbaccess::ReadLocalComputerSetup();
-    ConvertServerDatabasesIfOld();
+    co_await ConvertLocalDatabasesIfOld();
+    co_await dbaccess::ReadLocalComputerSetup();
+    co_await ConvertServerDatabasesIfOld();
     closeAllWorkspaces();
     values.ReceivedMessageCounter = 0;
-    dbaccess::ReadLocalComputerSetup();
-    return true;
+    co_await dbaccess::ReadLocalComputerSetup();
+    co_return true;
 }
 
 } // namespace
@@ -66,36 +69,37 @@ void announceMainWindow()
     std::fflush(stderr);
 }
 
-void Main(StartUpWindows &windows)
+QCoro::Task<> Main(StartUpWindows &windows)
 {
     bool started = false;
     std::unique_ptr<PasswordPanelLogic> panel;
     // A set-up that cannot be read (a file held elsewhere, a damaged file)
     // ends the start: nothing can go on without it.
-    const bool readable = runDatabaseWork([&] {
-        if (!prepare(windows))
-            return;
+    const bool readable = co_await runDatabaseWork([&]() -> QCoro::Task<> {
+        const bool prepared = co_await prepare(windows);
+        if (!prepared)
+            co_return;
         started = true;
         if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation)
-            return;
+            co_return;
         panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
-        panel->load();
+        co_await panel->load();
         if (dbaccess::computerSetup().ShowMasterServer != 0) {
             panel.reset();  // loaded, never shown
             CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current),
                                dbaccess::databasePath(dbaccess::DbFile::Main));
         }
-    });
+    }());
     if (!readable) {
         windows.endProgram(kStartRefused);
-        return;
+        co_return;
     }
     if (!started)
-        return;  // prepare() has ended the program
+        co_return;  // prepare() has ended the program
     if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation) {
-        ui::messageBox(kWorkStationMessage, ui::Icon::Information);
+        co_await ui::messageBox(kWorkStationMessage, ui::Icon::Information);
         windows.endProgram(kStartRefused);
-        return;
+        co_return;
     }
     if (panel)
         windows.showPanel(std::move(panel));

@@ -34,8 +34,10 @@ inline const QString kWorkStationMessage =
     QStringLiteral("This computer is set up as a WORK-STATION of the CALLS-CYCLE Module.\r\n"
                    "The server program does not run on a work-station.\r\n\r\nUnable to continue.");
 
-// Runs the start once, from the event loop. The second-instance check has been
-// made by the caller, who holds the instance lock for the life of the program.
-void Main(StartUpWindows &windows);
+// Runs the start once, as a coroutine started from the event loop: its boxes
+// are awaited. The second-instance check has been made by the caller, who
+// holds the instance lock for the life of the program; `windows` outlives the
+// task.
+QCoro::Task<> Main(StartUpWindows &windows);
 
 } // namespace cc::startup

@@ -8,23 +8,34 @@
 
 namespace cc::startup {
 
+namespace {
+
+QCoro::Task<> convertLocalDatabases()
+{
+    // What an interrupted maintenance left is put right before any file opens.
+    dbaccess::RecoverMaintenanceLeftovers();
+    co_await dbaccess::ConvertLocalDatabasesIfOld();
+}
+
+QCoro::Task<> loadMasterCalendar(std::function<void(int exitCode)> endProgram)
+{
+    // The service has shown its box when it cannot start.
+    const calendar::MasterCalendarStart start = co_await calendar::startMasterCalendarService();
+    if (start != calendar::MasterCalendarStart::Listening && endProgram)
+        endProgram(1);
+}
+
+} // namespace
+
 void installStartUpHooks(std::function<void(int exitCode)> endProgram)
 {
     StartUpHooks &hooks = startUpHooks();
-    hooks.convertLocalDatabasesIfOld = [] {
-        // What an interrupted maintenance left is put right before any file opens.
-        dbaccess::RecoverMaintenanceLeftovers();
-        dbaccess::ConvertLocalDatabasesIfOld();
-    };
-    hooks.convertServerDatabasesIfOld = [] { dbaccess::ConvertServerDatabasesIfOld(); };
+    hooks.convertLocalDatabasesIfOld = [] { return convertLocalDatabases(); };
+    hooks.convertServerDatabasesIfOld = [] { return dbaccess::ConvertServerDatabasesIfOld(); };
     hooks.copyCalenderTables = [](const QString &source, const QString &target) {
         calendar::CopyCalenderTables(source, target);
     };
-    hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] {
-        // The service has shown its box when it cannot start.
-        if (calendar::startMasterCalendarService() != calendar::MasterCalendarStart::Listening && endProgram)
-            endProgram(1);
-    };
+    hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] { return loadMasterCalendar(endProgram); };
 }
 
 } // namespace cc::startup

@@ -6,6 +6,8 @@
 #include "startup/SetupFiles.h"
 #include "startup/UnattendedCalendar.h"
 
+#include <QPointer>
+
 #include <cstdio>
 
 namespace cc::startup {
@@ -41,17 +43,20 @@ UnattendedMainWindow::UnattendedMainWindow(EndProgram endProgram, QObject *paren
 
 UnattendedMainWindow::~UnattendedMainWindow() = default;
 
-void UnattendedMainWindow::start()
+QCoro::Task<> UnattendedMainWindow::start()
 {
+    const QPointer<UnattendedMainWindow> alive(this);
     if (makeCalendarAsked()) {
-        runDatabaseWork([] {
+        co_await runDatabaseWork([]() -> QCoro::Task<> {
             QDate today = calendar::calendarState().workingDate;
             if (!today.isValid())
                 today = platform::ProgramClock::today();
             MakeUnattendedCalendar(today);
-        });
+            co_return;
+        }());
     }
-    m_logic->formLoad();
+    if (alive)
+        co_await m_logic->formLoad();
 }
 
 void UnattendedMainWindow::loadEnded(LoadEnd end)

@@ -33,7 +33,7 @@ public:
     MainWindowLogic &logic() { return *m_logic; }
 
     // Makes the calendar when the settings ask for it, then runs the load.
-    void start();
+    QCoro::Task<> start();
 
     // MainWindowFace
     void loadEnded(LoadEnd end) override;

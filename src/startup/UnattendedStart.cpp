@@ -31,7 +31,7 @@ UnattendedPasswordPrompt::UnattendedPasswordPrompt(QStringList answers, Sink sin
 {
 }
 
-void UnattendedPasswordPrompt::show(const QString &caption, const QString &label1)
+QCoro::Task<> UnattendedPasswordPrompt::show(QString caption, QString label1)
 {
     PasswordFormLogic form;
     const QString title = caption.isEmpty() ? passwordform::kCaption : caption;
@@ -42,7 +42,7 @@ void UnattendedPasswordPrompt::show(const QString &caption, const QString &label
                   .arg(title, label));
     } else {
         const QString answer = answers_.takeFirst();
-        form.ok(answer, answer);
+        co_await form.ok(answer, answer);
         sink_(QStringLiteral("---- password window: %1\n  | %2\n  answered: OK with the password of the settings (hidden)\n----\n")
                   .arg(title, label));
     }
@@ -54,20 +54,23 @@ UnattendedSetUpBoxes::UnattendedSetUpBoxes(bool makeServer, std::shared_ptr<ui::
 {
 }
 
-ui::Answer UnattendedSetUpBoxes::showMessage(const ui::MessageBoxRequest &request)
+QCoro::Task<ui::Answer> UnattendedSetUpBoxes::showMessage(ui::MessageBoxRequest request)
 {
-    if (request.text != panel::kMakeServerQuestion)
-        return others_->showMessage(request);
+    if (request.text != panel::kMakeServerQuestion) {
+        const std::shared_ptr<ui::BoxPresenter> others = others_;
+        const ui::Answer answer = co_await others->showMessage(std::move(request));
+        co_return answer;
+    }
     const ui::Answer answer = makeServer_ ? ui::Answer::Yes : ui::Answer::No;
     QString block = ui::UnattendedBoxes::describe(request, answer);
     block.replace(QStringLiteral("(default button)"), QStringLiteral("(setting [Unattended] Role)"));
     writeToStandardError(block);
-    return answer;
+    co_return answer;
 }
 
-std::optional<QString> UnattendedSetUpBoxes::showInput(const ui::InputBoxRequest &request)
+QCoro::Task<std::optional<QString>> UnattendedSetUpBoxes::showInput(ui::InputBoxRequest request)
 {
-    return others_->showInput(request);
+    return others_->showInput(std::move(request));
 }
 
 UnattendedStart::UnattendedStart()
@@ -79,6 +82,11 @@ UnattendedStart::~UnattendedStart() = default;
 
 void UnattendedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 {
+    runPanel(std::move(panel));
+}
+
+QCoro::Task<> UnattendedStart::runPanel(std::unique_ptr<PasswordPanelLogic> panel)
+{
     for (const QString &problem : settings_.problems)
         say(problem);
     QStringList answers;
@@ -87,23 +95,25 @@ void UnattendedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
     UnattendedPasswordPrompt prompt(answers);
     LoginOutcome outcome;
     {
+        // Unattended, every box and the password window answer at once: the
+        // presenter is in place only while the panel's own boxes are asked.
         ui::ScopedPresenter answering(std::make_shared<UnattendedSetUpBoxes>(settings_.makeServer, ui::presenter()));
-        outcome = panel->loginOrSetup(prompt);
+        outcome = co_await panel->loginOrSetup(prompt);
     }
     panel.reset();
     switch (outcome) {
     case LoginOutcome::MainWindow:
         showMainWindow();
-        return;
+        co_return;
     case LoginOutcome::PanelClosed:
         say(QStringLiteral("this computer is not set up as the module's server; the program ends"));
         endProgram(0);
-        return;
+        co_return;
     case LoginOutcome::Unchanged:
         say(QStringLiteral("the log-in panel was not passed with the [Unattended] settings of %1; the program ends")
                 .arg(QStringLiteral("ccserver.ini")));
         endProgram(1);
-        return;
+        co_return;
     }
 }
 

@@ -24,7 +24,7 @@ class UnattendedPasswordPrompt : public PasswordPrompt {
 public:
     using Sink = std::function<void(const QString &block)>;
     explicit UnattendedPasswordPrompt(QStringList answers, Sink sink = {});
-    void show(const QString &caption = {}, const QString &label1 = {}) override;
+    QCoro::Task<> show(QString caption = {}, QString label1 = {}) override;
 
 private:
     QStringList answers_;
@@ -36,8 +36,8 @@ private:
 class UnattendedSetUpBoxes : public ui::BoxPresenter {
 public:
     UnattendedSetUpBoxes(bool makeServer, std::shared_ptr<ui::BoxPresenter> others);
-    ui::Answer showMessage(const ui::MessageBoxRequest &request) override;
-    std::optional<QString> showInput(const ui::InputBoxRequest &request) override;
+    QCoro::Task<ui::Answer> showMessage(ui::MessageBoxRequest request) override;
+    QCoro::Task<std::optional<QString>> showInput(ui::InputBoxRequest request) override;
 
 private:
     bool makeServer_;
@@ -57,6 +57,8 @@ public:
     UnattendedMainWindow *mainWindow() const { return main_.get(); }
 
 private:
+    QCoro::Task<> runPanel(std::unique_ptr<PasswordPanelLogic> panel);
+
     UnattendedSettings settings_;
     std::unique_ptr<UnattendedMainWindow> main_;
 };

@@ -19,6 +19,7 @@
 
 #include "platform/db/Recordset.h"
 #include "platform/os/SystemCalls.h"
+#include "support/AwaitTask.h"
 
 namespace cc::calendar::testing {
 
@@ -50,14 +51,14 @@ protected:
     // MainZOTA, open in the program's SetupDatabase.
     static db::Database &mainZota()
     {
-        dbaccess::OpenMainFile();
+        cc::test::awaitTask(dbaccess::OpenMainFile());
         return *dbaccess::programDatabases().SetupDatabase;
     }
 
     // The current database, open in the program's GlobalCurrentDatabase.
     static db::Database &currentDatabase()
     {
-        dbaccess::OpenFileInventory();
+        cc::test::awaitTask(dbaccess::OpenFileInventory());
         return *dbaccess::programDatabases().GlobalCurrentDatabase;
     }
 

@@ -7,6 +7,7 @@
 
 #include "calendar/CalendarEditor.h"
 #include "calendar/WeekTableRows.h"
+#include "support/AwaitTask.h"
 
 #include <QStringList>
 
@@ -35,20 +36,20 @@ protected:
     {
         workOn(today);
         calendarState().workingDate = today;
-        editor.load(today);
-        editor.FillWeekGrid();
-        editor.shownMonthChanged(today.year(), today.month());
+        cc::test::awaitTask(editor.load(today));
+        cc::test::awaitTask(editor.FillWeekGrid());
+        cc::test::awaitTask(editor.shownMonthChanged(today.year(), today.month()));
     }
 
     // The month calendar moved to the month of a range's start, as choosing it does.
-    void show(const QDate &day) { editor.shownMonthChanged(day.year(), day.month()); }
+    void show(const QDate &day) { cc::test::awaitTask(editor.shownMonthChanged(day.year(), day.month())); }
 
     static DateRange days(const QDate &start, int count) { return {start, start.addDays(count - 1)}; }
 
     RangeOutcome accept(const QDate &start, int count, int gridRow = 1)
     {
         show(start);
-        return editor.acceptRange(days(start, count), gridRow);
+        return cc::test::awaitTask(editor.acceptRange(days(start, count), gridRow));
     }
 
     static std::vector<WeekRow> rows(const QString &table) { return readWeekRows(mainZota(), table).value(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calendar/MasterCalendarService.h"
+#include "support/AwaitTask.h"
 
 #include <QHostAddress>
 #include <QMetaObject>
@@ -20,7 +21,7 @@ public:
         m_context->moveToThread(&m_thread);
         m_thread.start();
         onServer([this] {
-            m_start = startMasterCalendarService(0, QHostAddress::LocalHost);
+            m_start = cc::test::awaitTask(startMasterCalendarService(0, QHostAddress::LocalHost));
             if (MasterCalendarService *service = masterCalendarService())
                 m_port = service->port();
         });

@@ -12,6 +12,7 @@
 
 #include "platform/registry/Registry.h"
 #include "startup/AutoStartSetting.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -88,7 +89,7 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
                                                                      {QStringLiteral("WS02"), QStringLiteral("pw2")}}));
 
     // The position of "@ACCEPTED@" as the current date parameter.
-    EXPECT_EQ(LoadCurrentDateParameter(), accepted.position);
+    EXPECT_EQ(cc::test::awaitTask(LoadCurrentDateParameter()), accepted.position);
 
     // The closing status of the first exchange, in the table and in memory.
     const std::optional<ClosingStatusRow> row = readClosingStatusRow(mainZota());
@@ -128,10 +129,11 @@ TEST_F(InfoCenterLinkTest, TheHousekeepingRunsInItsOrderAndPastAFailingStep)
 {
     QStringList ran;
     const auto step = [&ran](const char *name, std::function<void()> check = {}) {
-        setCalendarArrivalStep(QLatin1String(name), [&ran, name, check] {
+        setCalendarArrivalStep(QLatin1String(name), [&ran, name, check]() -> QCoro::Task<> {
             ran << QLatin1String(name);
             if (check)
                 check();
+            co_return;
         });
     };
     const auto closingNotYetRecorded = [] {
@@ -185,7 +187,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     setup.RemoteTCPIPPassword = QStringLiteral("calpw");
     setup.ModuleOfInfoCenter = kCallsCycleModule;
     workOn(kLinkWorkingDate);
-    ASSERT_EQ(startMasterCalendarService(), MasterCalendarStart::Listening);
+    ASSERT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::Listening);
     const CalendarValues computed = calendarState().values;
     ASSERT_TRUE(computed.position.holdsWeek());
 
@@ -200,7 +202,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->address, kInfoCenterAddress);
     EXPECT_EQ(own->present, std::optional<bool>(true));
-    EXPECT_EQ(LoadCurrentDateParameter(), computed.position);
+    EXPECT_EQ(cc::test::awaitTask(LoadCurrentDateParameter()), computed.position);
     EXPECT_TRUE(readClosingStatusRow(mainZota()).has_value());
     const QString year = computed.currentPeriodCode().left(4);
     EXPECT_TRUE(QFile::exists(cc::dbaccess::databasePath(cc::dbaccess::DbFile::History, year)));

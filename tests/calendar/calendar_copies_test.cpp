@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Engine.h"
 #include "platform/db/Workspace.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ TEST_F(CalendarCopiesTest, WorkCopiesAreMadeFreshAndCommittedBack)
     addYear(db, yearWorkCopyName(2012), firstWeeks(2012, 3));  // a stale work copy
     addYear(db, QStringLiteral("LastYearNotes"), firstWeeks(2012, 2));
 
-    MakeCalenderWorkCopies(mainPath(), mainPassword());
+    cc::test::awaitTask(MakeCalenderWorkCopies(mainPath(), mainPassword()));
     EXPECT_EQ(rows(mainZota(), yearWorkCopyName(2012)), 52);
     EXPECT_EQ(rows(mainZota(), yearWorkCopyName(2013)), 52);
     EXPECT_EQ(rows(mainZota(), QStringLiteral("tmpLastYearNotes")), -1);  // "year" not at the start
@@ -88,10 +89,10 @@ TEST_F(CalendarCopiesTest, ACommitThatCannotRunKeepsTheYearTableAndItsWorkCopy)
 
 TEST_F(CalendarCopiesTest, MissingAndEmptyFilesMakeTheWorkCopyOperationsDoNothing)
 {
-    MakeCalenderWorkCopies(mainPath(), mainPassword());  // no file at all
+    cc::test::awaitTask(MakeCalenderWorkCopies(mainPath(), mainPassword()));  // no file at all
     EXPECT_FALSE(CommitCalenderWorkCopies(mainPath(), mainPassword()));
     mainZota();
-    MakeCalenderWorkCopies(mainPath(), mainPassword());
+    cc::test::awaitTask(MakeCalenderWorkCopies(mainPath(), mainPassword()));
     EXPECT_TRUE(mainZota().tableNames().isEmpty());
 }
 

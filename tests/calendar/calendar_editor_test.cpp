@@ -5,6 +5,7 @@
 
 #include "calendar/CalendarTables.h"
 #include "calendar/CalendarWindowTexts.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +137,7 @@ TEST_F(CalendarEditorTest, GridShowsEachWeekInTheRowOfItsWeekWithinThePeriod)
     EXPECT_EQ(editor.calendarEnd(), QDate(2029, 3, 18));
 
     // Another month clears the grid first.
-    editor.shownMonthChanged(2029, 4);
+    cc::test::awaitTask(editor.shownMonthChanged(2029, 4));
     EXPECT_EQ(editor.grid(), WeekGrid{});
     EXPECT_EQ(editor.periodLabel(), QLatin1String(" 4"));
 }
@@ -147,7 +148,7 @@ TEST_F(CalendarEditorTest, CalendarEndComesFromTheLatestYearTableWithWeeks)
     cc::db::Database &db = mainZota();
     CreateYearTable(db, yearTableName(2013));  // no weeks
     addYear(db, yearWorkCopyName(2014), fixtureYear(2014).rows());  // a work copy does not count
-    editor.FindCalenderEnd();
+    cc::test::awaitTask(editor.FindCalenderEnd());
     EXPECT_EQ(editor.calendarEnd(), fixtureYear(2012).rows().back().endDate);
 }
 
@@ -217,7 +218,7 @@ TEST_F(CalendarEditorTest, ClosingButtonTogglesItsWeekAndNewWeeksStartOpen)
     ASSERT_EQ(accept(kNewYearsDay2029, 7), RangeOutcome::Assigned);
     const DateRange chosen = days(kNewYearsDay2029, 7);
 
-    editor.closingButtonClicked(0, chosen);
+    cc::test::awaitTask(editor.closingButtonClicked(0, chosen));
     EXPECT_EQ(editor.grid().row(1)->button, button(text::kClosingYes, true));
     EXPECT_EQ(row(yearWorkCopyName(2029), 1).closingReport, 1);
 
@@ -225,12 +226,12 @@ TEST_F(CalendarEditorTest, ClosingButtonTogglesItsWeekAndNewWeeksStartOpen)
     EXPECT_EQ(row(yearWorkCopyName(2029), 2).closingReport, 0);
     EXPECT_EQ(editor.grid().row(2)->button, button(text::kClosingNo, true));
 
-    editor.closingButtonClicked(0, chosen);
+    cc::test::awaitTask(editor.closingButtonClicked(0, chosen));
     EXPECT_EQ(editor.grid().row(1)->button, button(text::kClosingNo, true));
     EXPECT_EQ(row(yearWorkCopyName(2029), 1).closingReport, 0);
 
     const std::vector<WeekRow> before = rows(yearWorkCopyName(2029));
-    editor.closingButtonClicked(3, chosen);  // row IV shows no week
+    cc::test::awaitTask(editor.closingButtonClicked(3, chosen));  // row IV shows no week
     EXPECT_EQ(rows(yearWorkCopyName(2029)), before);
     EXPECT_EQ(editor.grid().row(4)->button, ClosingButton{});
     EXPECT_TRUE(messageTexts().isEmpty());

@@ -13,6 +13,7 @@
 #include "calendar/ModuleMapTables.h"
 
 #include "db/ComputerSetup.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ protected:
     {
         boxes->clear();
         cc::db::Database &db = mainZota();
-        bool pass = CheckClosingWeeks(db);
+        bool pass = cc::test::awaitTask(CheckClosingWeeks(db));
         if (pass)
             pass = CheckFourWeeks(db);
         return {pass, messageTexts()};
@@ -124,13 +125,13 @@ TEST_F(CalendarSaveTest, SavedCalendarIsCommittedCopiedAndStoredThenTheServerLog
     std::map<int, std::vector<WeekRow>> workCopies;
     for (int year = 2010; year <= 2014; ++year)
         workCopies[year] = rows(yearWorkCopyName(year));
-    moduleMap.LoadModuleMap();
+    cc::test::awaitTask(moduleMap.LoadModuleMap());
     moduleMap.entries()[5] = {QStringLiteral(" 10.1.1.5 "), QStringLiteral("so5"), {}};
-    setup.LoadComputerSetup();
+    cc::test::awaitTask(setup.LoadComputerSetup());
     setup.form().address = QStringLiteral("10.9.9.9");
 
     boxes->queueAnswer(Answer::Yes);
-    ASSERT_EQ(saveCalendar(moduleMap, setup), SaveOutcome::Saved);
+    ASSERT_EQ(cc::test::awaitTask(saveCalendar(moduleMap, setup)), SaveOutcome::Saved);
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages().front().request.text, QLatin1String(text::kSaveQuestion));
     EXPECT_EQ(boxes->messages().front().request.defaultAnswer, Answer::No);
@@ -158,9 +159,9 @@ TEST_F(CalendarSaveTest, WorkStationSaveClosesTheMainWindowInstead)
     addSetupRow({QStringLiteral("calpw"), QStringLiteral("Depot"), kWorkStationRole});
     addFixtureYears(2012, 2012);
     openOn(QDate(2012, 6, 1));
-    setup.LoadComputerSetup();
+    cc::test::awaitTask(setup.LoadComputerSetup());
     boxes->queueAnswer(Answer::Yes);
-    ASSERT_EQ(saveCalendar(moduleMap, setup), SaveOutcome::Saved);
+    ASSERT_EQ(cc::test::awaitTask(saveCalendar(moduleMap, setup)), SaveOutcome::Saved);
     runAfterCalendarSave();
     EXPECT_EQ(logIns, 0);
     EXPECT_EQ(mainWindowClosed, 1);
@@ -174,10 +175,10 @@ TEST_F(CalendarSaveTest, RefusalOrNoWritesNothing)
 
     // No at the question.
     boxes->queueAnswer(Answer::No);
-    EXPECT_EQ(saveCalendar(moduleMap, setup), SaveOutcome::Declined);
+    EXPECT_EQ(cc::test::awaitTask(saveCalendar(moduleMap, setup)), SaveOutcome::Declined);
     // January has five weeks: without two of them it has three.
     mainZota().execute(QStringLiteral("UPDATE tmpYear2012 SET LocalPeriodMonth = 0 WHERE InternationalWeek < 3"));
-    EXPECT_EQ(saveCalendar(moduleMap, setup), SaveOutcome::Refused);
+    EXPECT_EQ(cc::test::awaitTask(saveCalendar(moduleMap, setup)), SaveOutcome::Refused);
     EXPECT_EQ(messageTexts(), (QStringList{QLatin1String(text::kSaveQuestion), QLatin1String(text::kFourWeeks)}));
 
     EXPECT_EQ(rows(yearTableName(2012)), committed);
@@ -188,12 +189,12 @@ TEST_F(CalendarSaveTest, RefusalOrNoWritesNothing)
 
 TEST_F(CalendarSaveTest, ExitAsksAndCancelIsTheDefault)
 {
-    EXPECT_FALSE(confirmExit());
+    EXPECT_FALSE(cc::test::awaitTask(confirmExit()));
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages().front().request.text, QLatin1String(text::kExitQuestion));
     EXPECT_EQ(boxes->messages().front().request.defaultAnswer, Answer::Cancel);
     EXPECT_EQ(calenderSaved(), CalenderSaved::Open);
     boxes->queueAnswer(Answer::OK);
-    EXPECT_TRUE(confirmExit());
+    EXPECT_TRUE(cc::test::awaitTask(confirmExit()));
     EXPECT_EQ(calenderSaved(), CalenderSaved::Exited);
 }

@@ -8,6 +8,7 @@
 #include "db/DatabaseFiles.h"
 
 #include "platform/db/Database.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -39,19 +40,19 @@ TEST_F(ClosingStatusStoreTest, TheFirstSaveCreatesTheRowAndLaterSavesMoveIt)
     currentDatabase();  // made at start-up
     // Reading an empty (here: missing) table sets only the flag.
     calendarState().closing.instructionToCloseReport = 7;
-    ASSERT_TRUE(ReadClosingStatus());
+    ASSERT_TRUE(cc::test::awaitTask(ReadClosingStatus()));
     EXPECT_TRUE(calendarState().closing.noClosingStatus);
     EXPECT_EQ(calendarState().closing.instructionToCloseReport, 7);
 
     positionAt(QDate(2012, 5, 13), 1);
-    ASSERT_TRUE(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16)));
+    ASSERT_TRUE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16))));
     const ClosingStatusRow first{QDate(2012, 5, 14), QDate(2012, 5, 16), 0, QDate(2012, 5, 16), 0, QDate(2012, 5, 13)};
     EXPECT_EQ(rowIn(mainZota()), first);  // status 0 whatever the position says
 
     positionAt(QDate(2012, 5, 27), 1);
-    ASSERT_TRUE(SaveClosingStatus(QDate(2012, 6, 1), QDate(2012, 6, 1)));
+    ASSERT_TRUE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 6, 1), QDate(2012, 6, 1))));
     positionAt(QDate(2012, 6, 3), 0);
-    ASSERT_TRUE(SaveClosingStatus(QDate(2012, 6, 5), QDate(2012, 6, 5)));
+    ASSERT_TRUE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 6, 5), QDate(2012, 6, 5))));
     const ClosingStatusRow later{QDate(2012, 5, 14), QDate(2012, 6, 5), 0, QDate(2012, 6, 5), 0, QDate(2012, 5, 13)};
     EXPECT_EQ(rowIn(mainZota()), later);
 
@@ -61,7 +62,7 @@ TEST_F(ClosingStatusStoreTest, TheFirstSaveCreatesTheRowAndLaterSavesMoveIt)
     ASSERT_TRUE(copiedYear);
     EXPECT_EQ(copiedYear->size(), 52u);
 
-    ASSERT_TRUE(ReadClosingStatus());
+    ASSERT_TRUE(cc::test::awaitTask(ReadClosingStatus()));
     const ClosingStatus &held = calendarState().closing;
     EXPECT_FALSE(held.noClosingStatus);
     EXPECT_EQ(held.reportDateStart, QDate(2012, 5, 14));
@@ -72,9 +73,9 @@ TEST_F(ClosingStatusStoreTest, TheFirstSaveCreatesTheRowAndLaterSavesMoveIt)
 TEST_F(ClosingStatusStoreTest, AClosingWeekIsRecordedFromTheSecondSaveOn)
 {
     positionAt(QDate(2012, 5, 13), 0);
-    ASSERT_TRUE(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16)));
+    ASSERT_TRUE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16))));
     positionAt(QDate(2012, 5, 27), 1);
-    ASSERT_TRUE(SaveClosingStatus(QDate(2012, 5, 30), QDate(2012, 5, 30)));
+    ASSERT_TRUE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 5, 30), QDate(2012, 5, 30))));
     EXPECT_EQ(rowIn(mainZota())->closingDateStatus, 1);
     EXPECT_EQ(rowIn(mainZota())->reportDateStart, QDate(2012, 5, 14));
 }
@@ -84,8 +85,8 @@ TEST_F(ClosingStatusStoreTest, NothingIsReadOrWrittenWithoutMainZota)
     // A MainZOTA that does not open with this log-in.
     createWith(cc::dbaccess::databasePath(cc::dbaccess::DbFile::Main), QStringLiteral("another password"));
     calendarState().closing.instructionToCloseReport = 3;
-    EXPECT_FALSE(ReadClosingStatus());
-    EXPECT_FALSE(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16)));
+    EXPECT_FALSE(cc::test::awaitTask(ReadClosingStatus()));
+    EXPECT_FALSE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16))));
     EXPECT_EQ(calendarState().closing.instructionToCloseReport, 3);
     EXPECT_FALSE(calendarState().closing.noClosingStatus);
 }
@@ -93,17 +94,17 @@ TEST_F(ClosingStatusStoreTest, NothingIsReadOrWrittenWithoutMainZota)
 TEST_F(DateParameterStoreTest, TheRowIsMadeOnceAndRewrittenByEachPosition)
 {
     workOn(QDate(2012, 5, 16));
-    const DateParameterRow made = LoadCurrentDateParameter();
+    const DateParameterRow made = cc::test::awaitTask(LoadCurrentDateParameter());
     EXPECT_EQ(made, CalendarPosition::noCalendar(QDate(2012, 5, 16)));
 
     workOn(QDate(2012, 5, 20));
-    EXPECT_EQ(LoadCurrentDateParameter(), made);  // a second load leaves the row
+    EXPECT_EQ(cc::test::awaitTask(LoadCurrentDateParameter()), made);  // a second load leaves the row
 
     const DateParameterRow received{QDate(2012, 5, 14), QDate(2012, 5, 20), 0, 3, 5, 20};
-    SaveCurrentDateParameter(received);
-    SaveCurrentDateParameter(received);
-    EXPECT_EQ(LoadCurrentDateParameter(), received);
-    const auto set = OpenDateParameter();
+    cc::test::awaitTask(SaveCurrentDateParameter(received));
+    cc::test::awaitTask(SaveCurrentDateParameter(received));
+    EXPECT_EQ(cc::test::awaitTask(LoadCurrentDateParameter()), received);
+    const auto set = cc::test::awaitTask(OpenDateParameter());
     EXPECT_EQ(set->recordCount(), 1);  // overwritten, never a second row
     set->close();
 }
@@ -119,7 +120,7 @@ TEST_F(MasterSetupReaderTest, AnOlderTableGetsItsLocationNameAndTheRowFillsTheMi
                               "RemoteTCPIPPassword, ShowMasterServer, AutoLoginPassword) "
                               "VALUES (2, 'INFOCENTER ', 1, 'calpw ', 1, 'op1')"));
 
-    ASSERT_EQ(ReadMasterComputerSetup(), SetupRead::Read);
+    ASSERT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::Read);
     EXPECT_EQ(mainZota().tableDef(QStringLiteral("ComputerSetup")).fields().size(), 12);
     const SetupMirrors &mirrors = calendarState().setup;
     EXPECT_TRUE(mirrors.setUp);
@@ -134,7 +135,7 @@ TEST_F(MasterSetupReaderTest, AnOlderTableGetsItsLocationNameAndTheRowFillsTheMi
     EXPECT_TRUE(servicePasswordMatches(u"calpw               ", mirrors));
 
     // A table with its twelve columns is read as it is.
-    ASSERT_EQ(ReadMasterComputerSetup(), SetupRead::Read);
+    ASSERT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::Read);
     EXPECT_EQ(mainZota().tableDef(QStringLiteral("ComputerSetup")).fields().size(), 12);
 }
 
@@ -143,7 +144,7 @@ TEST_F(MasterSetupReaderTest, WithoutARowNothingOpensTheService)
     mainZota();
     cc::dbaccess::CreateComputerSetupTable();
     calendarState().setup.values.showMasterServer = 1;
-    ASSERT_EQ(ReadMasterComputerSetup(), SetupRead::Read);
+    ASSERT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::Read);
     const SetupMirrors &mirrors = calendarState().setup;
     EXPECT_FALSE(mirrors.setUp);
     EXPECT_EQ(mirrors.values.computerSetupCalender, kServerRole);
@@ -156,7 +157,7 @@ TEST_F(MasterSetupReaderTest, AMissingTableIsReportedAndTheMirrorsStay)
 {
     calendarState().setup.values.remoteTcpIpPassword = QStringLiteral("held");
     mainZota();
-    EXPECT_EQ(ReadMasterComputerSetup(), SetupRead::TableNotOpened);
+    EXPECT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::TableNotOpened);
     EXPECT_EQ(calendarState().setup.values.remoteTcpIpPassword, QStringLiteral("held"));
     ASSERT_FALSE(boxes->messages().isEmpty());
     EXPECT_EQ(boxes->messages().back().request.text, QLatin1String(kSetupUnreadableText));
@@ -166,7 +167,7 @@ TEST_F(MasterSetupReaderTest, AMainZotaThatDoesNotOpenIsReportedAndTheMirrorsSta
 {
     calendarState().setup.values.remoteTcpIpPassword = QStringLiteral("held");
     createWith(cc::dbaccess::databasePath(cc::dbaccess::DbFile::Main), QStringLiteral("another password"));
-    EXPECT_EQ(ReadMasterComputerSetup(), SetupRead::FileNotOpened);
+    EXPECT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::FileNotOpened);
     EXPECT_EQ(calendarState().setup.values.remoteTcpIpPassword, QStringLiteral("held"));
     ASSERT_FALSE(boxes->messages().isEmpty());
     EXPECT_EQ(boxes->messages().back().request.text, QStringLiteral("Illegal procedure encountered !"));

@@ -7,6 +7,7 @@
 
 #include "db/ComputerSetup.h"
 #include "db/PasswordFamilies.h"
+#include "support/AwaitTask.h"
 
 #include <QVariantMap>
 
@@ -40,8 +41,8 @@ protected:
     // The window's load: the weekly-closing box is ticked before the set-up is read.
     void load(bool firstTimeSetup = false)
     {
-        editor.setWeeklyClosing(true);
-        editor.LoadComputerSetup(firstTimeSetup);
+        cc::test::awaitTask(editor.setWeeklyClosing(true));
+        cc::test::awaitTask(editor.LoadComputerSetup(firstTimeSetup));
     }
 
     ComputerSetupEditor editor{{QStringLiteral("10.20.30.40"), QStringLiteral("DEPOT")}};
@@ -89,18 +90,18 @@ TEST_F(ComputerSetupEditorTest, BoxesAreStoredWhenLeft)
     addSetupRow();
     load();
     editor.form().address = QStringLiteral("   ");
-    editor.addressLeft();
+    cc::test::awaitTask(editor.addressLeft());
     editor.form().loginPassword = QStringLiteral(" link ");
-    editor.loginPasswordLeft();
+    cc::test::awaitTask(editor.loginPasswordLeft());
     editor.form().location = QString();
-    editor.locationLeft();
-    editor.setWeeklyClosing(false);
+    cc::test::awaitTask(editor.locationLeft());
+    cc::test::awaitTask(editor.setWeeklyClosing(false));
     QVariantMap main = setupRow();
     EXPECT_EQ(main.value("MasterCalenderTCPIP").toString(), QLatin1String(" "));
     EXPECT_EQ(main.value("RemoteTCPIPPassword").toString(), QLatin1String("link "));
     EXPECT_EQ(main.value("LocationName").toString(), QLatin1String(" "));
     EXPECT_EQ(main.value("ClosingCalender").toInt(), 1);
-    editor.setWeeklyClosing(true);
+    cc::test::awaitTask(editor.setWeeklyClosing(true));
     EXPECT_EQ(setupRow().value("ClosingCalender").toInt(), 2);
 }
 
@@ -117,9 +118,9 @@ TEST_F(ComputerSetupEditorTest, ModuleBoxOffersInventoryThisModuleAndGeneralLedg
     addSetupRow();
     mainZota().execute(QStringLiteral("UPDATE ComputerSetup SET ModuleOfInfoCenter = 7"));
     ComputerSetupEditor reloaded;
-    reloaded.LoadComputerSetup();
+    cc::test::awaitTask(reloaded.LoadComputerSetup());
     EXPECT_EQ(reloaded.form().module, 7);
-    reloaded.SaveComputerSetup();
+    cc::test::awaitTask(reloaded.SaveComputerSetup());
     EXPECT_EQ(setupRow().value("ModuleOfInfoCenter").toInt(), 7);
 }
 
@@ -127,13 +128,13 @@ TEST_F(ComputerSetupEditorTest, BypassKeepsTheLogInPasswordOnlyWhileOn)
 {
     addSetupRow();
     load();
-    editor.setBypass(true);
+    cc::test::awaitTask(editor.setBypass(true));
     for (const bool local : {false, true}) {
         SCOPED_TRACE(local);
         EXPECT_EQ(setupRow(local).value("ShowMasterServer").toInt(), 1);
         EXPECT_EQ(setupRow(local).value("AutoLoginPassword").toString(), cc::dbaccess::LoginPassword());
     }
-    editor.setBypass(false);
+    cc::test::awaitTask(editor.setBypass(false));
     for (const bool local : {false, true}) {
         SCOPED_TRACE(local);
         EXPECT_EQ(setupRow(local).value("ShowMasterServer").toInt(), 0);
@@ -150,7 +151,7 @@ TEST_F(ComputerSetupEditorTest, SaveStoresBothRowsAndTheCopies)
     editor.form().loginPassword = QStringLiteral("pw ");
     editor.chooseModule(4);
     editor.form().location = QStringLiteral("SOUTH");
-    editor.SaveComputerSetup();
+    cc::test::awaitTask(editor.SaveComputerSetup());
 
     const QVariantMap main = setupRow();
     EXPECT_EQ(main.value("MasterCalenderTCPIP").toString(), QLatin1String("10.1.2.3"));

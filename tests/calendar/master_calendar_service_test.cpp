@@ -11,6 +11,7 @@
 #include "db/DatabaseFiles.h"
 #include "net/Frame.h"
 #include "support/TestClient.h"
+#include "support/AwaitTask.h"
 
 #include <QTcpServer>
 
@@ -251,13 +252,13 @@ TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTak
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
     cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), holder.serverPort());
-    EXPECT_EQ(startMasterCalendarService(), MasterCalendarStart::PortTaken);
+    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::PortTaken);
     ASSERT_FALSE(boxes->messages().isEmpty());
     EXPECT_EQ(boxes->messages().back().request.text, QLatin1String(kPortTakenText));
 
     const quint16 port = holder.serverPort();
     holder.close();
-    EXPECT_EQ(startMasterCalendarService(), MasterCalendarStart::Listening);
+    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::Listening);
     ASSERT_TRUE(masterCalendarService());
     EXPECT_EQ(masterCalendarService()->port(), port);
     EXPECT_EQ(calendarState().workingDate, kWorkingDate);
@@ -274,7 +275,8 @@ TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTak
 TEST_F(MasterCalendarServiceTest, StartUpEndsWhenTheSetUpTableCannotBeRead)
 {
     mainZota();
-    EXPECT_EQ(startMasterCalendarService(0, QHostAddress::LocalHost), MasterCalendarStart::SetupUnreadable);
+    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService(0, QHostAddress::LocalHost)),
+              MasterCalendarStart::SetupUnreadable);
     EXPECT_EQ(masterCalendarService(), nullptr);
 }
 

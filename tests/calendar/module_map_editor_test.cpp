@@ -6,6 +6,7 @@
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/ModuleMapEditor.h"
 #include "calendar/ModuleMapTables.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -65,18 +66,18 @@ TEST_F(ModuleMapEditorTest, MapIsStoredAsTwelveRowsInModuleOrder)
 
 TEST_F(ModuleMapEditorTest, BoxesComeFromTheMapAndGoBackTrimmed)
 {
-    editor.LoadModuleMap();  // no map: the boxes stay empty
+    cc::test::awaitTask(editor.LoadModuleMap());  // no map: the boxes stay empty
     EXPECT_EQ(editor.entries()[4], (ModuleMapEntry{{}, {}, QLatin1String(text::kPingNotTried)}));
 
     addModuleMap();
-    editor.LoadModuleMap();
+    cc::test::awaitTask(editor.LoadModuleMap());
     for (int k = 0; k < kModuleCount; ++k) {
         EXPECT_EQ(editor.entries()[std::size_t(k)].address, QStringLiteral("10.0.0.%1").arg(k));
         EXPECT_EQ(editor.entries()[std::size_t(k)].password, QStringLiteral("link%1").arg(k));
     }
     editor.entries()[3] = {QStringLiteral("  10.3.3.3 "), QStringLiteral(" ap "), {}};
     editor.entries()[9] = {QString(), QString(), {}};
-    editor.SaveModuleMap();
+    cc::test::awaitTask(editor.SaveModuleMap());
     const auto map = storedMap();
     EXPECT_EQ(map[3], (ConnectionMapRow{QStringLiteral("10.3.3.3"), QStringLiteral("ap"), 3}));
     EXPECT_EQ(map[9], (ConnectionMapRow{QString(), QString(), 9}));
@@ -88,10 +89,10 @@ TEST_F(ModuleMapEditorTest, WorkStationsAreAddedOnceEachAndListedLastSelected)
     EXPECT_EQ(editor.nameBox(), QLatin1String("zuk"));
     editor.nameBox() = QStringLiteral("WS01");
     editor.passwordBox() = QStringLiteral(" pw1 ");
-    editor.addWorkStation();
+    cc::test::awaitTask(editor.addWorkStation());
     editor.nameBox() = QStringLiteral("WS02");
     editor.passwordBox() = QStringLiteral("pw2");
-    editor.addWorkStation();
+    cc::test::awaitTask(editor.addWorkStation());
     EXPECT_EQ(storedNames(), (QStringList{QStringLiteral("WS01 |pw1 "), QStringLiteral("WS02 |pw2 ")}));
     EXPECT_EQ(editor.registeredNames().size(), 2);
     EXPECT_EQ(editor.selectedName(), 1);
@@ -102,7 +103,7 @@ TEST_F(ModuleMapEditorTest, WorkStationsAreAddedOnceEachAndListedLastSelected)
     for (const QString &name : {QStringLiteral("WS01"), QStringLiteral("  WS02 "), QStringLiteral("ABCDEFGHIJKLMNO"),
                                 QString()}) {
         editor.nameBox() = name;
-        editor.addWorkStation();
+        cc::test::awaitTask(editor.addWorkStation());
     }
     EXPECT_EQ(messageTexts(), (QStringList{QLatin1String(text::kDuplicateWorkStation),
                                            QLatin1String(text::kDuplicateWorkStation),
@@ -116,15 +117,15 @@ TEST_F(ModuleMapEditorTest, WorkStationsAreAddedOnceEachAndListedLastSelected)
 TEST_F(ModuleMapEditorTest, RemovingTakesTheSelectedWorkStation)
 {
     addRegistrations({{QStringLiteral("WS01"), QStringLiteral("a")}, {QStringLiteral("WS02"), QStringLiteral("b")}});
-    editor.FillWorkStationList();
+    cc::test::awaitTask(editor.FillWorkStationList());
     editor.selectWorkStation(0);
-    editor.removeWorkStation();
+    cc::test::awaitTask(editor.removeWorkStation());
     EXPECT_EQ(editor.registeredNames(), QStringList{QStringLiteral("WS02")});
-    editor.removeWorkStation();
+    cc::test::awaitTask(editor.removeWorkStation());
     EXPECT_TRUE(editor.registeredNames().isEmpty());
     EXPECT_TRUE(messageTexts().isEmpty());
 
-    editor.removeWorkStation();  // nothing left
+    cc::test::awaitTask(editor.removeWorkStation());  // nothing left
     EXPECT_EQ(messageTexts(), QStringList{QLatin1String(text::kNothingToRemove)});
     EXPECT_EQ(editor.selectedName(), -1);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -79,11 +80,11 @@ TEST_F(ModuleMapTablesTest, RegistrationsAreOverwrittenByNameOrAdded)
 TEST_F(ModuleMapTablesTest, TheLinkTablesAreLoadedFromTheMapOrStayEmpty)
 {
     calendarState().links.storeItem(3, u"stale", u"stale");
-    LoadConnectionMapLinks();
+    cc::test::awaitTask(LoadConnectionMapLinks());
     EXPECT_EQ(calendarState().links, LinkTables{});
 
     addModuleMap();
-    LoadConnectionMapLinks();
+    cc::test::awaitTask(LoadConnectionMapLinks());
     const LinkTables &links = calendarState().links;
     EXPECT_TRUE(links.linkPasswordMatches(7, u"link7"));
     EXPECT_EQ(links.entry(11)->address, QStringLiteral("10.0.0.11"));

@@ -3,6 +3,7 @@
 #include "calendar/CalendarLoad.h"
 
 #include "db/CurrentPeriod.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ TEST_F(YearTablesTest, ThePositionIsLoadedFromTheYearTables)
     }
 
     workOn(QDate(2012, 5, 16));
-    ASSERT_EQ(loadCalendarValues(), SetupRead::Read);
+    ASSERT_EQ(cc::test::awaitTask(loadCalendarValues()), SetupRead::Read);
     const CalendarState &state = calendarState();
     EXPECT_EQ(state.workingDate, QDate(2012, 5, 16));
     EXPECT_EQ(state.values.position,
@@ -100,12 +101,12 @@ TEST_F(YearTablesTest, ThePositionFromTheTablesIsThePositionOfTheCalendarData)
     for (const QDate &date : dates) {
         calendarState().workingDate = date;
         const PositionResult expected = findCalenderPosition(calendars, date, calendarState().values);
-        const PositionOutcome outcome = FindCalenderPosition();
+        const PositionOutcome outcome = cc::test::awaitTask(FindCalenderPosition());
         EXPECT_EQ(outcome, expected.outcome) << date.toString().toStdString();
         EXPECT_EQ(calendarState().values, expected.values) << date.toString().toStdString();
     }
     calendarState().workingDate = QDate(2016, 3, 3);
-    FindCalenderPosition();
+    cc::test::awaitTask(FindCalenderPosition());
     EXPECT_FALSE(calendarState().values.position.holdsWeek());
     installCurrentPeriodSource();
     EXPECT_TRUE(cc::dbaccess::currentPeriod().periodCode.isEmpty());

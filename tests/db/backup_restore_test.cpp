@@ -9,6 +9,7 @@
 #include "db/ServicesGate.h"
 
 #include "platform/settings/Settings.h"
+#include "support/AwaitTask.h"
 
 namespace cc::dbaccess::test {
 namespace {
@@ -67,9 +68,9 @@ protected:
 
     void backUp()
     {
-        session.load();
+        cc::test::awaitTask(session.load());
         boxes->queueAnswer(Answer::Yes);
-        session.action();
+        cc::test::awaitTask(session.action());
     }
 
     // Restore mode, the central log opened from the back-up folder, its row chosen.
@@ -80,7 +81,7 @@ protected:
         session.clickLogFile(QStringLiteral("BAK-ZOTA-20310304.ZCC"));
         session.setCurrentRow(row);
         boxes->queueAnswer(Answer::Yes);
-        session.action();
+        cc::test::awaitTask(session.action());
     }
 
     bool servicesClosed = true;
@@ -204,17 +205,17 @@ TEST_F(BackupRestore, OperationsRefuseWhileTheServicesAreOpen)
     EXPECT_EQ(session.state().bannerText, QLatin1String(kBannerClosed));
 
     boxes->clear();
-    EXPECT_FALSE(session.restoreFromBackup());
+    EXPECT_FALSE(cc::test::awaitTask(session.restoreFromBackup()));
     EXPECT_EQ(shownTexts(), QStringList{QLatin1String(kServicesStillOpen)});
 }
 
 TEST_F(BackupRestore, NothingIsBackedUpWithoutCalendarPositionOrDataFolder)
 {
     setCurrentPeriodSource({});
-    session.load();
+    cc::test::awaitTask(session.load());
     EXPECT_EQ(shownTexts(), QStringList{QLatin1String(kNoCalendarPosition)});
     EXPECT_FALSE(session.state().actionEnabled);
-    session.action();
+    cc::test::awaitTask(session.action());
     EXPECT_EQ(boxes->messages().size(), 1);
 
     setCurrentPeriodSource([] { return CurrentPeriod{QStringLiteral("20310304"), 3}; });
@@ -241,11 +242,11 @@ TEST_F(BackupRestore, AWorkStationBacksUpItsOwnFilesOnly)
 
 TEST_F(BackupRestore, TheGridShowsTheLastEntryAndAnEmptyRowRestoresNothing)
 {
-    session.load();
+    cc::test::awaitTask(session.load());
     for (int i = 1; i <= 7; ++i)
         appendBackupLogEntry(session.state().logPath,
                              {QStringLiteral("B%1").arg(i), QStringLiteral("/nowhere/B%1").arg(i)}, clockTime);
-    session.load();
+    cc::test::awaitTask(session.load());
     EXPECT_EQ(session.state().grid.currentRow, 7);
     EXPECT_EQ(session.state().grid.topRow, 2);
     EXPECT_EQ(session.state().logPathBox, session.state().logPath);
@@ -259,21 +260,21 @@ TEST_F(BackupRestore, TheGridShowsTheLastEntryAndAnEmptyRowRestoresNothing)
     session.setCurrentRow(8);
     boxes->clear();
     boxes->queueAnswer(Answer::Yes);
-    session.action();
+    cc::test::awaitTask(session.action());
     EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kNothingSelected)}));
 
     session.setCurrentRow(3);
     boxes->clear();
     boxes->queueAnswer(Answer::Yes);
-    session.action();
+    cc::test::awaitTask(session.action());
     EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kNoDataToRestore)}));
 }
 
 TEST_F(BackupRestore, ADriveThatCannotBeReadFallsBackToTheProgramFoldersDrive)
 {
-    session.load();
+    cc::test::awaitTask(session.load());
     boxes->clear();
-    session.changeDrive(programFile(QStringLiteral("no-such-drive/")));
+    cc::test::awaitTask(session.changeDrive(programFile(QStringLiteral("no-such-drive/"))));
     ASSERT_EQ(boxes->messages().size(), 1);
     const cc::ui::MessageBoxRequest &box = boxes->messages()[0].request;
     EXPECT_EQ(box.text, QLatin1String(kDriveUnavailable));

@@ -4,6 +4,7 @@
 #include "DbFilesTestSupport.h"
 
 #include "platform/db/Recordset.h"
+#include "support/AwaitTask.h"
 
 #include <QFileInfo>
 
@@ -32,7 +33,7 @@ protected:
 TEST_F(ComputerSetupTest, ANewComputerGetsTheLocalDatabaseItsTableAndTheRowOfDefaults)
 {
     ASSERT_FALSE(QFileInfo::exists(localPath()));
-    ReadLocalComputerSetup();
+    cc::test::awaitTask(ReadLocalComputerSetup());
     ASSERT_TRUE(QFileInfo::exists(localPath()));
     EXPECT_EQ(cc::platform::dataGuardMode(), cc::platform::kMainFamilyMode);
 
@@ -58,7 +59,7 @@ TEST_F(ComputerSetupTest, ANewComputerGetsTheLocalDatabaseItsTableAndTheRowOfDef
     row->close();
 
     // Read again, the stored blanks are trimmed: the log-in password is empty.
-    ReadLocalComputerSetup();
+    cc::test::awaitTask(ReadLocalComputerSetup());
     EXPECT_EQ(LoginPassword(), QString());
     EXPECT_EQ(computerSetup().LocalComputerName, QString());
     EXPECT_EQ(computerSetup().ModuleOfInfoCenter, 1);
@@ -77,7 +78,7 @@ TEST_F(ComputerSetupTest, TheTableIsMadeByItsTwoStatements)
                              "LocationName Text(20))"));
     EXPECT_EQ(sql[1], QStringLiteral("CREATE INDEX ComputerSetup ON ComputerSetup (ComputerSetupCalender); "));
 
-    ReadLocalComputerSetup();
+    cc::test::awaitTask(ReadLocalComputerSetup());
     const cc::db::TableDef def = programDatabases().SetupDatabase->tableDef(QStringLiteral("ComputerSetup"));
     const struct {
         const char *name;
@@ -108,7 +109,7 @@ TEST_F(ComputerSetupTest, TheTableIsMadeByItsTwoStatements)
 
 TEST_F(ComputerSetupTest, AStoredRowIsReadWithoutSurroundingBlanks)
 {
-    ReadLocalComputerSetup();
+    cc::test::awaitTask(ReadLocalComputerSetup());
     {
         const RecordsetPtr row = localRow();
         row->edit();
@@ -125,7 +126,7 @@ TEST_F(ComputerSetupTest, AStoredRowIsReadWithoutSurroundingBlanks)
         row->update();
         row->close();
     }
-    ReadLocalComputerSetup();
+    cc::test::awaitTask(ReadLocalComputerSetup());
     const ComputerSetupSettings &setup = computerSetup();
     EXPECT_EQ(setup.ComputerSetupCalender, 2);
     EXPECT_EQ(setup.ClosingCalender, 2);
@@ -143,7 +144,7 @@ TEST_F(ComputerSetupTest, AStoredRowIsReadWithoutSurroundingBlanks)
 TEST_F(ComputerSetupTest, AMissingTableIsMadeAndReadAgain)
 {
     createWith(localPath(), localPassword());
-    ReadLocalComputerSetup();
+    cc::test::awaitTask(ReadLocalComputerSetup());
     EXPECT_EQ(computerSetup().ModuleOfInfoCenter, 1);
     const RecordsetPtr row = localRow();
     EXPECT_EQ(row->recordCount(), 1);
@@ -152,7 +153,7 @@ TEST_F(ComputerSetupTest, AMissingTableIsMadeAndReadAgain)
 TEST_F(ComputerSetupTest, ALocalFileThatDoesNotOpenReachesTheCaller)
 {
     createWith(localPath(), mainPassword());
-    EXPECT_THROW(ReadLocalComputerSetup(), DatabaseOpenError);
+    EXPECT_THROW(cc::test::awaitTask(ReadLocalComputerSetup()), DatabaseOpenError);
     EXPECT_TRUE(boxes->messages().isEmpty());
 }
 

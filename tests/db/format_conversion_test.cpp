@@ -6,6 +6,7 @@
 #include "db/OpenFailure.h"
 
 #include "platform/settings/Settings.h"
+#include "support/AwaitTask.h"
 
 namespace cc::dbaccess::test {
 namespace {
@@ -55,7 +56,7 @@ TEST_F(FormatConversion, AnOlderLocalFileIsCopiedIntoTheCurrentFormatWithoutItsS
               QStringLiteral("~TMP1"), QStringLiteral("ScreenPosition")});
     reportOlder(path);
 
-    ConvertLocalDatabasesIfOld();
+    cc::test::awaitTask(ConvertLocalDatabasesIfOld());
 
     EXPECT_EQ(rowCounts(path, localPassword()),
               (QMap<QString, int>{{QStringLiteral("ComputerSetup"), 3}, {QStringLiteral("ScreenPosition"), 3},
@@ -88,12 +89,12 @@ TEST_F(FormatConversion, TheServerFilesAreProbedOnlyOnAServer)
         reportOlder(path);
 
     computerSetup().ComputerSetupCalender = 1;
-    ConvertServerDatabasesIfOld();
+    cc::test::awaitTask(ConvertServerDatabasesIfOld());
     EXPECT_EQ(rowCounts(databasePath(DbFile::Main), mainPassword()).value(QStringLiteral("Year2003")), 3);
     EXPECT_TRUE(rowCounts(current, mainPassword()).isEmpty());
 
     computerSetup().ComputerSetupCalender = 2;
-    ConvertServerDatabasesIfOld();
+    cc::test::awaitTask(ConvertServerDatabasesIfOld());
     EXPECT_EQ(rowCounts(current, mainPassword()).value(QStringLiteral("PendingOrderZCC")), 3);
     EXPECT_EQ(rowCounts(history2003, localPassword()).value(QStringLiteral("RecordCard2003ZCC")), 3);
     // 2006 is never probed.
@@ -111,7 +112,7 @@ TEST_F(FormatConversion, FilesThatNeedNoConversionOrCannotBeReadStayAsTheyAre)
     const QByteArray localBefore = fileBytes(local);
     const QByteArray vuvovBefore = fileBytes(vuvov);
 
-    ConvertLocalDatabasesIfOld();
+    cc::test::awaitTask(ConvertLocalDatabasesIfOld());
 
     EXPECT_EQ(fileBytes(local), localBefore);
     EXPECT_EQ(fileBytes(vuvov), vuvovBefore);
@@ -131,7 +132,7 @@ TEST_F(FormatConversion, ProgressCountsEveryTablePosition)
     setMaintenanceProgress({[&](int min, int max) { shown << QStringLiteral("show %1-%2").arg(min).arg(max); },
                             [&](const QString &caption, int value) { shown << caption + QStringLiteral(" @%1").arg(value); },
                             [&] { shown << QStringLiteral("hide"); }});
-    ASSERT_TRUE(ConvertData35To36(path, olderLocal(), localPassword(), 7));
+    ASSERT_TRUE(cc::test::awaitTask(ConvertData35To36(path, olderLocal(), localPassword(), 7)));
     EXPECT_EQ(shown, (QStringList{QStringLiteral("show 1-6"), QStringLiteral("Verifying...5 @6"), QStringLiteral("hide")}));
 }
 
@@ -143,7 +144,7 @@ TEST_F(FormatConversion, ATableThatNeverCopiesEndsTheProgramAndLeavesTheFile)
     int tries = 0;
     InjectedFault fault([&](FileStep step, const QString &) { return step == FileStep::CopyTable && ++tries; });
     try {
-        ConvertData35To36(path, olderLocal(), localPassword(), 7);
+        cc::test::awaitTask(ConvertData35To36(path, olderLocal(), localPassword(), 7));
         ADD_FAILURE() << "the conversion went through";
     } catch (const DatabaseOpenError &error) {
         EXPECT_TRUE(error.programEndAsked());
@@ -163,7 +164,7 @@ TEST_F(FormatConversion, AFailedMoveInKeepsTheOlderFileForTheNextStart)
     reportOlder(path);
     {
         InjectedFault fault(failing(FileStep::MoveIn));
-        EXPECT_FALSE(ConvertData35To36(path, olderLocal(), localPassword(), 7));
+        EXPECT_FALSE(cc::test::awaitTask(ConvertData35To36(path, olderLocal(), localPassword(), 7)));
     }
     EXPECT_EQ(rowCounts(path, olderLocal()).value(QStringLiteral("Setup")), 3);
     EXPECT_TRUE(isInOlderFormat(path, PasswordFamily::Local));

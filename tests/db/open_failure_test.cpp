@@ -2,6 +2,7 @@
 #include "db/Openers.h"
 
 #include "DbFilesTestSupport.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::dbaccess;
 using namespace cc::dbaccess::test;
@@ -25,11 +26,11 @@ const QString kTextI = QStringLiteral("Illegal Access !. Please close your DataB
 class ActingBoxes : public cc::ui::ScriptedBoxes {
 public:
     std::function<void()> onShow;
-    Answer showMessage(const cc::ui::MessageBoxRequest &request) override
+    QCoro::Task<Answer> showMessage(cc::ui::MessageBoxRequest request) override
     {
         if (onShow)
             onShow();
-        return ScriptedBoxes::showMessage(request);
+        return ScriptedBoxes::showMessage(std::move(request));
     }
 };
 
@@ -48,7 +49,7 @@ protected:
 
 struct BoxCase {
     const char *name;
-    std::function<void(SlotDatabases &)> open;
+    std::function<QCoro::Task<>(SlotDatabases &)> open;
     std::function<DatabasePtr &(SlotDatabases &)> target;
     QList<Answer> answers;
     int retrySetting;  // -1: the default
@@ -85,11 +86,15 @@ TEST_F(OpenFailureTest, EachOpenerAnswersAFailureWithItsBoxAndEndsWithAnEmptyTar
         {"W: bounded", OpenPerformanceOnline, trnPerf, {}, -1, 4, Icon::Exclamation, Buttons::OK, kTextW, false},
         {"M: current database", OpenFileGeoGraphyOnline, depo, {}, -1, 1, Icon::Critical, Buttons::OK, kTextM, true},
         {"M: history database", OpenFileHistoryTRNPrice, trn, {}, -1, 1, Icon::Critical, Buttons::OK, kTextM, true},
-        {"B", [](SlotDatabases &) { OpenMainFile(); }, setupTarget, {}, -1, 1, Icon::Critical, Buttons::OK, kTextB,
-         false},
+        {"B", [](SlotDatabases &) { return OpenMainFile(); }, setupTarget, {}, -1, 1, Icon::Critical, Buttons::OK,
+         kTextB, false},
         {"I", OpenFileMasterWareHouse, trnPerf, {}, -1, 1, Icon::Information, Buttons::OK, kTextI, false},
-        {"to the caller", [](SlotDatabases &s) { OpenFileHistoryTRN(s, QStringLiteral("2031")); }, trn, {}, -1, 0,
-         Icon::None, Buttons::OK, {}, false},
+        {"to the caller",
+         [](SlotDatabases &s) -> QCoro::Task<> {
+             OpenFileHistoryTRN(s, QStringLiteral("2031"));
+             co_return;
+         },
+         trn, {}, -1, 0, Icon::None, Buttons::OK, {}, false},
     };
     for (const BoxCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -109,7 +114,7 @@ TEST_F(OpenFailureTest, EachOpenerAnswersAFailureWithItsBoxAndEndsWithAnEmptyTar
         bool endAsked = false;
         int number = 0;
         try {
-            c.open(slot);
+            cc::test::awaitTask(c.open(slot));
             ADD_FAILURE() << "the open did not fail";
         } catch (const DatabaseOpenError &error) {
             endAsked = error.programEndAsked();
@@ -151,7 +156,7 @@ TEST_F(OpenFailureTest, ARetryOpensWithItsOwnFileAndPasswordWhateverRanWhileTheB
     acting->queueAnswer(Answer::Retry);
 
     SlotDatabases slot;
-    OpenFileCustomerOnline(slot);
+    cc::test::awaitTask(OpenFileCustomerOnline(slot));
     ASSERT_TRUE(slot.DepoDatabase);
     EXPECT_TRUE(slot.DepoDatabase->isOpen());
     EXPECT_EQ(slot.DepoDatabase->name(), databasePath(DbFile::Current));
@@ -161,7 +166,7 @@ TEST_F(OpenFailureTest, ARetryOpensWithItsOwnFileAndPasswordWhateverRanWhileTheB
 TEST_F(OpenFailureTest, ShowDatabasePasswordMismatchShowsBoxMAndAsksForTheEnd)
 {
     try {
-        ShowDatabasePasswordMismatch();
+        cc::test::awaitTask(ShowDatabasePasswordMismatch());
         FAIL() << "it returned";
     } catch (const DatabaseOpenError &error) {
         EXPECT_TRUE(error.programEndAsked());

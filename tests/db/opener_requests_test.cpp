@@ -8,6 +8,7 @@
 #include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::dbaccess;
 using namespace cc::dbaccess::test;
@@ -19,7 +20,7 @@ namespace {
 QCoro::Task<> openCustomer(cc::net::ConnectionPtr conn, QString)
 {
     SlotDatabases &slot = slotDatabases(*conn);
-    OpenFileCustomerOnline(slot);
+    cc::test::awaitTask(OpenFileCustomerOnline(slot));
     co_await cc::net::StandardReplyLoop(conn, QStringLiteral("@@Opened@@%1").arg(slot.DepoDatabase->isOpen()));
 }
 

@@ -4,6 +4,7 @@
 #include "DbFilesTestSupport.h"
 
 #include "net/Connection.h"
+#include "support/AwaitTask.h"
 
 #include <QFileInfo>
 
@@ -46,7 +47,7 @@ std::optional<DatabaseOpenError> failureOf(const std::function<void()> &open)
 
 struct SlotOpener {
     const char *name;
-    std::function<void(SlotDatabases &)> open;
+    std::function<QCoro::Task<>(SlotDatabases &)> open;
     DatabasePtr SlotDatabases::*target;
     bool current;             // current database, else this year's history database
     const char *workspace;
@@ -67,9 +68,17 @@ const SlotOpener kSlotOpeners[] = {
     {"OpenFileHistoryTRNInternalPrice", OpenFileHistoryTRNInternalPrice, &SlotDatabases::TrnDatabase, false, kHistoryWorkspace},
     {"OpenFileHistoryDepot", OpenFileHistoryDepot, &SlotDatabases::DepoDatabase, false, kHistoryWorkspace},
     {"OpenFileHistoryDepotInternal", OpenFileHistoryDepotInternal, &SlotDatabases::DepoDatabase, false, kHistoryWorkspace},
-    {"OpenFileHistoryTRN", [](SlotDatabases &s) { OpenFileHistoryTRN(s, QStringLiteral("2031")); },
+    {"OpenFileHistoryTRN",
+     [](SlotDatabases &s) -> QCoro::Task<> {
+         OpenFileHistoryTRN(s, QStringLiteral("2031"));
+         co_return;
+     },
      &SlotDatabases::TrnDatabase, false, kHistoryWorkspace},
-    {"OpenFileHistoryOnline", [](SlotDatabases &s) { OpenFileHistoryOnline(s, QStringLiteral("2031")); },
+    {"OpenFileHistoryOnline",
+     [](SlotDatabases &s) -> QCoro::Task<> {
+         OpenFileHistoryOnline(s, QStringLiteral("2031"));
+         co_return;
+     },
      &SlotDatabases::DepoHistoryDatabase, false, kHistoryWorkspace},
 };
 
@@ -79,7 +88,7 @@ TEST_F(OpenersTest, EachSlotOpenerFillsItsOwnTargetInItsFamilysWorkspace)
 {
     for (const SlotOpener &o : kSlotOpeners) {
         SlotDatabases slot;
-        o.open(slot);
+        cc::test::awaitTask(o.open(slot));
         const DatabasePtr &handle = slot.*o.target;
         ASSERT_TRUE(handle) << o.name;
         EXPECT_TRUE(handle->isOpen()) << o.name;
@@ -100,8 +109,8 @@ TEST_F(OpenersTest, EachSlotOpenerFillsItsOwnTargetInItsFamilysWorkspace)
 TEST_F(OpenersTest, WorkspaceZeroOpenersFillTheProgramWideHandles)
 {
     OpenFileTCP();
-    OpenMainFile();
-    OpenFileInventory();
+    cc::test::awaitTask(OpenMainFile());
+    cc::test::awaitTask(OpenFileInventory());
     ProgramDatabases &h = programDatabases();
     ASSERT_TRUE(h.WorkstationCheckDatabase && h.SetupDatabase && h.GlobalCurrentDatabase);
     EXPECT_EQ(h.WorkstationCheckDatabase->name(), databasePath(DbFile::Main));
@@ -118,7 +127,7 @@ TEST_F(OpenersTest, WorkspaceZeroOpenersFillTheProgramWideHandles)
 TEST_F(OpenersTest, FilesAreCreatedWithTheirFamilysCreationPasswordAndReopenThroughTheirOpeners)
 {
     SlotDatabases slot;
-    OpenFileCustomerOnlineTRN(slot);
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     OpenFileHistoryTRN(slot, QStringLiteral("2031"));
     OpenFileTCP();
     cc::db::Engine::instance().closeAll();
@@ -128,12 +137,12 @@ TEST_F(OpenersTest, FilesAreCreatedWithTheirFamilysCreationPasswordAndReopenThro
     EXPECT_EQ(openWith(historyPath(), localPassword()), 0);
     EXPECT_EQ(openWith(historyPath(), mainPassword()), cc::db::err::NotValidPassword);
 
-    OpenFileCustomerOnlineTRN(slot);
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Probe (Name Text(10))"));
     OpenFileHistoryTRN(slot, QStringLiteral("2031"));
     EXPECT_EQ(slot.TrnDatabase->name(), historyPath());
     EXPECT_EQ(slot.openedYear, QStringLiteral("2031"));
-    OpenFileCustomerOnlineTRN(slot);
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     EXPECT_TRUE(slot.TrnDatabase->tableExists(QStringLiteral("Probe")));
 }
 
@@ -169,13 +178,13 @@ TEST_F(OpenersTest, TheCurrentYearComesFromThePeriodCode)
 {
     setCurrentPeriodSource([] { return CurrentPeriod{QStringLiteral("20330902"), 9}; });
     SlotDatabases slot;
-    OpenFileTrnCCMonitor(slot);
+    cc::test::awaitTask(OpenFileTrnCCMonitor(slot));
     EXPECT_EQ(slot.MonitorDatabase->name(), historyPath("2033"));
     EXPECT_EQ(slot.WorkTableName, QStringLiteral("203309"));
 
     // Without a current period the openers of this year fail to the caller, without a box.
     setCurrentPeriodSource({});
-    const auto failure = failureOf([&] { OpenFileTrnCCMonitor(slot); });
+    const auto failure = failureOf([&] { cc::test::awaitTask(OpenFileTrnCCMonitor(slot)); });
     ASSERT_TRUE(failure);
     EXPECT_FALSE(failure->programEndAsked());
     EXPECT_FALSE(slot.MonitorDatabase);
@@ -191,8 +200,8 @@ TEST_F(OpenersTest, TwoSlotsHoldIndependentHandlesToTheSameFile)
     setup.slot = 2;
     const auto second = cc::net::Connection::create(nullptr, setup);
 
-    OpenFileCustomerOnline(slotDatabases(*first));
-    OpenFileCustomerOnline(slotDatabases(*second));
+    cc::test::awaitTask(OpenFileCustomerOnline(slotDatabases(*first)));
+    cc::test::awaitTask(OpenFileCustomerOnline(slotDatabases(*second)));
     const DatabasePtr a = slotDatabases(*first).DepoDatabase;
     const DatabasePtr b = slotDatabases(*second).DepoDatabase;
     ASSERT_TRUE(a && b);
@@ -205,7 +214,7 @@ TEST_F(OpenersTest, TwoSlotsHoldIndependentHandlesToTheSameFile)
     EXPECT_TRUE(b->tableExists(QStringLiteral("Shared")));
 
     // One slot's next open replaces its own handle only.
-    OpenFileHistoryDepot(slotDatabases(*second));
+    cc::test::awaitTask(OpenFileHistoryDepot(slotDatabases(*second)));
     EXPECT_EQ(slotDatabases(*second).DepoDatabase->name(), historyPath());
     EXPECT_EQ(slotDatabases(*first).DepoDatabase, a);
 }
@@ -213,28 +222,28 @@ TEST_F(OpenersTest, TwoSlotsHoldIndependentHandlesToTheSameFile)
 TEST_F(OpenersTest, OneSlotHoldsTheCurrentDatabaseTwiceAndSwapsItForTheHistoryDatabase)
 {
     SlotDatabases slot;
-    OpenFileCustomerOnline(slot);
-    OpenFilePriceListOnline(slot);
+    cc::test::awaitTask(OpenFileCustomerOnline(slot));
+    cc::test::awaitTask(OpenFilePriceListOnline(slot));
     ASSERT_TRUE(slot.DepoDatabase && slot.DepoPriceListDatabase);
     EXPECT_NE(slot.DepoDatabase, slot.DepoPriceListDatabase);
     EXPECT_EQ(slot.DepoDatabase->name(), slot.DepoPriceListDatabase->name());
     EXPECT_TRUE(holds(workspaceNamed(kCurrentWorkspace), slot.DepoDatabase));
     EXPECT_TRUE(holds(workspaceNamed(kCurrentWorkspace), slot.DepoPriceListDatabase));
 
-    OpenFileHistoryDepot(slot);
+    cc::test::awaitTask(OpenFileHistoryDepot(slot));
     EXPECT_EQ(slot.DepoDatabase->name(), historyPath());
     EXPECT_TRUE(slot.DepoPriceListDatabase->isOpen());
-    OpenFileCustomerOnline(slot);
+    cc::test::awaitTask(OpenFileCustomerOnline(slot));
     EXPECT_EQ(slot.DepoDatabase->name(), currentPath());
 }
 
 TEST_F(OpenersTest, AReplacedHandleIsClosedOnlyWhenNothingUsesItAnyMore)
 {
     SlotDatabases slot;
-    OpenFileCustomerOnlineTRN(slot);
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Card (Name Text(10))"));
     const std::weak_ptr<cc::db::Database> idle = slot.TrnDatabase;
-    OpenFileCustomerOnlineTRN(slot);
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     EXPECT_TRUE(idle.expired() || !idle.lock()->isOpen());
 
     // A record set opened earlier on the slot stays usable across a later open.
@@ -275,7 +284,7 @@ TEST_F(OpenersTest, AFileKeyedWithThePreviousMiddlePartIsMigratedAndOpensWithThe
     const QString previous = mainPasswordWith(kLogin, cc::platform::passwordPieces().PreviousMidPart);
     createWith(path, previous);
 
-    OpenMainFile();
+    cc::test::awaitTask(OpenMainFile());
     ASSERT_TRUE(programDatabases().SetupDatabase);
     EXPECT_TRUE(programDatabases().SetupDatabase->isOpen());
     cc::db::Engine::instance().closeAll();

@@ -9,6 +9,7 @@
 #include "DbFilesTestSupport.h"
 
 #include "platform/db/Recordset.h"
+#include "support/AwaitTask.h"
 
 #include <QDir>
 
@@ -26,15 +27,15 @@ protected:
         DbFilesTest::SetUp();
         // An installation: MainZOTA with its set-up row (bypass off), the
         // current database, a history file, and the local row (bypass on).
-        OpenMainFile();
+        cc::test::awaitTask(OpenMainFile());
         programDatabases().SetupDatabase->execute(computerSetupTableSql()[0]);
         programDatabases().SetupDatabase->execute(QStringLiteral(
             "INSERT INTO ComputerSetup (ComputerSetupCalender, ShowMasterServer, AutoLoginPassword) VALUES (2, 0, ' ')"));
         SlotDatabases slot;
-        OpenFileCustomerOnlineTRN(slot);
+        cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
         slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Customer (Code Text(10))"));
         OpenFileHistoryTRN(slot, QStringLiteral("2030"));
-        ReadLocalComputerSetup();
+        cc::test::awaitTask(ReadLocalComputerSetup());
         setLoginPassword(kLogin);
         setLocalBypass(1);
         cc::db::Engine::instance().closeAll();
@@ -90,7 +91,7 @@ protected:
 
 TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouched)
 {
-    const QStringList changed = ChangeDatabasePasswords(kLogin, kNewLogin);
+    const QStringList changed = cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
     EXPECT_EQ(changed, (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("SvrSumCC.ZCC")}));
 
     for (DbFile file : {DbFile::Main, DbFile::Current}) {
@@ -107,7 +108,7 @@ TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouche
 
     // The openers open the re-keyed files with the new log-in.
     SlotDatabases slot;
-    OpenFileCustomerOnline(slot);
+    cc::test::awaitTask(OpenFileCustomerOnline(slot));
     EXPECT_TRUE(slot.DepoDatabase->tableExists(QStringLiteral("Customer")));
 }
 
@@ -132,7 +133,7 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOld
         {"the current database is held open by a connection",
          [] {
              static SlotDatabases holder;
-             OpenFileCustomerOnline(holder);
+             cc::test::awaitTask(OpenFileCustomerOnline(holder));
          },
          QStringLiteral("SvrSumCC.ZCC"), {}},
         {"the copy of the current database cannot be made", [&] { fileStepFails(FileStep::CopyFile, current); },
@@ -177,7 +178,7 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOld
         const QByteArray mainBefore = fileBytes(main);
         const QByteArray currentBefore = fileBytes(current);
         try {
-            ChangeDatabasePasswords(kLogin, kNewLogin);
+            cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
             ADD_FAILURE() << "the change did not fail";
         } catch (const PasswordChangeError &error) {
             EXPECT_EQ(error.file(), c.failedFile);
@@ -218,7 +219,7 @@ TEST_F(PasswordChangeTest, AFileThatCannotBePutBackStaysBesideItsCopyAndTheMessa
     setFileStepFault([&](FileStep step, const QString &on) {
         return step == FileStep::CopyFile && on == mainCopy && ++copiesOfMainCopy == 2;
     });
-    EXPECT_THROW(ChangeDatabasePasswords(kLogin, kNewLogin), PasswordChangeError);
+    EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
     setFileStepFault({});
     setPasswordChangeFault({});
     cc::db::Engine::instance().closeAll();
@@ -242,7 +243,7 @@ TEST_F(PasswordChangeTest, ACopyKeptByAnEarlierChangeIsNeverOverwritten)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("kept by an earlier change");
     file.close();
-    ChangeDatabasePasswords(kLogin, kNewLogin);
+    cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
     EXPECT_EQ(fileBytes(earlier), QByteArray("kept by an earlier change"));
     EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("MainZOTA.ZCC.keyback")});
     EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword(kNewLogin)), 0);
@@ -251,7 +252,8 @@ TEST_F(PasswordChangeTest, ACopyKeptByAnEarlierChangeIsNeverOverwritten)
 TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLogInFollows)
 {
     QFile::remove(databasePath(DbFile::Current));
-    EXPECT_EQ(ChangeDatabasePasswords(kLogin, kNewLogin), QStringList{QStringLiteral("MainZOTA.ZCC")});
+    EXPECT_EQ(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)),
+              QStringList{QStringLiteral("MainZOTA.ZCC")});
     EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword(kNewLogin)), 0);
     EXPECT_EQ(LoginPassword(), kNewLogin);
     EXPECT_EQ(storedPassword(DbFile::MainLocal, {}), kNewLogin);

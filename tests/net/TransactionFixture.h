@@ -27,25 +27,25 @@ public:
     bool failCustomers = false;
     bool failManPower = false;
 
-    bool customerExists(cc::net::Connection &, const QString &code) override
+    QCoro::Task<bool> customerExists(cc::net::Connection &, QString code) override
     {
         if (failCustomers)
             throw std::runtime_error("customer table cannot be read");
-        return customers.contains(code);
+        co_return customers.contains(code);
     }
-    bool internalCustomerExists(cc::net::Connection &, const QString &code) override
+    QCoro::Task<bool> internalCustomerExists(cc::net::Connection &, QString code) override
     {
         if (failCustomers)
             throw std::runtime_error("internal customer table cannot be read");
-        return internalCustomers.contains(code);
+        co_return internalCustomers.contains(code);
     }
-    std::optional<QString> manPowerStamp(cc::net::Connection &, const QString &code) override
+    QCoro::Task<std::optional<QString>> manPowerStamp(cc::net::Connection &, QString code) override
     {
         if (failManPower)
             throw std::runtime_error("man-power table cannot be read");
         if (!manPower.contains(code))
-            return std::nullopt;
-        return manPower.value(code);
+            co_return std::nullopt;
+        co_return manPower.value(code);
     }
 };
 
@@ -68,7 +68,11 @@ class MemoryCustomerCodes : public cc::net::userid::CustomerCodeSource {
 public:
     cc::net::userid::CustomerList list;
 
-    cc::net::userid::CustomerList readCustomers(cc::net::Connection &) override { return list; }
+    // A copy: co_return of the member would move it out.
+    QCoro::Task<cc::net::userid::CustomerList> readCustomers(cc::net::Connection &) override
+    {
+        co_return cc::net::userid::CustomerList(list);
+    }
 };
 
 // The stored state of the "database": the counter and the rows of committed postings.
@@ -90,6 +94,7 @@ public:
         store.counter.failNextWrite = false;
     }
 
+    void begin() override {}
     cc::net::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
     cc::db::CommitTicket commit() override
     {
@@ -111,15 +116,19 @@ private:
     MemoryConfirmNumberStore m_counter;
 };
 
+inline QCoro::Task<std::unique_ptr<cc::net::PostingTransaction>> openMemoryPostingOn(
+    std::shared_ptr<MemoryPostingStore> store)
+{
+    if (store->failNextOpen) {
+        store->failNextOpen = false;
+        throw std::runtime_error("SvrSumCC cannot be opened");
+    }
+    co_return std::make_unique<MemoryPosting>(*store);
+}
+
 inline cc::net::OpenPostingTransaction openMemoryPosting(std::shared_ptr<MemoryPostingStore> store)
 {
-    return [store](cc::net::Connection &) -> std::unique_ptr<cc::net::PostingTransaction> {
-        if (store->failNextOpen) {
-            store->failNextOpen = false;
-            throw std::runtime_error("SvrSumCC cannot be opened");
-        }
-        return std::make_unique<MemoryPosting>(*store);
-    };
+    return [store](cc::net::Connection &) { return openMemoryPostingOn(store); };
 }
 
 } // namespace cc::test

@@ -8,6 +8,7 @@
 #include "net/TransactionTable.h"
 #include "platform/db/Recordset.h"
 #include "platform/text/Numbers.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 
@@ -16,13 +17,19 @@ using cc::db::Database;
 
 namespace {
 
+// The database already open, as the connection's slot holds it.
+QCoro::Task<std::shared_ptr<Database>> databaseOf(std::shared_ptr<Database> db)
+{
+    co_return db;
+}
+
 class DatabaseBindings : public cc::db::test::DbTest
 {
 protected:
     void SetUp() override
     {
         db_ = create(QStringLiteral("SvrSumCC.TST"));
-        of_ = [this](Connection &) { return db_; };
+        of_ = [this](Connection &) { return databaseOf(db_); };
         connection_ = Connection::create(nullptr, Connection::Setup{});
     }
 
@@ -47,12 +54,14 @@ TEST_F(DatabaseBindings, TheCounterIsCreatedOnFirstUseAndKeepsOneRow)
     const QDate today(2024, 3, 5);
     {
         DatabasePosting posting(db_, u" TST "_qs);
+        posting.begin();
         EXPECT_EQ(NextConfirmNumber(*connection_, posting.confirmNumbers(), today), 1);
         posting.commit();
     }
     EXPECT_EQ(storedNumber(), 1.0);
     {
         DatabasePosting posting(db_, u"TST"_qs);
+        posting.begin();
         EXPECT_EQ(NextConfirmNumber(*connection_, posting.confirmNumbers(), today), 2);
         // Not committed: the draw is undone.
     }
@@ -60,6 +69,7 @@ TEST_F(DatabaseBindings, TheCounterIsCreatedOnFirstUseAndKeepsOneRow)
     db_->execute(QStringLiteral("UPDATE ConfirmNumberTRNTST SET ConfirmNumber = 999999"));
     {
         DatabasePosting posting(db_, u"TST"_qs);
+        posting.begin();
         EXPECT_EQ(NextConfirmNumber(*connection_, posting.confirmNumbers(), today), 1);
         posting.commit();
     }
@@ -114,18 +124,19 @@ TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)
     db_->execute(QStringLiteral("INSERT INTO ServerMasterManPowerTST (Code) VALUES ('S3')"));
     DatabaseModuleTests lookups(of_, u"TST"_qs);
 
-    EXPECT_TRUE(lookups.customerExists(*connection_, u"c001"_qs));
-    EXPECT_FALSE(lookups.customerExists(*connection_, u"C001' OR '1'='1"_qs));
-    EXPECT_FALSE(lookups.customerExists(*connection_, u"I001"_qs));
-    EXPECT_TRUE(lookups.internalCustomerExists(*connection_, u"I001"_qs));
-    EXPECT_EQ(lookups.manPowerStamp(*connection_, u"S1"_qs), std::optional(u"E1L2L3"_qs));
-    EXPECT_EQ(lookups.manPowerStamp(*connection_, u"S9"_qs), std::nullopt);
-    EXPECT_TRUE(lookups.manPowerStamp(*connection_, u"S3"_qs)->isNull());
-    EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S2", false),
+    EXPECT_TRUE(cc::test::awaitTask(lookups.customerExists(*connection_, u"c001"_qs)));
+    EXPECT_FALSE(cc::test::awaitTask(lookups.customerExists(*connection_, u"C001' OR '1'='1"_qs)));
+    EXPECT_FALSE(cc::test::awaitTask(lookups.customerExists(*connection_, u"I001"_qs)));
+    EXPECT_TRUE(cc::test::awaitTask(lookups.internalCustomerExists(*connection_, u"I001"_qs)));
+    EXPECT_EQ(cc::test::awaitTask(lookups.manPowerStamp(*connection_, u"S1"_qs)), std::optional(u"E1L2L3"_qs));
+    EXPECT_EQ(cc::test::awaitTask(lookups.manPowerStamp(*connection_, u"S9"_qs)), std::nullopt);
+    EXPECT_TRUE(cc::test::awaitTask(lookups.manPowerStamp(*connection_, u"S3"_qs))->isNull());
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(lookups, *connection_, u"C001                S2"_qs, false)),
               u"@@CCModule-Exists@@No-Hierarchy ManPower"_qs);
-    EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S3", false), u"@@CCModule-Exists@@"_qs);
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(lookups, *connection_, u"C001                S3"_qs, false)),
+              u"@@CCModule-Exists@@"_qs);
 
     db_->execute(QStringLiteral("DROP TABLE ServerMasterManPowerTST"));
-    EXPECT_EQ(ModuleTestAnswer(lookups, *connection_, u"C001                S1", false),
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(lookups, *connection_, u"C001                S1"_qs, false)),
               u"@@CCModule-Exists@@No-ManPower"_qs);
 }

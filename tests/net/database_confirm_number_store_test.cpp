@@ -9,6 +9,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/WriteStep.h"
 #include "platform/text/Numbers.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::dbaccess;
 using cc::net::Connection;
@@ -26,7 +27,7 @@ protected:
         setup.family = cc::net::Family::Transaction;
         setup.slot = slot;
         const auto conn = Connection::create(nullptr, setup);
-        OpenFileCustomerOnlineTRN(slotDatabases(*conn));
+        cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*conn)));
         return conn;
     }
 
@@ -60,7 +61,7 @@ TEST_F(DatabaseConfirmNumberStoreTest, DrawsFromOneCounterRowSharedByEverySlot)
     EXPECT_EQ(b->confirmationNumber, 2);
 
     cc::db::Engine::instance().closeAll();
-    OpenFileCustomerOnlineTRN(slotDatabases(*b));
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*b)));
     cc::db::Database &db = *slotDatabases(*b).TrnDatabase;
     const auto rows = db.openRecordset(table(), cc::db::RecordsetType::Snapshot);
     ASSERT_EQ(rows->recordCount(), 1);

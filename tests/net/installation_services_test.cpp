@@ -10,6 +10,7 @@
 #include "net/TransactionRecord.h"
 #include "net/TransactionTable.h"
 #include "platform/db/Recordset.h"
+#include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
@@ -52,7 +53,7 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     EXPECT_EQ(connection->confirmationNumber, 2);
 
     const ConnectionPtr reader = transactionConnection(2);
-    cc::dbaccess::OpenFileCustomerOnlineTRN(cc::dbaccess::slotDatabases(*reader));
+    cc::test::awaitTask(cc::dbaccess::OpenFileCustomerOnlineTRN(cc::dbaccess::slotDatabases(*reader)));
     cc::db::Database &db = *cc::dbaccess::slotDatabases(*reader).TrnDatabase;
     auto cards = db.openRecordset(u"SELECT Confirm FROM Card ORDER BY Confirm"_qs, cc::db::RecordsetType::Snapshot);
     ASSERT_EQ(cards->recordCount(), 2);
@@ -67,7 +68,8 @@ TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
     auto services = InstallationTransactionServices();
     const ConnectionPtr connection = transactionConnection(1);
     // No customer table yet: the look-up fails and the outlet counts as unknown.
-    EXPECT_EQ(ModuleTestAnswer(*services->moduleTests, *connection, u"C1", false), u"@@CCModule-Exists@@No-Outlet"_qs);
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services->moduleTests, *connection, u"C1"_qs, false)),
+              u"@@CCModule-Exists@@No-Outlet"_qs);
 
     cc::db::Database &current = *cc::dbaccess::slotDatabases(*connection).TrnDatabase;
     const QString suffix = cc::dbaccess::dataSuffix();
@@ -75,6 +77,6 @@ TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
     current.execute(u"CREATE TABLE ServerMasterManPower%1 (Code Text(12), Stamp Text(54))"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterCustomer%1 VALUES ('C1', 'Shop')"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterManPower%1 VALUES ('S1', 'E1')"_qs.arg(suffix));
-    EXPECT_EQ(ModuleTestAnswer(*services->moduleTests, *connection, u"C1                  S1", false),
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services->moduleTests, *connection, u"C1                  S1"_qs, false)),
               u"@@CCModule-Exists@@"_qs);
 }

@@ -40,6 +40,16 @@ QCoro::Task<PostingWrites> pauseThenWrite(QString request)
     Q_UNUSED(request);
 }
 
+// The server thread's one open of the current database.
+QCoro::Task<std::shared_ptr<cc::db::Database>> openOnce(std::shared_ptr<std::shared_ptr<cc::db::Database>> database,
+                                                        QString file)
+{
+    if (!*database)
+        *database = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+            file, false, false, cc::db::test::openText(QStringLiteral("secret")));
+    co_return std::shared_ptr<cc::db::Database>(*database); // a copy: the task would move from the cache
+}
+
 class PostingStress : public cc::db::test::DbTest
 {
 protected:
@@ -59,13 +69,7 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
     auto services = std::make_shared<TransactionServices>();
     auto database = std::make_shared<std::shared_ptr<cc::db::Database>>();
     services->openPosting = OpenDatabasePosting(
-        [database, file](Connection &) {
-            if (!*database)
-                *database = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
-                    file, false, false, cc::db::test::openText(QStringLiteral("secret")));
-            return *database;
-        },
-        QStringLiteral("TST"));
+        [database, file](Connection &) { return openOnce(database, file); }, QStringLiteral("TST"));
     services->workingDate = [] { return QDate(2031, 3, 14); };
     services->postingWorks[kPaymentKind] = [](ConnectionPtr, QString request) { return pauseThenWrite(request); };
     cc::test::TestServer::Options options;

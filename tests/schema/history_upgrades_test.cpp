@@ -118,7 +118,10 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     hooks.priceListCreator = createPriceList;
     for (const char *name : {"ConvertInternalPriceListTable", "ReadClosingStatus", "RepairIndexesHistory"}) {
         const QString n = QLatin1String(name);
-        hooks.steps[n] = [&ran, n] { ran << n; };
+        hooks.steps[n] = [&ran, n]() -> QCoro::Task<> {
+            ran << n;
+            co_return;
+        };
     }
 
     const UpgradeReport report = QCoro::waitFor(RunHistoryUpgrades(history, current, context(), hooks));

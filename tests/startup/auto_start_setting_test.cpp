@@ -3,6 +3,7 @@
 #include "startup/AutoStartSetting.h"
 
 #include "StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::startup;
 using cc::platform::Hive;
@@ -64,7 +65,7 @@ TEST_F(AutoStart, SavingHighestWritesThePathAndEmptiesRegular)
 {
     write(kRunKey, kRegularValue, path);
     AutoStartSetting setting;
-    EXPECT_TRUE(setting.save(StartPriority::Highest));
+    EXPECT_TRUE(cc::test::awaitTask(setting.save(StartPriority::Highest)));
     EXPECT_EQ(highest(), path);
     EXPECT_EQ(regular(), QString());
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Are you sure to save this setting ?")});
@@ -74,13 +75,13 @@ TEST_F(AutoStart, SavingRegularClearsHighestOnlyWhenItWasThisProgram)
 {
     write(kRunServicesKey, kHighestValue, path);
     AutoStartSetting own;
-    EXPECT_TRUE(own.save(StartPriority::Regular));
+    EXPECT_TRUE(cc::test::awaitTask(own.save(StartPriority::Regular)));
     EXPECT_EQ(regular(), path);
     EXPECT_EQ(highest(), QString());
 
     write(kRunServicesKey, kHighestValue, otherPath);
     AutoStartSetting other;
-    EXPECT_TRUE(other.save(StartPriority::Regular));
+    EXPECT_TRUE(cc::test::awaitTask(other.save(StartPriority::Regular)));
     EXPECT_EQ(highest(), otherPath);
 }
 
@@ -89,13 +90,13 @@ TEST_F(AutoStart, SavingNoneLeavesAnotherProgramsEntry)
     write(kRunServicesKey, kHighestValue, otherPath);
     write(kRunKey, kRegularValue, path);
     AutoStartSetting setting;
-    EXPECT_TRUE(setting.save(StartPriority::None));
+    EXPECT_TRUE(cc::test::awaitTask(setting.save(StartPriority::None)));
     EXPECT_EQ(highest(), otherPath);
     EXPECT_EQ(regular(), QString());
 
     write(kRunServicesKey, kHighestValue, path);
     AutoStartSetting own;
-    EXPECT_TRUE(own.save(StartPriority::None));
+    EXPECT_TRUE(cc::test::awaitTask(own.save(StartPriority::None)));
     EXPECT_EQ(highest(), QString());
 }
 
@@ -104,7 +105,7 @@ TEST_F(AutoStart, CancelInTheConfirmationWritesNothing)
     write(kRunKey, kRegularValue, otherPath);
     boxes->queueAnswer(cc::ui::Answer::Cancel);
     AutoStartSetting setting;
-    EXPECT_FALSE(setting.save(StartPriority::Highest));
+    EXPECT_FALSE(cc::test::awaitTask(setting.save(StartPriority::Highest)));
     EXPECT_EQ(highest(), QStringLiteral("<missing>"));
     EXPECT_EQ(regular(), otherPath);
 }

@@ -10,7 +10,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "startup/StartValues.h"
+#include "support/AwaitTask.h"
 
+#include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
 
@@ -217,19 +219,19 @@ TEST_F(CloseAll, ItemsWithoutCalendarTestAskThePasswordAndOpenTheirWindow)
 TEST_F(CloseAll, ExitInNormalModeReturnsToTheLogInPanel)
 {
     boxes->queueAnswer(cc::ui::Answer::Cancel);
-    EXPECT_TRUE(logic->exitClicked());
+    EXPECT_TRUE(cc::test::awaitTask(logic->exitClicked()));
     EXPECT_TRUE(logic->exitCancel());
     EXPECT_EQ(face.count(QStringLiteral("unload")), 0);
 
     startValues().PanelFirstShowing = true;
     boxes->queueAnswer(cc::ui::Answer::OK);
-    EXPECT_FALSE(logic->exitClicked());
+    EXPECT_FALSE(cc::test::awaitTask(logic->exitClicked()));
     EXPECT_FALSE(startValues().PanelFirstShowing);
     EXPECT_EQ(face.calls.mid(face.calls.size() - 2),
               (QStringList{QStringLiteral("login panel"), QStringLiteral("unload")}));
     // The unload runs the exit once more: it only clears the re-entry flag.
     EXPECT_TRUE(logic->exitReentry());
-    EXPECT_FALSE(logic->exitClicked());
+    EXPECT_FALSE(cc::test::awaitTask(logic->exitClicked()));
     EXPECT_FALSE(logic->exitReentry());
     EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Are you sure to Exit this Server ?")));
     EXPECT_TRUE(allListening());
@@ -241,14 +243,14 @@ TEST_F(CloseAll, ExitWithTheLogInBypassEndsTheProgram)
     const qint64 before = currentDatabaseWithFreeSpace();
 
     boxes->queueAnswer(cc::ui::Answer::Cancel);  // Cancel: the end at once, nothing closed or compacted
-    EXPECT_TRUE(logic->exitClicked());
+    EXPECT_TRUE(cc::test::awaitTask(logic->exitClicked()));
     EXPECT_EQ(face.exitCodes, QList<int>{0});
     EXPECT_TRUE(allListening());
     EXPECT_EQ(QFileInfo(currentDatabasePath()).size(), before);
 
     face.exitCodes.clear();
     boxes->queueAnswer(cc::ui::Answer::OK);
-    EXPECT_TRUE(logic->exitClicked());
+    EXPECT_TRUE(cc::test::awaitTask(logic->exitClicked()));
     ASSERT_TRUE(waitUntil([&] { return !face.exitCodes.isEmpty(); }, 5000));
     EXPECT_EQ(face.exitCodes, QList<int>{0});
     EXPECT_TRUE(noneListening());
@@ -386,7 +388,7 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
     auto clientCommand = [&] { QCoro::waitFor(logic->closeAndRefreshAllDatabasesNow()); };
     auto exitWithBypass = [&] {
         boxes->queueAnswer(cc::ui::Answer::OK);
-        EXPECT_TRUE(logic->exitClicked());
+        EXPECT_TRUE(cc::test::awaitTask(logic->exitClicked()));
         EXPECT_TRUE(waitUntil([&] { return !logic->closing() || !face.exitCodes.isEmpty(); }, 5000));
     };
     auto backUp = [&] {

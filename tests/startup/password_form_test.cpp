@@ -3,6 +3,7 @@
 #include "startup/ServerPasswordGate.h"
 
 #include "StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
@@ -31,19 +32,19 @@ TEST_F(PasswordForm, OkTakesTheFirstBoxTrimmedWhenTheConfirmationAgrees)
 {
     passwordDialog().mode = 1;
     PasswordFormLogic form;
-    EXPECT_FALSE(form.ok(QStringLiteral("secret"), QStringLiteral("secreT")));
+    EXPECT_FALSE(cc::test::awaitTask(form.ok(QStringLiteral("secret"), QStringLiteral("secreT"))));
     EXPECT_FALSE(form.closed());
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Your NEW Password & Re-Confirm is different !")});
     EXPECT_EQ(boxes->messages().first().request.icon, cc::ui::Icon::Critical);
 
-    EXPECT_TRUE(form.ok(QStringLiteral("  secret "), QStringLiteral("secret  ")));
+    EXPECT_TRUE(cc::test::awaitTask(form.ok(QStringLiteral("  secret "), QStringLiteral("secret  "))));
     EXPECT_TRUE(form.closed());
     EXPECT_EQ(passwordDialog().result, QStringLiteral("secret"));
     EXPECT_FALSE(passwordDialog().cancelled);
 
     passwordDialog().mode = 0;  // one box: the hidden second box does not count
     PasswordFormLogic single;
-    EXPECT_TRUE(single.ok(QStringLiteral("abc"), QStringLiteral("other")));
+    EXPECT_TRUE(cc::test::awaitTask(single.ok(QStringLiteral("abc"), QStringLiteral("other"))));
 }
 
 TEST_F(PasswordForm, EscapeAndCancelLeaveAnEmptyResultAndTheCancelledFlag)
@@ -118,7 +119,7 @@ TEST_F(ServerPasswordGate, AsksNothingWithoutALogInPassword)
 {
     cc::dbaccess::setLoginPassword(QStringLiteral(" "));
     auto answers = prompt({QStringLiteral("anything")});
-    EXPECT_FALSE(CheckServerPassword(answers));
+    EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_TRUE(shownWindows.isEmpty());
 }
 
@@ -126,7 +127,7 @@ TEST_F(ServerPasswordGate, CancelRefusesAtOnce)
 {
     cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({});
-    EXPECT_TRUE(CheckServerPassword(answers));
+    EXPECT_TRUE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(shownWindows.size(), 1);
     EXPECT_TRUE(boxes->messages().isEmpty());
 }
@@ -135,7 +136,7 @@ TEST_F(ServerPasswordGate, ThreeWrongEntriesThenTheRightOneAreAllowed)
 {
     cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral(" right ")});
-    EXPECT_FALSE(CheckServerPassword(answers));
+    EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(messageTexts(), QStringList(3, QStringLiteral("Wrong password !")));
     EXPECT_EQ(boxes->messages().first().request.icon, cc::ui::Icon::Exclamation);
 }
@@ -145,7 +146,7 @@ TEST_F(ServerPasswordGate, TheFourthWrongEntryIsRefused)
     cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                            QStringLiteral("right")});
-    EXPECT_TRUE(CheckServerPassword(answers));
+    EXPECT_TRUE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(shownWindows.size(), 4);
     const QStringList texts = messageTexts();
     ASSERT_EQ(texts.size(), 4);
@@ -158,6 +159,6 @@ TEST_F(ServerPasswordGate, AnEmptyEntryCountsAsWrong)
 {
     cc::dbaccess::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QString(), QStringLiteral("right")});
-    EXPECT_FALSE(CheckServerPassword(answers));
+    EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Wrong password !")});
 }

@@ -7,6 +7,7 @@
 #include "startup/SetupFiles.h"
 
 #include "StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 #include <QFileInfo>
 
@@ -35,7 +36,10 @@ protected:
     void SetUp() override
     {
         StartUpTestFolder::SetUp();
-        startUpHooks().loadMasterCalendar = [this] { ++masterCalendarLoads; };
+        startUpHooks().loadMasterCalendar = [this]() -> QCoro::Task<> {
+            ++masterCalendarLoads;
+            co_return;
+        };
         startUpHooks().copyCalenderTables = [this](const QString &source, const QString &target) {
             copies << source + QStringLiteral(" -> ") + target;
         };
@@ -48,9 +52,9 @@ protected:
     // Starts the way the program does: reads the set-up, loads the panel.
     PasswordPanelLogic loadedPanel()
     {
-        cc::dbaccess::ReadLocalComputerSetup();
+        cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
         PasswordPanelLogic panel(newServer);
-        panel.load();
+        cc::test::awaitTask(panel.load());
         return panel;
     }
 
@@ -60,7 +64,7 @@ protected:
         PasswordPanelLogic panel = loadedPanel();
         boxes->queueAnswer(cc::ui::Answer::Yes);
         auto answers = prompt({password});
-        ASSERT_EQ(panel.loginOrSetup(answers), LoginOutcome::MainWindow);
+        ASSERT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::MainWindow);
         boxes->clear();
         shownWindows.clear();
         cc::db::Engine::instance().closeAll();
@@ -85,7 +89,7 @@ TEST_F(PanelTest, FirstTimeSetupMakesThisComputerTheServer)
 
     boxes->queueAnswer(cc::ui::Answer::Yes);
     auto answers = prompt({QStringLiteral("secret")});
-    EXPECT_EQ(panel.loginOrSetup(answers), LoginOutcome::MainWindow);
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::MainWindow);
     EXPECT_EQ(masterCalendarLoads, 1);
     ASSERT_EQ(shownWindows.size(), 1);
     EXPECT_TRUE(shownWindows[0].contains(QStringLiteral("Enter NEW Password here")));
@@ -131,7 +135,7 @@ TEST_F(PanelTest, WithTheBypassTheLocalRowKeepsThePasswordForTheNextStart)
     newServer.loginBypass = 1;
     makeServer(QStringLiteral("secret"));
     EXPECT_EQ(localRow().value(QStringLiteral("AutoLoginPassword")).toString(), QStringLiteral("secret"));
-    cc::dbaccess::ReadLocalComputerSetup();
+    cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
     EXPECT_EQ(cc::dbaccess::computerSetup().ShowMasterServer, 1);
     EXPECT_EQ(cc::dbaccess::LoginPassword(), QStringLiteral("secret"));
 }
@@ -140,12 +144,12 @@ TEST_F(PanelTest, NoToMakeServerOrNoPasswordChangesNothing)
 {
     PasswordPanelLogic panel = loadedPanel();
     auto unused = prompt({QStringLiteral("secret")});
-    EXPECT_EQ(panel.loginOrSetup(unused), LoginOutcome::Unchanged);  // No is the default
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(unused)), LoginOutcome::Unchanged);  // No is the default
     EXPECT_TRUE(shownWindows.isEmpty());
 
     boxes->queueAnswer(cc::ui::Answer::Yes);
     auto cancelled = prompt({});
-    EXPECT_EQ(panel.loginOrSetup(cancelled), LoginOutcome::Unchanged);
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(cancelled)), LoginOutcome::Unchanged);
     EXPECT_FALSE(QFileInfo::exists(mainZotaPath()));
     EXPECT_EQ(masterCalendarLoads, 0);
 }
@@ -155,7 +159,7 @@ TEST_F(PanelTest, WrongLogInPasswordIsRefusedAndAskedAgain)
     makeServer(QStringLiteral("secret"));
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("wrong"), QStringLiteral("secret")});
-    EXPECT_EQ(panel.loginOrSetup(answers), LoginOutcome::MainWindow);
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::MainWindow);
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages()[0].request.text, QStringLiteral("You have entered a WRONG Password !"));
     EXPECT_EQ(boxes->messages()[0].request.title, QStringLiteral("PASSWORD TO LOGIN by Vantrel Corporation"));
@@ -177,7 +181,7 @@ TEST_F(PanelTest, ALogInOnAComputerThatIsNotTheServerClosesThePanel)
     cc::db::Engine::instance().closeAll();
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("secret")});
-    EXPECT_EQ(panel.loginOrSetup(answers), LoginOutcome::PanelClosed);
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::PanelClosed);
     EXPECT_EQ(cc::dbaccess::computerSetup().ComputerSetupCalender, 1);
     EXPECT_EQ(masterCalendarLoads, 1);  // the set-up only
 }
@@ -192,7 +196,7 @@ TEST_F(PanelTest, NewServerOverAnExistingCurrentDatabaseNeedsItsPassword)
     PasswordPanelLogic panel = loadedPanel();
     boxes->queueAnswer(cc::ui::Answer::Yes);
     auto answers = prompt({QStringLiteral("newer"), QStringLiteral("older")});
-    EXPECT_EQ(panel.loginOrSetup(answers), LoginOutcome::MainWindow);
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::MainWindow);
     ASSERT_EQ(boxes->messages().size(), 2);
     EXPECT_EQ(boxes->messages()[1].request.text,
               QStringLiteral("You must enter the same password with the previous one. Your current database is exist."));
@@ -211,7 +215,7 @@ TEST_F(PanelTest, NewServerIsRefusedWhileThisYearsHistoryFileExists)
     PasswordPanelLogic panel = loadedPanel();
     boxes->queueAnswer(cc::ui::Answer::Yes);
     auto answers = prompt({QStringLiteral("secret"), QStringLiteral("secret")});
-    EXPECT_EQ(panel.loginOrSetup(answers), LoginOutcome::Unchanged);
+    EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::Unchanged);
     const QString refusal = QStringLiteral("Your current '") + history
         + QStringLiteral("' is exist.\r\nTo Create a New-Set of Database, you must delete all existing database-file.");
     EXPECT_EQ(messageTexts().mid(1), QStringList(2, refusal));
@@ -224,7 +228,7 @@ TEST_F(PanelTest, PasswordChangeChecksTheCurrentPasswordAndTheNewLength)
     PasswordPanelLogic panel = loadedPanel();
     const QString fourteen = QStringLiteral("abcdefghijklmn");
     auto answers = prompt({QStringLiteral("wrong"), QStringLiteral("secret"), fourteen + QLatin1Char('o'), fourteen});
-    EXPECT_TRUE(panel.changePassword(answers));
+    EXPECT_TRUE(cc::test::awaitTask(panel.changePassword(answers)));
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Wrong Password !"), QStringLiteral("Password too long!"),
                                            QStringLiteral("Password changed!")}));
     for (const auto &shown : boxes->messages())
@@ -245,7 +249,7 @@ TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
     makeServer(QStringLiteral("secret"));
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("secret")});  // then the new password is cancelled
-    EXPECT_FALSE(panel.changePassword(answers));
+    EXPECT_FALSE(cc::test::awaitTask(panel.changePassword(answers)));
     EXPECT_TRUE(boxes->messages().isEmpty());
     cc::db::Engine::instance().closeAll();
     EXPECT_NO_THROW(mainDatabase(QStringLiteral("secret")));

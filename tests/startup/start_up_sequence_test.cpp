@@ -1,3 +1,4 @@
+#include <QCoro/QCoroTask>
 #include "platform/db/Database.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
@@ -7,6 +8,7 @@
 #include "startup/StartUpSequence.h"
 
 #include "StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,9 +39,13 @@ protected:
         startUpHooks().copyCalenderTables = [this](const QString &source, const QString &target) {
             copies << QFileInfo(source).fileName() + QStringLiteral(" -> ") + QFileInfo(target).fileName();
         };
-        startUpHooks().convertLocalDatabasesIfOld = [this] { steps << QStringLiteral("local conversion"); };
-        startUpHooks().convertServerDatabasesIfOld = [this] {
+        startUpHooks().convertLocalDatabasesIfOld = [this]() -> QCoro::Task<> {
+            steps << QStringLiteral("local conversion");
+            co_return;
+        };
+        startUpHooks().convertServerDatabasesIfOld = [this]() -> QCoro::Task<> {
             steps << QStringLiteral("server conversion, role %1").arg(cc::dbaccess::computerSetup().ComputerSetupCalender);
+            co_return;
         };
     }
 
@@ -53,7 +59,7 @@ protected:
     // Writes this computer's local row with the role and bypass given.
     void setLocalRole(int role, int bypass)
     {
-        cc::dbaccess::ReadLocalComputerSetup();
+        cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
         localDatabase()->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = ?, "
                                                 "ShowMasterServer = ?"),
                                  {role, bypass});
@@ -69,7 +75,7 @@ protected:
 
 TEST_F(StartUpSequence, AFreshComputerGoesToTheFirstTimeSetUp)
 {
-    Main(windows);
+    cc::test::awaitTask(Main(windows));
     EXPECT_FALSE(windows.exitCode.has_value());
     ASSERT_TRUE(windows.panel);
     EXPECT_TRUE(windows.panel->look().firstTimeSetup);
@@ -110,7 +116,7 @@ TEST_F(StartUpSequence, RoutesBySetUpRoleAndLogInBypass)
         windows = RecordingWindows{};
         copies.clear();
         boxes->clear();
-        Main(windows);
+        cc::test::awaitTask(Main(windows));
         EXPECT_EQ(bool(windows.panel), c.panel);
         EXPECT_EQ(windows.mainWindows, c.mainWindow ? 1 : 0);
         EXPECT_EQ(windows.exitCode, c.exitCode);
@@ -128,7 +134,7 @@ TEST_F(StartUpSequence, RoutesBySetUpRoleAndLogInBypass)
 TEST_F(StartUpSequence, AnOverLongComputerNameEndsTheProgramBeforeAnythingIsWritten)
 {
     setComputerName(QStringLiteral("ABCDEFGH "));
-    Main(windows);
+    cc::test::awaitTask(Main(windows));
     EXPECT_EQ(windows.exitCode, 1);
     EXPECT_FALSE(windows.panel);
     ASSERT_EQ(boxes->messages().size(), 1);
@@ -144,7 +150,7 @@ TEST_F(StartUpSequence, AnUnreadableSetUpEndsTheProgramWithTheEnginesMessage)
     ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
     damaged.write(QByteArray(4096, 'x'));
     damaged.close();
-    Main(windows);
+    cc::test::awaitTask(Main(windows));
     EXPECT_EQ(windows.exitCode, 1);
     EXPECT_FALSE(windows.panel);
     ASSERT_EQ(boxes->messages().size(), 1);

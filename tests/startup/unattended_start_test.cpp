@@ -2,6 +2,7 @@
 #include "startup/UnattendedStart.h"
 
 #include "StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
@@ -12,11 +13,11 @@ TEST_F(UnattendedAnswers, PasswordWindowAnswersInOrderThenCancelsAndNeverWritesT
 {
     passwordDialog().mode = 1;
     auto answers = prompt({QStringLiteral("Sup3rSecret")});
-    answers.show();
+    cc::test::awaitTask(answers.show());
     EXPECT_EQ(passwordDialog().result, QStringLiteral("Sup3rSecret"));
     EXPECT_FALSE(passwordDialog().cancelled);
     EXPECT_EQ(passwordDialog().mode, 0);  // the window resets the mode when it closes
-    answers.show(QStringLiteral("Caption"), QStringLiteral("Label"));
+    cc::test::awaitTask(answers.show(QStringLiteral("Caption"), QStringLiteral("Label")));
     EXPECT_TRUE(passwordDialog().cancelled);
     EXPECT_TRUE(passwordDialog().result.isEmpty());
     ASSERT_EQ(shownWindows.size(), 2);
@@ -32,10 +33,11 @@ TEST_F(UnattendedAnswers, MakeServerQuestionIsAnsweredFromTheSetting)
         UnattendedSetUpBoxes answering(makeServer, boxes);
         cc::ui::MessageBoxRequest question{panel::kMakeServerQuestion, cc::ui::programTitle(), cc::ui::Icon::Question,
                                            cc::ui::Buttons::YesNo, cc::ui::Answer::No};
-        EXPECT_EQ(answering.showMessage(question), makeServer ? cc::ui::Answer::Yes : cc::ui::Answer::No);
+        EXPECT_EQ(cc::test::awaitTask(answering.showMessage(question)),
+                  makeServer ? cc::ui::Answer::Yes : cc::ui::Answer::No);
         cc::ui::MessageBoxRequest other{QStringLiteral("other"), cc::ui::programTitle(), cc::ui::Icon::Question,
                                         cc::ui::Buttons::YesNo, cc::ui::Answer::No};
-        EXPECT_EQ(answering.showMessage(other), cc::ui::Answer::No);
+        EXPECT_EQ(cc::test::awaitTask(answering.showMessage(other)), cc::ui::Answer::No);
     }
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("other"), QStringLiteral("other")}));
 }

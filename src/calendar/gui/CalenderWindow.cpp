@@ -24,6 +24,8 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include <optional>
+
 namespace cc::calendar::gui {
 
 namespace {
@@ -62,7 +64,6 @@ CalenderWindow::CalenderWindow(Options options, QWidget *parent) : QDialog(paren
 {
     setCalenderSaved(CalenderSaved::Open);
     build();
-    load();
 }
 
 CalenderWindow::~CalenderWindow()
@@ -72,10 +73,13 @@ CalenderWindow::~CalenderWindow()
         edit->removeEventFilter(this);
 }
 
-void CalenderWindow::load()
+QCoro::Task<> CalenderWindow::load()
 {
+    const QPointer<CalenderWindow> alive(this);
     // The weekly-closing box is ticked before the set-up is read.
-    setup_.setWeeklyClosing(true);
+    co_await setup_.setWeeklyClosing(true);
+    if (!alive)
+        co_return;
     address_->selectAll();
     const CalendarState &state = calendarState();
     const QDate workingDate = state.workingDate.isValid() ? state.workingDate : platform::ProgramClock::today();
@@ -83,18 +87,30 @@ void CalenderWindow::load()
         const QSignalBlocker quiet(monthView_);
         monthView_->setSelectedDate(workingDate);
     }
+    std::optional<bool> failedWithEndAsked;
     try {
-        calendar_.load(workingDate);
+        co_await calendar_.load(workingDate);
     } catch (const dbaccess::DatabaseOpenError &error) {
-        loadFailed_ = true;
-        programEndAsked_ = error.programEndAsked();
-        return;
+        failedWithEndAsked = error.programEndAsked();
     }
-    setup_.LoadComputerSetup(options_.firstTimeSetup);
-    moduleMap_.FillWorkStationList();
+    if (!alive)
+        co_return;
+    if (failedWithEndAsked) {
+        loadFailed_ = true;
+        programEndAsked_ = *failedWithEndAsked;
+        co_return;
+    }
+    co_await setup_.LoadComputerSetup(options_.firstTimeSetup);
+    if (!alive)
+        co_return;
+    co_await moduleMap_.FillWorkStationList();
+    if (!alive)
+        co_return;
     calendar_.ShowEditedPeriod();
     showTodayPeriod();
-    moduleMap_.LoadModuleMap();
+    co_await moduleMap_.LoadModuleMap();
+    if (!alive)
+        co_return;
     showSetup();
     showWorkStations();
     showModuleMap();
@@ -114,16 +130,21 @@ void CalenderWindow::showEvent(QShowEvent *event)
     }
 }
 
-void CalenderWindow::activate()
+QCoro::Task<> CalenderWindow::activate()
 {
+    const QPointer<CalenderWindow> alive(this);
     if (dbaccess::computerSetup().ComputerSetupCalender == kWorkStationRole)
         address_->setFocus();
-    runEditorStep([&] { calendar_.FillWeekGrid(); });
+    co_await runEditorStep(calendar_.FillWeekGrid());
+    if (!alive)
+        co_return;
     takeSetupBoxes();
-    setup_.activate();
+    co_await setup_.activate();
+    if (!alive)
+        co_return;
     showSetup();
     // The month calendar's first drawing counts as a change of the month shown.
-    shownMonthChanged(monthView_->yearShown(), monthView_->monthShown());
+    co_await shownMonthChanged(monthView_->yearShown(), monthView_->monthShown());
 }
 
 void CalenderWindow::chooseRange(const QDate &from, const QDate &to)
@@ -200,40 +221,80 @@ void CalenderWindow::showTodayPeriod()
 
 // --- Period frame ---
 
-void CalenderWindow::shownMonthChanged(int year, int month)
+QCoro::Task<> CalenderWindow::shownMonthChanged(int year, int month)
 {
+    const QPointer<CalenderWindow> alive(this);
     // No further change may start a second rebuild while this one runs.
     monthView_->setEnabled(false);
-    runEditorStep([&] { calendar_.shownMonthChanged(year, month); });
+    co_await runEditorStep(calendar_.shownMonthChanged(year, month));
+    if (!alive)
+        co_return;
     showWeekGrid();
     showPeriod();
     monthView_->setEnabled(true);
 }
 
-void CalenderWindow::gridDoubleClicked(int row)
+QCoro::Task<> CalenderWindow::gridDoubleClicked(int row)
 {
-    runEditorStep([&] { calendar_.acceptRange(monthView_->range(), row); });
+    const QPointer<CalenderWindow> alive(this);
+    co_await runEditorStep([this, row]() -> QCoro::Task<> {
+        co_await calendar_.acceptRange(monthView_->range(), row);
+    }());
+    if (!alive)
+        co_return;
     showWeekGrid();
     showPeriod();
 }
 
-void CalenderWindow::closingButtonClicked(int index)
+QCoro::Task<> CalenderWindow::closingButtonClicked(int index)
 {
-    runEditorStep([&] { calendar_.closingButtonClicked(index, monthView_->range()); });
+    const QPointer<CalenderWindow> alive(this);
+    co_await runEditorStep(calendar_.closingButtonClicked(index, monthView_->range()));
+    if (!alive)
+        co_return;
     showWeekGrid();
 }
 
 // --- Computer set-up and work-stations ---
 
-void CalenderWindow::boxLeft(QObject *box)
+QCoro::Task<> CalenderWindow::boxLeft(QObject *box)
 {
     takeSetupBoxes();
     if (box == address_)
-        setup_.addressLeft();
+        co_await setup_.addressLeft();
     else if (box == loginPassword_)
-        setup_.loginPasswordLeft();
+        co_await setup_.loginPasswordLeft();
     else if (box == location_)
-        setup_.locationLeft();
+        co_await setup_.locationLeft();
+}
+
+QCoro::Task<> CalenderWindow::serverChosen()
+{
+    takeSetupBoxes();
+    co_await setup_.Option1_Click();
+}
+
+QCoro::Task<> CalenderWindow::workStationChosen()
+{
+    const QPointer<CalenderWindow> alive(this);
+    takeSetupBoxes();
+    co_await setup_.Option2_Click();
+    if (!alive)
+        co_return;
+    pingInfoCenter_->setDefault(true);
+    address_->selectAll();
+}
+
+QCoro::Task<> CalenderWindow::weeklyClosingChosen(bool ticked)
+{
+    setup_.form().weeklyClosing = ticked;
+    co_await setup_.weeklyClosingClicked();
+}
+
+QCoro::Task<> CalenderWindow::bypassChosen(bool ticked)
+{
+    setup_.form().bypass = ticked;
+    co_await setup_.bypassClicked();
 }
 
 void CalenderWindow::moduleChosen(int index)
@@ -243,19 +304,25 @@ void CalenderWindow::moduleChosen(int index)
     module_->setCurrentIndex(shown);
 }
 
-void CalenderWindow::addWorkStationClicked()
+QCoro::Task<> CalenderWindow::addWorkStationClicked()
 {
+    const QPointer<CalenderWindow> alive(this);
     moduleMap_.nameBox() = workStationName_->text();
     moduleMap_.passwordBox() = workStationPassword_->text();
-    moduleMap_.addWorkStation();
+    co_await moduleMap_.addWorkStation();
+    if (!alive)
+        co_return;
     showWorkStations();
     workStationName_->setFocus();
 }
 
-void CalenderWindow::removeWorkStationClicked()
+QCoro::Task<> CalenderWindow::removeWorkStationClicked()
 {
+    const QPointer<CalenderWindow> alive(this);
     moduleMap_.selectWorkStation(workStations_->currentIndex());
-    moduleMap_.removeWorkStation();
+    co_await moduleMap_.removeWorkStation();
+    if (!alive)
+        co_return;
     showWorkStations();
 }
 
@@ -327,9 +394,11 @@ bool CalenderWindow::eventFilter(QObject *watched, QEvent *event)
 
 // --- Leaving ---
 
-void CalenderWindow::exitClicked()
+QCoro::Task<> CalenderWindow::exitClicked()
 {
-    if (confirmExit())
+    const QPointer<CalenderWindow> alive(this);
+    const bool leave = co_await confirmExit();
+    if (alive && leave)
         done(QDialog::Rejected);
 }
 
@@ -342,15 +411,17 @@ void CalenderWindow::reject()
     exitClicked();
 }
 
-void CalenderWindow::saveExitClicked()
+QCoro::Task<> CalenderWindow::saveExitClicked()
 {
+    const QPointer<CalenderWindow> alive(this);
     takeSetupBoxes();
     for (std::size_t k = 0; k < mapAddress_.size(); ++k) {
         moduleMap_.entries()[k].address = mapAddress_[k]->text();
         moduleMap_.entries()[k].password = mapPassword_[k]->text();
     }
-    if (saveCalendar(moduleMap_, setup_) != SaveOutcome::Saved)
-        return;
+    const SaveOutcome outcome = co_await saveCalendar(moduleMap_, setup_);
+    if (!alive || outcome != SaveOutcome::Saved)
+        co_return;
     done(QDialog::Accepted);
     // The follow-up may close the main window, and this window with it.
     QTimer::singleShot(0, [] { runAfterCalendarSave(); });

@@ -6,14 +6,16 @@
 //
 // The window holds no logic of its own: every handler passes the boxes to the
 // editors of src/calendar/ (CalendarEditor, ComputerSetupEditor,
-// ModuleMapEditor, the link tests, the save) and shows what they hold
+// ModuleMapEditor, the link tests, the save), awaits them (their message boxes
+// are awaited, never run in a loop of their own) and shows what they hold
 // afterwards. Widgets carry the names of the original controls (Command1,
 // Command2, Option1, Text1, Combo2, Text3, Command3, Label8, Check2, Check11,
 // Text7, Text5_k, Text6_k, Command6_k, Label24_k, Text2, Text4, Command4,
 // Command5, Combo1, MonthView1, Flex1, SSPanel1_i, SSPanel3, Label10, Label13,
 // Label15).
 //
-// The main window opens it modally. Esc and the window's close run Exit.
+// The main window awaits load(), then opens it modal. Esc and the window's
+// close run Exit.
 #pragma once
 
 #include "calendar/CalendarEditor.h"
@@ -45,11 +47,15 @@ public:
         bool firstTimeSetup = false;  // the set-up boxes come from this computer's own row
     };
 
-    // Builds the window and runs its load. A load that could not make the work
-    // copies closes the window as soon as it is shown (loadFailed()).
+    // Builds the window; load() fills it.
     explicit CalenderWindow(QWidget *parent = nullptr);
     CalenderWindow(Options options, QWidget *parent);
     ~CalenderWindow() override;
+
+    // The load, awaited before the window is shown (a box it shows comes
+    // first). A load that could not make the work copies closes the window as
+    // soon as it is shown (loadFailed()).
+    [[nodiscard]] QCoro::Task<> load();
 
     bool loadFailed() const { return loadFailed_; }
     // The operator chose to end the program at the work-copy box.
@@ -63,10 +69,11 @@ public:
     ComputerSetupEditor &setupEditor() { return setup_; }
     ModuleMapEditor &moduleMapEditor() { return moduleMap_; }
 
-public Q_SLOTS:
     // Exit: asks first; Save-Exit: checks, asks and saves.
-    void exitClicked();
-    void saveExitClicked();
+    QCoro::Task<> exitClicked();
+    QCoro::Task<> saveExitClicked();
+
+public Q_SLOTS:
     // Esc and the close box run Exit.
     void reject() override;
 
@@ -82,8 +89,7 @@ private:
     QGroupBox *buildModuleMapFrame();
     QGroupBox *buildCalendarFrame();
     QWidget *buildBottomRow();
-    void load();
-    void activate();
+    QCoro::Task<> activate();
 
     // Boxes to editors, editors to widgets.
     void takeSetupBoxes();
@@ -94,14 +100,19 @@ private:
     void showPeriod();
     void showTodayPeriod();
 
-    // Handlers.
-    void shownMonthChanged(int year, int month);
-    void gridDoubleClicked(int row);
-    void closingButtonClicked(int index);
-    void boxLeft(QObject *box);
+    // Handlers; each that stores or asks is a coroutine the widget's signal
+    // starts.
+    QCoro::Task<> shownMonthChanged(int year, int month);
+    QCoro::Task<> gridDoubleClicked(int row);
+    QCoro::Task<> closingButtonClicked(int index);
+    QCoro::Task<> boxLeft(QObject *box);
     void moduleChosen(int index);
-    void addWorkStationClicked();
-    void removeWorkStationClicked();
+    QCoro::Task<> serverChosen();
+    QCoro::Task<> workStationChosen();
+    QCoro::Task<> weeklyClosingChosen(bool ticked);
+    QCoro::Task<> bypassChosen(bool ticked);
+    QCoro::Task<> addWorkStationClicked();
+    QCoro::Task<> removeWorkStationClicked();
     QCoro::Task<> pingInfoCenter();
     QCoro::Task<> pingModule(int module);
 

@@ -153,8 +153,8 @@ QWidget *CalenderWindow::buildTopRow()
     layout->addWidget(saveExit_);
     layout->addWidget(banner, 1);
     layout->addWidget(logo);
-    connect(exit_, &QPushButton::clicked, this, &CalenderWindow::exitClicked);
-    connect(saveExit_, &QPushButton::clicked, this, &CalenderWindow::saveExitClicked);
+    connect(exit_, &QPushButton::clicked, this, [this] { exitClicked(); });
+    connect(saveExit_, &QPushButton::clicked, this, [this] { saveExitClicked(); });
     return row;
 }
 
@@ -194,22 +194,11 @@ QGroupBox *CalenderWindow::buildSetupFrame()
     layout->addWidget(weeklyClosing_, 3, 0, 1, 4);
     layout->addWidget(buildRegistrationFrame(), 4, 0, 1, 4);
 
-    connect(serverOption_, &QRadioButton::clicked, this, [this] {
-        takeSetupBoxes();
-        setup_.Option1_Click();
-    });
-    connect(workStationOption_, &QRadioButton::clicked, this, [this] {
-        takeSetupBoxes();
-        setup_.Option2_Click();
-        pingInfoCenter_->setDefault(true);
-        address_->selectAll();
-    });
+    connect(serverOption_, &QRadioButton::clicked, this, [this] { serverChosen(); });
+    connect(workStationOption_, &QRadioButton::clicked, this, [this] { workStationChosen(); });
     connect(module_, &QComboBox::activated, this, &CalenderWindow::moduleChosen);
     connect(pingInfoCenter_, &QPushButton::clicked, this, [this] { pingInfoCenter(); });
-    connect(weeklyClosing_, &QCheckBox::clicked, this, [this](bool ticked) {
-        setup_.form().weeklyClosing = ticked;
-        setup_.weeklyClosingClicked();
-    });
+    connect(weeklyClosing_, &QCheckBox::clicked, this, [this](bool ticked) { weeklyClosingChosen(ticked); });
     return frame;
 }
 
@@ -235,8 +224,8 @@ QGroupBox *CalenderWindow::buildRegistrationFrame()
     layout->addWidget(listLabel, 2, 0);
     layout->addWidget(workStations_, 2, 1, 1, 2);
 
-    connect(addWorkStation_, &QPushButton::clicked, this, &CalenderWindow::addWorkStationClicked);
-    connect(removeWorkStation_, &QPushButton::clicked, this, &CalenderWindow::removeWorkStationClicked);
+    connect(addWorkStation_, &QPushButton::clicked, this, [this] { addWorkStationClicked(); });
+    connect(removeWorkStation_, &QPushButton::clicked, this, [this] { removeWorkStationClicked(); });
     connect(workStations_, &QComboBox::activated, this, [this](int index) {
         moduleMap_.selectWorkStation(index);
         showWorkStations();
@@ -355,7 +344,8 @@ QGroupBox *CalenderWindow::buildCalendarFrame()
     periodLayout->addWidget(today, 3, 0, 1, 2);
     layout->addWidget(period);
 
-    connect(monthView_, &QCalendarWidget::currentPageChanged, this, &CalenderWindow::shownMonthChanged);
+    connect(monthView_, &QCalendarWidget::currentPageChanged, this,
+            [this](int year, int month) { shownMonthChanged(year, month); });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { gridDoubleClicked(row); });
     return frame;
 }
@@ -378,10 +368,7 @@ QWidget *CalenderWindow::buildBottomRow()
     layout->addWidget(label("Please enter your Location Name : ", row));
     layout->addWidget(location_);
     layout->addWidget(closingPanel_);
-    connect(bypass_, &QCheckBox::clicked, this, [this](bool ticked) {
-        setup_.form().bypass = ticked;
-        setup_.bypassClicked();
-    });
+    connect(bypass_, &QCheckBox::clicked, this, [this](bool ticked) { bypassChosen(ticked); });
     return row;
 }
 

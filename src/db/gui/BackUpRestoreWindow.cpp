@@ -13,12 +13,15 @@
 #include <QListWidget>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <type_traits>
 
 namespace cc::dbaccess::gui {
 
@@ -85,8 +88,19 @@ BackUpRestoreWindow::BackUpRestoreWindow(QWidget *parent, BackupRestoreSession::
         showBanner();
         banner_->repaint();
     };
-    session_.load();
-    refresh();
+}
+
+QCoro::Task<> BackUpRestoreWindow::load()
+{
+    co_await refreshAfter(session_.load());
+}
+
+QCoro::Task<> BackUpRestoreWindow::refreshAfter(QCoro::Task<> handler)
+{
+    const QPointer<BackUpRestoreWindow> alive(this);
+    co_await handler;
+    if (alive)
+        refresh();
 }
 
 void BackUpRestoreWindow::build()
@@ -182,12 +196,17 @@ void BackUpRestoreWindow::build()
     line(this, place(0, 6480, 9495, 30), QFrame::HLine);
     line(this, place(6720, 1200, 30, 5280), QFrame::VLine);
 
+    // A handler that may show a box is awaited before the state is shown.
     auto after = [this](auto call) {
         return [this, call](auto &&...) {
             if (refreshing_)
                 return;
-            call();
-            refresh();
+            if constexpr (std::is_void_v<decltype(call())>) {
+                call();
+                refresh();
+            } else {
+                refreshAfter(call());
+            }
         };
     };
     connect(backUpOption_, &QRadioButton::toggled, this, [this, after](bool on) {
@@ -199,7 +218,7 @@ void BackUpRestoreWindow::build()
             after([this] { session_.selectMode(BackupMode::Restore); })();
     });
     connect(drives_, &QComboBox::activated, this,
-            after([this] { session_.changeDrive(drives_->currentText()); }));
+            after([this] { return session_.changeDrive(drives_->currentText()); }));
     connect(folders_, &QListWidget::itemActivated, this, [this, after](QListWidgetItem *item) {
         const QString path = item->data(kPathRole).toString();
         if (!path.isEmpty())
@@ -213,7 +232,7 @@ void BackUpRestoreWindow::build()
         if (!refreshing_ && row >= 0)
             session_.setCurrentRow(row + 1);
     });
-    connect(action_, &QPushButton::clicked, this, after([this] { session_.action(); }));
+    connect(action_, &QPushButton::clicked, this, after([this] { return session_.action(); }));
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

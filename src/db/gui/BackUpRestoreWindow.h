@@ -3,7 +3,7 @@
 // handler forwards to BackupRestoreSession and then shows its state; the
 // window itself holds no logic.
 //
-// The main window loads it after its close-all and shows it modally; widgets
+// The main window loads it after its close-all and opens it modal; widgets
 // carry the object names of the original controls (Option1_0, Option1_1,
 // Drive1, Dir1, File1, Text1_3, Flex1, Command1, Command4, SSPanel5, Label3,
 // Label4).
@@ -26,8 +26,12 @@ namespace cc::dbaccess::gui {
 class BackUpRestoreWindow : public QDialog {
     Q_OBJECT
 public:
-    // Builds the window and runs its load (`BackUpRestore.Load`).
+    // Builds the window; load() fills it.
     explicit BackUpRestoreWindow(QWidget *parent = nullptr, BackupRestoreSession::Clock clock = {});
+
+    // The load (`BackUpRestore.Load`), awaited before the window is opened: a
+    // box it shows comes before the window, as the load's boxes do.
+    [[nodiscard]] QCoro::Task<> load();
 
     BackupRestoreSession &session() { return session_; }
 
@@ -37,6 +41,8 @@ protected:
 private:
     void build();
     void refresh();
+    // Awaits a handler of the session, then shows the state.
+    QCoro::Task<> refreshAfter(QCoro::Task<> handler);
     void showBanner();
     void showFolderList();
     void showGrid();

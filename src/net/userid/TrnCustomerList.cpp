@@ -17,10 +17,10 @@
 
 namespace cc::net::userid {
 
-CustomerList CurrentCustomerCodes::readCustomers(Connection &connection)
+QCoro::Task<CustomerList> CurrentCustomerCodes::readCustomers(Connection &connection)
 {
     cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
-    cc::dbaccess::OpenFileMasterWareHouse(slot);
+    co_await cc::dbaccess::OpenFileMasterWareHouse(slot);
     cc::db::Database &db = *slot.TrnPerformanceDatabase;
     const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::dbaccess::dataSuffix());
 
@@ -32,7 +32,7 @@ CustomerList CurrentCustomerCodes::readCustomers(Connection &connection)
     for (; !rows->eof(); rows->moveNext())
         list.customers.push_back({rows->value(0).toString(), rows->value(1).toString()});
     rows->close();
-    return list;
+    co_return list;
 }
 
 QString customerCodeMessage(const CustomerCode &customer)
@@ -45,7 +45,7 @@ QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSo
 {
     CustomerList list; // empty when the table cannot be read
     try {
-        list = source.readCustomers(*connection);
+        list = co_await source.readCustomers(*connection);
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable: %2")
                                     .arg(connection->slot())

@@ -35,9 +35,10 @@ struct CustomerList {
 class CustomerCodeSource {
 public:
     virtual ~CustomerCodeSource() = default;
-    // Every customer with the table's last-updated moment. Throws when the table
-    // cannot be read.
-    virtual CustomerList readCustomers(Connection &connection) = 0;
+    // Every customer with the table's last-updated moment. The task ends with an
+    // error when the table cannot be read; opening it may wait for the operator's
+    // answer to a box, so the connection must outlive the task.
+    virtual QCoro::Task<CustomerList> readCustomers(Connection &connection) = 0;
 };
 
 // ServerMasterCustomer of the current database, opened into the connection's slot
@@ -46,7 +47,7 @@ public:
 // older than the table's).
 class CurrentCustomerCodes : public CustomerCodeSource {
 public:
-    CustomerList readCustomers(Connection &connection) override;
+    QCoro::Task<CustomerList> readCustomers(Connection &connection) override;
 };
 
 // One customer's message.

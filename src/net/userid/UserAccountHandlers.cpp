@@ -15,12 +15,13 @@ namespace cc::net::userid {
 
 namespace {
 
-// The current database in the connection's slot.
-cc::db::Database &currentDatabase(Connection &connection)
+// The current database in the connection's slot, opened there (its box may wait
+// for the operator).
+QCoro::Task<cc::db::Database *> currentDatabase(Connection &connection)
 {
     cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
-    cc::dbaccess::OpenFileSumCCMonitor(slot);
-    return *slot.MonitorDatabase;
+    co_await cc::dbaccess::OpenFileSumCCMonitor(slot);
+    co_return slot.MonitorDatabase.get();
 }
 
 // A failure the command answers with its own reply: reported here, never with
@@ -38,8 +39,8 @@ QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workin
 {
     UserAccount account = readAddUserRequest(request);
     account.lastUpdate = workingDate;
-    cc::db::Database &database = currentDatabase(*connection);
-    co_await cc::db::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(database, account); });
+    cc::db::Database *database = co_await currentDatabase(*connection);
+    co_await cc::db::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(*database, account); });
     co_await StandardReplyLoop(connection, kUserAdded.toString());
 }
 
@@ -47,8 +48,8 @@ QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserDeleted.toString();
     try {
-        cc::db::Database &database = currentDatabase(*connection);
-        co_await cc::db::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(database, userId); });
+        cc::db::Database *database = co_await currentDatabase(*connection);
+        co_await cc::db::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(*database, userId); });
     } catch (const std::exception &error) {
         report(*connection, "DeleteUserID", error);
         reply = kUserNotDeleted.toString();
@@ -60,7 +61,8 @@ QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserNotFound.toString();
     try {
-        if (const std::optional<UserAccount> account = findUserAccount(currentDatabase(*connection), userId))
+        cc::db::Database *database = co_await currentDatabase(*connection);
+        if (const std::optional<UserAccount> account = findUserAccount(*database, userId))
             reply = foundUserReply(*account);
     } catch (const std::exception &error) {
         report(*connection, "FindUserID", error);
@@ -72,7 +74,8 @@ QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)
 {
     std::vector<UserAccount> accounts;
     try {
-        accounts = allUserAccounts(currentDatabase(*connection));
+        cc::db::Database *database = co_await currentDatabase(*connection);
+        accounts = allUserAccounts(*database);
     } catch (const std::exception &error) {
         report(*connection, "SendAllUserIDs", error);
     }

@@ -63,15 +63,16 @@ void forEachValue(RegionalValues &v, F f)
     f("sMonGrouping", v.sMonGrouping);
 }
 
-bool askForRestart()
+QCoro::Task<bool> askForRestart()
 {
     const QString text = QStringLiteral(
         "Your Win9x or Win ME System's Date is set to 'MM/dd/yy'.\r\n\r\n"
         "ZUK-System's Date will adjust to 'dd/MM/yy'.\r\n\r\n"
         "Do you want to continue and re-start this computer ?");
     // It adjusts the machine and ends the program: No is the default.
-    return cc::ui::messageBox(text, cc::ui::Icon::Question, cc::ui::Buttons::YesNo, cc::ui::Answer::No)
-           == cc::ui::Answer::Yes;
+    const cc::ui::Answer answer =
+        co_await cc::ui::messageBox(text, cc::ui::Icon::Question, cc::ui::Buttons::YesNo, cc::ui::Answer::No);
+    co_return answer == cc::ui::Answer::Yes;
 }
 
 void writeRequiredValues()
@@ -89,7 +90,7 @@ void writeRequiredValues()
 
 } // namespace
 
-RegionalSettingsOutcome ForceRegionalSettings()
+QCoro::Task<RegionalSettingsOutcome> ForceRegionalSettings()
 {
     for (int round = 1;; ++round) {
         held() = RegionalValues{};
@@ -102,8 +103,9 @@ RegionalSettingsOutcome ForceRegionalSettings()
         read("iDate", dateOrder);
         bool restart = false;
         if (text::val(dateOrder) == 0 && !IsWindowsNT()) {
-            if (!askForRestart())
-                return RegionalSettingsOutcome::EndProgram;
+            const bool restartAgreed = co_await askForRestart();
+            if (!restartAgreed)
+                co_return RegionalSettingsOutcome::EndProgram;
             write("iDate", kDayFirst);
             restart = true;
         }
@@ -112,7 +114,7 @@ RegionalSettingsOutcome ForceRegionalSettings()
 
         if (restart) {
             RestartWindows(kEwxReboot);
-            return RegionalSettingsOutcome::EndProgram;
+            co_return RegionalSettingsOutcome::EndProgram;
         }
 
         read("sDecimal", held().sDecimal);
@@ -134,7 +136,7 @@ RegionalSettingsOutcome ForceRegionalSettings()
     read("sMonDecimalSep", held().sMonDecimalSep);
     read("sMonThousandSep", held().sMonThousandSep);
     read("sMonGrouping", held().sMonGrouping);
-    return RegionalSettingsOutcome::Continue;
+    co_return RegionalSettingsOutcome::Continue;
 }
 
 void ReadRegionalSettings()

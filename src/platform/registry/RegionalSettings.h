@@ -4,6 +4,7 @@
 // "Control Panel\International" (the settings file, never the machine's).
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 namespace cc::platform {
@@ -36,7 +37,8 @@ enum class RegionalSettingsOutcome {
 // nothing written, Yes writes, asks for a restart of the computer and ends the
 // program. When the decimal and thousands separators still agree after the
 // writes, it starts over, at most three times, then goes on with what it holds.
-RegionalSettingsOutcome ForceRegionalSettings();
+// The question is awaited.
+[[nodiscard]] QCoro::Task<RegionalSettingsOutcome> ForceRegionalSettings();
 
 // Reads the ten current values; a value that cannot be read keeps what it had.
 void ReadRegionalSettings();

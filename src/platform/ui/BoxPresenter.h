@@ -1,5 +1,7 @@
 // The presenter behind messageBox() and inputBox(). One presenter is installed
-// at a time; until one is installed, boxes are answered unattended.
+// at a time; until one is installed, boxes are answered unattended. A presenter
+// answers through a task: one that answers at once returns a finished task, the
+// windows on screen finish it when the operator has closed the box.
 #pragma once
 
 #include "platform/ui/MessageBox.h"
@@ -11,8 +13,8 @@ namespace cc::ui {
 class BoxPresenter {
 public:
     virtual ~BoxPresenter() = default;
-    virtual Answer showMessage(const MessageBoxRequest &request) = 0;
-    virtual std::optional<QString> showInput(const InputBoxRequest &request) = 0;
+    virtual QCoro::Task<Answer> showMessage(MessageBoxRequest request) = 0;
+    virtual QCoro::Task<std::optional<QString>> showInput(InputBoxRequest request) = 0;
 };
 
 // Installs the presenter that answers every following box; returns the one it

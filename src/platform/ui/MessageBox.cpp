@@ -93,8 +93,8 @@ ScopedPresenter::~ScopedPresenter()
     setPresenter(std::move(previous_));
 }
 
-Answer messageBox(const QString &text, Icon icon, Buttons buttons, std::optional<Answer> defaultAnswer,
-                  const QString &title)
+QCoro::Task<Answer> messageBox(QString text, Icon icon, Buttons buttons, std::optional<Answer> defaultAnswer,
+                               QString title)
 {
     MessageBoxRequest request;
     request.text = text;
@@ -105,21 +105,24 @@ Answer messageBox(const QString &text, Icon icon, Buttons buttons, std::optional
     request.defaultAnswer = (defaultAnswer && offered.contains(*defaultAnswer)) ? *defaultAnswer : offered.first();
     // Hold the presenter while it answers: a box may install another one.
     const std::shared_ptr<BoxPresenter> p = presenter();
-    return p->showMessage(request);
+    const Answer answer = co_await p->showMessage(std::move(request));
+    co_return answer;
 }
 
-std::optional<QString> inputBox(const QString &prompt, const QString &title, const QString &defaultText)
+QCoro::Task<std::optional<QString>> inputBox(QString prompt, QString title, QString defaultText)
 {
     InputBoxRequest request{prompt, title.isEmpty() ? programTitle() : title, defaultText};
     const std::shared_ptr<BoxPresenter> p = presenter();
-    return p->showInput(request);
+    std::optional<QString> answer = co_await p->showInput(std::move(request));
+    co_return answer;
 }
 
-std::optional<QString> passwordInputBox(const QString &prompt, const QString &title, const QString &defaultText)
+QCoro::Task<std::optional<QString>> passwordInputBox(QString prompt, QString title, QString defaultText)
 {
     InputBoxRequest request{prompt, title.isEmpty() ? programTitle() : title, defaultText, true};
     const std::shared_ptr<BoxPresenter> p = presenter();
-    return p->showInput(request);
+    std::optional<QString> answer = co_await p->showInput(std::move(request));
+    co_return answer;
 }
 
 } // namespace cc::ui

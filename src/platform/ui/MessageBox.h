@@ -2,8 +2,15 @@
 // or inputBox(); who answers is decided by the installed presenter: the windows
 // on screen, the unattended presenter (writes the box to standard error and takes
 // the default button, never waits) or a scripted presenter in tests.
+//
+// A box is awaited: the caller's coroutine is suspended until the box has its
+// answer, and the event loop goes on serving every connection meanwhile, e.g.
+//     const ui::Answer answer = co_await ui::messageBox(text, ui::Icon::Question, ui::Buttons::YesNo);
+// A presenter that answers at once (unattended, scripted) completes the task
+// before the caller awaits it, so nothing is suspended then.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
 
@@ -37,19 +44,21 @@ struct InputBoxRequest {
     bool password = false;
 };
 
-// Shows a message box and answers the button chosen. An empty title means the
-// program's title; no default (or one that is not among the buttons) means the
-// first button.
-Answer messageBox(const QString &text, Icon icon = Icon::None, Buttons buttons = Buttons::OK,
-                  std::optional<Answer> defaultAnswer = std::nullopt, const QString &title = QString());
+// Shows a message box; the task answers the button chosen. An empty title means
+// the program's title; no default (or one that is not among the buttons) means
+// the first button.
+[[nodiscard]] QCoro::Task<Answer> messageBox(QString text, Icon icon = Icon::None, Buttons buttons = Buttons::OK,
+                                             std::optional<Answer> defaultAnswer = std::nullopt,
+                                             QString title = QString());
 
-// Shows an input box; the text entered, or nothing when the box was cancelled.
-std::optional<QString> inputBox(const QString &prompt, const QString &title = QString(),
-                                const QString &defaultText = QString());
+// Shows an input box; the task answers the text entered, or nothing when the box
+// was cancelled.
+[[nodiscard]] QCoro::Task<std::optional<QString>> inputBox(QString prompt, QString title = QString(),
+                                                           QString defaultText = QString());
 
 // Shows an input box for a password: masked on screen, never logged.
-std::optional<QString> passwordInputBox(const QString &prompt, const QString &title = QString(),
-                                        const QString &defaultText = QString());
+[[nodiscard]] QCoro::Task<std::optional<QString>> passwordInputBox(QString prompt, QString title = QString(),
+                                                                   QString defaultText = QString());
 
 // The answers of a button set, in the order the buttons appear.
 QList<Answer> answersOf(Buttons buttons);

@@ -12,7 +12,7 @@ void ScriptedBoxes::queueInput(std::optional<QString> text)
     inputAnswers_.push_back(std::move(text));
 }
 
-Answer ScriptedBoxes::showMessage(const MessageBoxRequest &request)
+QCoro::Task<Answer> ScriptedBoxes::showMessage(MessageBoxRequest request)
 {
     Answer answer = request.defaultAnswer;
     if (!answers_.empty()) {
@@ -20,10 +20,10 @@ Answer ScriptedBoxes::showMessage(const MessageBoxRequest &request)
         answers_.pop_front();
     }
     messages_.append({request, answer});
-    return answer;
+    co_return answer;
 }
 
-std::optional<QString> ScriptedBoxes::showInput(const InputBoxRequest &request)
+QCoro::Task<std::optional<QString>> ScriptedBoxes::showInput(InputBoxRequest request)
 {
     std::optional<QString> answer = request.defaultText;
     if (!inputAnswers_.empty()) {
@@ -31,7 +31,7 @@ std::optional<QString> ScriptedBoxes::showInput(const InputBoxRequest &request)
         inputAnswers_.pop_front();
     }
     inputs_.append({request, answer});
-    return answer;
+    co_return answer;
 }
 
 void ScriptedBoxes::clear()

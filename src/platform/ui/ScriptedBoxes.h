@@ -1,6 +1,7 @@
 // Scripted presenter for tests: answers boxes from queues of prepared answers
 // and records every box shown. With its queue empty a box gets its default
-// button (an input box its default text), as in unattended mode.
+// button (an input box its default text), as in unattended mode. Its tasks are
+// finished when they are returned.
 #pragma once
 
 #include "platform/ui/BoxPresenter.h"
@@ -26,8 +27,8 @@ public:
     // An input box answer; nothing means the box is cancelled.
     void queueInput(std::optional<QString> text);
 
-    Answer showMessage(const MessageBoxRequest &request) override;
-    std::optional<QString> showInput(const InputBoxRequest &request) override;
+    QCoro::Task<Answer> showMessage(MessageBoxRequest request) override;
+    QCoro::Task<std::optional<QString>> showInput(InputBoxRequest request) override;
 
     const QList<ShownMessage> &messages() const { return messages_; }
     const QList<ShownInput> &inputs() const { return inputs_; }

@@ -51,16 +51,16 @@ QString UnattendedBoxes::describe(const InputBoxRequest &request)
         .arg(request.title, indented(request.prompt), request.defaultText);
 }
 
-Answer UnattendedBoxes::showMessage(const MessageBoxRequest &request)
+QCoro::Task<Answer> UnattendedBoxes::showMessage(MessageBoxRequest request)
 {
     sink_(describe(request, request.defaultAnswer));
-    return request.defaultAnswer;
+    co_return request.defaultAnswer;
 }
 
-std::optional<QString> UnattendedBoxes::showInput(const InputBoxRequest &request)
+QCoro::Task<std::optional<QString>> UnattendedBoxes::showInput(InputBoxRequest request)
 {
     sink_(describe(request));
-    return request.defaultText;
+    co_return std::optional<QString>(request.defaultText);
 }
 
 } // namespace cc::ui

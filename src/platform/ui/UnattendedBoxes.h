@@ -1,6 +1,7 @@
 // Unattended presenter: writes each box to standard error as one readable block
 // (title, text, buttons, the answer taken) and answers it with its default
-// button; an input box is answered with its default text. Never waits.
+// button; an input box is answered with its default text. Never waits: its
+// tasks are finished when they are returned.
 #pragma once
 
 #include "platform/ui/BoxPresenter.h"
@@ -16,8 +17,8 @@ public:
     // The sink receives each block; the default writes it to standard error.
     explicit UnattendedBoxes(Sink sink = {});
 
-    Answer showMessage(const MessageBoxRequest &request) override;
-    std::optional<QString> showInput(const InputBoxRequest &request) override;
+    QCoro::Task<Answer> showMessage(MessageBoxRequest request) override;
+    QCoro::Task<std::optional<QString>> showInput(InputBoxRequest request) override;
 
     static QString describe(const MessageBoxRequest &request, Answer answer);
     static QString describe(const InputBoxRequest &request);

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -95,9 +96,11 @@ StartPriority AutoStartSettingWindow::chosen() const
     return StartPriority::Highest;
 }
 
-void AutoStartSettingWindow::onSave()
+QCoro::Task<> AutoStartSettingWindow::onSave()
 {
-    if (setting_.save(chosen()))
+    const QPointer<AutoStartSettingWindow> alive(this);
+    const bool saved = co_await setting_.save(chosen());
+    if (alive && saved)
         accept();
 }
 

@@ -18,7 +18,7 @@ public:
     StartPriority chosen() const;
 
 private:
-    void onSave();
+    QCoro::Task<> onSave();
 
     AutoStartSetting setting_;
     QRadioButton *options_[3];

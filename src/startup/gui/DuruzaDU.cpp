@@ -9,7 +9,7 @@
 #include "startup/StartUpSequence.h"
 #include "startup/StartValues.h"
 #include "startup/gui/AutoStartSettingWindow.h"
-#include "startup/gui/ModalWindow.h"
+#include "platform/ui/gui/AwaitedDialog.h"
 #include "startup/gui/MultiMessage.h"
 #include "startup/gui/Twips.h"
 
@@ -235,12 +235,18 @@ void DuruzaDU::restoreScreenPosition()
     }
 }
 
-void DuruzaDU::saveScreenPositionClicked()
+QCoro::Task<> DuruzaDU::saveScreenPositionClicked()
 {
-    if (ui::messageBox(kSaveScreenPositionQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK)
-        != ui::Answer::OK)
-        return;
-    runDatabaseWork([this] { SaveScreenPosition(place()); });
+    const QPointer<DuruzaDU> alive(this);
+    const ui::Answer answer =
+        co_await ui::messageBox(kSaveScreenPositionQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
+    if (!alive || answer != ui::Answer::OK)
+        co_return;
+    const WindowPlace shown = place();
+    co_await runDatabaseWork([shown]() -> QCoro::Task<> {
+        SaveScreenPosition(shown);
+        co_return;
+    }());
 }
 
 void DuruzaDU::loadPictures()
@@ -274,7 +280,9 @@ QCoro::Task<int> DuruzaDU::showCalendarWindow()
     calendar::setCalenderSaved(calendar::CalenderSaved::Open);
     auto *window = new calendar::gui::CalenderWindow(this);
     const QPointer<calendar::gui::CalenderWindow> guard(window);
-    co_await runModal(window);
+    co_await window->load();
+    if (guard)
+        co_await ui::gui::openAndAwait(window);
     if (guard && guard->programEndAsked()) {
         endProgram(1);
         co_return kCalendarLeftUnsaved;
@@ -286,17 +294,22 @@ QCoro::Task<int> DuruzaDU::showCalendarWindow()
 QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
 {
     switch (item) {
-    case MenuItem::BackUpAndRestore:
-        co_await runModal(new dbaccess::gui::BackUpRestoreWindow(this));
+    case MenuItem::BackUpAndRestore: {
+        auto *window = new dbaccess::gui::BackUpRestoreWindow(this);
+        const QPointer<dbaccess::gui::BackUpRestoreWindow> guard(window);
+        co_await window->load();
+        if (guard)
+            co_await ui::gui::openAndAwait(window);
         co_return;
+    }
     case MenuItem::AutoStartSetting:
-        co_await runModal(new AutoStartSettingWindow(this));
+        co_await ui::gui::openAndAwait(new AutoStartSettingWindow(this));
         co_return;
     case MenuItem::Calender:
         co_await showCalendarWindow();
         co_return;
     default:
-        ui::messageBox(notAvailableYet(menuItemRule(item)), ui::Icon::Information);
+        co_await ui::messageBox(notAvailableYet(menuItemRule(item)), ui::Icon::Information);
         co_return;
     }
 }
@@ -334,10 +347,15 @@ void DuruzaDU::endProgram(int exitCode)
 
 void DuruzaDU::closeEvent(QCloseEvent *event)
 {
-    if (logic_->exitClicked())
-        event->ignore();
-    else
+    // The unload the exit asked for lets the window go; any other close runs
+    // the exit, which asks first and unloads the window itself when it may go.
+    if (logic_->exitReentry()) {
+        logic_->exitClicked();  // only clears the re-entry flag
         event->accept();
+        return;
+    }
+    event->ignore();
+    logic_->exitClicked();
 }
 
 } // namespace cc::startup::gui

@@ -55,8 +55,8 @@ public:
 
     bool passwordDenied() const { return logic_->passwordDenied(); }
 
-public Q_SLOTS:
-    void saveScreenPositionClicked();
+    // "Save Screen Position": asks, then stores the window's place.
+    QCoro::Task<> saveScreenPositionClicked();
 
 public:
     // MainWindowFace

@@ -1,12 +1,13 @@
 #include "startup/gui/PasswordFormWindow.h"
 
+#include "platform/ui/gui/AwaitedDialog.h"
 #include "startup/KeyFilters.h"
 #include "startup/gui/Twips.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 
 namespace cc::startup::gui {
@@ -128,11 +129,15 @@ bool PasswordFormWindow::eventFilter(QObject *watched, QEvent *event)
     return press.key == 0;
 }
 
-void PasswordFormWindow::onOk()
+QCoro::Task<> PasswordFormWindow::onOk()
 {
-    if (logic_.ok(text_[0]->text(), text_[1]->text())) {
+    const QPointer<PasswordFormWindow> alive(this);
+    const bool accepted = co_await logic_.ok(text_[0]->text(), text_[1]->text());
+    if (!alive)
+        co_return;
+    if (accepted) {
         accept();
-        return;
+        co_return;
     }
     text_[1]->selectAll();
     text_[1]->setFocus();
@@ -155,14 +160,14 @@ void PasswordFormWindow::done(int result)
     QDialog::done(result);
 }
 
-void GuiPasswordPrompt::show(const QString &caption, const QString &label1)
+QCoro::Task<> GuiPasswordPrompt::show(QString caption, QString label1)
 {
-    PasswordFormWindow form(QApplication::activeWindow());
+    auto *form = new PasswordFormWindow;
     if (!caption.isEmpty())
-        form.setWindowTitle(caption);
+        form->setWindowTitle(caption);
     if (!label1.isEmpty())
-        form.setLabel1(label1);
-    form.exec();
+        form->setLabel1(label1);
+    co_await ui::gui::openAndAwait(form);
 }
 
 } // namespace cc::startup::gui

@@ -27,7 +27,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void onOk();
+    QCoro::Task<> onOk();
     void onCancel();
     int boxIndex(QObject *object) const;
 
@@ -41,10 +41,10 @@ private:
     bool unloaded_ = false;
 };
 
-// Shows the password window modal over the active window.
+// Opens the password window over the active window and awaits its closing.
 class GuiPasswordPrompt : public PasswordPrompt {
 public:
-    void show(const QString &caption = {}, const QString &label1 = {}) override;
+    QCoro::Task<> show(QString caption = {}, QString label1 = {}) override;
 };
 
 } // namespace cc::startup::gui

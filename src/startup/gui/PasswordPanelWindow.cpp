@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -125,24 +126,28 @@ void PasswordPanelWindow::applyLook()
     command1_->setEnabled(!look.firstTimeSetup);
 }
 
-void PasswordPanelWindow::changePassword()
+QCoro::Task<> PasswordPanelWindow::changePassword()
 {
-    logic_->changePassword(prompt_);
+    co_await logic_->changePassword(prompt_);
 }
 
-void PasswordPanelWindow::loginOrSetup()
+QCoro::Task<> PasswordPanelWindow::loginOrSetup()
 {
-    switch (logic_->loginOrSetup(prompt_)) {
+    const QPointer<PasswordPanelWindow> alive(this);
+    const LoginOutcome outcome = co_await logic_->loginOrSetup(prompt_);
+    if (!alive)
+        co_return;
+    switch (outcome) {
     case LoginOutcome::Unchanged:
-        return;
+        co_return;
     case LoginOutcome::MainWindow:
         handedOver_ = true;
         openMainWindow_();
         close();
-        return;
+        co_return;
     case LoginOutcome::PanelClosed:
         close();  // no window remains: the program ends
-        return;
+        co_return;
     }
 }
 

@@ -26,10 +26,10 @@ public:
 
     PasswordPanelLogic &logic() { return *logic_; }
 
-public Q_SLOTS:
-    void changePassword();  // Command1
-    void loginOrSetup();    // Command2
-    void exitProgram();     // Command3
+    // The buttons; the first two await the password window and the boxes.
+    QCoro::Task<> changePassword();  // Command1
+    QCoro::Task<> loginOrSetup();    // Command2
+    void exitProgram();              // Command3
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

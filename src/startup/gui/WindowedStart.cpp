@@ -55,10 +55,10 @@ void WindowedStart::showMainWindow()
     main_->load();
 }
 
-void WindowedStart::showPanelAgain()
+QCoro::Task<> WindowedStart::showPanelAgain()
 {
     auto panel = std::make_unique<PasswordPanelLogic>(newServerRow());
-    panel->load();
+    co_await panel->load();
     showPanel(std::move(panel));
 }
 

@@ -25,7 +25,7 @@ public:
 
 private:
     // The normal-mode exit of the main window: the log-in panel again.
-    void showPanelAgain();
+    QCoro::Task<> showPanelAgain();
 
     GuiPasswordPrompt prompt_;
     QPointer<PasswordPanelWindow> panel_;

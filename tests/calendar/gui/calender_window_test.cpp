@@ -15,6 +15,7 @@
 #include "startup/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
+#include "support/AwaitTask.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -78,6 +79,7 @@ protected:
     CalenderWindow &open()
     {
         window = std::make_unique<CalenderWindow>();
+        cc::test::awaitTask(window->load());
         window->show();
         QTest::qWait(0);
         return *window;

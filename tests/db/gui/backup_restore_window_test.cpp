@@ -7,6 +7,7 @@
 #include "db/ComputerSetup.h"
 #include "db/ServicesGate.h"
 #include "db/gui/BackUpRestoreWindow.h"
+#include "support/AwaitTask.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -48,10 +49,10 @@ T *control(QWidget *window, const char *name)
 // Scripted boxes that also note the banner's text while each box is up.
 class BannerWatchingBoxes : public cc::ui::ScriptedBoxes {
 public:
-    cc::ui::Answer showMessage(const cc::ui::MessageBoxRequest &request) override
+    QCoro::Task<cc::ui::Answer> showMessage(cc::ui::MessageBoxRequest request) override
     {
         bannerWhileShown << (banner ? banner->text() : QString());
-        return ScriptedBoxes::showMessage(request);
+        return ScriptedBoxes::showMessage(std::move(request));
     }
     QLabel *banner = nullptr;
     QStringList bannerWhileShown;
@@ -82,6 +83,7 @@ protected:
     {
         window = std::make_unique<BackUpRestoreWindow>(nullptr, [this] { return clockTime; });
         watcher->banner = control<QLabel>(window.get(), "SSPanel5");
+        cc::test::awaitTask(window->load());
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }

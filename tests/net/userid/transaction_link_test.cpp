@@ -14,6 +14,7 @@
 #include "schema/TableNames.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
+#include "support/AwaitTask.h"
 
 #include <QFile>
 
@@ -47,7 +48,7 @@ protected:
     }
 
     // Writes into a database file before the service starts, and lets it go.
-    static void prepare(void (*open)(), DatabasePtr ProgramDatabases::*handle,
+    static void prepare(const std::function<void()> &open, DatabasePtr ProgramDatabases::*handle,
                         const std::function<void(cc::db::Database &)> &work)
     {
         open();
@@ -68,7 +69,8 @@ protected:
 
     static void storeCustomers(const std::vector<std::pair<QString, QString>> &rows)
     {
-        prepare(OpenFileInventory, &ProgramDatabases::GlobalCurrentDatabase, [&](cc::db::Database &db) {
+        prepare([] { cc::test::awaitTask(OpenFileInventory()); }, &ProgramDatabases::GlobalCurrentDatabase,
+                [&](cc::db::Database &db) {
             db.execute(u"CREATE TABLE %1 (Code Text(12), Name Text(25), LastUpdate Datetime)"_qs.arg(customerTable()));
             for (const auto &[code, name] : rows)
                 db.execute(u"INSERT INTO %1 (Code, Name) VALUES (?, ?)"_qs.arg(customerTable()), {code, name});

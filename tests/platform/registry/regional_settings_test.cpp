@@ -5,6 +5,7 @@
 #include "platform/ui/ScriptedBoxes.h"
 
 #include "platform/TestProgramFolder.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_F(RegionalSettingsTest, ForceWritesTheRequiredValuesAndHoldsWhatItReadsBack
     put("sCurrency", QStringLiteral("Rp"));
 
     watchWrites();
-    EXPECT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::Continue);
+    EXPECT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::Continue);
     QStringList expectedOrder;
     for (const char *n : kNine)
         expectedOrder << QLatin1String(n);
@@ -101,7 +102,7 @@ TEST_F(RegionalSettingsTest, OlderFamilyAsksOnlyWhenDatesAreNotDayFirst)
         if (c.iDate)
             put("iDate", QLatin1String(c.iDate));
         boxes->queueAnswer(cc::ui::Answer::Yes);
-        const RegionalSettingsOutcome outcome = ForceRegionalSettings();
+        const RegionalSettingsOutcome outcome = cc::test::awaitTask(ForceRegionalSettings());
         EXPECT_EQ(boxes->messages().size(), c.asked ? 1 : 0) << (c.iDate ? c.iDate : "missing");
         EXPECT_EQ(outcome, c.asked ? RegionalSettingsOutcome::EndProgram : RegionalSettingsOutcome::Continue);
         EXPECT_EQ(get("iDate"), QStringLiteral("1"));
@@ -115,7 +116,7 @@ TEST_F(RegionalSettingsTest, OlderFamilyNoEndsWithNothingWrittenYesRestarts)
     put("sDecimal", QStringLiteral("."));
 
     boxes->queueAnswer(cc::ui::Answer::No);
-    EXPECT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::EndProgram);
+    EXPECT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::EndProgram);
     ASSERT_EQ(boxes->messages().size(), 1);
     const auto &box = boxes->messages()[0].request;
     EXPECT_EQ(box.text, QStringLiteral("Your Win9x or Win ME System's Date is set to 'MM/dd/yy'.\r\n\r\n"
@@ -129,7 +130,7 @@ TEST_F(RegionalSettingsTest, OlderFamilyNoEndsWithNothingWrittenYesRestarts)
     EXPECT_TRUE(recordedSystemCalls().isEmpty());
 
     boxes->queueAnswer(cc::ui::Answer::Yes);
-    EXPECT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::EndProgram);
+    EXPECT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::EndProgram);
     for (const char *n : kNine)
         EXPECT_NE(get(n), QStringLiteral("<missing>")) << n;
     EXPECT_EQ(get("sDecimal"), QStringLiteral(","));
@@ -139,7 +140,7 @@ TEST_F(RegionalSettingsTest, OlderFamilyNoEndsWithNothingWrittenYesRestarts)
 TEST_F(RegionalSettingsTest, EnsureWritesNothingWhenAllTenAreAsRequired)
 {
     put("sCurrency", QStringLiteral("Rp"));
-    ASSERT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::Continue);
+    ASSERT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::Continue);
     watchWrites();
     EnsureRegionalSettings();
     EXPECT_TRUE(writes.isEmpty()) << qPrintable(writes.join(QLatin1Char(' ')));
@@ -149,7 +150,7 @@ TEST_F(RegionalSettingsTest, EnsureWritesNothingWhenAllTenAreAsRequired)
 TEST_F(RegionalSettingsTest, EnsureRewritesAllTenWhenOneDiffersAndRestoresTheCurrency)
 {
     put("sCurrency", QStringLiteral("Rp"));
-    ASSERT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::Continue);
+    ASSERT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::Continue);
 
     put("sThousand", QStringLiteral(","));
     watchWrites();
@@ -166,7 +167,7 @@ TEST_F(RegionalSettingsTest, EnsureRewritesAllTenWhenOneDiffersAndRestoresTheCur
 
 TEST_F(RegionalSettingsTest, FailedWriteKeepsTheHeldValueForTheNextRun)
 {
-    ASSERT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::Continue);
+    ASSERT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::Continue);
     put("sThousand", QStringLiteral(","));
 
     watchWrites({QStringLiteral("sThousand")});
@@ -181,7 +182,7 @@ TEST_F(RegionalSettingsTest, FailedWriteKeepsTheHeldValueForTheNextRun)
 
 TEST_F(RegionalSettingsTest, MissingCurrencyIsNeverWrittenEmpty)
 {
-    ASSERT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::Continue);
+    ASSERT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::Continue);
     EXPECT_TRUE(heldRegionalSettings().sCurrency.isEmpty());
     put("sDecimal", QStringLiteral("."));
     EnsureRegionalSettings();
@@ -194,7 +195,7 @@ TEST_F(RegionalSettingsTest, RefusedWritesStartOverAFewTimesThenGoOn)
     put("sDecimal", QStringLiteral("."));
     put("sThousand", QStringLiteral("."));
     watchWrites({QStringLiteral("*")});
-    EXPECT_EQ(ForceRegionalSettings(), RegionalSettingsOutcome::Continue);
+    EXPECT_EQ(cc::test::awaitTask(ForceRegionalSettings()), RegionalSettingsOutcome::Continue);
     // Three rounds of nine writes, with the separator fix-up between rounds.
     EXPECT_EQ(writes.size(), 3 * 9 + 2);
     EXPECT_EQ(heldRegionalSettings().sDecimal, QStringLiteral("."));

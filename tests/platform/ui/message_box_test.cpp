@@ -1,6 +1,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScriptedBoxes.h"
 #include "platform/ui/UnattendedBoxes.h"
+#include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ protected:
 
 TEST_F(CapturedUnattended, PrintsOneReadableBlockAndTakesTheDefault)
 {
-    const Answer a = messageBox(QStringLiteral("Are you sure to Exit this Server ?\r\nSecond line"), Icon::Question,
-                                Buttons::YesNo, Answer::No);
+    const Answer a = cc::test::awaitTask(messageBox(QStringLiteral("Are you sure to Exit this Server ?\r\nSecond line"),
+                                                    Icon::Question, Buttons::YesNo, Answer::No));
     EXPECT_EQ(a, Answer::No);
     ASSERT_EQ(blocks.size(), 1);
     const QString &b = blocks.first();
@@ -52,30 +53,48 @@ TEST_F(CapturedUnattended, DefaultButtonIsTheOneAskedForWhenOfferedElseTheFirst)
         {Buttons::AbortRetryIgnore, std::nullopt, Answer::Abort},
     };
     for (const DefaultCase &c : cases) {
-        EXPECT_EQ(messageBox(QStringLiteral("x"), Icon::None, c.buttons, c.asked), c.expected)
+        EXPECT_EQ(cc::test::awaitTask(messageBox(QStringLiteral("x"), Icon::None, c.buttons, c.asked)), c.expected)
             << qPrintable(buttonsName(c.buttons));
     }
 }
 
 TEST_F(CapturedUnattended, OwnTitleIsKeptAndInputBoxTakesItsDefaultText)
 {
-    messageBox(QStringLiteral("t"), Icon::Critical, Buttons::OK, std::nullopt, QStringLiteral("Own Title"));
+    cc::test::awaitTask(
+        messageBox(QStringLiteral("t"), Icon::Critical, Buttons::OK, std::nullopt, QStringLiteral("Own Title")));
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_TRUE(blocks[0].contains(QStringLiteral("Own Title")));
     EXPECT_FALSE(blocks[0].contains(programTitle()));
 
-    EXPECT_EQ(inputBox(QStringLiteral("Password ?"), QString(), QStringLiteral("abc")), QStringLiteral("abc"));
+    EXPECT_EQ(cc::test::awaitTask(inputBox(QStringLiteral("Password ?"), QString(), QStringLiteral("abc"))),
+              QStringLiteral("abc"));
     ASSERT_EQ(blocks.size(), 2);
     EXPECT_TRUE(blocks[1].contains(QStringLiteral("Password ?")));
 }
 
 TEST_F(CapturedUnattended, PasswordBoxNeverWritesItsText)
 {
-    EXPECT_EQ(passwordInputBox(QStringLiteral("Your password"), QString(), QStringLiteral("s3cr3t")),
+    EXPECT_EQ(cc::test::awaitTask(passwordInputBox(QStringLiteral("Your password"), QString(), QStringLiteral("s3cr3t"))),
               QStringLiteral("s3cr3t"));
     ASSERT_EQ(blocks.size(), 1);
     EXPECT_TRUE(blocks[0].contains(QStringLiteral("Your password")));
     EXPECT_FALSE(blocks[0].contains(QStringLiteral("s3cr3t"))) << qPrintable(blocks[0]);
+}
+
+TEST(PresentersThatAnswerAtOnce, FinishEveryBoxBeforeItIsAwaited)
+{
+    // Nothing waits unattended or in a script: the caller's coroutine never
+    // suspends on their boxes.
+    const std::shared_ptr<BoxPresenter> presenters[] = {
+        std::make_shared<UnattendedBoxes>([](const QString &) {}),
+        std::make_shared<ScriptedBoxes>(),
+    };
+    for (const std::shared_ptr<BoxPresenter> &p : presenters) {
+        ScopedPresenter scope(p);
+        EXPECT_TRUE(messageBox(QStringLiteral("m"), Icon::Question, Buttons::YesNo).isReady());
+        EXPECT_TRUE(inputBox(QStringLiteral("i")).isReady());
+        EXPECT_TRUE(passwordInputBox(QStringLiteral("p")).isReady());
+    }
 }
 
 TEST(ProgramTitle, IsTheProductsTitle)
@@ -91,11 +110,12 @@ TEST(ScriptedBoxes, AnswersFromTheQueueRecordsEveryBoxAndFallsBackToTheDefault)
     scripted->queueAnswer(Answer::Cancel);
     scripted->queueInput(std::nullopt);
 
-    EXPECT_EQ(messageBox(QStringLiteral("one"), Icon::Critical, Buttons::RetryCancel), Answer::Retry);
-    EXPECT_EQ(messageBox(QStringLiteral("two"), Icon::Critical, Buttons::RetryCancel), Answer::Cancel);
-    EXPECT_EQ(messageBox(QStringLiteral("three"), Icon::Question, Buttons::OKCancel, Answer::Cancel), Answer::Cancel);
-    EXPECT_EQ(inputBox(QStringLiteral("p1"), QString(), QStringLiteral("d")), std::nullopt);
-    EXPECT_EQ(inputBox(QStringLiteral("p2"), QString(), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(cc::test::awaitTask(messageBox(QStringLiteral("one"), Icon::Critical, Buttons::RetryCancel)), Answer::Retry);
+    EXPECT_EQ(cc::test::awaitTask(messageBox(QStringLiteral("two"), Icon::Critical, Buttons::RetryCancel)), Answer::Cancel);
+    EXPECT_EQ(cc::test::awaitTask(messageBox(QStringLiteral("three"), Icon::Question, Buttons::OKCancel, Answer::Cancel)),
+              Answer::Cancel);
+    EXPECT_EQ(cc::test::awaitTask(inputBox(QStringLiteral("p1"), QString(), QStringLiteral("d"))), std::nullopt);
+    EXPECT_EQ(cc::test::awaitTask(inputBox(QStringLiteral("p2"), QString(), QStringLiteral("d"))), QStringLiteral("d"));
 
     ASSERT_EQ(scripted->messages().size(), 3);
     EXPECT_EQ(scripted->messages()[0].request.text, QStringLiteral("one"));
@@ -115,10 +135,10 @@ TEST(ScopedPresenter, PutsThePreviousPresenterBack)
     {
         auto inner = std::make_shared<ScriptedBoxes>();
         ScopedPresenter innerScope(inner);
-        messageBox(QStringLiteral("inner"));
+        cc::test::awaitTask(messageBox(QStringLiteral("inner")));
         EXPECT_EQ(inner->messages().size(), 1);
     }
-    messageBox(QStringLiteral("outer"));
+    cc::test::awaitTask(messageBox(QStringLiteral("outer")));
     ASSERT_EQ(outer->messages().size(), 1);
     EXPECT_EQ(outer->messages()[0].request.text, QStringLiteral("outer"));
 }

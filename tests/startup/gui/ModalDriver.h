@@ -1,6 +1,8 @@
 // Drives the modal windows a test opens: each time a new modal window of the
 // kind asked for is the active one, the next step runs on it (types, clicks).
-// Steps run from the modal window's own event loop, as a person's input would.
+// The windows are opened and awaited, never run in an event loop of their own:
+// after the action that opens them the test waits with finish(), and the steps
+// run from the test's event loop, as a person's input would.
 #pragma once
 
 #include <QApplication>
@@ -30,6 +32,22 @@ public:
     void then(Step step) { steps_.push_back(std::move(step)); }
     int handled() const { return handled_; }
     bool done() const { return steps_.empty(); }
+
+    // Waits until every step has run and no window of its kind is open any
+    // more, then lets the coroutines that awaited the windows go on (they are
+    // resumed from the next turn of the event loop); false when the windows
+    // take longer than `ms`.
+    bool finish(int ms = 5000)
+    {
+        const bool closed = QTest::qWaitFor(
+            [this] {
+                const QWidget *modal = QApplication::activeModalWidget();
+                return done() && !(modal && modal->objectName() == objectName_);
+            },
+            ms);
+        QTest::qWait(20);
+        return closed;
+    }
 
 private:
     void poll()

@@ -206,6 +206,7 @@ TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
         static_cast<QDialog *>(opened)->reject();
     });
     window.autoStartSettingAction()->trigger();
+    ASSERT_TRUE(passwords.finish());
     EXPECT_EQ(passwords.handled(), 4);
     EXPECT_TRUE(window.passwordDenied());
     QTest::qWait(50);
@@ -218,6 +219,7 @@ TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
     boxes->clear();
     passwords.then(typePassword(QStringLiteral("right")));
     window.autoStartSettingAction()->trigger();
+    ASSERT_TRUE(passwords.finish());
     EXPECT_FALSE(window.passwordDenied());
     EXPECT_TRUE(QTest::qWaitFor([&] { return settingOpened; }, 2000));
 }

@@ -3,6 +3,7 @@
 
 #include "ModalDriver.h"
 #include "startup/StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 #include <QLabel>
 
@@ -121,7 +122,8 @@ TEST_F(PasswordFormWindowTest, PromptShowsTheWindowModalWithTheCallersCaptions)
         typePassword(QStringLiteral("typed"))(window);
     });
     GuiPasswordPrompt prompt;
-    prompt.show(QStringLiteral("PASSWORD TO LOGIN by Vantrel Corporation"), QStringLiteral("Enter your CURRENT Password here"));
+    cc::test::awaitTask(prompt.show(QStringLiteral("PASSWORD TO LOGIN by Vantrel Corporation"),
+                                    QStringLiteral("Enter your CURRENT Password here")));
     EXPECT_EQ(driver.handled(), 1);
     EXPECT_EQ(title, QStringLiteral("PASSWORD TO LOGIN by Vantrel Corporation"));
     EXPECT_EQ(label, QStringLiteral("Enter your CURRENT Password here"));

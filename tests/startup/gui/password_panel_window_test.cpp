@@ -6,6 +6,7 @@
 
 #include "ModalDriver.h"
 #include "startup/StartUpTestFolder.h"
+#include "support/AwaitTask.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -22,9 +23,9 @@ class PanelWindow : public StartUpTestFolder {
 protected:
     std::unique_ptr<PasswordPanelWindow> loadedPanel()
     {
-        cc::dbaccess::ReadLocalComputerSetup();
+        cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
         auto logic = std::make_unique<PasswordPanelLogic>();
-        logic->load();
+        cc::test::awaitTask(logic->load());
         auto window = std::make_unique<PasswordPanelWindow>(
             std::move(logic), [this] { ++mainWindows; }, [this](int code) { exitCodes << code; }, prompt_);
         window->show();
@@ -39,6 +40,7 @@ protected:
         ModalDriver driver("PasswordForm");
         driver.then(typePassword(password, password));
         child<QPushButton>(panel.get(), "Command2")->click();
+        ASSERT_TRUE(driver.finish());
         ASSERT_EQ(mainWindows, 1);
         boxes->clear();
         cc::db::Engine::instance().closeAll();
@@ -71,6 +73,7 @@ TEST_F(PanelWindow, FirstTimeFaceMakesTheServer)
         typePassword(QStringLiteral("secret"), QStringLiteral("secret"))(window);
     });
     child<QPushButton>(panel.get(), "Command2")->click();
+    ASSERT_TRUE(driver.finish());
     EXPECT_EQ(driver.handled(), 1);
     EXPECT_EQ(secondLabel, QStringLiteral("Re-Confirm your NEW Password"));
     EXPECT_EQ(mainWindows, 1);
@@ -91,6 +94,7 @@ TEST_F(PanelWindow, LogInFaceRefusesAWrongPassword)
     driver.then(typePassword(QStringLiteral("wrong")));
     driver.then(cancelPassword());
     child<QPushButton>(panel.get(), "Command2")->click();
+    ASSERT_TRUE(driver.finish());
     EXPECT_EQ(driver.handled(), 2);
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("You have entered a WRONG Password !")});
     EXPECT_EQ(mainWindows, 1);  // from the set-up only
@@ -107,6 +111,7 @@ TEST_F(PanelWindow, PasswordChangeRefusesMoreThanFourteenCharacters)
     driver.then(typePassword(fifteen, fifteen));
     driver.then(typePassword(fifteen.left(14), fifteen.left(14)));
     child<QPushButton>(panel.get(), "Command1")->click();
+    ASSERT_TRUE(driver.finish());
     EXPECT_EQ(driver.handled(), 3);
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Password too long!"), QStringLiteral("Password changed!")}));
     EXPECT_EQ(cc::dbaccess::LoginPassword(), fifteen.left(14));
@@ -127,7 +132,7 @@ TEST_F(PanelWindow, ExitButtonAndCloseBoxEndTheProgramEscapeDoesNot)
 TEST_F(PanelWindow, WindowedStartShowsThePanelOfAFreshComputer)
 {
     WindowedStart windows;
-    Main(windows);
+    cc::test::awaitTask(Main(windows));
     ASSERT_NE(windows.panelWindow(), nullptr);
     EXPECT_TRUE(windows.panelWindow()->isVisible());
     EXPECT_EQ(child<QPushButton>(windows.panelWindow(), "Command2")->text(), QStringLiteral("Make &SERVER"));

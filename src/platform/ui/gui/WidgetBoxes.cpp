@@ -1,8 +1,11 @@
 #include "platform/ui/gui/WidgetBoxes.h"
 
+#include "platform/ui/gui/AwaitedDialog.h"
+
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace cc::ui::gui {
 
@@ -41,34 +44,39 @@ QString plainLines(QString text)
 
 } // namespace
 
-Answer WidgetBoxes::showMessage(const MessageBoxRequest &request)
+QCoro::Task<Answer> WidgetBoxes::showMessage(MessageBoxRequest request)
 {
-    QMessageBox box(boxIcon(request.icon), request.title, plainLines(request.text));
-    box.setTextFormat(Qt::PlainText);
+    auto *box = new QMessageBox(boxIcon(request.icon), request.title, plainLines(request.text));
+    box->setTextFormat(Qt::PlainText);
     const QList<Answer> answers = answersOf(request.buttons);
     QMessageBox::StandardButtons buttons;
     for (Answer a : answers)
         buttons |= standardButton(a);
-    box.setStandardButtons(buttons);
-    box.setDefaultButton(standardButton(request.defaultAnswer));
-    const int chosen = box.exec();
+    box->setStandardButtons(buttons);
+    box->setDefaultButton(standardButton(request.defaultAnswer));
+    const int chosen = co_await openAndAwait(box);
     for (Answer a : answers) {
         if (chosen == standardButton(a))
-            return a;
+            co_return a;
     }
     // Closed by the window manager: Cancel when offered, else the default.
-    return answers.contains(Answer::Cancel) ? Answer::Cancel : request.defaultAnswer;
+    co_return answers.contains(Answer::Cancel) ? Answer::Cancel : request.defaultAnswer;
 }
 
-std::optional<QString> WidgetBoxes::showInput(const InputBoxRequest &request)
+QCoro::Task<std::optional<QString>> WidgetBoxes::showInput(InputBoxRequest request)
 {
-    bool ok = false;
-    const QLineEdit::EchoMode echo = request.password ? QLineEdit::Password : QLineEdit::Normal;
-    const QString text = QInputDialog::getText(nullptr, request.title, plainLines(request.prompt), echo,
-                                               request.defaultText, &ok);
-    if (!ok)
-        return std::nullopt;
-    return text;
+    auto *box = new QInputDialog;
+    box->setWindowTitle(request.title);
+    box->setLabelText(plainLines(request.prompt));
+    box->setInputMode(QInputDialog::TextInput);
+    box->setTextEchoMode(request.password ? QLineEdit::Password : QLineEdit::Normal);
+    box->setTextValue(request.defaultText);
+    const QPointer<QInputDialog> guard(box);
+    const int result = co_await openAndAwait(box);
+    // The dialog is deleted later, once the event loop has it again.
+    if (result != QDialog::Accepted || !guard)
+        co_return std::nullopt;
+    co_return std::optional<QString>(guard->textValue());
 }
 
 std::unique_ptr<QCoreApplication> startWindowedApplication(int &argc, char **argv)

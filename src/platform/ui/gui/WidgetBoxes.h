@@ -1,5 +1,7 @@
 // On-screen boxes: the presenter of the windowed program, built on QMessageBox
-// and QInputDialog. The GUI library installs it at start.
+// and QInputDialog. Each box is opened and awaited (AwaitedDialog.h): while it
+// is open only the coroutine that shows it waits. The GUI library installs it
+// at start.
 #pragma once
 
 #include "platform/ui/BoxPresenter.h"
@@ -12,8 +14,8 @@ namespace cc::ui::gui {
 
 class WidgetBoxes : public BoxPresenter {
 public:
-    Answer showMessage(const MessageBoxRequest &request) override;
-    std::optional<QString> showInput(const InputBoxRequest &request) override;
+    QCoro::Task<Answer> showMessage(MessageBoxRequest request) override;
+    QCoro::Task<std::optional<QString>> showInput(InputBoxRequest request) override;
 };
 
 // Makes the windowed application object and installs the on-screen boxes.
