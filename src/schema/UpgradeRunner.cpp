@@ -87,10 +87,10 @@ bool addIndexes(db::Database &db, const QString &table, const std::vector<IndexL
     return added;
 }
 
-// Runs the work on one table in one transaction: Upgraded when it commits, Failed
+// Runs the work on one table in one write step: Upgraded when it ends, Failed
 // with the engine's description (and nothing kept) when the engine refuses a step.
 template <class Work>
-TableResult upgradedInOneTransaction(db::Database &db, TableResult result, Work work)
+TableResult upgradedInOneStep(TableResult result, Work work)
 {
     try {
         db::JoinedStep step(QStringLiteral("structure upgrade"));
@@ -118,7 +118,7 @@ TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const 
     case MarkerState::Absent:
         break;
     }
-    return upgradedInOneTransaction(db, std::move(result), [&] {
+    return upgradedInOneStep(std::move(result), [&] {
         for (const ColumnLayout &column : upgrade.columns) {
             try {
                 db.createField(table, db::FieldDef{QLatin1String(column.name), column.type,
@@ -165,7 +165,7 @@ TableResult fillNulls(db::Database &db, const StructureUpgrade &upgrade, const Q
     TableResult result(QLatin1String(upgrade.name), table);
     if (!definitionOf(db, table))
         return result;
-    return upgradedInOneTransaction(db, std::move(result), [&] {
+    return upgradedInOneStep(std::move(result), [&] {
         detail::writeDefaults(db, table, upgrade.rows, upgrade.defaults, context);
     });
 }

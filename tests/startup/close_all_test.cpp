@@ -8,6 +8,7 @@
 
 #include "net/Delivery.h"
 #include "platform/db/Database.h"
+#include "platform/db/GroupCommit.h"
 #include "platform/db/Recordset.h"
 #include "startup/StartValues.h"
 #include "support/AwaitTask.h"
@@ -68,6 +69,7 @@ protected:
             db->execute(QStringLiteral("INSERT INTO Kept (Code) VALUES ('%1')").arg(QString(200, QLatin1Char('a' + i % 26))));
         db->execute(QStringLiteral("DELETE FROM Kept WHERE Code NOT LIKE 'a*'"));
         db->close();
+        cc::db::GroupCommit::commitNow(); // the services hold the file open: store the rows now
         return QFileInfo(currentDatabasePath()).size();
     }
 

@@ -71,9 +71,13 @@ void Database::close()
     --connection_->handles;
     if (exclusive_)
         connection_->exclusive = false;
+    const bool lastHandle = connection_->handles == 0;
     connection_.reset();
-    if (GroupCommit::pending())
-        GroupCommit::commitIfIdle(); // a failed commit settles its tickets as failed
+    // The file closes with its last handle: what was written to it is stored
+    // first (a failed commit settles its tickets as failed). Handles replaced
+    // while requests run leave the commit to the end of the turn.
+    if (lastHandle && GroupCommit::pending())
+        GroupCommit::commitIfIdle();
     open_ = false;
     if (owner_) {
         Workspace *owner = owner_;

@@ -4,7 +4,7 @@
 // A closed handle raises "object invalid" when used.
 //
 // Every write joins the open write step, or is a step of its own (see
-// WriteStep.h); closing a handle commits them.
+// WriteStep.h); closing the last handle of a file commits them.
 #pragma once
 
 #include "platform/db/Recordset.h"
@@ -35,8 +35,8 @@ public:
     bool isExclusive() const { return exclusive_; }
     bool isReadOnly() const { return readOnly_; }
 
-    // Closes its record sets and commits the writes made so far (unless a
-    // write step is still open).
+    // Closes its record sets; the last handle of a file commits the writes
+    // made so far (unless a write step is still open).
     void close();
     // True while a record set opened through this handle is open.
     bool hasOpenRecordsets() const;

@@ -6,6 +6,7 @@
 #include "platform/db/WriteStep.h"
 #include "platform/settings/Settings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
@@ -19,7 +20,14 @@ struct Group
     std::vector<std::shared_ptr<Connection>> written;
     std::shared_ptr<CommitState> state = std::make_shared<CommitState>();
     bool scheduled = false;
+    quint64 turn = 0; // which scheduling a timer belongs to
+    QMetaObject::Connection blocking;
+    qint64 commits = 0;
 };
+
+// A loop that never runs out of work would never reach the point where it
+// waits; its turn's writes are committed after this long at the latest.
+constexpr int kLongestTurnMs = 5;
 
 // One per thread that writes (the program has one; tests run services in
 // threads of their own). Never destroyed: connections may close during exit.
@@ -49,7 +57,10 @@ bool stepWithWritesOpen()
 void runScheduledCommit()
 {
     Group &g = group();
+    if (!g.scheduled)
+        return;
     g.scheduled = false;
+    QObject::disconnect(g.blocking);
     if (g.written.empty())
         return;
     if (stepWithWritesOpen()) {
@@ -68,10 +79,19 @@ void schedule()
     Group &g = group();
     if (g.scheduled)
         return;
-    if (!QCoreApplication::instance())
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance(); // this thread's
+    if (!QCoreApplication::instance() || !loop)
         return; // no event loop: the commit comes with the next close or flush
     g.scheduled = true;
-    QTimer::singleShot(0, runScheduledCommit); // on this thread's event loop
+    // The turn ends when the loop has handled everything that is ready and is
+    // about to wait: every request that arrived meanwhile joins this commit.
+    g.blocking = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, runScheduledCommit,
+                                  Qt::DirectConnection);
+    const quint64 turn = ++g.turn;
+    QTimer::singleShot(kLongestTurnMs, loop, [turn] {
+        if (group().turn == turn)
+            runScheduledCommit();
+    });
 }
 
 } // namespace
@@ -111,6 +131,7 @@ void GroupCommit::commitNow()
     std::vector<Connection *> members;
     for (const auto &connection : written)
         members.push_back(connection.get());
+    ++g.commits;
     try {
         setjournal::commitSet(members, syncLevel() >= 2);
     } catch (const DbError &error) {
@@ -141,6 +162,11 @@ void GroupCommit::abandon(const QString &reason)
     qWarning().noquote() << QStringLiteral("the engine gave up a transaction, every write of the turn is undone: %1")
                                 .arg(reason);
     settle(state, false, reason);
+}
+
+qint64 GroupCommit::commitCount()
+{
+    return group().commits;
 }
 
 int GroupCommit::syncLevel()

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <coroutine>
 #include <memory>
@@ -56,6 +57,9 @@ public:
 
     // The engine's synchronous level from the settings: 0 off, 1 normal, 2 full.
     static int syncLevel();
+
+    // Group commits this thread made (stored or failed), for the exit line.
+    static qint64 commitCount();
 };
 
 } // namespace cc::db

@@ -1,0 +1,170 @@
+// Durable-write benchmark (not a test): starts the real server unattended in a
+// fresh program folder, lets N clients add user accounts on the user-ID port
+// for a while, each add acknowledged only once it is stored, then ends the
+// server and prints the adds per second, the latency percentiles and the
+// group commits per second (the server reports its count when it ends).
+//
+//   build/ccbench-durable [--clients 20] [--seconds 5] [--sync full|normal|off]
+//                         [--server PATH]
+#include "support/TestClient.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using cc::test::TestClient;
+
+namespace {
+
+const char *option(int argc, char **argv, const char *name, const char *fallback)
+{
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            return argv[i + 1];
+    }
+    return fallback;
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
+}
+
+bool listens(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool connected = socket.waitForConnected(300);
+    socket.abort();
+    return connected;
+}
+
+double percentile(const std::vector<qint64> &sorted, double p)
+{
+    if (sorted.empty())
+        return 0;
+    const auto index = static_cast<std::size_t>(p * double(sorted.size() - 1) + 0.5);
+    return double(sorted[index]) / 1000.0;
+}
+
+QString pad(const QString &text, int width)
+{
+    return text.leftJustified(width, QLatin1Char(' '), true);
+}
+
+// "@@AddUserID@@" with every field filled.
+QString addUser(const QString &id)
+{
+    return QStringLiteral("@@AddUserID@@") + pad(id, 20) + pad(QStringLiteral("Bench clerk"), 50) + pad(QStringLiteral("pw"), 20)
+        + QString(20, QLatin1Char(' ')) + pad(QStringLiteral("hint"), 50) + pad(QStringLiteral("answer"), 20)
+        + pad(QStringLiteral("N"), 20) + pad(QStringLiteral("0"), 20);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int clients = std::max(1, std::atoi(option(argc, argv, "--clients", "20")));
+    const int seconds = std::max(1, std::atoi(option(argc, argv, "--seconds", "5")));
+    const QString sync = QString::fromLatin1(option(argc, argv, "--sync", "full"));
+    const QString server = QString::fromLocal8Bit(
+        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
+
+    QTemporaryDir home;
+    const quint16 userId = freePort(), clientModule = freePort(), transaction = freePort(), master = freePort();
+    QFile settings(QDir(home.path()).filePath(QStringLiteral("ccserver.ini")));
+    settings.open(QIODevice::WriteOnly);
+    settings.write("[Registry]\nHKEY_LOCAL_MACHINE\\System\\currentcontrolset\\control\\computername\\computername\\"
+                   "computername=\"CCBENCH\"\n"
+                   "[Unattended]\nRole=server\nLoginPassword=demo\nInfoCenterAddress=127.0.0.1\nInfoCenterModule=4\n"
+                   "LinkPassword=demolink\nLocation=BENCH\nMakeCalendar=1\n");
+    settings.write(QStringLiteral("[Database]\nSync=%1\n[Ports]\nUserId=%2\nClientModule=%3\nTransaction=%4\n"
+                                  "MasterCalendar=%5\n")
+                       .arg(sync)
+                       .arg(userId)
+                       .arg(clientModule)
+                       .arg(transaction)
+                       .arg(master)
+                       .toUtf8());
+    settings.close();
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(server, {QStringLiteral("--unattended"), QStringLiteral("--home"), home.path()});
+    QElapsedTimer waited;
+    waited.start();
+    while (!listens(userId)) {
+        if (waited.elapsed() > 20000 || process.state() == QProcess::NotRunning) {
+            std::fprintf(stderr, "the server did not listen:\n%s\n", process.readAllStandardError().constData());
+            return 1;
+        }
+        QThread::msleep(50);
+    }
+
+    const QString tag = QStringLiteral("ZCC1.1.614").leftJustified(20, QLatin1Char(' '));
+    std::vector<std::vector<qint64>> latencies(clients);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    QElapsedTimer clock;
+    clock.start();
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            TestClient client(userId, tag, QStringLiteral("demolink"));
+            QElapsedTimer one;
+            for (int n = 0; !stop; ++n) {
+                one.start();
+                client.send(addUser(QStringLiteral("B%1-%2").arg(c).arg(n)));
+                if (client.readText(10000) != QLatin1String("@@AddUserIDIsDone@@")) {
+                    ++failures;
+                    return;
+                }
+                latencies[c].push_back(one.nsecsElapsed() / 1000);
+            }
+        });
+    }
+    QThread::sleep(seconds);
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+
+    process.terminate();
+    process.waitForFinished(20000);
+    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const QRegularExpressionMatch commits = QRegularExpression(QStringLiteral("ended after (\\d+) group commits")).match(errors);
+
+    std::vector<qint64> all;
+    for (const auto &list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    std::printf("clients %d, %.1f s, sync %s\n", clients, elapsed, qPrintable(sync));
+    std::printf("durable adds: %zu (%.0f per second), failures %d\n", all.size(), double(all.size()) / elapsed,
+                failures.load());
+    std::printf("latency ms: p50 %.2f  p99 %.2f  max %.2f\n", percentile(all, 0.5), percentile(all, 0.99),
+                percentile(all, 1.0));
+    if (commits.hasMatch())
+        std::printf("group commits: %s (%.0f per second)\n", qPrintable(commits.captured(1)),
+                    commits.captured(1).toDouble() / elapsed);
+    else
+        std::printf("group commits: not reported by this server\n");
+    return failures.load() == 0 ? 0 : 1;
+}
