@@ -6,9 +6,9 @@
 #include "clientsvc/ClientModuleTable.h"
 #include "db/DatabaseFiles.h"
 #include "db/ServicesGate.h"
-#include "net/InstallationServices.h"
-#include "net/TransactionTable.h"
-#include "net/userid/UserIdTable.h"
+#include "trnsvc/InstallationServices.h"
+#include "trnsvc/TransactionTable.h"
+#include "useridsvc/UserIdTable.h"
 #include "platform/text/Padding.h"
 
 namespace cc::startup {

@@ -14,7 +14,7 @@
 #include "calendar/YearTables.h"
 
 #include "db/ComputerSetup.h"
-#include "db/DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 #include "db/Openers.h"
 
 #include "platform/db/Recordset.h"

@@ -2,7 +2,7 @@
 // the table's order, with a minimal request. The service runs in-process in a server
 // thread (TestServer); the same exchange holds for the server process once it listens.
 // Commands whose subsystem has not installed its handler answer "Not available.".
-#include "net/DispatchSpy.h"
+#include "support/DispatchSpy.h"
 
 #include "clientsvc/ClientModuleTable.h"
 #include "support/DispatchTableChecks.h"

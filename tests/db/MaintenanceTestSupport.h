@@ -2,7 +2,7 @@
 // rows, what a file holds when opened with a password, and the files of a folder.
 #pragma once
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 #include "db/MaintenanceFiles.h"
 

@@ -1,7 +1,7 @@
 #include "db/ComputerSetup.h"
 #include "db/OpenFailure.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 #include "platform/db/Recordset.h"
 #include "support/AwaitTask.h"

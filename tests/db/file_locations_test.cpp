@@ -1,7 +1,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/FileCreation.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>

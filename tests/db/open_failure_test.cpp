@@ -1,7 +1,7 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 #include "support/AwaitTask.h"
 
 using namespace cc::dbaccess;

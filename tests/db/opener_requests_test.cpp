@@ -2,7 +2,7 @@
 // reply and the server goes on serving, the same connection included.
 #include "db/Openers.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 #include "net/Delivery.h"
 #include "support/ClientOf.h"

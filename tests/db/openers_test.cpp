@@ -1,7 +1,7 @@
 #include "db/Openers.h"
 #include "db/OpenFailure.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 #include "net/Connection.h"
 #include "support/AwaitTask.h"

@@ -6,7 +6,7 @@
 #include "db/Openers.h"
 #include "db/PasswordChange.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 #include "platform/db/Recordset.h"
 #include "support/AwaitTask.h"

@@ -1,6 +1,6 @@
 #include "db/WorkspaceRegistry.h"
 
-#include "DbFilesTestSupport.h"
+#include "support/DbFilesTestSupport.h"
 
 using namespace cc::dbaccess;
 using namespace cc::dbaccess::test;

@@ -4,7 +4,7 @@
 // its declared layout.
 #pragma once
 
-#include "platform/db/DbTestSupport.h"
+#include "support/DbTestSupport.h"
 #include "schema/LayoutText.h"
 #include "schema/TableCreation.h"
 #include "schema/TableLayout.h"

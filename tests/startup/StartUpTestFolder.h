@@ -7,7 +7,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/PasswordFamilies.h"
-#include "platform/TestProgramFolder.h"
+#include "support/TestProgramFolder.h"
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"

@@ -1,4 +1,4 @@
-#include "platform/TestProgramFolder.h"
+#include "support/TestProgramFolder.h"
 #include "startup/ComputerNameCheck.h"
 #include "startup/LinkPorts.h"
 #include "startup/StartValues.h"

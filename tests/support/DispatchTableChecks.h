@@ -4,7 +4,7 @@
 // "Not available.".
 #pragma once
 
-#include "net/DispatchSpy.h"
+#include "support/DispatchSpy.h"
 #include "net/DispatchTable.h"
 #include "support/TestClient.h"
 

@@ -2,7 +2,7 @@
 // its next read or write the way a database would.
 #pragma once
 
-#include "net/ConfirmNumbers.h"
+#include "trnsvc/ConfirmNumbers.h"
 
 #include <optional>
 

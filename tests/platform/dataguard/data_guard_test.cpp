@@ -3,7 +3,7 @@
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/settings/Settings.h"
 
-#include "platform/TestProgramFolder.h"
+#include "support/TestProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Database files: creation, encryption, passwords, shared and exclusive opens,
 // password change and compaction.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 #include <QFile>
 

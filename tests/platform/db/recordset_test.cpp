@@ -1,5 +1,5 @@
 // Record sets: moving, true counts, adding, editing and deleting rows.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 using namespace cc::db;
 using namespace cc::db::test;

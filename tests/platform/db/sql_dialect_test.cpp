@@ -1,5 +1,5 @@
 // SQL texts as the system writes them run as written, on a real file.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 using namespace cc::db;
 using namespace cc::db::test;

@@ -1,6 +1,6 @@
 // The behaviours the stored data relies on: text comparison, LIKE, column
 // limits, insertion order, parameters.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 #include "platform/db/JetPattern.h"
 

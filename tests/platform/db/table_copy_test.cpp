@@ -1,6 +1,6 @@
 // Copies of tables: SELECT ... INTO (also into another file) and
 // INSERT INTO ... SELECT * with columns matched by name.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 using namespace cc::db;
 using namespace cc::db::test;

@@ -1,6 +1,6 @@
 // Table and index definitions built field by field, read back, renamed and
 // extended; transactions.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 using namespace cc::db;
 using namespace cc::db::test;

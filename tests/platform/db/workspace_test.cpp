@@ -1,5 +1,5 @@
 // The engine's list of workspaces.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 using namespace cc::db;
 using namespace cc::db::test;

@@ -4,7 +4,7 @@
 // fails every step in it and leaves nothing; files written together commit as
 // a set, also when the commit of one of them fails or the process dies during
 // the set's commit.
-#include "DbTestSupport.h"
+#include "support/DbTestSupport.h"
 
 #include "platform/db/Connection.h"
 #include "platform/db/GroupCommit.h"

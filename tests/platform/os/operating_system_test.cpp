@@ -3,7 +3,7 @@
 #include "platform/os/SystemCalls.h"
 #include "platform/registry/Registry.h"
 
-#include "platform/TestProgramFolder.h"
+#include "support/TestProgramFolder.h"
 
 #include <QSysInfo>
 #include <QTemporaryDir>

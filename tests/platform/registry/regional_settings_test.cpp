@@ -4,7 +4,7 @@
 #include "platform/os/SystemCalls.h"
 #include "platform/ui/ScriptedBoxes.h"
 
-#include "platform/TestProgramFolder.h"
+#include "support/TestProgramFolder.h"
 #include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>

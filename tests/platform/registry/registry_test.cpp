@@ -1,7 +1,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/settings/Settings.h"
 
-#include "platform/TestProgramFolder.h"
+#include "support/TestProgramFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,51 @@
+#include "trnsvc/ConfirmNumbers.h"
+
+#include "net/Connection.h"
+#include "net/Frame.h"
+#include "platform/text/Padding.h"
+
+#include <cmath>
+#include <exception>
+
+namespace cc::net {
+
+QString ConfirmNumberTableName(QStringView dataSuffix)
+{
+    return QLatin1String("ConfirmNumberTRN") + cc::text::trimBlanksView(dataSuffix).toString();
+}
+
+QString CreateConfirmNumberTableSql(QStringView dataSuffix)
+{
+    return QLatin1String("CREATE TABLE ") + ConfirmNumberTableName(dataSuffix)
+        + QLatin1String(" (DateGetConfirm datetime, ConfirmNumber Single) ");
+}
+
+qint32 FollowingConfirmNumber(double last)
+{
+    const double next = std::nearbyint(last + 1);
+    if (!std::isfinite(next) || next < 1 || next > kLastConfirmNumber)
+        return 1;
+    return static_cast<qint32>(next);
+}
+
+qint32 NextConfirmNumber(Connection &connection, ConfirmNumberStore &store, const QDate &workingDate)
+{
+    qint32 number = 0;
+    try {
+        number = FollowingConfirmNumber(store.readLast().value_or(0));
+        store.writeLast(number, workingDate);
+    } catch (const ConfirmNumberError &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw ConfirmNumberError(error.what());
+    }
+    connection.confirmationNumber = number;
+    return number;
+}
+
+QString ConfirmNumberText(qint32 number)
+{
+    return QLatin1String("C/CC/") + (QLatin1String("0000000") + QString::number(number)).right(7);
+}
+
+} // namespace cc::net

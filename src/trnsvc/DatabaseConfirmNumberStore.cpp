@@ -1,0 +1,58 @@
+#include "trnsvc/DatabaseConfirmNumberStore.h"
+
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Recordset.h"
+
+namespace cc::net {
+
+namespace {
+
+const QString kNumber = QStringLiteral("ConfirmNumber");
+const QString kDate = QStringLiteral("DateGetConfirm");
+
+} // namespace
+
+DatabaseConfirmNumberStore::DatabaseConfirmNumberStore(cc::db::Database &database, QString dataSuffix)
+    : m_database(database), m_dataSuffix(std::move(dataSuffix))
+{
+}
+
+std::optional<double> DatabaseConfirmNumberStore::readLast()
+{
+    const QString table = ConfirmNumberTableName(m_dataSuffix);
+    std::shared_ptr<cc::db::Recordset> rows;
+    try {
+        rows = m_database.openRecordset(table, cc::db::RecordsetType::Snapshot);
+    } catch (const cc::db::DbError &error) {
+        if (m_created || !cc::db::isMissingTable(error))
+            throw ConfirmNumberError(error.what());
+        m_database.execute(CreateConfirmNumberTableSql(m_dataSuffix));
+        m_created = true;
+        return std::nullopt;
+    }
+    std::optional<double> last;
+    if (rows->recordCount() > 0) {
+        rows->moveFirst();
+        last = rows->value(kNumber).toDouble(); // no value counts as 0
+    }
+    rows->close();
+    return last;
+}
+
+void DatabaseConfirmNumberStore::writeLast(qint32 number, const QDate &workingDate)
+{
+    const auto rows = m_database.openRecordset(ConfirmNumberTableName(m_dataSuffix), cc::db::RecordsetType::Table);
+    if (rows->recordCount() == 0) {
+        rows->addNew();
+    } else {
+        rows->moveFirst();
+        rows->edit();
+    }
+    rows->setValue(kNumber, number);
+    rows->setValue(kDate, workingDate);
+    rows->update();
+    rows->close();
+}
+
+} // namespace cc::net

@@ -1,0 +1,53 @@
+#include "trnsvc/DatabaseLookups.h"
+
+#include "platform/db/Database.h"
+#include "schema/TableNames.h"
+
+namespace cc::net {
+
+namespace {
+
+QString suffixed(const char *baseName, const QString &dataSuffix)
+{
+    return cc::schema::tableName(QLatin1String(baseName), cc::schema::NameForm::Plain, dataSuffix);
+}
+
+} // namespace
+
+DatabaseModuleTests::DatabaseModuleTests(DatabaseOf currentDatabase, QString dataSuffix)
+    : m_database(std::move(currentDatabase))
+    , m_dataSuffix(std::move(dataSuffix))
+{
+}
+
+QCoro::Task<bool> DatabaseModuleTests::exists(Connection &connection, QString table, QString code)
+{
+    const std::shared_ptr<cc::db::Database> database = co_await m_database(connection);
+    const auto rows = database->openRecordset(QStringLiteral("SELECT Code FROM %1 WHERE Code = ?").arg(table),
+                                              cc::db::RecordsetType::Snapshot, {code});
+    co_return !rows->eof();
+}
+
+QCoro::Task<bool> DatabaseModuleTests::customerExists(Connection &connection, QString code)
+{
+    return exists(connection, suffixed("ServerMasterCustomer", m_dataSuffix), code);
+}
+
+QCoro::Task<bool> DatabaseModuleTests::internalCustomerExists(Connection &connection, QString code)
+{
+    return exists(connection, suffixed("ServerMasterInternalCustomer", m_dataSuffix), code);
+}
+
+QCoro::Task<std::optional<QString>> DatabaseModuleTests::manPowerStamp(Connection &connection, QString code)
+{
+    const std::shared_ptr<cc::db::Database> database = co_await m_database(connection);
+    const auto rows = database->openRecordset(
+        QStringLiteral("SELECT Stamp FROM %1 WHERE Code = ?").arg(suffixed("ServerMasterManPower", m_dataSuffix)),
+        cc::db::RecordsetType::Snapshot, {code});
+    if (rows->eof())
+        co_return std::nullopt;
+    const QVariant stamp = rows->value(0);
+    co_return stamp.isValid() ? stamp.toString() : QString();
+}
+
+} // namespace cc::net

@@ -1,0 +1,56 @@
+#include "trnsvc/DatabasePosting.h"
+
+#include "net/Connection.h"
+#include "trnsvc/TransactionRecord.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+
+namespace cc::net {
+
+DatabasePosting::DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix,
+                                 const QString &command)
+    : m_database(std::move(database))
+    , m_command(command)
+    , m_numbers(*m_database, dataSuffix)
+{
+}
+
+DatabasePosting::~DatabasePosting() = default; // a step not ended rolls back
+
+void DatabasePosting::begin()
+{
+    m_step.emplace(m_command);
+}
+
+cc::db::CommitTicket DatabasePosting::commit()
+{
+    if (!m_step)
+        cc::db::raise(cc::db::err::NoTransaction);
+    return m_step->end();
+}
+
+namespace {
+
+QCoro::Task<std::unique_ptr<PostingTransaction>> openPosting(DatabaseOf currentDatabase, QString dataSuffix,
+                                                              Connection &connection)
+{
+    std::shared_ptr<cc::db::Database> database = co_await currentDatabase(connection);
+    co_return std::make_unique<DatabasePosting>(std::move(database), dataSuffix);
+}
+
+} // namespace
+
+OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)
+{
+    return [currentDatabase, dataSuffix](Connection &connection) {
+        return openPosting(currentDatabase, dataSuffix, connection);
+    };
+}
+
+cc::db::Database *PostingDatabase(Connection &connection)
+{
+    auto *posting = dynamic_cast<DatabasePosting *>(connection.state<TransactionRecord>().posting);
+    return posting ? &posting->database() : nullptr;
+}
+
+} // namespace cc::net

@@ -1,0 +1,54 @@
+// The posting on the engine layer: one write step on the connection's current
+// database (begun once the database is open), in which the confirmation number is drawn (from the counter table of that
+// database) and the posting's writes are made.
+#pragma once
+
+#include "trnsvc/DatabaseConfirmNumberStore.h"
+#include "trnsvc/PostingTransaction.h"
+#include "platform/db/WriteStep.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace cc::db {
+class Database;
+} // namespace cc::db
+
+namespace cc::net {
+
+class Connection;
+
+// The database a connection works on (the connection slot's own open of the current
+// database, from the database access); the task ends with an error when it cannot be
+// opened. The open may wait for the operator's answer to a box.
+using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::db::Database>>(Connection &)>;
+
+class DatabasePosting : public PostingTransaction {
+public:
+    DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix,
+                    const QString &command = QStringLiteral("posting"));
+    ~DatabasePosting() override;
+
+    void begin() override;
+    ConfirmNumberStore &confirmNumbers() override { return m_numbers; }
+    cc::db::CommitTicket commit() override;
+    cc::db::Database &database() { return *m_database; }
+
+private:
+    std::shared_ptr<cc::db::Database> m_database;
+    QString m_command;
+    std::optional<cc::db::WriteStep> m_step;
+    DatabaseConfirmNumberStore m_numbers;
+};
+
+// Opens postings on each connection's current database.
+OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix);
+
+// The database of the posting whose writes are being made on the connection. Nothing
+// outside a posting's writes.
+cc::db::Database *PostingDatabase(Connection &connection);
+
+} // namespace cc::net

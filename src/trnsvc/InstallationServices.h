@@ -1,0 +1,20 @@
+// The transaction table's services on the installation's own database files, through
+// the openers of the database access: postings and module tests on the slot's open of
+// the current database, the customer code list on its second open, the work-station
+// registrations in MainZOTA, the file test on SvrCC/SvrSumCC.<suffix>. The works of
+// the owning subsystems are added to `works` by the start-up.
+#pragma once
+
+#include "trnsvc/TransactionServices.h"
+
+#include <QDate>
+
+#include <functional>
+#include <memory>
+
+namespace cc::net {
+
+// `workingDate` is the program's working date (today when empty).
+std::shared_ptr<TransactionServices> InstallationTransactionServices(std::function<QDate()> workingDate = {});
+
+} // namespace cc::net

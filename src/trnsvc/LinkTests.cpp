@@ -1,0 +1,64 @@
+#include "trnsvc/LinkTests.h"
+
+#include "net/Delivery.h"
+#include "db/FileChangeText.h"
+
+#include <optional>
+
+namespace cc::net {
+
+namespace {
+
+using userid::WorkstationVerdict;
+
+QCoro::Task<> testDateFile(QString path, ConnectionPtr connection, QString)
+{
+    const std::optional<QString> changed = userid::fileChangeText(path);
+    if (!changed)
+        co_return; // the table's later tests go on; none of them takes this text
+    connection->currentText.clear(); // answered: nothing further is tested
+    co_await SingleSend(connection, QLatin1String("@@FileDateTime@@") + *changed);
+}
+
+QCoro::Task<> linkTest(std::shared_ptr<userid::WorkstationRegistry> registry, ConnectionPtr connection, QString text)
+{
+    const WorkstationVerdict verdict = userid::CheckWorkstationRequest(*registry, text);
+    co_await SingleSend(connection, userid::workstationAnswer(verdict));
+}
+
+QCoro::Task<> getAllRecords(std::shared_ptr<userid::WorkstationRegistry> registry,
+                            std::shared_ptr<userid::CustomerCodeSource> customers, ConnectionPtr connection,
+                            QString text)
+{
+    const WorkstationVerdict verdict = userid::CheckWorkstationRequest(*registry, text);
+    if (verdict == WorkstationVerdict::Passed)
+        co_await userid::SendAllCustomerRecordsTRN(connection, *customers);
+    else
+        co_await SingleSend(connection, userid::workstationAnswer(verdict));
+}
+
+} // namespace
+
+CommandHandler TestDateFileHandler(QString currentDatabaseFile)
+{
+    return [currentDatabaseFile](ConnectionPtr connection, QString text) {
+        return testDateFile(currentDatabaseFile, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler LinkTestHandler(std::shared_ptr<userid::WorkstationRegistry> registry)
+{
+    return [registry](ConnectionPtr connection, QString text) {
+        return linkTest(registry, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler GetAllRecordsHandler(std::shared_ptr<userid::WorkstationRegistry> registry,
+                                    std::shared_ptr<userid::CustomerCodeSource> customers)
+{
+    return [registry, customers](ConnectionPtr connection, QString text) {
+        return getAllRecords(registry, customers, std::move(connection), std::move(text));
+    };
+}
+
+} // namespace cc::net

@@ -1,0 +1,266 @@
+#include "trnsvc/TransactionBlocks.h"
+
+#include "trnsvc/ConfirmNumbers.h"
+#include "net/Delivery.h"
+#include "net/Frame.h"
+#include "platform/text/Padding.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <optional>
+
+namespace cc::net {
+
+namespace {
+
+void report(const Connection &connection, QStringView command, const QString &failure)
+{
+    qWarning().noquote() << QStringLiteral("%1 connection %2: %3 failed: %4")
+                                .arg(QLatin1String(familyName(connection.family())))
+                                .arg(connection.slot())
+                                .arg(command.toString(), failure);
+}
+
+QString describe(const std::exception &error)
+{
+    return QString::fromLocal8Bit(error.what());
+}
+
+// Runs the work; the failure's message when it throws.
+QCoro::Task<std::optional<QString>> attempt(CommandHandler work, ConnectionPtr connection, QString request)
+{
+    try {
+        co_await work(connection, request);
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    } catch (...) {
+        co_return QStringLiteral("Unexpected error.");
+    }
+    co_return std::nullopt;
+}
+
+QString cutInto(Connection &connection, const CutRequest &cut, const QString &text)
+{
+    QString request = cut(connection, text);
+    connection.currentText = request;
+    return request;
+}
+
+QCoro::Task<> handOver(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
+{
+    const QString request = cutInto(*connection, cut, text);
+    co_await work(connection, request);
+}
+
+QCoro::Task<> handOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how,
+                                ConnectionPtr connection, QString text)
+{
+    const QString request = cutInto(*connection, cut, text);
+    co_await work(connection, request);
+    co_await DeliverReply(connection, reply, how);
+}
+
+QCoro::Task<> handOverThenResult(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
+{
+    const QString request = cutInto(*connection, cut, text);
+    connection->resultText.clear();
+    co_await work(connection, request);
+    co_await StandardReplyLoop(connection, connection->resultText);
+}
+
+// Runs synchronous code; the failure's message when it throws.
+template <class Code>
+std::optional<QString> trapped(Code code)
+{
+    try {
+        code();
+    } catch (const std::exception &error) {
+        return describe(error);
+    } catch (...) {
+        return QStringLiteral("Unexpected error.");
+    }
+    return std::nullopt;
+}
+
+// The posting's work up to its writes: reads and waits.
+QCoro::Task<std::optional<QString>> prepare(PostingWork work, ConnectionPtr connection, QString request,
+                                            PostingWrites &writes)
+{
+    try {
+        writes = co_await work(connection, request);
+        if (!writes)
+            co_return QStringLiteral("No writes.");
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    } catch (...) {
+        co_return QStringLiteral("Unexpected error.");
+    }
+    co_return std::nullopt;
+}
+
+// Opens the connection's posting; the open may wait for the operator.
+QCoro::Task<std::optional<QString>> openPosting(TransactionServicesPtr services, ConnectionPtr connection,
+                                                std::unique_ptr<PostingTransaction> &posting)
+{
+    try {
+        posting = co_await services->openPosting(*connection);
+        if (!posting)
+            co_return QStringLiteral("The database cannot be opened.");
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    } catch (...) {
+        co_return QStringLiteral("Unexpected error.");
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<QString>> awaitStored(cc::db::CommitTicket stored)
+{
+    try {
+        co_await stored;
+    } catch (const std::exception &error) {
+        co_return describe(error);
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
+                               PostingWork work, ConnectionPtr connection, QString text)
+{
+    TransactionRecord &record = connection->state<TransactionRecord>();
+    const QString request = cutInto(*connection, block->cut, text);
+    const bool followUp = !block->followUpKind.isEmpty();
+    if (followUp)
+        BeginTransaction(*connection, block->followUpKind, request);
+
+    const qint32 previousNumber = connection->confirmationNumber;
+    qint32 number = 0;
+    PostingWrites writes;
+    std::optional<QString> failure = co_await prepare(work, connection, request, writes);
+    std::unique_ptr<PostingTransaction> posting;
+    if (!failure)
+        failure = co_await openPosting(services, connection, posting);
+
+    // The posting's write step: the number and the writes, with no wait in between.
+    cc::db::CommitTicket stored;
+    if (!failure) {
+        failure = trapped([&] {
+            posting->begin();
+            number = NextConfirmNumber(*connection, posting->confirmNumbers(), services->today());
+            record.posting = posting.get();
+            writes(*connection);
+            record.posting = nullptr;
+            stored = posting->commit();
+        }); // a posting not committed undoes everything it wrote, the number included
+        record.posting = nullptr;
+        posting.reset();
+    }
+    if (!failure)
+        failure = co_await awaitStored(stored);
+
+    QString reply;
+    ReplyDelivery how = block->delivery;
+    if (failure) {
+        connection->confirmationNumber = previousNumber;
+        report(*connection, block->command, *failure);
+        reply = DispatchTable::errorReply(block->command, *failure);
+        how = ReplyDelivery{};
+    } else {
+        reply = block->reply(record, number);
+    }
+    if (followUp) {
+        FinishTransaction(*connection, block->followUpKind, reply, how);
+        co_await DeliverTransactionReply(connection, block->followUpKind, block->keepSavedRequest);
+    } else {
+        co_await DeliverReply(connection, reply, how);
+    }
+}
+
+QCoro::Task<> numberRequest(QString command, QString kind, CommandHandler work, ConnectionPtr connection,
+                            QString text)
+{
+    connection->currentText = text;
+    BeginTransaction(*connection, kind, text);
+    connection->resultText.clear();
+    std::optional<QString> failure = co_await attempt(work, connection, text);
+    if (!failure && connection->resultText.isEmpty())
+        failure = QStringLiteral("No reply.");
+    QString reply = connection->resultText;
+    if (failure) {
+        report(*connection, command, *failure);
+        reply = DispatchTable::errorReply(command, *failure);
+    }
+    FinishTransaction(*connection, kind, reply, ReplyDelivery{});
+    co_await DeliverTransactionReply(connection, kind);
+}
+
+} // namespace
+
+CutRequest RequestFrom(int position)
+{
+    return [position](Connection &, const QString &text) { return text.mid(position - 1); };
+}
+
+CutRequest WholeText()
+{
+    return [](Connection &, const QString &text) { return text; };
+}
+
+QString RequestSlot(QStringView request, int from, int width)
+{
+    return cc::text::trimBlanksView(request.mid(from - 1, width)).toString();
+}
+
+CommandHandler HandOver(CutRequest cut, CommandHandler work)
+{
+    if (!work)
+        return {};
+    return [cut, work](ConnectionPtr connection, QString text) {
+        return handOver(cut, work, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler HandOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how)
+{
+    if (!work)
+        return {};
+    return [cut, work, reply, how](ConnectionPtr connection, QString text) {
+        return handOverThenReply(cut, work, reply, how, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler HandOverThenResult(CutRequest cut, CommandHandler work)
+{
+    if (!work)
+        return {};
+    return [cut, work](ConnectionPtr connection, QString text) {
+        return handOverThenResult(cut, work, std::move(connection), std::move(text));
+    };
+}
+
+std::function<QString(const TransactionRecord &, qint32)> MarkerAndNumber(QString marker)
+{
+    return [marker](const TransactionRecord &, qint32 number) { return marker + ConfirmNumberText(number); };
+}
+
+CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work)
+{
+    if (!services || !services->openPosting || !work)
+        return {};
+    auto shared = std::make_shared<const PostingBlock>(std::move(block));
+    return [services, shared, work](ConnectionPtr connection, QString text) {
+        return confirmedPosting(services, shared, work, std::move(connection), std::move(text));
+    };
+}
+
+CommandHandler NumberRequest(QString command, QString kind, CommandHandler work)
+{
+    if (!work)
+        return {};
+    return [command, kind, work](ConnectionPtr connection, QString text) {
+        return numberRequest(command, kind, work, std::move(connection), std::move(text));
+    };
+}
+
+} // namespace cc::net

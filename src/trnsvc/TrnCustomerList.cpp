@@ -1,0 +1,69 @@
+#include "trnsvc/TrnCustomerList.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/Openers.h"
+#include "net/Delivery.h"
+#include "db/FileChangeText.h"
+#include "platform/db/Database.h"
+#include "platform/text/Padding.h"
+#include "platform/text/Regional.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace cc::net::userid {
+
+QCoro::Task<CustomerList> CurrentCustomerCodes::readCustomers(Connection &connection)
+{
+    cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
+    co_await cc::dbaccess::OpenFileMasterWareHouse(slot);
+    cc::db::Database &db = *slot.TrnPerformanceDatabase;
+    const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::dbaccess::dataSuffix());
+
+    CustomerList list;
+    list.lastUpdated = fileChangeMoment(db.name()).value_or(QDateTime());
+    const auto rows = db.openRecordset(QLatin1String("select Code, Name from ") + table + QLatin1String(" order by Code"),
+                                       cc::db::RecordsetType::Snapshot);
+    list.customers.reserve(rows->recordCount());
+    for (; !rows->eof(); rows->moveNext())
+        list.customers.push_back({rows->value(0).toString(), rows->value(1).toString()});
+    rows->close();
+    co_return list;
+}
+
+QString customerCodeMessage(const CustomerCode &customer)
+{
+    return cc::text::padRight(cc::text::trimBlanks(customer.code), 12)
+           + cc::text::padRight(cc::text::trimBlanks(customer.name), 25);
+}
+
+QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSource &source)
+{
+    CustomerList list; // empty when the table cannot be read
+    try {
+        list = co_await source.readCustomers(*connection);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable: %2")
+                                    .arg(connection->slot())
+                                    .arg(QString::fromLocal8Bit(error.what()));
+    } catch (...) {
+        qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable")
+                                    .arg(connection->slot());
+    }
+    if (list.customers.empty()) {
+        co_await SingleSend(connection, QStringLiteral("@@NORECORDS@@"));
+        co_return;
+    }
+    for (const CustomerCode &customer : list.customers) {
+        const int sent = co_await SingleSend(connection, customerCodeMessage(customer));
+        if (sent == FlagValue::Closed)
+            co_return;
+    }
+    co_await SingleSend(connection, QLatin1String("@@OK@@") + cc::text::regionalDate(list.lastUpdated));
+}
+
+} // namespace cc::net::userid

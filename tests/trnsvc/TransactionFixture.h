@@ -1,0 +1,134 @@
+// In-memory stand-ins for what the transaction table needs from the database: the
+// module-test look-ups, the work-station registrations, the customer code list, and
+// the posting transaction with its confirmation-number counter and the rows postings
+// write. The module tests and the postings can be told to fail the way a database
+// would (the failures of the registrations and the customer table are tested on the
+// database files, tests/net/userid/transaction_link_test.cpp). They are used from the
+// server thread; tests read them after the exchange (or under the server's lock-step).
+#pragma once
+
+#include "trnsvc/PostingTransaction.h"
+#include "trnsvc/TransactionServices.h"
+#include "support/MemoryConfirmNumberStore.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace cc::test {
+
+class MemoryModuleTestData : public cc::net::ModuleTestData {
+public:
+    QStringList customers;
+    QStringList internalCustomers;
+    QHash<QString, QString> manPower; // code -> Stamp (a null QString: a null Stamp)
+    bool failCustomers = false;
+    bool failManPower = false;
+
+    QCoro::Task<bool> customerExists(cc::net::Connection &, QString code) override
+    {
+        if (failCustomers)
+            throw std::runtime_error("customer table cannot be read");
+        co_return customers.contains(code);
+    }
+    QCoro::Task<bool> internalCustomerExists(cc::net::Connection &, QString code) override
+    {
+        if (failCustomers)
+            throw std::runtime_error("internal customer table cannot be read");
+        co_return internalCustomers.contains(code);
+    }
+    QCoro::Task<std::optional<QString>> manPowerStamp(cc::net::Connection &, QString code) override
+    {
+        if (failManPower)
+            throw std::runtime_error("man-power table cannot be read");
+        if (!manPower.contains(code))
+            co_return std::nullopt;
+        co_return manPower.value(code);
+    }
+};
+
+// Names compare as the database compares text: without regard to case or trailing blanks.
+class MemoryWorkstations : public cc::net::userid::WorkstationRegistry {
+public:
+    QList<std::pair<QString, QString>> registrations; // name, password (first match counts)
+
+    std::optional<QString> passwordOf(const QString &identity) override
+    {
+        for (const auto &[name, password] : registrations) {
+            if (name.trimmed().compare(identity.trimmed(), Qt::CaseInsensitive) == 0)
+                return password;
+        }
+        return std::nullopt;
+    }
+};
+
+class MemoryCustomerCodes : public cc::net::userid::CustomerCodeSource {
+public:
+    cc::net::userid::CustomerList list;
+
+    // A copy: co_return of the member would move it out.
+    QCoro::Task<cc::net::userid::CustomerList> readCustomers(cc::net::Connection &) override
+    {
+        co_return cc::net::userid::CustomerList(list);
+    }
+};
+
+// The stored state of the "database": the counter and the rows of committed postings.
+struct MemoryPostingStore {
+    MemoryConfirmNumberStore counter;
+    QStringList rows;
+    int commits = 0;
+    bool failNextOpen = false;
+    bool failNextCommit = false;
+};
+
+// A posting transaction: a copy of the counter and the rows written, stored on commit.
+class MemoryPosting : public cc::net::PostingTransaction {
+public:
+    explicit MemoryPosting(MemoryPostingStore &store) : m_store(store), m_counter(store.counter)
+    {
+        // A failure the test asked for happens in this transaction only.
+        store.counter.failNextRead = false;
+        store.counter.failNextWrite = false;
+    }
+
+    void begin() override {}
+    cc::net::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
+    cc::db::CommitTicket commit() override
+    {
+        if (m_store.failNextCommit) {
+            m_store.failNextCommit = false;
+            throw std::runtime_error("database is locked");
+        }
+        m_store.counter.stored = m_counter.stored;
+        m_store.counter.storedDate = m_counter.storedDate;
+        m_store.rows += rows;
+        ++m_store.commits;
+        return {};
+    }
+
+    QStringList rows; // written inside the transaction
+
+private:
+    MemoryPostingStore &m_store;
+    MemoryConfirmNumberStore m_counter;
+};
+
+inline QCoro::Task<std::unique_ptr<cc::net::PostingTransaction>> openMemoryPostingOn(
+    std::shared_ptr<MemoryPostingStore> store)
+{
+    if (store->failNextOpen) {
+        store->failNextOpen = false;
+        throw std::runtime_error("SvrSumCC cannot be opened");
+    }
+    co_return std::make_unique<MemoryPosting>(*store);
+}
+
+inline cc::net::OpenPostingTransaction openMemoryPosting(std::shared_ptr<MemoryPostingStore> store)
+{
+    return [store](cc::net::Connection &) { return openMemoryPostingOn(store); };
+}
+
+} // namespace cc::test

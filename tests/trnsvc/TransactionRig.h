@@ -1,0 +1,93 @@
+// A transaction service in a server thread with in-memory fixtures, for tests that
+// install works and speak to it over loopback.
+#pragma once
+
+#include "trnsvc/TransactionFixture.h"
+
+#include "trnsvc/TransactionRecord.h"
+#include "trnsvc/TransactionTable.h"
+#include "support/TestClient.h"
+#include "support/TestServer.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace cc::test {
+
+// A work made of a plain function, run after an optional delay (the time its writes take).
+inline QCoro::Task<> runWork(std::function<void(cc::net::Connection &, const QString &)> body,
+                             std::chrono::milliseconds delay, cc::net::ConnectionPtr connection, QString request)
+{
+    if (delay.count() > 0)
+        co_await QCoro::sleepFor(delay);
+    body(*connection, request);
+}
+
+inline cc::net::CommandHandler work(std::function<void(cc::net::Connection &, const QString &)> body,
+                                    std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+{
+    return [body, delay](cc::net::ConnectionPtr connection, QString request) {
+        return runWork(body, delay, std::move(connection), std::move(request));
+    };
+}
+
+inline QCoro::Task<cc::net::PostingWrites>
+preparePosting(std::function<void(cc::net::Connection &, const QString &)> body, std::chrono::milliseconds delay,
+               QString request)
+{
+    if (delay.count() > 0)
+        co_await QCoro::sleepFor(delay);
+    co_return [body, request](cc::net::Connection &connection) { body(connection, request); };
+}
+
+// A posting work made of a plain function: it waits the delay first (the time its
+// reads and look-ups take), then the function makes its writes.
+inline cc::net::PostingWork postingWork(std::function<void(cc::net::Connection &, const QString &)> body,
+                                        std::chrono::milliseconds delay = std::chrono::milliseconds(0))
+{
+    return [body, delay](cc::net::ConnectionPtr, QString request) {
+        return preparePosting(body, delay, std::move(request));
+    };
+}
+
+// The posting transaction a work runs in.
+inline MemoryPosting &postingOf(cc::net::Connection &connection)
+{
+    return dynamic_cast<MemoryPosting &>(*connection.state<cc::net::TransactionRecord>().posting);
+}
+
+struct TransactionRig {
+    std::shared_ptr<MemoryModuleTestData> modules = std::make_shared<MemoryModuleTestData>();
+    std::shared_ptr<MemoryPostingStore> store = std::make_shared<MemoryPostingStore>();
+    std::shared_ptr<cc::net::TransactionServices> services = std::make_shared<cc::net::TransactionServices>();
+    std::unique_ptr<TestServer> server;
+
+    TransactionRig()
+    {
+        services->moduleTests = modules;
+        services->openPosting = openMemoryPosting(store);
+        services->workingDate = [] { return QDate(1900, 3, 1); }; // day 61
+    }
+
+    void start(std::chrono::milliseconds giveUpAfter = std::chrono::milliseconds(60000))
+    {
+        TestServer::Options options;
+        options.table = cc::net::buildTransactionTable(services);
+        options.giveUpAfter = giveUpAfter;
+        server = std::make_unique<TestServer>(options);
+    }
+
+    TestClient client() const { return TestClient(server->port(), server->versionTag(), server->password()); }
+
+    // Reads the fixtures in lock-step with the server thread.
+    template <class F>
+    auto onServer(F read)
+    {
+        return server->onServer([&](cc::net::Service &) { return read(); });
+    }
+};
+
+} // namespace cc::test

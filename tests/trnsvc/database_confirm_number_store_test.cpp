@@ -1,0 +1,96 @@
+// The confirmation-number counter in the current database, drawn inside the
+// transaction of the caller's slot.
+#include "net/Connection.h"
+#include "trnsvc/DatabaseConfirmNumberStore.h"
+
+#include "support/DbFilesTestSupport.h"
+#include "db/Openers.h"
+
+#include "platform/db/Recordset.h"
+#include "platform/db/WriteStep.h"
+#include "platform/text/Numbers.h"
+#include "support/AwaitTask.h"
+
+using namespace cc::dbaccess;
+using cc::net::Connection;
+using cc::net::DatabaseConfirmNumberStore;
+
+namespace {
+
+const QDate kWorkingDay(2031, 3, 14);
+
+class DatabaseConfirmNumberStoreTest : public cc::dbaccess::test::DbFilesTest {
+protected:
+    cc::net::ConnectionPtr transactionConnection(int slot)
+    {
+        Connection::Setup setup;
+        setup.family = cc::net::Family::Transaction;
+        setup.slot = slot;
+        const auto conn = Connection::create(nullptr, setup);
+        cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*conn)));
+        return conn;
+    }
+
+    // Draws a number inside a write step on the connection's slot; rolls back on request.
+    static qint32 draw(Connection &conn, bool commit = true)
+    {
+        cc::db::Database &db = *slotDatabases(conn).TrnDatabase;
+        cc::db::WriteStep step(QStringLiteral("draw"));
+        DatabaseConfirmNumberStore store(db, dataSuffix());
+        const qint32 number = cc::net::NextConfirmNumber(conn, store, kWorkingDay);
+        if (commit)
+            step.end();
+        else
+            step.rollback();
+        return number;
+    }
+
+    static QString table() { return cc::net::ConfirmNumberTableName(dataSuffix()); }
+};
+
+} // namespace
+
+TEST_F(DatabaseConfirmNumberStoreTest, DrawsFromOneCounterRowSharedByEverySlot)
+{
+    const auto a = transactionConnection(1);
+    const auto b = transactionConnection(2);
+    EXPECT_EQ(draw(*a), 1); // the table is made on the first draw
+    EXPECT_EQ(draw(*b), 2);
+    EXPECT_EQ(draw(*a), 3);
+    EXPECT_EQ(a->confirmationNumber, 3);
+    EXPECT_EQ(b->confirmationNumber, 2);
+
+    cc::db::Engine::instance().closeAll();
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*b)));
+    cc::db::Database &db = *slotDatabases(*b).TrnDatabase;
+    const auto rows = db.openRecordset(table(), cc::db::RecordsetType::Snapshot);
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->value(QStringLiteral("ConfirmNumber")).toDouble(), 3.0);
+    EXPECT_EQ(cc::text::dateFromDayNumber(rows->value(QStringLiteral("DateGetConfirm")).toDouble()), kWorkingDay);
+    rows->close();
+    EXPECT_EQ(db.tableDef(table()).fields().size(), 2);
+    EXPECT_EQ(draw(*b), 4);
+}
+
+TEST_F(DatabaseConfirmNumberStoreTest, TheCounterIsStoredWithTheCallersRowsOrNotAtAll)
+{
+    const auto conn = transactionConnection(1);
+    EXPECT_EQ(draw(*conn), 1);
+    // Rolled back: neither the rows nor the counter are stored, and no
+    // confirmation went out for the number (it goes only after the commit).
+    EXPECT_EQ(draw(*conn, false), 2);
+    EXPECT_EQ(draw(*conn), 2);
+    EXPECT_EQ(draw(*conn), 3);
+}
+
+TEST_F(DatabaseConfirmNumberStoreTest, ACounterThatCannotBeReadHandsOutNothing)
+{
+    const auto conn = transactionConnection(1);
+    EXPECT_EQ(draw(*conn), 1);
+    // A table of that name that is not the counter.
+    cc::db::Database &db = *slotDatabases(*conn).TrnDatabase;
+    db.execute(QStringLiteral("DROP TABLE ") + table());
+    db.execute(QStringLiteral("CREATE TABLE ") + table() + QStringLiteral(" (Other Text(5))"));
+    EXPECT_THROW(draw(*conn), cc::net::ConfirmNumberError);
+    EXPECT_EQ(conn->confirmationNumber, 1);
+}

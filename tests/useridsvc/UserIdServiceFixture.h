@@ -1,0 +1,75 @@
+// The user-ID service under test, spoken to over loopback with test clients. The
+// program folder is prepared first (files, settings); then the service starts in it.
+// Until the server process can listen, the service is the real command table in a
+// service of this process (its own thread); the test bodies use nothing else of it,
+// so they can run against the server process started in the same folder.
+#pragma once
+
+#include "support/DbFilesTestSupport.h"
+
+#include "useridsvc/UserIdTable.h"
+#include "support/TestClient.h"
+#include "support/TestServer.h"
+
+#include <QDate>
+
+#include <memory>
+#include <vector>
+
+namespace cc::net::userid::test {
+
+using cc::test::TestClient;
+using cc::test::TestServer;
+
+class UserIdServiceTest : public cc::dbaccess::test::DbFilesTest {
+protected:
+    static inline const QString kLinkPassword = QStringLiteral("LinkFour");
+    static inline const QDate kWorkingDate{2031, 3, 5};
+
+    void TearDown() override
+    {
+        server_.reset();
+        cc::dbaccess::test::DbFilesTest::TearDown();
+    }
+
+    // Starts the service; `works` stands in for the subsystems behind the monitors
+    // and the selected-item list.
+    void startService(QHash<QString, CommandHandler> works = {})
+    {
+        UserIdServices services;
+        services.linkPassword = [] { return kLinkPassword; };
+        services.workingDate = [] { return kWorkingDate; };
+        services.works = std::move(works);
+        TestServer::Options options;
+        options.family = Family::UserId;
+        options.password = kLinkPassword;
+        options.table = buildUserIdTable(std::move(services));
+        server_ = std::make_unique<TestServer>(options);
+    }
+
+    TestClient connect() const { return TestClient(server_->port(), server_->versionTag(), kLinkPassword); }
+
+    std::unique_ptr<TestServer> server_;
+};
+
+struct NewUser {
+    QString userId;
+    QString description = QStringLiteral("Depot clerk");
+    QString password = QStringLiteral("pw");
+    QString hint = QStringLiteral("hint");
+    QString hintAnswer = QStringLiteral("answer");
+    QString masterKey = QStringLiteral("N");
+    QString percentage = QStringLiteral("0");
+};
+
+// The text of "@@AddUserID@@" for the user.
+QString addUserText(const NewUser &user);
+
+// Sends the request and returns the reply's text (empty when none came).
+QString ask(TestClient &client, const QString &text);
+
+// "@@GetAllUserIDs@@", each record acknowledged; the records, then the end marker
+// as the last element (missing when the list did not end).
+std::vector<QString> listUsers(TestClient &client);
+
+} // namespace cc::net::userid::test
