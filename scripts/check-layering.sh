@@ -13,7 +13,7 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 hits=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/|QtWidgets|Q(Application|Widget|MessageBox|InputDialog|MainWindow|Dialog|PushButton|Label|LineEdit)\b)' src \
         | grep -v '^src/platform/' | grep -v '/gui/')
-sqlite_outside_db=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/)' src | grep -v '^src/platform/db/')
+sqlite_outside_db=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/)' src | grep -v '^src/platform/engine/')
 nested_loops=$(grep -rnE '(\.|->)\s*exec\s*\(\s*\)|\bQ(MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::(information|question|warning|critical|about|aboutQt|get[A-Za-z]*)\s*\(|\bQEventLoop\b|\bprocessEvents\s*\(|\bwaitFor\s*\(' src \
         | grep -vE '^src/main\.cpp:[0-9]+:.*\bapp->exec\(\)')
 if [ -n "$hits$sqlite_outside_db$nested_loops" ]; then

@@ -2,7 +2,7 @@
 // application object (windowed or unattended), ends at once and silently when
 // another instance runs in the same program folder, and hands over to the
 // start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
-#include "platform/db/GroupCommit.h"
+#include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
@@ -100,7 +100,7 @@ int main(int argc, char *argv[])
     QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
     const int code = app->exec();
     windows.reset();
-    say(QStringLiteral("ended after %1 group commits").arg(cc::db::GroupCommit::commitCount()));
+    say(QStringLiteral("ended after %1 group commits").arg(cc::engine::GroupCommit::commitCount()));
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);
     return code;

@@ -68,11 +68,11 @@ QCoro::Task<> runStep(const char *name)
 }
 
 // The current database on a handle of the arrival's own.
-dbaccess::DatabasePtr openCurrentDatabase()
+db::DatabasePtr openCurrentDatabase()
 {
     try {
-        return openMainFamilyFile(dbaccess::databasePath(dbaccess::DbFile::Current),
-                                  QLatin1String(dbaccess::kCurrentWorkspace));
+        return openMainFamilyFile(db::databasePath(db::DbFile::Current),
+                                  QLatin1String(db::kCurrentWorkspace));
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("current database not opened"), error);
         return nullptr;
@@ -81,13 +81,13 @@ dbaccess::DatabasePtr openCurrentDatabase()
 
 // The history database of the year (made when missing) on a handle of the
 // arrival's own; nullptr without a year or when it does not open.
-dbaccess::DatabasePtr openHistoryDatabase(const QString &year)
+db::DatabasePtr openHistoryDatabase(const QString &year)
 {
-    if (!dbaccess::isHistoryYear(year))
+    if (!db::isHistoryYear(year))
         return nullptr;
-    dbaccess::SlotDatabases own;
+    db::SlotDatabases own;
     try {
-        dbaccess::OpenFileHistoryTRN(own, year);
+        db::OpenFileHistoryTRN(own, year);
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("history database %1 not opened").arg(year), error);
     }
@@ -108,9 +108,9 @@ QCoro::Task<> recordClosingState()
 
 void repairHistoryIndexes(const QString &year)
 {
-    const QString path = dbaccess::databasePathWithoutExtension(dbaccess::DbFile::History, year);
+    const QString path = db::databasePathWithoutExtension(db::DbFile::History, year);
     if (!path.isEmpty())
-        dbaccess::RepairIndexesHistory(path, -1);
+        db::RepairIndexesHistory(path, -1);
 }
 
 void logUpgradeFailures(const schema::UpgradeReport &report)
@@ -131,7 +131,7 @@ void writeProgramLocation()
 
 CalendarArrival::~CalendarArrival()
 {
-    dbaccess::retireHandle(std::move(m_mainZota));
+    db::retireHandle(std::move(m_mainZota));
 }
 
 QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
@@ -139,7 +139,7 @@ QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
     CalendarState &state = calendarState();
     state.values.position = accepted.position;
     state.setup.values.locationName = accepted.locationName;
-    dbaccess::computerSetup().LocationName = accepted.locationName;
+    db::computerSetup().LocationName = accepted.locationName;
     if (accepted.timeOfDay.isValid())
         platform::SetSystemTime(accepted.timeOfDay);
     try {
@@ -152,12 +152,12 @@ QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
     m_mainZotaFailed = false;
 }
 
-dbaccess::DatabasePtr CalendarArrival::mainZota()
+db::DatabasePtr CalendarArrival::mainZota()
 {
     if (!m_mainZota && !m_mainZotaFailed) {
         try {
-            m_mainZota = openMainFamilyFile(dbaccess::databasePath(dbaccess::DbFile::Main),
-                                            QLatin1String(dbaccess::kMainZotaWorkspace));
+            m_mainZota = openMainFamilyFile(db::databasePath(db::DbFile::Main),
+                                            QLatin1String(db::kMainZotaWorkspace));
         } catch (const std::exception &error) {
             m_mainZotaFailed = true;
             logFailure(QStringLiteral("MainZOTA not opened"), error);
@@ -169,7 +169,7 @@ dbaccess::DatabasePtr CalendarArrival::mainZota()
 void CalendarArrival::storeModuleMapItem(const ModuleMapItem &item)
 {
     const int module = m_moduleMapItems++;
-    if (const dbaccess::DatabasePtr db = mainZota()) {
+    if (const db::DatabasePtr db = mainZota()) {
         try {
             calendar::storeModuleMapItem(*db, module, item.address, item.password);
         } catch (const std::exception &error) {
@@ -182,7 +182,7 @@ void CalendarArrival::storeModuleMapItem(const ModuleMapItem &item)
 void CalendarArrival::storeRegistrationItem(const RegistrationItem &item)
 {
     m_receivedStations.insert(item.address);
-    if (const dbaccess::DatabasePtr db = mainZota()) {
+    if (const db::DatabasePtr db = mainZota()) {
         try {
             storeRegistration(*db, item.address, item.password);
         } catch (const std::exception &error) {
@@ -205,14 +205,14 @@ void CalendarArrival::takeBlock(const CalendarBlock &block)
         state.values.currentPeriodWeeks[size_t(i)] = block.currentPeriodWeeks[size_t(i)];
         state.values.previousPeriodWeeks[size_t(i)] = block.previousPeriodWeeks[size_t(i)];
     }
-    if (const dbaccess::DatabasePtr db = mainZota()) {
+    if (const db::DatabasePtr db = mainZota()) {
         try {
             removeRegistrationsNotIn(*db, m_receivedStations);
         } catch (const std::exception &error) {
             logFailure(QStringLiteral("work-stations removed at the info-center not deleted"), error);
         }
     }
-    dbaccess::retireHandle(std::exchange(m_mainZota, nullptr));
+    db::retireHandle(std::exchange(m_mainZota, nullptr));
 }
 
 void resetPositionAfterRefusal()
@@ -220,7 +220,7 @@ void resetPositionAfterRefusal()
     CalendarState &state = calendarState();
     state.values.position = CalendarPosition::noCalendar(platform::ProgramClock::today());
     state.setup.values.locationName.clear();
-    dbaccess::computerSetup().LocationName.clear();
+    db::computerSetup().LocationName.clear();
 }
 
 QCoro::Task<> RunCalendarArrivalHousekeeping()
@@ -232,7 +232,7 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
     co_await runStep(arrival_step::kOpenMonitorHistory);
 
     schema::UpgradeContext context;
-    context.dataSuffix = dbaccess::dataSuffix();
+    context.dataSuffix = db::dataSuffix();
     context.workingDate = state.workingDate;
     context.periodCode = periodCode;
     context.timeOfDay = [] { return platform::ProgramClock::time(); };
@@ -248,16 +248,16 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
         co_return;
     });
 
-    dbaccess::DatabasePtr current = openCurrentDatabase();
-    dbaccess::DatabasePtr history = openHistoryDatabase(year);
+    db::DatabasePtr current = openCurrentDatabase();
+    db::DatabasePtr history = openHistoryDatabase(year);
     try {
         const schema::UpgradeReport report = co_await schema::RunHistoryUpgrades(history, current, context, hooks);
         logUpgradeFailures(report);
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("upgrades of the calendar arrival ended"), error);
     }
-    dbaccess::retireHandle(std::move(history));
-    dbaccess::retireHandle(std::move(current));
+    db::retireHandle(std::move(history));
+    db::retireHandle(std::move(current));
 
     co_await runStep(arrival_step::kPurgePendingOrders);
     co_await runStep(arrival_step::kMigrateMultiCredit);

@@ -50,11 +50,11 @@ public:
     void takeBlock(const CalendarBlock &block);
 
 private:
-    dbaccess::DatabasePtr mainZota();
+    db::DatabasePtr mainZota();
 
     int m_moduleMapItems = 0;
     QSet<QString> m_receivedStations;
-    dbaccess::DatabasePtr m_mainZota;
+    db::DatabasePtr m_mainZota;
     bool m_mainZotaFailed = false;  // not tried again within the exchange
 };
 

@@ -40,7 +40,7 @@ schema::InventoryLink inventoryLink()
         link.password = entry->password;
     }
     link.port = platform::Ports::fromSettings().inventory;
-    link.codec = net::FrameCodec(net::MakeVersionTag(dbaccess::dataSuffix()));
+    link.codec = net::FrameCodec(net::MakeVersionTag(db::dataSuffix()));
     return link;
 }
 

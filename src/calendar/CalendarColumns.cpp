@@ -2,17 +2,17 @@
 
 #include "calendar/CalendarDates.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 
 namespace cc::calendar {
 
-QDate dateColumn(const db::Recordset &set, const char *column)
+QDate dateColumn(const engine::Recordset &set, const char *column)
 {
     const QVariant value = set.value(QLatin1String(column));
     return value.isValid() ? dateOfDay(value.toDouble()) : QDate();
 }
 
-int numberColumn(const db::Recordset &set, const char *column)
+int numberColumn(const engine::Recordset &set, const char *column)
 {
     return set.value(QLatin1String(column)).toInt();
 }
@@ -22,7 +22,7 @@ QVariant dateValue(const QDate &date)
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
-WeekRow readWeekColumns(const db::Recordset &set)
+WeekRow readWeekColumns(const engine::Recordset &set)
 {
     WeekRow row;
     row.startDate = dateColumn(set, "StartDate");
@@ -34,7 +34,7 @@ WeekRow readWeekColumns(const db::Recordset &set)
     return row;
 }
 
-void writeWeekColumns(db::Recordset &set, const WeekRow &row)
+void writeWeekColumns(engine::Recordset &set, const WeekRow &row)
 {
     set.setValue(QStringLiteral("StartDate"), dateValue(row.startDate));
     set.setValue(QStringLiteral("EndDate"), dateValue(row.endDate));

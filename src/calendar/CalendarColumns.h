@@ -7,16 +7,16 @@
 #include <QDate>
 #include <QVariant>
 
-namespace cc::db {
+namespace cc::engine {
 class Recordset;
 }
 
 namespace cc::calendar {
 
 // The date of a column; null for no value or day 0.
-QDate dateColumn(const db::Recordset &set, const char *column);
+QDate dateColumn(const engine::Recordset &set, const char *column);
 // A whole-number column; 0 for no value.
-int numberColumn(const db::Recordset &set, const char *column);
+int numberColumn(const engine::Recordset &set, const char *column);
 // The value to store for a date: no value for a null date.
 QVariant dateValue(const QDate &date);
 
@@ -24,7 +24,7 @@ QVariant dateValue(const QDate &date);
 // (StartDate, EndDate, ClosingReport, LocalPeriodWeek, LocalPeriodMonth,
 // InternationalWeek), read from the current row or written into the row
 // being edited.
-WeekRow readWeekColumns(const db::Recordset &set);
-void writeWeekColumns(db::Recordset &set, const WeekRow &row);
+WeekRow readWeekColumns(const engine::Recordset &set);
+void writeWeekColumns(engine::Recordset &set, const WeekRow &row);
 
 } // namespace cc::calendar

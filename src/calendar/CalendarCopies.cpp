@@ -8,10 +8,10 @@
 #include "db/OpenFailure.h"
 #include "db/WorkspaceRegistry.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDebug>
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kCompleteYear = kWeeksInYear;
 
-dbaccess::DatabasePtr openQuietly(const QString &path, const char *workspace,
+db::DatabasePtr openQuietly(const QString &path, const char *workspace,
                                   const std::optional<QString> &password = std::nullopt)
 {
     try {
@@ -36,25 +36,25 @@ dbaccess::DatabasePtr openQuietly(const QString &path, const char *workspace,
 }
 
 // Ignores a failing statement, as the copy steps do.
-bool tryExecute(db::Database &db, const QString &sql)
+bool tryExecute(engine::Database &db, const QString &sql)
 {
     try {
         db.execute(sql);
         return true;
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return false;
     }
 }
 
 // The rows of a table; -1 when it cannot be opened.
-int rowCount(db::Database &db, const QString &table)
+int rowCount(engine::Database &db, const QString &table)
 {
     try {
-        const auto set = db.openRecordset(table, db::RecordsetType::Snapshot);
+        const auto set = db.openRecordset(table, engine::RecordsetType::Snapshot);
         const int count = set->recordCount();
         set->close();
         return count;
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return -1;
     }
 }
@@ -65,17 +65,17 @@ QString quotedPath(const QString &path)
     return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
 }
 
-bool copyInto(db::Database &source, const QString &table, const QString &targetPath)
+bool copyInto(engine::Database &source, const QString &table, const QString &targetPath)
 {
     return tryExecute(source, QStringLiteral("Select * INTO ") + bracketed(table) + QStringLiteral(" IN ") +
                                   quotedPath(targetPath) + QStringLiteral(" FROM ") + bracketed(table));
 }
 
 // One work copy of a year table; true when it was made.
-bool makeWorkCopy(db::Database &db, const QString &year)
+bool makeWorkCopy(engine::Database &db, const QString &year)
 {
     const QString copy = QStringLiteral("tmp") + year;
-    db::JoinedStep step(QStringLiteral("calendar work copy"));
+    engine::JoinedStep step(QStringLiteral("calendar work copy"));
     tryExecute(db, QStringLiteral("Drop Table ") + bracketed(copy));
     if (!tryExecute(db, QStringLiteral("Select * INTO ") + bracketed(copy) + QStringLiteral(" FROM ") +
                             bracketed(year)))
@@ -86,11 +86,11 @@ bool makeWorkCopy(db::Database &db, const QString &year)
 
 // One commit: the year table replaced by the work copy, checked, then the work
 // copy dropped, all or nothing.
-bool commitWorkCopy(db::Database &db, const QString &copy)
+bool commitWorkCopy(engine::Database &db, const QString &copy)
 {
     const QString year = copy.mid(3);
     try {
-        db::JoinedStep step(QStringLiteral("calendar work copy"));
+        engine::JoinedStep step(QStringLiteral("calendar work copy"));
         if (db.tableExists(year))
             db.execute(QStringLiteral("Drop Table ") + bracketed(year));
         db.execute(QStringLiteral("Select * INTO ") + bracketed(year) + QStringLiteral(" FROM ") + bracketed(copy));
@@ -100,7 +100,7 @@ bool commitWorkCopy(db::Database &db, const QString &copy)
         db.execute(QStringLiteral("Drop Table ") + bracketed(copy));
         step.done();
         return true;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         qWarning().noquote() << QStringLiteral("Calendar: %1 not committed: %2").arg(copy, error.description());
         return false;
     }
@@ -110,7 +110,7 @@ bool commitWorkCopy(db::Database &db, const QString &copy)
 
 QCoro::Task<> MakeCalenderWorkCopies(QString path, QString password)
 {
-    const dbaccess::DatabasePtr db = openQuietly(path, dbaccess::kMainZotaWorkspace, password);
+    const db::DatabasePtr db = openQuietly(path, db::kMainZotaWorkspace, password);
     if (!db)
         co_return;
     const QStringList names = db->tableNames();
@@ -121,8 +121,8 @@ QCoro::Task<> MakeCalenderWorkCopies(QString path, QString password)
             const ui::Answer answer = co_await ui::messageBox(QLatin1String(kWorkCopyInUseText),
                                                               ui::Icon::Exclamation, ui::Buttons::RetryCancel);
             const bool cancelled = answer != ui::Answer::Retry;
-            if (cancelled || retries >= dbaccess::openRetryLimit())
-                throw dbaccess::DatabaseOpenError(QStringLiteral("MakeCalenderWorkCopies"), db::err::TableInUse,
+            if (cancelled || retries >= db::openRetryLimit())
+                throw db::DatabaseOpenError(QStringLiteral("MakeCalenderWorkCopies"), engine::err::TableInUse,
                                                   QLatin1String(kWorkCopyInUseText), cancelled);
         }
     }
@@ -130,7 +130,7 @@ QCoro::Task<> MakeCalenderWorkCopies(QString path, QString password)
 
 bool CommitCalenderWorkCopies(const QString &path, const QString &password)
 {
-    const dbaccess::DatabasePtr db = openQuietly(path, dbaccess::kMainZotaWorkspace, password);
+    const db::DatabasePtr db = openQuietly(path, db::kMainZotaWorkspace, password);
     if (!db)
         return false;
     bool all = true;
@@ -145,12 +145,12 @@ bool CommitCalenderWorkCopies(const QString &path, const QString &password)
 void CopyCalenderTables(const QString &source, const QString &target)
 {
     const bool fromSetup = isSetupDatabasePath(source);
-    const char *targetWorkspace = fromSetup ? dbaccess::kCurrentWorkspace : dbaccess::kMainZotaWorkspace;
-    const char *sourceWorkspace = fromSetup ? dbaccess::kMainZotaWorkspace : dbaccess::kCurrentWorkspace;
-    const dbaccess::DatabasePtr to = openQuietly(target, targetWorkspace);
-    const dbaccess::DatabasePtr from = openQuietly(source, sourceWorkspace);
+    const char *targetWorkspace = fromSetup ? db::kCurrentWorkspace : db::kMainZotaWorkspace;
+    const char *sourceWorkspace = fromSetup ? db::kMainZotaWorkspace : db::kCurrentWorkspace;
+    const db::DatabasePtr to = openQuietly(target, targetWorkspace);
+    const db::DatabasePtr from = openQuietly(source, sourceWorkspace);
     if (from) {
-        const dbaccess::ReplacedHandle replaced{std::exchange(dbaccess::programDatabases().SetupDatabase, from)};
+        const db::ReplacedHandle replaced{std::exchange(db::programDatabases().SetupDatabase, from)};
     }
     if (!to || !from)
         return;
@@ -167,7 +167,7 @@ void CopyCalenderTables(const QString &source, const QString &target)
     }
     if (isSetupDatabasePath(target))
         return;
-    const QString suffix = dbaccess::dataSuffix();
+    const QString suffix = db::dataSuffix();
     for (const QString &name : {closingStatusTableName(suffix), lastClosingWeekGroupTableName(suffix)}) {
         // Only a table the source holds replaces the target's.
         if (!from->tableExists(name))

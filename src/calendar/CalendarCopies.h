@@ -19,7 +19,7 @@ inline constexpr auto kWorkCopyInUseText =
 // "MainZOTA" and replaces the work copy of every table whose name begins with
 // "year" (letter case ignored) by a fresh copy of it. A copy that fails shows
 // the in-use box (Retry, Cancel); Cancel, or a failure after the retries the
-// open-retry setting allows, raises dbaccess::DatabaseOpenError, with
+// open-retry setting allows, raises db::DatabaseOpenError, with
 // programEndAsked() for Cancel. A file that does not open is left alone. The
 // in-use box is awaited.
 [[nodiscard]] QCoro::Task<> MakeCalenderWorkCopies(QString path, QString password);

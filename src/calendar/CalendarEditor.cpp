@@ -9,8 +9,8 @@
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/text/Numbers.h"
 
@@ -49,23 +49,23 @@ QCoro::Task<> CalendarEditor::load(QDate workingDate)
     co_await FindCalenderEnd();
     shownYear_ = workingDate_.year();
     shownMonth_ = workingDate_.month();
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     try {
         EnsureYearTable(db, shownYear_);
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         // A year table that cannot be made is looked for again when it is needed.
     }
-    co_await MakeCalenderWorkCopies(dbaccess::databasePath(dbaccess::DbFile::Main),
-                                    dbaccess::openPassword(dbaccess::PasswordFamily::Main));
+    co_await MakeCalenderWorkCopies(db::databasePath(db::DbFile::Main),
+                                    db::openPassword(db::PasswordFamily::Main));
     tableName_ = yearWorkCopyName(shownYear_);
 }
 
 QCoro::Task<> CalendarEditor::FindCalenderEnd()
 {
     calendarEnd_.reset();
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     QStringList names = db.tableNames();
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) > 0;
@@ -77,7 +77,7 @@ QCoro::Task<> CalendarEditor::FindCalenderEnd()
             std::vector<WeekRow> weeks;
             try {
                 weeks = periodWeeks(db, name, period);
-            } catch (const db::DbError &) {
+            } catch (const engine::DbError &) {
                 break;
             }
             if (weeks.empty())
@@ -115,8 +115,8 @@ QCoro::Task<> CalendarEditor::FillWeekGrid()
 {
     if (text::val(tableName_.right(4)) != shownYear_)
         tableName_ = yearWorkCopyName(shownYear_);
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     if (!db.tableExists(tableName_))
         CreateYearTable(db, tableName_);
     const std::optional<std::vector<WeekRow>> stored = readWeekRows(db, tableName_);
@@ -138,7 +138,7 @@ QCoro::Task<> CalendarEditor::FillWeekGrid()
     }
 }
 
-ClosingButton CalendarEditor::buttonFor(db::Database &db, const QString &workCopy, const WeekRow &week) const
+ClosingButton CalendarEditor::buttonFor(engine::Database &db, const QString &workCopy, const WeekRow &week) const
 {
     const bool committed = committedPeriod(db, yearTableOfWorkCopy(workCopy), week.internationalWeek) >= 1;
     return WeekGrid::closingButton(week.isClosingWeek(), !committed);

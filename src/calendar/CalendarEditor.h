@@ -7,7 +7,7 @@
 // what the operator chose (acceptRange, closingButtonClicked), and draws
 // grid() and periodLabel() afterwards. Refusals are shown as message boxes.
 // A MainZOTA that does not open has shown its box and ends the action; a
-// table that cannot be read or written raises db::DbError. Whatever opens
+// table that cannot be read or written raises engine::DbError. Whatever opens
 // MainZOTA or shows a box is a coroutine: it awaits the box.
 // Everything is written to the work copies `tmpYear<yyyy>` of MainZOTA; the
 // year tables change only when the calendar is saved.
@@ -24,7 +24,7 @@
 
 #include <optional>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -53,7 +53,7 @@ public:
     // The window's load: the end of the calendar, the year table of the
     // working date's year (made when missing) and fresh work copies of every
     // year table. The month calendar starts on the working date. Raises
-    // dbaccess::DatabaseOpenError when the work copies cannot be made.
+    // db::DatabaseOpenError when the work copies cannot be made.
     [[nodiscard]] QCoro::Task<> load(QDate workingDate);
 
     // `FindCalenderEnd`: the end of the last week of the highest period with
@@ -104,8 +104,8 @@ private:
     QString editedYearTable() const;
     QDate workingDate() const;
     bool firstRowEmpty() const;
-    bool continues(db::Database &db, const DateRange &range);
-    ClosingButton buttonFor(db::Database &db, const QString &workCopy, const WeekRow &week) const;
+    bool continues(engine::Database &db, const DateRange &range);
+    ClosingButton buttonFor(engine::Database &db, const QString &workCopy, const WeekRow &week) const;
 
     Qt::DayOfWeek firstDayOfWeek_;
     QDate workingDate_;

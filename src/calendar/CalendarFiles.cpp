@@ -5,21 +5,21 @@
 #include "db/WorkspaceRegistry.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Workspace.h"
 
 namespace cc::calendar {
 
-dbaccess::DatabasePtr openMainFamilyFile(const QString &path, const QString &workspaceName,
+db::DatabasePtr openMainFamilyFile(const QString &path, const QString &workspaceName,
                                          const std::optional<QString> &password)
 {
-    dbaccess::UseWorkspace(0, workspaceName);
-    const auto workspace = dbaccess::sharedWorkspace();
+    db::UseWorkspace(0, workspaceName);
+    const auto workspace = db::sharedWorkspace();
     platform::setDataGuardMode(platform::kMainFamilyMode);
-    const dbaccess::GuardBracket bracket(path);
+    const db::GuardBracket bracket(path);
     // The main password is known only once the guard has answered for the file.
-    const QString key = password ? *password : dbaccess::openPassword(dbaccess::PasswordFamily::Main);
-    return workspace->openDatabase(path, false, false, dbaccess::openConnectText(key));
+    const QString key = password ? *password : db::openPassword(db::PasswordFamily::Main);
+    return workspace->openDatabase(path, false, false, db::openConnectText(key));
 }
 
 bool isSetupDatabasePath(const QString &path)

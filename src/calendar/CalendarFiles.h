@@ -13,8 +13,8 @@ namespace cc::calendar {
 
 // Opens `path` shared and writable in the workspace `workspaceName`, with the
 // given password, or with the main family's open password when none is given.
-// Engine failures (no such file, wrong password) are raised as db::DbError.
-dbaccess::DatabasePtr openMainFamilyFile(const QString &path, const QString &workspaceName,
+// Engine failures (no such file, wrong password) are raised as engine::DbError.
+db::DatabasePtr openMainFamilyFile(const QString &path, const QString &workspaceName,
                                          const std::optional<QString> &password = std::nullopt);
 
 // True when the path names a set-up database: it contains "MainZOTA."

@@ -8,8 +8,8 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/os/SystemCalls.h"
 
 #include <QDebug>
@@ -20,11 +20,11 @@ QCoro::Task<PositionOutcome> FindCalenderPosition()
 {
     YearCalendars calendars;
     try {
-        co_await dbaccess::OpenMainFile();
-        calendars = readYearCalendars(*dbaccess::programDatabases().SetupDatabase);
-    } catch (const dbaccess::DatabaseOpenError &) {
+        co_await db::OpenMainFile();
+        calendars = readYearCalendars(*db::programDatabases().SetupDatabase);
+    } catch (const db::DatabaseOpenError &) {
         co_return PositionOutcome::NoCalendar;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         qWarning().noquote() << QStringLiteral("Year tables not read: %1").arg(error.description());
         co_return PositionOutcome::NoCalendar;
     }

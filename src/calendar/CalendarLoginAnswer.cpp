@@ -9,8 +9,8 @@
 
 #include "db/DatabaseHandles.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/os/SystemCalls.h"
 
 #include <QDebug>
@@ -24,7 +24,7 @@ QCoro::Task<LoginVerdict> checkAgainstTables(ServiceRequest request)
     const SetupRead setup = co_await ReadMasterComputerSetup();
     if (setup != SetupRead::Read)
         co_return LoginVerdict::IdentityRefused;
-    db::Database &db = *dbaccess::programDatabases().SetupDatabase;
+    engine::Database &db = *db::programDatabases().SetupDatabase;
     const std::optional<std::vector<ConnectionMapRow>> moduleMap = readConnectionMap(db);
     const LinkTables links = LinkTables::fromConnectionMap(moduleMap.value_or(std::vector<ConnectionMapRow>{}));
     co_return checkCalendarLogin(request, calendarState().setup, links, readRegistrations(db));
@@ -37,7 +37,7 @@ QCoro::Task<LoginAnswer> answerCalendarLogin(ServiceRequest request)
     LoginVerdict verdict = LoginVerdict::IdentityRefused;
     try {
         verdict = co_await checkAgainstTables(request);
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         qWarning().noquote() << QStringLiteral("Calendar log-in refused, set-up not readable: %1")
                                     .arg(error.description());
     }

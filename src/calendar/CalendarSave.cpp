@@ -44,8 +44,8 @@ QCoro::Task<bool> workCopiesPass()
 {
     bool pass = false;
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        db::Database *opened = co_await openMainZota();
-        db::Database &db = *opened;
+        engine::Database *opened = co_await openMainZota();
+        engine::Database &db = *opened;
         const bool closing = co_await CheckClosingWeeks(db);
         if (!closing)
             co_return;
@@ -90,18 +90,18 @@ QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupE
     if (answer != ui::Answer::Yes)
         co_return SaveOutcome::Declined;
 
-    const QString mainPath = dbaccess::databasePath(dbaccess::DbFile::Main);
-    if (!CommitCalenderWorkCopies(mainPath, dbaccess::openPassword(dbaccess::PasswordFamily::Main))) {
+    const QString mainPath = db::databasePath(db::DbFile::Main);
+    if (!CommitCalenderWorkCopies(mainPath, db::openPassword(db::PasswordFamily::Main))) {
         // The edits are still in the work copies: the window stays open.
         co_await ui::messageBox(QLatin1String(kCommitFailedText), ui::Icon::Critical);
         co_return SaveOutcome::Refused;
     }
     setCalenderSaved(CalenderSaved::Saved);
 
-    dbaccess::MakeDataFolder();
-    const QString currentPath = dbaccess::databasePath(dbaccess::DbFile::Current);
+    db::MakeDataFolder();
+    const QString currentPath = db::databasePath(db::DbFile::Current);
     platform::setDataGuardMode(platform::kMainFamilyMode);
-    dbaccess::CreateDatabaseIfMissing(currentPath, dbaccess::PasswordFamily::Main);
+    db::CreateDatabaseIfMissing(currentPath, db::PasswordFamily::Main);
     CopyCalenderTables(mainPath, currentPath);
 
     co_await moduleMap.SaveModuleMap();
@@ -111,7 +111,7 @@ QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupE
 
 void runAfterCalendarSave()
 {
-    const bool workStation = dbaccess::computerSetup().ComputerSetupCalender == kWorkStationRole;
+    const bool workStation = db::computerSetup().ComputerSetupCalender == kWorkStationRole;
     const std::function<void()> &hook = workStation ? hooks().workStation : hooks().server;
     if (hook)
         hook();

@@ -4,7 +4,7 @@
 #include "calendar/WeekTableRows.h"
 #include "calendar/YearCalendar.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QStringList>
@@ -25,7 +25,7 @@ QCoro::Task<> inform(const char *text)
 
 } // namespace
 
-QCoro::Task<bool> CheckClosingWeeks(db::Database &db)
+QCoro::Task<bool> CheckClosingWeeks(engine::Database &db)
 {
     std::array<bool, kPeriodsInYear> marked{};
     for (const QString &table : db.tableNames()) {
@@ -50,7 +50,7 @@ QCoro::Task<bool> CheckClosingWeeks(db::Database &db)
     co_return true;
 }
 
-bool CheckFourWeeks(db::Database &db)
+bool CheckFourWeeks(engine::Database &db)
 {
     for (const QString &table : db.tableNames()) {
         if (!table.startsWith(QLatin1String("tmpYear"), Qt::CaseSensitive))

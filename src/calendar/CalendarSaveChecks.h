@@ -5,7 +5,7 @@
 
 #include <QCoro/QCoroTask>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -16,13 +16,13 @@ namespace cc::calendar {
 // each period with weeks is a closing week. Otherwise it shows "Last week of
 // each period must be set to 'Closing-Week'.". A file without any work copy
 // fails with "You must assign at least 1 (one) Closing week for each
-// Period-Month.". The task ends with db::DbError when a work copy cannot be
+// Period-Month.". The task ends with engine::DbError when a work copy cannot be
 // read. The message is awaited; `db` must outlive the task.
-[[nodiscard]] QCoro::Task<bool> CheckClosingWeeks(db::Database &db);
+[[nodiscard]] QCoro::Task<bool> CheckClosingWeeks(engine::Database &db);
 
 // `CheckFourWeeks`: true when no period of a work copy (a table whose name
 // begins with "tmpYear" in exactly that case) has 1, 2 or 3 weeks. Shows
-// nothing. db::DbError when a work copy cannot be read.
-bool CheckFourWeeks(db::Database &db);
+// nothing. engine::DbError when a work copy cannot be read.
+bool CheckFourWeeks(engine::Database &db);
 
 } // namespace cc::calendar

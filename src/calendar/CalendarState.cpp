@@ -17,11 +17,11 @@ void resetCalendarState()
 
 void installCurrentPeriodSource()
 {
-    dbaccess::setCurrentPeriodSource([] {
+    db::setCurrentPeriodSource([] {
         const CalendarValues &values = calendarState().values;
         if (!values.position.holdsWeek())
-            return dbaccess::CurrentPeriod{};
-        return dbaccess::CurrentPeriod{values.currentPeriodCode(), values.position.localPeriodMonth};
+            return db::CurrentPeriod{};
+        return db::CurrentPeriod{values.currentPeriodCode(), values.position.localPeriodMonth};
     });
 }
 

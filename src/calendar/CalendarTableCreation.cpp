@@ -1,13 +1,13 @@
 #include "calendar/CalendarTableCreation.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/TableDef.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/TableDef.h"
 
 namespace cc::calendar {
 
-void createCalendarTable(db::Database &db, const schema::TableLayout &layout, const QString &name)
+void createCalendarTable(engine::Database &db, const schema::TableLayout &layout, const QString &name)
 {
-    db::TableDef def(name);
+    engine::TableDef def(name);
     for (const schema::ColumnLayout &column : layout.columns)
         def.addField(QLatin1String(column.name), column.type, column.size);
     for (const schema::IndexLayout &index : layout.indexes)

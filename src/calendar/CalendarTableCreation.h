@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -16,7 +16,7 @@ namespace cc::calendar {
 
 // Creates `name` with the layout's columns and indexes in one step. A failure
 // (the table exists, the file is read-only) leaves the file as it was and
-// reaches the caller as db::DbError.
-void createCalendarTable(db::Database &db, const schema::TableLayout &layout, const QString &name);
+// reaches the caller as engine::DbError.
+void createCalendarTable(engine::Database &db, const schema::TableLayout &layout, const QString &name);
 
 } // namespace cc::calendar

@@ -10,10 +10,10 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QDebug>
 
@@ -23,10 +23,10 @@ namespace {
 
 QString statusTable()
 {
-    return closingStatusTableName(dbaccess::dataSuffix());
+    return closingStatusTableName(db::dataSuffix());
 }
 
-void writeRow(db::Recordset &set, const ClosingStatusRow &row)
+void writeRow(engine::Recordset &set, const ClosingStatusRow &row)
 {
     set.setValue(QStringLiteral("ReportDateStart"), dateValue(row.reportDateStart));
     set.setValue(QStringLiteral("ClosingDateEnd"), dateValue(row.closingDateEnd));
@@ -37,28 +37,28 @@ void writeRow(db::Recordset &set, const ClosingStatusRow &row)
 }
 
 // MainZOTA in the program's SetupDatabase; nullptr when it did not open.
-QCoro::Task<db::Database *> openMainZota()
+QCoro::Task<engine::Database *> openMainZota()
 {
     try {
-        co_await dbaccess::OpenMainFile();
-    } catch (const dbaccess::DatabaseOpenError &) {
+        co_await db::OpenMainFile();
+    } catch (const db::DatabaseOpenError &) {
         co_return nullptr;
     }
-    co_return dbaccess::programDatabases().SetupDatabase.get();
+    co_return db::programDatabases().SetupDatabase.get();
 }
 
 } // namespace
 
-void CreateClosingStatusTable(db::Database &db)
+void CreateClosingStatusTable(engine::Database &db)
 {
     createCalendarTable(db, closingStatusLayout(), statusTable());
 }
 
-std::optional<ClosingStatusRow> readClosingStatusRow(db::Database &db)
+std::optional<ClosingStatusRow> readClosingStatusRow(engine::Database &db)
 {
     if (!db.tableExists(statusTable()))
         CreateClosingStatusTable(db);
-    const auto set = db.openRecordset(statusTable(), db::RecordsetType::Snapshot);
+    const auto set = db.openRecordset(statusTable(), engine::RecordsetType::Snapshot);
     if (set->eof())
         return std::nullopt;
     ClosingStatusRow row;
@@ -74,14 +74,14 @@ std::optional<ClosingStatusRow> readClosingStatusRow(db::Database &db)
 
 QCoro::Task<bool> ReadClosingStatus()
 {
-    db::Database *db = co_await openMainZota();
+    engine::Database *db = co_await openMainZota();
     if (!db)
         co_return false;
     try {
         ClosingStatus &held = calendarState().closing;
         held = readClosingStatus(readClosingStatusRow(*db), held);
         co_return true;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         qWarning().noquote() << QStringLiteral("Closing status not read: %1").arg(error.description());
         co_return false;
     }
@@ -89,16 +89,16 @@ QCoro::Task<bool> ReadClosingStatus()
 
 QCoro::Task<bool> SaveClosingStatus(QDate lastRunDate, QDate closingEndDate)
 {
-    db::Database *db = co_await openMainZota();
+    engine::Database *db = co_await openMainZota();
     if (!db)
         co_return false;
     CalendarState &state = calendarState();
     try {
-        db::JoinedStep step(QStringLiteral("closing state"));
+        engine::JoinedStep step(QStringLiteral("closing state"));
         const ClosingStatusSave save =
             saveClosingStatus(readClosingStatusRow(*db), lastRunDate, closingEndDate, state.values.lastClosingDate,
                               state.values.position.closingReport, state.closing);
-        const auto set = db->openRecordset(statusTable(), db::RecordsetType::Table);
+        const auto set = db->openRecordset(statusTable(), engine::RecordsetType::Table);
         if (save.addRow)
             set->addNew();
         else
@@ -108,11 +108,11 @@ QCoro::Task<bool> SaveClosingStatus(QDate lastRunDate, QDate closingEndDate)
         set->close();
         step.done();
         state.closing = save.values;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         qWarning().noquote() << QStringLiteral("Closing status not saved: %1").arg(error.description());
         co_return false;
     }
-    CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Main), dbaccess::databasePath(dbaccess::DbFile::Current));
+    CopyCalenderTables(db::databasePath(db::DbFile::Main), db::databasePath(db::DbFile::Current));
     co_return true;
 }
 

@@ -10,18 +10,18 @@
 
 #include <optional>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
 namespace cc::calendar {
 
 // `CreateClosingStatusTable`: the table of the six columns; fails when it exists.
-void CreateClosingStatusTable(db::Database &db);
+void CreateClosingStatusTable(engine::Database &db);
 
 // The first row of the table, made when missing; nothing for an empty table.
 // Engine failures are raised.
-std::optional<ClosingStatusRow> readClosingStatusRow(db::Database &db);
+std::optional<ClosingStatusRow> readClosingStatusRow(engine::Database &db);
 
 // `ReadClosingStatus`: the first row into calendarState().closing, or only the
 // no-closing-status flag when the table is empty. False, with nothing changed,

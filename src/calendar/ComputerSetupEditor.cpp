@@ -7,7 +7,7 @@
 #include "db/ComputerSetup.h"
 #include "db/PasswordFamilies.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 
@@ -19,29 +19,29 @@ constexpr int kServerRoleValue = 2;
 constexpr int kLocationWidth = 10;
 constexpr int kMonthlyClosing = 1;
 
-QString textOf(const db::Recordset &row, const char *column)
+QString textOf(const engine::Recordset &row, const char *column)
 {
     return text::trimBlanks(row.value(QLatin1String(column)).toString());
 }
 
-int numberOf(const db::Recordset &row, const char *column)
+int numberOf(const engine::Recordset &row, const char *column)
 {
     return row.value(QLatin1String(column)).toInt();
 }
 
-void setText(db::Recordset &row, const char *column, const QString &value)
+void setText(engine::Recordset &row, const char *column, const QString &value)
 {
     row.setValue(QLatin1String(column), storedText(value));
 }
 
-void setNumber(db::Recordset &row, const char *column, int value)
+void setNumber(engine::Recordset &row, const char *column, int value)
 {
     row.setValue(QLatin1String(column), value);
 }
 
 // The row of an open set-up table made current for editing; false when the
 // table holds none.
-bool editFirstRow(db::Recordset &table)
+bool editFirstRow(engine::Recordset &table)
 {
     if (table.recordCount() == 0)
         return false;
@@ -51,17 +51,17 @@ bool editFirstRow(db::Recordset &table)
 }
 
 // The row made current for editing, added when the table holds none.
-void editOrAddRow(db::Recordset &table)
+void editOrAddRow(engine::Recordset &table)
 {
     if (!editFirstRow(table))
         table.addNew();
 }
 
-using RowWrite = std::function<void(db::Recordset &)>;
+using RowWrite = std::function<void(engine::Recordset &)>;
 
 QCoro::Task<> writeMainRow(RowWrite write)
 {
-    db::Recordset *main = co_await OpenMainComputerSetup();
+    engine::Recordset *main = co_await OpenMainComputerSetup();
     if (!editFirstRow(*main))
         co_return;
     write(*main);
@@ -71,7 +71,7 @@ QCoro::Task<> writeMainRow(RowWrite write)
 
 QCoro::Task<> writeLocalRow(RowWrite write)
 {
-    db::Recordset *local = co_await OpenMainLocalSetup();
+    engine::Recordset *local = co_await OpenMainLocalSetup();
     editOrAddRow(*local);
     write(*local);
     local->update();
@@ -128,18 +128,18 @@ int ComputerSetupEditor::chooseModule(int module)
 
 QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
 {
-    dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
+    db::ComputerSetupSettings &copies = db::computerSetup();
     // The stored module is shown as it is, whatever the box lets one choose.
     if (isModuleNumber(copies.ModuleOfInfoCenter))
         form_.module = copies.ModuleOfInfoCenter;
 
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        db::Recordset *opened = nullptr;
+        engine::Recordset *opened = nullptr;
         if (firstTimeSetup)
             opened = co_await OpenMainLocalSetup();
         else
             opened = co_await OpenMainComputerSetup();
-        db::Recordset &source = *opened;
+        engine::Recordset &source = *opened;
         if (source.recordCount() > 0) {
             source.moveFirst();
             form_.address = textOf(source, "MasterCalenderTCPIP");
@@ -158,8 +158,8 @@ QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
     }());
 
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        db::Recordset *opened = co_await OpenMainComputerSetup();
-        db::Recordset &main = *opened;
+        engine::Recordset *opened = co_await OpenMainComputerSetup();
+        engine::Recordset &main = *opened;
         if (editFirstRow(main)) {
             copies.ComputerSetupCalender = qint16(numberOf(main, "ComputerSetupCalender"));
             copies.MasterCalenderTCPIP = text::trimBlanks(form_.address);
@@ -174,7 +174,7 @@ QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
             copies.ShowMasterServer = 0;
             copies.MasterCalenderTCPIP.clear();
             copies.RemoteTCPIPPassword.clear();
-            copies.AutoLoginPassword = QLatin1String(dbaccess::kBlankPassword);
+            copies.AutoLoginPassword = QLatin1String(db::kBlankPassword);
             main.addNew();
         }
         if (copies.ComputerSetupCalender == 0) {
@@ -224,8 +224,8 @@ QCoro::Task<> ComputerSetupEditor::Option2_Click()
 
 QCoro::Task<> ComputerSetupEditor::storeRole(int role, bool refreshAll)
 {
-    dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
-    co_await storeInMainRow([&](db::Recordset &main) {
+    db::ComputerSetupSettings &copies = db::computerSetup();
+    co_await storeInMainRow([&](engine::Recordset &main) {
         setNumber(main, "ComputerSetupCalender", role);
         copies.ComputerSetupCalender = qint16(role);
         copies.ClosingCalender = numberOf(main, "ClosingCalender");
@@ -242,8 +242,8 @@ QCoro::Task<> ComputerSetupEditor::storeRole(int role, bool refreshAll)
 
 QCoro::Task<> ComputerSetupEditor::StoreRoleInLocalSetup()
 {
-    const dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
-    co_await storeInLocalRow([&](db::Recordset &local) {
+    const db::ComputerSetupSettings &copies = db::computerSetup();
+    co_await storeInLocalRow([&](engine::Recordset &local) {
         setNumber(local, "ComputerSetupCalender", copies.ComputerSetupCalender);
         setText(local, "MasterCalenderTCPIP", form_.address);
         setNumber(local, "ClosingCalender", copies.ClosingCalender);
@@ -255,24 +255,24 @@ QCoro::Task<> ComputerSetupEditor::StoreRoleInLocalSetup()
 
 QCoro::Task<> ComputerSetupEditor::addressLeft()
 {
-    co_await storeInMainRow([&](db::Recordset &main) {
-        dbaccess::computerSetup().MasterCalenderTCPIP = storedText(form_.address);
+    co_await storeInMainRow([&](engine::Recordset &main) {
+        db::computerSetup().MasterCalenderTCPIP = storedText(form_.address);
         setText(main, "MasterCalenderTCPIP", form_.address);
     });
 }
 
 QCoro::Task<> ComputerSetupEditor::loginPasswordLeft()
 {
-    co_await storeInMainRow([&](db::Recordset &main) {
-        dbaccess::computerSetup().MasterCalenderTCPIP = text::trimBlanks(form_.address);
+    co_await storeInMainRow([&](engine::Recordset &main) {
+        db::computerSetup().MasterCalenderTCPIP = text::trimBlanks(form_.address);
         main.setValue(QStringLiteral("RemoteTCPIPPassword"), text::trimBlanks(form_.loginPassword) + QLatin1Char(' '));
     });
 }
 
 QCoro::Task<> ComputerSetupEditor::locationLeft()
 {
-    co_await storeInMainRow([&](db::Recordset &main) {
-        dbaccess::computerSetup().LocationName = storedText(form_.location);
+    co_await storeInMainRow([&](engine::Recordset &main) {
+        db::computerSetup().LocationName = storedText(form_.location);
         if (main.fieldIndex(QStringLiteral("LocationName")) >= 0)
             setText(main, "LocationName", form_.location);
     });
@@ -296,28 +296,28 @@ QCoro::Task<> ComputerSetupEditor::setBypass(bool ticked)
 
 QCoro::Task<> ComputerSetupEditor::weeklyClosingClicked()
 {
-    co_await storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](engine::Recordset &main) {
         setNumber(main, "ClosingCalender", form_.weeklyClosing ? kMonthlyClosing + 1 : kMonthlyClosing);
     });
 }
 
 QString ComputerSetupEditor::keptLoginPassword() const
 {
-    return dbaccess::storedLoginPassword(dbaccess::LoginPassword(), form_.bypass);
+    return db::storedLoginPassword(db::LoginPassword(), form_.bypass);
 }
 
 QCoro::Task<> ComputerSetupEditor::bypassClicked()
 {
-    dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
+    db::ComputerSetupSettings &copies = db::computerSetup();
     const int bypass = form_.bypass ? 1 : 0;
     const QString kept = keptLoginPassword();
     copies.ShowMasterServer = qint16(bypass);
     copies.AutoLoginPassword = kept;
-    co_await storeInMainRow([&](db::Recordset &main) {
+    co_await storeInMainRow([&](engine::Recordset &main) {
         setNumber(main, "ShowMasterServer", bypass);
         setText(main, "AutoLoginPassword", kept);
     });
-    co_await storeInLocalRow([&](db::Recordset &local) {
+    co_await storeInLocalRow([&](engine::Recordset &local) {
         setNumber(local, "ShowMasterServer", bypass);
         setText(local, "AutoLoginPassword", kept);
     });
@@ -325,11 +325,11 @@ QCoro::Task<> ComputerSetupEditor::bypassClicked()
 
 QCoro::Task<> ComputerSetupEditor::SaveComputerSetup()
 {
-    dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
+    db::ComputerSetupSettings &copies = db::computerSetup();
     const QString kept = keptLoginPassword();
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        db::Recordset *opened = co_await OpenMainComputerSetup();
-        db::Recordset &main = *opened;
+        engine::Recordset *opened = co_await OpenMainComputerSetup();
+        engine::Recordset &main = *opened;
         editOrAddRow(main);
         setText(main, "MasterCalenderTCPIP", form_.address);
         setText(main, "RemoteTCPIPPassword", form_.loginPassword);
@@ -350,7 +350,7 @@ QCoro::Task<> ComputerSetupEditor::SaveComputerSetup()
 QCoro::Task<> ComputerSetupEditor::SaveLocalComputerSetup()
 {
     const QString kept = keptLoginPassword();
-    co_await storeInLocalRow([&](db::Recordset &local) {
+    co_await storeInLocalRow([&](engine::Recordset &local) {
         setText(local, "MasterCalenderTCPIP", form_.address);
         setText(local, "RemoteTCPIPPassword", form_.loginPassword);
         setNumber(local, "ModuleOfInfoCenter", form_.module);

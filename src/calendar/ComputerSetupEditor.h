@@ -2,7 +2,7 @@
 // info-center's address and module, the link password, the closing mode, the
 // log-in bypass and the location name. They live in the one-row
 // `ComputerSetup` table twice, the main row in MainZOTA and the local row in
-// MainLocalZOTA, and in the program's set-up copies (dbaccess::computerSetup()).
+// MainLocalZOTA, and in the program's set-up copies (db::computerSetup()).
 //
 // The window keeps form() equal to its boxes and calls the handler of the box
 // the operator has just left or clicked; each handler stores at once, as the

@@ -10,7 +10,7 @@
 
 #include "net/Delivery.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 
 #include <QDebug>
 
@@ -23,20 +23,20 @@ namespace {
 // MainZOTA as the connection's slot holds it for the exchange; the next open
 // in the slot replaces it.
 struct CalendarSlotDatabase {
-    dbaccess::DatabasePtr database;
+    db::DatabasePtr database;
 };
 
 } // namespace
 
 std::optional<std::vector<OutgoingMessage>> connectionMapMessages(net::Connection &connection)
 {
-    dbaccess::DatabasePtr &held = connection.slotState<CalendarSlotDatabase>().database;
-    const dbaccess::ReplacedHandle replaced{std::exchange(held, nullptr)};
+    db::DatabasePtr &held = connection.slotState<CalendarSlotDatabase>().database;
+    const db::ReplacedHandle replaced{std::exchange(held, nullptr)};
     std::optional<std::vector<ConnectionMapRow>> moduleMap;
     std::optional<std::vector<RegistrationRow>> registrations;
     try {
-        held = openMainFamilyFile(dbaccess::databasePath(dbaccess::DbFile::Main),
-                                  QLatin1String(dbaccess::kMainZotaWorkspace));
+        held = openMainFamilyFile(db::databasePath(db::DbFile::Main),
+                                  QLatin1String(db::kMainZotaWorkspace));
         moduleMap = readConnectionMap(*held);
         registrations = readRegistrations(*held);
     } catch (const std::exception &error) {

@@ -6,9 +6,9 @@
 
 #include "db/Openers.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 #include "platform/os/SystemCalls.h"
 
 namespace cc::calendar {
@@ -17,31 +17,31 @@ namespace {
 
 const QString kTable = QLatin1String(kCurrentDateParameterTable);
 
-void writeRow(db::Recordset &set, const DateParameterRow &p)
+void writeRow(engine::Recordset &set, const DateParameterRow &p)
 {
     writeWeekColumns(set, WeekRow{p.startDate, p.endDate, p.closingReport, p.localPeriodWeek, p.localPeriodMonth,
                                   p.internationalWeek});
 }
 
-DateParameterRow readRow(const db::Recordset &set)
+DateParameterRow readRow(const engine::Recordset &set)
 {
     return CalendarPosition::fromRow(readWeekColumns(set));
 }
 
 } // namespace
 
-QCoro::Task<dbaccess::RecordsetPtr> OpenDateParameter()
+QCoro::Task<db::RecordsetPtr> OpenDateParameter()
 {
-    co_await dbaccess::OpenFileInventory();
-    db::Database &db = *dbaccess::programDatabases().GlobalCurrentDatabase;
+    co_await db::OpenFileInventory();
+    engine::Database &db = *db::programDatabases().GlobalCurrentDatabase;
     if (!db.tableExists(kTable))
         createCalendarTable(db, currentDateParameterLayout(), kTable);
-    co_return db.openRecordset(kTable, db::RecordsetType::Table);
+    co_return db.openRecordset(kTable, engine::RecordsetType::Table);
 }
 
 QCoro::Task<DateParameterRow> LoadCurrentDateParameter()
 {
-    const dbaccess::RecordsetPtr set = co_await OpenDateParameter();
+    const db::RecordsetPtr set = co_await OpenDateParameter();
     const std::optional<DateParameterRow> missing =
         missingDateParameterRow(!set->eof(), platform::ProgramClock::today());
     if (missing) {
@@ -58,7 +58,7 @@ QCoro::Task<DateParameterRow> LoadCurrentDateParameter()
 
 QCoro::Task<> SaveCurrentDateParameter(DateParameterRow position)
 {
-    const dbaccess::RecordsetPtr set = co_await OpenDateParameter();
+    const db::RecordsetPtr set = co_await OpenDateParameter();
     if (set->eof())
         set->addNew();
     else

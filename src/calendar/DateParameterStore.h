@@ -15,8 +15,8 @@ namespace cc::calendar {
 // `OpenDateParameter`: the current database open in the program's
 // GlobalCurrentDatabase handle (its opener's box and DatabaseOpenError when it
 // does not open, the box awaited) and the table open, made first when it is
-// missing. A failure to make the table reaches the caller as db::DbError.
-[[nodiscard]] QCoro::Task<dbaccess::RecordsetPtr> OpenDateParameter();
+// missing. A failure to make the table reaches the caller as engine::DbError.
+[[nodiscard]] QCoro::Task<db::RecordsetPtr> OpenDateParameter();
 
 // `LoadCurrentDateParameter`: adds the row of a table without one (both dates
 // the program's today, every number 0) and answers the row as stored.

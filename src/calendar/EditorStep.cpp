@@ -2,7 +2,7 @@
 
 #include "db/OpenFailure.h"
 
-#include "platform/db/DbError.h"
+#include "platform/engine/DbError.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDebug>
@@ -15,10 +15,10 @@ QCoro::Task<bool> runEditorStep(QCoro::Task<> step)
     try {
         co_await step;
         co_return true;
-    } catch (const dbaccess::DatabaseOpenError &error) {
+    } catch (const db::DatabaseOpenError &error) {
         qWarning().noquote() << QStringLiteral("Calendar window: %1 failed: %2").arg(error.opener(), error.description());
         co_return false;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         failure = error.description();
     }
     co_await ui::messageBox(failure, ui::Icon::Critical);

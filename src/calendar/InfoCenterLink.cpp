@@ -58,7 +58,7 @@ struct LinkTarget {
 
 LinkTarget linkTarget(const InfoCenterLinkSettings &settings)
 {
-    const dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+    const db::ComputerSetupSettings &setup = db::computerSetup();
     LinkTarget target;
     target.address = setup.MasterCalenderTCPIP.trimmed();
     target.password = setup.RemoteTCPIPPassword;
@@ -84,7 +84,7 @@ public:
     LoginAttempt(LinkTarget target, InfoCenterLinkSettings settings)
         : m_target(std::move(target))
         , m_settings(settings)
-        , m_link(net::FrameCodec(net::MakeVersionTag(dbaccess::dataSuffix())), m_target.password)
+        , m_link(net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), m_target.password)
     {
         m_link.setGiveUpAfter(m_settings.exchange);
         QObject::connect(&m_link, &net::ClientLink::versionMismatch, &m_link, [this] { m_versionMismatch = true; });

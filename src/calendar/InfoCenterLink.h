@@ -4,7 +4,7 @@
 //
 // The main window's load (and its refresh and maintenance menus) call
 //     const LinkResult result = co_await cc::calendar::ConnectToInfoCenter();
-// which connects to the set-up's info-center address (dbaccess::computerSetup():
+// which connects to the set-up's info-center address (db::computerSetup():
 // MasterCalenderTCPIP, RemoteTCPIPPassword, ModuleOfInfoCenter) on the port the
 // link-port table gives the info-center's module, and returns once the link has
 // ended; every wait is bounded. The boxes of the link (a connection that cannot

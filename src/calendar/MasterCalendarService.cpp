@@ -31,7 +31,7 @@ std::unique_ptr<MasterCalendarService> &running()
 
 MasterCalendarService::MasterCalendarService(QObject *parent)
     : QObject(parent)
-    , m_service(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(dbaccess::dataSuffix())), QString())
+    , m_service(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), QString())
 {
     m_service.setPasswordCheck(
         [](QStringView field) { return servicePasswordMatches(field, calendarState().setup); });
@@ -57,7 +57,7 @@ void MasterCalendarService::holdWorkingDate()
 {
     const CalendarState &state = calendarState();
     const ModuleLink *own = state.links.entry(kCallsCycleModule);
-    const dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+    const db::ComputerSetupSettings &setup = db::computerSetup();
     if (!own || !own->present.has_value() || setup.ModuleOfInfoCenter != kCallsCycleModule ||
         own->address != text::trimBlanks(setup.MasterCalenderTCPIP) || !state.workingDate.isValid())
         return;

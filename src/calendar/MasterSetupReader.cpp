@@ -6,10 +6,10 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 
@@ -19,24 +19,24 @@ namespace cc::calendar {
 
 namespace {
 
-const QString kTable = QLatin1String(dbaccess::kComputerSetupTable);
+const QString kTable = QLatin1String(db::kComputerSetupTable);
 
-QString storedValue(const db::Recordset &row, const char *column)
+QString storedValue(const engine::Recordset &row, const char *column)
 {
     return row.value(QLatin1String(column)).toString();
 }
 
-int number(const db::Recordset &row, const char *column)
+int number(const engine::Recordset &row, const char *column)
 {
     return row.value(QLatin1String(column)).toInt();
 }
 
 // An older table gets `LocationName`, and its first row one blank there.
-void addLocationName(db::Database &db)
+void addLocationName(engine::Database &db)
 {
-    db::JoinedStep step(QStringLiteral("set-up location column"));
+    engine::JoinedStep step(QStringLiteral("set-up location column"));
     db.execute(QStringLiteral("Alter Table ComputerSetup Add Column LocationName Text(20);"));
-    const auto set = db.openRecordset(kTable, db::RecordsetType::Table);
+    const auto set = db.openRecordset(kTable, engine::RecordsetType::Table);
     if (!set->eof()) {
         set->edit();
         set->setValue(QStringLiteral("LocationName"), QStringLiteral(" "));
@@ -48,7 +48,7 @@ void addLocationName(db::Database &db)
 
 void refreshProgramCopies(const ComputerSetupRow &row)
 {
-    dbaccess::ComputerSetupSettings &copies = dbaccess::computerSetup();
+    db::ComputerSetupSettings &copies = db::computerSetup();
     copies.ComputerSetupCalender = qint16(row.computerSetupCalender);
     copies.MasterCalenderTCPIP = text::trimBlanks(row.masterCalenderTcpIp);
     copies.ClosingCalender = row.closingCalender;
@@ -60,11 +60,11 @@ void refreshProgramCopies(const ComputerSetupRow &row)
 
 } // namespace
 
-std::optional<ComputerSetupRow> readComputerSetupRow(db::Database &db)
+std::optional<ComputerSetupRow> readComputerSetupRow(engine::Database &db)
 {
     if (needsLocationNameColumn(int(db.tableDef(kTable).fields().size())))
         addLocationName(db);
-    const auto set = db.openRecordset(kTable, db::RecordsetType::Snapshot);
+    const auto set = db.openRecordset(kTable, engine::RecordsetType::Snapshot);
     if (set->eof())
         return std::nullopt;
     ComputerSetupRow row;
@@ -82,15 +82,15 @@ std::optional<ComputerSetupRow> readComputerSetupRow(db::Database &db)
 QCoro::Task<SetupRead> ReadMasterComputerSetup()
 {
     try {
-        co_await dbaccess::OpenMainFile();
-    } catch (const dbaccess::DatabaseOpenError &) {
+        co_await db::OpenMainFile();
+    } catch (const db::DatabaseOpenError &) {
         co_return SetupRead::FileNotOpened;
     }
     std::optional<ComputerSetupRow> row;
     bool readable = true;
     try {
-        row = readComputerSetupRow(*dbaccess::programDatabases().SetupDatabase);
-    } catch (const db::DbError &error) {
+        row = readComputerSetupRow(*db::programDatabases().SetupDatabase);
+    } catch (const engine::DbError &error) {
         qWarning().noquote() << QStringLiteral("ComputerSetup of MainZOTA: %1").arg(error.description());
         readable = false;
     }

@@ -11,7 +11,7 @@
 
 #include <optional>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -27,10 +27,10 @@ enum class SetupRead {
 
 // The first row of the set-up table of `db`, upgrading an older table; nothing
 // for an empty table. Engine failures are raised.
-std::optional<ComputerSetupRow> readComputerSetupRow(db::Database &db);
+std::optional<ComputerSetupRow> readComputerSetupRow(engine::Database &db);
 
 // Reads MainZOTA's row into calendarState().setup. A row also refreshes the
-// program's set-up copies (dbaccess::computerSetup()) of the columns it reads.
+// program's set-up copies (db::computerSetup()) of the columns it reads.
 // Without a row nothing opens the service (no built-in password). On failure
 // the mirrors keep what they held. Its boxes are awaited.
 [[nodiscard]] QCoro::Task<SetupRead> ReadMasterComputerSetup();

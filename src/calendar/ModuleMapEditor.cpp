@@ -8,9 +8,9 @@
 
 #include "db/DatabaseFiles.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 
@@ -25,7 +25,7 @@ QCoro::Task<> inform(const char *text)
     co_await ui::messageBox(QLatin1String(text), ui::Icon::Information);
 }
 
-void writeMapRow(db::Recordset &set, const ConnectionMapRow &row)
+void writeMapRow(engine::Recordset &set, const ConnectionMapRow &row)
 {
     set.setValue(QStringLiteral("TCPIP"), storedText(row.tcpIp));
     set.setValue(QStringLiteral("TCPEncript"), storedText(row.tcpEncript));
@@ -34,29 +34,29 @@ void writeMapRow(db::Recordset &set, const ConnectionMapRow &row)
 
 // `OpenComputerRegistration`: the registration table of MainZOTA, made (in
 // the window's two-column form) when missing.
-QCoro::Task<std::shared_ptr<db::Recordset>> openComputerRegistration()
+QCoro::Task<std::shared_ptr<engine::Recordset>> openComputerRegistration()
 {
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     if (!db.tableExists(kRegistrationTable))
         CreateWorkStationRegistrationTable(db);
-    co_return db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
+    co_return db.openRecordset(kRegistrationTable, engine::RecordsetType::Table);
 }
 
-QString storedName(const db::Recordset &set)
+QString storedName(const engine::Recordset &set)
 {
     return text::trimBlanks(set.value(QStringLiteral("ComputerTCPIP")).toString());
 }
 
 } // namespace
 
-void storeModuleMap(db::Database &db, const std::vector<ConnectionMapRow> &rows)
+void storeModuleMap(engine::Database &db, const std::vector<ConnectionMapRow> &rows)
 {
-    const QString table = connectionMapTableName(dbaccess::dataSuffix());
-    db::JoinedStep step(QStringLiteral("module map"));
+    const QString table = connectionMapTableName(db::dataSuffix());
+    engine::JoinedStep step(QStringLiteral("module map"));
     if (!db.tableExists(table))
         CreateConnectionMapWithoutRows(db);
-    const auto set = db.openRecordset(table, db::RecordsetType::Table);
+    const auto set = db.openRecordset(table, engine::RecordsetType::Table);
     std::size_t k = 0;
     for (; k < rows.size() && !set->eof(); ++k, set->moveNext()) {
         set->edit();
@@ -81,7 +81,7 @@ ModuleMapEditor::ModuleMapEditor() : nameBox_(QLatin1String(windowtext::kInitial
 QCoro::Task<> ModuleMapEditor::LoadModuleMap()
 {
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        db::Database *db = co_await openMainZota();
+        engine::Database *db = co_await openMainZota();
         const std::optional<std::vector<ConnectionMapRow>> rows = readConnectionMap(*db);
         if (!rows)
             co_return;
@@ -100,7 +100,7 @@ QCoro::Task<> ModuleMapEditor::SaveModuleMap()
         rows.push_back({text::trimBlanks(entry.address), text::trimBlanks(entry.password), k});
     }
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        db::Database *db = co_await openMainZota();
+        engine::Database *db = co_await openMainZota();
         storeModuleMap(*db, rows);
     }());
 }

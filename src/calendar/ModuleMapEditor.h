@@ -14,7 +14,7 @@
 #include <array>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -36,7 +36,7 @@ inline constexpr int kWorkStationNameWidth = 14;
 // made without rows, a table without rows gets twelve, and row k (in stored
 // order) takes module k's address, password and `LinkNumber` k. A table with
 // fewer rows is completed to twelve; rows beyond the twelfth are left alone.
-void storeModuleMap(db::Database &db, const std::vector<ConnectionMapRow> &rows);
+void storeModuleMap(engine::Database &db, const std::vector<ConnectionMapRow> &rows);
 
 class ModuleMapEditor {
 public:

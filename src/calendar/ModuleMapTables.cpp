@@ -8,10 +8,10 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 
 namespace cc::calendar {
@@ -20,35 +20,35 @@ namespace {
 
 QString mapTable()
 {
-    return connectionMapTableName(dbaccess::dataSuffix());
+    return connectionMapTableName(db::dataSuffix());
 }
 
 const QString kRegistrationTable = QLatin1String(kComputerRegistrationTable);
 
-QString trimmedValue(const db::Recordset &row, const char *column)
+QString trimmedValue(const engine::Recordset &row, const char *column)
 {
     return text::trimBlanks(row.value(QLatin1String(column)).toString());
 }
 
 // The rows of a table through `readRow`, as the readers above describe.
 template <class Row, class ReadRow>
-std::optional<std::vector<Row>> readRows(db::Database &db, const QString &table, ReadRow readRow)
+std::optional<std::vector<Row>> readRows(engine::Database &db, const QString &table, ReadRow readRow)
 {
     std::vector<Row> rows;
     if (!db.tableExists(table))
         return rows;
     try {
-        const auto set = db.openRecordset(table, db::RecordsetType::Snapshot);
+        const auto set = db.openRecordset(table, engine::RecordsetType::Snapshot);
         for (; !set->eof(); set->moveNext())
             rows.push_back(readRow(*set));
         set->close();
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return std::nullopt;
     }
     return rows;
 }
 
-void addMapRow(db::Recordset &set, int linkNumber)
+void addMapRow(engine::Recordset &set, int linkNumber)
 {
     set.addNew();
     set.setValue(QStringLiteral("TCPIP"), storedText({}));
@@ -59,55 +59,55 @@ void addMapRow(db::Recordset &set, int linkNumber)
 
 } // namespace
 
-std::optional<std::vector<ConnectionMapRow>> readConnectionMap(db::Database &db)
+std::optional<std::vector<ConnectionMapRow>> readConnectionMap(engine::Database &db)
 {
-    return readRows<ConnectionMapRow>(db, mapTable(), [](const db::Recordset &set) {
+    return readRows<ConnectionMapRow>(db, mapTable(), [](const engine::Recordset &set) {
         return ConnectionMapRow{trimmedValue(set, "TCPIP"), trimmedValue(set, "TCPEncript"),
                                 set.value(QStringLiteral("LinkNumber")).toInt()};
     });
 }
 
-std::optional<std::vector<RegistrationRow>> readRegistrations(db::Database &db)
+std::optional<std::vector<RegistrationRow>> readRegistrations(engine::Database &db)
 {
-    return readRows<RegistrationRow>(db, kRegistrationTable, [](const db::Recordset &set) {
+    return readRows<RegistrationRow>(db, kRegistrationTable, [](const engine::Recordset &set) {
         return RegistrationRow{trimmedValue(set, "ComputerTCPIP"), trimmedValue(set, "ComputerPassword")};
     });
 }
 
-void CreateConnectionMapTable(db::Database &db)
+void CreateConnectionMapTable(engine::Database &db)
 {
-    db::JoinedStep step(QStringLiteral("module map"));
+    engine::JoinedStep step(QStringLiteral("module map"));
     CreateConnectionMapWithoutRows(db);
-    const auto set = db.openRecordset(mapTable(), db::RecordsetType::Table);
+    const auto set = db.openRecordset(mapTable(), engine::RecordsetType::Table);
     for (const ConnectionMapRow &row : newConnectionMapRows())
         addMapRow(*set, row.linkNumber);
     set->close();
     step.done();
 }
 
-void CreateConnectionMapWithoutRows(db::Database &db)
+void CreateConnectionMapWithoutRows(engine::Database &db)
 {
     createCalendarTable(db, connectionMapLayout(), mapTable());
 }
 
-void CreateComputerRegistrationTable(db::Database &db)
+void CreateComputerRegistrationTable(engine::Database &db)
 {
     createCalendarTable(db, computerRegistrationLayout(), kRegistrationTable);
 }
 
-void CreateWorkStationRegistrationTable(db::Database &db)
+void CreateWorkStationRegistrationTable(engine::Database &db)
 {
     createCalendarTable(db, workStationRegistrationLayout(), kRegistrationTable);
 }
 
-bool storeModuleMapItem(db::Database &db, int moduleNumber, QStringView address, QStringView password)
+bool storeModuleMapItem(engine::Database &db, int moduleNumber, QStringView address, QStringView password)
 {
     if (!isModuleNumber(moduleNumber))
         return false;
-    db::JoinedStep step(QStringLiteral("module map"));
+    engine::JoinedStep step(QStringLiteral("module map"));
     if (!db.tableExists(mapTable()))
         CreateConnectionMapTable(db);
-    const auto set = db.openRecordset(mapTable(), db::RecordsetType::Table);
+    const auto set = db.openRecordset(mapTable(), engine::RecordsetType::Table);
     // A map made without rows gets them up to this module's row.
     for (int k = set->recordCount(); k <= moduleNumber; ++k)
         addMapRow(*set, k);
@@ -123,15 +123,15 @@ bool storeModuleMapItem(db::Database &db, int moduleNumber, QStringView address,
     return true;
 }
 
-bool storeRegistration(db::Database &db, QStringView name, QStringView password)
+bool storeRegistration(engine::Database &db, QStringView name, QStringView password)
 {
     const QString trimmedName = text::trimBlanks(name);
     if (trimmedName.isEmpty())
         return false;
-    db::JoinedStep step(QStringLiteral("module map"));
+    engine::JoinedStep step(QStringLiteral("module map"));
     if (!db.tableExists(kRegistrationTable))
         CreateComputerRegistrationTable(db);
-    const auto set = db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
+    const auto set = db.openRecordset(kRegistrationTable, engine::RecordsetType::Table);
     while (!set->eof() && trimmedValue(*set, "ComputerTCPIP") != trimmedName)
         set->moveNext();
     if (set->eof()) {
@@ -147,13 +147,13 @@ bool storeRegistration(db::Database &db, QStringView name, QStringView password)
     return true;
 }
 
-int removeRegistrationsNotIn(db::Database &db, const QSet<QString> &keep)
+int removeRegistrationsNotIn(engine::Database &db, const QSet<QString> &keep)
 {
     if (!db.tableExists(kRegistrationTable))
         return 0;
     int removed = 0;
-    db::JoinedStep step(QStringLiteral("module map"));
-    const auto set = db.openRecordset(kRegistrationTable, db::RecordsetType::Table);
+    engine::JoinedStep step(QStringLiteral("module map"));
+    const auto set = db.openRecordset(kRegistrationTable, engine::RecordsetType::Table);
     for (; !set->eof(); set->moveNext()) {
         if (!keep.contains(trimmedValue(*set, "ComputerTCPIP"))) {
             set->remove();
@@ -170,11 +170,11 @@ QCoro::Task<> LoadConnectionMapLinks()
     LinkTables &links = calendarState().links;
     links = LinkTables{};
     try {
-        co_await dbaccess::OpenMainFile();
-    } catch (const dbaccess::DatabaseOpenError &) {
+        co_await db::OpenMainFile();
+    } catch (const db::DatabaseOpenError &) {
         co_return;
     }
-    if (const auto rows = readConnectionMap(*dbaccess::programDatabases().SetupDatabase))
+    if (const auto rows = readConnectionMap(*db::programDatabases().SetupDatabase))
         links = LinkTables::fromConnectionMap(*rows);
 }
 

@@ -7,9 +7,9 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/MessageBox.h"
 
 #include <exception>
@@ -20,39 +20,39 @@ namespace {
 
 // ComputerSetup of SetupDatabase as SetupRecordset; made once when it cannot
 // be opened, a second failure reaches the caller.
-db::Recordset &openSetupTable()
+engine::Recordset &openSetupTable()
 {
-    dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
-    const QString table = QLatin1String(dbaccess::kComputerSetupTable);
+    db::ProgramDatabases &handles = db::programDatabases();
+    const QString table = QLatin1String(db::kComputerSetupTable);
     try {
-        handles.SetupRecordset = handles.SetupDatabase->openRecordset(table, db::RecordsetType::Table);
-    } catch (const db::DbError &) {
-        dbaccess::CreateComputerSetupTable();
-        handles.SetupRecordset = handles.SetupDatabase->openRecordset(table, db::RecordsetType::Table);
+        handles.SetupRecordset = handles.SetupDatabase->openRecordset(table, engine::RecordsetType::Table);
+    } catch (const engine::DbError &) {
+        db::CreateComputerSetupTable();
+        handles.SetupRecordset = handles.SetupDatabase->openRecordset(table, engine::RecordsetType::Table);
     }
     return *handles.SetupRecordset;
 }
 
 } // namespace
 
-QCoro::Task<db::Database *> openMainZota()
+QCoro::Task<engine::Database *> openMainZota()
 {
-    co_await dbaccess::OpenMainFile();
-    co_return dbaccess::programDatabases().SetupDatabase.get();
+    co_await db::OpenMainFile();
+    co_return db::programDatabases().SetupDatabase.get();
 }
 
-QCoro::Task<db::Recordset *> OpenMainComputerSetup()
+QCoro::Task<engine::Recordset *> OpenMainComputerSetup()
 {
     co_await openMainZota();
     co_return &openSetupTable();
 }
 
-QCoro::Task<db::Recordset *> OpenMainLocalSetup()
+QCoro::Task<engine::Recordset *> OpenMainLocalSetup()
 {
     std::exception_ptr failure;
     try {
-        dbaccess::OpenMainLocal();
-    } catch (const dbaccess::DatabaseOpenError &) {
+        db::OpenMainLocal();
+    } catch (const db::DatabaseOpenError &) {
         failure = std::current_exception();
     }
     if (failure) {

@@ -8,7 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 class Recordset;
 }
@@ -16,14 +16,14 @@ class Recordset;
 namespace cc::calendar {
 
 // `OpenMainComputerSetup`. When MainZOTA does not open, "Illegal procedure
-// encountered !" is shown and the task ends with dbaccess::DatabaseOpenError.
-[[nodiscard]] QCoro::Task<db::Recordset *> OpenMainComputerSetup();
+// encountered !" is shown and the task ends with db::DatabaseOpenError.
+[[nodiscard]] QCoro::Task<engine::Recordset *> OpenMainComputerSetup();
 
 // `OpenMainLocalSetup`: the same for MainLocalZOTA, with the local password
 // family; the main family is selected again afterwards.
-[[nodiscard]] QCoro::Task<db::Recordset *> OpenMainLocalSetup();
+[[nodiscard]] QCoro::Task<engine::Recordset *> OpenMainLocalSetup();
 
 // MainZOTA open in SetupDatabase, as `OpenMainComputerSetup` leaves it.
-[[nodiscard]] QCoro::Task<db::Database *> openMainZota();
+[[nodiscard]] QCoro::Task<engine::Database *> openMainZota();
 
 } // namespace cc::calendar

@@ -11,8 +11,8 @@
 
 #include "db/OpenFailure.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/ui/MessageBox.h"
 
@@ -86,7 +86,7 @@ QCoro::Task<RangeOutcome> CalendarEditor::acceptRange(DateRange range, int curre
             co_return RangeOutcome::Refused;
         }
         co_await AssignWeekRange(range);
-    } catch (const dbaccess::DatabaseOpenError &) {
+    } catch (const db::DatabaseOpenError &) {
         co_return RangeOutcome::Refused;  // MainZOTA did not open; its box was shown
     }
     co_return RangeOutcome::Assigned;
@@ -95,13 +95,13 @@ QCoro::Task<RangeOutcome> CalendarEditor::acceptRange(DateRange range, int curre
 QCoro::Task<bool> CalendarEditor::CheckWeekOverlap(DateRange range)
 {
     checkFlag_ = false;
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     const int week = range.calendarWeek(firstDayOfWeek_);
     try {
         const std::optional<WeekRow> row = weekRow(db, editedYearTable(), week);
         checkFlag_ = !row || row->localPeriodMonth < 1;
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         // No year table yet: no week of it has a period. It is made by the save,
         // from the work copy, and never before.
         checkFlag_ = true;
@@ -112,20 +112,20 @@ QCoro::Task<bool> CalendarEditor::CheckWeekOverlap(DateRange range)
 QCoro::Task<bool> CalendarEditor::CheckWeekContinuity(DateRange range)
 {
     checkFlag_ = false;
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     try {
         checkFlag_ = continues(db, range);
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         checkFlag_ = false;
     }
     co_return checkFlag_;
 }
 
 // The steps of `CheckWeekContinuity`: whether the range continues the week
-// before its own. A table that cannot be read raises db::DbError (the check
+// before its own. A table that cannot be read raises engine::DbError (the check
 // fails).
-bool CalendarEditor::continues(db::Database &db, const DateRange &range)
+bool CalendarEditor::continues(engine::Database &db, const DateRange &range)
 {
     QDate date = range.start;
     if (range.calendarWeek(firstDayOfWeek_) == 1 && range.calendarMonth() == 12)
@@ -152,7 +152,7 @@ bool CalendarEditor::continues(db::Database &db, const DateRange &range)
     std::optional<WeekRow> previous;
     try {
         previous = weekRow(db, workCopy, previousWeek);
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return true;
     }
     if (!previous)
@@ -190,9 +190,9 @@ QCoro::Task<> CalendarEditor::AssignWeekRange(DateRange range)
     else if (range.calendarMonth() == 12 && range.calendarWeek(firstDayOfWeek_) == 1)
         week = internationalWeekNumber(QDate(range.start.year(), 12, 31), firstDayOfWeek_);
 
-    db::Database *opened = co_await openMainZota();
+    engine::Database *opened = co_await openMainZota();
 
-    db::Database &db = *opened;
+    engine::Database &db = *opened;
     if (!weekRow(db, workCopy, week))
         co_return;
     if (periodNumber() < 1)
@@ -228,7 +228,7 @@ QCoro::Task<> CalendarEditor::closingButtonClicked(int index, DateRange chosen)
             chosenRow_ = row;
             co_await ToggleClosingWeek();
         }
-    } catch (const dbaccess::DatabaseOpenError &) {
+    } catch (const db::DatabaseOpenError &) {
         // MainZOTA did not open; its box was shown.
     }
 }
@@ -239,8 +239,8 @@ QCoro::Task<> CalendarEditor::ToggleClosingWeek()
     if (!row || !row->showsWeek())
         co_return;
     const int week = internationalWeekNumber(row->from, firstDayOfWeek_);
-    db::Database *opened = co_await openMainZota();
-    db::Database &db = *opened;
+    engine::Database *opened = co_await openMainZota();
+    engine::Database &db = *opened;
     bool closing = false;
     const bool found = editWeekRow(db, editedWorkCopy(), week, [&](WeekRow &stored) {
         stored.closingReport = stored.closingReport == 0 ? 1 : 0;

@@ -3,9 +3,9 @@
 #include "calendar/CalendarColumns.h"
 #include "calendar/CalendarFiles.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 
 namespace cc::calendar {
 
@@ -13,8 +13,8 @@ namespace {
 
 constexpr qsizetype kWorkCopyPrefix = 3;  // "tmp"
 
-std::shared_ptr<db::Recordset> openWeek(db::Database &db, const QString &table, int internationalWeek,
-                                        db::RecordsetType type)
+std::shared_ptr<engine::Recordset> openWeek(engine::Database &db, const QString &table, int internationalWeek,
+                                        engine::RecordsetType type)
 {
     return db.openRecordset(QStringLiteral("SELECT * FROM ") + bracketed(table) +
                                 QStringLiteral(" WHERE InternationalWeek = ?"),
@@ -23,9 +23,9 @@ std::shared_ptr<db::Recordset> openWeek(db::Database &db, const QString &table, 
 
 } // namespace
 
-std::optional<WeekRow> weekRow(db::Database &db, const QString &table, int internationalWeek)
+std::optional<WeekRow> weekRow(engine::Database &db, const QString &table, int internationalWeek)
 {
-    const auto set = openWeek(db, table, internationalWeek, db::RecordsetType::Snapshot);
+    const auto set = openWeek(db, table, internationalWeek, engine::RecordsetType::Snapshot);
     std::optional<WeekRow> row;
     if (!set->eof())
         row = readWeekColumns(*set);
@@ -33,11 +33,11 @@ std::optional<WeekRow> weekRow(db::Database &db, const QString &table, int inter
     return row;
 }
 
-std::vector<WeekRow> periodWeeks(db::Database &db, const QString &table, int period)
+std::vector<WeekRow> periodWeeks(engine::Database &db, const QString &table, int period)
 {
     const auto set = db.openRecordset(QStringLiteral("SELECT * FROM ") + bracketed(table) +
                                           QStringLiteral(" WHERE LocalPeriodMonth = ? ORDER BY InternationalWeek"),
-                                      db::RecordsetType::Snapshot, {period});
+                                      engine::RecordsetType::Snapshot, {period});
     std::vector<WeekRow> rows;
     for (; !set->eof(); set->moveNext())
         rows.push_back(readWeekColumns(*set));
@@ -45,20 +45,20 @@ std::vector<WeekRow> periodWeeks(db::Database &db, const QString &table, int per
     return rows;
 }
 
-int committedPeriod(db::Database &db, const QString &yearTable, int internationalWeek)
+int committedPeriod(engine::Database &db, const QString &yearTable, int internationalWeek)
 {
     try {
         const std::optional<WeekRow> row = weekRow(db, yearTable, internationalWeek);
         return row ? row->localPeriodMonth : 0;
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return 0;
     }
 }
 
-bool editWeekRow(db::Database &db, const QString &table, int internationalWeek,
+bool editWeekRow(engine::Database &db, const QString &table, int internationalWeek,
                  const std::function<void(WeekRow &)> &change)
 {
-    const auto set = openWeek(db, table, internationalWeek, db::RecordsetType::Dynaset);
+    const auto set = openWeek(db, table, internationalWeek, engine::RecordsetType::Dynaset);
     if (set->eof()) {
         set->close();
         return false;

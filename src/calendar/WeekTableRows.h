@@ -11,26 +11,26 @@
 #include <optional>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
 namespace cc::calendar {
 
 // The first stored row with the week number; nothing when there is none.
-// A table that cannot be read raises db::DbError.
-std::optional<WeekRow> weekRow(db::Database &db, const QString &table, int internationalWeek);
+// A table that cannot be read raises engine::DbError.
+std::optional<WeekRow> weekRow(engine::Database &db, const QString &table, int internationalWeek);
 
-// The rows of a period in week-number order. db::DbError when unreadable.
-std::vector<WeekRow> periodWeeks(db::Database &db, const QString &table, int period);
+// The rows of a period in week-number order. engine::DbError when unreadable.
+std::vector<WeekRow> periodWeeks(engine::Database &db, const QString &table, int period);
 
 // The period the year table gives a week: `LocalPeriodMonth` of its row with
 // that week number; 0 when there is no such row or the table cannot be read.
-int committedPeriod(db::Database &db, const QString &yearTable, int internationalWeek);
+int committedPeriod(engine::Database &db, const QString &yearTable, int internationalWeek);
 
 // Changes the first stored row with the week number; false (nothing written)
-// when there is none. db::DbError when the table cannot be read or written.
-bool editWeekRow(db::Database &db, const QString &table, int internationalWeek,
+// when there is none. engine::DbError when the table cannot be read or written.
+bool editWeekRow(engine::Database &db, const QString &table, int internationalWeek,
                  const std::function<void(WeekRow &)> &change);
 
 // An unassigned week: both dates `date`, no period, not closing.

@@ -4,10 +4,10 @@
 #include "calendar/CalendarTableCreation.h"
 #include "calendar/CalendarTables.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QRegularExpression>
 
@@ -23,12 +23,12 @@ std::optional<int> yearOfTableName(const QString &name)
     return match.captured(1).toInt();
 }
 
-std::optional<std::vector<WeekRow>> readWeekRows(db::Database &db, const QString &table)
+std::optional<std::vector<WeekRow>> readWeekRows(engine::Database &db, const QString &table)
 {
-    std::shared_ptr<db::Recordset> set;
+    std::shared_ptr<engine::Recordset> set;
     try {
-        set = db.openRecordset(table, db::RecordsetType::Snapshot);
-    } catch (const db::DbError &) {
+        set = db.openRecordset(table, engine::RecordsetType::Snapshot);
+    } catch (const engine::DbError &) {
         return std::nullopt;
     }
     std::vector<WeekRow> rows;
@@ -38,7 +38,7 @@ std::optional<std::vector<WeekRow>> readWeekRows(db::Database &db, const QString
     return rows;
 }
 
-YearCalendars readYearCalendars(db::Database &db)
+YearCalendars readYearCalendars(engine::Database &db)
 {
     YearCalendars calendars;
     for (const QString &name : db.tableNames()) {
@@ -51,22 +51,22 @@ YearCalendars readYearCalendars(db::Database &db)
     return calendars;
 }
 
-void CreateYearTable(db::Database &db, const QString &name)
+void CreateYearTable(engine::Database &db, const QString &name)
 {
     createCalendarTable(db, yearTableLayout(), name);
 }
 
-void EnsureYearTable(db::Database &db, int year)
+void EnsureYearTable(engine::Database &db, int year)
 {
     const QString name = yearTableName(year);
     if (!db.tableExists(name))
         CreateYearTable(db, name);
 }
 
-void appendWeekRows(db::Database &db, const QString &table, const std::vector<WeekRow> &rows)
+void appendWeekRows(engine::Database &db, const QString &table, const std::vector<WeekRow> &rows)
 {
-    db::JoinedStep step(QStringLiteral("calendar weeks"));
-    const auto set = db.openRecordset(table, db::RecordsetType::Table);
+    engine::JoinedStep step(QStringLiteral("calendar weeks"));
+    const auto set = db.openRecordset(table, engine::RecordsetType::Table);
     for (const WeekRow &row : rows) {
         set->addNew();
         writeWeekColumns(*set, row);

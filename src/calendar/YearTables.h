@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -22,19 +22,19 @@ std::optional<int> yearOfTableName(const QString &name);
 
 // The rows of a year table or work copy in stored order; nothing when the
 // table cannot be opened.
-std::optional<std::vector<WeekRow>> readWeekRows(db::Database &db, const QString &table);
+std::optional<std::vector<WeekRow>> readWeekRows(engine::Database &db, const QString &table);
 
 // Every year table of the file that can be read, by year.
-YearCalendars readYearCalendars(db::Database &db);
+YearCalendars readYearCalendars(engine::Database &db);
 
 // `CreateYearTable`: the table with the year layout (year table or work copy);
 // a failure, such as an existing table, reaches the caller.
-void CreateYearTable(db::Database &db, const QString &name);
+void CreateYearTable(engine::Database &db, const QString &name);
 
 // `EnsureYearTable`: creates the year table of `year` unless the file holds it.
-void EnsureYearTable(db::Database &db, int year);
+void EnsureYearTable(engine::Database &db, int year);
 
 // Adds the rows to the table, in order, as one transaction.
-void appendWeekRows(db::Database &db, const QString &table, const std::vector<WeekRow> &rows);
+void appendWeekRows(engine::Database &db, const QString &table, const std::vector<WeekRow> &rows);
 
 } // namespace cc::calendar

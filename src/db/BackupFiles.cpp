@@ -7,7 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -100,4 +100,4 @@ QList<FileReplacement> restoreReplacements(const BackupRole &role, const QString
     return replacements;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 struct BackupRole {
     bool workStation = false;
@@ -53,4 +53,4 @@ QList<FileReplacement> backupCopies(const BackupRole &role, const QString &backu
 QList<FileReplacement> restoreReplacements(const BackupRole &role, const QString &backupFolder,
                                            const QStringList &dataFiles);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -130,4 +130,4 @@ bool backupLogIsFull(const QString &path)
     return header.size() == kBackupLogRecordSize && readCount(header) >= kBackupLogCapacity;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

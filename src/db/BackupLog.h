@@ -19,7 +19,7 @@
 
 #include <optional>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 inline constexpr int kBackupLogRecordSize = 256;
 inline constexpr auto kBackupLogTitle = "ZUK(R)-BackUpRestore";
@@ -47,4 +47,4 @@ bool appendBackupLogEntry(const QString &path, const BackupLogEntry &entry, cons
 // True when the log at path holds kBackupLogCapacity entries.
 bool backupLogIsFull(const QString &path);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

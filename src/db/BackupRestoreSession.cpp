@@ -7,16 +7,16 @@
 #include "db/MaintenanceFiles.h"
 #include "db/ServicesGate.h"
 
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -59,8 +59,8 @@ QCoro::Task<bool> servicesClosedOrRefuse()
 void closeDefaultWorkspace()
 {
     try {
-        cc::db::Engine::instance().defaultWorkspace()->close();
-    } catch (const cc::db::DbError &) {
+        cc::engine::Engine::instance().defaultWorkspace()->close();
+    } catch (const cc::engine::DbError &) {
     }
 }
 
@@ -332,4 +332,4 @@ QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
     co_return true;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

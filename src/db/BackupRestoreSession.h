@@ -19,7 +19,7 @@
 
 #include <functional>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 enum class BackupMode { BackUp, Restore };
 
@@ -104,4 +104,4 @@ private:
     BackupRestoreState state_;
 };
 
-} // namespace cc::dbaccess
+} // namespace cc::db

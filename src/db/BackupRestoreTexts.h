@@ -2,7 +2,7 @@
 // messages of its operations.
 #pragma once
 
-namespace cc::dbaccess::backuptext {
+namespace cc::db::backuptext {
 
 inline constexpr auto kWindowCaption = "BackUp and Restore Facility by ZUK(R) - System";
 inline constexpr auto kBackUpOption = "Back Up";
@@ -54,4 +54,4 @@ inline constexpr auto kRestoreFinished = "Restore is successfully finished.";
 inline constexpr auto kDriveUnavailable = "Unable to Access Drive A:\r\nRetry ?";
 inline constexpr auto kDriveUnavailableTitle = "Trenmor(R) - Server";
 
-} // namespace cc::dbaccess::backuptext
+} // namespace cc::db::backuptext

@@ -8,13 +8,13 @@
 #include "db/PasswordFamilies.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
 #include "platform/settings/Settings.h"
 
 #include <QDir>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode)
 {
@@ -30,8 +30,8 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     // A compacted copy left by an interrupted compaction would refuse the new one.
     deleteFileQuietly(working);
     try {
-        cc::db::Engine::instance().compactDatabase(path, working, password, password);
-    } catch (const cc::db::DbError &) {
+        cc::engine::Engine::instance().compactDatabase(path, working, password, password);
+    } catch (const cc::engine::DbError &) {
         deleteFileQuietly(working);
         throw;
     }
@@ -55,4 +55,4 @@ void CompactCurrentAndHistoryDatabases()
         compact(databaseBaseName(DbFile::History, year) + suffix, cc::platform::kLocalFamilyMode);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

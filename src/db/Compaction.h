@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // `CompactDatabaseFile`: folder is a sub-folder of the program folder (made
 // when missing), fileName the file's name with extension, mode the data-guard
@@ -21,4 +21,4 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
 // caller has closed every connection and database first.
 void CompactCurrentAndHistoryDatabases();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -6,34 +6,34 @@
 #include "db/PasswordFamilies.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
-using cc::db::DbError;
+using cc::engine::DbError;
 
 // Passes of ReadLocalComputerSetup that may make the table again.
 constexpr int kTableRepairs = 2;
 
-QString text(const cc::db::Recordset &row, const char *column)
+QString text(const cc::engine::Recordset &row, const char *column)
 {
     return cc::text::trimBlanks(row.value(QLatin1String(column)).toString());
 }
 
-qint16 integer(const cc::db::Recordset &row, const char *column)
+qint16 integer(const cc::engine::Recordset &row, const char *column)
 {
     return qint16(row.value(QLatin1String(column)).toInt());
 }
 
 // The row of a new local database, and the copies set to the same values.
-void addDefaultRow(cc::db::Recordset &table, ComputerSetupSettings &setup)
+void addDefaultRow(cc::engine::Recordset &table, ComputerSetupSettings &setup)
 {
     setup.ComputerSetupCalender = 0;
     setup.MasterCalenderTCPIP = QString();
@@ -61,7 +61,7 @@ void addDefaultRow(cc::db::Recordset &table, ComputerSetupSettings &setup)
     table.close();
 }
 
-void readRow(cc::db::Recordset &table, ComputerSetupSettings &setup)
+void readRow(cc::engine::Recordset &table, ComputerSetupSettings &setup)
 {
     table.moveFirst();
     setup.ComputerSetupCalender = integer(table, "ComputerSetupCalender");
@@ -84,9 +84,9 @@ QCoro::Task<RecordsetPtr> openSetupTable()
         std::optional<DbError> locked;
         try {
             co_return handles.SetupDatabase->openRecordset(QLatin1String(kComputerSetupTable),
-                                                           cc::db::RecordsetType::Table);
+                                                           cc::engine::RecordsetType::Table);
         } catch (const DbError &error) {
-            if (error.number() == cc::db::err::TableLockedByUser)
+            if (error.number() == cc::engine::err::TableLockedByUser)
                 locked = error;
             else if (repairs >= kTableRepairs)
                 throw;
@@ -129,7 +129,7 @@ QStringList computerSetupTableSql()
 
 void CreateComputerSetupTable()
 {
-    cc::db::JoinedStep step(QStringLiteral("set-up table"));
+    cc::engine::JoinedStep step(QStringLiteral("set-up table"));
     for (const QString &statement : computerSetupTableSql())
         programDatabases().SetupDatabase->execute(statement);
     step.done();
@@ -162,4 +162,4 @@ QString storedLoginPassword(const QString &password, bool bypassOn)
     return bypassOn && !password.isEmpty() ? password : QLatin1String(kBlankPassword);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

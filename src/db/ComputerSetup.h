@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // Program-wide copies of the columns ReadLocalComputerSetup reads, under the
 // columns' names. Other parts of the program refresh them.
@@ -60,4 +60,4 @@ void OpenMainLocal();
 QString storedLoginPassword(const QString &password, bool bypassOn);
 inline constexpr auto kBlankPassword = " ";
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -1,6 +1,6 @@
 #include "db/CurrentPeriod.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -27,4 +27,4 @@ QString currentPeriodYear()
     return currentPeriod().periodCode.left(4);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 struct CurrentPeriod {
     QString periodCode;    // the current period code; empty when none is known
@@ -21,4 +21,4 @@ CurrentPeriod currentPeriod();
 // The first four characters of the current period code.
 QString currentPeriodYear();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

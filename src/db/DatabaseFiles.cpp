@@ -6,7 +6,7 @@
 
 #include <QDir>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 QString dataSuffix()
 {
@@ -61,4 +61,4 @@ bool isLocalFamilyFile(DbFile file)
     return file == DbFile::MainLocal || file == DbFile::History;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -13,7 +13,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 enum class DbFile {
     Main,       // MainZOTA: the installation's set-up database
@@ -48,4 +48,4 @@ void MakeDataFolder();
 // True for the files whose family is the local one (MainLocalZOTA, history).
 bool isLocalFamilyFile(DbFile file);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -1,9 +1,9 @@
 #include "db/DatabaseHandles.h"
 
 #include "net/Connection.h"
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 SlotDatabases &slotDatabases(cc::net::Connection &connection)
 {
@@ -27,4 +27,4 @@ void retireHandle(DatabasePtr handle)
     handle->close();
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

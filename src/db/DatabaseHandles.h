@@ -15,7 +15,7 @@
 #include <memory>
 #include <utility>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 class Recordset;
 }
@@ -24,10 +24,10 @@ namespace cc::net {
 class Connection;
 }
 
-namespace cc::dbaccess {
+namespace cc::db {
 
-using DatabasePtr = std::shared_ptr<cc::db::Database>;
-using RecordsetPtr = std::shared_ptr<cc::db::Recordset>;
+using DatabasePtr = std::shared_ptr<cc::engine::Database>;
+using RecordsetPtr = std::shared_ptr<cc::engine::Recordset>;
 
 struct SlotDatabases {
     // Client-module connections.
@@ -75,4 +75,4 @@ struct ReplacedHandle {
     ~ReplacedHandle() { retireHandle(std::move(handle)); }
 };
 
-} // namespace cc::dbaccess
+} // namespace cc::db

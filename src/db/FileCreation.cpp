@@ -1,25 +1,25 @@
 #include "db/FileCreation.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 
 #include <QFileInfo>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 void CreateDatabaseIfMissing(const QString &path, PasswordFamily family)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
     try {
-        const auto created = cc::db::Engine::instance().defaultWorkspace()->createDatabase(
+        const auto created = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
             path, creationConnectText(creationPassword(family)));
         created->close();
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         // The open that follows fails and reports it.
     }
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // `CreateDatabaseIfMissing`: creates `path` when no file is there. A file that
 // exists is never touched, whatever its password; every failure (no folder, no
@@ -14,4 +14,4 @@ namespace cc::dbaccess {
 // again at once; other handles of workspace 0 are left alone.
 void CreateDatabaseIfMissing(const QString &path, PasswordFamily family);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

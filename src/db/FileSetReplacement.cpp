@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -149,4 +149,4 @@ void finishInterruptedReplacement()
     deleteFileQuietly(replacementJournalPath());
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

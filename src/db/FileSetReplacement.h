@@ -16,7 +16,7 @@
 #include <QList>
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 struct FileReplacement {
     QString source;
@@ -36,4 +36,4 @@ QString replacementJournalPath();
 // are deleted. Does nothing when there is no journal.
 void finishInterruptedReplacement();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -11,19 +11,19 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
-using cc::db::DbError;
+using cc::engine::DbError;
 
 MaintenanceProgress &progressWindow()
 {
@@ -117,7 +117,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     deleteFileQuietly(target);
     cc::platform::setDataGuardMode(mode);
 
-    cc::db::Engine &engine = cc::db::Engine::instance();
+    cc::engine::Engine &engine = cc::engine::Engine::instance();
     ClosingWorkspace workspace(engine.createWorkspace(QStringLiteral("ConvertData35To36")));
     auto leaveAsItWas = [&](const QString &why) {
         workspace.close();
@@ -143,7 +143,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
                 if (failures > kCopyFailureLimit) {
                     leaveAsItWas(QStringLiteral("the table %1 cannot be copied").arg(tables[position]));
                     co_await cc::ui::messageBox(QLatin1String(kConversionBlocked), cc::ui::Icon::Critical);
-                    throw DatabaseOpenError(QStringLiteral("ConvertData35To36"), cc::db::err::FileInUse,
+                    throw DatabaseOpenError(QStringLiteral("ConvertData35To36"), cc::engine::err::FileInUse,
                                             QLatin1String(kConversionBlocked), true);
                 }
                 try {
@@ -181,4 +181,4 @@ QCoro::Task<> ConvertServerDatabasesIfOld()
     co_await probeAndConvert(serverFilesToProbe(computerSetup().ComputerSetupCalender));
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

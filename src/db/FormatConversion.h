@@ -21,7 +21,7 @@
 
 #include <functional>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // The progress window that long operations show (`MultiMessage` with its
 // caption and progress bar). The main window installs its own; without one
@@ -74,4 +74,4 @@ inline constexpr int kCopyFailureLimit = 1000;
 // Reads the role from computerSetup().
 [[nodiscard]] QCoro::Task<> ConvertServerDatabasesIfOld();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

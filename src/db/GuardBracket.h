@@ -6,7 +6,7 @@
 
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 class GuardBracket {
 public:
@@ -19,4 +19,4 @@ private:
     QString path_;
 };
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -9,18 +9,18 @@
 #include "db/TableCopy.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
-using cc::db::Database;
+using cc::engine::Database;
 
-bool hasIndexNamed(const cc::db::TableDef &def, const QString &name)
+bool hasIndexNamed(const cc::engine::TableDef &def, const QString &name)
 {
-    for (const cc::db::IndexDef &index : def.indexes()) {
+    for (const cc::engine::IndexDef &index : def.indexes()) {
         if (index.name == name)
             return true;
     }
@@ -36,7 +36,7 @@ void repairTable(Database &db, const QString &table, const QList<RepairEntry> &e
         if (hasIndexNamed(db.tableDef(table), entry.marker))
             return;
         for (const RepairIndex &index : entry.indexes)
-            db.createIndex(table, cc::db::IndexDef{index.name, index.column});
+            db.createIndex(table, cc::engine::IndexDef{index.name, index.column});
     }
 }
 
@@ -49,7 +49,7 @@ void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue
     const QString suffix = dataSuffix();
     const QString fullPath = path + QLatin1Char('.') + suffix;
 
-    ClosingWorkspace workspace(cc::db::Engine::instance().createWorkspace(QStringLiteral("Test")));
+    ClosingWorkspace workspace(cc::engine::Engine::instance().createWorkspace(QStringLiteral("Test")));
     std::shared_ptr<Database> db;
     QStringList tables;
     try {
@@ -59,7 +59,7 @@ void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue
             db = workspace->openDatabase(fullPath, false, false, openConnectText(openPassword(passwordFamily)));
         }
         tables = db->tableNames();
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         return; // wrong password, damaged or held file: the caller goes on
     }
 
@@ -69,7 +69,7 @@ void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue
             continue;
         try {
             repairTable(*db, table, entries, suffix);
-        } catch (const cc::db::DbError &) {
+        } catch (const cc::engine::DbError &) {
             // The engine refused an index of this table; the others are still due.
         }
     }
@@ -90,4 +90,4 @@ void RepairIndexesHistory(const QString &path, qint16 family)
     repairIndexes(path, family, RepairCatalogue::History);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -21,7 +21,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 struct RepairIndex {
     QString name;
@@ -62,4 +62,4 @@ void RepairIndexesHistory(const QString &path, qint16 family);
 // The walk itself, for any catalogue.
 void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

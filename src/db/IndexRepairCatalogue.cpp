@@ -7,7 +7,7 @@
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -131,4 +131,4 @@ bool entryReaches(const RepairEntry &entry, const QString &table, const QString 
     return true;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

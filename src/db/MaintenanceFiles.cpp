@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -177,4 +177,4 @@ void replaceWithWorkingFile(const QString &original, const QString &working)
     }
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

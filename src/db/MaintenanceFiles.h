@@ -16,7 +16,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // --- Working names --------------------------------------------------------
 
@@ -89,4 +89,4 @@ void copyToStaged(const QString &from, const QString &to);
 // FileStepError is thrown.
 void replaceWithWorkingFile(const QString &original, const QString &working);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -9,7 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -84,4 +84,4 @@ QStringList RecoverMaintenanceLeftovers()
     return done;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

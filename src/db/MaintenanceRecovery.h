@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // `RecoverMaintenanceLeftovers`: in the program folder and its data folder,
 //  - an interrupted restore is finished (see FileSetReplacement.h);
@@ -18,4 +18,4 @@ namespace cc::dbaccess {
 // Returns the names of the files deleted or renamed (for the log).
 QStringList RecoverMaintenanceLeftovers();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -1,10 +1,10 @@
 #include "db/OpenFailure.h"
 
-#include "platform/db/DbError.h"
+#include "platform/engine/DbError.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 DatabaseOpenError::DatabaseOpenError(QString opener, int number, QString description, bool programEndAsked)
     : std::runtime_error("The database cannot be opened."),
@@ -45,8 +45,8 @@ int openRetryLimit()
 QCoro::Task<> ShowDatabasePasswordMismatch()
 {
     co_await cc::ui::messageBox(failureBoxText(FailureBox::PasswordMismatch), cc::ui::Icon::Critical);
-    throw DatabaseOpenError(QStringLiteral("ShowDatabasePasswordMismatch"), cc::db::err::NotValidPassword,
-                            cc::db::errorDescription(cc::db::err::NotValidPassword), true);
+    throw DatabaseOpenError(QStringLiteral("ShowDatabasePasswordMismatch"), cc::engine::err::NotValidPassword,
+                            cc::engine::errorDescription(cc::engine::err::NotValidPassword), true);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -13,7 +13,7 @@
 
 #include <stdexcept>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 class DatabaseOpenError : public std::runtime_error {
 public:
@@ -55,4 +55,4 @@ int openRetryLimit();
 // DatabaseOpenError with programEndAsked (it never ends otherwise).
 [[nodiscard]] QCoro::Task<> ShowDatabasePasswordMismatch();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -7,24 +7,24 @@
 #include "db/WorkspaceRegistry.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 #include "platform/ui/MessageBox.h"
 
 #include <optional>
 #include <utility>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
-using cc::db::DbError;
-using cc::db::Workspace;
+using cc::engine::DbError;
+using cc::engine::Workspace;
 
 struct Failure {
-    int number = cc::db::err::Generic;
+    int number = cc::engine::err::Generic;
     QString description;
 };
 
@@ -32,9 +32,9 @@ std::shared_ptr<Workspace> workspaceOf(SlotWorkspace which, SlotDatabases *slot,
 {
     WorkspaceRegistry &registry = WorkspaceRegistry::instance();
     if (which != SlotWorkspace::Default && !slot)
-        cc::db::raise(cc::db::err::ObjectInvalid);
+        cc::engine::raise(cc::engine::err::ObjectInvalid);
     switch (which) {
-    case SlotWorkspace::Default: return cc::db::Engine::instance().defaultWorkspace();
+    case SlotWorkspace::Default: return cc::engine::Engine::instance().defaultWorkspace();
     case SlotWorkspace::Depot:
         UseWorkspaceDepot(*slot, name);
         return registry.at(slot->DepoWorkspacePos);
@@ -54,7 +54,7 @@ std::shared_ptr<Workspace> prepare(const OpenerRow &row, SlotDatabases *slot, co
     const PasswordFamily family = familyOf(row.file);
     try {
         if (path.isEmpty())
-            cc::db::raise(cc::db::err::InvalidPath, databaseBaseName(row.file));
+            cc::engine::raise(cc::engine::err::InvalidPath, databaseBaseName(row.file));
         if (row.makesFolder)
             MakeDataFolder();
         cc::platform::setDataGuardMode(dataGuardModeOf(family));
@@ -87,7 +87,7 @@ std::optional<Failure> attemptOpen(const OpenerRow &row, DatabasePtr &target, Sl
     } catch (const DbError &error) {
         return Failure{error.number(), error.description()};
     } catch (const std::exception &error) {
-        return Failure{cc::db::err::Generic, QString::fromLocal8Bit(error.what())};
+        return Failure{cc::engine::err::Generic, QString::fromLocal8Bit(error.what())};
     }
 }
 
@@ -153,4 +153,4 @@ void runOpenPatternWithoutBox(const OpenerRow &row, DatabasePtr &target, SlotDat
         fail(row, *failure);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

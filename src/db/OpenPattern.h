@@ -31,7 +31,7 @@
 
 #include <type_traits>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // Whose workspace a row opens in.
 enum class SlotWorkspace {
@@ -62,4 +62,4 @@ static_assert(std::is_trivially_destructible_v<OpenerRow>);
 void runOpenPatternWithoutBox(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot,
                               const QString &year = {});
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -6,7 +6,7 @@
 #include "platform/text/Padding.h"
 
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -141,4 +141,4 @@ QCoro::Task<> OpenFileHistoryTRNInternalPrice(SlotDatabases &slot)
                           slot.TrnDatabase, slot);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

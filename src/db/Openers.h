@@ -10,7 +10,7 @@
 //
 // A handler gets its slot's handles with slotDatabases(*connection), e.g.
 //     co_await OpenFileCustomerOnline(slotDatabases(*conn));
-//     cc::db::Database &db = *slotDatabases(*conn).DepoDatabase;
+//     cc::engine::Database &db = *slotDatabases(*conn).DepoDatabase;
 //
 // Current database = SvrCC/SvrSumCC, main family, workspace "DatabaseCurrent".
 // History database = SvrCC/SvTrnCC<year>, local family, workspace "DatabaseHistory";
@@ -22,7 +22,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // --- Workspace 0, program-wide handles ---
 // MainZOTA into WorkstationCheckDatabase; failure to the caller.
@@ -72,4 +72,4 @@ void OpenFileHistoryTRN(SlotDatabases &slot, const QString &year);
 [[nodiscard]] QCoro::Task<> OpenFileHistoryTRNPrice(SlotDatabases &slot);
 [[nodiscard]] QCoro::Task<> OpenFileHistoryTRNInternalPrice(SlotDatabases &slot);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

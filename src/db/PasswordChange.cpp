@@ -9,11 +9,11 @@
 #include "db/PasswordMigration.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
@@ -24,11 +24,11 @@
 #include <optional>
 #include <vector>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
-using cc::db::DbError;
+using cc::engine::DbError;
 using TableRows = QMap<QString, int>;
 
 // A main-family file while its password changes.
@@ -85,11 +85,11 @@ void removeWithJournal(const QString &path)
     deleteFileQuietly(path + QStringLiteral("-journal"));
 }
 
-TableRows rowsOf(cc::db::Database &database)
+TableRows rowsOf(cc::engine::Database &database)
 {
     TableRows rows;
     for (const QString &table : database.tableNames()) {
-        const auto set = database.openRecordset(table, cc::db::RecordsetType::Table);
+        const auto set = database.openRecordset(table, cc::engine::RecordsetType::Table);
         rows.insert(table, set->recordCount());
         set->close();
     }
@@ -97,9 +97,9 @@ TableRows rowsOf(cc::db::Database &database)
 }
 
 // Sets AutoLoginPassword in the first row of the open file's set-up table.
-void storeNewPassword(cc::db::Database &database, const QString &newLogin)
+void storeNewPassword(cc::engine::Database &database, const QString &newLogin)
 {
-    const auto table = database.openRecordset(QLatin1String(kComputerSetupTable), cc::db::RecordsetType::Table);
+    const auto table = database.openRecordset(QLatin1String(kComputerSetupTable), cc::engine::RecordsetType::Table);
     table->moveFirst();
     table->edit();
     const bool bypassOn = table->value(QStringLiteral("ShowMasterServer")).toInt() == 1;
@@ -115,7 +115,7 @@ void hold(ChangingFile &file, const QString &oldLogin)
     {
         GuardBracket bracket(file.path);
         file.middle = cc::platform::dataGuardCopies().MidFilePassword;
-        file.held = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+        file.held = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             file.path, true, false, openConnectText(mainPasswordWith(oldLogin, file.middle)));
     }
     file.rows = rowsOf(*file.held);
@@ -128,7 +128,7 @@ void makeNewFile(ChangingFile &file, const QString &oldLogin, const QString &new
     removeWithJournal(file.fresh);
     copyFileOver(file.copy, file.fresh);
     failIfAsked(PasswordChangeStep::ReKey, file.fresh);
-    const DatabasePtr fresh = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+    const DatabasePtr fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
         file.fresh, true, false, openConnectText(mainPasswordWith(oldLogin, file.middle)));
     if (file.kind == DbFile::Main)
         storeNewPassword(*fresh, newLogin);
@@ -140,7 +140,7 @@ void makeNewFile(ChangingFile &file, const QString &oldLogin, const QString &new
 void verifyNewFile(const ChangingFile &file, const QString &newLogin)
 {
     failIfAsked(PasswordChangeStep::Verify, file.fresh);
-    const DatabasePtr fresh = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+    const DatabasePtr fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
         file.fresh, false, true, openConnectText(mainPasswordWith(newLogin, file.middle)));
     const TableRows rows = rowsOf(*fresh);
     fresh->close();
@@ -168,7 +168,7 @@ void storeInLocalRow(const QString &newLogin)
 // copy (the copy stays), the new files go. A copy is never removed here.
 void putBack(std::vector<ChangingFile> &files)
 {
-    cc::db::Engine::instance().defaultWorkspace()->close();
+    cc::engine::Engine::instance().defaultWorkspace()->close();
     for (ChangingFile &file : files) {
         if (file.inPlace) {
             try {
@@ -239,7 +239,7 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     std::optional<PasswordChangeError> failed;
     QString failureText;
     try {
-        cc::db::Engine::instance().defaultWorkspace()->close();
+        cc::engine::Engine::instance().defaultWorkspace()->close();
         for (ChangingFile &file : files) {
             step = fileNameOf(file.path);
             hold(file, oldLogin);
@@ -265,7 +265,7 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     } catch (const std::exception &error) {
         putBack(files);
         const auto *dbError = dynamic_cast<const DbError *>(&error);
-        const int number = dbError ? dbError->number() : cc::db::err::Generic;
+        const int number = dbError ? dbError->number() : cc::engine::err::Generic;
         const QString description = dbError ? dbError->description() : QString::fromLocal8Bit(error.what());
         failureText = failureMessage(files, step, description);
         failed.emplace(step, number, description);
@@ -282,8 +282,8 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
         changed << fileNameOf(file.path);
     }
     setLoginPassword(newLogin);
-    cc::db::Engine::instance().defaultWorkspace()->close();
+    cc::engine::Engine::instance().defaultWorkspace()->close();
     co_return changed;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -11,7 +11,7 @@
 #include <functional>
 #include <stdexcept>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 class PasswordChangeError : public std::runtime_error {
 public:
@@ -58,4 +58,4 @@ enum class PasswordChangeStep {
 using PasswordChangeFault = std::function<bool(PasswordChangeStep step, const QString &path)>;
 void setPasswordChangeFault(PasswordChangeFault fault);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -3,7 +3,7 @@
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -71,4 +71,4 @@ QString openConnectText(const QString &password)
     return QStringLiteral(";pwd=") + password;
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -15,7 +15,7 @@
 
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 enum class PasswordFamily { Main, Local };
 
@@ -45,4 +45,4 @@ QString creationConnectText(const QString &password);
 // ";pwd=<password>"
 QString openConnectText(const QString &password);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -4,28 +4,28 @@
 
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
 bool opensShared(const QString &path, const QString &password)
 {
     try {
-        cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(password))->close();
+        cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(password))->close();
         return true;
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         return false;
     }
 }
 
 // Closes the handle however the re-key ends.
 struct ClosingHandle {
-    std::shared_ptr<cc::db::Database> database;
+    std::shared_ptr<cc::engine::Database> database;
     ~ClosingHandle()
     {
         if (database)
@@ -44,9 +44,9 @@ void MigrateDatabasePassword(const QString &path)
     const QString previous = mainPasswordWith(LoginPassword(), pieces.PreviousMidPart);
     ClosingHandle old;
     try {
-        old.database = cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, true, false,
+        old.database = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, true, false,
                                                                                    openConnectText(previous));
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         return; // neither password, or in use: the caller's open decides
     }
     old.database->changePassword(previous, current);
@@ -57,4 +57,4 @@ void installPasswordMigration()
     cc::platform::setPasswordMigrationHook(&MigrateDatabasePassword);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // `MigrateDatabasePassword`: when the file does not open with the current main
 // password (login + CurrentMidPart + login) but opens exclusively with the
@@ -19,4 +19,4 @@ void MigrateDatabasePassword(const QString &path);
 // opener of this layer makes sure it is in place.
 void installPasswordMigration();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -8,15 +8,15 @@
 #include "db/TableCopy.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
-using cc::db::Database;
-using cc::db::Workspace;
+using cc::engine::Database;
+using cc::engine::Workspace;
 
 std::shared_ptr<Database> openBracketed(Workspace &workspace, const QString &path, PasswordFamily family)
 {
@@ -38,7 +38,7 @@ void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
 {
     const PasswordFamily passwordFamily = family == kLocalFamilyFlag ? PasswordFamily::Local : PasswordFamily::Main;
     cc::platform::setDataGuardMode(dataGuardModeOf(passwordFamily));
-    cc::db::Engine &engine = cc::db::Engine::instance();
+    cc::engine::Engine &engine = cc::engine::Engine::instance();
     ClosingWorkspace test(engine.createWorkspace(QStringLiteral("Test")));
     ClosingWorkspace tast(engine.createWorkspace(QStringLiteral("Tast")));
 
@@ -58,7 +58,7 @@ void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
     try {
         sourceDb = openBracketed(*test.get(), source, passwordFamily);
         openBracketed(*tast.get(), target, passwordFamily);
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         discardTarget();
         throw;
     }
@@ -68,7 +68,7 @@ void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
             if (!isLeftOutOfRebuild(table))
                 copyTable(*sourceDb, table, target);
         }
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         discardTarget();
         return;
     } catch (const FileStepError &) {
@@ -80,4 +80,4 @@ void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
     replaceWithWorkingFile(source, target);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

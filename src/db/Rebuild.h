@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // The family flag of the rebuild and of the index repair: -1 the local family,
 // any other value the main family.
@@ -25,4 +25,4 @@ QString databasePathWithoutExtension(DbFile file, QStringView year = {});
 // file in place, is thrown (DbError, FileStepError); the file is then as it was.
 void RebuildDatabase(const QString &pathWithoutExtension, qint16 family);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -1,6 +1,6 @@
 #include "db/ServicesGate.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
@@ -22,4 +22,4 @@ bool servicesAreClosed()
     return query() && query()();
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

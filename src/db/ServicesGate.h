@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 void setServicesClosedQuery(std::function<bool()> query);
 
@@ -18,4 +18,4 @@ inline constexpr auto kServicesStillOpen =
     "BackUp and Restore need all connections and databases closed." "\r\n"
     "Please close them first (BackUp And Restore in the main menu does it).";
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -2,9 +2,9 @@
 
 #include "db/MaintenanceFiles.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 QString tableCopyStatement(const QString &table, const QString &targetPath)
 {
@@ -15,7 +15,7 @@ QString tableCopyStatement(const QString &table, const QString &targetPath)
            QStringLiteral("' FROM ") + name;
 }
 
-void copyTable(cc::db::Database &source, const QString &table, const QString &targetPath)
+void copyTable(cc::engine::Database &source, const QString &table, const QString &targetPath)
 {
     if (fileStepFails(FileStep::CopyTable, table))
         throw FileStepError(FileStep::CopyTable, QStringLiteral("copy table ") + table + QStringLiteral(": refused"));
@@ -32,4 +32,4 @@ bool isLeftOutOfRebuild(const QString &table)
     return table.startsWith(QLatin1Char('~')) || table.startsWith(QLatin1String("msys"), Qt::CaseInsensitive);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -5,18 +5,18 @@
 
 #include <QString>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 // "Select * INTO [table] IN '<target>' FROM [table]", run on the source.
 QString tableCopyStatement(const QString &table, const QString &targetPath);
 
 // Copies one table of `source` into the file `targetPath`. Throws DbError, or
 // FileStepError when a test made the CopyTable step fail.
-void copyTable(cc::db::Database &source, const QString &table, const QString &targetPath);
+void copyTable(cc::engine::Database &source, const QString &table, const QString &targetPath);
 
 // Tables a conversion leaves out: every name that contains "msys", in any
 // letter case.
@@ -25,4 +25,4 @@ bool isLeftOutOfConversion(const QString &table);
 // and names whose first four letters are "msys" in any letter case.
 bool isLeftOutOfRebuild(const QString &table);
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -2,17 +2,17 @@
 
 #include "db/DatabaseHandles.h"
 
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 namespace {
 
 constexpr int kFirstHeldPosition = 2;
 
-bool isFree(const std::shared_ptr<cc::db::Workspace> &held)
+bool isFree(const std::shared_ptr<cc::engine::Workspace> &held)
 {
     return !held || !held->isOpen();
 }
@@ -27,7 +27,7 @@ WorkspaceRegistry &WorkspaceRegistry::instance()
 
 // Puts the workspace at the first position from `from` on that holds no open
 // workspace, enlarging the list as needed.
-qint16 WorkspaceRegistry::place(const std::shared_ptr<cc::db::Workspace> &workspace, int from)
+qint16 WorkspaceRegistry::place(const std::shared_ptr<cc::engine::Workspace> &workspace, int from)
 {
     int position = std::max(from, kFirstHeldPosition);
     while (position - kFirstHeldPosition < int(list_.size()) && !isFree(list_[position - kFirstHeldPosition]))
@@ -40,7 +40,7 @@ qint16 WorkspaceRegistry::place(const std::shared_ptr<cc::db::Workspace> &worksp
 
 qint16 WorkspaceRegistry::lookup(const QString &name)
 {
-    cc::db::Engine &engine = cc::db::Engine::instance();
+    cc::engine::Engine &engine = cc::engine::Engine::instance();
     const int index = engine.indexOfWorkspace(name);
     if (index == 0)
         return 1;
@@ -60,13 +60,13 @@ qint16 WorkspaceRegistry::lookup(const QString &name)
     return position;
 }
 
-std::shared_ptr<cc::db::Workspace> WorkspaceRegistry::at(qint16 position) const
+std::shared_ptr<cc::engine::Workspace> WorkspaceRegistry::at(qint16 position) const
 {
     if (position == 1)
-        return cc::db::Engine::instance().defaultWorkspace();
+        return cc::engine::Engine::instance().defaultWorkspace();
     const int i = position - kFirstHeldPosition;
     if (i < 0 || i >= int(list_.size()) || !list_[i])
-        cc::db::raise(cc::db::err::ItemNotFound);
+        cc::engine::raise(cc::engine::err::ItemNotFound);
     return list_[i];
 }
 
@@ -98,10 +98,10 @@ void UseWorkspace(int ignored, const QString &name)
     registry.SharedWorkspacePos = registry.lookup(name);
 }
 
-std::shared_ptr<cc::db::Workspace> sharedWorkspace()
+std::shared_ptr<cc::engine::Workspace> sharedWorkspace()
 {
     WorkspaceRegistry &registry = WorkspaceRegistry::instance();
     return registry.at(registry.SharedWorkspacePos);
 }
 
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -17,11 +17,11 @@
 #include <memory>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Workspace;
 }
 
-namespace cc::dbaccess {
+namespace cc::db {
 
 struct SlotDatabases;
 
@@ -42,7 +42,7 @@ public:
     // The workspace at a position: 1 is the default workspace. Raises "item not
     // found" for a position that holds none; a closed workspace raises "object
     // invalid" when it is used.
-    std::shared_ptr<cc::db::Workspace> at(qint16 position) const;
+    std::shared_ptr<cc::engine::Workspace> at(qint16 position) const;
 
     // Number of positions `WorkspaceList` holds (the default workspace's included).
     int size() const { return int(list_.size()) + 1; }
@@ -54,10 +54,10 @@ public:
 
 private:
     WorkspaceRegistry() = default;
-    qint16 place(const std::shared_ptr<cc::db::Workspace> &workspace, int from);
+    qint16 place(const std::shared_ptr<cc::engine::Workspace> &workspace, int from);
 
     // Element i holds position i + 2.
-    std::vector<std::shared_ptr<cc::db::Workspace>> list_;
+    std::vector<std::shared_ptr<cc::engine::Workspace>> list_;
 };
 
 // The lookup, leaving the position in the slot's table of its family.
@@ -67,6 +67,6 @@ void UseWorkspaceTRN(SlotDatabases &slot, const QString &name);
 // The lookup for operations without a slot; the first argument is not used.
 void UseWorkspace(int ignored, const QString &name);
 // The workspace at SharedWorkspacePos.
-std::shared_ptr<cc::db::Workspace> sharedWorkspace();
+std::shared_ptr<cc::engine::Workspace> sharedWorkspace();
 
-} // namespace cc::dbaccess
+} // namespace cc::db

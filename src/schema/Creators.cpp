@@ -1,6 +1,6 @@
 #include "schema/Creators.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 
 namespace cc::schema {
 
@@ -8,7 +8,7 @@ namespace {
 
 // Creates the layout's table under `name`; an empty name (parts that do not fit
 // the layout's name form) is refused, naming what was asked for.
-QString make(db::Database &db, const TableLayout &layout, const QString &name, const QString &asked)
+QString make(engine::Database &db, const TableLayout &layout, const QString &name, const QString &asked)
 {
     if (name.isEmpty())
         throw TableNameRefused(asked);
@@ -16,24 +16,24 @@ QString make(db::Database &db, const TableLayout &layout, const QString &name, c
     return name;
 }
 
-QString plain(db::Database &db, const TableLayout &layout, const QString &dataSuffix)
+QString plain(engine::Database &db, const TableLayout &layout, const QString &dataSuffix)
 {
     return make(db, layout, tableName(layout, dataSuffix), QLatin1String(layout.baseName) + dataSuffix.trimmed());
 }
 
-QString perNode(db::Database &db, const TableLayout &layout, const QString &dataSuffix, const NodeCode &node)
+QString perNode(engine::Database &db, const TableLayout &layout, const QString &dataSuffix, const NodeCode &node)
 {
     return make(db, layout, tableName(layout, dataSuffix, node),
                 QLatin1String(layout.baseName) + node.code + dataSuffix.trimmed());
 }
 
-QString perYear(db::Database &db, const TableLayout &layout, const QString &dataSuffix, const Year &year)
+QString perYear(engine::Database &db, const TableLayout &layout, const QString &dataSuffix, const Year &year)
 {
     return make(db, layout, tableName(layout, dataSuffix, year),
                 QLatin1String(layout.baseName) + year.digits + dataSuffix.trimmed());
 }
 
-QString perPeriod(db::Database &db, const TableLayout &layout, const QString &dataSuffix, const YearPeriod &period)
+QString perPeriod(engine::Database &db, const TableLayout &layout, const QString &dataSuffix, const YearPeriod &period)
 {
     return make(db, layout, tableName(layout, dataSuffix, period),
                 QStringLiteral("%1 %2 %3").arg(QLatin1String(layout.baseName), period.year).arg(period.period));
@@ -41,7 +41,7 @@ QString perPeriod(db::Database &db, const TableLayout &layout, const QString &da
 
 // A table of a family that a client names by its base name: only the names of
 // that family are accepted.
-QString named(db::Database &db, const TableLayout *layout, const QString &baseName, const QString &dataSuffix)
+QString named(engine::Database &db, const TableLayout *layout, const QString &baseName, const QString &dataSuffix)
 {
     if (!layout)
         throw TableNameRefused(baseName.trimmed() + dataSuffix.trimmed());
@@ -50,37 +50,37 @@ QString named(db::Database &db, const TableLayout *layout, const QString &baseNa
 
 } // namespace
 
-QString CreateSubRouteSequenceTable(db::Database &db, const QString &dataSuffix, const NodeCode &subRoute)
+QString CreateSubRouteSequenceTable(engine::Database &db, const QString &dataSuffix, const NodeCode &subRoute)
 {
     return perNode(db, subRouteSequenceLayout(), dataSuffix, subRoute);
 }
 
-QString CreateGeographicTable(db::Database &db, const QString &baseName, const QString &dataSuffix)
+QString CreateGeographicTable(engine::Database &db, const QString &baseName, const QString &dataSuffix)
 {
     return named(db, geographyTableNamed(baseName), baseName, dataSuffix);
 }
 
-QString CreateCodeTable(db::Database &db, const QString &baseName, const QString &dataSuffix)
+QString CreateCodeTable(engine::Database &db, const QString &baseName, const QString &dataSuffix)
 {
     return named(db, codeTableNamed(baseName), baseName, dataSuffix);
 }
 
-QString CreateCustomerGroupTable(db::Database &db, const QString &dataSuffix)
+QString CreateCustomerGroupTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customerGroupLayout(), dataSuffix);
 }
 
-QString CreateDivisionTable(db::Database &db, const QString &dataSuffix)
+QString CreateDivisionTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, divisionLayout(), dataSuffix);
 }
 
-QString CreateCustomerBGTable(db::Database &db, const QString &dataSuffix)
+QString CreateCustomerBGTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customerBGLayout(), dataSuffix);
 }
 
-QString CreateManPowerLevelTable(db::Database &db, ManPowerLevel level, const QString &dataSuffix,
+QString CreateManPowerLevelTable(engine::Database &db, ManPowerLevel level, const QString &dataSuffix,
                                  const NodeCode &node)
 {
     switch (level) {
@@ -94,32 +94,32 @@ QString CreateManPowerLevelTable(db::Database &db, ManPowerLevel level, const QS
     throw TableNameRefused(node.code);
 }
 
-QString CreateManPowerTable(db::Database &db, const QString &dataSuffix)
+QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, manPowerLayout(), dataSuffix);
 }
 
-QString CreatePendingOrderTable(db::Database &db, const QString &dataSuffix)
+QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, pendingOrderLayout(), dataSuffix);
 }
 
-QString CreateCustomerTable(db::Database &db, const QString &dataSuffix)
+QString CreateCustomerTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customerLayout(), dataSuffix);
 }
 
-QString CreateCustomerMultiCreditTable(db::Database &db, const QString &dataSuffix)
+QString CreateCustomerMultiCreditTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customerMultiCreditLayout(), dataSuffix);
 }
 
-QString CreateCustomerTaxPropertiesTable(db::Database &db, const QString &dataSuffix)
+QString CreateCustomerTaxPropertiesTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customerTaxPropertiesLayout(), dataSuffix);
 }
 
-QString CreateOutletPositionTable(db::Database &db, OutletLevel level, const QString &dataSuffix,
+QString CreateOutletPositionTable(engine::Database &db, OutletLevel level, const QString &dataSuffix,
                                   const NodeCode &node)
 {
     const TableLayout &layout = outletPositionLayout(level);
@@ -128,57 +128,57 @@ QString CreateOutletPositionTable(db::Database &db, OutletLevel level, const QSt
     return perNode(db, layout, dataSuffix, node);
 }
 
-QString CreateRecordCard(db::Database &db, const QString &dataSuffix, const Year &year)
+QString CreateRecordCard(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, salesRecordCardLayout(), dataSuffix, year);
 }
 
-QString CreateRecordCardSPVCall(db::Database &db, const QString &dataSuffix, const Year &year)
+QString CreateRecordCardSPVCall(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, spvCallsRecordCardLayout(), dataSuffix, year);
 }
 
-QString CreateRecordCardMKTAudit(db::Database &db, const QString &dataSuffix, const Year &year)
+QString CreateRecordCardMKTAudit(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, mktAuditRecordCardLayout(), dataSuffix, year);
 }
 
-QString CreateOneMinuteReportTable(db::Database &db, const QString &dataSuffix, const Year &year)
+QString CreateOneMinuteReportTable(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, oneMinuteReportLayout(), dataSuffix, year);
 }
 
-QString CreateOneMinuteProgressReportTable(db::Database &db, const QString &dataSuffix, const Year &year)
+QString CreateOneMinuteProgressReportTable(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, oneMinuteProgressReportLayout(), dataSuffix, year);
 }
 
-QString CreateSellingOutPriceRecord(db::Database &db, const QString &dataSuffix)
+QString CreateSellingOutPriceRecord(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, productSellingOutPriceLayout(), dataSuffix);
 }
 
-QString CreateCustomerLoyalty(db::Database &db, const QString &dataSuffix)
+QString CreateCustomerLoyalty(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customersLoyaltyLayout(), dataSuffix);
 }
 
-QString CreateTotalCallsRecord(db::Database &db, const QString &dataSuffix)
+QString CreateTotalCallsRecord(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, totalCallsLayout(), dataSuffix);
 }
 
-QString CreateCustomerMonthlyCardTable(db::Database &db, const QString &dataSuffix, const YearPeriod &period)
+QString CreateCustomerMonthlyCardTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period)
 {
     return perPeriod(db, customerMonthlyCardLayout(), dataSuffix, period);
 }
 
-QString CreateProductProfitabilityTable(db::Database &db, const QString &dataSuffix, const YearPeriod &period)
+QString CreateProductProfitabilityTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period)
 {
     return perPeriod(db, productProfitabilityLayout(), dataSuffix, period);
 }
 
-QString CreateSalesTrendYearTable(db::Database &db, const QString &dataSuffix, const Year &year)
+QString CreateSalesTrendYearTable(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, salesTrendYearLayout(), dataSuffix, year);
 }

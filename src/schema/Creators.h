@@ -3,7 +3,7 @@
 // every column and index (see TableCreation.h). Each takes the open database the
 // table belongs in and the parts of the name, and returns the name it created.
 //
-// Failures reach the caller: db::DbError when the table exists already or the
+// Failures reach the caller: engine::DbError when the table exists already or the
 // database cannot be written, TableNameRefused when the parts do not make a
 // name of this system (a node code with quotes or brackets, a year that is not
 // four digits, a code-table or geography name a client sent that is not one of
@@ -16,7 +16,7 @@
 
 #include <QString>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -25,46 +25,46 @@ namespace cc::schema {
 // --- Current database: master data -------------------------------------------
 
 // "SubRouteSequence" + sub-route code + suffix.
-QString CreateSubRouteSequenceTable(db::Database &db, const QString &dataSuffix, const NodeCode &subRoute);
+QString CreateSubRouteSequenceTable(engine::Database &db, const QString &dataSuffix, const NodeCode &subRoute);
 // A geography level named by its base name ("ServerGeographicArea", ...), as a
 // client's "@@APPENDGeography@@" or "@@ADDGeography@@" request names it.
-QString CreateGeographicTable(db::Database &db, const QString &baseName, const QString &dataSuffix);
+QString CreateGeographicTable(engine::Database &db, const QString &baseName, const QString &dataSuffix);
 // A code table named by its base name ("ServerMasterPriceType", ...), as a
 // client's "@@APPENDPriceType@@", "@@ADDPriceType@@" or internal twin names it.
-QString CreateCodeTable(db::Database &db, const QString &baseName, const QString &dataSuffix);
-QString CreateCustomerGroupTable(db::Database &db, const QString &dataSuffix);
-QString CreateDivisionTable(db::Database &db, const QString &dataSuffix);
-QString CreateCustomerBGTable(db::Database &db, const QString &dataSuffix);
+QString CreateCodeTable(engine::Database &db, const QString &baseName, const QString &dataSuffix);
+QString CreateCustomerGroupTable(engine::Database &db, const QString &dataSuffix);
+QString CreateDivisionTable(engine::Database &db, const QString &dataSuffix);
+QString CreateCustomerBGTable(engine::Database &db, const QString &dataSuffix);
 
 enum class ManPowerLevel { Level1Executive, Level2, Level3 };
 // The executives' table has no node code; the level-2 and level-3 tables one
 // per node code.
-QString CreateManPowerLevelTable(db::Database &db, ManPowerLevel level, const QString &dataSuffix,
+QString CreateManPowerLevelTable(engine::Database &db, ManPowerLevel level, const QString &dataSuffix,
                                  const NodeCode &node = {});
-QString CreateManPowerTable(db::Database &db, const QString &dataSuffix);
+QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix);
 
 // --- Current database: pending orders, customers, outlet positions -----------
 
-QString CreatePendingOrderTable(db::Database &db, const QString &dataSuffix);
-QString CreateCustomerTable(db::Database &db, const QString &dataSuffix);
-QString CreateCustomerMultiCreditTable(db::Database &db, const QString &dataSuffix);
-QString CreateCustomerTaxPropertiesTable(db::Database &db, const QString &dataSuffix);
+QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix);
+QString CreateCustomerTable(engine::Database &db, const QString &dataSuffix);
+QString CreateCustomerMultiCreditTable(engine::Database &db, const QString &dataSuffix);
+QString CreateCustomerTaxPropertiesTable(engine::Database &db, const QString &dataSuffix);
 // The company-wide level (LevelExecutive) takes no node code; every other level does.
-QString CreateOutletPositionTable(db::Database &db, OutletLevel level, const QString &dataSuffix,
+QString CreateOutletPositionTable(engine::Database &db, OutletLevel level, const QString &dataSuffix,
                                   const NodeCode &node = {});
 
 // --- History database of a year -----------------------------------------------
 
-QString CreateRecordCard(db::Database &db, const QString &dataSuffix, const Year &year);
-QString CreateRecordCardSPVCall(db::Database &db, const QString &dataSuffix, const Year &year);
-QString CreateRecordCardMKTAudit(db::Database &db, const QString &dataSuffix, const Year &year);
-QString CreateOneMinuteReportTable(db::Database &db, const QString &dataSuffix, const Year &year);
-QString CreateOneMinuteProgressReportTable(db::Database &db, const QString &dataSuffix, const Year &year);
-QString CreateSellingOutPriceRecord(db::Database &db, const QString &dataSuffix);
-QString CreateCustomerLoyalty(db::Database &db, const QString &dataSuffix);
-QString CreateTotalCallsRecord(db::Database &db, const QString &dataSuffix);
-QString CreateCustomerMonthlyCardTable(db::Database &db, const QString &dataSuffix, const YearPeriod &period);
-QString CreateProductProfitabilityTable(db::Database &db, const QString &dataSuffix, const YearPeriod &period);
-QString CreateSalesTrendYearTable(db::Database &db, const QString &dataSuffix, const Year &year);
+QString CreateRecordCard(engine::Database &db, const QString &dataSuffix, const Year &year);
+QString CreateRecordCardSPVCall(engine::Database &db, const QString &dataSuffix, const Year &year);
+QString CreateRecordCardMKTAudit(engine::Database &db, const QString &dataSuffix, const Year &year);
+QString CreateOneMinuteReportTable(engine::Database &db, const QString &dataSuffix, const Year &year);
+QString CreateOneMinuteProgressReportTable(engine::Database &db, const QString &dataSuffix, const Year &year);
+QString CreateSellingOutPriceRecord(engine::Database &db, const QString &dataSuffix);
+QString CreateCustomerLoyalty(engine::Database &db, const QString &dataSuffix);
+QString CreateTotalCallsRecord(engine::Database &db, const QString &dataSuffix);
+QString CreateCustomerMonthlyCardTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period);
+QString CreateProductProfitabilityTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period);
+QString CreateSalesTrendYearTable(engine::Database &db, const QString &dataSuffix, const Year &year);
 
 } // namespace cc::schema

@@ -1,8 +1,8 @@
 #include "schema/DefaultPass.h"
 #include "schema/QuotedName.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/text/Numbers.h"
 
 #include <cmath>
@@ -13,13 +13,13 @@ namespace {
 
 using Kind = DefaultValue::Kind;
 
-QVariant numberFor(double number, db::FieldType type)
+QVariant numberFor(double number, engine::FieldType type)
 {
     switch (type) {
-    case db::FieldType::Integer:
-    case db::FieldType::Long:
+    case engine::FieldType::Integer:
+    case engine::FieldType::Long:
         return qlonglong(std::llround(number));
-    case db::FieldType::Text:
+    case engine::FieldType::Text:
         return QString::number(number);
     default:
         return number;
@@ -28,7 +28,7 @@ QVariant numberFor(double number, db::FieldType type)
 
 // The value of a default for a column of `type`; `itemCode` is the row's
 // trimmed Code, used by the principal-code default only.
-QVariant valueOf(const DefaultValue &value, db::FieldType type, const UpgradeContext &context,
+QVariant valueOf(const DefaultValue &value, engine::FieldType type, const UpgradeContext &context,
                  const QString &itemCode = {})
 {
     switch (value.kind) {
@@ -50,16 +50,16 @@ QVariant valueOf(const DefaultValue &value, db::FieldType type, const UpgradeCon
     return {};
 }
 
-db::FieldType typeOf(const db::TableDef &def, const char *column)
+engine::FieldType typeOf(const engine::TableDef &def, const char *column)
 {
-    const db::FieldDef *field = def.field(QLatin1String(column));
+    const engine::FieldDef *field = def.field(QLatin1String(column));
     if (!field)
-        db::raise(db::err::ItemNotFound, QLatin1String(column));
+        engine::raise(engine::err::ItemNotFound, QLatin1String(column));
     return field->type;
 }
 
 // Sets the defaults on the row being edited.
-void setOnRow(db::Recordset &set, const db::TableDef &def, const std::vector<DefaultValue> &defaults,
+void setOnRow(engine::Recordset &set, const engine::TableDef &def, const std::vector<DefaultValue> &defaults,
               const UpgradeContext &context)
 {
     const QString itemCode = set.fieldIndex(QStringLiteral("Code")) >= 0
@@ -73,7 +73,7 @@ void setOnRow(db::Recordset &set, const db::TableDef &def, const std::vector<Def
     }
 }
 
-void writeRow(db::Recordset &set, const db::TableDef &def, const std::vector<DefaultValue> &defaults,
+void writeRow(engine::Recordset &set, const engine::TableDef &def, const std::vector<DefaultValue> &defaults,
               const UpgradeContext &context)
 {
     set.edit();
@@ -83,15 +83,15 @@ void writeRow(db::Recordset &set, const db::TableDef &def, const std::vector<Def
 
 } // namespace
 
-void writeDefaults(db::Database &db, const QString &table, DefaultRows rows,
+void writeDefaults(engine::Database &db, const QString &table, DefaultRows rows,
                    const std::vector<DefaultValue> &defaults, const UpgradeContext &context)
 {
     if (rows == DefaultRows::None || defaults.empty())
         return;
-    const db::TableDef def = db.tableDef(table);
+    const engine::TableDef def = db.tableDef(table);
 
     if (rows == DefaultRows::FirstRow) {
-        auto set = db.openRecordset(table, db::RecordsetType::Table);
+        auto set = db.openRecordset(table, engine::RecordsetType::Table);
         if (set->recordCount() > 0) {
             set->moveFirst();
             writeRow(*set, def, defaults, context);
@@ -116,7 +116,7 @@ void writeDefaults(db::Database &db, const QString &table, DefaultRows rows,
     }
     if (perRow.empty())
         return;
-    auto set = db.openRecordset(table, db::RecordsetType::Table);
+    auto set = db.openRecordset(table, engine::RecordsetType::Table);
     for (; !set->eof(); set->moveNext())
         writeRow(*set, def, perRow, context);
     set->close();

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -15,8 +15,8 @@ namespace cc::schema::detail {
 
 // Writes the defaults into every row or into the first row (in stored order)
 // of `table`; a table without rows gets nothing. Each value goes only where the
-// cell is null unless the default says Always. Failures raise db::DbError.
-void writeDefaults(db::Database &db, const QString &table, DefaultRows rows,
+// cell is null unless the default says Always. Failures raise engine::DbError.
+void writeDefaults(engine::Database &db, const QString &table, DefaultRows rows,
                    const std::vector<DefaultValue> &defaults, const UpgradeContext &context);
 
 } // namespace cc::schema::detail

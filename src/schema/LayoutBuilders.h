@@ -6,12 +6,12 @@
 
 namespace cc::schema::build {
 
-inline ColumnLayout text(const char *name, int size) { return {name, db::FieldType::Text, size}; }
-inline ColumnLayout integer(const char *name) { return {name, db::FieldType::Integer}; }
-inline ColumnLayout longInt(const char *name) { return {name, db::FieldType::Long}; }
-inline ColumnLayout single(const char *name) { return {name, db::FieldType::Single}; }
-inline ColumnLayout dbl(const char *name) { return {name, db::FieldType::Double}; }
-inline ColumnLayout date(const char *name) { return {name, db::FieldType::Date}; }
+inline ColumnLayout text(const char *name, int size) { return {name, engine::FieldType::Text, size}; }
+inline ColumnLayout integer(const char *name) { return {name, engine::FieldType::Integer}; }
+inline ColumnLayout longInt(const char *name) { return {name, engine::FieldType::Long}; }
+inline ColumnLayout single(const char *name) { return {name, engine::FieldType::Single}; }
+inline ColumnLayout dbl(const char *name) { return {name, engine::FieldType::Double}; }
+inline ColumnLayout date(const char *name) { return {name, engine::FieldType::Date}; }
 
 // An ordinary index: neither primary nor unique.
 inline IndexLayout index(const char *name, const char *column) { return {name, column}; }

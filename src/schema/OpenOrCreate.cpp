@@ -1,20 +1,20 @@
 #include "schema/OpenOrCreate.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 
 namespace cc::schema {
 
 namespace {
 
 // Opens `source`; nullptr when the table is missing. Other failures pass.
-std::shared_ptr<db::Recordset> tryOpen(db::Database &db, const QString &source, db::RecordsetType type,
+std::shared_ptr<engine::Recordset> tryOpen(engine::Database &db, const QString &source, engine::RecordsetType type,
                                        const QVariantList &params)
 {
     try {
         return db.openRecordset(source, type, params);
-    } catch (const db::DbError &error) {
-        if (!db::isMissingTable(error))
+    } catch (const engine::DbError &error) {
+        if (!engine::isMissingTable(error))
             throw;
     }
     return nullptr;
@@ -22,14 +22,14 @@ std::shared_ptr<db::Recordset> tryOpen(db::Database &db, const QString &source, 
 
 } // namespace
 
-std::shared_ptr<db::Recordset> openCreatingTable(db::Database &db, const QString &source, const TableMaker &make,
-                                                 db::RecordsetType type, const QVariantList &params)
+std::shared_ptr<engine::Recordset> openCreatingTable(engine::Database &db, const QString &source, const TableMaker &make,
+                                                 engine::RecordsetType type, const QVariantList &params)
 {
     return openForLookUp(db, source, true, make, type, params);
 }
 
-std::shared_ptr<db::Recordset> openForLookUp(db::Database &db, const QString &source, bool editFlag,
-                                             const TableMaker &make, db::RecordsetType type,
+std::shared_ptr<engine::Recordset> openForLookUp(engine::Database &db, const QString &source, bool editFlag,
+                                             const TableMaker &make, engine::RecordsetType type,
                                              const QVariantList &params)
 {
     if (auto set = tryOpen(db, source, type, params))

@@ -4,7 +4,7 @@
 // the creator or of the second open, reaches the caller unchanged, so a table
 // that cannot be made is never retried without end.
 //
-//   auto set = openCreatingTable(*db, name, [&](db::Database &d) { CreateManPowerTable(d, suffix); });
+//   auto set = openCreatingTable(*db, name, [&](engine::Database &d) { CreateManPowerTable(d, suffix); });
 //
 // The look-ups that answer "not found" for a missing table create it only when
 // the connection's edit flag is set (an append prefix before the find):
@@ -13,7 +13,7 @@
 //   if (!set) ... answer not found ...
 #pragma once
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 
 #include <QString>
 #include <QVariantList>
@@ -21,26 +21,26 @@
 #include <functional>
 #include <memory>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
 namespace cc::schema {
 
 // Makes the missing table on the database given (one of the creators).
-using TableMaker = std::function<void(db::Database &)>;
+using TableMaker = std::function<void(engine::Database &)>;
 
 // Opens `source` (a table name or an SQL text); a missing table is made by
 // `make` and the open tried once more.
-std::shared_ptr<db::Recordset> openCreatingTable(db::Database &db, const QString &source, const TableMaker &make,
-                                                 db::RecordsetType type = db::RecordsetType::Default,
+std::shared_ptr<engine::Recordset> openCreatingTable(engine::Database &db, const QString &source, const TableMaker &make,
+                                                 engine::RecordsetType type = engine::RecordsetType::Default,
                                                  const QVariantList &params = {});
 
 // The same for a look-up: when the table is missing and `editFlag` is not set,
 // nothing is created and the answer is nullptr (the look-up's not-found path).
-std::shared_ptr<db::Recordset> openForLookUp(db::Database &db, const QString &source, bool editFlag,
+std::shared_ptr<engine::Recordset> openForLookUp(engine::Database &db, const QString &source, bool editFlag,
                                              const TableMaker &make,
-                                             db::RecordsetType type = db::RecordsetType::Default,
+                                             engine::RecordsetType type = engine::RecordsetType::Default,
                                              const QVariantList &params = {});
 
 } // namespace cc::schema

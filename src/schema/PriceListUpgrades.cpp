@@ -52,7 +52,7 @@ const TableRebuild &priceListRebuild()
         .table = otherTable(kPriceList),
         .opener = Opener::PriceListOnline,
         .probePosition = 3,
-        .requiredType = db::FieldType::Double,
+        .requiredType = engine::FieldType::Double,
         .twinTail = "1",
         .creator = "CreateServerMasterPriceList",
     };

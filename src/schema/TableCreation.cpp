@@ -1,6 +1,6 @@
 #include "schema/TableCreation.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 
 namespace cc::schema {
 
@@ -10,17 +10,17 @@ TableNameRefused::TableNameRefused(const QString &name)
 {
 }
 
-db::TableDef tableDefOf(const TableLayout &layout, const QString &name)
+engine::TableDef tableDefOf(const TableLayout &layout, const QString &name)
 {
-    db::TableDef def(name);
+    engine::TableDef def(name);
     for (const ColumnLayout &column : layout.columns)
-        def.addField(QLatin1String(column.name), column.type, column.type == db::FieldType::Text ? column.size : 0);
+        def.addField(QLatin1String(column.name), column.type, column.type == engine::FieldType::Text ? column.size : 0);
     for (const IndexLayout &index : layout.indexes)
         def.addIndex(QLatin1String(index.name), QLatin1String(index.column), index.primary, index.unique);
     return def;
 }
 
-void createTable(db::Database &db, const TableLayout &layout, const QString &name)
+void createTable(engine::Database &db, const TableLayout &layout, const QString &name)
 {
     if (name.trimmed().isEmpty())
         throw TableNameRefused(name);

@@ -5,13 +5,13 @@
 
 #include "schema/TableLayout.h"
 
-#include "platform/db/TableDef.h"
+#include "platform/engine/TableDef.h"
 
 #include <QString>
 
 #include <stdexcept>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -30,12 +30,12 @@ private:
 };
 
 // The table definition of a layout under the given stored name.
-db::TableDef tableDefOf(const TableLayout &layout, const QString &name);
+engine::TableDef tableDefOf(const TableLayout &layout, const QString &name);
 
 // Creates the table `name` with the layout's columns and indexes, all in one
 // step: a failure (a table of that name exists, the database is read-only)
-// leaves the file as it was and reaches the caller as db::DbError. An empty
+// leaves the file as it was and reaches the caller as engine::DbError. An empty
 // name raises TableNameRefused.
-void createTable(db::Database &db, const TableLayout &layout, const QString &name);
+void createTable(engine::Database &db, const TableLayout &layout, const QString &name);
 
 } // namespace cc::schema

@@ -3,7 +3,7 @@
 // first use, index repair and column upgrades all read these declarations.
 #pragma once
 
-#include "platform/db/FieldType.h"
+#include "platform/engine/FieldType.h"
 
 #include <QString>
 #include <vector>
@@ -12,7 +12,7 @@ namespace cc::schema {
 
 struct ColumnLayout {
     const char *name;
-    db::FieldType type;
+    engine::FieldType type;
     int size = 0;  // characters, for Text columns only
 };
 

@@ -3,16 +3,16 @@
 #include "schema/TableCreation.h"
 #include "schema/UpgradeRunner.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/WriteStep.h"
 
 namespace cc::schema {
 
 namespace {
 
 // The column the rebuild tests: by name, or by its 1-based stored position.
-const db::FieldDef *probeOf(const db::TableDef &def, const TableRebuild &rebuild)
+const engine::FieldDef *probeOf(const engine::TableDef &def, const TableRebuild &rebuild)
 {
     if (rebuild.probeColumn)
         return def.field(QLatin1String(rebuild.probeColumn));
@@ -22,7 +22,7 @@ const db::FieldDef *probeOf(const db::TableDef &def, const TableRebuild &rebuild
     return &def.fields()[at];
 }
 
-bool isCurrent(const db::FieldDef &probe, const TableRebuild &rebuild)
+bool isCurrent(const engine::FieldDef &probe, const TableRebuild &rebuild)
 {
     if (rebuild.requiredSize != 0 && probe.size != rebuild.requiredSize)
         return false;
@@ -38,20 +38,20 @@ QString newTableName(const TableRebuild &rebuild, const QString &oldName, const 
 
 } // namespace
 
-TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const UpgradeContext &context,
+TableResult runRebuild(engine::Database &db, const TableRebuild &rebuild, const UpgradeContext &context,
                        const TableMakerByName &makeNew)
 {
     const QString name = rebuild.table.name(context.dataSuffix, context.nameParts(rebuild.table.nameSource));
     TableResult result(QLatin1String(rebuild.name), name);
-    db::TableDef def;
+    engine::TableDef def;
     try {
         if (name.isEmpty() || !db.isOpen() || !db.tableExists(name))
             return result;
         def = db.tableDef(name);
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return result;
     }
-    const db::FieldDef *probe = probeOf(def, rebuild);
+    const engine::FieldDef *probe = probeOf(def, rebuild);
     if (!probe) {
         result.outcome = TableOutcome::Failed;
         result.detail = QStringLiteral("The table has no column to test.");
@@ -65,7 +65,7 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
     TableMakerByName make = makeNew;
     if (!make && rebuild.table.layout) {
         const TableLayout *layout = rebuild.table.layout;
-        make = [layout](db::Database &d, const QString &newName) { createTable(d, *layout, newName); };
+        make = [layout](engine::Database &d, const QString &newName) { createTable(d, *layout, newName); };
     }
     if (!make) {
         result.outcome = TableOutcome::Skipped;
@@ -75,22 +75,22 @@ TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const Upgr
 
     const QString newName = newTableName(rebuild, def.name(), context);
     try {
-        db::JoinedStep step(QStringLiteral("table rebuild"));
+        engine::JoinedStep step(QStringLiteral("table rebuild"));
         if (db.tableExists(newName))
             db.execute(QStringLiteral("DROP TABLE ") + quotedName(newName));
         make(db, newName);
         // Rows are copied column by column of the same name; a column of the
         // old table that the new one lacks would be lost, so it stops the rebuild.
-        const db::TableDef made = db.tableDef(newName);
-        for (const db::FieldDef &field : def.fields())
+        const engine::TableDef made = db.tableDef(newName);
+        for (const engine::FieldDef &field : def.fields())
             if (!made.hasField(field.name))
-                db::raise(db::err::UnknownInsertField, field.name);
+                engine::raise(engine::err::UnknownInsertField, field.name);
         db.execute(QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedName(newName), quotedName(def.name())));
         db.execute(QStringLiteral("DROP TABLE ") + quotedName(def.name()));
         db.renameTable(newName, def.name());
         step.done();
         result.outcome = TableOutcome::Upgraded;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         result.outcome = TableOutcome::Failed;
         result.detail = error.description();
     } catch (const TableNameRefused &error) {

@@ -159,7 +159,7 @@ struct TableRebuild {
     const char *probeColumn = nullptr;
     int probePosition = 0;
     int requiredSize = 0;
-    std::optional<db::FieldType> requiredType{};
+    std::optional<engine::FieldType> requiredType{};
     const char *twinBaseName = nullptr;
     const char *twinTail = nullptr;
     const char *creator = nullptr;  // the procedure that makes the twin

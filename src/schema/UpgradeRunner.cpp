@@ -2,9 +2,9 @@
 
 #include "schema/DefaultPass.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/WriteStep.h"
 
 #include <optional>
 
@@ -29,27 +29,27 @@ NameParts UpgradeContext::nameParts(NameSource source) const
 
 namespace {
 
-bool alreadyThere(const db::DbError &error)
+bool alreadyThere(const engine::DbError &error)
 {
-    return error.number() == db::err::FieldDefinedTwice || error.number() == db::err::FieldExists;
+    return error.number() == engine::err::FieldDefinedTwice || error.number() == engine::err::FieldExists;
 }
 
 // The table's definition; nothing when the table (or a usable database) is not there.
-std::optional<db::TableDef> definitionOf(db::Database &db, const QString &table)
+std::optional<engine::TableDef> definitionOf(engine::Database &db, const QString &table)
 {
     if (table.isEmpty() || !db.isOpen())
         return std::nullopt;
     try {
         return db.tableDef(table);
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         return std::nullopt;
     }
 }
 
-bool hasMarker(const db::TableDef &def, const char *marker)
+bool hasMarker(const engine::TableDef &def, const char *marker)
 {
     const QString wanted = QString::fromLatin1(marker);
-    for (const db::FieldDef &field : def.fields())
+    for (const engine::FieldDef &field : def.fields())
         if (field.name.toLower() == wanted)
             return true;
     return false;
@@ -57,7 +57,7 @@ bool hasMarker(const db::TableDef &def, const char *marker)
 
 } // namespace
 
-MarkerState markerState(db::Database &db, const QString &table, const char *marker)
+MarkerState markerState(engine::Database &db, const QString &table, const char *marker)
 {
     const auto def = definitionOf(db, table);
     if (!def)
@@ -70,17 +70,17 @@ namespace {
 // Adds each index that the table does not have; one that cannot be added
 // (its column is missing, the engine refuses it) is left out and the next one
 // is still tried. True when at least one was added.
-bool addIndexes(db::Database &db, const QString &table, const std::vector<IndexLayout> &indexes)
+bool addIndexes(engine::Database &db, const QString &table, const std::vector<IndexLayout> &indexes)
 {
     bool added = false;
     for (const IndexLayout &index : indexes) {
         try {
             if (db.tableDef(table).hasIndex(QLatin1String(index.name)))
                 continue;
-            db.createIndex(table, db::IndexDef{QLatin1String(index.name), QLatin1String(index.column), true,
+            db.createIndex(table, engine::IndexDef{QLatin1String(index.name), QLatin1String(index.column), true,
                                                index.primary, index.unique});
             added = true;
-        } catch (const db::DbError &) {
+        } catch (const engine::DbError &) {
             // left out; the index repair reports indexes that are still missing
         }
     }
@@ -93,11 +93,11 @@ template <class Work>
 TableResult upgradedInOneStep(TableResult result, Work work)
 {
     try {
-        db::JoinedStep step(QStringLiteral("structure upgrade"));
+        engine::JoinedStep step(QStringLiteral("structure upgrade"));
         work();
         step.done();
         result.outcome = TableOutcome::Upgraded;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         result.outcome = TableOutcome::Failed;
         result.detail = error.description();
     }
@@ -105,7 +105,7 @@ TableResult upgradedInOneStep(TableResult result, Work work)
 }
 
 // The marker pattern on one table, in one transaction.
-TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const QString &table,
+TableResult addColumns(engine::Database &db, const StructureUpgrade &upgrade, const QString &table,
                        const UpgradeContext &context)
 {
     TableResult result(QLatin1String(upgrade.name), table);
@@ -121,9 +121,9 @@ TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const 
     return upgradedInOneStep(std::move(result), [&] {
         for (const ColumnLayout &column : upgrade.columns) {
             try {
-                db.createField(table, db::FieldDef{QLatin1String(column.name), column.type,
-                                                   column.type == db::FieldType::Text ? column.size : 0});
-            } catch (const db::DbError &error) {
+                db.createField(table, engine::FieldDef{QLatin1String(column.name), column.type,
+                                                   column.type == engine::FieldType::Text ? column.size : 0});
+            } catch (const engine::DbError &error) {
                 if (!alreadyThere(error))
                     throw;
             }
@@ -133,7 +133,7 @@ TableResult addColumns(db::Database &db, const StructureUpgrade &upgrade, const 
     });
 }
 
-TableResult indexesOnly(db::Database &db, const StructureUpgrade &upgrade, const QString &table)
+TableResult indexesOnly(engine::Database &db, const StructureUpgrade &upgrade, const QString &table)
 {
     TableResult result(QLatin1String(upgrade.name), table);
     if (!definitionOf(db, table))
@@ -142,7 +142,7 @@ TableResult indexesOnly(db::Database &db, const StructureUpgrade &upgrade, const
     return result;
 }
 
-TableResult versionGate(db::Database &db, const StructureUpgrade &upgrade, const QString &table)
+TableResult versionGate(engine::Database &db, const StructureUpgrade &upgrade, const QString &table)
 {
     TableResult result(QLatin1String(upgrade.name), table);
     switch (markerState(db, table, upgrade.marker)) {
@@ -159,7 +159,7 @@ TableResult versionGate(db::Database &db, const StructureUpgrade &upgrade, const
     return result;
 }
 
-TableResult fillNulls(db::Database &db, const StructureUpgrade &upgrade, const QString &table,
+TableResult fillNulls(engine::Database &db, const StructureUpgrade &upgrade, const QString &table,
                       const UpgradeContext &context)
 {
     TableResult result(QLatin1String(upgrade.name), table);
@@ -172,7 +172,7 @@ TableResult fillNulls(db::Database &db, const StructureUpgrade &upgrade, const Q
 
 } // namespace
 
-std::vector<TableResult> runUpgrade(db::Database &db, const StructureUpgrade &upgrade,
+std::vector<TableResult> runUpgrade(engine::Database &db, const StructureUpgrade &upgrade,
                                     const UpgradeContext &context)
 {
     std::vector<TableResult> results;

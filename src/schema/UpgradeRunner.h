@@ -21,7 +21,7 @@
 #include <memory>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -63,14 +63,14 @@ struct TableResult {
 // Whether a table has an upgrade's marker: a column whose name, in lower case,
 // is the marker.
 enum class MarkerState { NoTable, Present, Absent };
-MarkerState markerState(db::Database &db, const QString &table, const char *marker);
+MarkerState markerState(engine::Database &db, const QString &table, const char *marker);
 
 // Runs one upgrade on each of its tables in order.
-std::vector<TableResult> runUpgrade(db::Database &db, const StructureUpgrade &upgrade,
+std::vector<TableResult> runUpgrade(engine::Database &db, const StructureUpgrade &upgrade,
                                     const UpgradeContext &context);
 
 // Makes the new table of a rebuild under the name given (the current layout).
-using TableMakerByName = std::function<void(db::Database &, const QString &name)>;
+using TableMakerByName = std::function<void(engine::Database &, const QString &name)>;
 
 // Rebuilds the table when its probe column is not current: the new table is
 // made (by `makeNew`, or from the rebuild's declared layout), every row copied
@@ -79,7 +79,7 @@ using TableMakerByName = std::function<void(db::Database &, const QString &name)
 // is dropped first. An old column that the new table lacks stops the rebuild
 // rather than lose its values. On any failure the old table stays as it was
 // and no new table is left.
-TableResult runRebuild(db::Database &db, const TableRebuild &rebuild, const UpgradeContext &context,
+TableResult runRebuild(engine::Database &db, const TableRebuild &rebuild, const UpgradeContext &context,
                        const TableMakerByName &makeNew = {});
 
 } // namespace cc::schema

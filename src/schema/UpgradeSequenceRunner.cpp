@@ -2,8 +2,8 @@
 
 #include "schema/QuotedName.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QHash>
@@ -28,10 +28,10 @@ QString otherStepName(const UpgradeStep &step)
 namespace {
 
 struct Databases {
-    db::Database *current = nullptr;
-    db::Database *history = nullptr;
+    engine::Database *current = nullptr;
+    engine::Database *history = nullptr;
 
-    db::Database *of(Opener opener) const { return opener == Opener::HistoryTRN ? history : current; }
+    engine::Database *of(Opener opener) const { return opener == Opener::HistoryTRN ? history : current; }
 };
 
 bool asksPrincipalCodes(const StructureUpgrade &upgrade)
@@ -71,13 +71,13 @@ QCoro::Task<bool> runStep(const UpgradeStep &step, const Databases &dbs, const U
         co_return true;
     }
     if (step.rebuild) {
-        db::Database *db = dbs.of(step.rebuild->opener);
+        engine::Database *db = dbs.of(step.rebuild->opener);
         if (db)
             report.tables.push_back(runRebuild(*db, *step.rebuild, context,
                                                step.rebuild->table.layout ? TableMakerByName{} : hooks.priceListCreator));
         co_return true;
     }
-    db::Database *db = dbs.of(step.upgrade->opener);
+    engine::Database *db = dbs.of(step.upgrade->opener);
     if (!db)
         co_return true;
     co_return record(report, runUpgrade(*db, *step.upgrade, context));
@@ -85,7 +85,7 @@ QCoro::Task<bool> runStep(const UpgradeStep &step, const Databases &dbs, const U
 
 // The trimmed item codes of a table that lacks the upgrade's marker, each once;
 // nothing to ask when the table is missing or up to date.
-QStringList itemCodesToAsk(db::Database &db, const QString &table, const char *marker)
+QStringList itemCodesToAsk(engine::Database &db, const QString &table, const char *marker)
 {
     QStringList codes;
     if (markerState(db, table, marker) != MarkerState::Absent)
@@ -93,7 +93,7 @@ QStringList itemCodesToAsk(db::Database &db, const QString &table, const char *m
     try {
         QSet<QString> seen;
         auto set = db.openRecordset(QStringLiteral("SELECT [Code] FROM ") + quotedName(table),
-                                    db::RecordsetType::Snapshot);
+                                    engine::RecordsetType::Snapshot);
         for (; !set->eof(); set->moveNext()) {
             const QString code = set->value(0).toString().trimmed();
             if (!code.isEmpty() && !seen.contains(code)) {
@@ -102,13 +102,13 @@ QStringList itemCodesToAsk(db::Database &db, const QString &table, const char *m
             }
         }
         set->close();
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         // no Code column to ask about: every row gets the unknown value
     }
     return codes;
 }
 
-QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_ptr<db::Database> db,
+QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_ptr<engine::Database> db,
                                                                   const StructureUpgrade &upgrade,
                                                                   UpgradeContext context, PrincipalCodeLookUp lookUp)
 {
@@ -140,7 +140,7 @@ QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_pt
 
 } // namespace
 
-QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<db::Database> currentDb, UpgradeContext context,
+QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks)
 {
     UpgradeReport report;
@@ -153,16 +153,16 @@ QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<db::Database> curr
     co_return report;
 }
 
-QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> historyDb,
-                                              std::shared_ptr<db::Database> currentDb, UpgradeContext context,
+QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
+                                              std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks)
 {
     UpgradeReport report;
     const Databases dbs{currentDb.get(), historyDb.get()};
     for (const UpgradeStep &step : calendarArrivalSteps()) {
-        db::Database *db = step.upgrade ? dbs.of(step.upgrade->opener) : nullptr;
+        engine::Database *db = step.upgrade ? dbs.of(step.upgrade->opener) : nullptr;
         if (db && asksPrincipalCodes(*step.upgrade)) {
-            std::shared_ptr<db::Database> handle = step.upgrade->opener == Opener::HistoryTRN ? historyDb : currentDb;
+            std::shared_ptr<engine::Database> handle = step.upgrade->opener == Opener::HistoryTRN ? historyDb : currentDb;
             const std::vector<TableResult> results =
                 co_await upgradeAskingPrincipalCodes(handle, *step.upgrade, context, hooks.principalCode);
             const bool goOn = record(report, results);
@@ -177,7 +177,7 @@ QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> hist
     co_return report;
 }
 
-QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<db::Database> currentDb,
+QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<engine::Database> currentDb,
                                                           UpgradeContext context, PrincipalCodeLookUp lookUp)
 {
     if (!currentDb)

@@ -26,7 +26,7 @@
 #include <memory>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -55,14 +55,14 @@ struct UpgradeReport {
 // The hook name of a step of another subsystem.
 QString otherStepName(const UpgradeStep &step);
 
-[[nodiscard]] QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<db::Database> currentDb,
+[[nodiscard]] QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<engine::Database> currentDb,
                                                           UpgradeContext context, UpgradeHooks hooks = {});
 
 // `historyDb` is the history database of the current period code's year (its
 // first four characters); the record card is looked for there under the
 // working date's year.
-QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> historyDb,
-                                              std::shared_ptr<db::Database> currentDb, UpgradeContext context,
+QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
+                                              std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks = {});
 
 // The price-list upgrade on its own: the principal code of every item the table
@@ -70,7 +70,7 @@ QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<db::Database> hist
 // upgraded in one transaction. When the inventory module cannot be reached the
 // operator is told once ("Unable to connect to KOV-IV") and the items not asked
 // yet keep "N/A".
-QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<db::Database> currentDb,
+QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<engine::Database> currentDb,
                                                           UpgradeContext context, PrincipalCodeLookUp lookUp);
 
 } // namespace cc::schema

@@ -11,10 +11,10 @@
 #include "db/DatabaseHandles.h"
 #include "db/Rebuild.h"
 #include "net/Service.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QCoro/QCoroTimer>
@@ -90,10 +90,10 @@ QCoro::Task<> listenAsBefore(ServiceListeners &listeners, ListeningBefore before
 // One pass over the engine's workspaces; false when a close failed.
 QCoro::Task<bool> workspacePass()
 {
-    db::Engine &engine = db::Engine::instance();
+    engine::Engine &engine = engine::Engine::instance();
     for (int i = 0; i < engine.workspaceCount(); ++i) {
         try {
-            const std::shared_ptr<db::Workspace> workspace = engine.workspace(i);
+            const std::shared_ptr<engine::Workspace> workspace = engine.workspace(i);
             const bool named = i > 0;
             workspace->close();
             if (named)
@@ -152,7 +152,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
 
     // 2. The program-wide handles; 3. the handles of the connection slots close
     // with the workspaces that hold them (4 and 5).
-    dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
+    db::ProgramDatabases &handles = db::programDatabases();
     closeHandle(handles.SetupRecordset);
     closeHandle(handles.SetupDatabase);
     closeHandle(handles.GlobalCurrentDatabase);
@@ -160,7 +160,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
 
     // 4. Workspace 0.
     try {
-        db::Engine::instance().defaultWorkspace()->close();
+        engine::Engine::instance().defaultWorkspace()->close();
     } catch (const std::exception &) {
     }
     co_await yieldOnce();
@@ -176,8 +176,8 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
 
     // 6. MainLocalZOTA rebuilt by copy.
     try {
-        dbaccess::RebuildDatabase(dbaccess::databasePathWithoutExtension(dbaccess::DbFile::MainLocal),
-                                  dbaccess::kLocalFamilyFlag);
+        db::RebuildDatabase(db::databasePathWithoutExtension(db::DbFile::MainLocal),
+                                  db::kLocalFamilyFlag);
     } catch (const std::exception &) {
     }
 

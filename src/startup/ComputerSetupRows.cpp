@@ -5,9 +5,9 @@
 #include "db/DatabaseHandles.h"
 #include "db/FileCreation.h"
 #include "db/PasswordFamilies.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -19,10 +19,10 @@ namespace cc::startup {
 
 namespace {
 
-using dbaccess::DbFile;
+using db::DbFile;
 
-const QString kTable = QLatin1String(dbaccess::kComputerSetupTable);
-const QString kBlank = QLatin1String(dbaccess::kBlankPassword);
+const QString kTable = QLatin1String(db::kComputerSetupTable);
+const QString kBlank = QLatin1String(db::kBlankPassword);
 
 QString orBlank(const QString &text)
 {
@@ -31,13 +31,13 @@ QString orBlank(const QString &text)
 
 // Opens ComputerSetup of SetupDatabase into SetupRecordset, making the table
 // once when it cannot be opened; a second failure reaches the caller.
-db::Recordset &openSetupTable()
+engine::Recordset &openSetupTable()
 {
-    dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
+    db::ProgramDatabases &handles = db::programDatabases();
     try {
         handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
-    } catch (const db::DbError &) {
-        dbaccess::CreateComputerSetupTable();
+    } catch (const engine::DbError &) {
+        db::CreateComputerSetupTable();
         handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
     }
     return *handles.SetupRecordset;
@@ -45,7 +45,7 @@ db::Recordset &openSetupTable()
 
 // The fields that the setup row of the main database and the local setup row share:
 // the computer's calendar role and its link to the info-center.
-void writeCalendarRole(db::Recordset &rows, const dbaccess::ComputerSetupSettings &values)
+void writeCalendarRole(engine::Recordset &rows, const db::ComputerSetupSettings &values)
 {
     rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
     rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
@@ -69,13 +69,13 @@ NewServerRow NewServerRow::fromSettings()
 QCoro::Task<ExistingDatabases> CheckExistingDatabasesForNewServer()
 {
     ExistingDatabases found;
-    const QString current = dbaccess::databasePath(DbFile::Current);
+    const QString current = db::databasePath(DbFile::Current);
     if (QFileInfo::exists(current)) {
         closeWorkspaceZero();
         try {
             openMainFamilyFile(current, false)->close();
             found.copy = true;
-        } catch (const db::DbError &) {
+        } catch (const engine::DbError &) {
             found.retry = true;
         }
         if (found.retry)
@@ -85,7 +85,7 @@ QCoro::Task<ExistingDatabases> CheckExistingDatabasesForNewServer()
         co_return found;
     }
     const QString year = QString::number(platform::ProgramClock::today().year()).rightJustified(4, QLatin1Char('0'));
-    const QString history = dbaccess::databasePath(DbFile::History, year);
+    const QString history = db::databasePath(DbFile::History, year);
     if (QFileInfo::exists(history)) {
         co_await ui::messageBox(QStringLiteral("Your current '") + history + QStringLiteral("' is exist.\r\n")
                                     + QStringLiteral("To Create a New-Set of Database, you must delete all existing "
@@ -98,24 +98,24 @@ QCoro::Task<ExistingDatabases> CheckExistingDatabasesForNewServer()
 
 void OpenFileMaster()
 {
-    const QString path = dbaccess::databasePath(DbFile::Main);
-    dbaccess::CreateDatabaseIfMissing(path, dbaccess::PasswordFamily::Main);
+    const QString path = db::databasePath(DbFile::Main);
+    db::CreateDatabaseIfMissing(path, db::PasswordFamily::Main);
     openMainFamilyFile(path, false);
     openSetupTable();
 }
 
 void OpenLocalComputerSetup()
 {
-    dbaccess::OpenMainLocal();
+    db::OpenMainLocal();
     openSetupTable();
 }
 
 void GetCalenderParameter(const NewServerRow &newServer)
 {
-    dbaccess::ComputerSetupSettings &values = dbaccess::computerSetup();
+    db::ComputerSetupSettings &values = db::computerSetup();
     OpenFileMaster();
     {
-        db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+        engine::Recordset &rows = *db::programDatabases().SetupRecordset;
         if (rows.recordCount() > 0) {
             rows.moveFirst();
             values.ComputerSetupCalender = qint16(rows.value(QStringLiteral("ComputerSetupCalender")).toInt());
@@ -145,7 +145,7 @@ void GetCalenderParameter(const NewServerRow &newServer)
     }
 
     OpenLocalComputerSetup();
-    db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+    engine::Recordset &rows = *db::programDatabases().SetupRecordset;
     if (rows.recordCount() == 0) {
         rows.addNew();
     } else {
@@ -155,7 +155,7 @@ void GetCalenderParameter(const NewServerRow &newServer)
     writeCalendarRole(rows, values);
     // The log-in password is kept only where the log-in bypass needs it at the next start.
     rows.setValue(QStringLiteral("AutoLoginPassword"),
-                  dbaccess::storedLoginPassword(dbaccess::LoginPassword(), values.ShowMasterServer != 0));
+                  db::storedLoginPassword(db::LoginPassword(), values.ShowMasterServer != 0));
     rows.setValue(QStringLiteral("PasswordLama"), kBlank);
     rows.setValue(QStringLiteral("LocalComputerName"), orBlank(values.LocalComputerName));
     rows.setValue(QStringLiteral("LocalLoginPassword"), orBlank(values.LocalLoginPassword));
@@ -165,8 +165,8 @@ void GetCalenderParameter(const NewServerRow &newServer)
 
 void EnsureMainComputerSetupRow()
 {
-    openMainFamilyFile(dbaccess::databasePath(DbFile::Main), false);
-    db::Recordset &rows = openSetupTable();
+    openMainFamilyFile(db::databasePath(DbFile::Main), false);
+    engine::Recordset &rows = openSetupTable();
     if (rows.recordCount() > 0)
         return;
     rows.addNew();

@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace cc::db {
+namespace cc::engine {
 class Recordset;
 }
 

@@ -13,8 +13,8 @@
 #include "db/PasswordFamilies.h"
 #include "db/Rebuild.h"
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/ui/MessageBox.h"
 #include "schema/UpgradeSequenceRunner.h"
@@ -34,9 +34,9 @@ constexpr int kCalendarSaved = 1;
 // A handle of the load's own on the current database, for the structure
 // upgrades (never a handle a client's request uses). Null when the file does
 // not open: the upgrades then find no table.
-std::shared_ptr<db::Database> openCurrentDatabase(dbaccess::ClosingWorkspace &workspace)
+std::shared_ptr<engine::Database> openCurrentDatabase(db::ClosingWorkspace &workspace)
 {
-    using namespace dbaccess;
+    using namespace db;
     try {
         MakeDataFolder();
         const QString path = databasePath(DbFile::Current);
@@ -129,7 +129,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
 
 QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 {
-    using namespace dbaccess;
+    using namespace db;
     const auto alive = watch();
     schema::UpgradeHooks hooks;
     hooks.steps = startUpHooks().loadSteps;
@@ -163,8 +163,8 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 
     schema::UpgradeReport report;
     {
-        ClosingWorkspace workspace(db::Engine::instance().createWorkspace(QStringLiteral("StartUpUpgrades")));
-        const std::shared_ptr<db::Database> current = openCurrentDatabase(workspace);
+        ClosingWorkspace workspace(engine::Engine::instance().createWorkspace(QStringLiteral("StartUpUpgrades")));
+        const std::shared_ptr<engine::Database> current = openCurrentDatabase(workspace);
         report = co_await schema::RunStartUpUpgrades(current, context, std::move(hooks));
     }
     if (alive.expired())

@@ -5,8 +5,8 @@
 #include "db/ComputerSetup.h"
 #include "db/DatabaseHandles.h"
 #include "db/Openers.h"
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
 #include "platform/text/DateFormat.h"
 #include "platform/text/Padding.h"
 
@@ -27,7 +27,7 @@ const QString kTerminate = QStringLiteral("       ' No' to terminate ZUK-System.
 
 bool isOwnInfoCenter()
 {
-    const dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+    const db::ComputerSetupSettings &setup = db::computerSetup();
     if (setup.ModuleOfInfoCenter != calendar::kCallsCycleModule)
         return false;
     const calendar::ModuleLink *own = calendar::calendarState().links.entry(calendar::kCallsCycleModule);
@@ -72,10 +72,10 @@ QString yearTableName(const QDate &workingDate)
 
 QCoro::Task<bool> yearCalendarExists(QDate workingDate)
 {
-    dbaccess::ProgramDatabases &handles = dbaccess::programDatabases();
+    db::ProgramDatabases &handles = db::programDatabases();
     bool exists = false;
     try {
-        co_await dbaccess::OpenMainFile();
+        co_await db::OpenMainFile();
         try {
             handles.SetupRecordset = handles.SetupDatabase->openRecordset(yearTableName(workingDate));
             exists = handles.SetupRecordset->recordCount() >= 1;

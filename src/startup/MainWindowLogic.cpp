@@ -151,7 +151,7 @@ QCoro::Task<bool> MainWindowLogic::exitClicked()
         co_return false;
     }
     m_exitCancel = false;
-    if (dbaccess::computerSetup().ShowMasterServer != 0) {
+    if (db::computerSetup().ShowMasterServer != 0) {
         const ui::Answer answer =
             co_await ui::messageBox(kRefreshQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
         if (alive.expired())
@@ -192,7 +192,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
         m_face.closeAllAbandoned();
         co_return false;
     }
-    dbaccess::CompactCurrentAndHistoryDatabases();
+    db::CompactCurrentAndHistoryDatabases();
     co_return true;
 }
 

@@ -7,8 +7,8 @@
 #include "db/FileCreation.h"
 #include "db/PasswordChange.h"
 #include "db/PasswordFamilies.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/SetupFiles.h"
 
@@ -34,14 +34,14 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
             const bool chosen = co_await askNewPassword(prompt);
             if (!chosen)
                 co_return;
-            co_await dbaccess::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
+            co_await db::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
             // The previous password is not kept: nothing reads it, and a password
             // is stored only where the log-in bypass needs it.
             EnsureMainComputerSetupRow();
-            db::Recordset &rows = *dbaccess::programDatabases().SetupRecordset;
+            engine::Recordset &rows = *db::programDatabases().SetupRecordset;
             rows.moveFirst();
             rows.edit();
-            rows.setValue(QStringLiteral("PasswordLama"), QLatin1String(dbaccess::kBlankPassword));
+            rows.setValue(QStringLiteral("PasswordLama"), QLatin1String(db::kBlankPassword));
             rows.update();
             rows.close();
             changed = true;
@@ -49,7 +49,7 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
         panel::kMaintenanceCaption);
     if (!changed)
         co_return false;
-    dbaccess::setLoginPassword(newLoginPassword_);
+    db::setLoginPassword(newLoginPassword_);
     co_await maintenanceBox(panel::kChanged, ui::Icon::Information);
     co_return true;
 }
@@ -58,21 +58,21 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
 // false when the operator gives none.
 QCoro::Task<bool> PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &prompt)
 {
-    const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
+    const QString master = db::databasePath(db::DbFile::Main);
     for (;;) {
         oldLoginPassword_.clear();
-        dbaccess::setLoginPassword(QString());
+        db::setLoginPassword(QString());
         co_await prompt.show();
         oldLoginPassword_ = passwordDialog().result;
         if (oldLoginPassword_.isEmpty())
             co_return false;
-        dbaccess::setLoginPassword(oldLoginPassword_);
-        dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
+        db::setLoginPassword(oldLoginPassword_);
+        db::CreateDatabaseIfMissing(master, db::PasswordFamily::Main);
         closeWorkspaceZero();
         bool opened = true;
         try {
             openMainFamilyFile(master, true);
-        } catch (const db::DbError &) {
+        } catch (const engine::DbError &) {
             opened = false;
         }
         if (!opened) {

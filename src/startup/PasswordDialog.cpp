@@ -77,7 +77,7 @@ PasswordFormLogic::KeyPress PasswordFormLogic::keyPress(int /*box*/, int key, co
     }
     const QString word = passwordHintWord();
     if (!word.isEmpty() && firstText.trimmed().toLower() == word) {
-        hint_ = dbaccess::computerSetup().PasswordWorksheet;
+        hint_ = db::computerSetup().PasswordWorksheet;
         press.emptyFirstBox = true;
         return press;
     }

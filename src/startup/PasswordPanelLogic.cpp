@@ -4,7 +4,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/FileCreation.h"
 #include "db/PasswordFamilies.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/DbError.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/LinkPorts.h"
 #include "startup/SetupFiles.h"
@@ -21,7 +21,7 @@ PasswordPanelLogic::PasswordPanelLogic(NewServerRow newServer)
 QCoro::Task<PanelLook> PasswordPanelLogic::load()
 {
     look_ = PanelLook{};
-    if (dbaccess::computerSetup().ComputerSetupCalender == kRoleNotSetUp) {
+    if (db::computerSetup().ComputerSetupCalender == kRoleNotSetUp) {
         firstTimeSetup_ = true;
         look_.firstTimeSetup = true;
         look_.loginButtonCaption = panel::kMakeServerButton;
@@ -30,7 +30,7 @@ QCoro::Task<PanelLook> PasswordPanelLogic::load()
         look_.loginButtonCaption = panel::kLoginButton;
         look_.changeButtonVisible = true;
         FillLinkPortTable();
-        co_await dbaccess::ReadLocalComputerSetup();
+        co_await db::ReadLocalComputerSetup();
     }
     if (!startValues().PanelFirstShowing)
         look_.changeButtonVisible = false;
@@ -58,14 +58,14 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginOrSetup(PasswordPrompt &promp
 
 QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt, bool firstTimeMode)
 {
-    const QString master = dbaccess::databasePath(dbaccess::DbFile::Main);
+    const QString master = db::databasePath(db::DbFile::Main);
     for (;;) {
-        dbaccess::setLoginPassword(QString());
+        db::setLoginPassword(QString());
         if (passwordDialog().mode == 0)
             co_await prompt.show(panel::kLoginCaption, panel::kLoginLabel);
         else
             co_await prompt.show();
-        dbaccess::setLoginPassword(passwordDialog().result);
+        db::setLoginPassword(passwordDialog().result);
         if (passwordDialog().result.isEmpty())
             co_return LoginOutcome::Unchanged;
 
@@ -77,11 +77,11 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt
                 continue;
             }
         }
-        dbaccess::CreateDatabaseIfMissing(master, dbaccess::PasswordFamily::Main);
+        db::CreateDatabaseIfMissing(master, db::PasswordFamily::Main);
         bool opened = true;
         try {
             openMainFamilyFile(master, false);
-        } catch (const db::DbError &) {
+        } catch (const engine::DbError &) {
             opened = false;
         }
         if (!opened) {
@@ -90,9 +90,9 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt
             continue;
         }
         if (existing.copy)
-            CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current), master);
+            CopyCalenderTables(db::databasePath(db::DbFile::Current), master);
         GetCalenderParameter(newServer_);
-        if (dbaccess::computerSetup().ComputerSetupCalender == kRoleServer) {
+        if (db::computerSetup().ComputerSetupCalender == kRoleServer) {
             co_await LoadMasterCalendar();
             co_return LoginOutcome::MainWindow;
         }

@@ -2,9 +2,9 @@
 
 #include "db/ComputerSetup.h"
 #include "db/DatabaseHandles.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@ int toColumn(double value)
     return static_cast<int>(std::lround(std::clamp(value, low, high)));
 }
 
-void writePlace(db::Recordset &rows, const WindowPlace &place)
+void writePlace(engine::Recordset &rows, const WindowPlace &place)
 {
     rows.setValue(QStringLiteral("WindowState"), toColumn(place.state));
     rows.setValue(QStringLiteral("Top"), toColumn(place.top));
@@ -36,12 +36,12 @@ void writePlace(db::Recordset &rows, const WindowPlace &place)
 
 // The table, made first when it is missing; nothing when it was just made and
 // filled from `present` (or an existing table had no row and got one).
-std::optional<WindowPlace> openOrMake(db::Database &database, const WindowPlace &present, bool store)
+std::optional<WindowPlace> openOrMake(engine::Database &database, const WindowPlace &present, bool store)
 {
-    std::shared_ptr<db::Recordset> rows;
+    std::shared_ptr<engine::Recordset> rows;
     try {
         rows = database.openRecordset(kScreenPositionTable);
-    } catch (const db::DbError &) {
+    } catch (const engine::DbError &) {
         CreateScreenPositionTable(database, kScreenPositionTable);
         rows = database.openRecordset(kScreenPositionTable);
     }
@@ -71,27 +71,27 @@ std::optional<WindowPlace> openOrMake(db::Database &database, const WindowPlace 
 
 } // namespace
 
-void CreateScreenPositionTable(db::Database &database, const QString &name)
+void CreateScreenPositionTable(engine::Database &database, const QString &name)
 {
-    db::TableDef table(name);
-    table.addField(QStringLiteral("WindowState"), db::FieldType::Integer);
-    table.addField(QStringLiteral("Left"), db::FieldType::Integer);
-    table.addField(QStringLiteral("Top"), db::FieldType::Integer);
-    table.addField(QStringLiteral("Width"), db::FieldType::Integer);
-    table.addField(QStringLiteral("Height"), db::FieldType::Integer);
+    engine::TableDef table(name);
+    table.addField(QStringLiteral("WindowState"), engine::FieldType::Integer);
+    table.addField(QStringLiteral("Left"), engine::FieldType::Integer);
+    table.addField(QStringLiteral("Top"), engine::FieldType::Integer);
+    table.addField(QStringLiteral("Width"), engine::FieldType::Integer);
+    table.addField(QStringLiteral("Height"), engine::FieldType::Integer);
     database.appendTableDef(table);
 }
 
 std::optional<WindowPlace> RestoreScreenPosition(const WindowPlace &present)
 {
-    dbaccess::OpenMainLocal();
-    return openOrMake(*dbaccess::programDatabases().SetupDatabase, present, false);
+    db::OpenMainLocal();
+    return openOrMake(*db::programDatabases().SetupDatabase, present, false);
 }
 
 void SaveScreenPosition(const WindowPlace &present)
 {
-    dbaccess::OpenMainLocal();
-    openOrMake(*dbaccess::programDatabases().SetupDatabase, present, true);
+    db::OpenMainLocal();
+    openOrMake(*db::programDatabases().SetupDatabase, present, true);
 }
 
 } // namespace cc::startup

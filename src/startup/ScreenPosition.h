@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -28,7 +28,7 @@ struct WindowPlace {
 };
 
 // Makes the table with its five columns and no index.
-void CreateScreenPositionTable(db::Database &database, const QString &name);
+void CreateScreenPositionTable(engine::Database &database, const QString &name);
 
 // The stored place to give the window; nothing when there was none, in which
 // case the window's present place is stored.

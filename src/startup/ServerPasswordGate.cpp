@@ -7,7 +7,7 @@ namespace cc::startup {
 
 QCoro::Task<bool> CheckServerPassword(PasswordPrompt &prompt)
 {
-    const QString loginPassword = dbaccess::LoginPassword().trimmed();
+    const QString loginPassword = db::LoginPassword().trimmed();
     if (loginPassword.isEmpty())
         co_return false;
     for (int wrong = 0;;) {

@@ -75,7 +75,7 @@ ServiceListeners::ServiceListeners(net::CommandHandler closeAndRefresh, QObject 
     : QObject(parent)
     , m_gate(RequestGate::create(holdLimitFromSettings()))
 {
-    const net::FrameCodec codec(net::MakeVersionTag(dbaccess::dataSuffix()));
+    const net::FrameCodec codec(net::MakeVersionTag(db::dataSuffix()));
     for (ServiceKind kind : kListeningOrder) {
         auto service = std::make_unique<net::Service>(familyOf(kind), codec, QString());
         service->setPasswordCheck([kind](QStringView field) { return linkPasswordOpens(kind, field); });
@@ -85,12 +85,12 @@ ServiceListeners::ServiceListeners(net::CommandHandler closeAndRefresh, QObject 
         connect(service.get(), &net::Service::messageArrived, this, &ServiceListeners::messageArrived);
         m_services[static_cast<size_t>(kind)] = std::move(service);
     }
-    dbaccess::setServicesClosedQuery([this] { return m_closedForMaintenance; });
+    db::setServicesClosedQuery([this] { return m_closedForMaintenance; });
 }
 
 ServiceListeners::~ServiceListeners()
 {
-    dbaccess::setServicesClosedQuery({});
+    db::setServicesClosedQuery({});
     // Requests held at the gate end unserved: their connections go with the services.
     m_gate->dismiss();
 }

@@ -6,23 +6,23 @@
 #include "db/PasswordChange.h"
 #include "db/PasswordFamilies.h"
 #include "db/PasswordMigration.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 #include "platform/ui/MessageBox.h"
 
 namespace cc::startup {
 
-std::shared_ptr<db::Database> openMainFamilyFile(const QString &path, bool exclusive)
+std::shared_ptr<engine::Database> openMainFamilyFile(const QString &path, bool exclusive)
 {
-    using namespace cc::dbaccess;
+    using namespace cc::db;
     installPasswordMigration();
     platform::setDataGuardMode(platform::kMainFamilyMode);
     ProgramDatabases &handles = programDatabases();
     const ReplacedHandle replaced{std::exchange(handles.SetupDatabase, nullptr)};
     const GuardBracket bracket(path);
-    handles.SetupDatabase = db::Engine::instance().defaultWorkspace()->openDatabase(
+    handles.SetupDatabase = engine::Engine::instance().defaultWorkspace()->openDatabase(
         path, exclusive, false, openConnectText(openPassword(PasswordFamily::Main)));
     return handles.SetupDatabase;
 }
@@ -30,7 +30,7 @@ std::shared_ptr<db::Database> openMainFamilyFile(const QString &path, bool exclu
 void closeWorkspaceZero()
 {
     try {
-        db::Engine::instance().defaultWorkspace()->close();
+        engine::Engine::instance().defaultWorkspace()->close();
     } catch (const std::exception &) {
     }
 }
@@ -38,7 +38,7 @@ void closeWorkspaceZero()
 void closeAllWorkspaces()
 {
     try {
-        db::Engine::instance().closeAll();
+        engine::Engine::instance().closeAll();
     } catch (const std::exception &) {
     }
 }
@@ -49,13 +49,13 @@ QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title)
     try {
         co_await work;
         co_return true;
-    } catch (const db::DbError &error) {
+    } catch (const engine::DbError &error) {
         description = error.description();
-    } catch (const dbaccess::DatabaseOpenError &error) {
+    } catch (const db::DatabaseOpenError &error) {
         if (error.programEndAsked())
             co_return false;  // its box has been shown
         description = error.description();
-    } catch (const dbaccess::PasswordChangeError &) {
+    } catch (const db::PasswordChangeError &) {
         co_return false;  // its box has been shown
     }
     closeWorkspaceZero();

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -24,7 +24,7 @@ inline constexpr qint16 kRoleServer = 2;
 // Opens a main-family file (MainZOTA or the current database) in workspace 0
 // into SetupDatabase, inside the data-guard bracket, with the main password
 // built from LoginPassword; raises the engine's error when it does not open.
-std::shared_ptr<db::Database> openMainFamilyFile(const QString &path, bool exclusive);
+std::shared_ptr<engine::Database> openMainFamilyFile(const QString &path, bool exclusive);
 
 void closeWorkspaceZero();
 // Closes every workspace of the engine, ignoring every failure.

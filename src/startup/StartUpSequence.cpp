@@ -53,11 +53,11 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     FillLinkPortTable();
 
     co_await ConvertLocalDatabasesIfOld();
-    co_await dbaccess::ReadLocalComputerSetup();
+    co_await db::ReadLocalComputerSetup();
     co_await ConvertServerDatabasesIfOld();
     closeAllWorkspaces();
     values.ReceivedMessageCounter = 0;
-    co_await dbaccess::ReadLocalComputerSetup();
+    co_await db::ReadLocalComputerSetup();
     co_return true;
 }
 
@@ -80,14 +80,14 @@ QCoro::Task<> Main(StartUpWindows &windows)
         if (!prepared)
             co_return;
         started = true;
-        if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation)
+        if (db::computerSetup().ComputerSetupCalender == kRoleWorkStation)
             co_return;
         panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
         co_await panel->load();
-        if (dbaccess::computerSetup().ShowMasterServer != 0) {
+        if (db::computerSetup().ShowMasterServer != 0) {
             panel.reset();  // loaded, never shown
-            CopyCalenderTables(dbaccess::databasePath(dbaccess::DbFile::Current),
-                               dbaccess::databasePath(dbaccess::DbFile::Main));
+            CopyCalenderTables(db::databasePath(db::DbFile::Current),
+                               db::databasePath(db::DbFile::Main));
         }
     }());
     if (!readable) {
@@ -96,7 +96,7 @@ QCoro::Task<> Main(StartUpWindows &windows)
     }
     if (!started)
         co_return;  // prepare() has ended the program
-    if (dbaccess::computerSetup().ComputerSetupCalender == kRoleWorkStation) {
+    if (db::computerSetup().ComputerSetupCalender == kRoleWorkStation) {
         co_await ui::messageBox(kWorkStationMessage, ui::Icon::Information);
         windows.endProgram(kStartRefused);
         co_return;

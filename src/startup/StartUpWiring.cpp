@@ -13,8 +13,8 @@ namespace {
 QCoro::Task<> convertLocalDatabases()
 {
     // What an interrupted maintenance left is put right before any file opens.
-    dbaccess::RecoverMaintenanceLeftovers();
-    co_await dbaccess::ConvertLocalDatabasesIfOld();
+    db::RecoverMaintenanceLeftovers();
+    co_await db::ConvertLocalDatabasesIfOld();
 }
 
 QCoro::Task<> loadMasterCalendar(std::function<void(int exitCode)> endProgram)
@@ -31,7 +31,7 @@ void installStartUpHooks(std::function<void(int exitCode)> endProgram)
 {
     StartUpHooks &hooks = startUpHooks();
     hooks.convertLocalDatabasesIfOld = [] { return convertLocalDatabases(); };
-    hooks.convertServerDatabasesIfOld = [] { return dbaccess::ConvertServerDatabasesIfOld(); };
+    hooks.convertServerDatabasesIfOld = [] { return db::ConvertServerDatabasesIfOld(); };
     hooks.copyCalenderTables = [](const QString &source, const QString &target) {
         calendar::CopyCalenderTables(source, target);
     };

@@ -7,7 +7,7 @@
 #include "calendar/YearTables.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 
@@ -30,7 +30,7 @@ QString yearTable(int year)
     return QStringLiteral("Year") + QString::number(year).rightJustified(4, u'0');
 }
 
-void fillYearTable(db::Database &db, int year)
+void fillYearTable(engine::Database &db, int year)
 {
     const QString table = yearTable(year);
     const auto stored = calendar::readWeekRows(db, table);
@@ -77,11 +77,11 @@ bool makeCalendarAsked()
 
 void MakeUnattendedCalendar(const QDate &workingDate)
 {
-    const dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+    const db::ComputerSetupSettings &setup = db::computerSetup();
     if (setup.ModuleOfInfoCenter != calendar::kCallsCycleModule)
         return;
-    const dbaccess::DatabasePtr db =
-        calendar::openMainFamilyFile(dbaccess::databasePath(dbaccess::DbFile::Main), QStringLiteral("MainZOTA"));
+    const db::DatabasePtr db =
+        calendar::openMainFamilyFile(db::databasePath(db::DbFile::Main), QStringLiteral("MainZOTA"));
     const auto map = calendar::readConnectionMap(*db);
     const bool ownEntryBlank = !map || static_cast<int>(map->size()) <= calendar::kCallsCycleModule
                                || text::trimBlanks((*map)[calendar::kCallsCycleModule].tcpIp).isEmpty();

@@ -27,7 +27,7 @@ bool makeCalendarAsked();
 // entry of module 4 when it has no address (MasterCalenderTCPIP and
 // RemoteTCPIPPassword), and the year tables of the calendar years of the
 // working date and of the year after, when they are missing or empty. Other
-// computers are left alone. Failures reach the caller (db::DbError).
+// computers are left alone. Failures reach the caller (engine::DbError).
 void MakeUnattendedCalendar(const QDate &workingDate);
 
 } // namespace cc::startup

@@ -1,8 +1,8 @@
 #include "trnsvc/DatabaseConfirmNumberStore.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 
 namespace cc::net {
 
@@ -13,7 +13,7 @@ const QString kDate = QStringLiteral("DateGetConfirm");
 
 } // namespace
 
-DatabaseConfirmNumberStore::DatabaseConfirmNumberStore(cc::db::Database &database, QString dataSuffix)
+DatabaseConfirmNumberStore::DatabaseConfirmNumberStore(cc::engine::Database &database, QString dataSuffix)
     : m_database(database), m_dataSuffix(std::move(dataSuffix))
 {
 }
@@ -21,11 +21,11 @@ DatabaseConfirmNumberStore::DatabaseConfirmNumberStore(cc::db::Database &databas
 std::optional<double> DatabaseConfirmNumberStore::readLast()
 {
     const QString table = ConfirmNumberTableName(m_dataSuffix);
-    std::shared_ptr<cc::db::Recordset> rows;
+    std::shared_ptr<cc::engine::Recordset> rows;
     try {
-        rows = m_database.openRecordset(table, cc::db::RecordsetType::Snapshot);
-    } catch (const cc::db::DbError &error) {
-        if (m_created || !cc::db::isMissingTable(error))
+        rows = m_database.openRecordset(table, cc::engine::RecordsetType::Snapshot);
+    } catch (const cc::engine::DbError &error) {
+        if (m_created || !cc::engine::isMissingTable(error))
             throw ConfirmNumberError(error.what());
         m_database.execute(CreateConfirmNumberTableSql(m_dataSuffix));
         m_created = true;
@@ -42,7 +42,7 @@ std::optional<double> DatabaseConfirmNumberStore::readLast()
 
 void DatabaseConfirmNumberStore::writeLast(qint32 number, const QDate &workingDate)
 {
-    const auto rows = m_database.openRecordset(ConfirmNumberTableName(m_dataSuffix), cc::db::RecordsetType::Table);
+    const auto rows = m_database.openRecordset(ConfirmNumberTableName(m_dataSuffix), cc::engine::RecordsetType::Table);
     if (rows->recordCount() == 0) {
         rows->addNew();
     } else {

@@ -8,7 +8,7 @@
 
 #include <QString>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -18,13 +18,13 @@ class DatabaseConfirmNumberStore : public ConfirmNumberStore {
 public:
     // `database` is the current database as the caller's slot holds it; `dataSuffix`
     // the installation's data suffix.
-    DatabaseConfirmNumberStore(cc::db::Database &database, QString dataSuffix);
+    DatabaseConfirmNumberStore(cc::engine::Database &database, QString dataSuffix);
 
     std::optional<double> readLast() override;
     void writeLast(qint32 number, const QDate &workingDate) override;
 
 private:
-    cc::db::Database &m_database;
+    cc::engine::Database &m_database;
     QString m_dataSuffix;
     bool m_created = false;
 };

@@ -1,6 +1,6 @@
 #include "trnsvc/DatabaseLookups.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "schema/TableNames.h"
 
 namespace cc::net {
@@ -22,9 +22,9 @@ DatabaseModuleTests::DatabaseModuleTests(DatabaseOf currentDatabase, QString dat
 
 QCoro::Task<bool> DatabaseModuleTests::exists(Connection &connection, QString table, QString code)
 {
-    const std::shared_ptr<cc::db::Database> database = co_await m_database(connection);
+    const std::shared_ptr<cc::engine::Database> database = co_await m_database(connection);
     const auto rows = database->openRecordset(QStringLiteral("SELECT Code FROM %1 WHERE Code = ?").arg(table),
-                                              cc::db::RecordsetType::Snapshot, {code});
+                                              cc::engine::RecordsetType::Snapshot, {code});
     co_return !rows->eof();
 }
 
@@ -40,10 +40,10 @@ QCoro::Task<bool> DatabaseModuleTests::internalCustomerExists(Connection &connec
 
 QCoro::Task<std::optional<QString>> DatabaseModuleTests::manPowerStamp(Connection &connection, QString code)
 {
-    const std::shared_ptr<cc::db::Database> database = co_await m_database(connection);
+    const std::shared_ptr<cc::engine::Database> database = co_await m_database(connection);
     const auto rows = database->openRecordset(
         QStringLiteral("SELECT Stamp FROM %1 WHERE Code = ?").arg(suffixed("ServerMasterManPower", m_dataSuffix)),
-        cc::db::RecordsetType::Snapshot, {code});
+        cc::engine::RecordsetType::Snapshot, {code});
     if (rows->eof())
         co_return std::nullopt;
     const QVariant stamp = rows->value(0);

@@ -2,12 +2,12 @@
 
 #include "net/Connection.h"
 #include "trnsvc/TransactionRecord.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 
 namespace cc::net {
 
-DatabasePosting::DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix,
+DatabasePosting::DatabasePosting(std::shared_ptr<cc::engine::Database> database, const QString &dataSuffix,
                                  const QString &command)
     : m_database(std::move(database))
     , m_command(command)
@@ -22,10 +22,10 @@ void DatabasePosting::begin()
     m_step.emplace(m_command);
 }
 
-cc::db::CommitTicket DatabasePosting::commit()
+cc::engine::CommitTicket DatabasePosting::commit()
 {
     if (!m_step)
-        cc::db::raise(cc::db::err::NoTransaction);
+        cc::engine::raise(cc::engine::err::NoTransaction);
     return m_step->end();
 }
 
@@ -34,7 +34,7 @@ namespace {
 QCoro::Task<std::unique_ptr<PostingTransaction>> openPosting(DatabaseOf currentDatabase, QString dataSuffix,
                                                               Connection &connection)
 {
-    std::shared_ptr<cc::db::Database> database = co_await currentDatabase(connection);
+    std::shared_ptr<cc::engine::Database> database = co_await currentDatabase(connection);
     co_return std::make_unique<DatabasePosting>(std::move(database), dataSuffix);
 }
 
@@ -47,7 +47,7 @@ OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString d
     };
 }
 
-cc::db::Database *PostingDatabase(Connection &connection)
+cc::engine::Database *PostingDatabase(Connection &connection)
 {
     auto *posting = dynamic_cast<DatabasePosting *>(connection.state<TransactionRecord>().posting);
     return posting ? &posting->database() : nullptr;

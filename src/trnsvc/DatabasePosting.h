@@ -5,7 +5,7 @@
 
 #include "trnsvc/DatabaseConfirmNumberStore.h"
 #include "trnsvc/PostingTransaction.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QString>
 
@@ -13,9 +13,9 @@
 #include <memory>
 #include <optional>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
-} // namespace cc::db
+} // namespace cc::engine
 
 namespace cc::net {
 
@@ -24,23 +24,23 @@ class Connection;
 // The database a connection works on (the connection slot's own open of the current
 // database, from the database access); the task ends with an error when it cannot be
 // opened. The open may wait for the operator's answer to a box.
-using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::db::Database>>(Connection &)>;
+using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::engine::Database>>(Connection &)>;
 
 class DatabasePosting : public PostingTransaction {
 public:
-    DatabasePosting(std::shared_ptr<cc::db::Database> database, const QString &dataSuffix,
+    DatabasePosting(std::shared_ptr<cc::engine::Database> database, const QString &dataSuffix,
                     const QString &command = QStringLiteral("posting"));
     ~DatabasePosting() override;
 
     void begin() override;
     ConfirmNumberStore &confirmNumbers() override { return m_numbers; }
-    cc::db::CommitTicket commit() override;
-    cc::db::Database &database() { return *m_database; }
+    cc::engine::CommitTicket commit() override;
+    cc::engine::Database &database() { return *m_database; }
 
 private:
-    std::shared_ptr<cc::db::Database> m_database;
+    std::shared_ptr<cc::engine::Database> m_database;
     QString m_command;
-    std::optional<cc::db::WriteStep> m_step;
+    std::optional<cc::engine::WriteStep> m_step;
     DatabaseConfirmNumberStore m_numbers;
 };
 
@@ -49,6 +49,6 @@ OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString d
 
 // The database of the posting whose writes are being made on the connection. Nothing
 // outside a posting's writes.
-cc::db::Database *PostingDatabase(Connection &connection);
+cc::engine::Database *PostingDatabase(Connection &connection);
 
 } // namespace cc::net

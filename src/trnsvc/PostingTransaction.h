@@ -7,7 +7,7 @@
 #pragma once
 
 #include "trnsvc/ConfirmNumbers.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -29,7 +29,7 @@ public:
     virtual ConfirmNumberStore &confirmNumbers() = 0;
     // Ends the posting's writes; the ticket settles once they are stored. Throws when
     // they cannot be kept.
-    virtual cc::db::CommitTicket commit() = 0;
+    virtual cc::engine::CommitTicket commit() = 0;
 };
 
 // Opens the posting of a connection (on the connection's own database handle); the

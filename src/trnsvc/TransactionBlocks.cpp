@@ -115,7 +115,7 @@ QCoro::Task<std::optional<QString>> openPosting(TransactionServicesPtr services,
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<QString>> awaitStored(cc::db::CommitTicket stored)
+QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
 {
     try {
         co_await stored;
@@ -143,7 +143,7 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
         failure = co_await openPosting(services, connection, posting);
 
     // The posting's write step: the number and the writes, with no wait in between.
-    cc::db::CommitTicket stored;
+    cc::engine::CommitTicket stored;
     if (!failure) {
         failure = trapped([&] {
             posting->begin();

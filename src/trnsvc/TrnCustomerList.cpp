@@ -5,7 +5,7 @@
 #include "db/Openers.h"
 #include "net/Delivery.h"
 #include "db/FileChangeText.h"
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "platform/text/Padding.h"
 #include "platform/text/Regional.h"
 #include "schema/Layouts.h"
@@ -19,15 +19,15 @@ namespace cc::net::userid {
 
 QCoro::Task<CustomerList> CurrentCustomerCodes::readCustomers(Connection &connection)
 {
-    cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
-    co_await cc::dbaccess::OpenFileMasterWareHouse(slot);
-    cc::db::Database &db = *slot.TrnPerformanceDatabase;
-    const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::dbaccess::dataSuffix());
+    cc::db::SlotDatabases &slot = cc::db::slotDatabases(connection);
+    co_await cc::db::OpenFileMasterWareHouse(slot);
+    cc::engine::Database &db = *slot.TrnPerformanceDatabase;
+    const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::db::dataSuffix());
 
     CustomerList list;
     list.lastUpdated = fileChangeMoment(db.name()).value_or(QDateTime());
     const auto rows = db.openRecordset(QLatin1String("select Code, Name from ") + table + QLatin1String(" order by Code"),
-                                       cc::db::RecordsetType::Snapshot);
+                                       cc::engine::RecordsetType::Snapshot);
     list.customers.reserve(rows->recordCount());
     for (; !rows->eof(); rows->moveNext())
         list.customers.push_back({rows->value(0).toString(), rows->value(1).toString()});

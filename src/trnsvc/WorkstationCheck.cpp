@@ -3,7 +3,7 @@
 #include "calendar/CalendarTables.h"
 #include "db/DatabaseHandles.h"
 #include "db/Openers.h"
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "platform/text/Padding.h"
 
 #include <QDebug>
@@ -14,12 +14,12 @@ namespace cc::net::userid {
 
 std::optional<QString> RegisteredWorkstations::passwordOf(const QString &identity)
 {
-    cc::dbaccess::OpenFileTCP();
-    cc::db::Database &main = *cc::dbaccess::programDatabases().WorkstationCheckDatabase;
+    cc::db::OpenFileTCP();
+    cc::engine::Database &main = *cc::db::programDatabases().WorkstationCheckDatabase;
     const auto rows = main.openRecordset(QLatin1String("Select ComputerPassword from ")
                                              + QLatin1String(cc::calendar::kComputerRegistrationTable)
                                              + QLatin1String(" where ComputerTCPIP = ?"),
-                                         cc::db::RecordsetType::Snapshot, {identity});
+                                         cc::engine::RecordsetType::Snapshot, {identity});
     if (rows->eof())
         return std::nullopt;
     QString password = rows->value(0).toString();

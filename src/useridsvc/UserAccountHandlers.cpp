@@ -4,8 +4,8 @@
 #include "db/Openers.h"
 #include "net/Delivery.h"
 #include "useridsvc/UsersTable.h"
-#include "platform/db/Database.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QDebug>
 
@@ -17,10 +17,10 @@ namespace {
 
 // The current database in the connection's slot, opened there (its box may wait
 // for the operator).
-QCoro::Task<cc::db::Database *> currentDatabase(Connection &connection)
+QCoro::Task<cc::engine::Database *> currentDatabase(Connection &connection)
 {
-    cc::dbaccess::SlotDatabases &slot = cc::dbaccess::slotDatabases(connection);
-    co_await cc::dbaccess::OpenFileSumCCMonitor(slot);
+    cc::db::SlotDatabases &slot = cc::db::slotDatabases(connection);
+    co_await cc::db::OpenFileSumCCMonitor(slot);
     co_return slot.MonitorDatabase.get();
 }
 
@@ -39,8 +39,8 @@ QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workin
 {
     UserAccount account = readAddUserRequest(request);
     account.lastUpdate = workingDate;
-    cc::db::Database *database = co_await currentDatabase(*connection);
-    co_await cc::db::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(*database, account); });
+    cc::engine::Database *database = co_await currentDatabase(*connection);
+    co_await cc::engine::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(*database, account); });
     co_await StandardReplyLoop(connection, kUserAdded.toString());
 }
 
@@ -48,8 +48,8 @@ QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserDeleted.toString();
     try {
-        cc::db::Database *database = co_await currentDatabase(*connection);
-        co_await cc::db::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(*database, userId); });
+        cc::engine::Database *database = co_await currentDatabase(*connection);
+        co_await cc::engine::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(*database, userId); });
     } catch (const std::exception &error) {
         report(*connection, "DeleteUserID", error);
         reply = kUserNotDeleted.toString();
@@ -61,7 +61,7 @@ QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserNotFound.toString();
     try {
-        cc::db::Database *database = co_await currentDatabase(*connection);
+        cc::engine::Database *database = co_await currentDatabase(*connection);
         if (const std::optional<UserAccount> account = findUserAccount(*database, userId))
             reply = foundUserReply(*account);
     } catch (const std::exception &error) {
@@ -74,7 +74,7 @@ QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)
 {
     std::vector<UserAccount> accounts;
     try {
-        cc::db::Database *database = co_await currentDatabase(*connection);
+        cc::engine::Database *database = co_await currentDatabase(*connection);
         accounts = allUserAccounts(*database);
     } catch (const std::exception &error) {
         report(*connection, "SendAllUserIDs", error);

@@ -5,7 +5,7 @@
 #include "db/FileChangeText.h"
 #include "useridsvc/UserAccountHandlers.h"
 #include "useridsvc/UserRecords.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/text/Padding.h"
 
 #include <memory>
@@ -35,14 +35,14 @@ QCoro::Task<> addUser(ServicesPtr services, ConnectionPtr connection, QString te
 {
     const QString request = cutRest(*connection, text, kAddUserId);
     co_await SaveUserID(connection, request, services->today());
-    cc::db::Engine::instance().refreshWorkspaces();
+    cc::engine::Engine::instance().refreshWorkspaces();
 }
 
 QCoro::Task<> deleteUser(ConnectionPtr connection, QString text)
 {
     const QString userId = requestedUserId(cutRest(*connection, text, kDeleteUserId));
     co_await DeleteUserID(connection, userId);
-    cc::db::Engine::instance().refreshWorkspaces();
+    cc::engine::Engine::instance().refreshWorkspaces();
 }
 
 QCoro::Task<> testLinkPassword(ServicesPtr services, ConnectionPtr connection, QString text)
@@ -55,7 +55,7 @@ QCoro::Task<> testLinkPassword(ServicesPtr services, ConnectionPtr connection, Q
 
 QCoro::Task<> testDatabaseFile(ConnectionPtr connection, QString)
 {
-    const QString path = cc::dbaccess::databasePath(cc::dbaccess::DbFile::Current);
+    const QString path = cc::db::databasePath(cc::db::DbFile::Current);
     co_await SingleSend(connection, QLatin1String("@@FileDateTime@@") + fileChangeText(path).value_or(QStringLiteral(" ")));
 }
 

@@ -1,9 +1,9 @@
 #include "useridsvc/UsersTable.h"
 
 #include "db/DatabaseFiles.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "schema/TableCreation.h"
 #include "schema/Layouts.h"
@@ -13,8 +13,8 @@ namespace cc::net::userid {
 
 namespace {
 
-using cc::db::Recordset;
-using cc::db::RecordsetType;
+using cc::engine::Recordset;
+using cc::engine::RecordsetType;
 
 QString selectByUserId()
 {
@@ -22,12 +22,12 @@ QString selectByUserId()
 }
 
 // The rows of one user ID; nothing when the table is missing.
-std::shared_ptr<Recordset> rowsOf(cc::db::Database &db, const QString &userId, RecordsetType type)
+std::shared_ptr<Recordset> rowsOf(cc::engine::Database &db, const QString &userId, RecordsetType type)
 {
     try {
         return db.openRecordset(selectByUserId(), type, {userId});
-    } catch (const cc::db::DbError &error) {
-        if (!cc::db::isMissingTable(error))
+    } catch (const cc::engine::DbError &error) {
+        if (!cc::engine::isMissingTable(error))
             throw;
     }
     return {};
@@ -59,15 +59,15 @@ QVariant textValue(const QString &text)
 
 QString usersTableName()
 {
-    return cc::schema::tableName(cc::schema::usersLayout(), cc::dbaccess::dataSuffix());
+    return cc::schema::tableName(cc::schema::usersLayout(), cc::db::dataSuffix());
 }
 
-void CreateUsersTable(cc::db::Database &db, const QString &tableName)
+void CreateUsersTable(cc::engine::Database &db, const QString &tableName)
 {
     cc::schema::createTable(db, cc::schema::usersLayout(), tableName);
 }
 
-void saveUserAccount(cc::db::Database &db, const UserAccount &account)
+void saveUserAccount(cc::engine::Database &db, const UserAccount &account)
 {
     std::shared_ptr<Recordset> rows = rowsOf(db, account.userId, RecordsetType::Dynaset);
     if (!rows) {
@@ -93,7 +93,7 @@ void saveUserAccount(cc::db::Database &db, const UserAccount &account)
     rows->close();
 }
 
-std::optional<UserAccount> findUserAccount(cc::db::Database &db, const QString &userId)
+std::optional<UserAccount> findUserAccount(cc::engine::Database &db, const QString &userId)
 {
     const std::shared_ptr<Recordset> rows = rowsOf(db, userId, RecordsetType::Snapshot);
     if (!rows || rows->eof())
@@ -104,7 +104,7 @@ std::optional<UserAccount> findUserAccount(cc::db::Database &db, const QString &
     return account;
 }
 
-bool deleteUserAccount(cc::db::Database &db, const QString &userId)
+bool deleteUserAccount(cc::engine::Database &db, const QString &userId)
 {
     const std::shared_ptr<Recordset> rows = db.openRecordset(selectByUserId(), RecordsetType::Dynaset, {userId});
     if (rows->eof())
@@ -115,14 +115,14 @@ bool deleteUserAccount(cc::db::Database &db, const QString &userId)
     return true;
 }
 
-std::vector<UserAccount> allUserAccounts(cc::db::Database &db)
+std::vector<UserAccount> allUserAccounts(cc::engine::Database &db)
 {
     std::shared_ptr<Recordset> rows;
     try {
         rows = db.openRecordset(QLatin1String("Select * from ") + usersTableName() + QLatin1String(" Order by UserID"),
                                 RecordsetType::Snapshot);
-    } catch (const cc::db::DbError &error) {
-        if (!cc::db::isMissingTable(error))
+    } catch (const cc::engine::DbError &error) {
+        if (!cc::engine::isMissingTable(error))
             throw;
         return {};
     }

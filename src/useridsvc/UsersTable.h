@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-namespace cc::db {
+namespace cc::engine {
 class Database;
 }
 
@@ -21,21 +21,21 @@ namespace cc::net::userid {
 QString usersTableName();
 
 // `CreateUsersTable`: the table and its index, from the declared layout.
-void CreateUsersTable(cc::db::Database &db, const QString &tableName);
+void CreateUsersTable(cc::engine::Database &db, const QString &tableName);
 
 // Add or update: edits the first row of the user ID, or adds one; the table is
 // created when it is missing. Empty texts are stored as no value (the columns
 // take no zero-length text), except the user ID, which must not be empty.
-void saveUserAccount(cc::db::Database &db, const UserAccount &account);
+void saveUserAccount(cc::engine::Database &db, const UserAccount &account);
 
 // The first row of the user ID; nothing when there is none or no table.
-std::optional<UserAccount> findUserAccount(cc::db::Database &db, const QString &userId);
+std::optional<UserAccount> findUserAccount(cc::engine::Database &db, const QString &userId);
 
 // Deletes the first row of the user ID; false when there is none. A missing
 // table raises.
-bool deleteUserAccount(cc::db::Database &db, const QString &userId);
+bool deleteUserAccount(cc::engine::Database &db, const QString &userId);
 
 // Every account in ascending order of UserID; empty when there is no table.
-std::vector<UserAccount> allUserAccounts(cc::db::Database &db);
+std::vector<UserAccount> allUserAccounts(cc::engine::Database &db);
 
 } // namespace cc::net::userid

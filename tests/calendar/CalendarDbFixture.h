@@ -17,7 +17,7 @@
 #include "support/DbFilesTestSupport.h"
 #include "db/Openers.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "platform/os/SystemCalls.h"
 #include "support/AwaitTask.h"
 
@@ -29,40 +29,40 @@ struct SetupRowValues {
     int role = kServerRole;
 };
 
-class CalendarDbTest : public dbaccess::test::DbFilesTest {
+class CalendarDbTest : public db::test::DbFilesTest {
 protected:
     void SetUp() override
     {
         DbFilesTest::SetUp();
         resetCalendarState();
-        dbaccess::computerSetup() = {};
+        db::computerSetup() = {};
     }
 
     void TearDown() override
     {
         stopMasterCalendarService();
         resetCalendarState();
-        dbaccess::computerSetup() = {};
+        db::computerSetup() = {};
         platform::ProgramClock::reset();
         platform::clearRecordedSystemCalls();
         DbFilesTest::TearDown();
     }
 
     // MainZOTA, open in the program's SetupDatabase.
-    static db::Database &mainZota()
+    static engine::Database &mainZota()
     {
-        cc::test::awaitTask(dbaccess::OpenMainFile());
-        return *dbaccess::programDatabases().SetupDatabase;
+        cc::test::awaitTask(db::OpenMainFile());
+        return *db::programDatabases().SetupDatabase;
     }
 
     // The current database, open in the program's GlobalCurrentDatabase.
-    static db::Database &currentDatabase()
+    static engine::Database &currentDatabase()
     {
-        cc::test::awaitTask(dbaccess::OpenFileInventory());
-        return *dbaccess::programDatabases().GlobalCurrentDatabase;
+        cc::test::awaitTask(db::OpenFileInventory());
+        return *db::programDatabases().GlobalCurrentDatabase;
     }
 
-    static void addYear(db::Database &db, const QString &table, const std::vector<WeekRow> &rows)
+    static void addYear(engine::Database &db, const QString &table, const std::vector<WeekRow> &rows)
     {
         CreateYearTable(db, table);
         appendWeekRows(db, table, rows);
@@ -71,7 +71,7 @@ protected:
     // The fixture years as year tables of MainZOTA.
     static void addFixtureYears(int first = 2010, int last = 2014)
     {
-        db::Database &db = mainZota();
+        engine::Database &db = mainZota();
         for (int year = first; year <= last; ++year)
             addYear(db, yearTableName(year), fixtureYear(year).rows());
     }
@@ -79,8 +79,8 @@ protected:
     static void addSetupRow(const SetupRowValues &values = {})
     {
         mainZota();
-        dbaccess::CreateComputerSetupTable();
-        const auto set = mainZota().openRecordset(QStringLiteral("ComputerSetup"), db::RecordsetType::Table);
+        db::CreateComputerSetupTable();
+        const auto set = mainZota().openRecordset(QStringLiteral("ComputerSetup"), engine::RecordsetType::Table);
         set->addNew();
         set->setValue(QStringLiteral("ComputerSetupCalender"), values.role);
         set->setValue(QStringLiteral("RemoteTCPIPPassword"), storedText(values.password));
@@ -93,14 +93,14 @@ protected:
     // Module k at "10.0.0.k" with the link password "link<k>".
     static void addModuleMap()
     {
-        db::Database &db = mainZota();
+        engine::Database &db = mainZota();
         for (int k = 0; k < kModuleCount; ++k)
             storeModuleMapItem(db, k, QStringLiteral("10.0.0.%1").arg(k), QStringLiteral("link%1").arg(k));
     }
 
     static void addRegistrations(const std::vector<RegistrationRow> &rows)
     {
-        db::Database &db = mainZota();
+        engine::Database &db = mainZota();
         for (const RegistrationRow &row : rows)
             storeRegistration(db, row.computerTcpIp, row.computerPassword);
     }

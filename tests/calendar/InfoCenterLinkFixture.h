@@ -82,7 +82,7 @@ protected:
         platform::clearRecordedSystemCalls();
         mainZota();  // the installation's set-up database exists
         fake = std::make_unique<test::FakeInfoCenter>(versionTag());
-        dbaccess::ComputerSetupSettings &setup = dbaccess::computerSetup();
+        db::ComputerSetupSettings &setup = db::computerSetup();
         setup.MasterCalenderTCPIP = kInfoCenterAddress;
         setup.RemoteTCPIPPassword = kLinkPassword;
         setup.ModuleOfInfoCenter = 1;
@@ -104,7 +104,7 @@ protected:
         CalendarDbTest::TearDown();
     }
 
-    static QString versionTag() { return net::MakeVersionTag(dbaccess::dataSuffix()); }
+    static QString versionTag() { return net::MakeVersionTag(db::dataSuffix()); }
 
     static void setLinkLimits(int loginMs, double exchangeSeconds)
     {

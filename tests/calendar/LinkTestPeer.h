@@ -73,7 +73,7 @@ private:
 
     void reply(QTcpSocket *socket, const Request &request)
     {
-        const net::FrameCodec codec(net::MakeVersionTag(dbaccess::dataSuffix()));
+        const net::FrameCodec codec(net::MakeVersionTag(db::dataSuffix()));
         const QString sentPassword = request.text.mid(QStringLiteral("@@TESTTCPIP@@").size()).trimmed();
         switch (answer_) {
         case Answer::Ok: socket->write(codec.BuildReplyFrame(u"@@OK@@")); break;

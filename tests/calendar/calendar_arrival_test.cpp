@@ -37,7 +37,7 @@ QString registryLocation()
 
 bool historyFileExists(const char *year)
 {
-    return QFile::exists(cc::dbaccess::databasePath(cc::dbaccess::DbFile::History, QString::fromLatin1(year)));
+    return QFile::exists(cc::db::databasePath(cc::db::DbFile::History, QString::fromLatin1(year)));
 }
 
 PeriodWeeks periodWeeksOf(const BlockWeeks &weeks)
@@ -74,7 +74,7 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
     EXPECT_EQ(state.setup.values.locationName, QStringLiteral("Head Office"));
 
     // The module map, row by row and in the link tables; module 5 has no address.
-    cc::db::Database &main = mainZota();
+    cc::engine::Database &main = mainZota();
     EXPECT_EQ(readConnectionMap(main), linkModuleMap());
     for (int k = 0; k < kModuleCount; ++k) {
         SCOPED_TRACE(k);
@@ -167,7 +167,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     // Module 4 is this module: its map row names this computer with the link
     // password, which is also the password of its master calendar service.
     addInstallation();
-    cc::db::Database &main = mainZota();
+    cc::engine::Database &main = mainZota();
     main.execute(QStringLiteral("UPDATE ComputerSetup SET MasterCalenderTCPIP = '127.0.0.1'"));
     storeModuleMapItem(main, kCallsCycleModule, kInfoCenterAddress, QStringLiteral("calpw"));
     const auto mapBefore = readConnectionMap(main);
@@ -182,7 +182,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     cc::startup::FillLinkPortTable();
     ASSERT_EQ(cc::startup::linkPort(kCallsCycleModule), port);
 
-    cc::dbaccess::ComputerSetupSettings &setup = cc::dbaccess::computerSetup();
+    cc::db::ComputerSetupSettings &setup = cc::db::computerSetup();
     setup.MasterCalenderTCPIP = kInfoCenterAddress;
     setup.RemoteTCPIPPassword = QStringLiteral("calpw");
     setup.ModuleOfInfoCenter = kCallsCycleModule;
@@ -205,5 +205,5 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     EXPECT_EQ(cc::test::awaitTask(LoadCurrentDateParameter()), computed.position);
     EXPECT_TRUE(readClosingStatusRow(mainZota()).has_value());
     const QString year = computed.currentPeriodCode().left(4);
-    EXPECT_TRUE(QFile::exists(cc::dbaccess::databasePath(cc::dbaccess::DbFile::History, year)));
+    EXPECT_TRUE(QFile::exists(cc::db::databasePath(cc::db::DbFile::History, year)));
 }

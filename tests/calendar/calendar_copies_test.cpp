@@ -6,18 +6,18 @@
 #include "db/OpenFailure.h"
 #include "db/PasswordFamilies.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 #include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
-using cc::dbaccess::DbFile;
-using cc::dbaccess::databasePath;
-using cc::dbaccess::test::mainPassword;
+using cc::db::DbFile;
+using cc::db::databasePath;
+using cc::db::test::mainPassword;
 
 namespace {
 
@@ -27,7 +27,7 @@ protected:
     static QString currentPath() { return databasePath(DbFile::Current); }
 
     // The rows of a table of a file; -1 when the table is not there.
-    static int rows(cc::db::Database &db, const QString &table)
+    static int rows(cc::engine::Database &db, const QString &table)
     {
         const std::optional<std::vector<WeekRow>> read = readWeekRows(db, table);
         return read ? int(read->size()) : -1;
@@ -46,7 +46,7 @@ protected:
 TEST_F(CalendarCopiesTest, WorkCopiesAreMadeFreshAndCommittedBack)
 {
     addFixtureYears(2012, 2013);
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     addYear(db, yearWorkCopyName(2012), firstWeeks(2012, 3));  // a stale work copy
     addYear(db, QStringLiteral("LastYearNotes"), firstWeeks(2012, 2));
 
@@ -72,12 +72,12 @@ TEST_F(CalendarCopiesTest, ACommitThatCannotRunKeepsTheYearTableAndItsWorkCopy)
 {
     addFixtureYears(2013, 2013);
     addYear(mainZota(), yearWorkCopyName(2013), firstWeeks(2013, 10));
-    cc::db::Engine::instance().closeAll();
-    cc::dbaccess::programDatabases() = {};
+    cc::engine::Engine::instance().closeAll();
+    cc::db::programDatabases() = {};
 
     // Someone holds MainZOTA alone: the commit reports that it did not run.
-    const auto holder = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
-        mainPath(), true, false, cc::dbaccess::openConnectText(mainPassword()));
+    const auto holder = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+        mainPath(), true, false, cc::db::openConnectText(mainPassword()));
     EXPECT_FALSE(CommitCalenderWorkCopies(mainPath(), mainPassword()));
     holder->close();
 
@@ -99,7 +99,7 @@ TEST_F(CalendarCopiesTest, MissingAndEmptyFilesMakeTheWorkCopyOperationsDoNothin
 TEST_F(CalendarCopiesTest, CopyingKeepsCompleteYearsAndReplacesIncompleteOnes)
 {
     addFixtureYears(2011, 2013);
-    cc::db::Database &current = currentDatabase();
+    cc::engine::Database &current = currentDatabase();
     addYear(current, yearTableName(2011), firstWeeks(2012, 52));  // complete: kept whatever it holds
     addYear(current, yearTableName(2012), firstWeeks(2012, 51));  // incomplete: replaced
 
@@ -109,14 +109,14 @@ TEST_F(CalendarCopiesTest, CopyingKeepsCompleteYearsAndReplacesIncompleteOnes)
     EXPECT_EQ(*readWeekRows(currentDatabase(), yearTableName(2012)), fixtureYear(2012).rows());
     EXPECT_EQ(*readWeekRows(currentDatabase(), yearTableName(2013)), fixtureYear(2013).rows());
     // The source stays open as the program's set-up handle.
-    ASSERT_TRUE(cc::dbaccess::programDatabases().SetupDatabase);
-    EXPECT_TRUE(cc::dbaccess::programDatabases().SetupDatabase->isOpen());
+    ASSERT_TRUE(cc::db::programDatabases().SetupDatabase);
+    EXPECT_TRUE(cc::db::programDatabases().SetupDatabase->isOpen());
 }
 
 TEST_F(CalendarCopiesTest, OnlyTheCurrentDatabaseReceivesTheClosingStateTables)
 {
-    const QString status = closingStatusTableName(cc::dbaccess::dataSuffix());
-    const QString group = lastClosingWeekGroupTableName(cc::dbaccess::dataSuffix());
+    const QString status = closingStatusTableName(cc::db::dataSuffix());
+    const QString group = lastClosingWeekGroupTableName(cc::db::dataSuffix());
     addYear(mainZota(), status, firstWeeks(2012, 1));
     addYear(mainZota(), group, firstWeeks(2012, 2));
     addYear(currentDatabase(), status, firstWeeks(2012, 3));

@@ -145,7 +145,7 @@ TEST_F(CalendarEditorTest, GridShowsEachWeekInTheRowOfItsWeekWithinThePeriod)
 TEST_F(CalendarEditorTest, CalendarEndComesFromTheLatestYearTableWithWeeks)
 {
     addFixtureYears(2010, 2012);
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     CreateYearTable(db, yearTableName(2013));  // no weeks
     addYear(db, yearWorkCopyName(2014), fixtureYear(2014).rows());  // a work copy does not count
     cc::test::awaitTask(editor.FindCalenderEnd());

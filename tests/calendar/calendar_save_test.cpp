@@ -58,7 +58,7 @@ protected:
     std::pair<bool, QStringList> checks()
     {
         boxes->clear();
-        cc::db::Database &db = mainZota();
+        cc::engine::Database &db = mainZota();
         bool pass = cc::test::awaitTask(CheckClosingWeeks(db));
         if (pass)
             pass = CheckFourWeeks(db);
@@ -93,7 +93,7 @@ TEST_F(CalendarSaveTest, PeriodRules)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cc::db::Database &db = mainZota();
+        cc::engine::Database &db = mainZota();
         if (db.tableExists(yearWorkCopyName(2029)))
             db.execute(QStringLiteral("DROP TABLE tmpYear2029"));
         addYear(db, yearWorkCopyName(2029), c.weeks);
@@ -147,7 +147,7 @@ TEST_F(CalendarSaveTest, SavedCalendarIsCommittedCopiedAndStoredThenTheServerLog
     ASSERT_EQ(map.size(), 12u);
     EXPECT_EQ(map[5], (ConnectionMapRow{QStringLiteral("10.1.1.5"), QStringLiteral("so5"), 5}));
     EXPECT_EQ(map[4], (ConnectionMapRow{QStringLiteral("10.0.0.4"), QStringLiteral("link4"), 4}));
-    EXPECT_EQ(cc::dbaccess::computerSetup().MasterCalenderTCPIP, QLatin1String("10.9.9.9"));
+    EXPECT_EQ(cc::db::computerSetup().MasterCalenderTCPIP, QLatin1String("10.9.9.9"));
 
     runAfterCalendarSave();
     EXPECT_EQ(logIns, 1);
@@ -183,7 +183,7 @@ TEST_F(CalendarSaveTest, RefusalOrNoWritesNothing)
 
     EXPECT_EQ(rows(yearTableName(2012)), committed);
     EXPECT_TRUE(mainZota().tableExists(yearWorkCopyName(2012)));
-    EXPECT_FALSE(mainZota().tableExists(connectionMapTableName(cc::dbaccess::dataSuffix())));
+    EXPECT_FALSE(mainZota().tableExists(connectionMapTableName(cc::db::dataSuffix())));
     EXPECT_EQ(calenderSaved(), CalenderSaved::Open);
 }
 

@@ -7,14 +7,14 @@
 
 #include "db/DatabaseFiles.h"
 
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
-using cc::dbaccess::test::createWith;
+using cc::db::test::createWith;
 
 namespace {
 
@@ -26,7 +26,7 @@ protected:
         calendarState().values.position.closingReport = closingReport;
     }
 
-    static std::optional<ClosingStatusRow> rowIn(cc::db::Database &db) { return readClosingStatusRow(db); }
+    static std::optional<ClosingStatusRow> rowIn(cc::engine::Database &db) { return readClosingStatusRow(db); }
 };
 
 class DateParameterStoreTest : public CalendarDbTest {};
@@ -83,7 +83,7 @@ TEST_F(ClosingStatusStoreTest, AClosingWeekIsRecordedFromTheSecondSaveOn)
 TEST_F(ClosingStatusStoreTest, NothingIsReadOrWrittenWithoutMainZota)
 {
     // A MainZOTA that does not open with this log-in.
-    createWith(cc::dbaccess::databasePath(cc::dbaccess::DbFile::Main), QStringLiteral("another password"));
+    createWith(cc::db::databasePath(cc::db::DbFile::Main), QStringLiteral("another password"));
     calendarState().closing.instructionToCloseReport = 3;
     EXPECT_FALSE(cc::test::awaitTask(ReadClosingStatus()));
     EXPECT_FALSE(cc::test::awaitTask(SaveClosingStatus(QDate(2012, 5, 16), QDate(2012, 5, 16))));
@@ -111,7 +111,7 @@ TEST_F(DateParameterStoreTest, TheRowIsMadeOnceAndRewrittenByEachPosition)
 
 TEST_F(MasterSetupReaderTest, AnOlderTableGetsItsLocationNameAndTheRowFillsTheMirrors)
 {
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     db.execute(QStringLiteral("CREATE TABLE ComputerSetup (ComputerSetupCalender Integer, MasterCalenderTCPIP TEXT(15), "
                               "ClosingCalender Integer, RemoteTCPIPPassword Text(12), ModuleOfInfoCenter Integer, "
                               "ShowMasterServer Integer, PasswordLama Text(24), LocalComputerName Text(20), "
@@ -129,9 +129,9 @@ TEST_F(MasterSetupReaderTest, AnOlderTableGetsItsLocationNameAndTheRowFillsTheMi
     EXPECT_EQ(mirrors.values.closingCalender, 1);
     EXPECT_EQ(mirrors.values.remoteTcpIpPassword, QStringLiteral("calpw"));
     EXPECT_EQ(mirrors.values.locationName, QStringLiteral(" "));
-    EXPECT_EQ(cc::dbaccess::computerSetup().RemoteTCPIPPassword, QStringLiteral("calpw"));
-    EXPECT_EQ(cc::dbaccess::computerSetup().MasterCalenderTCPIP, QStringLiteral("INFOCENTER"));
-    EXPECT_EQ(cc::dbaccess::computerSetup().LocationName, QStringLiteral(" "));
+    EXPECT_EQ(cc::db::computerSetup().RemoteTCPIPPassword, QStringLiteral("calpw"));
+    EXPECT_EQ(cc::db::computerSetup().MasterCalenderTCPIP, QStringLiteral("INFOCENTER"));
+    EXPECT_EQ(cc::db::computerSetup().LocationName, QStringLiteral(" "));
     EXPECT_TRUE(servicePasswordMatches(u"calpw               ", mirrors));
 
     // A table with its twelve columns is read as it is.
@@ -142,7 +142,7 @@ TEST_F(MasterSetupReaderTest, AnOlderTableGetsItsLocationNameAndTheRowFillsTheMi
 TEST_F(MasterSetupReaderTest, WithoutARowNothingOpensTheService)
 {
     mainZota();
-    cc::dbaccess::CreateComputerSetupTable();
+    cc::db::CreateComputerSetupTable();
     calendarState().setup.values.showMasterServer = 1;
     ASSERT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::Read);
     const SetupMirrors &mirrors = calendarState().setup;
@@ -166,7 +166,7 @@ TEST_F(MasterSetupReaderTest, AMissingTableIsReportedAndTheMirrorsStay)
 TEST_F(MasterSetupReaderTest, AMainZotaThatDoesNotOpenIsReportedAndTheMirrorsStay)
 {
     calendarState().setup.values.remoteTcpIpPassword = QStringLiteral("held");
-    createWith(cc::dbaccess::databasePath(cc::dbaccess::DbFile::Main), QStringLiteral("another password"));
+    createWith(cc::db::databasePath(cc::db::DbFile::Main), QStringLiteral("another password"));
     EXPECT_EQ(cc::test::awaitTask(ReadMasterComputerSetup()), SetupRead::FileNotOpened);
     EXPECT_EQ(calendarState().setup.values.remoteTcpIpPassword, QStringLiteral("held"));
     ASSERT_FALSE(boxes->messages().isEmpty());

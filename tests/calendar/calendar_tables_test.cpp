@@ -8,7 +8,7 @@
 #include <string>
 
 using namespace cc::calendar;
-using cc::db::FieldType;
+using cc::engine::FieldType;
 using cc::schema::Database;
 
 namespace {

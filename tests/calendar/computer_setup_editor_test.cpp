@@ -24,11 +24,11 @@ protected:
     static QVariantMap setupRow(bool local = false)
     {
         if (local)
-            cc::dbaccess::OpenMainLocal();
+            cc::db::OpenMainLocal();
         else
             mainZota();
-        auto &db = *cc::dbaccess::programDatabases().SetupDatabase;
-        const auto set = db.openRecordset(QStringLiteral("ComputerSetup"), cc::db::RecordsetType::Snapshot);
+        auto &db = *cc::db::programDatabases().SetupDatabase;
+        const auto set = db.openRecordset(QStringLiteral("ComputerSetup"), cc::engine::RecordsetType::Snapshot);
         QVariantMap row;
         if (!set->eof()) {
             for (int i = 0; i < set->fieldCount(); ++i)
@@ -64,7 +64,7 @@ TEST_F(ComputerSetupEditorTest, NewInstallationGetsAWorkStationRowWithTheDefault
     EXPECT_EQ(editor.form().address, QLatin1String("10.20.30.40"));
     EXPECT_EQ(editor.form().location, QLatin1String("DEPOT"));
     EXPECT_EQ(setupRow(true).value("ComputerSetupCalender").toInt(), kWorkStationRole);
-    EXPECT_EQ(cc::dbaccess::computerSetup().ComputerSetupCalender, kWorkStationRole);
+    EXPECT_EQ(cc::db::computerSetup().ComputerSetupCalender, kWorkStationRole);
 }
 
 TEST_F(ComputerSetupEditorTest, StoredRowFillsTheBoxesAndKeepsItsLinkPassword)
@@ -81,7 +81,7 @@ TEST_F(ComputerSetupEditorTest, StoredRowFillsTheBoxesAndKeepsItsLinkPassword)
     EXPECT_EQ(main.value("RemoteTCPIPPassword").toString(), QLatin1String("calpw"));
     EXPECT_EQ(main.value("ComputerSetupCalender").toInt(), 2);
     EXPECT_EQ(main.value("ClosingCalender").toInt(), 2);
-    EXPECT_EQ(cc::dbaccess::computerSetup().RemoteTCPIPPassword, QLatin1String("calpw"));
+    EXPECT_EQ(cc::db::computerSetup().RemoteTCPIPPassword, QLatin1String("calpw"));
     EXPECT_EQ(editor.form().address, QLatin1String("10.20.30.40"));
 }
 
@@ -132,7 +132,7 @@ TEST_F(ComputerSetupEditorTest, BypassKeepsTheLogInPasswordOnlyWhileOn)
     for (const bool local : {false, true}) {
         SCOPED_TRACE(local);
         EXPECT_EQ(setupRow(local).value("ShowMasterServer").toInt(), 1);
-        EXPECT_EQ(setupRow(local).value("AutoLoginPassword").toString(), cc::dbaccess::LoginPassword());
+        EXPECT_EQ(setupRow(local).value("AutoLoginPassword").toString(), cc::db::LoginPassword());
     }
     cc::test::awaitTask(editor.setBypass(false));
     for (const bool local : {false, true}) {
@@ -140,7 +140,7 @@ TEST_F(ComputerSetupEditorTest, BypassKeepsTheLogInPasswordOnlyWhileOn)
         EXPECT_EQ(setupRow(local).value("ShowMasterServer").toInt(), 0);
         EXPECT_EQ(setupRow(local).value("AutoLoginPassword").toString(), QLatin1String(" "));
     }
-    EXPECT_EQ(cc::dbaccess::computerSetup().AutoLoginPassword, QLatin1String(" "));
+    EXPECT_EQ(cc::db::computerSetup().AutoLoginPassword, QLatin1String(" "));
 }
 
 TEST_F(ComputerSetupEditorTest, SaveStoresBothRowsAndTheCopies)
@@ -163,7 +163,7 @@ TEST_F(ComputerSetupEditorTest, SaveStoresBothRowsAndTheCopies)
     EXPECT_EQ(local.value("MasterCalenderTCPIP").toString(), QLatin1String("10.1.2.3"));
     EXPECT_EQ(local.value("RemoteTCPIPPassword").toString(), QLatin1String("pw"));
     EXPECT_EQ(local.value("ModuleOfInfoCenter").toInt(), 4);
-    const auto &copies = cc::dbaccess::computerSetup();
+    const auto &copies = cc::db::computerSetup();
     EXPECT_EQ(copies.MasterCalenderTCPIP, QLatin1String("10.1.2.3"));
     EXPECT_EQ(copies.RemoteTCPIPPassword, QLatin1String("pw"));
     EXPECT_EQ(copies.ModuleOfInfoCenter, 4);

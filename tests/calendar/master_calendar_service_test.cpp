@@ -38,7 +38,7 @@ protected:
 
     std::unique_ptr<TestClient> module(quint16 port, const QString &password = QStringLiteral("calpw")) const
     {
-        return std::make_unique<TestClient>(port, cc::net::MakeVersionTag(cc::dbaccess::dataSuffix()), password);
+        return std::make_unique<TestClient>(port, cc::net::MakeVersionTag(cc::db::dataSuffix()), password);
     }
 
     // The info-center link's own log-in: module 4 with its link password.
@@ -212,7 +212,7 @@ TEST_F(MasterCalendarServiceTest, AWorkingDateOutsideTheCalendarIsRefused)
 TEST_F(MasterCalendarServiceTest, WithoutASetUpRowNobodyIsLetIn)
 {
     mainZota();
-    cc::dbaccess::CreateComputerSetupTable();
+    cc::db::CreateComputerSetupTable();
     addModuleMap();
     addFixtureYears();
     CalendarServiceThread server;
@@ -284,8 +284,8 @@ TEST_F(MasterCalendarServiceTest, TheOwnInfoCenterHoldsTheProgramDateOnTheWorkin
 {
     CalendarState &state = calendarState();
     state.workingDate = QDate(2012, 5, 16);
-    cc::dbaccess::computerSetup().ModuleOfInfoCenter = kCallsCycleModule;
-    cc::dbaccess::computerSetup().MasterCalenderTCPIP = QStringLiteral("INFOCENTER");
+    cc::db::computerSetup().ModuleOfInfoCenter = kCallsCycleModule;
+    cc::db::computerSetup().MasterCalenderTCPIP = QStringLiteral("INFOCENTER");
     workOn(QDate(2012, 5, 17));
 
     state.links = LinkTables::fromConnectionMap({{}, {}, {}, {}, {QStringLiteral("INFOCENTER"), QStringLiteral("p"), 4}});
@@ -296,7 +296,7 @@ TEST_F(MasterCalendarServiceTest, TheOwnInfoCenterHoldsTheProgramDateOnTheWorkin
     MasterCalendarService::holdWorkingDate();
     EXPECT_EQ(cc::platform::ProgramClock::today(), QDate(2012, 5, 16));
 
-    cc::dbaccess::computerSetup().MasterCalenderTCPIP = QStringLiteral("OTHERHOST");
+    cc::db::computerSetup().MasterCalenderTCPIP = QStringLiteral("OTHERHOST");
     workOn(QDate(2012, 5, 18));
     MasterCalendarService::holdWorkingDate();  // another computer is the info-center
     EXPECT_EQ(cc::platform::ProgramClock::today(), QDate(2012, 5, 18));

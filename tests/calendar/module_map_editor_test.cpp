@@ -24,7 +24,7 @@ protected:
     static QStringList storedNames()
     {
         const auto set = mainZota().openRecordset(QLatin1String(kComputerRegistrationTable),
-                                                  cc::db::RecordsetType::Snapshot);
+                                                  cc::engine::RecordsetType::Snapshot);
         QStringList names;
         for (; !set->eof(); set->moveNext())
             names << set->value(QStringLiteral("ComputerTCPIP")).toString() + QLatin1Char('|') +
@@ -55,10 +55,10 @@ TEST_F(ModuleMapEditorTest, MapIsStoredAsTwelveRowsInModuleOrder)
     storeModuleMap(mainZota(), mapOf(QStringLiteral("b")));
     EXPECT_EQ(storedMap(), mapOf(QStringLiteral("b")));
     // A table without rows gets twelve; one with fewer is completed.
-    mainZota().execute(QStringLiteral("DELETE FROM ") + connectionMapTableName(cc::dbaccess::dataSuffix()));
+    mainZota().execute(QStringLiteral("DELETE FROM ") + connectionMapTableName(cc::db::dataSuffix()));
     storeModuleMap(mainZota(), mapOf(QStringLiteral("c")));
     EXPECT_EQ(storedMap(), mapOf(QStringLiteral("c")));
-    mainZota().execute(QStringLiteral("DELETE FROM ") + connectionMapTableName(cc::dbaccess::dataSuffix()) +
+    mainZota().execute(QStringLiteral("DELETE FROM ") + connectionMapTableName(cc::db::dataSuffix()) +
                        QStringLiteral(" WHERE LinkNumber > 4"));
     storeModuleMap(mainZota(), mapOf(QStringLiteral("d")));
     EXPECT_EQ(storedMap(), mapOf(QStringLiteral("d")));

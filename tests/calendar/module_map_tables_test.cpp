@@ -2,8 +2,8 @@
 
 #include "db/DatabaseFiles.h"
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +15,21 @@ namespace {
 
 class ModuleMapTablesTest : public CalendarDbTest {
 protected:
-    static QString mapTable() { return connectionMapTableName(cc::dbaccess::dataSuffix()); }
+    static QString mapTable() { return connectionMapTableName(cc::db::dataSuffix()); }
 };
 
 } // namespace
 
 TEST_F(ModuleMapTablesTest, TheCreatorsMakeTheirLayouts)
 {
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     CreateConnectionMapTable(db);
     std::vector<ConnectionMapRow> blank;
     for (int k = 0; k < kModuleCount; ++k)
         blank.push_back({QString(), QString(), k});
     EXPECT_EQ(*readConnectionMap(db), blank);  // stored as one blank each, read trimmed
     EXPECT_TRUE(db.tableDef(mapTable()).hasIndex(QStringLiteral("NDex")));
-    EXPECT_THROW(CreateConnectionMapTable(db), cc::db::DbError);
+    EXPECT_THROW(CreateConnectionMapTable(db), cc::engine::DbError);
     EXPECT_EQ(readConnectionMap(db)->size(), 12u);  // a failed creation adds nothing
 
     db.execute(QStringLiteral("Drop Table ") + mapTable());
@@ -45,7 +45,7 @@ TEST_F(ModuleMapTablesTest, TheCreatorsMakeTheirLayouts)
 
 TEST_F(ModuleMapTablesTest, TheNthItemGoesIntoRowNAndOtherNumbersAreRefused)
 {
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     EXPECT_TRUE(readConnectionMap(db)->empty());  // no table: no rows
     EXPECT_TRUE(storeModuleMapItem(db, 4, u" 10.0.0.4 ", u"link4"));
     EXPECT_TRUE(storeModuleMapItem(db, 11, u"10.0.0.11", u""));
@@ -68,7 +68,7 @@ TEST_F(ModuleMapTablesTest, TheNthItemGoesIntoRowNAndOtherNumbersAreRefused)
 
 TEST_F(ModuleMapTablesTest, RegistrationsAreOverwrittenByNameOrAdded)
 {
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     EXPECT_TRUE(storeRegistration(db, u"WS01", u"one"));
     EXPECT_TRUE(storeRegistration(db, u"WS02 ", u"two"));
     EXPECT_TRUE(storeRegistration(db, u" WS01", u"uno"));

@@ -30,7 +30,7 @@ TEST(YearTableNames, OnlyYearAndFourDigitsNameAYearTable)
 TEST_F(YearTablesTest, RowsComeBackAsStoredAndOnlyYearTablesAreRead)
 {
     addFixtureYears(2012, 2013);
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     addYear(db, yearWorkCopyName(2014), fixtureYear(2014).rows());
 
     const std::optional<std::vector<WeekRow>> rows = readWeekRows(db, yearTableName(2012));
@@ -47,7 +47,7 @@ TEST_F(YearTablesTest, RowsComeBackAsStoredAndOnlyYearTablesAreRead)
 TEST_F(YearTablesTest, EnsureYearTableMakesAMissingTableAndLeavesAnExistingOne)
 {
     addFixtureYears(2012, 2012);
-    cc::db::Database &db = mainZota();
+    cc::engine::Database &db = mainZota();
     EnsureYearTable(db, 2012);
     EnsureYearTable(db, 2015);
     EXPECT_EQ(readWeekRows(db, yearTableName(2012))->size(), 52u);
@@ -85,9 +85,9 @@ TEST_F(YearTablesTest, ThePositionIsLoadedFromTheYearTables)
     EXPECT_EQ(state.values.previousPeriodWeeks[4], (PeriodWeek{"20120405", QDate(2012, 4, 30), QDate(2012, 5, 6)}));
 
     // The history openers take the current period from these values.
-    EXPECT_EQ(cc::dbaccess::currentPeriod().periodCode, QStringLiteral("20120502"));
-    EXPECT_EQ(cc::dbaccess::currentPeriod().periodMonth, 5);
-    EXPECT_EQ(cc::dbaccess::currentPeriodYear(), QStringLiteral("2012"));
+    EXPECT_EQ(cc::db::currentPeriod().periodCode, QStringLiteral("20120502"));
+    EXPECT_EQ(cc::db::currentPeriod().periodMonth, 5);
+    EXPECT_EQ(cc::db::currentPeriodYear(), QStringLiteral("2012"));
 }
 
 TEST_F(YearTablesTest, ThePositionFromTheTablesIsThePositionOfTheCalendarData)
@@ -109,5 +109,5 @@ TEST_F(YearTablesTest, ThePositionFromTheTablesIsThePositionOfTheCalendarData)
     cc::test::awaitTask(FindCalenderPosition());
     EXPECT_FALSE(calendarState().values.position.holdsWeek());
     installCurrentPeriodSource();
-    EXPECT_TRUE(cc::dbaccess::currentPeriod().periodCode.isEmpty());
+    EXPECT_TRUE(cc::db::currentPeriod().periodCode.isEmpty());
 }

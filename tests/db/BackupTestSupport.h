@@ -6,7 +6,7 @@
 
 #include "db/ComputerSetup.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 
 // The files a server's back-up holds: MainZOTA, MainlocalZOTA, the current
 // database and the 2031 history database.
@@ -46,4 +46,4 @@ inline QStringList shownTexts(const cc::ui::ScriptedBoxes &boxes)
     return texts;
 }
 
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

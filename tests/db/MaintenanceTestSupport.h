@@ -6,18 +6,18 @@
 
 #include "db/MaintenanceFiles.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 
 #include <QDir>
 #include <QMap>
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 
 // Makes the file with the password and the tables, each with `rows` rows
 // (Code "C0", "C1", ... and Qty 0, 1, ...).
 inline void makeFile(const QString &path, const QString &password, const QStringList &tables, int rows = 3)
 {
-    auto db = cc::db::Engine::instance().defaultWorkspace()->createDatabase(path, creationConnectText(password));
+    auto db = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(path, creationConnectText(password));
     for (const QString &table : tables) {
         const QString name = QLatin1Char('[') + table + QLatin1Char(']');
         db->execute(QStringLiteral("CREATE TABLE %1 (Code Text(20), Qty Long)").arg(name));
@@ -34,12 +34,12 @@ inline QMap<QString, int> rowCounts(const QString &path, const QString &password
 {
     QMap<QString, int> counts;
     try {
-        auto db = cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false,
+        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, false,
                                                                               openConnectText(password));
         for (const QString &table : db->tableNames())
             counts[table] = db->openRecordset(table)->recordCount();
         db->close();
-    } catch (const cc::db::DbError &) {
+    } catch (const cc::engine::DbError &) {
         return {};
     }
     return counts;
@@ -71,4 +71,4 @@ inline FileStepFault failing(FileStep which)
     return [which](FileStep step, const QString &) { return step == which; };
 }
 
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

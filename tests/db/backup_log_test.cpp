@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace cc::dbaccess {
+namespace cc::db {
 namespace {
 
 const QDateTime kWritten(QDate(2031, 3, 4), QTime(10, 20, 30));
@@ -100,4 +100,4 @@ TEST_F(BackupLogFile, TheCountIsTrustedOnlyAsFarAsTheFileHoldsRecords)
 }
 
 } // namespace
-} // namespace cc::dbaccess
+} // namespace cc::db

@@ -11,7 +11,7 @@
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 using namespace backuptext;
@@ -284,4 +284,4 @@ TEST_F(BackupRestore, ADriveThatCannotBeReadFallsBackToTheProgramFoldersDrive)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

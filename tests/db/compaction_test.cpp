@@ -5,7 +5,7 @@
 #include "db/FileCreation.h"
 #include "db/MaintenanceRecovery.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 class Compaction : public DbFilesTest {
@@ -51,10 +51,10 @@ TEST_F(Compaction, AFailedStepLeavesTheFileOpeningWithItsRows)
 TEST_F(Compaction, AFailedEngineCompactionLeavesTheFileAsItWas)
 {
     const QByteArray before = fileBytes(current);
-    auto held = cc::db::Engine::instance().defaultWorkspace()->openDatabase(current, false, false,
+    auto held = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(current, false, false,
                                                                             openConnectText(mainPassword()));
     EXPECT_EQ(errorOf([&] { CompactDatabaseFile(QStringLiteral("SvrCC"), QStringLiteral("SvrSumCC.ZCC"), 1); }),
-              cc::db::err::FileInUse);
+              cc::engine::err::FileInUse);
     held->close();
     EXPECT_EQ(fileBytes(current), before);
     EXPECT_FALSE(filesIn(dataFolderPath()).contains(QStringLiteral("$$$SvrSumCC.ZCC")));
@@ -90,4 +90,4 @@ TEST_F(Compaction, OnExitCompactsTheCurrentAndThisYearsHistoryDatabase)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

@@ -3,14 +3,14 @@
 
 #include "support/DbFilesTestSupport.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "support/AwaitTask.h"
 
 #include <QFileInfo>
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
-using cc::db::FieldType;
+using namespace cc::db;
+using namespace cc::db::test;
+using cc::engine::FieldType;
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST_F(ComputerSetupTest, TheTableIsMadeByItsTwoStatements)
     EXPECT_EQ(sql[1], QStringLiteral("CREATE INDEX ComputerSetup ON ComputerSetup (ComputerSetupCalender); "));
 
     cc::test::awaitTask(ReadLocalComputerSetup());
-    const cc::db::TableDef def = programDatabases().SetupDatabase->tableDef(QStringLiteral("ComputerSetup"));
+    const cc::engine::TableDef def = programDatabases().SetupDatabase->tableDef(QStringLiteral("ComputerSetup"));
     const struct {
         const char *name;
         FieldType type;
@@ -100,7 +100,7 @@ TEST_F(ComputerSetupTest, TheTableIsMadeByItsTwoStatements)
             EXPECT_EQ(def.fields()[i].size, columns[i].size) << columns[i].name;
         }
     }
-    const cc::db::IndexDef *index = def.index(QStringLiteral("ComputerSetup"));
+    const cc::engine::IndexDef *index = def.index(QStringLiteral("ComputerSetup"));
     ASSERT_TRUE(index);
     EXPECT_EQ(index->field, QStringLiteral("ComputerSetupCalender"));
     EXPECT_FALSE(index->unique);

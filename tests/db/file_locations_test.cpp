@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
+using namespace cc::db;
+using namespace cc::db::test;
 
 namespace {
 
@@ -78,9 +78,9 @@ TEST_F(FileLocationsTest, AMissingFileIsCreatedWithTheCreationPasswordOfItsFamil
         CreateDatabaseIfMissing(path, c.family);
         ASSERT_TRUE(QFileInfo::exists(path));
         EXPECT_EQ(openWith(path, c.opens), 0);
-        EXPECT_EQ(openWith(path, c.refused), cc::db::err::NotValidPassword);
+        EXPECT_EQ(openWith(path, c.refused), cc::engine::err::NotValidPassword);
         // The new file is not left open.
-        EXPECT_EQ(cc::db::Engine::instance().defaultWorkspace()->databaseCount(), 0);
+        EXPECT_EQ(cc::engine::Engine::instance().defaultWorkspace()->databaseCount(), 0);
     }
 }
 
@@ -88,9 +88,9 @@ TEST_F(FileLocationsTest, AFileThatExistsIsNeverRecreatedWhateverItsPassword)
 {
     const QString path = databasePath(DbFile::Main);
     createWith(path, localPassword());
-    cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(localPassword()))
+    cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(localPassword()))
         ->execute(QStringLiteral("CREATE TABLE Kept (Name Text(10))"));
-    cc::db::Engine::instance().defaultWorkspace()->close();
+    cc::engine::Engine::instance().defaultWorkspace()->close();
     const QByteArray before = fileBytes(path);
 
     CreateDatabaseIfMissing(path, PasswordFamily::Main);

@@ -8,7 +8,7 @@
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 using cc::platform::Settings;
@@ -172,4 +172,4 @@ TEST_F(FormatConversion, AFailedMoveInKeepsTheOlderFileForTheNextStart)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

@@ -8,10 +8,10 @@
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
-using cc::db::Database;
+using cc::engine::Database;
 
 QString describe(const QList<RepairIndex> &indexes)
 {
@@ -25,8 +25,8 @@ QString describe(const QList<RepairIndex> &indexes)
 QString indexesOf(Database &db, const QString &table)
 {
     QStringList parts;
-    const cc::db::TableDef def = db.tableDef(table);
-    for (const cc::db::IndexDef &index : def.indexes())
+    const cc::engine::TableDef def = db.tableDef(table);
+    for (const cc::engine::IndexDef &index : def.indexes())
         parts << index.name + QLatin1Char(':') + index.field;
     return parts.join(QLatin1Char(' '));
 }
@@ -140,7 +140,7 @@ protected:
 
     static std::shared_ptr<Database> openFile(const QString &path, const QString &password)
     {
-        return cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false,
+        return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, false,
                                                                            openConnectText(password));
     }
 };
@@ -156,7 +156,7 @@ TEST_F(IndexRepair, ACopiedTableGetsItsIndexesAndSystemTablesAreLeftAlone)
     const QString pendingOrder = cc::schema::tableName(cc::schema::pendingOrderLayout(), QStringLiteral("ZCC"));
     {
         auto source = openFile(made, mainPassword());
-        cc::db::TableDef def(pendingOrder);
+        cc::engine::TableDef def(pendingOrder);
         for (const cc::schema::ColumnLayout &column : cc::schema::pendingOrderLayout().columns)
             def.addField(QLatin1String(column.name), column.type, column.size);
         for (const cc::schema::IndexLayout &index : cc::schema::pendingOrderLayout().indexes)
@@ -263,4 +263,4 @@ TEST_F(IndexRepair, AMissingFileIsMadeAndAFileThatDoesNotOpenIsLeftAlone)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

@@ -6,7 +6,7 @@
 
 #include "platform/settings/Settings.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 class MaintenanceFiles : public DbFilesTest {
@@ -112,4 +112,4 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

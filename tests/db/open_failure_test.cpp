@@ -4,8 +4,8 @@
 #include "support/DbFilesTestSupport.h"
 #include "support/AwaitTask.h"
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
+using namespace cc::db;
+using namespace cc::db::test;
 using cc::ui::Answer;
 using cc::ui::Buttons;
 using cc::ui::Icon;
@@ -120,7 +120,7 @@ TEST_F(OpenFailureTest, EachOpenerAnswersAFailureWithItsBoxAndEndsWithAnEmptyTar
             endAsked = error.programEndAsked();
             number = error.number();
         }
-        EXPECT_EQ(number, cc::db::err::NotValidPassword);
+        EXPECT_EQ(number, cc::engine::err::NotValidPassword);
         EXPECT_EQ(endAsked, c.programEndAsked);
         EXPECT_FALSE(c.target(slot));
         ASSERT_EQ(boxes->messages().size(), c.boxesShown);
@@ -150,7 +150,7 @@ TEST_F(OpenFailureTest, ARetryOpensWithItsOwnFileAndPasswordWhateverRanWhileTheB
         // every workspace is closed, and the operator logs in right.
         cc::platform::setDataGuardMode(cc::platform::kLocalFamilyMode);
         OpenFileHistoryTRN(other, QStringLiteral("2030"));
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
         setLoginPassword(QStringLiteral("op2"));
     };
     acting->queueAnswer(Answer::Retry);

@@ -10,8 +10,8 @@
 #include "support/TestServer.h"
 #include "support/AwaitTask.h"
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
+using namespace cc::db;
+using namespace cc::db::test;
 using cc::test::TestClient;
 using cc::test::TestServer;
 

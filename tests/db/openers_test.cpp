@@ -8,8 +8,8 @@
 
 #include <QFileInfo>
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
+using namespace cc::db;
+using namespace cc::db::test;
 
 namespace {
 
@@ -116,7 +116,7 @@ TEST_F(OpenersTest, WorkspaceZeroOpenersFillTheProgramWideHandles)
     EXPECT_EQ(h.WorkstationCheckDatabase->name(), databasePath(DbFile::Main));
     EXPECT_EQ(h.SetupDatabase->name(), databasePath(DbFile::Main));
     EXPECT_EQ(h.GlobalCurrentDatabase->name(), currentPath());
-    const auto zero = cc::db::Engine::instance().defaultWorkspace();
+    const auto zero = cc::engine::Engine::instance().defaultWorkspace();
     EXPECT_TRUE(holds(zero, h.WorkstationCheckDatabase));
     EXPECT_TRUE(holds(zero, h.SetupDatabase));
     EXPECT_TRUE(holds(zero, h.GlobalCurrentDatabase));
@@ -130,12 +130,12 @@ TEST_F(OpenersTest, FilesAreCreatedWithTheirFamilysCreationPasswordAndReopenThro
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     OpenFileHistoryTRN(slot, QStringLiteral("2031"));
     OpenFileTCP();
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
 
     EXPECT_EQ(openWith(currentPath(), mainPassword()), 0);
     EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword()), 0);
     EXPECT_EQ(openWith(historyPath(), localPassword()), 0);
-    EXPECT_EQ(openWith(historyPath(), mainPassword()), cc::db::err::NotValidPassword);
+    EXPECT_EQ(openWith(historyPath(), mainPassword()), cc::engine::err::NotValidPassword);
 
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Probe (Name Text(10))"));
@@ -166,7 +166,7 @@ TEST_F(OpenersTest, OnlyAYearOfFourDigitsNamesAHistoryFile)
                                 QStringLiteral("*"), QString()}) {
         const auto failure = failureOf([&] { OpenFileHistoryTRN(slot, year); });
         ASSERT_TRUE(failure) << qPrintable(year);
-        EXPECT_EQ(failure->number(), cc::db::err::InvalidPath);
+        EXPECT_EQ(failure->number(), cc::engine::err::InvalidPath);
         EXPECT_FALSE(slot.TrnDatabase) << "a failed open leaves its target empty";
         EXPECT_EQ(slot.openedYear, QStringLiteral("2031"));
     }
@@ -242,13 +242,13 @@ TEST_F(OpenersTest, AReplacedHandleIsClosedOnlyWhenNothingUsesItAnyMore)
     SlotDatabases slot;
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Card (Name Text(10))"));
-    const std::weak_ptr<cc::db::Database> idle = slot.TrnDatabase;
+    const std::weak_ptr<cc::engine::Database> idle = slot.TrnDatabase;
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     EXPECT_TRUE(idle.expired() || !idle.lock()->isOpen());
 
     // A record set opened earlier on the slot stays usable across a later open.
     const auto card = slot.TrnDatabase->openRecordset(QStringLiteral("Card"));
-    const std::weak_ptr<cc::db::Database> busy = slot.TrnDatabase;
+    const std::weak_ptr<cc::engine::Database> busy = slot.TrnDatabase;
     OpenFileHistoryTRN(slot, QStringLiteral("2031"));
     ASSERT_FALSE(busy.expired());
     EXPECT_TRUE(busy.lock()->isOpen());
@@ -266,14 +266,14 @@ TEST_F(OpenersTest, AWrongPasswordFailsAndLeavesTheTargetEmpty)
     cc::platform::Settings::setValue(QStringLiteral("DataGuard/LocalPassword"), QStringLiteral("not-it"));
     auto failure = failureOf([&] { OpenFileHistoryTRN(slot, QStringLiteral("2031")); });
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number(), cc::db::err::NotValidPassword);
+    EXPECT_EQ(failure->number(), cc::engine::err::NotValidPassword);
     EXPECT_EQ(failure->opener(), QStringLiteral("OpenFileHistoryTRN"));
     EXPECT_FALSE(slot.TrnDatabase);
 
     setLoginPassword(QStringLiteral("op2"));
     failure = failureOf([] { OpenFileTCP(); });
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number(), cc::db::err::NotValidPassword);
+    EXPECT_EQ(failure->number(), cc::engine::err::NotValidPassword);
     EXPECT_FALSE(programDatabases().WorkstationCheckDatabase);
     EXPECT_TRUE(boxes->messages().isEmpty());
 }
@@ -287,9 +287,9 @@ TEST_F(OpenersTest, AFileKeyedWithThePreviousMiddlePartIsMigratedAndOpensWithThe
     cc::test::awaitTask(OpenMainFile());
     ASSERT_TRUE(programDatabases().SetupDatabase);
     EXPECT_TRUE(programDatabases().SetupDatabase->isOpen());
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
     EXPECT_EQ(openWith(path, mainPassword()), 0);
-    EXPECT_EQ(openWith(path, previous), cc::db::err::NotValidPassword);
+    EXPECT_EQ(openWith(path, previous), cc::engine::err::NotValidPassword);
 }
 
 TEST_F(OpenersTest, AFileWithNeitherMainPasswordIsLeftUntouchedAndItsOpenFails)
@@ -299,8 +299,8 @@ TEST_F(OpenersTest, AFileWithNeitherMainPasswordIsLeftUntouchedAndItsOpenFails)
     const QByteArray before = fileBytes(path);
     const auto failure = failureOf([] { OpenFileTCP(); });
     ASSERT_TRUE(failure);
-    EXPECT_EQ(failure->number(), cc::db::err::NotValidPassword);
-    cc::db::Engine::instance().closeAll();
+    EXPECT_EQ(failure->number(), cc::engine::err::NotValidPassword);
+    cc::engine::Engine::instance().closeAll();
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(openWith(path, localPassword()), 0);
 }

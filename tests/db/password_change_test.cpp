@@ -8,13 +8,13 @@
 
 #include "support/DbFilesTestSupport.h"
 
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "support/AwaitTask.h"
 
 #include <QDir>
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
+using namespace cc::db;
+using namespace cc::db::test;
 
 namespace {
 
@@ -38,7 +38,7 @@ protected:
         cc::test::awaitTask(ReadLocalComputerSetup());
         setLoginPassword(kLogin);
         setLocalBypass(1);
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
         historyBefore = fileBytes(databasePath(DbFile::History, u"2030"));
     }
 
@@ -62,7 +62,7 @@ protected:
 
     static QString storedPassword(DbFile file, const QString &password)
     {
-        auto database = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+        auto database = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             databasePath(file), false, false,
             openConnectText(file == DbFile::MainLocal ? localPassword() : password));
         const auto row = database->openRecordset(QStringLiteral("ComputerSetup"));
@@ -96,7 +96,7 @@ TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouche
 
     for (DbFile file : {DbFile::Main, DbFile::Current}) {
         EXPECT_EQ(openWith(databasePath(file), mainPassword(kNewLogin)), 0);
-        EXPECT_EQ(openWith(databasePath(file), mainPassword(kLogin)), cc::db::err::NotValidPassword);
+        EXPECT_EQ(openWith(databasePath(file), mainPassword(kLogin)), cc::engine::err::NotValidPassword);
     }
     EXPECT_EQ(fileBytes(databasePath(DbFile::History, u"2030")), historyBefore);
     EXPECT_EQ(LoginPassword(), kNewLogin);
@@ -145,13 +145,13 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOld
          QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
         {"the current database's new file lost a row before its re-key",
          [&] {
-             auto live = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+             auto live = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
                  current, false, false, openConnectText(mainPassword()));
              live->execute(QStringLiteral("INSERT INTO Customer (Code) VALUES ('C1')"));
              live->close();
              setPasswordChangeFault([=](PasswordChangeStep step, const QString &on) {
                  if (step == PasswordChangeStep::ReKey && on == current + QStringLiteral(".newkey")) {
-                     auto fresh = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+                     auto fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
                          on, false, false, openConnectText(mainPassword()));
                      fresh->execute(QStringLiteral("DELETE FROM Customer"));
                      fresh->close();
@@ -167,7 +167,7 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOld
          [] {
              OpenMainLocal();
              programDatabases().SetupDatabase->execute(QStringLiteral("DROP TABLE ComputerSetup"));
-             cc::db::Engine::instance().closeAll();
+             cc::engine::Engine::instance().closeAll();
          },
          QStringLiteral("MainlocalZOTA.ZCC"), {mainCopy, currentCopy}},
     };
@@ -185,10 +185,10 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOld
         }
         setFileStepFault({});
         setPasswordChangeFault({});
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
         for (const QString &file : QStringList{main, current} + c.copies) {
             EXPECT_EQ(openWith(file, mainPassword(kLogin)), 0) << qPrintable(file);
-            EXPECT_EQ(openWith(file, mainPassword(kNewLogin)), cc::db::err::NotValidPassword) << qPrintable(file);
+            EXPECT_EQ(openWith(file, mainPassword(kNewLogin)), cc::engine::err::NotValidPassword) << qPrintable(file);
         }
         EXPECT_EQ(fileBytes(main), mainBefore);
         EXPECT_EQ(fileBytes(current), currentBefore);
@@ -222,7 +222,7 @@ TEST_F(PasswordChangeTest, AFileThatCannotBePutBackStaysBesideItsCopyAndTheMessa
     EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
     setFileStepFault({});
     setPasswordChangeFault({});
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
 
     // Nothing is lost: the live file has the new password, its copy the old one.
     EXPECT_EQ(openWith(main, mainPassword(kNewLogin)), 0);

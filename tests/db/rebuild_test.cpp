@@ -3,7 +3,7 @@
 
 #include "db/Rebuild.h"
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 class Rebuild : public DbFilesTest {
@@ -65,10 +65,10 @@ TEST_F(Rebuild, AFileThatDoesNotOpenIsReportedAndKept)
     makeFile(local, mainPassword(), {QStringLiteral("A")});
     const QByteArray before = fileBytes(local);
     EXPECT_EQ(errorOf([] { RebuildDatabase(databasePathWithoutExtension(DbFile::MainLocal), kLocalFamilyFlag); }),
-              cc::db::err::NotValidPassword);
+              cc::engine::err::NotValidPassword);
     EXPECT_EQ(fileBytes(local), before);
     EXPECT_EQ(programFiles(), QStringList{QStringLiteral("MainlocalZOTA.ZCC")});
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

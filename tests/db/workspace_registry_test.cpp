@@ -2,9 +2,9 @@
 
 #include "support/DbFilesTestSupport.h"
 
-using namespace cc::dbaccess;
-using namespace cc::dbaccess::test;
-using cc::db::Engine;
+using namespace cc::db;
+using namespace cc::db::test;
+using cc::engine::Engine;
 
 namespace {
 
@@ -95,6 +95,6 @@ TEST_F(WorkspaceRegistryTest, APositionKeepsItsWorkspaceWhenOneBeforeItIsClosedO
 
 TEST_F(WorkspaceRegistryTest, APositionThatHoldsNoWorkspaceIsRefused)
 {
-    EXPECT_EQ(errorOf([&] { registry.at(7); }), cc::db::err::ItemNotFound);
-    EXPECT_EQ(errorOf([&] { registry.at(0); }), cc::db::err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { registry.at(7); }), cc::engine::err::ItemNotFound);
+    EXPECT_EQ(errorOf([&] { registry.at(0); }), cc::engine::err::ItemNotFound);
 }

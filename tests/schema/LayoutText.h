@@ -12,12 +12,12 @@ inline QString columnText(const ColumnLayout &c)
 {
     const QString name = QLatin1String(c.name);
     switch (c.type) {
-    case db::FieldType::Text: return QStringLiteral("%1:T%2").arg(name).arg(c.size);
-    case db::FieldType::Integer: return name + QLatin1String(":I");
-    case db::FieldType::Long: return name + QLatin1String(":L");
-    case db::FieldType::Single: return name + QLatin1String(":S");
-    case db::FieldType::Double: return name + QLatin1String(":D");
-    case db::FieldType::Date: return name + QLatin1String(":DT");
+    case engine::FieldType::Text: return QStringLiteral("%1:T%2").arg(name).arg(c.size);
+    case engine::FieldType::Integer: return name + QLatin1String(":I");
+    case engine::FieldType::Long: return name + QLatin1String(":L");
+    case engine::FieldType::Single: return name + QLatin1String(":S");
+    case engine::FieldType::Double: return name + QLatin1String(":D");
+    case engine::FieldType::Date: return name + QLatin1String(":DT");
     }
     return {};
 }

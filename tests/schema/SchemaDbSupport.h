@@ -17,12 +17,12 @@ namespace cc::schema::test {
 
 inline const QString kSuffix = QStringLiteral("ZDU");
 
-inline QString fieldText(const db::FieldDef &f)
+inline QString fieldText(const engine::FieldDef &f)
 {
     return columnText(ColumnLayout{"", f.type, f.size}).prepend(f.name);
 }
 
-inline QString indexText(const db::IndexDef &i)
+inline QString indexText(const engine::IndexDef &i)
 {
     return QStringLiteral("%1:%2%3%4%5")
         .arg(i.name, i.field, i.primary ? QStringLiteral(":primary") : QString(),
@@ -30,39 +30,39 @@ inline QString indexText(const db::IndexDef &i)
 }
 
 // "columns | indexes" of a definition, in stored order.
-inline QString definitionText(const db::TableDef &def)
+inline QString definitionText(const engine::TableDef &def)
 {
     QStringList fields, indexes;
-    for (const db::FieldDef &f : def.fields())
+    for (const engine::FieldDef &f : def.fields())
         fields << fieldText(f);
-    for (const db::IndexDef &i : def.indexes())
+    for (const engine::IndexDef &i : def.indexes())
         indexes << indexText(i);
     return fields.join(QLatin1Char(' ')) + QStringLiteral(" | ") + indexes.join(QLatin1Char(' '));
 }
 
 // The layout's definition under `name` with the given columns left out, and
 // with the indexes on them (and the indexes named in `withoutIndexes`).
-inline db::TableDef olderShape(const TableLayout &layout, const QString &name, const QStringList &withoutColumns,
+inline engine::TableDef olderShape(const TableLayout &layout, const QString &name, const QStringList &withoutColumns,
                                const QStringList &withoutIndexes = {})
 {
-    const db::TableDef full = tableDefOf(layout, name);
-    db::TableDef def(name);
-    for (const db::FieldDef &f : full.fields())
+    const engine::TableDef full = tableDefOf(layout, name);
+    engine::TableDef def(name);
+    for (const engine::FieldDef &f : full.fields())
         if (!withoutColumns.contains(f.name, Qt::CaseInsensitive))
             def.addField(f);
-    for (const db::IndexDef &i : full.indexes())
+    for (const engine::IndexDef &i : full.indexes())
         if (!withoutColumns.contains(i.field, Qt::CaseInsensitive) && !withoutIndexes.contains(i.name))
             def.addIndex(i);
     return def;
 }
 
 // Every table of the file: its definition and its rows, as text.
-inline QString snapshot(db::Database &db)
+inline QString snapshot(engine::Database &db)
 {
     QStringList out;
     for (const QString &table : db.tableNames()) {
         out << table + QStringLiteral(": ") + definitionText(db.tableDef(table));
-        auto set = db.openRecordset(table, db::RecordsetType::Snapshot);
+        auto set = db.openRecordset(table, engine::RecordsetType::Snapshot);
         for (; !set->eof(); set->moveNext()) {
             QStringList row;
             for (int i = 0; i < set->fieldCount(); ++i) {
@@ -93,10 +93,10 @@ inline QStringList texts(const QVariantList &values)
 }
 
 // The values of one column of a table, in stored order.
-inline QVariantList columnValues(db::Database &db, const QString &table, const QString &column)
+inline QVariantList columnValues(engine::Database &db, const QString &table, const QString &column)
 {
     QVariantList values;
-    auto set = db.openRecordset(table, db::RecordsetType::Snapshot);
+    auto set = db.openRecordset(table, engine::RecordsetType::Snapshot);
     for (; !set->eof(); set->moveNext())
         values << set->value(column);
     set->close();
@@ -104,7 +104,7 @@ inline QVariantList columnValues(db::Database &db, const QString &table, const Q
 }
 
 // The values of one column of the table base + suffix, as text.
-inline QStringList valuesOf(db::Database &db, const char *base, const char *column)
+inline QStringList valuesOf(engine::Database &db, const char *base, const char *column)
 {
     return texts(columnValues(db, QLatin1String(base) + kSuffix, QLatin1String(column)));
 }

@@ -16,12 +16,12 @@
 
 using namespace cc::schema;
 using namespace cc::schema::test;
-using Db = cc::db::Database;
-using cc::db::FieldType;
+using Db = cc::engine::Database;
+using cc::engine::FieldType;
 
 namespace {
 
-using HistoryUpgrades = cc::db::test::DbTest;
+using HistoryUpgrades = cc::engine::test::DbTest;
 
 UpgradeContext context()
 {
@@ -36,7 +36,7 @@ UpgradeContext context()
 // The price list as its own subsystem makes it today.
 void createPriceList(Db &db, const QString &name)
 {
-    cc::db::TableDef def(name);
+    cc::engine::TableDef def(name);
     def.addField(QStringLiteral("Code"), FieldType::Text, 12)
         .addField(QStringLiteral("Description"), FieldType::Text, 50)
         .addField(QStringLiteral("Price1"), FieldType::Double)
@@ -67,18 +67,18 @@ QStringList sorted(QStringList list)
     return list;
 }
 
-QStringList fieldTexts(const cc::db::TableDef &def)
+QStringList fieldTexts(const cc::engine::TableDef &def)
 {
     QStringList out;
-    for (const cc::db::FieldDef &f : def.fields())
+    for (const cc::engine::FieldDef &f : def.fields())
         out << fieldText(f);
     return sorted(out);
 }
 
-QStringList indexTexts(const cc::db::TableDef &def)
+QStringList indexTexts(const cc::engine::TableDef &def)
 {
     QStringList out;
-    for (const cc::db::IndexDef &i : def.indexes())
+    for (const cc::engine::IndexDef &i : def.indexes())
         out << indexText(i);
     return sorted(out);
 }
@@ -133,7 +133,7 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     // Price list: each item asked once, by its trimmed code; Double prices; the
     // rows kept with their start values; no rebuild table left.
     EXPECT_EQ(*asked, (QStringList{QStringLiteral("A1"), QStringLiteral("B2")}));
-    const cc::db::TableDef prices = current->tableDef(QStringLiteral("ServerMasterPriceListZDU"));
+    const cc::engine::TableDef prices = current->tableDef(QStringLiteral("ServerMasterPriceListZDU"));
     EXPECT_EQ(prices.field(QStringLiteral("Price1"))->type, FieldType::Double);
     EXPECT_EQ(current->tableNames(), QStringList{QStringLiteral("ServerMasterPriceListZDU")});
     EXPECT_EQ(valuesOf(*current, "ServerMasterPriceList", "Price1"), (QStringList{"1.5", "3", "5"}));
@@ -145,9 +145,9 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     EXPECT_EQ(valuesOf(*current, "ServerMasterPriceList", "ThroughTime"), (QStringList{"0.5", "0.5", "0.5"}));
 
     // Record card: every later column and the three index of the arrival.
-    const cc::db::TableDef card = history->tableDef(QStringLiteral("RecordCard2024ZDU"));
+    const cc::engine::TableDef card = history->tableDef(QStringLiteral("RecordCard2024ZDU"));
     EXPECT_EQ(fieldTexts(card), fieldTexts(tableDefOf(salesRecordCardLayout(), card.name())));
-    cc::db::TableDef withArrivalIndexes = tableDefOf(salesRecordCardLayout(), card.name());
+    cc::engine::TableDef withArrivalIndexes = tableDefOf(salesRecordCardLayout(), card.name());
     withArrivalIndexes.addIndex(QStringLiteral("Ndex19"), QStringLiteral("CallsType"))
         .addIndex(QStringLiteral("Ndex20"), QStringLiteral("PriceType"))
         .addIndex(QStringLiteral("Ndex21"), QStringLiteral("StockLocation"));
@@ -158,7 +158,7 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
 
     // Server log: its marker in capitals counts, so FixQty and ProtectProgram
     // stay as they were; the other upgrades add their columns with zeros.
-    const cc::db::TableDef log = history->tableDef(QStringLiteral("CallsCycleServerLog20240301ZDU"));
+    const cc::engine::TableDef log = history->tableDef(QStringLiteral("CallsCycleServerLog20240301ZDU"));
     EXPECT_TRUE(log.hasIndex(QStringLiteral("Ndex6")));
     EXPECT_FALSE(log.hasField(QStringLiteral("ProtectProgram")));
     EXPECT_EQ(log.fields().size(), 3 + 1 + 14 + 4 + 1 + 1);

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::schema;
-using cc::db::FieldType;
+using cc::engine::FieldType;
 
 TEST(LayoutRegistry, EveryLayoutKeepsTheDeclarationRules)
 {

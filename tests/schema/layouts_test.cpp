@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::schema;
-using cc::db::FieldType;
+using cc::engine::FieldType;
 using cc::schema::test::columnText;
 
 namespace {

@@ -7,12 +7,12 @@
 
 using namespace cc::schema;
 using namespace cc::schema::test;
-using Db = cc::db::Database;
-using cc::db::test::errorOf;
+using Db = cc::engine::Database;
+using cc::engine::test::errorOf;
 
 namespace {
 
-using OpenOrCreate = cc::db::test::DbTest;
+using OpenOrCreate = cc::engine::test::DbTest;
 
 const QString kManPower = QStringLiteral("ServerMasterManPowerZDU");
 
@@ -35,7 +35,7 @@ TEST_F(OpenOrCreate, MissingTableIsCreatedWithItsLayoutAndOpened)
 
     // An SQL text over the table opens too; the table is there now, so nothing is made.
     auto query = openCreatingTable(*db, QStringLiteral("SELECT * FROM ServerMasterManPowerZDU WHERE Code = ?"), make,
-                                   cc::db::RecordsetType::Snapshot, {QStringLiteral("m1")});
+                                   cc::engine::RecordsetType::Snapshot, {QStringLiteral("m1")});
     EXPECT_EQ(query->recordCount(), 1);
     EXPECT_EQ(made, 1);
 }
@@ -63,12 +63,12 @@ TEST_F(OpenOrCreate, OtherFailuresPassAndTheCreatorRunsOnce)
     const TableMaker never = [&](Db &) { ++made; };
     // Not a missing table: the creator is not called.
     EXPECT_EQ(errorOf([&] { openCreatingTable(*db, QStringLiteral("SELECT FROM WHERE"), never); }),
-              cc::db::err::SyntaxError);
+              cc::engine::err::SyntaxError);
     EXPECT_EQ(made, 0);
 
     // A creator that makes nothing: the second open's failure reaches the caller
     // and nothing is retried.
-    EXPECT_TRUE(cc::db::isMissingTable(cc::db::DbError(
+    EXPECT_TRUE(cc::engine::isMissingTable(cc::engine::DbError(
         errorOf([&] { openCreatingTable(*db, kManPower, never); }), QString())));
     EXPECT_EQ(made, 1);
 

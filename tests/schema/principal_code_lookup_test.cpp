@@ -108,7 +108,7 @@ TEST(PrincipalCodeLookUp, AsksTheInventoryModuleByTheTrimmedCode)
               PrincipalCodeAnswer::Kind::Unreachable);
 }
 
-using PriceListLookUp = cc::db::test::DbTest;
+using PriceListLookUp = cc::engine::test::DbTest;
 
 UpgradeContext context()
 {
@@ -118,7 +118,7 @@ UpgradeContext context()
     return c;
 }
 
-void oldPriceList(cc::db::Database &db)
+void oldPriceList(cc::engine::Database &db)
 {
     db.execute(QStringLiteral("CREATE TABLE ServerMasterPriceListZDU (Code Text(12), Description Text(50), Price1 Double)"));
     db.execute(QStringLiteral("INSERT INTO ServerMasterPriceListZDU VALUES ('A1', 'a', 1)"));

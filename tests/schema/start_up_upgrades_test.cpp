@@ -9,11 +9,11 @@
 
 using namespace cc::schema;
 using namespace cc::schema::test;
-using Db = cc::db::Database;
+using Db = cc::engine::Database;
 
 namespace {
 
-using StartUpUpgrades = cc::db::test::DbTest;
+using StartUpUpgrades = cc::engine::test::DbTest;
 
 QString named(const char *base)
 {
@@ -69,15 +69,15 @@ void oldPendingOrder(Db &db)
                       QStringLiteral("RekapStatus"), QStringLiteral("StockLocation")};
     for (int n = 1; n <= 14; ++n)
         later << QStringLiteral("Disc%1").arg(n);
-    const cc::db::TableDef shape = olderShape(pendingOrderLayout(), named("PendingOrder"), later,
+    const cc::engine::TableDef shape = olderShape(pendingOrderLayout(), named("PendingOrder"), later,
                                               {QStringLiteral("Ndex6"), QStringLiteral("Ndex7")});
-    cc::db::TableDef narrow(shape.name());
-    for (cc::db::FieldDef f : shape.fields()) {
+    cc::engine::TableDef narrow(shape.name());
+    for (cc::engine::FieldDef f : shape.fields()) {
         if (f.name == QLatin1String("NumberTRN"))
             f.size = 12;
         narrow.addField(f);
     }
-    for (const cc::db::IndexDef &i : shape.indexes())
+    for (const cc::engine::IndexDef &i : shape.indexes())
         narrow.addIndex(i);
     db.appendTableDef(narrow);
     for (int n = 1; n <= 3; ++n)
@@ -91,9 +91,9 @@ void oldGeography(Db &db)
                                  {QStringLiteral("PotentialCustomer")}));
     db.execute(QStringLiteral("INSERT INTO ServerGeographicAreaZDU (Code) VALUES ('A1')"));
     // A depot table whose marker column is stored in capitals.
-    cc::db::TableDef depot = olderShape(geographyLayout(GeographyLevel::Depo), named("ServerGeographicDepo"),
+    cc::engine::TableDef depot = olderShape(geographyLayout(GeographyLevel::Depo), named("ServerGeographicDepo"),
                                         {QStringLiteral("PotentialCustomer")});
-    depot.addField(QStringLiteral("POTENTIALCUSTOMER"), cc::db::FieldType::Long);
+    depot.addField(QStringLiteral("POTENTIALCUSTOMER"), cc::engine::FieldType::Long);
     db.appendTableDef(depot);
     db.execute(QStringLiteral("INSERT INTO ServerGeographicDepoZDU (Code) VALUES ('D1')"));
 }

@@ -10,12 +10,12 @@
 
 using namespace cc::schema;
 using namespace cc::schema::test;
-using Db = cc::db::Database;
-using cc::db::test::errorOf;
+using Db = cc::engine::Database;
+using cc::engine::test::errorOf;
 
 namespace {
 
-using TableCreation = cc::db::test::DbTest;
+using TableCreation = cc::engine::test::DbTest;
 
 struct CreatorCase {
     const TableLayout *layout;
@@ -116,7 +116,7 @@ TEST_F(TableCreation, EveryDeclaredTableIsCreatedAsDeclared)
     // The file is a real encrypted one: it opens again only with its password.
     db->close();
     EXPECT_EQ(errorOf([&] { open(QStringLiteral("test.db"), QStringLiteral("other")); }),
-              cc::db::err::NotValidPassword);
+              cc::engine::err::NotValidPassword);
     EXPECT_EQ(open()->tableNames().size(), covered.size());
 }
 
@@ -156,7 +156,7 @@ TEST_F(TableCreation, ExistingTableIsLeftAsItWas)
     auto db = create();
     CreateManPowerTable(*db, kSuffix);
     db->execute(QStringLiteral("INSERT INTO ServerMasterManPowerZDU (Code) VALUES ('M1')"));
-    EXPECT_EQ(errorOf([&] { CreateManPowerTable(*db, kSuffix); }), cc::db::err::TableExists);
+    EXPECT_EQ(errorOf([&] { CreateManPowerTable(*db, kSuffix); }), cc::engine::err::TableExists);
     EXPECT_EQ(columnValues(*db, QStringLiteral("ServerMasterManPowerZDU"), QStringLiteral("Code")),
               QVariantList{QStringLiteral("M1")});
 }
@@ -181,7 +181,7 @@ TEST_F(TableCreation, OnlyPrimaryIndexesRefuseDuplicateCodes)
         const QString insert = QStringLiteral("INSERT INTO %1 (Code) VALUES (?)").arg(c.table);
         db->execute(insert, {QStringLiteral("A")});
         EXPECT_EQ(errorOf([&] { db->execute(insert, {QStringLiteral("A")}); }),
-                  c.unique ? cc::db::err::DuplicateKey : 0);
+                  c.unique ? cc::engine::err::DuplicateKey : 0);
     }
     // A pending-order table has no Ndex2 and accepts repeated keys.
     const QString orders = CreatePendingOrderTable(*db, kSuffix);

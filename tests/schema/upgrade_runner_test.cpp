@@ -3,7 +3,7 @@
 // as it was for the next run to try again, and rebuilds never lose the old
 // table or leave their new one behind.
 #include "SchemaDbSupport.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/WriteStep.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/UpgradeRunner.h"
@@ -11,11 +11,11 @@
 
 using namespace cc::schema;
 using namespace cc::schema::test;
-using Db = cc::db::Database;
+using Db = cc::engine::Database;
 
 namespace {
 
-using UpgradeRunner = cc::db::test::DbTest;
+using UpgradeRunner = cc::engine::test::DbTest;
 
 UpgradeContext context()
 {
@@ -41,8 +41,8 @@ TableOutcome runOnce(Db &db, const char *name)
 QString indexesOf(Db &db, const QString &table)
 {
     QStringList out;
-    const cc::db::TableDef def = db.tableDef(table);
-    for (const cc::db::IndexDef &i : def.indexes())
+    const cc::engine::TableDef def = db.tableDef(table);
+    for (const cc::engine::IndexDef &i : def.indexes())
         out << i.name + u':' + i.field;
     return out.join(u' ');
 }
@@ -62,7 +62,7 @@ TEST_F(UpgradeRunner, EachIndexIsTriedOnItsOwn)
     // A record card whose Ndex20 is taken by another column keeps it; Ndex19 and
     // Ndex21 are still added.
     const QString card = CreateRecordCard(*db, kSuffix, {QStringLiteral("2024")});
-    db->createIndex(card, cc::db::IndexDef{QStringLiteral("Ndex20"), QStringLiteral("Code")});
+    db->createIndex(card, cc::engine::IndexDef{QStringLiteral("Ndex20"), QStringLiteral("Code")});
     EXPECT_EQ(runOnce(*db, "IndexRecordCardCallsType"), TableOutcome::Upgraded);
     EXPECT_TRUE(indexesOf(*db, card).endsWith(QLatin1String("Ndex20:Code Ndex19:CallsType Ndex21:StockLocation")))
         << indexesOf(*db, card).toStdString();
@@ -84,7 +84,7 @@ TEST_F(UpgradeRunner, ColumnsThatExistKeepTheirValues)
 
     // A record card that has ProgramNameDiscount but lacks ProgramNameBonus: the
     // other four are added; the values already stored are kept.
-    cc::db::TableDef card = olderShape(salesRecordCardLayout(), QStringLiteral("RecordCard2024ZDU"),
+    cc::engine::TableDef card = olderShape(salesRecordCardLayout(), QStringLiteral("RecordCard2024ZDU"),
                                        {QStringLiteral("ProgramNameBonus"), QStringLiteral("ProgramNameDiscountFIX"),
                                         QStringLiteral("ProgramNameDiscountAccum"),
                                         QStringLiteral("ProgramNameDiscountFIXAccum")});
@@ -121,10 +121,10 @@ TEST_F(UpgradeRunner, FailedStepLeavesTheTableForTheNextRun)
     EXPECT_EQ(failed.front().outcome, TableOutcome::Failed);
     EXPECT_FALSE(failed.front().detail.isEmpty());
     EXPECT_EQ(snapshot(*db), before);
-    EXPECT_EQ(cc::db::WriteStep::current(), nullptr);
+    EXPECT_EQ(cc::engine::WriteStep::current(), nullptr);
 
     db->createField(QStringLiteral("MasterStatusCheckPricedStockZDU"),
-                    cc::db::FieldDef{QStringLiteral("StatusCheckPricedStock"), cc::db::FieldType::Integer});
+                    cc::engine::FieldDef{QStringLiteral("StatusCheckPricedStock"), cc::engine::FieldType::Integer});
     EXPECT_EQ(runOnce(*db, "UpgradeStatusCheckMinCredit"), TableOutcome::Upgraded);
     EXPECT_EQ(valuesOf(*db, "MasterStatusCheckPricedStock", "MinCredit"), QStringList{"500000"});
     EXPECT_EQ(valuesOf(*db, "MasterStatusCheckPricedStock", "StatusCheckPricedStock"), QStringList{"1"});

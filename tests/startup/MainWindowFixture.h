@@ -140,7 +140,7 @@ protected:
         StartUpTestFolder::SetUp();
         ports = TestPorts::pick();
         folder.writeSettingsFile("[Net]\nGiveUpSeconds=2\n[Server]\nHoldSeconds=2\n" + ports.settingsGroup());
-        dbaccess::setLoginPassword(QStringLiteral("demo"));
+        db::setLoginPassword(QStringLiteral("demo"));
         NewServerRow row;
         row.infoCenterAddress = QStringLiteral("127.0.0.1");
         row.infoCenterModule = 4;
@@ -196,7 +196,7 @@ protected:
     static net::LinkReply exchange(quint16 port, const QString &password, const QString &text,
                                    const QString &versionTag = {})
     {
-        net::ClientLink client(net::FrameCodec(versionTag.isEmpty() ? net::MakeVersionTag(dbaccess::dataSuffix())
+        net::ClientLink client(net::FrameCodec(versionTag.isEmpty() ? net::MakeVersionTag(db::dataSuffix())
                                                                      : versionTag),
                                password);
         return QCoro::waitFor([&]() -> QCoro::Task<net::LinkReply> {

@@ -11,7 +11,7 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/Engine.h"
+#include "platform/engine/Engine.h"
 #include "platform/ui/ScriptedBoxes.h"
 #include "startup/PasswordDialog.h"
 #include "startup/SetupFiles.h"
@@ -30,9 +30,9 @@ protected:
     void SetUp() override
     {
         startValues() = StartValues{};
-        dbaccess::computerSetup() = dbaccess::ComputerSetupSettings{};
-        dbaccess::setLoginPassword(QString());
-        dbaccess::programDatabases() = dbaccess::ProgramDatabases{};
+        db::computerSetup() = db::ComputerSetupSettings{};
+        db::setLoginPassword(QString());
+        db::programDatabases() = db::ProgramDatabases{};
         passwordDialog() = PasswordDialogState{};
         startUpHooks() = StartUpHooks{};
         platform::resetDataGuardBracket();
@@ -43,8 +43,8 @@ protected:
 
     void TearDown() override
     {
-        dbaccess::programDatabases() = dbaccess::ProgramDatabases{};
-        db::Engine::instance().closeAll();
+        db::programDatabases() = db::ProgramDatabases{};
+        engine::Engine::instance().closeAll();
         startUpHooks() = StartUpHooks{};
     }
 
@@ -55,21 +55,21 @@ protected:
         return UnattendedPasswordPrompt(std::move(answers), [this](const QString &block) { shownWindows << block; });
     }
 
-    static QString mainZotaPath() { return dbaccess::databasePath(dbaccess::DbFile::Main); }
-    static QString mainLocalZotaPath() { return dbaccess::databasePath(dbaccess::DbFile::MainLocal); }
-    static QString currentDatabasePath() { return dbaccess::databasePath(dbaccess::DbFile::Current); }
+    static QString mainZotaPath() { return db::databasePath(db::DbFile::Main); }
+    static QString mainLocalZotaPath() { return db::databasePath(db::DbFile::MainLocal); }
+    static QString currentDatabasePath() { return db::databasePath(db::DbFile::Current); }
 
     // MainlocalZOTA, opened as the program opens it.
-    static std::shared_ptr<db::Database> localDatabase()
+    static std::shared_ptr<engine::Database> localDatabase()
     {
-        dbaccess::OpenMainLocal();
-        return dbaccess::programDatabases().SetupDatabase;
+        db::OpenMainLocal();
+        return db::programDatabases().SetupDatabase;
     }
 
     // MainZOTA opened with the main password of `login`.
-    static std::shared_ptr<db::Database> mainDatabase(const QString &login)
+    static std::shared_ptr<engine::Database> mainDatabase(const QString &login)
     {
-        dbaccess::setLoginPassword(login);
+        db::setLoginPassword(login);
         return openMainFamilyFile(mainZotaPath(), false);
     }
 

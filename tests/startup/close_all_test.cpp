@@ -7,9 +7,9 @@
 #include "MainWindowFixture.h"
 
 #include "net/Delivery.h"
-#include "platform/db/Database.h"
-#include "platform/db/GroupCommit.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/GroupCommit.h"
+#include "platform/engine/Recordset.h"
 #include "startup/StartValues.h"
 #include "support/AwaitTask.h"
 
@@ -50,7 +50,7 @@ protected:
     std::unique_ptr<cc::net::ClientLink> connectedClient()
     {
         auto client = std::make_unique<cc::net::ClientLink>(
-            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::dbaccess::dataSuffix())), kLink4);
+            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink4);
         const bool connected = QCoro::waitFor(
             client->connectTo(QStringLiteral("127.0.0.1"), ports.userId, std::chrono::milliseconds(2000)));
         EXPECT_TRUE(connected);
@@ -69,7 +69,7 @@ protected:
             db->execute(QStringLiteral("INSERT INTO Kept (Code) VALUES ('%1')").arg(QString(200, QLatin1Char('a' + i % 26))));
         db->execute(QStringLiteral("DELETE FROM Kept WHERE Code NOT LIKE 'a*'"));
         db->close();
-        cc::db::GroupCommit::commitNow(); // the services hold the file open: store the rows now
+        cc::engine::GroupCommit::commitNow(); // the services hold the file open: store the rows now
         return QFileInfo(currentDatabasePath()).size();
     }
 
@@ -92,8 +92,8 @@ TEST_F(CloseAll, ClosesTheListenersKeepsTheConnectionsAndHoldsTheirRequests)
     QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
     EXPECT_TRUE(noneListening());
     EXPECT_TRUE(client->isConnected());
-    EXPECT_TRUE(cc::dbaccess::servicesAreClosed());
-    EXPECT_EQ(cc::db::Engine::instance().workspaceCount(), 1);
+    EXPECT_TRUE(cc::db::servicesAreClosed());
+    EXPECT_EQ(cc::engine::Engine::instance().workspaceCount(), 1);
     EXPECT_TRUE(QFileInfo::exists(mainLocalZotaPath()));
     EXPECT_EQ(face.count(QStringLiteral("progress off")), 2);  // the load's and the close-all's
 
@@ -105,7 +105,7 @@ TEST_F(CloseAll, ClosesTheListenersKeepsTheConnectionsAndHoldsTheirRequests)
     // ... and is served once the listeners are back on their ports.
     QCoro::waitFor(logic->restartListeners());
     EXPECT_TRUE(allListening());
-    EXPECT_FALSE(cc::dbaccess::servicesAreClosed());
+    EXPECT_FALSE(cc::db::servicesAreClosed());
     const LinkReply served = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
     EXPECT_EQ(served.text, QStringLiteral("@@OK@@"));
     EXPECT_EQ(exchange(ports.clientModule, kLink4, QStringLiteral("@@FindDivision@@")).text,
@@ -132,7 +132,7 @@ TEST_F(CloseAll, TheClientCommandCompactsTheFilesAndTheServicesComeBack)
 {
     const qint64 before = currentDatabaseWithFreeSpace();
     auto client = connectedClient();
-    cc::net::ClientLink depot(cc::net::FrameCodec(cc::net::MakeVersionTag(cc::dbaccess::dataSuffix())), kLink4);
+    cc::net::ClientLink depot(cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink4);
     ASSERT_TRUE(QCoro::waitFor(
         depot.connectTo(QStringLiteral("127.0.0.1"), ports.clientModule, std::chrono::milliseconds(2000))));
     QCoro::waitFor(depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@")));
@@ -160,7 +160,7 @@ TEST_F(CloseAll, TheClientCommandEndsTheProgramWhenTheSettingsSaySo)
 
 TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("demo"));
+    cc::db::setLoginPassword(QStringLiteral("demo"));
     struct Case {
         const char *name;
         bool calendar;             // a calendar position is known
@@ -193,7 +193,7 @@ TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
         else
             deliverCalendar();
         bool closedMeanwhile = false;
-        face.whileItemWindowOpen = [&] { closedMeanwhile = cc::dbaccess::servicesAreClosed() && noneListening(); };
+        face.whileItemWindowOpen = [&] { closedMeanwhile = cc::db::servicesAreClosed() && noneListening(); };
         boxes->queueAnswer(c.question);
         QCoro::waitFor(logic->menuItemClicked(MenuItem::BackUpAndRestore));
         EXPECT_EQ(messageTexts(), c.boxes);
@@ -241,7 +241,7 @@ TEST_F(CloseAll, ExitInNormalModeReturnsToTheLogInPanel)
 
 TEST_F(CloseAll, ExitWithTheLogInBypassEndsTheProgram)
 {
-    cc::dbaccess::computerSetup().ShowMasterServer = 1;
+    cc::db::computerSetup().ShowMasterServer = 1;
     const qint64 before = currentDatabaseWithFreeSpace();
 
     boxes->queueAnswer(cc::ui::Answer::Cancel);  // Cancel: the end at once, nothing closed or compacted
@@ -314,7 +314,7 @@ protected:
     {
         release.start(60000);
         holder = std::make_unique<cc::net::ClientLink>(
-            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::dbaccess::dataSuffix())), kLink1);
+            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink1);
         ASSERT_TRUE(QCoro::waitFor(
             holder->connectTo(QStringLiteral("127.0.0.1"), ports.transaction, std::chrono::milliseconds(2000))));
         QCoro::waitFor(holder->send(QStringLiteral("@@HOLDREQUEST@@")));
@@ -352,7 +352,7 @@ TEST_F(CloseAllWithARunningRequest, IsAbandonedWithEverythingOpenAndALaterCloseS
     EXPECT_FALSE(closed);
     EXPECT_TRUE(allListening());
     EXPECT_FALSE(logic->listeners().gate().isClosed());
-    EXPECT_FALSE(cc::dbaccess::servicesAreClosed());
+    EXPECT_FALSE(cc::db::servicesAreClosed());
     EXPECT_EQ(messageTexts(), QStringList{abandonedBox()});
     EXPECT_EQ(abandonedBox(), QStringLiteral("The databases were not closed: 1 request was still running after 0.3 "
                                              "seconds. The services stay open; Refresh or the next close tries again."));
@@ -366,15 +366,15 @@ TEST_F(CloseAllWithARunningRequest, IsAbandonedWithEverythingOpenAndALaterCloseS
     closed = QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
     EXPECT_TRUE(closed);
     EXPECT_TRUE(noneListening());
-    EXPECT_TRUE(cc::dbaccess::servicesAreClosed());
-    EXPECT_EQ(cc::db::Engine::instance().workspaceCount(), 1);
+    EXPECT_TRUE(cc::db::servicesAreClosed());
+    EXPECT_EQ(cc::engine::Engine::instance().workspaceCount(), 1);
     QCoro::waitFor(logic->restartListeners());
     EXPECT_TRUE(allListening());
 }
 
 TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNextTryDoes)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("demo"));
+    cc::db::setLoginPassword(QStringLiteral("demo"));
     const QString backUpQuestion = QStringLiteral("BackUp And Restore Function will close all of your connections "
                                                   "and databases.\r\n\r\nDo you want to continue ?");
     struct Case {
@@ -407,7 +407,7 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
          },
          clientCommand, clientCommand, {}, true, {0}, false},
         {"the exit with the log-in bypass: compacts and ends",
-         [] { cc::dbaccess::computerSetup().ShowMasterServer = 1; }, exitWithBypass, exitWithBypass,
+         [] { cc::db::computerSetup().ShowMasterServer = 1; }, exitWithBypass, exitWithBypass,
          {refreshQuestion}, true, {0}, false},
         {"the back-up menu item: its window on the closed files", [] {}, backUp, backUp, {backUpQuestion}, false,
          {}, true},
@@ -415,7 +415,7 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), false);
-        cc::dbaccess::computerSetup().ShowMasterServer = 0;
+        cc::db::computerSetup().ShowMasterServer = 0;
         freshWindow();
         c.arrange();
         const qint64 before = currentDatabaseWithFreeSpace();

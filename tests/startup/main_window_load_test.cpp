@@ -4,7 +4,7 @@
 #include "MainWindowFixture.h"
 
 #include "calendar/ClosingStatus.h"
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "startup/InfoCenterChecks.h"
 #include "startup/StartValues.h"
 #include "startup/UnattendedCalendar.h"

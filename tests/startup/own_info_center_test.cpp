@@ -6,10 +6,10 @@
 #include "RunningServer.h"
 
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
 
 #include <QFile>
@@ -26,12 +26,12 @@ protected:
     QString currentDatabase() const { return QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")); }
 
     // Only while no server runs: the server holds the file.
-    std::shared_ptr<cc::db::Database> openCurrent()
+    std::shared_ptr<cc::engine::Database> openCurrent()
     {
         EXPECT_FALSE(server && server->running()) << "the current database is opened while the server runs";
         cc::platform::Settings::open(folder());
         const cc::platform::PasswordPieces &pieces = cc::platform::BuildPasswordPieces();
-        return cc::db::Engine::instance().defaultWorkspace()->openDatabase(
+        return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             currentDatabase(), false, false, QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
     }
 
@@ -105,7 +105,7 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
     }
     const QString year = QStringLiteral("Year") + QString::number(QDate::currentDate().year());
     const int yearRows = rowsOf(year);
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
     const qint64 sizeBefore = QFileInfo(currentDatabase()).size();
     const QByteArray saltBefore = saltOf(currentDatabase());
 

@@ -72,7 +72,7 @@ TEST_F(PasswordForm, PlusAndEnterAreNeverTyped)
 
 TEST_F(PasswordForm, HiddenWordShowsTheStoredHintAtTheNextKey)
 {
-    cc::dbaccess::computerSetup().PasswordWorksheet = QStringLiteral("my cat's name");
+    cc::db::computerSetup().PasswordWorksheet = QStringLiteral("my cat's name");
     PasswordFormLogic form;
     const auto press = form.keyPress(1, 'a', QStringLiteral("  POMVIL "));
     EXPECT_EQ(press.key, 0);
@@ -83,14 +83,14 @@ TEST_F(PasswordForm, HiddenWordShowsTheStoredHintAtTheNextKey)
     EXPECT_EQ(form.keyPress(0, 'b', QString()).key, 'b');
     EXPECT_TRUE(form.hint().isEmpty());
 
-    cc::dbaccess::computerSetup().PasswordWorksheet.clear();
+    cc::db::computerSetup().PasswordWorksheet.clear();
     EXPECT_TRUE(form.keyPress(0, kKeyEnter, QStringLiteral("pomvil")).emptyFirstBox);
     EXPECT_TRUE(form.hint().isEmpty());
 }
 
 TEST_F(PasswordForm, HiddenWordIsASetting)
 {
-    cc::dbaccess::computerSetup().PasswordWorksheet = QStringLiteral("hint");
+    cc::db::computerSetup().PasswordWorksheet = QStringLiteral("hint");
     folder.writeSettingsFile("[PasswordWindow]\nHintWord=Opensesame\n");
     PasswordFormLogic form;
     EXPECT_FALSE(form.keyPress(0, 'a', QStringLiteral("pomvil")).emptyFirstBox);
@@ -117,7 +117,7 @@ using ServerPasswordGate = StartUpTestFolder;
 
 TEST_F(ServerPasswordGate, AsksNothingWithoutALogInPassword)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral(" "));
+    cc::db::setLoginPassword(QStringLiteral(" "));
     auto answers = prompt({QStringLiteral("anything")});
     EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_TRUE(shownWindows.isEmpty());
@@ -125,7 +125,7 @@ TEST_F(ServerPasswordGate, AsksNothingWithoutALogInPassword)
 
 TEST_F(ServerPasswordGate, CancelRefusesAtOnce)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
+    cc::db::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({});
     EXPECT_TRUE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(shownWindows.size(), 1);
@@ -134,7 +134,7 @@ TEST_F(ServerPasswordGate, CancelRefusesAtOnce)
 
 TEST_F(ServerPasswordGate, ThreeWrongEntriesThenTheRightOneAreAllowed)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
+    cc::db::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral(" right ")});
     EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(messageTexts(), QStringList(3, QStringLiteral("Wrong password !")));
@@ -143,7 +143,7 @@ TEST_F(ServerPasswordGate, ThreeWrongEntriesThenTheRightOneAreAllowed)
 
 TEST_F(ServerPasswordGate, TheFourthWrongEntryIsRefused)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
+    cc::db::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"),
                            QStringLiteral("right")});
     EXPECT_TRUE(cc::test::awaitTask(CheckServerPassword(answers)));
@@ -157,7 +157,7 @@ TEST_F(ServerPasswordGate, TheFourthWrongEntryIsRefused)
 
 TEST_F(ServerPasswordGate, AnEmptyEntryCountsAsWrong)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
+    cc::db::setLoginPassword(QStringLiteral("right"));
     auto answers = prompt({QString(), QStringLiteral("right")});
     EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Wrong password !")});

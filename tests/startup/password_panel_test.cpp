@@ -1,7 +1,7 @@
 #include "db/FileCreation.h"
 #include "platform/dataguard/DataGuardBracket.h"
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
 #include "platform/os/SystemCalls.h"
 #include "startup/PasswordPanelLogic.h"
 #include "startup/SetupFiles.h"
@@ -18,7 +18,7 @@ namespace {
 
 using Row = QMap<QString, QVariant>;
 
-Row firstRow(const std::shared_ptr<cc::db::Database> &database)
+Row firstRow(const std::shared_ptr<cc::engine::Database> &database)
 {
     Row row;
     auto rows = database->openRecordset(QStringLiteral("ComputerSetup"));
@@ -52,7 +52,7 @@ protected:
     // Starts the way the program does: reads the set-up, loads the panel.
     PasswordPanelLogic loadedPanel()
     {
-        cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
+        cc::test::awaitTask(cc::db::ReadLocalComputerSetup());
         PasswordPanelLogic panel(newServer);
         cc::test::awaitTask(panel.load());
         return panel;
@@ -67,7 +67,7 @@ protected:
         ASSERT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::MainWindow);
         boxes->clear();
         shownWindows.clear();
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
     }
 
     Row mainRow(const QString &password) { return firstRow(mainDatabase(password)); }
@@ -99,8 +99,8 @@ TEST_F(PanelTest, FirstTimeSetupMakesThisComputerTheServer)
     EXPECT_EQ(question.buttons, cc::ui::Buttons::YesNo);
     EXPECT_EQ(question.defaultAnswer, cc::ui::Answer::No);
     EXPECT_TRUE(copies.isEmpty());
-    EXPECT_EQ(cc::dbaccess::LoginPassword(), QStringLiteral("secret"));
-    cc::db::Engine::instance().closeAll();
+    EXPECT_EQ(cc::db::LoginPassword(), QStringLiteral("secret"));
+    cc::engine::Engine::instance().closeAll();
 
     const Row server = mainRow(QStringLiteral("secret"));
     EXPECT_EQ(server.value(QStringLiteral("ComputerSetupCalender")).toInt(), 2);
@@ -135,9 +135,9 @@ TEST_F(PanelTest, WithTheBypassTheLocalRowKeepsThePasswordForTheNextStart)
     newServer.loginBypass = 1;
     makeServer(QStringLiteral("secret"));
     EXPECT_EQ(localRow().value(QStringLiteral("AutoLoginPassword")).toString(), QStringLiteral("secret"));
-    cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
-    EXPECT_EQ(cc::dbaccess::computerSetup().ShowMasterServer, 1);
-    EXPECT_EQ(cc::dbaccess::LoginPassword(), QStringLiteral("secret"));
+    cc::test::awaitTask(cc::db::ReadLocalComputerSetup());
+    EXPECT_EQ(cc::db::computerSetup().ShowMasterServer, 1);
+    EXPECT_EQ(cc::db::LoginPassword(), QStringLiteral("secret"));
 }
 
 TEST_F(PanelTest, NoToMakeServerOrNoPasswordChangesNothing)
@@ -178,19 +178,19 @@ TEST_F(PanelTest, ALogInOnAComputerThatIsNotTheServerClosesThePanel)
         auto database = mainDatabase(QStringLiteral("secret"));
         database->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = 1"));
     }
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("secret")});
     EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::PanelClosed);
-    EXPECT_EQ(cc::dbaccess::computerSetup().ComputerSetupCalender, 1);
+    EXPECT_EQ(cc::db::computerSetup().ComputerSetupCalender, 1);
     EXPECT_EQ(masterCalendarLoads, 1);  // the set-up only
 }
 
 TEST_F(PanelTest, NewServerOverAnExistingCurrentDatabaseNeedsItsPassword)
 {
-    cc::dbaccess::setLoginPassword(QStringLiteral("older"));
-    cc::dbaccess::MakeDataFolder();
-    cc::dbaccess::CreateDatabaseIfMissing(currentDatabasePath(), cc::dbaccess::PasswordFamily::Main);
+    cc::db::setLoginPassword(QStringLiteral("older"));
+    cc::db::MakeDataFolder();
+    cc::db::CreateDatabaseIfMissing(currentDatabasePath(), cc::db::PasswordFamily::Main);
     ASSERT_TRUE(QFileInfo::exists(currentDatabasePath()));
 
     PasswordPanelLogic panel = loadedPanel();
@@ -207,9 +207,9 @@ TEST_F(PanelTest, NewServerOverAnExistingCurrentDatabaseNeedsItsPassword)
 
 TEST_F(PanelTest, NewServerIsRefusedWhileThisYearsHistoryFileExists)
 {
-    const QString history = cc::dbaccess::databasePath(cc::dbaccess::DbFile::History, QString::number(cc::platform::ProgramClock::today().year()));
-    cc::dbaccess::MakeDataFolder();
-    cc::dbaccess::CreateDatabaseIfMissing(history, cc::dbaccess::PasswordFamily::Local);
+    const QString history = cc::db::databasePath(cc::db::DbFile::History, QString::number(cc::platform::ProgramClock::today().year()));
+    cc::db::MakeDataFolder();
+    cc::db::CreateDatabaseIfMissing(history, cc::db::PasswordFamily::Local);
     ASSERT_TRUE(QFileInfo::exists(history));
 
     PasswordPanelLogic panel = loadedPanel();
@@ -233,14 +233,14 @@ TEST_F(PanelTest, PasswordChangeChecksTheCurrentPasswordAndTheNewLength)
                                            QStringLiteral("Password changed!")}));
     for (const auto &shown : boxes->messages())
         EXPECT_EQ(shown.request.title, QStringLiteral("PASSWORD MAINTENANCE by Vantrel Corporation"));
-    EXPECT_EQ(cc::dbaccess::LoginPassword(), fourteen);
+    EXPECT_EQ(cc::db::LoginPassword(), fourteen);
     ASSERT_EQ(shownWindows.size(), 4);
     EXPECT_TRUE(shownWindows[2].contains(QStringLiteral("Enter NEW Password here")));
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
 
     // The previous password is not kept anywhere.
     EXPECT_EQ(mainRow(fourteen).value(QStringLiteral("PasswordLama")).toString(), QStringLiteral(" "));
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
     EXPECT_ANY_THROW(mainDatabase(QStringLiteral("secret")));
 }
 
@@ -251,7 +251,7 @@ TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
     auto answers = prompt({QStringLiteral("secret")});  // then the new password is cancelled
     EXPECT_FALSE(cc::test::awaitTask(panel.changePassword(answers)));
     EXPECT_TRUE(boxes->messages().isEmpty());
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
     EXPECT_NO_THROW(mainDatabase(QStringLiteral("secret")));
 }
 

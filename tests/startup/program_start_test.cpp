@@ -1,10 +1,10 @@
 // The real program, started unattended in fresh program folders.
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/Database.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Recordset.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
 
 #include "StartedProgram.h"
@@ -28,7 +28,7 @@ protected:
     QMap<QString, QVariant> setupRow(const QString &file, const QString &password)
     {
         QMap<QString, QVariant> row;
-        auto workspace = cc::db::Engine::instance().defaultWorkspace();
+        auto workspace = cc::engine::Engine::instance().defaultWorkspace();
         auto database = workspace->openDatabase(path(file), false, true, QStringLiteral(";pwd=") + password);
         auto rows = database->openRecordset(QStringLiteral("ComputerSetup"));
         EXPECT_EQ(rows->recordCount(), 1);

@@ -1,5 +1,5 @@
-#include "platform/db/Database.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
 #include "startup/ScreenPosition.h"
 #include "startup/SetupFiles.h"
 
@@ -16,11 +16,11 @@ TEST_F(ScreenPositionTest, FirstRestoreMakesTheTableWithThePresentPlace)
     EXPECT_FALSE(RestoreScreenPosition(design).has_value());
 
     auto database = localDatabase();
-    const cc::db::TableDef table = database->tableDef(kScreenPositionTable);
+    const cc::engine::TableDef table = database->tableDef(kScreenPositionTable);
     QStringList columns;
     for (const auto &field : table.fields()) {
         columns << field.name;
-        EXPECT_EQ(field.type, cc::db::FieldType::Integer) << qPrintable(field.name);
+        EXPECT_EQ(field.type, cc::engine::FieldType::Integer) << qPrintable(field.name);
     }
     EXPECT_EQ(columns, (QStringList{QStringLiteral("WindowState"), QStringLiteral("Left"), QStringLiteral("Top"),
                                     QStringLiteral("Width"), QStringLiteral("Height")}));

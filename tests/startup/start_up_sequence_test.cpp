@@ -1,5 +1,5 @@
 #include <QCoro/QCoroTask>
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
 #include "startup/LinkPorts.h"
@@ -44,7 +44,7 @@ protected:
             co_return;
         };
         startUpHooks().convertServerDatabasesIfOld = [this]() -> QCoro::Task<> {
-            steps << QStringLiteral("server conversion, role %1").arg(cc::dbaccess::computerSetup().ComputerSetupCalender);
+            steps << QStringLiteral("server conversion, role %1").arg(cc::db::computerSetup().ComputerSetupCalender);
             co_return;
         };
     }
@@ -59,11 +59,11 @@ protected:
     // Writes this computer's local row with the role and bypass given.
     void setLocalRole(int role, int bypass)
     {
-        cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
+        cc::test::awaitTask(cc::db::ReadLocalComputerSetup());
         localDatabase()->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = ?, "
                                                 "ShowMasterServer = ?"),
                                  {role, bypass});
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
     }
 
     RecordingWindows windows;
@@ -127,7 +127,7 @@ TEST_F(StartUpSequence, RoutesBySetUpRoleAndLogInBypass)
         if (c.role == 1) {
             EXPECT_EQ(messageTexts(), QStringList{kWorkStationMessage});
         }
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
     }
 }
 

@@ -8,7 +8,7 @@
 #include "calendar/CalendarPosition.h"
 #include "calendar/ModuleMapTables.h"
 #include "calendar/YearTables.h"
-#include "platform/db/Database.h"
+#include "platform/engine/Database.h"
 
 using namespace cc::startup;
 using namespace cc::startup::test;

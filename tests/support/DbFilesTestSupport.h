@@ -17,10 +17,10 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/ScriptedBoxes.h"
 
@@ -31,7 +31,7 @@
 #include <functional>
 #include <memory>
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 
 inline const QString kLogin = QStringLiteral("op1");
 
@@ -51,7 +51,7 @@ inline int errorOf(const std::function<void()> &action)
 {
     try {
         action();
-    } catch (const cc::db::DbError &error) {
+    } catch (const cc::engine::DbError &error) {
         return error.number();
     }
     return 0;
@@ -62,13 +62,13 @@ inline int errorOf(const std::function<void()> &action)
 inline int openWith(const QString &path, const QString &password)
 {
     return errorOf([&] {
-        cc::db::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(password))->close();
+        cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, false, openConnectText(password))->close();
     });
 }
 
 inline void createWith(const QString &path, const QString &password)
 {
-    cc::db::Engine::instance().defaultWorkspace()->createDatabase(path, creationConnectText(password))->close();
+    cc::engine::Engine::instance().defaultWorkspace()->createDatabase(path, creationConnectText(password))->close();
 }
 
 inline QByteArray fileBytes(const QString &path)
@@ -92,7 +92,7 @@ protected:
 
     void TearDown() override
     {
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
         programDatabases() = {};
         WorkspaceRegistry::instance().clear();
         setCurrentPeriodSource({});
@@ -104,13 +104,13 @@ protected:
     }
 
     // The workspace of the registry with that name (nullptr when none is open).
-    static std::shared_ptr<cc::db::Workspace> workspaceNamed(const char *name)
+    static std::shared_ptr<cc::engine::Workspace> workspaceNamed(const char *name)
     {
-        return cc::db::Engine::instance().findWorkspace(QLatin1String(name));
+        return cc::engine::Engine::instance().findWorkspace(QLatin1String(name));
     }
 
     // True when the workspace holds the handle.
-    static bool holds(const std::shared_ptr<cc::db::Workspace> &workspace, const DatabasePtr &handle)
+    static bool holds(const std::shared_ptr<cc::engine::Workspace> &workspace, const DatabasePtr &handle)
     {
         if (!workspace || !handle)
             return false;
@@ -126,4 +126,4 @@ protected:
     cc::ui::ScopedPresenter presenter{boxes};
 };
 
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

@@ -3,11 +3,11 @@
 // error number an action fails with.
 #pragma once
 
-#include "platform/db/Database.h"
-#include "platform/db/DbError.h"
-#include "platform/db/Engine.h"
-#include "platform/db/Workspace.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QTemporaryDir>
 
@@ -15,7 +15,7 @@
 
 #include <functional>
 
-namespace cc::db::test {
+namespace cc::engine::test {
 
 inline QString createText(const QString &password)
 {
@@ -75,4 +75,4 @@ protected:
     QTemporaryDir dir_;
 };
 
-} // namespace cc::db::test
+} // namespace cc::engine::test

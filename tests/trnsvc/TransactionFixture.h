@@ -96,7 +96,7 @@ public:
 
     void begin() override {}
     cc::net::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
-    cc::db::CommitTicket commit() override
+    cc::engine::CommitTicket commit() override
     {
         if (m_store.failNextCommit) {
             m_store.failNextCommit = false;

@@ -6,14 +6,14 @@
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/TransactionRecord.h"
 #include "trnsvc/TransactionTable.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
 
 using namespace cc::net;
-using cc::db::Database;
+using cc::engine::Database;
 
 namespace {
 
@@ -23,7 +23,7 @@ QCoro::Task<std::shared_ptr<Database>> databaseOf(std::shared_ptr<Database> db)
     co_return db;
 }
 
-class DatabaseBindings : public cc::db::test::DbTest
+class DatabaseBindings : public cc::engine::test::DbTest
 {
 protected:
     void SetUp() override
@@ -109,7 +109,7 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
     EXPECT_EQ(rowCount(u"Card"_qs), 1);
     EXPECT_EQ(storedNumber(), 1.0);
     EXPECT_EQ(connection_->confirmationNumber, 1); // the number that was stored last
-    EXPECT_EQ(cc::db::WriteStep::current(), nullptr);
+    EXPECT_EQ(cc::engine::WriteStep::current(), nullptr);
 }
 
 TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)

@@ -6,12 +6,12 @@
 #include "support/DbFilesTestSupport.h"
 #include "db/Openers.h"
 
-#include "platform/db/Recordset.h"
-#include "platform/db/WriteStep.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Numbers.h"
 #include "support/AwaitTask.h"
 
-using namespace cc::dbaccess;
+using namespace cc::db;
 using cc::net::Connection;
 using cc::net::DatabaseConfirmNumberStore;
 
@@ -19,7 +19,7 @@ namespace {
 
 const QDate kWorkingDay(2031, 3, 14);
 
-class DatabaseConfirmNumberStoreTest : public cc::dbaccess::test::DbFilesTest {
+class DatabaseConfirmNumberStoreTest : public cc::db::test::DbFilesTest {
 protected:
     cc::net::ConnectionPtr transactionConnection(int slot)
     {
@@ -34,8 +34,8 @@ protected:
     // Draws a number inside a write step on the connection's slot; rolls back on request.
     static qint32 draw(Connection &conn, bool commit = true)
     {
-        cc::db::Database &db = *slotDatabases(conn).TrnDatabase;
-        cc::db::WriteStep step(QStringLiteral("draw"));
+        cc::engine::Database &db = *slotDatabases(conn).TrnDatabase;
+        cc::engine::WriteStep step(QStringLiteral("draw"));
         DatabaseConfirmNumberStore store(db, dataSuffix());
         const qint32 number = cc::net::NextConfirmNumber(conn, store, kWorkingDay);
         if (commit)
@@ -60,10 +60,10 @@ TEST_F(DatabaseConfirmNumberStoreTest, DrawsFromOneCounterRowSharedByEverySlot)
     EXPECT_EQ(a->confirmationNumber, 3);
     EXPECT_EQ(b->confirmationNumber, 2);
 
-    cc::db::Engine::instance().closeAll();
+    cc::engine::Engine::instance().closeAll();
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*b)));
-    cc::db::Database &db = *slotDatabases(*b).TrnDatabase;
-    const auto rows = db.openRecordset(table(), cc::db::RecordsetType::Snapshot);
+    cc::engine::Database &db = *slotDatabases(*b).TrnDatabase;
+    const auto rows = db.openRecordset(table(), cc::engine::RecordsetType::Snapshot);
     ASSERT_EQ(rows->recordCount(), 1);
     EXPECT_EQ(rows->value(QStringLiteral("ConfirmNumber")).toDouble(), 3.0);
     EXPECT_EQ(cc::text::dateFromDayNumber(rows->value(QStringLiteral("DateGetConfirm")).toDouble()), kWorkingDay);
@@ -88,7 +88,7 @@ TEST_F(DatabaseConfirmNumberStoreTest, ACounterThatCannotBeReadHandsOutNothing)
     const auto conn = transactionConnection(1);
     EXPECT_EQ(draw(*conn), 1);
     // A table of that name that is not the counter.
-    cc::db::Database &db = *slotDatabases(*conn).TrnDatabase;
+    cc::engine::Database &db = *slotDatabases(*conn).TrnDatabase;
     db.execute(QStringLiteral("DROP TABLE ") + table());
     db.execute(QStringLiteral("CREATE TABLE ") + table() + QStringLiteral(" (Other Text(5))"));
     EXPECT_THROW(draw(*conn), cc::net::ConfirmNumberError);

@@ -9,7 +9,7 @@
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TransactionRecord.h"
 #include "trnsvc/TransactionTable.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "support/AwaitTask.h"
 
 #include <QCoro/QCoroTask>
@@ -19,7 +19,7 @@ using namespace cc::net;
 
 namespace {
 
-class InstallationServices : public cc::dbaccess::test::DbFilesTest {
+class InstallationServices : public cc::db::test::DbFilesTest {
 protected:
     ConnectionPtr transactionConnection(int slot)
     {
@@ -37,7 +37,7 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     auto services = InstallationTransactionServices([] { return QDate(2031, 3, 14); });
     services->postingWorks[kPaymentKind] = [](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
         co_return [](Connection &c) {
-            cc::db::Database *db = PostingDatabase(c);
+            cc::engine::Database *db = PostingDatabase(c);
             if (!db->tableExists(u"Card"_qs))
                 db->execute(u"CREATE TABLE Card (Customer Text(20), Confirm Text(12))"_qs);
             db->execute(u"INSERT INTO Card VALUES (?, ?)"_qs,
@@ -53,12 +53,12 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     EXPECT_EQ(connection->confirmationNumber, 2);
 
     const ConnectionPtr reader = transactionConnection(2);
-    cc::test::awaitTask(cc::dbaccess::OpenFileCustomerOnlineTRN(cc::dbaccess::slotDatabases(*reader)));
-    cc::db::Database &db = *cc::dbaccess::slotDatabases(*reader).TrnDatabase;
-    auto cards = db.openRecordset(u"SELECT Confirm FROM Card ORDER BY Confirm"_qs, cc::db::RecordsetType::Snapshot);
+    cc::test::awaitTask(cc::db::OpenFileCustomerOnlineTRN(cc::db::slotDatabases(*reader)));
+    cc::engine::Database &db = *cc::db::slotDatabases(*reader).TrnDatabase;
+    auto cards = db.openRecordset(u"SELECT Confirm FROM Card ORDER BY Confirm"_qs, cc::engine::RecordsetType::Snapshot);
     ASSERT_EQ(cards->recordCount(), 2);
     EXPECT_EQ(cards->value(0).toString(), u"C/CC/0000001"_qs);
-    auto counter = db.openRecordset(ConfirmNumberTableName(cc::dbaccess::dataSuffix()));
+    auto counter = db.openRecordset(ConfirmNumberTableName(cc::db::dataSuffix()));
     EXPECT_EQ(counter->value(u"ConfirmNumber"_qs).toDouble(), 2.0);
     EXPECT_TRUE(QFileInfo(services->currentDatabaseFile).isFile());
 }
@@ -71,8 +71,8 @@ TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
     EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services->moduleTests, *connection, u"C1"_qs, false)),
               u"@@CCModule-Exists@@No-Outlet"_qs);
 
-    cc::db::Database &current = *cc::dbaccess::slotDatabases(*connection).TrnDatabase;
-    const QString suffix = cc::dbaccess::dataSuffix();
+    cc::engine::Database &current = *cc::db::slotDatabases(*connection).TrnDatabase;
+    const QString suffix = cc::db::dataSuffix();
     current.execute(u"CREATE TABLE ServerMasterCustomer%1 (Code Text(12), Name Text(50))"_qs.arg(suffix));
     current.execute(u"CREATE TABLE ServerMasterManPower%1 (Code Text(12), Stamp Text(54))"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterCustomer%1 VALUES ('C1', 'Shop')"_qs.arg(suffix));

@@ -7,7 +7,7 @@
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/TransactionRecord.h"
 #include "trnsvc/TransactionTable.h"
-#include "platform/db/Recordset.h"
+#include "platform/engine/Recordset.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -41,16 +41,16 @@ QCoro::Task<PostingWrites> pauseThenWrite(QString request)
 }
 
 // The server thread's one open of the current database.
-QCoro::Task<std::shared_ptr<cc::db::Database>> openOnce(std::shared_ptr<std::shared_ptr<cc::db::Database>> database,
+QCoro::Task<std::shared_ptr<cc::engine::Database>> openOnce(std::shared_ptr<std::shared_ptr<cc::engine::Database>> database,
                                                         QString file)
 {
     if (!*database)
-        *database = cc::db::Engine::instance().defaultWorkspace()->openDatabase(
-            file, false, false, cc::db::test::openText(QStringLiteral("secret")));
-    co_return std::shared_ptr<cc::db::Database>(*database); // a copy: the task would move from the cache
+        *database = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+            file, false, false, cc::engine::test::openText(QStringLiteral("secret")));
+    co_return std::shared_ptr<cc::engine::Database>(*database); // a copy: the task would move from the cache
 }
 
-class PostingStress : public cc::db::test::DbTest
+class PostingStress : public cc::engine::test::DbTest
 {
 protected:
     void SetUp() override
@@ -67,7 +67,7 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
 {
     const QString file = path(QStringLiteral("SvrSumCC.TST"));
     auto services = std::make_shared<TransactionServices>();
-    auto database = std::make_shared<std::shared_ptr<cc::db::Database>>();
+    auto database = std::make_shared<std::shared_ptr<cc::engine::Database>>();
     services->openPosting = OpenDatabasePosting(
         [database, file](Connection &) { return openOnce(database, file); }, QStringLiteral("TST"));
     services->workingDate = [] { return QDate(2031, 3, 14); };
@@ -107,7 +107,7 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
     EXPECT_EQ(failures, kClients * kPostingsEach - good);
     const auto stored = server.onServer([&](Service &) {
         std::map<QString, QString> rows;
-        auto set = (*database)->openRecordset(QStringLiteral("Card"), cc::db::RecordsetType::Snapshot);
+        auto set = (*database)->openRecordset(QStringLiteral("Card"), cc::engine::RecordsetType::Snapshot);
         for (; !set->eof(); set->moveNext())
             rows[set->value(QStringLiteral("Customer")).toString()] = set->value(QStringLiteral("Confirm")).toString();
         return rows;

@@ -20,7 +20,7 @@
 
 #include <utility>
 
-using namespace cc::dbaccess;
+using namespace cc::db;
 using namespace cc::net::userid;
 using cc::test::TestClient;
 using cc::test::TestServer;
@@ -39,17 +39,17 @@ QString customerTable()
     return cc::schema::tableName(cc::schema::customerLayout(), dataSuffix());
 }
 
-class TransactionLinkTest : public cc::dbaccess::test::DbFilesTest {
+class TransactionLinkTest : public cc::db::test::DbFilesTest {
 protected:
     void TearDown() override
     {
         server_.reset();
-        cc::dbaccess::test::DbFilesTest::TearDown();
+        cc::db::test::DbFilesTest::TearDown();
     }
 
     // Writes into a database file before the service starts, and lets it go.
     static void prepare(const std::function<void()> &open, DatabasePtr ProgramDatabases::*handle,
-                        const std::function<void(cc::db::Database &)> &work)
+                        const std::function<void(cc::engine::Database &)> &work)
     {
         open();
         DatabasePtr db = std::exchange(programDatabases().*handle, nullptr);
@@ -59,7 +59,7 @@ protected:
 
     static void registerWorkstations(const std::vector<std::pair<QString, QString>> &rows)
     {
-        prepare(OpenFileTCP, &ProgramDatabases::WorkstationCheckDatabase, [&](cc::db::Database &db) {
+        prepare(OpenFileTCP, &ProgramDatabases::WorkstationCheckDatabase, [&](cc::engine::Database &db) {
             db.execute(u"CREATE TABLE ComputerRegistration (ComputerTCPIP Text(15), ComputerPassword Text(12))"_qs);
             for (const auto &[name, password] : rows)
                 db.execute(u"INSERT INTO ComputerRegistration (ComputerTCPIP, ComputerPassword) VALUES (?, ?)"_qs,
@@ -70,7 +70,7 @@ protected:
     static void storeCustomers(const std::vector<std::pair<QString, QString>> &rows)
     {
         prepare([] { cc::test::awaitTask(OpenFileInventory()); }, &ProgramDatabases::GlobalCurrentDatabase,
-                [&](cc::db::Database &db) {
+                [&](cc::engine::Database &db) {
             db.execute(u"CREATE TABLE %1 (Code Text(12), Name Text(25), LastUpdate Datetime)"_qs.arg(customerTable()));
             for (const auto &[code, name] : rows)
                 db.execute(u"INSERT INTO %1 (Code, Name) VALUES (?, ?)"_qs.arg(customerTable()), {code, name});
@@ -145,7 +145,7 @@ TEST_F(TransactionLinkTest, WorkstationCheckMatchesTheFirstRegistrationOfTheName
 TEST_F(TransactionLinkTest, ARegistrationLookUpThatFailsRefusesTheWorkstation)
 {
     // The main database holds no registrations table at all.
-    prepare(OpenFileTCP, &ProgramDatabases::WorkstationCheckDatabase, [](cc::db::Database &) {});
+    prepare(OpenFileTCP, &ProgramDatabases::WorkstationCheckDatabase, [](cc::engine::Database &) {});
     storeCustomers({{u"C001"_qs, u"Alpha"_qs}});
     startService();
     TestClient c = connect();

@@ -21,7 +21,7 @@ namespace cc::net::userid::test {
 using cc::test::TestClient;
 using cc::test::TestServer;
 
-class UserIdServiceTest : public cc::dbaccess::test::DbFilesTest {
+class UserIdServiceTest : public cc::db::test::DbFilesTest {
 protected:
     static inline const QString kLinkPassword = QStringLiteral("LinkFour");
     static inline const QDate kWorkingDate{2031, 3, 5};
@@ -29,7 +29,7 @@ protected:
     void TearDown() override
     {
         server_.reset();
-        cc::dbaccess::test::DbFilesTest::TearDown();
+        cc::db::test::DbFilesTest::TearDown();
     }
 
     // Starts the service; `works` stands in for the subsystems behind the monitors

@@ -155,7 +155,7 @@ TEST_F(UserIdLinkTest, FileDateTestAnswersTheCurrentDatabaseFilesLastChange)
     EXPECT_EQ(ask(c, u"@@TEST@@"_qs), u"@@FileDateTime@@ "_qs); // no file yet
 
     ASSERT_EQ(ask(c, addUserText({.userId = u"ann"_qs})), kAdded);
-    const QDateTime changed = QFileInfo(cc::dbaccess::databasePath(cc::dbaccess::DbFile::Current)).lastModified();
+    const QDateTime changed = QFileInfo(cc::db::databasePath(cc::db::DbFile::Current)).lastModified();
     ASSERT_TRUE(changed.isValid());
     const QString expected = changed.time() == QTime(0, 0) ? changed.toString(u"dd/MM/yyyy"_qs)
                                                             : changed.toString(u"dd/MM/yyyy hh:mm:ss"_qs);

@@ -90,7 +90,7 @@ QCoro::Task<> CalenderWindow::load()
     std::optional<bool> failedWithEndAsked;
     try {
         co_await calendar_.load(workingDate);
-    } catch (const dbaccess::DatabaseOpenError &error) {
+    } catch (const db::DatabaseOpenError &error) {
         failedWithEndAsked = error.programEndAsked();
     }
     if (!alive)
@@ -133,7 +133,7 @@ void CalenderWindow::showEvent(QShowEvent *event)
 QCoro::Task<> CalenderWindow::activate()
 {
     const QPointer<CalenderWindow> alive(this);
-    if (dbaccess::computerSetup().ComputerSetupCalender == kWorkStationRole)
+    if (db::computerSetup().ComputerSetupCalender == kWorkStationRole)
         address_->setFocus();
     co_await runEditorStep(calendar_.FillWeekGrid());
     if (!alive)

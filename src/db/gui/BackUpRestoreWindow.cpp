@@ -23,7 +23,7 @@
 
 #include <type_traits>
 
-namespace cc::dbaccess::gui {
+namespace cc::db::gui {
 
 namespace {
 
@@ -340,4 +340,4 @@ void BackUpRestoreWindow::showGrid()
     grid_->verticalScrollBar()->setValue(grid.topRow - 1);
 }
 
-} // namespace cc::dbaccess::gui
+} // namespace cc::db::gui

@@ -21,7 +21,7 @@ class QPushButton;
 class QRadioButton;
 class QTableWidget;
 
-namespace cc::dbaccess::gui {
+namespace cc::db::gui {
 
 class BackUpRestoreWindow : public QDialog {
     Q_OBJECT
@@ -65,4 +65,4 @@ private:
     QPushButton *close_ = nullptr;
 };
 
-} // namespace cc::dbaccess::gui
+} // namespace cc::db::gui

@@ -295,8 +295,8 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
 {
     switch (item) {
     case MenuItem::BackUpAndRestore: {
-        auto *window = new dbaccess::gui::BackUpRestoreWindow(this);
-        const QPointer<dbaccess::gui::BackUpRestoreWindow> guard(window);
+        auto *window = new db::gui::BackUpRestoreWindow(this);
+        const QPointer<db::gui::BackUpRestoreWindow> guard(window);
         co_await window->load();
         if (guard)
             co_await ui::gui::openAndAwait(window);

@@ -61,7 +61,7 @@ void MultiMessage::step(const QString &caption, int value)
 
 void installMaintenanceProgress()
 {
-    dbaccess::MaintenanceProgress progress;
+    db::MaintenanceProgress progress;
     progress.show = [](int minimum, int maximum) {
         MultiMessage &w = loaded();
         w.showRange(minimum, maximum);
@@ -73,7 +73,7 @@ void installMaintenanceProgress()
         w.show();
     };
     progress.hide = unloadMultiMessage;
-    dbaccess::setMaintenanceProgress(std::move(progress));
+    db::setMaintenanceProgress(std::move(progress));
 }
 
 void unloadMultiMessage()
@@ -84,7 +84,7 @@ void unloadMultiMessage()
 
 void uninstallMaintenanceProgress()
 {
-    dbaccess::setMaintenanceProgress({});
+    db::setMaintenanceProgress({});
     delete window().data();
 }
 

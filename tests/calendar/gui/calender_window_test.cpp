@@ -60,7 +60,7 @@ protected:
         cc::platform::Settings::setValue(QStringLiteral("LinkTest/ModuleTimeoutMs"), 300);
         cc::platform::Settings::setValue(QStringLiteral("LinkTest/InfoCenterTimeoutMs"), 300);
         addSetupRow();
-        cc::dbaccess::computerSetup().ModuleOfInfoCenter = 1;  // as the start-up reads it
+        cc::db::computerSetup().ModuleOfInfoCenter = 1;  // as the start-up reads it
         workOn(kToday);
         calendarState().workingDate = kToday;
         setAfterCalendarSave([this] { ++logIns; });

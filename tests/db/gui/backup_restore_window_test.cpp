@@ -31,11 +31,11 @@ static void PrintTo(const QByteArray &bytes, std::ostream *out)
     *out << '"' << bytes.toStdString() << '"';
 }
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 using namespace backuptext;
-using cc::dbaccess::gui::BackUpRestoreWindow;
+using cc::db::gui::BackUpRestoreWindow;
 using cc::ui::Answer;
 
 template <typename T>
@@ -349,4 +349,4 @@ TEST_F(BackUpRestoreWindowTest, CloseClosesTheWindow)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

@@ -194,7 +194,7 @@ TEST_F(MainWindowTest, StoredWidthBeyondTheLimitAndMaximisedState)
 TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 {
     cc::platform::setWindowsNT(false);
-    cc::dbaccess::setLoginPassword(QStringLiteral("right"));
+    cc::db::setLoginPassword(QStringLiteral("right"));
     DuruzaDU window(callbacks());
     ModalDriver passwords("PasswordForm");
     for (const char *wrong : {"a", "b", "c", "d"})

@@ -69,7 +69,7 @@ TEST_F(PasswordFormWindowTest, EscapeCancels)
 
 TEST_F(PasswordFormWindowTest, HiddenWordRevealsTheHintAtTheNextKey)
 {
-    cc::dbaccess::computerSetup().PasswordWorksheet = QStringLiteral("first pet");
+    cc::db::computerSetup().PasswordWorksheet = QStringLiteral("first pet");
     PasswordFormWindow form;
     form.show();
     QLineEdit *box = child<QLineEdit>(&form, "Text1_0");

@@ -23,7 +23,7 @@ class PanelWindow : public StartUpTestFolder {
 protected:
     std::unique_ptr<PasswordPanelWindow> loadedPanel()
     {
-        cc::test::awaitTask(cc::dbaccess::ReadLocalComputerSetup());
+        cc::test::awaitTask(cc::db::ReadLocalComputerSetup());
         auto logic = std::make_unique<PasswordPanelLogic>();
         cc::test::awaitTask(logic->load());
         auto window = std::make_unique<PasswordPanelWindow>(
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(driver.finish());
         ASSERT_EQ(mainWindows, 1);
         boxes->clear();
-        cc::db::Engine::instance().closeAll();
+        cc::engine::Engine::instance().closeAll();
     }
 
     GuiPasswordPrompt prompt_;
@@ -114,7 +114,7 @@ TEST_F(PanelWindow, PasswordChangeRefusesMoreThanFourteenCharacters)
     ASSERT_TRUE(driver.finish());
     EXPECT_EQ(driver.handled(), 3);
     EXPECT_EQ(messageTexts(), (QStringList{QStringLiteral("Password too long!"), QStringLiteral("Password changed!")}));
-    EXPECT_EQ(cc::dbaccess::LoginPassword(), fifteen.left(14));
+    EXPECT_EQ(cc::db::LoginPassword(), fifteen.left(14));
 }
 
 TEST_F(PanelWindow, ExitButtonAndCloseBoxEndTheProgramEscapeDoesNot)

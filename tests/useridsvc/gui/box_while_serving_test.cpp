@@ -26,7 +26,7 @@
 
 #include <chrono>
 
-namespace cc::dbaccess::test {
+namespace cc::db::test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -182,4 +182,4 @@ TEST_F(BoxWhileServing, AnotherClientIsServedWhileThePasswordWindowWaits)
 }
 
 } // namespace
-} // namespace cc::dbaccess::test
+} // namespace cc::db::test

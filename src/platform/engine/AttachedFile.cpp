@@ -1,0 +1,60 @@
+#include "platform/engine/AttachedFile.h"
+
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/KeyRing.h"
+#include "platform/engine/Statement.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+namespace cc::engine {
+
+AttachedFile::AttachedFile(sqlite3 *db, const QString &path, const QByteArray &rawKey,
+                           const QString &alias)
+    : db_(db), alias_(alias)
+{
+    execSql(db, QStringLiteral("ATTACH DATABASE ?1 AS %1 KEY ?2").arg(alias),
+            {path, QString::fromLatin1(KeyRing::keyText(rawKey))});
+}
+
+AttachedFile::~AttachedFile()
+{
+    const QByteArray detach = "DETACH DATABASE " + alias_.toUtf8();
+    sqlite3_exec(db_, detach.constData(), nullptr, nullptr, nullptr);
+}
+
+void exportDatabase(sqlite3 *db, const QString &target, const QByteArray &rawKey)
+{
+    try {
+        AttachedFile file(db, target, rawKey, QStringLiteral("cc_export"));
+        execSql(db, QStringLiteral("SELECT sqlcipher_export('cc_export')"));
+        execSql(db, QStringLiteral("PRAGMA cc_export.user_version = 1"));
+    } catch (const DbError &) {
+        QFile::remove(target);
+        throw;
+    }
+}
+
+QByteArray keyOfFile(const QString &path)
+{
+    if (const auto open = FileConnection::find(path))
+        return open->key();
+    QList<QByteArray> candidates = KeyRing::knownKeys();
+    candidates.append(QByteArray());
+    for (const QByteArray &key : candidates) {
+        try {
+            QByteArray used;
+            sqlite3 *db = FileConnection::openRaw(path, key, &used);
+            sqlite3_close_v2(db);
+            return used;
+        } catch (const DbError &error) {
+            if (error.number() == err::FileNotFound || error.number() == err::InvalidPath)
+                throw;
+        }
+    }
+    raise(err::NotValidPassword);
+}
+
+} // namespace cc::engine

@@ -1,0 +1,38 @@
+// A second file attached to a connection for the duration of one operation
+// (copying a table into another file, compacting, re-keying), and the key a
+// file outside this connection is read with. Internal to the engine layer.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+struct sqlite3;
+
+namespace cc::engine {
+
+class AttachedFile
+{
+public:
+    // Attaches `path` under `alias` with `rawKey` (empty: no encryption).
+    AttachedFile(sqlite3 *db, const QString &path, const QByteArray &rawKey, const QString &alias);
+    ~AttachedFile();
+    AttachedFile(const AttachedFile &) = delete;
+    AttachedFile &operator=(const AttachedFile &) = delete;
+
+    const QString &alias() const { return alias_; }
+
+private:
+    sqlite3 *db_;
+    QString alias_;
+};
+
+// Copies every table, index and row of the connection's main file into the
+// new file `target`, encrypted with `rawKey`.
+void exportDatabase(sqlite3 *db, const QString &target, const QByteArray &rawKey);
+
+// The key of an existing file: the key it is open with in this process, else
+// the first key of the key ring that reads it (or none, for a file without
+// password). Raises "not a valid password" when no known key reads it.
+QByteArray keyOfFile(const QString &path);
+
+} // namespace cc::engine

@@ -1,0 +1,202 @@
+#include "platform/engine/Database.h"
+
+#include "platform/engine/AttachedFile.h"
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/GroupCommit.h"
+#include "platform/engine/KeyRing.h"
+#include "platform/engine/Schema.h"
+#include "platform/engine/SqlTranslator.h"
+#include "platform/engine/StatementRunner.h"
+#include "platform/engine/Workspace.h"
+#include "platform/engine/WriteStep.h"
+
+#include <QFile>
+
+namespace cc::engine {
+
+Database::Database(Workspace *owner, std::shared_ptr<FileConnection> connection, const QString &name,
+                   bool exclusive, bool readOnly)
+    : owner_(owner), connection_(std::move(connection)), name_(name), exclusive_(exclusive),
+      readOnly_(readOnly)
+{
+    ++connection_->handles;
+    if (exclusive_)
+        connection_->exclusive = true;
+}
+
+Database::~Database()
+{
+    owner_ = nullptr; // being destroyed by (or after) its workspace
+    close();
+}
+
+void Database::checkOpen() const
+{
+    if (!open_)
+        raise(err::ObjectInvalid);
+}
+
+void Database::checkWritable() const
+{
+    checkOpen();
+    if (readOnly_)
+        raise(err::ReadOnly);
+}
+
+void Database::closeRecordsets()
+{
+    for (const auto &weak : recordsets_) {
+        if (const auto set = weak.lock())
+            set->close();
+    }
+    recordsets_.clear();
+}
+
+bool Database::hasOpenRecordsets() const
+{
+    for (const auto &weak : recordsets_) {
+        if (const auto set = weak.lock(); set && set->isOpen())
+            return true;
+    }
+    return false;
+}
+
+void Database::close()
+{
+    if (!open_)
+        return;
+    const auto keepAlive = weak_from_this().lock(); // the workspace may hold the last reference
+    closeRecordsets();
+    --connection_->handles;
+    if (exclusive_)
+        connection_->exclusive = false;
+    const bool lastHandle = connection_->handles == 0;
+    connection_.reset();
+    // The file closes with its last handle: what was written to it is stored
+    // first (a failed commit settles its tickets as failed). Handles replaced
+    // while requests run leave the commit to the end of the turn.
+    if (lastHandle && GroupCommit::pending())
+        GroupCommit::commitIfIdle();
+    open_ = false;
+    if (owner_) {
+        Workspace *owner = owner_;
+        owner_ = nullptr;
+        owner->forget(this);
+    }
+}
+
+int Database::execute(const QString &sql, const QVariantList &params)
+{
+    checkOpen();
+    const ParsedStatement statement = translateSql(sql);
+    if (statement.kind == StatementKind::Select)
+        raise(err::CannotExecuteSelect);
+    if (params.size() < statement.parameterCount)
+        raise(err::TooFewParameters);
+    checkWritable();
+    if (statement.kind == StatementKind::SelectInto && !statement.intoFile.isEmpty()) {
+        // Writes into another file through this connection, which cannot be
+        // attached inside a transaction: the turn's writes are committed first.
+        GroupCommit::commitNow();
+        recordsAffected_ = runStatement(*connection_, statement, params);
+        return recordsAffected_;
+    }
+    StepScope step(connection_, QStringLiteral("statement"));
+    recordsAffected_ = runStatement(*connection_, statement, params);
+    step.done();
+    return recordsAffected_;
+}
+
+std::shared_ptr<Recordset> Database::openRecordset(const QString &source, RecordsetType type,
+                                                   const QVariantList &params)
+{
+    checkOpen();
+    auto set = Recordset::open(connection_, readOnly_, source, type, params);
+    std::erase_if(recordsets_, [](const std::weak_ptr<Recordset> &weak) {
+        const auto held = weak.lock();
+        return !held || !held->isOpen();
+    });
+    recordsets_.push_back(set);
+    return set;
+}
+
+QStringList Database::tableNames() const
+{
+    checkOpen();
+    return schema::tableNames(connection_->db());
+}
+
+bool Database::tableExists(const QString &name) const
+{
+    checkOpen();
+    return !schema::storedTableName(connection_->db(), name).isEmpty();
+}
+
+TableDef Database::tableDef(const QString &name) const
+{
+    checkOpen();
+    return schema::tableDef(connection_->db(), name);
+}
+
+void Database::appendTableDef(const TableDef &def)
+{
+    checkWritable();
+    QList<ColumnDecl> columns;
+    for (const FieldDef &field : def.fields())
+        columns.append(columnFromField(field));
+    StepScope step(connection_, QStringLiteral("table definition"));
+    Savepoint savepoint(*connection_);
+    schema::createTable(connection_->db(), def.name(), columns);
+    for (const IndexDef &index : def.indexes())
+        schema::createIndex(connection_->db(), def.name(), schema::indexSpecOf(index));
+    savepoint.commit();
+    step.done();
+}
+
+void Database::createIndex(const QString &table, const IndexDef &index)
+{
+    checkWritable();
+    StepScope step(connection_, QStringLiteral("index definition"));
+    schema::createIndex(connection_->db(), table, schema::indexSpecOf(index));
+    step.done();
+}
+
+void Database::createField(const QString &table, const FieldDef &field)
+{
+    checkWritable();
+    StepScope step(connection_, QStringLiteral("field definition"));
+    schema::addColumn(connection_->db(), table, columnFromField(field), err::FieldDefinedTwice);
+    step.done();
+}
+
+void Database::renameTable(const QString &from, const QString &to)
+{
+    checkWritable();
+    StepScope step(connection_, QStringLiteral("table rename"));
+    schema::renameTable(connection_->db(), from, to);
+    step.done();
+}
+
+void Database::changePassword(const QString &oldPassword, const QString &newPassword)
+{
+    checkWritable();
+    if (!exclusive_)
+        raise(err::SharedPasswordChange);
+    if (KeyRing::rawKey(oldPassword) != connection_->key())
+        raise(err::NotValidPassword);
+    const QByteArray newKey = KeyRing::rawKey(newPassword);
+    if (!newKey.isEmpty() && !connection_->key().isEmpty()) {
+        connection_->rekey(newKey);
+        return;
+    }
+    // Adding or removing encryption: copy into a new file and put it in place.
+    GroupCommit::commitNow();
+    closeRecordsets();
+    const QString copy = connection_->path() + QStringLiteral(".cc-rekey");
+    QFile::remove(copy);
+    exportDatabase(connection_->db(), copy, newKey);
+    connection_->replaceFile(copy, newKey);
+}
+
+} // namespace cc::engine

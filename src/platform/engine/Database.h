@@ -1,0 +1,85 @@
+// An open database file, as a workspace hands it out. SQL is written in the
+// system's own dialect (see SqlTranslator.h); values from outside always
+// travel as parameters: each ? in the text takes the next value of `params`.
+// A closed handle raises "object invalid" when used.
+//
+// Every write joins the open write step, or is a step of its own (see
+// WriteStep.h); closing the last handle of a file commits them.
+#pragma once
+
+#include "platform/engine/Recordset.h"
+#include "platform/engine/TableDef.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace cc::engine {
+
+class FileConnection;
+class Workspace;
+
+class Database : public std::enable_shared_from_this<Database>
+{
+public:
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // The path it was opened with.
+    const QString &name() const { return name_; }
+    bool isOpen() const { return open_; }
+    bool isExclusive() const { return exclusive_; }
+    bool isReadOnly() const { return readOnly_; }
+
+    // Closes its record sets; the last handle of a file commits the writes
+    // made so far (unless a write step is still open).
+    void close();
+    // True while a record set opened through this handle is open.
+    bool hasOpenRecordsets() const;
+
+    // Runs an action or definition statement; returns the rows it changed.
+    int execute(const QString &sql, const QVariantList &params = {});
+    int recordsAffected() const { return recordsAffected_; }
+
+    // A table name (all rows, stored order, editable) or a SELECT.
+    std::shared_ptr<Recordset> openRecordset(const QString &source,
+                                             RecordsetType type = RecordsetType::Default,
+                                             const QVariantList &params = {});
+
+    // Definitions.
+    QStringList tableNames() const;
+    bool tableExists(const QString &name) const;
+    TableDef tableDef(const QString &name) const; // "item not found" for a missing table
+    void appendTableDef(const TableDef &def);
+    void createIndex(const QString &table, const IndexDef &index);
+    void createField(const QString &table, const FieldDef &field);
+    void renameTable(const QString &from, const QString &to);
+    // Definitions are read afresh on every call; kept for the callers' pattern.
+    void refresh() const { checkOpen(); }
+
+    // Re-encrypts the file; the handle must be the exclusive open.
+    void changePassword(const QString &oldPassword, const QString &newPassword);
+
+private:
+    friend class Workspace;
+    Database(Workspace *owner, std::shared_ptr<FileConnection> connection, const QString &name,
+             bool exclusive, bool readOnly);
+    void checkOpen() const;
+    void checkWritable() const;
+    void closeRecordsets();
+
+    Workspace *owner_;
+    std::shared_ptr<FileConnection> connection_;
+    QString name_;
+    bool exclusive_;
+    bool readOnly_;
+    bool open_ = true;
+    int recordsAffected_ = 0;
+    std::vector<std::weak_ptr<Recordset>> recordsets_;
+};
+
+} // namespace cc::engine

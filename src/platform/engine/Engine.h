@@ -1,0 +1,58 @@
+// The database engine of the process: its list of workspaces (the default
+// workspace at index 0, named workspaces appended after it) and the
+// whole-file operations.
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace cc::engine {
+
+class Workspace;
+
+class Engine
+{
+public:
+    static Engine &instance();
+
+    // Position 0 is the default workspace; "item not found" out of range.
+    std::shared_ptr<Workspace> workspace(int index) const;
+    std::shared_ptr<Workspace> defaultWorkspace() const { return workspace(0); }
+    int workspaceCount() const { return int(workspaces_.size()); }
+
+    // A new workspace, not yet in the list (the password is not used).
+    std::shared_ptr<Workspace> createWorkspace(const QString &name,
+                                               const QString &user = QStringLiteral("admin"),
+                                               const QString &password = {});
+    void appendWorkspace(const std::shared_ptr<Workspace> &workspace);
+
+    // The first workspace in the list with exactly this name (letter case
+    // counts), or nullptr; and its index, or -1.
+    std::shared_ptr<Workspace> findWorkspace(const QString &name) const;
+    int indexOfWorkspace(const QString &name) const;
+
+    // Closes every workspace: the named ones leave the list, the default one
+    // stays, empty.
+    void closeAll();
+
+    // The list is always current; kept for the callers' pattern.
+    void refreshWorkspaces() const {}
+
+    // Copies the closed file `source` into the new file `target`, keeping its
+    // tables, indexes and rows, encrypted with `targetPassword`. Raises "file
+    // not found", "database already exists" (target), "file already in use"
+    // (source open in this process), "not a valid password".
+    void compactDatabase(const QString &source, const QString &target,
+                         const QString &sourcePassword, const QString &targetPassword);
+
+private:
+    friend class Workspace;
+    Engine();
+    void remove(Workspace *workspace);
+
+    std::vector<std::shared_ptr<Workspace>> workspaces_;
+};
+
+} // namespace cc::engine

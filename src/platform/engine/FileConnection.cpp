@@ -1,0 +1,261 @@
+#include "platform/engine/FileConnection.h"
+
+#include "platform/engine/DbError.h"
+#include "platform/engine/GroupCommit.h"
+#include "platform/engine/JetFunctions.h"
+#include "platform/engine/KeyRing.h"
+#include "platform/engine/SetJournal.h"
+#include "platform/engine/SqliteError.h"
+#include "platform/engine/Statement.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <sqlite3.h>
+
+namespace cc::engine {
+
+namespace {
+
+// A handle that waits this long for a lock held by another process.
+constexpr int kBusyTimeoutMs = 500;
+
+// Never destroyed: connections may close during the process's exit.
+QHash<QString, std::weak_ptr<FileConnection>> &registry()
+{
+    static auto *files = new QHash<QString, std::weak_ptr<FileConnection>>;
+    return *files;
+}
+
+// Opens the file with `rawKey` and reads its schema; nullptr with `rc` set
+// when the file cannot be read with that key.
+sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
+{
+    setjournal::install();
+    sqlite3 *db = nullptr;
+    // Existence is checked before; CREATE also lets files attached to this
+    // connection (copies, exports) be created.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    if (rc == SQLITE_OK && !rawKey.isEmpty()) {
+        const QByteArray pragma = "PRAGMA key = \"" + KeyRing::keyText(rawKey) + "\"";
+        rc = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    // Rollback journal (never WAL): files written together commit as a set.
+    const QByteArray sync = "PRAGMA synchronous = " + QByteArray::number(GroupCommit::syncLevel());
+    sqlite3_exec(db, sync.constData(), nullptr, nullptr, nullptr);
+    registerJetFunctions(db);
+    return db;
+}
+
+void checkFolder(const QString &path)
+{
+    const QFileInfo info(path);
+    if (path.trimmed().isEmpty() || !info.absoluteDir().exists())
+        raise(err::InvalidPath, path);
+}
+
+sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool create, QByteArray &keyUsed)
+{
+    checkFolder(givenPath);
+    const QString path = setjournal::enginePath(givenPath);
+    setjournal::recoverBeforeOpen(path);
+    const bool exists = QFileInfo::exists(path);
+    if (create && exists)
+        raise(err::DatabaseExists);
+    if (!create && !exists)
+        raise(err::FileNotFound, path);
+    int rc = SQLITE_OK;
+    keyUsed = rawKey;
+    sqlite3 *db = tryOpen(path, rawKey, rc);
+    if (!db && !create && !rawKey.isEmpty() && (rc & 0xff) == SQLITE_NOTADB) {
+        // A file without a password opens whatever password is given.
+        db = tryOpen(path, {}, rc);
+        keyUsed.clear();
+        if (!db)
+            raise(err::NotValidPassword);
+    }
+    if (!db) {
+        if ((rc & 0xff) == SQLITE_NOTADB) // an encrypted file reads as no database at all
+            raise(err::NotValidPassword, path);
+        if ((rc & 0xff) == SQLITE_CANTOPEN)
+            raise(create ? err::InvalidPath : err::FileNotFound, path);
+        throw mapSqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
+    }
+    if (create) {
+        // Writes the first page, so the new file exists in its encrypted form.
+        const int written = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
+        if (written != SQLITE_OK) {
+            sqlite3_close_v2(db);
+            QFile::remove(path);
+            throw mapSqliteError(written, QString::fromUtf8(sqlite3_errstr(written)));
+        }
+    }
+    return db;
+}
+
+} // namespace
+
+FileConnection::FileConnection(sqlite3 *db, const QString &path, const QByteArray &key)
+    : db_(db), path_(path), key_(key)
+{
+}
+
+FileConnection::~FileConnection()
+{
+    rollbackGroup(); // the group commit keeps every connection with writes alive until it commits
+    sqlite3_close_v2(db_);
+    auto found = registry().find(path_);
+    if (found != registry().end() && found->expired())
+        registry().erase(found);
+}
+
+QString FileConnection::canonicalPath(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+std::shared_ptr<FileConnection> FileConnection::open(const QString &path, const QByteArray &rawKey,
+                                             bool create)
+{
+    QByteArray keyUsed;
+    sqlite3 *db = openHandle(path, rawKey, create, keyUsed);
+    const QString canonical = canonicalPath(path);
+    std::shared_ptr<FileConnection> connection(new FileConnection(db, canonical, keyUsed));
+    registry().insert(canonical, connection);
+    return connection;
+}
+
+std::shared_ptr<FileConnection> FileConnection::find(const QString &path)
+{
+    return registry().value(canonicalPath(path)).lock();
+}
+
+sqlite3 *FileConnection::openRaw(const QString &path, const QByteArray &rawKey, QByteArray *keyUsed)
+{
+    QByteArray used;
+    sqlite3 *db = openHandle(path, rawKey, false, used);
+    if (keyUsed)
+        *keyUsed = used;
+    return db;
+}
+
+void FileConnection::beginGroup()
+{
+    if (inGroup_)
+        return;
+    execSql(db_, QStringLiteral("BEGIN"));
+    inGroup_ = true;
+    depth_ = 0;
+}
+
+void FileConnection::commitGroup()
+{
+    if (!inGroup_)
+        return;
+    if (sqlite3_get_autocommit(db_)) {
+        inGroup_ = false;
+        raise(err::CommitFailed, QStringLiteral("The transaction was ended by an earlier failure."));
+    }
+    execSql(db_, QStringLiteral("COMMIT")); // on failure the caller rolls back
+    inGroup_ = false;
+    depth_ = 0;
+}
+
+void FileConnection::rollbackGroup() noexcept
+{
+    if (db_ && !sqlite3_get_autocommit(db_))
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inGroup_ = false;
+    depth_ = 0;
+}
+
+bool FileConnection::groupLost() const
+{
+    return inGroup_ && sqlite3_get_autocommit(db_);
+}
+
+void FileConnection::rollBackFromJournal() noexcept
+{
+    if (db_)
+        sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+}
+
+int FileConnection::beginSavepoint()
+{
+    execSql(db_, QStringLiteral("SAVEPOINT cc_sp%1").arg(depth_ + 1));
+    return ++depth_;
+}
+
+// Ending a level also ends every level opened after it.
+void FileConnection::commitSavepoint(int level)
+{
+    if (level > depth_ || level <= 0)
+        raise(err::NoTransaction);
+    execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
+    depth_ = level - 1;
+}
+
+void FileConnection::rollbackSavepoint(int level)
+{
+    if (level > depth_ || level <= 0)
+        raise(err::NoTransaction);
+    execSql(db_, QStringLiteral("ROLLBACK TO cc_sp%1").arg(level));
+    execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
+    depth_ = level - 1;
+}
+
+Savepoint::~Savepoint()
+{
+    if (!done_) {
+        try {
+            connection_.rollbackSavepoint(level_);
+        } catch (const DbError &) {
+            // the level is gone already (an outer level ended it)
+        }
+    }
+}
+
+void Savepoint::commit()
+{
+    connection_.commitSavepoint(level_);
+    done_ = true;
+}
+
+void FileConnection::rekey(const QByteArray &rawKey)
+{
+    GroupCommit::commitNow();
+    const QByteArray pragma = "PRAGMA rekey = \"" + KeyRing::keyText(rawKey) + "\"";
+    const int rc = sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwSqliteError(db_, rc);
+    key_ = rawKey;
+}
+
+void FileConnection::replaceFile(const QString &replacement, const QByteArray &rawKey)
+{
+    GroupCommit::commitNow();
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    QFile::remove(path_);
+    if (!QFile::rename(replacement, path_))
+        throw DbError(err::Generic, QStringLiteral("Could not replace '%1'.").arg(path_));
+    QByteArray keyUsed;
+    db_ = openHandle(path_, rawKey, false, keyUsed);
+    key_ = keyUsed;
+    depth_ = 0;
+}
+
+} // namespace cc::engine

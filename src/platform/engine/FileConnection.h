@@ -1,0 +1,102 @@
+// One open file of the engine below. Every handle to the same file in this
+// process shares one connection (counted), so handles never lock each other
+// out; the registry of open files also tells which key a file was opened
+// with. Internal to the engine layer.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+struct sqlite3;
+
+namespace cc::engine {
+
+class FileConnection
+{
+public:
+    // Opens `path` (the file must exist) or creates it (it must not exist)
+    // with `rawKey` (empty: no encryption). Throws DbError: file not found,
+    // invalid path, database already exists, not a valid password.
+    static std::shared_ptr<FileConnection> open(const QString &path, const QByteArray &rawKey,
+                                            bool create);
+
+    // The open connection of a file in this process, if any.
+    static std::shared_ptr<FileConnection> find(const QString &path);
+
+    // The form of a path the registry compares.
+    static QString canonicalPath(const QString &path);
+
+    // Opens a file outside the registry (maintenance work on a closed file);
+    // `keyUsed` receives the key it opened with (empty for a file without
+    // password, which opens with any key). The caller closes the handle.
+    static sqlite3 *openRaw(const QString &path, const QByteArray &rawKey,
+                            QByteArray *keyUsed = nullptr);
+
+    ~FileConnection();
+    FileConnection(const FileConnection &) = delete;
+    FileConnection &operator=(const FileConnection &) = delete;
+
+    sqlite3 *db() const { return db_; }
+    const QString &path() const { return path_; }
+    const QByteArray &key() const { return key_; }
+
+    // Handles open on this file and whether one of them holds it exclusively.
+    int handles = 0;
+    bool exclusive = false;
+
+    // The group transaction that holds the write steps of a turn (see
+    // GroupCommit.h). beginGroup starts it when none is open; commitGroup and
+    // rollbackGroup end it (a failed commit leaves it for the caller to roll
+    // back). groupLost: the engine ended it on its own after a failure (disk
+    // full, I/O error).
+    bool inGroup() const { return inGroup_; }
+    void beginGroup();
+    void commitGroup();
+    void rollbackGroup() noexcept;
+    bool groupLost() const;
+    // Reads the file once, so that a journal put back beside it is played
+    // back (the file returns to its state before that journal's commit).
+    void rollBackFromJournal() noexcept;
+
+    // Savepoints inside the group transaction; each returns/takes the level.
+    int beginSavepoint();
+    void commitSavepoint(int level);
+    void rollbackSavepoint(int level);
+    int savepointDepth() const { return depth_; }
+
+    // Re-encrypts the file with `rawKey` (both keys not empty).
+    void rekey(const QByteArray &rawKey);
+
+    // Swaps the file under this connection for `replacement` (which becomes
+    // the file at path()), reopening it with `rawKey`.
+    void replaceFile(const QString &replacement, const QByteArray &rawKey);
+
+private:
+    FileConnection(sqlite3 *db, const QString &path, const QByteArray &key);
+
+    sqlite3 *db_;
+    QString path_;
+    QByteArray key_;
+    int depth_ = 0;
+    bool inGroup_ = false;
+};
+
+// A savepoint that rolls back unless committed: the parts of one engine
+// operation inside a write step.
+class Savepoint
+{
+public:
+    explicit Savepoint(FileConnection &connection)
+        : connection_(connection), level_(connection.beginSavepoint()) {}
+    ~Savepoint();
+    void commit();
+
+private:
+    FileConnection &connection_;
+    int level_;
+    bool done_ = false;
+};
+
+} // namespace cc::engine

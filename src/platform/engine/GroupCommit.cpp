@@ -1,0 +1,185 @@
+#include "platform/engine/GroupCommit.h"
+
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/SetJournal.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/settings/Settings.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTimer>
+
+namespace cc::engine {
+
+namespace {
+
+struct Group
+{
+    std::vector<std::shared_ptr<FileConnection>> written;
+    std::shared_ptr<CommitState> state = std::make_shared<CommitState>();
+    bool scheduled = false;
+    quint64 turn = 0; // which scheduling a timer belongs to
+    QMetaObject::Connection blocking;
+    qint64 commits = 0;
+};
+
+// A loop that never runs out of work would never reach the point where it
+// waits; its turn's writes are committed after this long at the latest.
+constexpr int kLongestTurnMs = 5;
+
+// One per thread that writes (the program has one; tests run services in
+// threads of their own). Never destroyed: connections may close during exit.
+Group &group()
+{
+    thread_local auto *g = new Group;
+    return *g;
+}
+
+void settle(const std::shared_ptr<CommitState> &state, bool stored, const QString &failure)
+{
+    state->settled = true;
+    state->stored = stored;
+    state->failure = failure;
+    const auto waiting = std::move(state->waiting);
+    state->waiting.clear();
+    for (std::coroutine_handle<> handle : waiting)
+        handle.resume();
+}
+
+bool stepWithWritesOpen()
+{
+    const WriteStep *step = WriteStep::current();
+    return step && step->hasWrites();
+}
+
+void runScheduledCommit()
+{
+    Group &g = group();
+    if (!g.scheduled)
+        return;
+    g.scheduled = false;
+    QObject::disconnect(g.blocking);
+    if (g.written.empty())
+        return;
+    if (stepWithWritesOpen()) {
+        // A step is open across a turn: it waits for something while it
+        // writes. Its writes are not committed half-done; the commit comes
+        // after the step ends.
+        qWarning().noquote() << QStringLiteral("write step '%1' is open across a wait; the commit waits for it")
+                                    .arg(WriteStep::current()->name());
+        return;
+    }
+    GroupCommit::commitNow();
+}
+
+void schedule()
+{
+    Group &g = group();
+    if (g.scheduled)
+        return;
+    QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance(); // this thread's
+    if (!QCoreApplication::instance() || !loop)
+        return; // no event loop: the commit comes with the next close or flush
+    g.scheduled = true;
+    // The turn ends when the loop has handled everything that is ready and is
+    // about to wait: every request that arrived meanwhile joins this commit.
+    g.blocking = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, runScheduledCommit,
+                                  Qt::DirectConnection);
+    const quint64 turn = ++g.turn;
+    QTimer::singleShot(kLongestTurnMs, loop, [turn] {
+        if (group().turn == turn)
+            runScheduledCommit();
+    });
+}
+
+} // namespace
+
+void GroupCommit::join(const std::shared_ptr<FileConnection> &connection)
+{
+    if (connection->inGroup())
+        return;
+    connection->beginGroup();
+    group().written.push_back(connection);
+    schedule();
+}
+
+std::shared_ptr<CommitState> GroupCommit::currentState()
+{
+    schedule();
+    return group().state;
+}
+
+bool GroupCommit::pending()
+{
+    return !group().written.empty();
+}
+
+void GroupCommit::commitNow()
+{
+    Group &g = group();
+    if (stepWithWritesOpen() && !g.written.empty())
+        raise(err::WriteStepOpen, WriteStep::current()->name(), QStringLiteral("a commit"));
+    const auto written = std::move(g.written);
+    g.written.clear();
+    const auto state = std::exchange(g.state, std::make_shared<CommitState>());
+    if (written.empty()) {
+        settle(state, true, {});
+        return;
+    }
+    std::vector<FileConnection *> members;
+    for (const auto &connection : written)
+        members.push_back(connection.get());
+    ++g.commits;
+    try {
+        setjournal::commitSet(members, syncLevel() >= 2);
+    } catch (const DbError &error) {
+        qWarning().noquote() << QStringLiteral("commit failed, every write of the turn is undone: %1")
+                                    .arg(error.detail().isEmpty() ? error.description() : error.detail());
+        for (const auto &connection : written)
+            connection->rollbackGroup();
+        settle(state, false, error.description());
+        return;
+    }
+    settle(state, true, {});
+}
+
+void GroupCommit::commitIfIdle()
+{
+    if (!stepWithWritesOpen())
+        commitNow();
+}
+
+void GroupCommit::abandon(const QString &reason)
+{
+    Group &g = group();
+    const auto written = std::move(g.written);
+    g.written.clear();
+    for (const auto &connection : written)
+        connection->rollbackGroup();
+    const auto state = std::exchange(g.state, std::make_shared<CommitState>());
+    qWarning().noquote() << QStringLiteral("the engine gave up a transaction, every write of the turn is undone: %1")
+                                .arg(reason);
+    settle(state, false, reason);
+}
+
+qint64 GroupCommit::commitCount()
+{
+    return group().commits;
+}
+
+int GroupCommit::syncLevel()
+{
+    const QString level = cc::platform::Settings::value(QStringLiteral("Database/Sync"), QStringLiteral("Full"))
+                              .toString()
+                              .trimmed()
+                              .toLower();
+    if (level == QLatin1String("off") || level == QLatin1String("0"))
+        return 0;
+    if (level == QLatin1String("normal") || level == QLatin1String("1"))
+        return 1;
+    return 2;
+}
+
+} // namespace cc::engine

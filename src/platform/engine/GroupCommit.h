@@ -1,0 +1,65 @@
+// Group commit. The first write to a file in a turn of the event loop begins
+// that file's group transaction; the write steps of the turn are savepoints
+// inside it. Once per turn (and before anything closes, copies, compacts or
+// re-keys a file) every group transaction is committed, as one set when more
+// than one file was written: after a kill either every file of the set holds
+// the turn's writes or none does (see SetJournal.h). Each ended step holds a
+// ticket of its group; the commit settles the tickets: stored, or failed with
+// every write of the group undone.
+//
+// Durability follows the setting [Database] Sync: Full (default), Normal or
+// Off, the engine's synchronous levels. Internal to the engine layer.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <coroutine>
+#include <memory>
+#include <vector>
+
+namespace cc::engine {
+
+class FileConnection;
+
+struct CommitState
+{
+    bool settled = false;
+    bool stored = false;
+    QString failure;
+    std::vector<std::coroutine_handle<>> waiting;
+};
+
+class GroupCommit
+{
+public:
+    // Begins the connection's group transaction when it has none and
+    // schedules the commit of this turn.
+    static void join(const std::shared_ptr<FileConnection> &connection);
+
+    // The state every step ended in this turn shares.
+    static std::shared_ptr<CommitState> currentState();
+
+    // Commits every group transaction now. Refused (DbError WriteStepOpen)
+    // while a step with writes is open; a failed commit settles the tickets
+    // as failed and does not throw.
+    static void commitNow();
+    // Commits now unless a step is open (the step's own end schedules it).
+    static void commitIfIdle();
+
+    // True while a file has uncommitted group writes.
+    static bool pending();
+
+    // The engine gave up a group transaction on its own (disk full, I/O
+    // error): every write of the turn is gone; every other file's group is
+    // rolled back too and the tickets fail.
+    static void abandon(const QString &reason);
+
+    // The engine's synchronous level from the settings: 0 off, 1 normal, 2 full.
+    static int syncLevel();
+
+    // Group commits this thread made (stored or failed), for the exit line.
+    static qint64 commitCount();
+};
+
+} // namespace cc::engine

@@ -1,0 +1,447 @@
+#include "platform/engine/Recordset.h"
+
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Schema.h"
+#include "platform/engine/SqlTranslator.h"
+#include "platform/engine/Statement.h"
+#include "platform/engine/ValueCoercion.h"
+#include "platform/engine/WriteStep.h"
+
+#include <sqlite3.h>
+
+namespace cc::engine {
+
+namespace {
+
+QString unbracketed(const QString &name)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.size() >= 2 && trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+        return trimmed.mid(1, trimmed.size() - 2);
+    return trimmed;
+}
+
+} // namespace
+
+Recordset::Recordset() = default;
+
+Recordset::~Recordset() = default;
+
+std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection> &connection,
+                                           bool readOnlyDatabase, const QString &source,
+                                           RecordsetType type, const QVariantList &params)
+{
+    std::shared_ptr<Recordset> set(new Recordset());
+    set->connection_ = connection;
+    sqlite3 *db = connection->db();
+    SelectQuery query;
+    int parameterCount = 0;
+    if (!looksLikeSql(source)) {
+        const QString name = unbracketed(source);
+        const QString stored = schema::storedTableName(db, name);
+        if (stored.isEmpty())
+            raise(err::InputTableNotFound, name);
+        query.list = QStringLiteral("*");
+        query.listIsStar = true;
+        query.from = quoteName(stored);
+        query.table = stored;
+        query.simple = true;
+        if (type == RecordsetType::Default)
+            type = RecordsetType::Table;
+    } else {
+        const ParsedStatement statement = translateSql(source);
+        if (statement.kind != StatementKind::Select)
+            raise(err::InvalidOperation);
+        if (params.size() < statement.parameterCount)
+            raise(err::TooFewParameters);
+        query = statement.select;
+        parameterCount = statement.parameterCount;
+        if (type == RecordsetType::Default || type == RecordsetType::Table)
+            type = RecordsetType::Dynaset;
+    }
+    set->type_ = type;
+    if (type != RecordsetType::Snapshot && query.simple) {
+        set->table_ = schema::storedTableName(db, query.table);
+        if (set->table_.isEmpty())
+            raise(err::InputTableNotFound, query.table);
+        set->tableColumns_ = schema::columns(db, set->table_);
+        set->updatable_ = !readOnlyDatabase;
+        set->rowIdParam_ = int(std::max<qsizetype>(params.size(), parameterCount)) + 1;
+        set->openKeyset(query, params);
+    } else {
+        set->openMaterialized(query, params);
+    }
+    set->position_ = 0;
+    set->open_ = true;
+    return set;
+}
+
+void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params)
+{
+    sqlite3 *db = connection_->db();
+    keyset_ = true;
+    Statement keys(db, query.keysetSql());
+    keys.bindAll(params);
+    while (keys.step())
+        keys_.append(keys.int64(0));
+    rowQuery_ = std::make_unique<Statement>(db, query.rowSql(rowIdParam_));
+    rowQuery_->bindAll(params);
+    describeFields(*rowQuery_);
+}
+
+void Recordset::openMaterialized(const SelectQuery &query, const QVariantList &params)
+{
+    Statement rows(connection_->db(), query.sql());
+    rows.bindAll(params);
+    describeFields(rows);
+    while (rows.step()) {
+        QVariantList row;
+        row.reserve(fields_.size());
+        for (int i = 0; i < fields_.size(); ++i)
+            row.append(rows.value(i, fields_[i].column.kind));
+        rows_.append(row);
+    }
+}
+
+void Recordset::describeFields(const Statement &statement)
+{
+    for (int i = 0; i < statement.columnCount(); ++i) {
+        Field field;
+        field.name = statement.columnName(i);
+        field.column = columnFromDeclType(field.name, statement.declType(i));
+        const QString origin = statement.originColumn(i);
+        if (!table_.isEmpty() && statement.originTable(i).compare(table_, Qt::CaseInsensitive) == 0) {
+            for (int c = 0; c < tableColumns_.size(); ++c) {
+                if (tableColumns_[c].name.compare(origin, Qt::CaseInsensitive) == 0) {
+                    field.tableColumn = c;
+                    field.column = tableColumns_[c];
+                    field.column.name = field.name;
+                }
+            }
+        }
+        fields_.append(field);
+    }
+}
+
+// ---- state checks ---------------------------------------------------------
+
+void Recordset::checkOpen() const
+{
+    if (!open_)
+        raise(err::ObjectInvalid);
+}
+
+bool Recordset::isUpdatable() const
+{
+    return open_ && updatable_;
+}
+
+void Recordset::checkUpdatable() const
+{
+    checkOpen();
+    if (!updatable_)
+        raise(err::ReadOnly);
+}
+
+void Recordset::checkCurrent() const
+{
+    if (deleted_)
+        raise(err::RecordDeleted);
+    if (position_ < 0 || position_ >= recordCount())
+        raise(err::NoCurrentRecord);
+}
+
+int Recordset::indexOf(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        raise(err::ItemNotFound);
+    return index;
+}
+
+const QVariantList &Recordset::currentRow() const
+{
+    if (!keyset_)
+        return rows_[position_];
+    if (cachedAt_ != position_) {
+        rowQuery_->bind(rowIdParam_, QVariant(qlonglong(keys_[position_])));
+        const bool found = rowQuery_->step();
+        if (found) {
+            cached_.clear();
+            for (int i = 0; i < fields_.size(); ++i)
+                cached_.append(rowQuery_->value(i, fields_[i].column.kind));
+        }
+        rowQuery_->reset();
+        if (!found)
+            raise(err::RecordDeleted); // deleted through another handle
+        cachedAt_ = position_;
+    }
+    return cached_;
+}
+
+void Recordset::endEdit()
+{
+    mode_ = EditMode::None;
+    buffer_.clear();
+    changed_.clear();
+}
+
+// ---- position -------------------------------------------------------------
+
+int Recordset::recordCount() const
+{
+    checkOpen();
+    return int(keyset_ ? keys_.size() : rows_.size());
+}
+
+bool Recordset::eof() const
+{
+    checkOpen();
+    return !deleted_ && (recordCount() == 0 || position_ >= recordCount());
+}
+
+bool Recordset::bof() const
+{
+    checkOpen();
+    return !deleted_ && (recordCount() == 0 || position_ < 0);
+}
+
+void Recordset::moveFirst()
+{
+    moveToEnd(false);
+}
+
+void Recordset::moveLast()
+{
+    moveToEnd(true);
+}
+
+void Recordset::moveToEnd(bool last)
+{
+    checkOpen();
+    endEdit();
+    if (recordCount() == 0)
+        raise(err::NoCurrentRecord);
+    deleted_ = false;
+    position_ = last ? recordCount() - 1 : 0;
+}
+
+void Recordset::moveNext()
+{
+    checkOpen();
+    endEdit();
+    if (deleted_) { // the row after the deleted one already stands at its place
+        deleted_ = false;
+        return;
+    }
+    if (eof())
+        raise(err::NoCurrentRecord);
+    ++position_;
+}
+
+void Recordset::movePrevious()
+{
+    checkOpen();
+    endEdit();
+    if (deleted_) {
+        deleted_ = false;
+        --position_;
+        return;
+    }
+    if (bof())
+        raise(err::NoCurrentRecord);
+    --position_;
+}
+
+void Recordset::moveToLastModified()
+{
+    checkOpen();
+    endEdit();
+    const qsizetype at = keys_.indexOf(lastModified_);
+    if (lastModified_ < 0 || at < 0)
+        raise(err::NoCurrentRecord);
+    deleted_ = false;
+    position_ = int(at);
+}
+
+// ---- fields ---------------------------------------------------------------
+
+int Recordset::fieldCount() const
+{
+    checkOpen();
+    return int(fields_.size());
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    checkOpen();
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (fields_[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString Recordset::fieldName(int index) const
+{
+    checkOpen();
+    if (index < 0 || index >= fields_.size())
+        raise(err::ItemNotFound);
+    return fields_[index].name;
+}
+
+FieldType Recordset::fieldType(int index) const
+{
+    fieldName(index);
+    return fieldTypeOf(fields_[index].column.kind);
+}
+
+int Recordset::fieldSize(int index) const
+{
+    fieldName(index);
+    return fields_[index].column.kind == ColumnKind::Text ? fields_[index].column.size : 0;
+}
+
+QVariant Recordset::value(const QString &name) const
+{
+    return value(indexOf(name));
+}
+
+QVariant Recordset::value(int index) const
+{
+    fieldName(index);
+    if (mode_ != EditMode::None)
+        return buffer_[index];
+    checkCurrent();
+    return currentRow()[index];
+}
+
+// ---- editing --------------------------------------------------------------
+
+void Recordset::addNew()
+{
+    checkUpdatable();
+    mode_ = EditMode::AddNew;
+    buffer_ = QVariantList(fields_.size());
+    changed_ = QList<bool>(fields_.size(), false);
+}
+
+void Recordset::edit()
+{
+    checkUpdatable();
+    checkCurrent();
+    buffer_ = currentRow();
+    changed_ = QList<bool>(fields_.size(), false);
+    mode_ = EditMode::Edit;
+}
+
+void Recordset::setValue(const QString &name, const QVariant &value)
+{
+    setValue(indexOf(name), value);
+}
+
+void Recordset::setValue(int index, const QVariant &value)
+{
+    fieldName(index);
+    if (mode_ == EditMode::None)
+        raise(err::UpdateWithoutEdit);
+    const Field &field = fields_[index];
+    if (field.tableColumn < 0)
+        raise(err::FieldNotUpdatable);
+    buffer_[index] = coerceForColumn(value, tableColumns_[field.tableColumn]);
+    changed_[index] = true;
+}
+
+void Recordset::update()
+{
+    checkOpen();
+    if (mode_ == EditMode::None)
+        raise(err::UpdateWithoutEdit);
+    sqlite3 *db = connection_->db();
+    QStringList columns;
+    QVariantList values;
+    for (int i = 0; i < fields_.size(); ++i) {
+        if (changed_[i]) {
+            columns.append(quoteName(tableColumns_[fields_[i].tableColumn].name));
+            values.append(buffer_[i]);
+        }
+    }
+    const QString table = quoteName(table_);
+    StepScope step(connection_, QStringLiteral("record update"));
+    if (mode_ == EditMode::AddNew) {
+        if (columns.isEmpty()) {
+            execSql(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
+        } else {
+            QStringList marks;
+            for (int i = 1; i <= columns.size(); ++i)
+                marks.append(QStringLiteral("?%1").arg(i));
+            execSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
+                    values);
+        }
+        const bool afterLast = !deleted_ && position_ >= recordCount();
+        lastModified_ = sqlite3_last_insert_rowid(db);
+        keys_.append(lastModified_);
+        if (afterLast)
+            position_ = recordCount();
+    } else {
+        checkCurrent();
+        const qint64 key = keys_[position_];
+        if (!columns.isEmpty()) {
+            QStringList assignments;
+            for (int i = 0; i < columns.size(); ++i)
+                assignments.append(QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1));
+            values.append(QVariant(qlonglong(key)));
+            execSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
+                            .arg(table, assignments.join(QLatin1String(", ")))
+                            .arg(values.size()),
+                    values);
+        }
+        lastModified_ = key;
+    }
+    step.done();
+    endEdit();
+    cachedAt_ = -1;
+}
+
+void Recordset::cancelUpdate()
+{
+    checkOpen();
+    if (mode_ == EditMode::None)
+        raise(err::UpdateWithoutEdit);
+    endEdit();
+}
+
+void Recordset::remove()
+{
+    checkUpdatable();
+    checkCurrent();
+    endEdit();
+    const qint64 key = keys_[position_];
+    StepScope step(connection_, QStringLiteral("record removal"));
+    const int removed = execSql(connection_->db(),
+                                QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(quoteName(table_)),
+                                {QVariant(qlonglong(key))});
+    step.done();
+    keys_.removeAt(position_);
+    deleted_ = true;
+    cachedAt_ = -1;
+    if (removed == 0)
+        raise(err::RecordDeleted);
+}
+
+void Recordset::close()
+{
+    if (!open_)
+        return;
+    endEdit();
+    rowQuery_.reset();
+    keys_.clear();
+    rows_.clear();
+    cached_.clear();
+    connection_.reset();
+    open_ = false;
+}
+
+} // namespace cc::engine

@@ -1,0 +1,131 @@
+// A record set: the rows of a table (in stored order) or of a query, counted
+// in full when opened. A table and a dynaset over one table are editable (add,
+// edit, delete); a snapshot, and any query over more than one table or with
+// grouping, is read-only.
+#pragma once
+
+#include "platform/engine/ColumnDecl.h"
+#include "platform/engine/FieldType.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+namespace cc::engine {
+
+class FileConnection;
+class Statement;
+struct SelectQuery;
+
+enum class RecordsetType {
+    Default,  // a table name opens as Table, an SQL text as Dynaset
+    Table,
+    Dynaset,
+    Snapshot,
+};
+
+enum class EditMode { None, Edit, AddNew };
+
+class Recordset
+{
+public:
+    ~Recordset();
+    Recordset(const Recordset &) = delete;
+    Recordset &operator=(const Recordset &) = delete;
+
+    bool isOpen() const { return open_; }
+    RecordsetType type() const { return type_; }
+    bool isUpdatable() const;
+    // The table the rows come from, for an editable set.
+    QString tableName() const { return table_; }
+
+    int recordCount() const;
+    bool eof() const;
+    bool bof() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    // Makes the row last added or changed through this set the current one.
+    void moveToLastModified();
+
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    FieldType fieldType(int index) const;
+    int fieldSize(int index) const;
+    int fieldIndex(const QString &name) const; // letter case ignored; -1 when absent
+
+    // Null reads as an invalid QVariant; text as QString, Integer/Long as int,
+    // Single/Double/Date as double. While editing, the edited values.
+    QVariant value(const QString &name) const;
+    QVariant value(int index) const;
+
+    EditMode editMode() const { return mode_; }
+    void addNew();
+    void edit();
+    // Converts the value to the column's type at once (errors: conversion,
+    // numeric overflow, field too small, zero-length string).
+    void setValue(const QString &name, const QVariant &value);
+    void setValue(int index, const QVariant &value);
+    void update();
+    void cancelUpdate();
+    // Deletes the current row; it stays current (as deleted) until a move.
+    void remove();
+
+    void close();
+
+private:
+    friend class Database;
+    struct Field
+    {
+        QString name;
+        ColumnDecl column;   // how its values read and convert
+        int tableColumn = -1; // column of the table it writes, -1: not writable
+    };
+
+    Recordset();
+    static std::shared_ptr<Recordset> open(const std::shared_ptr<FileConnection> &connection,
+                                           bool readOnlyDatabase, const QString &source,
+                                           RecordsetType type, const QVariantList &params);
+    void openKeyset(const SelectQuery &query, const QVariantList &params);
+    void openMaterialized(const SelectQuery &query, const QVariantList &params);
+    void describeFields(const Statement &statement);
+
+    void moveToEnd(bool last);
+    void checkOpen() const;
+    void checkUpdatable() const;
+    void checkCurrent() const;
+    int indexOf(const QString &name) const; // raises item not found
+    const QVariantList &currentRow() const;
+    void endEdit();
+
+    std::shared_ptr<FileConnection> connection_;
+    bool open_ = false;
+    RecordsetType type_ = RecordsetType::Dynaset;
+    bool updatable_ = false;
+    QString table_;
+    QList<Field> fields_;
+    QList<ColumnDecl> tableColumns_;
+
+    // Editable sets hold row ids and read a row when it becomes current;
+    // read-only sets hold their rows.
+    bool keyset_ = false;
+    QList<qint64> keys_;
+    std::unique_ptr<Statement> rowQuery_;
+    int rowIdParam_ = 0;
+    QList<QVariantList> rows_;
+    mutable QVariantList cached_;
+    mutable int cachedAt_ = -1;
+
+    int position_ = -1;     // -1 before the first row, count after the last
+    bool deleted_ = false;  // the current row was deleted through this set
+    EditMode mode_ = EditMode::None;
+    QVariantList buffer_;
+    QList<bool> changed_;
+    qint64 lastModified_ = -1;
+};
+
+} // namespace cc::engine

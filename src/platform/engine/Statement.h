@@ -1,0 +1,61 @@
+// A prepared statement of the engine below: binds values as parameters,
+// steps through rows and reads columns as the values callers expect.
+// Internal to the engine layer.
+#pragma once
+
+#include "platform/engine/ColumnDecl.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace cc::engine {
+
+class Statement
+{
+public:
+    Statement(sqlite3 *db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    // Binds `params` to ?1, ?2, ...; parameters beyond the statement's highest
+    // number are ignored (a statement may use only some of them).
+    void bindAll(const QVariantList &params);
+    void bind(int index, const QVariant &value);
+
+    // Next row: true while there is one. Throws the mapped engine error.
+    bool step();
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString declType(int i) const;
+    QString originTable(int i) const;
+    QString originColumn(int i) const;
+
+    // The column as the record sets give it: Null as an invalid QVariant,
+    // text as QString, whole numbers as int, other numbers as double.
+    QVariant value(int i, ColumnKind kind = ColumnKind::Unknown) const;
+    qint64 int64(int i) const;
+
+    bool isReadOnly() const;
+    sqlite3_stmt *handle() const { return stmt_; }
+    const QString &sql() const { return sql_; }
+
+private:
+    sqlite3 *db_;
+    sqlite3_stmt *stmt_ = nullptr;
+    QString sql_;
+};
+
+// Runs `sql` to its end with `params`; returns the number of rows it changed.
+int execSql(sqlite3 *db, const QString &sql, const QVariantList &params = {});
+
+// The first column of the first row of `sql`, or an invalid QVariant.
+QVariant scalarSql(sqlite3 *db, const QString &sql, const QVariantList &params = {});
+
+} // namespace cc::engine

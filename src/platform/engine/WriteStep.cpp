@@ -1,0 +1,194 @@
+#include "platform/engine/WriteStep.h"
+
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/GroupCommit.h"
+
+#include <algorithm>
+
+namespace cc::engine {
+
+namespace {
+
+// The open step of the thread (the program has one thread).
+WriteStep *&openStep()
+{
+    thread_local WriteStep *step = nullptr;
+    return step;
+}
+
+} // namespace
+
+bool CommitTicket::settled() const
+{
+    return !state_ || state_->settled;
+}
+
+bool CommitTicket::stored() const
+{
+    return !state_ || (state_->settled && state_->stored);
+}
+
+QString CommitTicket::failure() const
+{
+    return state_ && state_->settled && !state_->stored ? state_->failure : QString();
+}
+
+void CommitTicket::await_suspend(std::coroutine_handle<> waiting) const
+{
+    state_->waiting.push_back(waiting);
+}
+
+void CommitTicket::await_resume() const
+{
+    if (state_ && !state_->stored)
+        raise(err::CommitFailed, state_->failure);
+}
+
+WriteStep::WriteStep(QString name) : name_(std::move(name))
+{
+    if (WriteStep *other = openStep())
+        raise(err::WriteStepOpen, other->name(), name_);
+    openStep() = this;
+    frames_.push_back({name_, {}});
+}
+
+WriteStep::~WriteStep()
+{
+    if (open_)
+        rollback();
+}
+
+WriteStep *WriteStep::current()
+{
+    return openStep();
+}
+
+void WriteStep::enlist(const std::shared_ptr<FileConnection> &connection)
+{
+    // Outermost first, so the savepoints on the connection nest like the parts.
+    for (std::size_t i = 0; i < frames_.size(); ++i) {
+        Frame &frame = frames_[i];
+        const bool held = std::any_of(frame.enlisted.begin(), frame.enlisted.end(),
+                                      [&](const Enlisted &e) { return e.connection == connection; });
+        if (held) {
+            if (!connection->inGroup())
+                raise(err::CommitFailed, QStringLiteral("Write step '%1' lost its transaction.").arg(name_));
+            continue;
+        }
+        if (i == 0)
+            GroupCommit::join(connection);
+        frame.enlisted.push_back({connection, connection->beginSavepoint()});
+    }
+}
+
+void WriteStep::undo(Frame &frame) noexcept
+{
+    for (auto it = frame.enlisted.rbegin(); it != frame.enlisted.rend(); ++it) {
+        FileConnection &connection = *it->connection;
+        if (connection.groupLost()) {
+            // The engine ended the whole transaction: the turn's writes are gone.
+            GroupCommit::abandon(QStringLiteral("write step '%1' failed").arg(name_));
+            break;
+        }
+        try {
+            connection.rollbackSavepoint(it->level);
+        } catch (const DbError &) {
+            // ended with its group already
+        }
+    }
+    frame.enlisted.clear();
+}
+
+void WriteStep::close()
+{
+    frames_.clear();
+    open_ = false;
+    openStep() = nullptr;
+}
+
+CommitTicket WriteStep::end()
+{
+    if (!open_ || frames_.size() != 1)
+        raise(err::NoTransaction);
+    std::vector<Enlisted> &enlisted = frames_.front().enlisted;
+    try {
+        for (auto it = enlisted.rbegin(); it != enlisted.rend(); ++it)
+            it->connection->commitSavepoint(it->level);
+    } catch (const DbError &) {
+        rollback();
+        throw;
+    }
+    const bool wrote = !enlisted.empty();
+    close();
+    return wrote ? CommitTicket(GroupCommit::currentState()) : CommitTicket();
+}
+
+void WriteStep::rollback()
+{
+    if (!open_)
+        return;
+    while (frames_.size() > 1)
+        rollbackPart();
+    undo(frames_.front());
+    close();
+}
+
+void WriteStep::beginPart(const QString &name)
+{
+    frames_.push_back({name, {}});
+}
+
+void WriteStep::endPart()
+{
+    Frame &part = frames_.back();
+    try {
+        for (auto it = part.enlisted.rbegin(); it != part.enlisted.rend(); ++it)
+            it->connection->commitSavepoint(it->level);
+    } catch (const DbError &) {
+        rollbackPart();
+        throw;
+    }
+    frames_.pop_back();
+}
+
+void WriteStep::rollbackPart() noexcept
+{
+    undo(frames_.back());
+    frames_.pop_back();
+}
+
+JoinedStep::JoinedStep(QString name)
+{
+    if (WriteStep *open = WriteStep::current()) {
+        outer_ = open;
+        outer_->beginPart(name);
+    } else {
+        own_ = std::make_unique<WriteStep>(std::move(name));
+    }
+}
+
+JoinedStep::~JoinedStep()
+{
+    if (!done_ && outer_)
+        outer_->rollbackPart();
+    // a step of its own not done rolls back in its destructor
+}
+
+CommitTicket JoinedStep::done()
+{
+    done_ = true;
+    if (outer_) {
+        outer_->endPart();
+        return {};
+    }
+    return own_->end();
+}
+
+StepScope::StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation)
+    : step_(operation)
+{
+    WriteStep::current()->enlist(connection);
+}
+
+} // namespace cc::engine

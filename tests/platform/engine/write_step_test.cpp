@@ -1,0 +1,332 @@
+// Write steps and the group commit on real files: requests that interleave on
+// one file keep exactly the writes whose steps ended and were committed; a step
+// begun while another is open is refused naming both; a commit that fails
+// fails every step in it and leaves nothing; files written together commit as
+// a set, also when the commit of one of them fails or the process dies during
+// the set's commit.
+#include "support/DbTestSupport.h"
+
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/GroupCommit.h"
+#include "platform/engine/KeyRing.h"
+#include "platform/engine/SetJournal.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QProcess>
+
+#include <sqlite3.h>
+
+#include <coroutine>
+#include <unistd.h>
+
+namespace cc::engine::test {
+namespace {
+
+// A point a request waits at until the test lets it go on. (The coroutine
+// library awaits a copy, so the state is shared.)
+class Gate
+{
+public:
+    bool await_ready() const noexcept { return state_->open; }
+    void await_suspend(std::coroutine_handle<> waiting) { state_->waiting.push_back(waiting); }
+    void await_resume() const noexcept {}
+    void open()
+    {
+        state_->open = true;
+        const auto waiting = std::move(state_->waiting);
+        state_->waiting.clear();
+        for (auto handle : waiting)
+            handle.resume();
+    }
+
+private:
+    struct State
+    {
+        bool open = false;
+        std::vector<std::coroutine_handle<>> waiting;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+struct Outcome
+{
+    bool settled = false;
+    bool stored = false;
+    QString failure;
+};
+
+// A request: it waits first, then writes its row in one step, fails after
+// writing when told to, and otherwise awaits the commit.
+QCoro::Task<> request(Database &db, QString name, QString row, Gate &ready, bool fails, Outcome &out)
+{
+    co_await ready;
+    try {
+        CommitTicket stored;
+        {
+            WriteStep step(name);
+            db.execute(QStringLiteral("INSERT INTO T (Code) VALUES (?)"), {row});
+            if (fails)
+                throw std::runtime_error("refused after writing");
+            stored = step.end();
+        }
+        co_await stored;
+        out.stored = true;
+    } catch (const std::exception &error) {
+        out.failure = QString::fromUtf8(error.what());
+    }
+    out.settled = true;
+}
+
+// A request that wrongly waits with its step open.
+QCoro::Task<> leakingRequest(Database &db, Gate &later, Outcome &out)
+{
+    WriteStep step(QStringLiteral("SaveCallCycle"));
+    db.execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')"));
+    co_await later;
+    co_await step.end();
+    out.stored = true;
+    out.settled = true;
+}
+
+// Runs the event loop until every outcome is settled (or the time is up).
+bool settle(std::initializer_list<const Outcome *> outcomes, int ms = 3000)
+{
+    QDeadlineTimer deadline(ms);
+    for (;;) {
+        bool all = true;
+        for (const Outcome *o : outcomes)
+            all = all && o->settled;
+        if (all)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+// A reader of another process: holds a read lock on the file until closed, so
+// a commit of it cannot finish.
+class OutsideReader
+{
+public:
+    OutsideReader(const QString &path, const QString &password)
+        : db_(FileConnection::openRaw(path, KeyRing::rawKey(password)))
+    {
+        sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
+    }
+    ~OutsideReader() { release(); }
+    void release()
+    {
+        if (db_)
+            sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
+private:
+    sqlite3 *db_;
+};
+
+class WriteSteps : public DbTest
+{
+protected:
+    std::shared_ptr<Database> table(const QString &name = QStringLiteral("test.db"))
+    {
+        auto db = create(name);
+        db->execute(QStringLiteral("CREATE TABLE T (Code Text(5))"));
+        GroupCommit::commitNow();
+        return db;
+    }
+
+    QStringList rows(Database &db)
+    {
+        QStringList codes;
+        for (const QVariant &code : column(db, QStringLiteral("SELECT Code FROM T ORDER BY Code"), QStringLiteral("Code")))
+            codes << code.toString();
+        return codes;
+    }
+
+    // The files a set commit leaves beside its members while it runs.
+    QStringList leftovers() const
+    {
+        return QDir(dir_.path()).entryList({QStringLiteral("*-ccheld"), QStringLiteral("*-ccset"),
+                                            QStringLiteral("*-ccsuper")},
+                                           QDir::Files);
+    }
+};
+
+TEST_F(WriteSteps, TwoRequestsOnOneFileKeepExactlyTheStepsThatEnded)
+{
+    const struct {
+        const char *what;
+        bool aFirst; // whose step runs first
+        bool aFails;
+        bool bFails;
+        QStringList stored;
+    } cases[] = {
+        {"A fails after B's step ended", false, true, false, {QStringLiteral("b")}},
+        {"A's step ended before B fails", true, false, true, {QStringLiteral("a")}},
+        {"both fail", true, true, true, {}},
+        {"both end in one turn", false, false, false, {QStringLiteral("a"), QStringLiteral("b")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = table();
+        Gate readyA, readyB;
+        Outcome a, b;
+        auto taskA = request(*db, QStringLiteral("A"), QStringLiteral("a"), readyA, c.aFails, a);
+        auto taskB = request(*db, QStringLiteral("B"), QStringLiteral("b"), readyB, c.bFails, b);
+        (c.aFirst ? readyA : readyB).open();
+        (c.aFirst ? readyB : readyA).open();
+        ASSERT_TRUE(settle({&a, &b}));
+        EXPECT_EQ(a.stored, !c.aFails);
+        EXPECT_EQ(b.stored, !c.bFails);
+        EXPECT_EQ(rows(*db), c.stored);
+        db->close();
+        QFile::remove(path(QStringLiteral("test.db")));
+    }
+}
+
+TEST_F(WriteSteps, AStepBegunWhileAnotherIsOpenIsRefusedNamingBoth)
+{
+    auto db = table();
+    Gate later;
+    Outcome open, second;
+    auto leaking = leakingRequest(*db, later, open);
+    Gate now;
+    now.open();
+    auto task = request(*db, QStringLiteral("AddUserID"), QStringLiteral("b"), now, false, second);
+    ASSERT_TRUE(settle({&second}));
+    EXPECT_FALSE(second.stored);
+    EXPECT_TRUE(second.failure.contains(QStringLiteral("'SaveCallCycle'"))) << qPrintable(second.failure);
+    EXPECT_TRUE(second.failure.contains(QStringLiteral("'AddUserID'"))) << qPrintable(second.failure);
+
+    later.open();
+    ASSERT_TRUE(settle({&open}));
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(WriteStep::current(), nullptr);
+}
+
+TEST_F(WriteSteps, AFailedCommitFailsEveryStepInItAndStoresNothing)
+{
+    auto db = table();
+    Gate go;
+    Outcome a, b;
+    OutsideReader reader(path(QStringLiteral("test.db")), QStringLiteral("secret"));
+    auto taskA = request(*db, QStringLiteral("A"), QStringLiteral("a"), go, false, a);
+    auto taskB = request(*db, QStringLiteral("B"), QStringLiteral("b"), go, false, b);
+    go.open();
+    ASSERT_TRUE(settle({&a, &b}));
+    EXPECT_FALSE(a.stored);
+    EXPECT_FALSE(b.stored);
+    EXPECT_TRUE(a.failure.contains(QStringLiteral("could not be stored"))) << qPrintable(a.failure);
+    reader.release();
+    EXPECT_TRUE(rows(*db).isEmpty());
+
+    // The file goes on taking steps.
+    Outcome c;
+    auto taskC = request(*db, QStringLiteral("C"), QStringLiteral("c"), go, false, c);
+    ASSERT_TRUE(settle({&c}));
+    EXPECT_TRUE(c.stored);
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("c")});
+}
+
+TEST_F(WriteSteps, FilesWrittenTogetherCommitAsASetOrNotAtAll)
+{
+    auto first = table(QStringLiteral("first.db"));
+    auto second = table(QStringLiteral("second.db"));
+    auto writeBoth = [&](const QString &code) {
+        return writeStep(QStringLiteral("both"), [&] {
+            first->execute(QStringLiteral("INSERT INTO T (Code) VALUES (?)"), {code});
+            second->execute(QStringLiteral("INSERT INTO T (Code) VALUES (?)"), {code});
+        });
+    };
+
+    // The second file cannot commit: the first, already committed, goes back too.
+    OutsideReader reader(path(QStringLiteral("second.db")), QStringLiteral("secret"));
+    const CommitTicket failed = writeBoth(QStringLiteral("x"));
+    GroupCommit::commitNow();
+    EXPECT_FALSE(failed.stored());
+    reader.release();
+    EXPECT_TRUE(rows(*first).isEmpty());
+    EXPECT_TRUE(rows(*second).isEmpty());
+    EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(u' '));
+
+    const CommitTicket stored = writeBoth(QStringLiteral("y"));
+    GroupCommit::commitNow();
+    EXPECT_TRUE(stored.stored());
+    EXPECT_EQ(rows(*first), QStringList{QStringLiteral("y")});
+    EXPECT_EQ(rows(*second), QStringList{QStringLiteral("y")});
+    EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(u' '));
+}
+
+// The child half of the test below: writes one row into both files of its
+// folder as one set and dies at the stage it is told, without any clean-up.
+TEST(SetCommitChild, WritesBothFilesAndDies)
+{
+    const QString folder = qEnvironmentVariable("CC_SET_COMMIT_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the set commit interruption test";
+    const int dieAt = qEnvironmentVariableIntValue("CC_SET_COMMIT_DIE_AT");
+    auto workspace = Engine::instance().defaultWorkspace();
+    auto first = workspace->openDatabase(QDir(folder).filePath(QStringLiteral("first.db")), false, false,
+                                         openText(QStringLiteral("secret")));
+    auto second = workspace->openDatabase(QDir(folder).filePath(QStringLiteral("second.db")), false, false,
+                                          openText(QStringLiteral("secret")));
+    setjournal::setCommitProbe([dieAt](int stage) {
+        if (stage == dieAt)
+            ::_exit(9);
+    });
+    writeStep(QStringLiteral("both"), [&] {
+        first->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('new')"));
+        second->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('new')"));
+    });
+    GroupCommit::commitNow();
+    ::_exit(0);
+}
+
+TEST_F(WriteSteps, ASetCommitInterruptedByAKillLeavesEveryFileOrNoneWithTheWrites)
+{
+    const struct {
+        const char *what;
+        int dieAt;
+        bool stored;
+    } cases[] = {
+        {"after the first file committed", 1, false},
+        {"after both committed, before the commit point", 2, false},
+        {"after the commit point", 3, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        table(QStringLiteral("first.db"))->close();
+        table(QStringLiteral("second.db"))->close();
+
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CC_SET_COMMIT_FOLDER"), dir_.path());
+        env.insert(QStringLiteral("CC_SET_COMMIT_DIE_AT"), QString::number(c.dieAt));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=SetCommitChild.WritesBothFilesAndDies")});
+        ASSERT_TRUE(child.waitForFinished(20000));
+        ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardError().toStdString();
+        EXPECT_FALSE(leftovers().isEmpty()); // the set was cut short
+
+        // Opening either file first finishes what the kill interrupted.
+        auto second = open(QStringLiteral("second.db"));
+        auto first = open(QStringLiteral("first.db"));
+        const QStringList expected = c.stored ? QStringList{QStringLiteral("new")} : QStringList{};
+        EXPECT_EQ(rows(*first), expected);
+        EXPECT_EQ(rows(*second), expected);
+        EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(u' '));
+        first->close();
+        second->close();
+        QFile::remove(path(QStringLiteral("first.db")));
+        QFile::remove(path(QStringLiteral("second.db")));
+    }
+}
+
+} // namespace
+} // namespace cc::engine::test
