@@ -58,17 +58,17 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const auto parsed = cc::platform::ProgramOptions::parse(arguments, QProcessEnvironment::systemEnvironment());
+    const auto parsed = cc::options::ProgramOptions::parse(arguments, QProcessEnvironment::systemEnvironment());
     if (!parsed.ok) {
         say(parsed.error);
-        std::fputs(qPrintable(cc::platform::ProgramOptions::usage()), stderr);
+        std::fputs(qPrintable(cc::options::ProgramOptions::usage()), stderr);
         return 2;
     }
     if (parsed.helpRequested) {
-        std::fputs(qPrintable(cc::platform::ProgramOptions::usage()), stdout);
+        std::fputs(qPrintable(cc::options::ProgramOptions::usage()), stdout);
         return 0;
     }
-    const cc::platform::ProgramOptions &options = parsed.options;
+    const cc::options::ProgramOptions &options = parsed.options;
 
     std::unique_ptr<QCoreApplication> app;
     if (options.unattended) {
@@ -82,13 +82,13 @@ int main(int argc, char *argv[])
         say(QStringLiteral("the program folder %1 cannot be made").arg(options.home));
         return 1;
     }
-    cc::platform::applyProgramOptions(options);
+    cc::options::applyProgramOptions(options);
 
-    cc::platform::SingleInstance instance(options.home);
+    cc::os::SingleInstance instance(options.home);
     if (!instance.acquire())
         return 1;  // another instance serves this folder: end at once, without a message
 
-    cc::platform::quitOnTerminationSignals(*app);
+    cc::os::quitOnTerminationSignals(*app);
 
     std::unique_ptr<cc::startup::StartUpWindows> windows;
     if (options.unattended)

@@ -101,7 +101,7 @@ QCoro::Task<> recordClosingState()
     startup::startValues().InfoCenterLoginPending = false;
     const QDate workingDate = calendarState().workingDate;
     if (workingDate.isValid())
-        platform::SetSystemDate(workingDate);
+        os::SetSystemDate(workingDate);
     co_await ReadClosingStatus();
     co_await SaveClosingStatus(workingDate, workingDate);
 }
@@ -123,7 +123,7 @@ void logUpgradeFailures(const schema::UpgradeReport &report)
 void writeProgramLocation()
 {
     QString location = startup::autoStartProgramPath();
-    platform::RegSetValue(platform::Hive::LocalMachine, QLatin1String(kLocationRegistryKey), platform::REG_SZ,
+    registry::RegSetValue(registry::Hive::LocalMachine, QLatin1String(kLocationRegistryKey), registry::REG_SZ,
                           QLatin1String(kLocationRegistryValue), location);
 }
 
@@ -141,7 +141,7 @@ QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
     state.setup.values.locationName = accepted.locationName;
     db::computerSetup().LocationName = accepted.locationName;
     if (accepted.timeOfDay.isValid())
-        platform::SetSystemTime(accepted.timeOfDay);
+        os::SetSystemTime(accepted.timeOfDay);
     try {
         co_await SaveCurrentDateParameter(accepted.position);
     } catch (const std::exception &error) {
@@ -218,7 +218,7 @@ void CalendarArrival::takeBlock(const CalendarBlock &block)
 void resetPositionAfterRefusal()
 {
     CalendarState &state = calendarState();
-    state.values.position = CalendarPosition::noCalendar(platform::ProgramClock::today());
+    state.values.position = CalendarPosition::noCalendar(os::ProgramClock::today());
     state.setup.values.locationName.clear();
     db::computerSetup().LocationName.clear();
 }
@@ -235,7 +235,7 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
     context.dataSuffix = db::dataSuffix();
     context.workingDate = state.workingDate;
     context.periodCode = periodCode;
-    context.timeOfDay = [] { return platform::ProgramClock::time(); };
+    context.timeOfDay = [] { return os::ProgramClock::time(); };
 
     schema::UpgradeHooks hooks;
     hooks.priceListCreator = arrivalPriceListCreator();

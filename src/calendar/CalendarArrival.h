@@ -5,7 +5,7 @@
 // position into `CurrentDateParameter` of the current database.
 //
 // The working date and time are program values: the arrival moves the
-// program clock (platform::SetSystemDate / SetSystemTime), never the
+// program clock (os::SetSystemDate / SetSystemTime), never the
 // machine's.
 #pragma once
 

@@ -39,7 +39,7 @@ schema::InventoryLink inventoryLink()
         link.host = entry->address;
         link.password = entry->password;
     }
-    link.port = platform::Ports::fromSettings().inventory;
+    link.port = settings::Ports::fromSettings().inventory;
     link.codec = net::FrameCodec(net::MakeVersionTag(db::dataSuffix()));
     return link;
 }

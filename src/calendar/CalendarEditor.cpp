@@ -45,7 +45,7 @@ TodayPeriod todayPeriodOf(const CalendarPosition &position)
 
 QCoro::Task<> CalendarEditor::load(QDate workingDate)
 {
-    workingDate_ = workingDate.isValid() ? workingDate : platform::ProgramClock::today();
+    workingDate_ = workingDate.isValid() ? workingDate : os::ProgramClock::today();
     co_await FindCalenderEnd();
     shownYear_ = workingDate_.year();
     shownMonth_ = workingDate_.month();
@@ -161,7 +161,7 @@ QString CalendarEditor::editedYearTable() const
 
 QDate CalendarEditor::workingDate() const
 {
-    return workingDate_.isValid() ? workingDate_ : platform::ProgramClock::today();
+    return workingDate_.isValid() ? workingDate_ : os::ProgramClock::today();
 }
 
 bool CalendarEditor::firstRowEmpty() const

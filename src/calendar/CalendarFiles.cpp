@@ -15,7 +15,7 @@ db::DatabasePtr openMainFamilyFile(const QString &path, const QString &workspace
 {
     db::UseWorkspace(0, workspaceName);
     const auto workspace = db::sharedWorkspace();
-    platform::setDataGuardMode(platform::kMainFamilyMode);
+    dataguard::setDataGuardMode(dataguard::kMainFamilyMode);
     const db::GuardBracket bracket(path);
     // The main password is known only once the guard has answered for the file.
     const QString key = password ? *password : db::openPassword(db::PasswordFamily::Main);

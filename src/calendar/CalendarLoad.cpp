@@ -36,7 +36,7 @@ QCoro::Task<PositionOutcome> FindCalenderPosition()
 
 QCoro::Task<SetupRead> loadCalendarValues()
 {
-    calendarState().workingDate = platform::ProgramClock::today();
+    calendarState().workingDate = os::ProgramClock::today();
     const SetupRead setup = co_await ReadMasterComputerSetup();
     co_await FindCalenderPosition();
     co_await LoadConnectionMapLinks();

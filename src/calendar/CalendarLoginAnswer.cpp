@@ -47,7 +47,7 @@ QCoro::Task<LoginAnswer> answerCalendarLogin(ServiceRequest request)
     co_await FindCalenderPosition();
     const CalendarState &state = calendarState();
     const AcceptedPosition accepted{state.values.position, state.setup.values.locationName, state.workingDate,
-                                    platform::ProgramClock::time()};
+                                    os::ProgramClock::time()};
     LoginAnswer answer;
     answer.reply = positionReply(accepted);
     answer.accepted = answer.reply.startsWith(wire::kAccepted);

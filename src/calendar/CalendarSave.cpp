@@ -100,7 +100,7 @@ QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupE
 
     db::MakeDataFolder();
     const QString currentPath = db::databasePath(db::DbFile::Current);
-    platform::setDataGuardMode(platform::kMainFamilyMode);
+    dataguard::setDataGuardMode(dataguard::kMainFamilyMode);
     db::CreateDatabaseIfMissing(currentPath, db::PasswordFamily::Main);
     CopyCalenderTables(mainPath, currentPath);
 

@@ -104,7 +104,7 @@ QString locationAsBoxTakesIt(const QString &text)
 
 ComputerSetupEditor::Defaults ComputerSetupEditor::Defaults::fromSettings()
 {
-    using platform::Settings;
+    using settings::Settings;
     return {Settings::value(QStringLiteral("Setup/InfoCenterAddress"), QStringLiteral("192.168.0.1")).toString(),
             locationAsBoxTakesIt(Settings::value(QStringLiteral("Setup/Location"), QStringLiteral("HEAD OFFICE")).toString())};
 }

@@ -43,7 +43,7 @@ QCoro::Task<DateParameterRow> LoadCurrentDateParameter()
 {
     const db::RecordsetPtr set = co_await OpenDateParameter();
     const std::optional<DateParameterRow> missing =
-        missingDateParameterRow(!set->eof(), platform::ProgramClock::today());
+        missingDateParameterRow(!set->eof(), os::ProgramClock::today());
     if (missing) {
         set->addNew();
         writeRow(*set, *missing);

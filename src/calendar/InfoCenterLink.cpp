@@ -232,11 +232,11 @@ void finish(const LinkResult &result)
 InfoCenterLinkSettings InfoCenterLinkSettings::fromSettings()
 {
     InfoCenterLinkSettings settings;
-    const qint64 login = platform::Settings::value(QStringLiteral("InfoCenter/LoginMilliseconds"), 8000).toLongLong();
+    const qint64 login = settings::Settings::value(QStringLiteral("InfoCenter/LoginMilliseconds"), 8000).toLongLong();
     if (login > 0)
         settings.login = std::chrono::milliseconds(login);
     settings.exchange = net::giveUpFromSettings();
-    const uint port = platform::Settings::value(QStringLiteral("InfoCenter/Port"), 0).toUInt();
+    const uint port = settings::Settings::value(QStringLiteral("InfoCenter/Port"), 0).toUInt();
     if (port > 0 && port <= 0xFFFF)
         settings.port = quint16(port);
     return settings;

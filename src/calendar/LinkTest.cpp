@@ -22,7 +22,7 @@ using std::chrono::milliseconds;
 
 milliseconds timeoutSetting(const char *key, int defaultMs)
 {
-    const int ms = platform::Settings::value(QLatin1String(key), defaultMs).toInt();
+    const int ms = settings::Settings::value(QLatin1String(key), defaultMs).toInt();
     return milliseconds(ms > 0 ? ms : defaultMs);
 }
 
@@ -48,9 +48,9 @@ quint16 linkTestPort(int module)
 {
     if (!isModuleNumber(module))
         return 0;
-    const quint16 listed = module == kCallsCycleModule ? platform::Ports::fromSettings().userId
+    const quint16 listed = module == kCallsCycleModule ? settings::Ports::fromSettings().userId
                                                        : quint16(modules()[static_cast<std::size_t>(module)].pingPort);
-    return quint16(platform::Settings::value(QStringLiteral("Ports/Ping%1").arg(module), listed).toUInt());
+    return quint16(settings::Settings::value(QStringLiteral("Ports/Ping%1").arg(module), listed).toUInt());
 }
 
 quint16 infoCenterServicePort(int module)

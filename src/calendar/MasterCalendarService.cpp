@@ -61,13 +61,13 @@ void MasterCalendarService::holdWorkingDate()
     if (!own || !own->present.has_value() || setup.ModuleOfInfoCenter != kCallsCycleModule ||
         own->address != text::trimBlanks(setup.MasterCalenderTCPIP) || !state.workingDate.isValid())
         return;
-    if (platform::ProgramClock::today() != state.workingDate)
-        platform::SetSystemDate(state.workingDate);
+    if (os::ProgramClock::today() != state.workingDate)
+        os::SetSystemDate(state.workingDate);
 }
 
 QCoro::Task<MasterCalendarStart> startMasterCalendarService()
 {
-    return startMasterCalendarService(platform::Ports::fromSettings().masterCalendar);
+    return startMasterCalendarService(settings::Ports::fromSettings().masterCalendar);
 }
 
 QCoro::Task<MasterCalendarStart> startMasterCalendarService(quint16 port, QHostAddress address)

@@ -55,7 +55,7 @@ QCoro::Task<RangeOutcome> CalendarEditor::acceptRange(DateRange range, int curre
 {
     if (range.isEmpty())
         co_return RangeOutcome::Ignored;
-    std::optional<RangeRefusal> refusal = startRefusal(range, platform::ProgramClock::today());
+    std::optional<RangeRefusal> refusal = startRefusal(range, os::ProgramClock::today());
     if (!refusal)
         refusal = lengthRefusal(range, firstDayOfWeek_);
     if (refusal) {

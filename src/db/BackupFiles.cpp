@@ -15,7 +15,7 @@ constexpr qint16 kWorkStationRole = 1;
 
 QString programFolder()
 {
-    return cc::platform::Settings::programFolder();
+    return cc::settings::Settings::programFolder();
 }
 
 std::optional<QStringList> listFiles(const QString &folderPath, const QString &pattern)

@@ -34,7 +34,7 @@ constexpr int kRestoreScroll = 1;
 
 QString programFolder()
 {
-    return cc::platform::Settings::programFolder();
+    return cc::settings::Settings::programFolder();
 }
 
 QCoro::Task<> info(const char *text)

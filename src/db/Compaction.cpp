@@ -18,10 +18,10 @@ namespace cc::db {
 
 void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode)
 {
-    QDir(cc::platform::Settings::programFolder()).mkdir(folder);
-    const QString path = QDir(QDir(cc::platform::Settings::programFolder()).filePath(folder)).filePath(fileName);
+    QDir(cc::settings::Settings::programFolder()).mkdir(folder);
+    const QString path = QDir(QDir(cc::settings::Settings::programFolder()).filePath(folder)).filePath(fileName);
     const PasswordFamily family = familyOfMode(mode);
-    cc::platform::setDataGuardMode(mode);
+    cc::dataguard::setDataGuardMode(mode);
     CreateDatabaseIfMissing(path, family);
 
     GuardBracket bracket(path);
@@ -52,7 +52,7 @@ void CompactCurrentAndHistoryDatabases()
     compact(databaseBaseName(DbFile::Current) + suffix, 1);
     const QString year = currentPeriodYear();
     if (isHistoryYear(year))
-        compact(databaseBaseName(DbFile::History, year) + suffix, cc::platform::kLocalFamilyMode);
+        compact(databaseBaseName(DbFile::History, year) + suffix, cc::dataguard::kLocalFamilyMode);
 }
 
 } // namespace cc::db

@@ -141,7 +141,7 @@ void OpenMainLocal()
     // this file could never succeed.
     runOpenPatternWithoutBox({"OpenMainLocal", DbFile::MainLocal, false, SlotWorkspace::Default, FailureBox::None},
                              programDatabases().SetupDatabase, nullptr);
-    cc::platform::setDataGuardMode(cc::platform::kMainFamilyMode);
+    cc::dataguard::setDataGuardMode(cc::dataguard::kMainFamilyMode);
 }
 
 QCoro::Task<> ReadLocalComputerSetup()

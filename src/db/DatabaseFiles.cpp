@@ -10,7 +10,7 @@ namespace cc::db {
 
 QString dataSuffix()
 {
-    return cc::text::trimBlanks(cc::platform::DataGuard::instance().GuardDataSuffix());
+    return cc::text::trimBlanks(cc::dataguard::DataGuard::instance().GuardDataSuffix());
 }
 
 bool isHistoryYear(QStringView year)
@@ -37,7 +37,7 @@ QString databaseBaseName(DbFile file, QStringView year)
 
 QString dataFolderPath()
 {
-    return QDir(cc::platform::Settings::programFolder()).filePath(QLatin1String(kDataFolder));
+    return QDir(cc::settings::Settings::programFolder()).filePath(QLatin1String(kDataFolder));
 }
 
 QString databasePath(DbFile file, QStringView year)
@@ -48,12 +48,12 @@ QString databasePath(DbFile file, QStringView year)
     const QString name = databaseBaseName(file, year) + QLatin1Char('.') + dataSuffix();
     if (file == DbFile::Current || history)
         return QDir(dataFolderPath()).filePath(name);
-    return QDir(cc::platform::Settings::programFolder()).filePath(name);
+    return QDir(cc::settings::Settings::programFolder()).filePath(name);
 }
 
 void MakeDataFolder()
 {
-    QDir(cc::platform::Settings::programFolder()).mkdir(QLatin1String(kDataFolder));
+    QDir(cc::settings::Settings::programFolder()).mkdir(QLatin1String(kDataFolder));
 }
 
 bool isLocalFamilyFile(DbFile file)

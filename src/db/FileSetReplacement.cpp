@@ -69,7 +69,7 @@ void removeStaged(const QList<FileReplacement> &files)
 
 QString replacementJournalPath()
 {
-    return QDir(cc::platform::Settings::programFolder()).filePath(QStringLiteral("$replace$.lst"));
+    return QDir(cc::settings::Settings::programFolder()).filePath(QStringLiteral("$replace$.lst"));
 }
 
 bool replaceFilesAllOrNone(const QList<FileReplacement> &files, QString *error)

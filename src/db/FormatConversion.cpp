@@ -76,7 +76,7 @@ QList<ProbedFile> localFilesToProbe()
 {
     const QString vuvov = QStringLiteral("Vuvov.") + dataSuffix();
     return {{databasePath(DbFile::MainLocal), PasswordFamily::Local},
-            {QDir(cc::platform::Settings::programFolder()).filePath(vuvov), PasswordFamily::Local}};
+            {QDir(cc::settings::Settings::programFolder()).filePath(vuvov), PasswordFamily::Local}};
 }
 
 QList<ProbedFile> serverFilesToProbe(qint16 role)
@@ -92,7 +92,7 @@ QList<ProbedFile> serverFilesToProbe(qint16 role)
 
 QString olderFormatPassword(PasswordFamily family)
 {
-    const cc::platform::PasswordPieces &pieces = cc::platform::passwordPieces();
+    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::passwordPieces();
     if (family == PasswordFamily::Local)
         return pieces.OldFormatLocalPassword;
     return mainPasswordWith(LoginPassword(), pieces.OldFormatMainPiece);
@@ -105,9 +105,9 @@ QString currentFormatPassword(PasswordFamily family)
 
 bool isInOlderFormat(const QString &path, PasswordFamily family)
 {
-    cc::platform::setDataGuardMode(dataGuardModeOf(family));
+    cc::dataguard::setDataGuardMode(dataGuardModeOf(family));
     GuardBracket bracket(path);
-    return cc::platform::dataGuardCopies().DAO36Code != cc::platform::currentFormatCode();
+    return cc::dataguard::dataGuardCopies().DAO36Code != cc::dataguard::currentFormatCode();
 }
 
 QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString newPassword, qint16 mode)
@@ -115,7 +115,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     const QString target = conversionWorkingPath(path);
     // A target left by an interrupted conversion is half-filled at best.
     deleteFileQuietly(target);
-    cc::platform::setDataGuardMode(mode);
+    cc::dataguard::setDataGuardMode(mode);
 
     cc::engine::Engine &engine = cc::engine::Engine::instance();
     ClosingWorkspace workspace(engine.createWorkspace(QStringLiteral("ConvertData35To36")));
@@ -167,7 +167,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     } catch (const FileStepError &error) {
         co_return leaveAsItWas(QString::fromStdString(error.what()));
     }
-    cc::platform::DataGuard::instance().RecordCurrentFormat(path);
+    cc::dataguard::DataGuard::instance().RecordCurrentFormat(path);
     co_return true;
 }
 

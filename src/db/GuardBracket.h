@@ -10,8 +10,8 @@ namespace cc::db {
 
 class GuardBracket {
 public:
-    explicit GuardBracket(const QString &path) : path_(path) { cc::platform::OpenDataGuard(path_); }
-    ~GuardBracket() { cc::platform::CloseDataGuard(path_); }
+    explicit GuardBracket(const QString &path) : path_(path) { cc::dataguard::OpenDataGuard(path_); }
+    ~GuardBracket() { cc::dataguard::CloseDataGuard(path_); }
     GuardBracket(const GuardBracket &) = delete;
     GuardBracket &operator=(const GuardBracket &) = delete;
 

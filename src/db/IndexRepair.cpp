@@ -45,7 +45,7 @@ void repairTable(Database &db, const QString &table, const QList<RepairEntry> &e
 void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue)
 {
     const PasswordFamily passwordFamily = family == kLocalFamilyFlag ? PasswordFamily::Local : PasswordFamily::Main;
-    cc::platform::setDataGuardMode(dataGuardModeOf(passwordFamily));
+    cc::dataguard::setDataGuardMode(dataGuardModeOf(passwordFamily));
     const QString suffix = dataSuffix();
     const QString fullPath = path + QLatin1Char('.') + suffix;
 

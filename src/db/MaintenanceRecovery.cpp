@@ -79,7 +79,7 @@ QStringList RecoverMaintenanceLeftovers()
     QStringList done;
     finishInterruptedReplacement();
     const QString suffix = dataSuffix();
-    recoverFolder(cc::platform::Settings::programFolder(), suffix, done);
+    recoverFolder(cc::settings::Settings::programFolder(), suffix, done);
     recoverFolder(dataFolderPath(), suffix, done);
     return done;
 }

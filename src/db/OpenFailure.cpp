@@ -38,7 +38,7 @@ QString failureBoxText(FailureBox box)
 int openRetryLimit()
 {
     bool ok = false;
-    const int limit = cc::platform::Settings::value(QStringLiteral("Database/OpenRetries"), 3).toInt(&ok);
+    const int limit = cc::settings::Settings::value(QStringLiteral("Database/OpenRetries"), 3).toInt(&ok);
     return ok && limit >= 0 ? limit : 3;
 }
 

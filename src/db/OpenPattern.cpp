@@ -57,7 +57,7 @@ std::shared_ptr<Workspace> prepare(const OpenerRow &row, SlotDatabases *slot, co
             cc::engine::raise(cc::engine::err::InvalidPath, databaseBaseName(row.file));
         if (row.makesFolder)
             MakeDataFolder();
-        cc::platform::setDataGuardMode(dataGuardModeOf(family));
+        cc::dataguard::setDataGuardMode(dataGuardModeOf(family));
         CreateDatabaseIfMissing(path, family);
         const QString name = QLatin1String(family == PasswordFamily::Main ? kCurrentWorkspace : kHistoryWorkspace);
         return workspaceOf(row.workspace, slot, name);
@@ -70,7 +70,7 @@ std::shared_ptr<Workspace> prepare(const OpenerRow &row, SlotDatabases *slot, co
 DatabasePtr openOnce(const OpenerRow &row, Workspace &workspace, const QString &path)
 {
     const PasswordFamily family = familyOf(row.file);
-    cc::platform::setDataGuardMode(dataGuardModeOf(family));
+    cc::dataguard::setDataGuardMode(dataGuardModeOf(family));
     GuardBracket bracket(path);
     return workspace.openDatabase(path, false, false, openConnectText(openPassword(family)));
 }

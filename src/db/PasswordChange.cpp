@@ -65,7 +65,7 @@ QString fileNameOf(const QString &path)
 // A path as the operator finds it: from the program folder on.
 QString shownPath(const QString &path)
 {
-    return QDir::toNativeSeparators(QDir(cc::platform::Settings::programFolder()).relativeFilePath(path));
+    return QDir::toNativeSeparators(QDir(cc::settings::Settings::programFolder()).relativeFilePath(path));
 }
 
 // <file>.keyback, or the first <file>.keybackN that is free: a copy kept by an
@@ -111,10 +111,10 @@ void storeNewPassword(cc::engine::Database &database, const QString &newLogin)
 void hold(ChangingFile &file, const QString &oldLogin)
 {
     failIfAsked(PasswordChangeStep::Hold, file.path);
-    cc::platform::setDataGuardMode(cc::platform::kMainFamilyMode);
+    cc::dataguard::setDataGuardMode(cc::dataguard::kMainFamilyMode);
     {
         GuardBracket bracket(file.path);
-        file.middle = cc::platform::dataGuardCopies().MidFilePassword;
+        file.middle = cc::dataguard::dataGuardCopies().MidFilePassword;
         file.held = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             file.path, true, false, openConnectText(mainPasswordWith(oldLogin, file.middle)));
     }

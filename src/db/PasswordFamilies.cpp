@@ -22,12 +22,12 @@ PasswordFamily familyOf(DbFile file)
 
 qint16 dataGuardModeOf(PasswordFamily family)
 {
-    return family == PasswordFamily::Local ? cc::platform::kLocalFamilyMode : cc::platform::kMainFamilyMode;
+    return family == PasswordFamily::Local ? cc::dataguard::kLocalFamilyMode : cc::dataguard::kMainFamilyMode;
 }
 
 PasswordFamily familyOfMode(qint16 mode)
 {
-    return mode == cc::platform::kLocalFamilyMode ? PasswordFamily::Local : PasswordFamily::Main;
+    return mode == cc::dataguard::kLocalFamilyMode ? PasswordFamily::Local : PasswordFamily::Main;
 }
 
 QString LoginPassword()
@@ -47,7 +47,7 @@ QString mainPasswordWith(const QString &login, const QString &middle)
 
 QString creationPassword(PasswordFamily family)
 {
-    const cc::platform::PasswordPieces &pieces = cc::platform::passwordPieces();
+    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::passwordPieces();
     if (family == PasswordFamily::Local)
         return pieces.LocalFilePassword;
     return mainPasswordWith(LoginPassword(), pieces.CurrentMidPart);
@@ -55,7 +55,7 @@ QString creationPassword(PasswordFamily family)
 
 QString openPassword(PasswordFamily family)
 {
-    const cc::platform::DataGuardCopies &copies = cc::platform::dataGuardCopies();
+    const cc::dataguard::DataGuardCopies &copies = cc::dataguard::dataGuardCopies();
     if (family == PasswordFamily::Local)
         return copies.LocalPassword;
     return mainPasswordWith(LoginPassword(), copies.MidFilePassword);

@@ -37,7 +37,7 @@ struct ClosingHandle {
 
 void MigrateDatabasePassword(const QString &path)
 {
-    const cc::platform::PasswordPieces &pieces = cc::platform::passwordPieces();
+    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::passwordPieces();
     const QString current = mainPasswordWith(LoginPassword(), pieces.CurrentMidPart);
     if (opensShared(path, current))
         return;
@@ -54,7 +54,7 @@ void MigrateDatabasePassword(const QString &path)
 
 void installPasswordMigration()
 {
-    cc::platform::setPasswordMigrationHook(&MigrateDatabasePassword);
+    cc::dataguard::setPasswordMigrationHook(&MigrateDatabasePassword);
 }
 
 } // namespace cc::db

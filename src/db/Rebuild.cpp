@@ -37,7 +37,7 @@ QString databasePathWithoutExtension(DbFile file, QStringView year)
 void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
 {
     const PasswordFamily passwordFamily = family == kLocalFamilyFlag ? PasswordFamily::Local : PasswordFamily::Main;
-    cc::platform::setDataGuardMode(dataGuardModeOf(passwordFamily));
+    cc::dataguard::setDataGuardMode(dataGuardModeOf(passwordFamily));
     cc::engine::Engine &engine = cc::engine::Engine::instance();
     ClosingWorkspace test(engine.createWorkspace(QStringLiteral("Test")));
     ClosingWorkspace tast(engine.createWorkspace(QStringLiteral("Tast")));

@@ -28,7 +28,7 @@ inline const char *familyName(Family family)
 }
 
 // The listening port of a server family (0 for links).
-inline quint16 listeningPort(Family family, const cc::platform::Ports &ports)
+inline quint16 listeningPort(Family family, const cc::settings::Ports &ports)
 {
     switch (family) {
     case Family::ClientModule: return ports.clientModule;

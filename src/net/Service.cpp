@@ -12,7 +12,7 @@ namespace cc::net {
 
 std::chrono::milliseconds giveUpFromSettings()
 {
-    const double seconds = cc::platform::Settings::value(QStringLiteral("Net/GiveUpSeconds"), 60).toDouble();
+    const double seconds = cc::settings::Settings::value(QStringLiteral("Net/GiveUpSeconds"), 60).toDouble();
     if (!(seconds > 0))
         return kDefaultGiveUp;
     return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));

@@ -12,12 +12,12 @@ namespace cc::startup {
 
 namespace {
 
-using platform::Hive;
+using registry::Hive;
 
 QString readValue(const char *key, const char *name)
 {
     QString value;
-    platform::RegGetString(Hive::LocalMachine, QLatin1String(key), QLatin1String(name), value);
+    registry::RegGetString(Hive::LocalMachine, QLatin1String(key), QLatin1String(name), value);
     return value;
 }
 
@@ -25,7 +25,7 @@ QString readValue(const char *key, const char *name)
 void writeValue(const char *key, const char *name, const QString &text)
 {
     QString value = text;
-    platform::RegSetValue(Hive::LocalMachine, QLatin1String(key), platform::REG_SZ, QLatin1String(name), value);
+    registry::RegSetValue(Hive::LocalMachine, QLatin1String(key), registry::REG_SZ, QLatin1String(name), value);
 }
 
 } // namespace
@@ -35,12 +35,12 @@ QString autoStartProgramPath()
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     if (name.isEmpty())
         name = QStringLiteral("ccserver");
-    return platform::Settings::programFolder() + QLatin1Char('/') + name + QStringLiteral(".Exe");
+    return settings::Settings::programFolder() + QLatin1Char('/') + name + QStringLiteral(".Exe");
 }
 
 bool autoStartMenuEnabled()
 {
-    return !platform::IsWindowsNT();
+    return !os::IsWindowsNT();
 }
 
 AutoStartSetting::AutoStartSetting()

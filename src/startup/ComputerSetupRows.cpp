@@ -61,8 +61,8 @@ NewServerRow NewServerRow::fromSettings()
 {
     NewServerRow row;
     row.infoCenterAddress =
-        platform::Settings::value(QStringLiteral("Setup/InfoCenterAddress"), QStringLiteral("192.168.0.1")).toString();
-    row.location = platform::Settings::value(QStringLiteral("Setup/Location"), QStringLiteral("HEAD OFFICE")).toString();
+        settings::Settings::value(QStringLiteral("Setup/InfoCenterAddress"), QStringLiteral("192.168.0.1")).toString();
+    row.location = settings::Settings::value(QStringLiteral("Setup/Location"), QStringLiteral("HEAD OFFICE")).toString();
     return row;
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<ExistingDatabases> CheckExistingDatabasesForNewServer()
                                     ui::Icon::Information);
         co_return found;
     }
-    const QString year = QString::number(platform::ProgramClock::today().year()).rightJustified(4, QLatin1Char('0'));
+    const QString year = QString::number(os::ProgramClock::today().year()).rightJustified(4, QLatin1Char('0'));
     const QString history = db::databasePath(DbFile::History, year);
     if (QFileInfo::exists(history)) {
         co_await ui::messageBox(QStringLiteral("Your current '") + history + QStringLiteral("' is exist.\r\n")

@@ -41,7 +41,7 @@ std::shared_ptr<engine::Database> openCurrentDatabase(db::ClosingWorkspace &work
         MakeDataFolder();
         const QString path = databasePath(DbFile::Current);
         CreateDatabaseIfMissing(path, PasswordFamily::Main);
-        platform::setDataGuardMode(dataGuardModeOf(PasswordFamily::Main));
+        dataguard::setDataGuardMode(dataGuardModeOf(PasswordFamily::Main));
         const GuardBracket bracket(path);
         return workspace->openDatabase(path, false, false, openConnectText(openPassword(PasswordFamily::Main)));
     } catch (const std::exception &) {
@@ -52,7 +52,7 @@ std::shared_ptr<engine::Database> openCurrentDatabase(db::ClosingWorkspace &work
 QDate workingDate()
 {
     const QDate date = calendar::calendarState().workingDate;
-    return date.isValid() ? date : platform::ProgramClock::today();
+    return date.isValid() ? date : os::ProgramClock::today();
 }
 
 } // namespace
@@ -202,7 +202,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
     const QDate working = workingDate();
     // Held in a local, not in the condition, across the awaited box (GCC 12).
     const std::optional<DateQuestion> question =
-        closingDateQuestion(calendar::calendarState().closing, working, platform::ProgramClock::today());
+        closingDateQuestion(calendar::calendarState().closing, working, os::ProgramClock::today());
     if (question) {
         const ui::Answer answer =
             co_await ui::messageBox(question->text, ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
@@ -212,7 +212,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
             m_face.endProgram(kProgramEndedCode);
             co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         }
-        platform::SetSystemDate(question->newDate);
+        os::SetSystemDate(question->newDate);
         co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
     }
 
@@ -251,7 +251,7 @@ LoadEnd MainWindowLogic::listenForClients()
         m_listeners->closeListener(ServiceKind::UserId);
         return LoadEnd::NoCalendar;
     }
-    const platform::Ports ports = platform::Ports::fromSettings();
+    const settings::Ports ports = settings::Ports::fromSettings();
     for (ServiceKind kind : kListeningOrder) {
         if (!m_listeners->listen(kind, ports))
             return LoadEnd::ListenFailed;  // the services after it are not opened

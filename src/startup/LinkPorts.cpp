@@ -21,7 +21,7 @@ void FillLinkPortTable()
     fresh[1] = 21708;   // Inventory
     fresh[2] = 1718;    // Purchase Order
     fresh[3] = 21728;   // Account Payable
-    fresh[kThisModule] = platform::Ports::fromSettings().masterCalendar;  // Sales Call-Cycle
+    fresh[kThisModule] = settings::Ports::fromSettings().masterCalendar;  // Sales Call-Cycle
     fresh[5] = 21768;   // Sales Order/Inv
     fresh[6] = 1788;    // Account Receive
     fresh[7] = 1808;    // Sales Analysis

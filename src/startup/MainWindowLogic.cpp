@@ -23,7 +23,7 @@ constexpr int kLinkCalendarArrived = 10;
 
 bool closeAndRefreshEndsProgram()
 {
-    return platform::Settings::value(QStringLiteral("Server/EndAfterCloseAndRefresh"), false).toBool();
+    return settings::Settings::value(QStringLiteral("Server/EndAfterCloseAndRefresh"), false).toBool();
 }
 
 MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)

@@ -15,7 +15,7 @@ PasswordDialogState &passwordDialog()
 
 QString passwordHintWord()
 {
-    return platform::Settings::value(QStringLiteral("PasswordWindow/HintWord"), QStringLiteral("pomvil"))
+    return settings::Settings::value(QStringLiteral("PasswordWindow/HintWord"), QStringLiteral("pomvil"))
         .toString()
         .trimmed()
         .toLower();

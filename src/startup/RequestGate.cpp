@@ -24,7 +24,7 @@ struct RunningRequest {
 
 std::chrono::milliseconds holdLimitFromSettings()
 {
-    const double seconds = platform::Settings::value(QStringLiteral("Server/HoldSeconds"), 60).toDouble();
+    const double seconds = settings::Settings::value(QStringLiteral("Server/HoldSeconds"), 60).toDouble();
     if (!(seconds > 0))
         return std::chrono::milliseconds(60000);
     return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));

@@ -95,7 +95,7 @@ ServiceListeners::~ServiceListeners()
     m_gate->dismiss();
 }
 
-bool ServiceListeners::listen(ServiceKind kind, const platform::Ports &ports)
+bool ServiceListeners::listen(ServiceKind kind, const settings::Ports &ports)
 {
     net::Service &s = service(kind);
     if (s.isListening())

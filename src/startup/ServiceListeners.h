@@ -52,7 +52,7 @@ public:
 
     // Listens on the port of the settings (closing the listener first when it
     // listens); false when the port cannot be taken.
-    bool listen(ServiceKind kind, const platform::Ports &ports);
+    bool listen(ServiceKind kind, const settings::Ports &ports);
     bool isListening(ServiceKind kind) const { return service(kind).isListening(); }
     void closeListener(ServiceKind kind) { service(kind).stopListening(); }
     // Listens again on the port of its last listen; false when it never

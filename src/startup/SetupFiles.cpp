@@ -18,7 +18,7 @@ std::shared_ptr<engine::Database> openMainFamilyFile(const QString &path, bool e
 {
     using namespace cc::db;
     installPasswordMigration();
-    platform::setDataGuardMode(platform::kMainFamilyMode);
+    dataguard::setDataGuardMode(dataguard::kMainFamilyMode);
     ProgramDatabases &handles = programDatabases();
     const ReplacedHandle replaced{std::exchange(handles.SetupDatabase, nullptr)};
     const GuardBracket bracket(path);

@@ -25,8 +25,8 @@ constexpr int kStartRefused = 1;
 QCoro::Task<bool> prepare(StartUpWindows &windows)
 {
     StartValues &values = startValues();
-    values.IsWindowsNT = platform::IsWindowsNT();
-    values.ComputerName = platform::ReadComputerName();
+    values.IsWindowsNT = os::IsWindowsNT();
+    values.ComputerName = os::ReadComputerName();
     // Held in a local, not in the condition, across the awaited box (GCC 12).
     const auto refusal = computerNameRefusal(values.ComputerName);
     if (refusal) {
@@ -35,7 +35,7 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
         co_return false;
     }
 
-    platform::DataGuard &guard = platform::DataGuard::instance();
+    dataguard::DataGuard &guard = dataguard::DataGuard::instance();
     guard.PrepareGuard();
     values.InstallationCompanyName = guard.GuardCompanyName();
     values.DataSuffix = guard.GuardDataSuffix();
@@ -43,13 +43,13 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     values.InstructionToCloseReport = false;
     values.InfoCenterLoginPending = true;
 
-    const platform::RegionalSettingsOutcome regional = co_await platform::ForceRegionalSettings();
-    if (regional == platform::RegionalSettingsOutcome::EndProgram) {
+    const registry::RegionalSettingsOutcome regional = co_await registry::ForceRegionalSettings();
+    if (regional == registry::RegionalSettingsOutcome::EndProgram) {
         windows.endProgram(kStartRefused);
         co_return false;
     }
     values.PanelFirstShowing = true;
-    platform::BuildPasswordPieces();
+    dataguard::BuildPasswordPieces();
     FillLinkPortTable();
 
     co_await ConvertLocalDatabasesIfOld();

@@ -71,7 +71,7 @@ std::vector<calendar::WeekRow> standardYearCalendar(int year)
 bool makeCalendarAsked()
 {
     const QString value =
-        platform::Settings::value(QStringLiteral("Unattended/MakeCalendar")).toString().trimmed();
+        settings::Settings::value(QStringLiteral("Unattended/MakeCalendar")).toString().trimmed();
     return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 

@@ -26,7 +26,7 @@ constexpr int kCalendarLeftUnsaved = 5;
 
 std::chrono::milliseconds unattendedRefreshInterval()
 {
-    const double seconds = platform::Settings::value(QStringLiteral("Unattended/RefreshSeconds"), 60).toDouble();
+    const double seconds = settings::Settings::value(QStringLiteral("Unattended/RefreshSeconds"), 60).toDouble();
     if (!(seconds > 0))
         return std::chrono::milliseconds(0);
     return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
@@ -50,7 +50,7 @@ QCoro::Task<> UnattendedMainWindow::start()
         co_await runDatabaseWork([]() -> QCoro::Task<> {
             QDate today = calendar::calendarState().workingDate;
             if (!today.isValid())
-                today = platform::ProgramClock::today();
+                today = os::ProgramClock::today();
             MakeUnattendedCalendar(today);
             co_return;
         }());
@@ -61,7 +61,7 @@ QCoro::Task<> UnattendedMainWindow::start()
 
 void UnattendedMainWindow::loadEnded(LoadEnd end)
 {
-    const platform::Ports ports = platform::Ports::fromSettings();
+    const settings::Ports ports = settings::Ports::fromSettings();
     switch (end) {
     case LoadEnd::Listening:
         say(QStringLiteral("the services listen on ports %1 (user-ID), %2 (transaction) and %3 (client-module)")

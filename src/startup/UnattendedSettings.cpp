@@ -8,7 +8,7 @@ namespace {
 
 QString text(const char *key, const QString &fallback = {})
 {
-    return platform::Settings::value(QStringLiteral("Unattended/") + QLatin1String(key), fallback).toString().trimmed();
+    return settings::Settings::value(QStringLiteral("Unattended/") + QLatin1String(key), fallback).toString().trimmed();
 }
 
 // A value longer than its column would be refused when the row is stored.

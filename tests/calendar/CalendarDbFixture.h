@@ -43,8 +43,8 @@ protected:
         stopMasterCalendarService();
         resetCalendarState();
         db::computerSetup() = {};
-        platform::ProgramClock::reset();
-        platform::clearRecordedSystemCalls();
+        os::ProgramClock::reset();
+        os::clearRecordedSystemCalls();
         DbFilesTest::TearDown();
     }
 
@@ -115,7 +115,7 @@ protected:
     }
 
     // Moves the program clock to a date (the time of day runs on).
-    static void workOn(const QDate &date) { platform::SetSystemDate(date); }
+    static void workOn(const QDate &date) { os::SetSystemDate(date); }
 };
 
 } // namespace cc::calendar::testing

@@ -79,7 +79,7 @@ protected:
         CalendarDbTest::SetUp();
         // The program's clock is ahead of the info-center's calendar.
         workOn(kProgramDateBefore);
-        platform::clearRecordedSystemCalls();
+        os::clearRecordedSystemCalls();
         mainZota();  // the installation's set-up database exists
         fake = std::make_unique<test::FakeInfoCenter>(versionTag());
         db::ComputerSetupSettings &setup = db::computerSetup();
@@ -87,7 +87,7 @@ protected:
         setup.RemoteTCPIPPassword = kLinkPassword;
         setup.ModuleOfInfoCenter = 1;
         setLinkLimits(3000, 3);
-        platform::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
+        settings::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
         startup::FillLinkPortTable();
         startup::startValues().InfoCenterLoginPending = true;
         // No price list to upgrade: the inventory module is never asked.
@@ -108,8 +108,8 @@ protected:
 
     static void setLinkLimits(int loginMs, double exchangeSeconds)
     {
-        platform::Settings::setValue(QStringLiteral("InfoCenter/LoginMilliseconds"), loginMs);
-        platform::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), exchangeSeconds);
+        settings::Settings::setValue(QStringLiteral("InfoCenter/LoginMilliseconds"), loginMs);
+        settings::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), exchangeSeconds);
     }
 
     test::FakeInfoCenter::Script standardExchange(const std::vector<RegistrationRow> &stations = {

@@ -30,7 +30,7 @@ namespace {
 QString registryLocation()
 {
     QString value;
-    cc::platform::RegGetString(cc::platform::Hive::LocalMachine, QLatin1String(kLocationRegistryKey),
+    cc::registry::RegGetString(cc::registry::Hive::LocalMachine, QLatin1String(kLocationRegistryKey),
                                QLatin1String(kLocationRegistryValue), value);
     return value;
 }
@@ -100,8 +100,8 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
     EXPECT_EQ(state.closing.lastDateRunServer, block.workingDate);
 
     // The program's clock follows the info-center's, though it was ahead.
-    EXPECT_EQ(cc::platform::ProgramClock::today(), block.workingDate);
-    const QStringList calls = cc::platform::recordedSystemCalls();
+    EXPECT_EQ(cc::os::ProgramClock::today(), block.workingDate);
+    const QStringList calls = cc::os::recordedSystemCalls();
     EXPECT_TRUE(calls.contains(QStringLiteral("SetSystemTime 09:30:15"))) << calls.join(u", ").toStdString();
     EXPECT_TRUE(calls.contains(QStringLiteral("SetSystemDate 2012-05-16"))) << calls.join(u", ").toStdString();
 
@@ -137,13 +137,13 @@ TEST_F(InfoCenterLinkTest, TheHousekeepingRunsInItsOrderAndPastAFailingStep)
         });
     };
     const auto closingNotYetRecorded = [] {
-        EXPECT_EQ(cc::platform::ProgramClock::today(), kProgramDateBefore);
+        EXPECT_EQ(cc::os::ProgramClock::today(), kProgramDateBefore);
         EXPECT_TRUE(registryLocation().isEmpty());
     };
     step(arrival_step::kOpenMonitorHistory, closingNotYetRecorded);
     step(arrival_step::kConvertInternalPriceList, closingNotYetRecorded);
     step(arrival_step::kPurgePendingOrders, [] {
-        EXPECT_EQ(cc::platform::ProgramClock::today(), kLinkWorkingDate);
+        EXPECT_EQ(cc::os::ProgramClock::today(), kLinkWorkingDate);
         EXPECT_TRUE(readClosingStatusRow(mainZota()).has_value());
         EXPECT_TRUE(historyFileExists("2012"));
         EXPECT_TRUE(registryLocation().isEmpty());
@@ -177,8 +177,8 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     probe.listen(QHostAddress::LocalHost);
     const quint16 port = probe.serverPort();
     probe.close();
-    cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), port);
-    cc::platform::Settings::remove(QStringLiteral("InfoCenter/Port"));
+    cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), port);
+    cc::settings::Settings::remove(QStringLiteral("InfoCenter/Port"));
     cc::startup::FillLinkPortTable();
     ASSERT_EQ(cc::startup::linkPort(kCallsCycleModule), port);
 

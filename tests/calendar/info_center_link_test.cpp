@@ -94,7 +94,7 @@ TEST_F(InfoCenterLinkTest, EachEndOfALogInIsReportedInTime)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         fake = std::make_unique<FakeInfoCenter>(versionTag());
-        cc::platform::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
+        cc::settings::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
         fake->setScripts({c.script(*fake)});
         setLinkLimits(c.loginMs, c.exchangeSeconds);
         resetCalendarState();
@@ -113,8 +113,8 @@ TEST_F(InfoCenterLinkTest, EachEndOfALogInIsReportedInTime)
     }
 
     // A connection that is refused ends at once, long before the log-in's 8 s.
-    cc::platform::Settings::setValue(QStringLiteral("InfoCenter/Port"), closedPort);
-    cc::platform::Settings::remove(QStringLiteral("InfoCenter/LoginMilliseconds"));
+    cc::settings::Settings::setValue(QStringLiteral("InfoCenter/Port"), closedPort);
+    cc::settings::Settings::remove(QStringLiteral("InfoCenter/LoginMilliseconds"));
     boxes->clear();
     const qint64 took = connect();
     EXPECT_EQ(result.outcome, LinkOutcome::ConnectFailed);
@@ -159,7 +159,7 @@ TEST_F(InfoCenterLinkTest, AVersionTagDifferingOnlyInCaseAndBlanksIsAccepted)
 {
     // The fake answers with the program's tag in small letters.
     fake = std::make_unique<FakeInfoCenter>(versionTag().trimmed().toLower());
-    cc::platform::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
+    cc::settings::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
     fake->setScripts({fake->calendarExchange(linkAcceptedPosition(), linkModuleMap(), {}, linkCalendarBlock())});
     connect();
     EXPECT_EQ(result.outcome, LinkOutcome::CalendarArrived) << result.message.toStdString();

@@ -97,17 +97,17 @@ TEST_F(LinkTestTest, EachModuleIsTestedOnItsOwnPort)
     EXPECT_EQ(linkTestPort(11), 21880);
     EXPECT_EQ(linkTestPort(-1), 0);
     EXPECT_EQ(linkTestPort(12), 0);
-    cc::platform::Settings::setValue(QStringLiteral("Ports/UserId"), 31740);
+    cc::settings::Settings::setValue(QStringLiteral("Ports/UserId"), 31740);
     EXPECT_EQ(linkTestPort(4), 31740);
-    cc::platform::Settings::setValue(QStringLiteral("Ports/Ping6"), 31766);
+    cc::settings::Settings::setValue(QStringLiteral("Ports/Ping6"), 31766);
     EXPECT_EQ(linkTestPort(6), 31766);
 }
 
 TEST_F(LinkTestTest, MapRowTestNeedsAnAddressAndReportsAnotherVersion)
 {
     LinkTestPeer peer(Answer::RefuseVersion);
-    cc::platform::Settings::setValue(QStringLiteral("Ports/Ping5"), peer.port());
-    cc::platform::Settings::setValue(QStringLiteral("LinkTest/ModuleTimeoutMs"), 400);
+    cc::settings::Settings::setValue(QStringLiteral("Ports/Ping5"), peer.port());
+    cc::settings::Settings::setValue(QStringLiteral("LinkTest/ModuleTimeoutMs"), 400);
 
     EXPECT_EQ(QCoro::waitFor(testModuleMapRow(5, {QStringLiteral("  "), QStringLiteral("pw"), {}})), QString());
     EXPECT_EQ(messageTexts(), QStringList{QLatin1String(text::kAddressBeforePing)});
@@ -125,7 +125,7 @@ TEST_F(LinkTestTest, MapRowTestNeedsAnAddressAndReportsAnotherVersion)
 TEST_F(LinkTestTest, InfoCenterTestConnectsToItsServiceAndSendsNothing)
 {
     LinkTestPeer infoCenter(Answer::Ok);
-    cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), infoCenter.port());
+    cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), infoCenter.port());
     cc::startup::FillLinkPortTable();
     EXPECT_EQ(infoCenterServicePort(kCallsCycleModule), infoCenter.port());
 
@@ -134,10 +134,10 @@ TEST_F(LinkTestTest, InfoCenterTestConnectsToItsServiceAndSendsNothing)
     EXPECT_EQ(infoCenter.connections(), 1);
     EXPECT_TRUE(infoCenter.requests().isEmpty());
 
-    cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());
-    cc::platform::Settings::setValue(QStringLiteral("LinkTest/InfoCenterTimeoutMs"), 300);
+    cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());
+    cc::settings::Settings::setValue(QStringLiteral("LinkTest/InfoCenterTimeoutMs"), 300);
     cc::startup::FillLinkPortTable();
     EXPECT_FALSE(QCoro::waitFor(testInfoCenterLink(QStringLiteral("127.0.0.1"), kCallsCycleModule)));
-    cc::platform::Settings::remove(QStringLiteral("Ports"));
+    cc::settings::Settings::remove(QStringLiteral("Ports"));
     cc::startup::FillLinkPortTable();
 }

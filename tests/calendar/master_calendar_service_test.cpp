@@ -88,7 +88,7 @@ TEST_F(MasterCalendarServiceTest, AnAcceptedLogInGetsThePositionOfTheWorkingDate
     EXPECT_TRUE(reply.mid(80).startsWith(QLatin1Char('.')));
     const std::optional<AcceptedPosition> read = readAcceptedText(reply);
     ASSERT_TRUE(read);
-    EXPECT_LE(std::abs(read->timeOfDay.secsTo(cc::platform::ProgramClock::time())), 5);
+    EXPECT_LE(std::abs(read->timeOfDay.secsTo(cc::os::ProgramClock::time())), 5);
 
     // The same position for a registered work-station.
     const QString station = getCalenderInfoLogin(u"WS01", u"ws1pw", kIdentityModeWorkStation, u"link5", 5);
@@ -226,7 +226,7 @@ TEST_F(MasterCalendarServiceTest, WithoutASetUpRowNobodyIsLetIn)
 TEST_F(MasterCalendarServiceTest, AModuleThatNeverAcknowledgesDelaysNoOtherAndIsGivenUp)
 {
     addInstallation();
-    cc::platform::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), 2);
+    cc::settings::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), 2);
     CalendarServiceThread server;
     const auto silent = module(server.port());
     const auto other = module(server.port());
@@ -243,7 +243,7 @@ TEST_F(MasterCalendarServiceTest, AModuleThatNeverAcknowledgesDelaysNoOtherAndIs
     EXPECT_TRUE(silent->quietFor(300));
     // Its wait is bounded: the connection is given up and nothing more is sent.
     EXPECT_TRUE(silent->waitForClosed(5000));
-    cc::platform::Settings::remove(QStringLiteral("Net/GiveUpSeconds"));
+    cc::settings::Settings::remove(QStringLiteral("Net/GiveUpSeconds"));
 }
 
 TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTaken)
@@ -251,7 +251,7 @@ TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTak
     addInstallation();
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
-    cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), holder.serverPort());
+    cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), holder.serverPort());
     EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::PortTaken);
     ASSERT_FALSE(boxes->messages().isEmpty());
     EXPECT_EQ(boxes->messages().back().request.text, QLatin1String(kPortTakenText));
@@ -269,7 +269,7 @@ TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTak
     masterCalendarService()->service().stopListening();
     EXPECT_TRUE(masterCalendarService()->listenAgain());
     EXPECT_EQ(masterCalendarService()->port(), port);
-    cc::platform::Settings::remove(QStringLiteral("Ports/MasterCalendar"));
+    cc::settings::Settings::remove(QStringLiteral("Ports/MasterCalendar"));
 }
 
 TEST_F(MasterCalendarServiceTest, StartUpEndsWhenTheSetUpTableCannotBeRead)
@@ -290,14 +290,14 @@ TEST_F(MasterCalendarServiceTest, TheOwnInfoCenterHoldsTheProgramDateOnTheWorkin
 
     state.links = LinkTables::fromConnectionMap({{}, {}, {}, {}, {QStringLiteral("INFOCENTER"), QStringLiteral("p"), 4}});
     MasterCalendarService::holdWorkingDate();  // the module map has not been stored by the link yet
-    EXPECT_EQ(cc::platform::ProgramClock::today(), QDate(2012, 5, 17));
+    EXPECT_EQ(cc::os::ProgramClock::today(), QDate(2012, 5, 17));
 
     state.links.storeItem(kCallsCycleModule, u"INFOCENTER", u"p");
     MasterCalendarService::holdWorkingDate();
-    EXPECT_EQ(cc::platform::ProgramClock::today(), QDate(2012, 5, 16));
+    EXPECT_EQ(cc::os::ProgramClock::today(), QDate(2012, 5, 16));
 
     cc::db::computerSetup().MasterCalenderTCPIP = QStringLiteral("OTHERHOST");
     workOn(QDate(2012, 5, 18));
     MasterCalendarService::holdWorkingDate();  // another computer is the info-center
-    EXPECT_EQ(cc::platform::ProgramClock::today(), QDate(2012, 5, 18));
+    EXPECT_EQ(cc::os::ProgramClock::today(), QDate(2012, 5, 18));
 }

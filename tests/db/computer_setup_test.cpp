@@ -35,7 +35,7 @@ TEST_F(ComputerSetupTest, ANewComputerGetsTheLocalDatabaseItsTableAndTheRowOfDef
     ASSERT_FALSE(QFileInfo::exists(localPath()));
     cc::test::awaitTask(ReadLocalComputerSetup());
     ASSERT_TRUE(QFileInfo::exists(localPath()));
-    EXPECT_EQ(cc::platform::dataGuardMode(), cc::platform::kMainFamilyMode);
+    EXPECT_EQ(cc::dataguard::dataGuardMode(), cc::dataguard::kMainFamilyMode);
 
     const ComputerSetupSettings &setup = computerSetup();
     EXPECT_EQ(setup.ComputerSetupCalender, 0);

@@ -50,12 +50,12 @@ TEST_F(FileLocationsTest, EveryFileHasOneSpellingBelowTheProgramFolder)
 
 TEST_F(FileLocationsTest, TheDataSuffixOfTheInstallationIsTheExtension)
 {
-    cc::platform::Settings::setValue(QStringLiteral("DataGuard/DataSuffix"), QStringLiteral("K2Q"));
-    cc::platform::DataGuard::instance().PrepareGuard();
+    cc::settings::Settings::setValue(QStringLiteral("DataGuard/DataSuffix"), QStringLiteral("K2Q"));
+    cc::dataguard::DataGuard::instance().PrepareGuard();
     EXPECT_EQ(databasePath(DbFile::Main), under(QStringLiteral("MainZOTA.K2Q")));
     EXPECT_EQ(databasePath(DbFile::History, u"2030"), under(QStringLiteral("SvrCC/SvTrnCC2030.K2Q")));
-    cc::platform::Settings::remove(QStringLiteral("DataGuard/DataSuffix"));
-    cc::platform::DataGuard::instance().PrepareGuard();
+    cc::settings::Settings::remove(QStringLiteral("DataGuard/DataSuffix"));
+    cc::dataguard::DataGuard::instance().PrepareGuard();
 }
 
 TEST_F(FileLocationsTest, AMissingFileIsCreatedWithTheCreationPasswordOfItsFamily)

@@ -11,7 +11,7 @@
 namespace cc::db::test {
 namespace {
 
-using cc::platform::Settings;
+using cc::settings::Settings;
 
 const QString kOlderCode = QStringLiteral("35");
 

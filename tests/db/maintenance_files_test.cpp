@@ -17,8 +17,8 @@ protected:
 
 TEST_F(MaintenanceFiles, WorkingNamesFollowTheDataSuffix)
 {
-    cc::platform::Settings::setValue(QStringLiteral("DataGuard/DataSuffix"), QStringLiteral("ABC"));
-    cc::platform::DataGuard::instance().PrepareGuard();
+    cc::settings::Settings::setValue(QStringLiteral("DataGuard/DataSuffix"), QStringLiteral("ABC"));
+    cc::dataguard::DataGuard::instance().PrepareGuard();
     EXPECT_EQ(conversionWorkingPath(inProgram(QStringLiteral("MainZOTA.ABC"))), inProgram(QStringLiteral("MainZOTA.AB$")));
     EXPECT_EQ(rebuildWorkingPath(inProgram(QStringLiteral("MainlocalZOTA"))),
               inProgram(QStringLiteral("MainlocalZOTA$.ABC")));

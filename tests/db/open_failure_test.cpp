@@ -99,9 +99,9 @@ TEST_F(OpenFailureTest, EachOpenerAnswersAFailureWithItsBoxAndEndsWithAnEmptyTar
     for (const BoxCase &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.retrySetting >= 0)
-            cc::platform::Settings::setValue(QStringLiteral("Database/OpenRetries"), c.retrySetting);
+            cc::settings::Settings::setValue(QStringLiteral("Database/OpenRetries"), c.retrySetting);
         else
-            cc::platform::Settings::remove(QStringLiteral("Database/OpenRetries"));
+            cc::settings::Settings::remove(QStringLiteral("Database/OpenRetries"));
         boxes->clear();
         for (Answer answer : c.answers)
             boxes->queueAnswer(answer);
@@ -131,7 +131,7 @@ TEST_F(OpenFailureTest, EachOpenerAnswersAFailureWithItsBoxAndEndsWithAnEmptyTar
             EXPECT_EQ(shown.request.title, cc::ui::programTitle());
         }
     }
-    cc::platform::Settings::remove(QStringLiteral("Database/OpenRetries"));
+    cc::settings::Settings::remove(QStringLiteral("Database/OpenRetries"));
 }
 
 TEST_F(OpenFailureTest, ARetryOpensWithItsOwnFileAndPasswordWhateverRanWhileTheBoxWaited)
@@ -148,7 +148,7 @@ TEST_F(OpenFailureTest, ARetryOpensWithItsOwnFileAndPasswordWhateverRanWhileTheB
     acting->onShow = [&] {
         // Meanwhile another connection opens a history file (local family),
         // every workspace is closed, and the operator logs in right.
-        cc::platform::setDataGuardMode(cc::platform::kLocalFamilyMode);
+        cc::dataguard::setDataGuardMode(cc::dataguard::kLocalFamilyMode);
         OpenFileHistoryTRN(other, QStringLiteral("2030"));
         cc::engine::Engine::instance().closeAll();
         setLoginPassword(QStringLiteral("op2"));

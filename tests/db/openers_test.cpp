@@ -121,7 +121,7 @@ TEST_F(OpenersTest, WorkspaceZeroOpenersFillTheProgramWideHandles)
     EXPECT_TRUE(holds(zero, h.SetupDatabase));
     EXPECT_TRUE(holds(zero, h.GlobalCurrentDatabase));
     // Main-family openers run in the main family's mode.
-    EXPECT_EQ(cc::platform::dataGuardMode(), cc::platform::kMainFamilyMode);
+    EXPECT_EQ(cc::dataguard::dataGuardMode(), cc::dataguard::kMainFamilyMode);
 }
 
 TEST_F(OpenersTest, FilesAreCreatedWithTheirFamilysCreationPasswordAndReopenThroughTheirOpeners)
@@ -263,7 +263,7 @@ TEST_F(OpenersTest, AWrongPasswordFailsAndLeavesTheTargetEmpty)
     SlotDatabases slot;
     OpenFileHistoryTRN(slot, QStringLiteral("2031"));
     OpenFileTCP();
-    cc::platform::Settings::setValue(QStringLiteral("DataGuard/LocalPassword"), QStringLiteral("not-it"));
+    cc::settings::Settings::setValue(QStringLiteral("DataGuard/LocalPassword"), QStringLiteral("not-it"));
     auto failure = failureOf([&] { OpenFileHistoryTRN(slot, QStringLiteral("2031")); });
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->number(), cc::engine::err::NotValidPassword);
@@ -281,7 +281,7 @@ TEST_F(OpenersTest, AWrongPasswordFailsAndLeavesTheTargetEmpty)
 TEST_F(OpenersTest, AFileKeyedWithThePreviousMiddlePartIsMigratedAndOpensWithTheCurrentOne)
 {
     const QString path = databasePath(DbFile::Main);
-    const QString previous = mainPasswordWith(kLogin, cc::platform::passwordPieces().PreviousMidPart);
+    const QString previous = mainPasswordWith(kLogin, cc::dataguard::passwordPieces().PreviousMidPart);
     createWith(path, previous);
 
     cc::test::awaitTask(OpenMainFile());

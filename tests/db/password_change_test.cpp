@@ -77,7 +77,7 @@ protected:
     static QStringList leftOvers()
     {
         QStringList found;
-        for (const QString &dir : {cc::platform::Settings::programFolder(), dataFolderPath()})
+        for (const QString &dir : {cc::settings::Settings::programFolder(), dataFolderPath()})
             found << QDir(dir).entryList({QStringLiteral("*.keyback*"), QStringLiteral("*.newkey"),
                                           QStringLiteral("*.new$"), QStringLiteral("*.old$"), QStringLiteral("*-journal")},
                                          QDir::Files, QDir::Name);

@@ -218,10 +218,10 @@ TEST(Service, AClientThatStopsReadingDelaysNoOneElse)
 TEST(Service, TheGiveUpTimeIsASetting)
 {
     QTemporaryDir home;
-    cc::platform::Settings::open(home.path());
+    cc::settings::Settings::open(home.path());
     EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(60000));
-    cc::platform::Settings::setValue(u"Net/GiveUpSeconds"_qs, 2.5);
+    cc::settings::Settings::setValue(u"Net/GiveUpSeconds"_qs, 2.5);
     EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(2500));
-    cc::platform::Settings::setValue(u"Net/GiveUpSeconds"_qs, u"none"_qs);
+    cc::settings::Settings::setValue(u"Net/GiveUpSeconds"_qs, u"none"_qs);
     EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(60000));
 }

@@ -149,14 +149,14 @@ protected:
         GetCalenderParameter(row);
         closeAllWorkspaces();
         calendar::resetCalendarState();
-        platform::ProgramClock::reset();
+        os::ProgramClock::reset();
     }
 
     void TearDown() override
     {
         calendar::stopMasterCalendarService();
         calendar::resetCalendarState();
-        platform::ProgramClock::reset();
+        os::ProgramClock::reset();
         StartUpTestFolder::TearDown();
     }
 

@@ -35,10 +35,10 @@ protected:
         db::programDatabases() = db::ProgramDatabases{};
         passwordDialog() = PasswordDialogState{};
         startUpHooks() = StartUpHooks{};
-        platform::resetDataGuardBracket();
-        platform::DataGuard::instance().PrepareGuard();
-        platform::BuildPasswordPieces();
-        startValues().DataSuffix = platform::DataGuard::instance().GuardDataSuffix();
+        dataguard::resetDataGuardBracket();
+        dataguard::DataGuard::instance().PrepareGuard();
+        dataguard::BuildPasswordPieces();
+        startValues().DataSuffix = dataguard::DataGuard::instance().GuardDataSuffix();
     }
 
     void TearDown() override

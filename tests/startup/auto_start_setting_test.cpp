@@ -6,7 +6,7 @@
 #include "support/AwaitTask.h"
 
 using namespace cc::startup;
-using cc::platform::Hive;
+using cc::registry::Hive;
 using cc::startup::test::StartUpTestFolder;
 
 namespace {
@@ -16,13 +16,13 @@ protected:
     static void write(const char *key, const char *name, const QString &text)
     {
         QString value = text;
-        cc::platform::RegSetValue(Hive::LocalMachine, QLatin1String(key), cc::platform::REG_SZ, QLatin1String(name),
+        cc::registry::RegSetValue(Hive::LocalMachine, QLatin1String(key), cc::registry::REG_SZ, QLatin1String(name),
                                   value);
     }
     static QString read(const char *key, const char *name)
     {
         QString value = QStringLiteral("<missing>");
-        cc::platform::RegGetString(Hive::LocalMachine, QLatin1String(key), QLatin1String(name), value);
+        cc::registry::RegGetString(Hive::LocalMachine, QLatin1String(key), QLatin1String(name), value);
         return value;
     }
     QString highest() const { return read(kRunServicesKey, kHighestValue); }
@@ -112,9 +112,9 @@ TEST_F(AutoStart, CancelInTheConfirmationWritesNothing)
 
 TEST_F(AutoStart, MenuItemIsOfferedOnTheOlderFamilyOnly)
 {
-    cc::platform::setWindowsNT(true);
+    cc::os::setWindowsNT(true);
     EXPECT_FALSE(autoStartMenuEnabled());
-    cc::platform::setWindowsNT(false);
+    cc::os::setWindowsNT(false);
     EXPECT_TRUE(autoStartMenuEnabled());
-    cc::platform::setWindowsNT(true);
+    cc::os::setWindowsNT(true);
 }

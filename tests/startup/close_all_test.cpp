@@ -150,7 +150,7 @@ TEST_F(CloseAll, TheClientCommandCompactsTheFilesAndTheServicesComeBack)
 
 TEST_F(CloseAll, TheClientCommandEndsTheProgramWhenTheSettingsSaySo)
 {
-    cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), true);
+    cc::settings::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), true);
     const qint64 before = currentDatabaseWithFreeSpace();
     QCoro::waitFor(logic->closeAndRefreshAllDatabasesNow());
     EXPECT_EQ(face.exitCodes, QList<int>{0});
@@ -272,7 +272,7 @@ protected:
     void SetUp() override
     {
         CloseAll::SetUp();
-        cc::platform::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), 0.3);
+        cc::settings::Settings::setValue(QStringLiteral("Net/GiveUpSeconds"), 0.3);
         release.setSingleShot(true);
         installHoldingCommand();
     }
@@ -403,7 +403,7 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
         {"the client command: compacts, then the services come back; Refresh tries again", [] {}, clientCommand,
          [&] { QCoro::waitFor(logic->refresh()); }, {}, true, {}, false},
         {"the client command that ends the program", [] {
-             cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), true);
+             cc::settings::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), true);
          },
          clientCommand, clientCommand, {}, true, {0}, false},
         {"the exit with the log-in bypass: compacts and ends",
@@ -414,7 +414,7 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cc::platform::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), false);
+        cc::settings::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), false);
         cc::db::computerSetup().ShowMasterServer = 0;
         freshWindow();
         c.arrange();

@@ -147,7 +147,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAMissingYearCalendarOpensTheCalendarWin
     EXPECT_LT(shown, face.calls.indexOf(QStringLiteral("calendar window")));
 
     // With the year's calendar in MainZOTA the window is not needed.
-    MakeUnattendedCalendar(cc::platform::ProgramClock::today());
+    MakeUnattendedCalendar(cc::os::ProgramClock::today());
     face.calls.clear();
     startValues().InfoCenterLoginPending = true;
     EXPECT_EQ(load(), LoadEnd::Listening);
@@ -158,8 +158,8 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAMissingYearCalendarOpensTheCalendarWin
 TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
 {
     link.ownAddress = QStringLiteral("127.0.0.1");
-    MakeUnattendedCalendar(cc::platform::ProgramClock::today());
-    const QDate today = cc::platform::ProgramClock::today();
+    MakeUnattendedCalendar(cc::os::ProgramClock::today());
+    const QDate today = cc::os::ProgramClock::today();
 
     // No: the program ends, nothing listens.
     link.outcomes = {LinkOutcome::CalendarArrived};
@@ -181,7 +181,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
     startValues().InfoCenterLoginPending = true;
     boxes->queueAnswer(cc::ui::Answer::Yes);
     EXPECT_EQ(load(), LoadEnd::Listening);
-    EXPECT_EQ(cc::platform::ProgramClock::today(), today.addDays(-4));
+    EXPECT_EQ(cc::os::ProgramClock::today(), today.addDays(-4));
     EXPECT_EQ(face.count(QStringLiteral("pictures")), 2);
     EXPECT_EQ(link.calls, 2);  // the run again does not log in again
 }

@@ -29,8 +29,8 @@ protected:
     std::shared_ptr<cc::engine::Database> openCurrent()
     {
         EXPECT_FALSE(server && server->running()) << "the current database is opened while the server runs";
-        cc::platform::Settings::open(folder());
-        const cc::platform::PasswordPieces &pieces = cc::platform::BuildPasswordPieces();
+        cc::settings::Settings::open(folder());
+        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::BuildPasswordPieces();
         return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             currentDatabase(), false, false, QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
     }

@@ -207,7 +207,7 @@ TEST_F(PanelTest, NewServerOverAnExistingCurrentDatabaseNeedsItsPassword)
 
 TEST_F(PanelTest, NewServerIsRefusedWhileThisYearsHistoryFileExists)
 {
-    const QString history = cc::db::databasePath(cc::db::DbFile::History, QString::number(cc::platform::ProgramClock::today().year()));
+    const QString history = cc::db::databasePath(cc::db::DbFile::History, QString::number(cc::os::ProgramClock::today().year()));
     cc::db::MakeDataFolder();
     cc::db::CreateDatabaseIfMissing(history, cc::db::PasswordFamily::Local);
     ASSERT_TRUE(QFileInfo::exists(history));

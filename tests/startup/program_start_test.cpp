@@ -98,8 +98,8 @@ TEST_F(ProgramStart, AFreshFolderIsSetUpAsTheServerAndReachesTheMainWindow)
     }
 
     // The files open with the passwords of their families (the built-in defaults).
-    cc::platform::Settings::open(home.path());
-    const cc::platform::PasswordPieces &pieces = cc::platform::BuildPasswordPieces();
+    cc::settings::Settings::open(home.path());
+    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::BuildPasswordPieces();
     const auto server = setupRow(QStringLiteral("MainZOTA.ZCC"), QStringLiteral("demo") + pieces.CurrentMidPart
                                                                       + QStringLiteral("demo"));
     EXPECT_EQ(server.value(QStringLiteral("ComputerSetupCalender")).toInt(), 2);

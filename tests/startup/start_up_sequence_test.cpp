@@ -52,8 +52,8 @@ protected:
     static void setComputerName(const QString &name)
     {
         QString value = name;
-        cc::platform::RegSetValue(cc::platform::Hive::LocalMachine, QLatin1String(cc::platform::kComputerNameKey),
-                                  cc::platform::REG_SZ, QLatin1String(cc::platform::kComputerNameValue), value);
+        cc::registry::RegSetValue(cc::registry::Hive::LocalMachine, QLatin1String(cc::os::kComputerNameKey),
+                                  cc::registry::REG_SZ, QLatin1String(cc::os::kComputerNameValue), value);
     }
 
     // Writes this computer's local row with the role and bypass given.

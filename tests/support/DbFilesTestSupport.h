@@ -38,12 +38,12 @@ inline const QString kLogin = QStringLiteral("op1");
 // The main password of a log-in with the built-in middle part.
 inline QString mainPassword(const QString &login = kLogin)
 {
-    return mainPasswordWith(login, cc::platform::passwordPieces().CurrentMidPart);
+    return mainPasswordWith(login, cc::dataguard::passwordPieces().CurrentMidPart);
 }
 
 inline QString localPassword()
 {
-    return cc::platform::passwordPieces().LocalFilePassword;
+    return cc::dataguard::passwordPieces().LocalFilePassword;
 }
 
 // The engine error number of an action; 0 when it succeeds.
@@ -82,9 +82,9 @@ class DbFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cc::platform::BuildPasswordPieces();
-        cc::platform::resetDataGuardBracket();
-        cc::platform::DataGuard::instance().PrepareGuard();
+        cc::dataguard::BuildPasswordPieces();
+        cc::dataguard::resetDataGuardBracket();
+        cc::dataguard::DataGuard::instance().PrepareGuard();
         WorkspaceRegistry::instance().clear();
         setLoginPassword(kLogin);
         setCurrentPeriodSource([] { return CurrentPeriod{QStringLiteral("20310304"), 3}; });
@@ -97,10 +97,10 @@ protected:
         WorkspaceRegistry::instance().clear();
         setCurrentPeriodSource({});
         setLoginPassword({});
-        cc::platform::setPasswordMigrationHook({});
-        cc::platform::resetDataGuardBracket();
-        cc::platform::Settings::remove(QStringLiteral("DataGuard"));
-        cc::platform::BuildPasswordPieces();
+        cc::dataguard::setPasswordMigrationHook({});
+        cc::dataguard::resetDataGuardBracket();
+        cc::settings::Settings::remove(QStringLiteral("DataGuard"));
+        cc::dataguard::BuildPasswordPieces();
     }
 
     // The workspace of the registry with that name (nullptr when none is open).

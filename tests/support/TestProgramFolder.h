@@ -12,7 +12,7 @@ namespace cc::test {
 
 class TestProgramFolder {
 public:
-    TestProgramFolder() { cc::platform::Settings::open(dir_.path()); }
+    TestProgramFolder() { cc::settings::Settings::open(dir_.path()); }
 
     QString path() const { return dir_.path(); }
 
@@ -25,12 +25,12 @@ public:
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
         f.write(text);
         f.close();
-        cc::platform::Settings::open(dir_.path());
+        cc::settings::Settings::open(dir_.path());
     }
 
     QByteArray settingsFileText() const
     {
-        cc::platform::Settings::sync();
+        cc::settings::Settings::sync();
         QFile f(QDir(dir_.path()).filePath(QStringLiteral("ccserver.ini")));
         f.open(QIODevice::ReadOnly);
         return f.readAll();

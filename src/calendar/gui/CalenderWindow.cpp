@@ -82,7 +82,7 @@ QCoro::Task<> CalenderWindow::load()
         co_return;
     address_->selectAll();
     const CalendarState &state = calendarState();
-    const QDate workingDate = state.workingDate.isValid() ? state.workingDate : platform::ProgramClock::today();
+    const QDate workingDate = state.workingDate.isValid() ? state.workingDate : os::ProgramClock::today();
     {
         const QSignalBlocker quiet(monthView_);
         monthView_->setSelectedDate(workingDate);

@@ -146,7 +146,7 @@ QWidget *CalenderWindow::buildTopRow()
     auto *logo = label("", row, "Picture1");
     logo->setToolTip(QStringLiteral("Vuver-Uveru zuvaviv"));
     logo->setFixedSize(points(60), points(30));
-    const QPixmap picture(QDir(platform::Settings::programFolder()).filePath(QLatin1String(kLogoFile)));
+    const QPixmap picture(QDir(settings::Settings::programFolder()).filePath(QLatin1String(kLogoFile)));
     if (!picture.isNull())
         logo->setPixmap(picture.scaled(logo->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
     layout->addWidget(exit_);

@@ -118,7 +118,7 @@ void BackUpRestoreWindow::build()
     banner_->setAlignment(Qt::AlignCenter);
     boldFont(banner_, 12);
     auto *picture = label(header, "", place(6840, 120, 2505, 975));
-    const QPixmap pixmap(QDir(cc::platform::Settings::programFolder()).filePath(QLatin1String(kHeaderPicture)));
+    const QPixmap pixmap(QDir(cc::settings::Settings::programFolder()).filePath(QLatin1String(kHeaderPicture)));
     if (!pixmap.isNull())
         picture->setPixmap(pixmap.scaled(picture->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 
-namespace cc::platform {
+namespace cc::dataguard {
 
 namespace {
 
 QString setting(const char *key, const QString &fallback)
 {
-    return Settings::value(QLatin1String(key), fallback).toString();
+    return settings::Settings::value(QLatin1String(key), fallback).toString();
 }
 
 } // namespace
@@ -83,12 +83,12 @@ void DataGuard::OpenZUKData(qint16 &mode, QString &path)
     MidFilePassword = setting("DataGuard/MidFilePassword", pieces.CurrentMidPart);
     MidFilePasswordOld = pieces.PreviousMidPart;
     LocalPassword = setting("DataGuard/LocalPassword", pieces.LocalFilePassword);
-    DAO36Code = Settings::value(formatCodeKey(path), currentFormatCode()).toString();
+    DAO36Code = settings::Settings::value(formatCodeKey(path), currentFormatCode()).toString();
 }
 
 void DataGuard::RecordCurrentFormat(const QString &path)
 {
-    Settings::remove(formatCodeKey(path));
+    settings::Settings::remove(formatCodeKey(path));
 }
 
 void DataGuard::CloseZUKData(qint16 &mode, QString &path)
@@ -97,4 +97,4 @@ void DataGuard::CloseZUKData(qint16 &mode, QString &path)
     Q_UNUSED(path);
 }
 
-} // namespace cc::platform
+} // namespace cc::dataguard

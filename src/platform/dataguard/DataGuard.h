@@ -15,7 +15,7 @@
 
 #include <QString>
 
-namespace cc::platform {
+namespace cc::dataguard {
 
 class DataGuard {
 public:
@@ -56,4 +56,4 @@ private:
 // True for exactly three ASCII letters or digits.
 bool isValidDataSuffix(const QString &suffix);
 
-} // namespace cc::platform
+} // namespace cc::dataguard

@@ -3,7 +3,7 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 
-namespace cc::platform {
+namespace cc::dataguard {
 
 namespace {
 
@@ -81,4 +81,4 @@ void resetDataGuardBracket()
     s.copies = DataGuardCopies{};
 }
 
-} // namespace cc::platform
+} // namespace cc::dataguard

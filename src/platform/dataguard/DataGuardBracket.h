@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace cc::platform {
+namespace cc::dataguard {
 
 // 7 selects the local password family; any other value (the program writes 0)
 // the main family.
@@ -39,4 +39,4 @@ void setPasswordMigrationHook(std::function<void(const QString &path)> hook);
 // Back to the state at start (tests).
 void resetDataGuardBracket();
 
-} // namespace cc::platform
+} // namespace cc::dataguard

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-namespace cc::platform {
+namespace cc::dataguard {
 
 namespace {
 
@@ -16,7 +16,7 @@ std::optional<PasswordPieces> &pieces()
 
 QString setting(const char *key, const char *fallback)
 {
-    return Settings::value(QLatin1String(key), QLatin1String(fallback)).toString();
+    return settings::Settings::value(QLatin1String(key), QLatin1String(fallback)).toString();
 }
 
 } // namespace
@@ -45,4 +45,4 @@ QString currentFormatCode()
     return setting(guardkeys::CurrentFormatCode, "36");
 }
 
-} // namespace cc::platform
+} // namespace cc::dataguard

@@ -7,7 +7,7 @@
 
 #include <QString>
 
-namespace cc::platform {
+namespace cc::dataguard {
 
 struct PasswordPieces {
     QString OldFormatLocalPassword;  // 7 characters: local family, older format
@@ -35,4 +35,4 @@ const PasswordPieces &passwordPieces();
 // The two-character code of the storage format this program writes.
 QString currentFormatCode();
 
-} // namespace cc::platform
+} // namespace cc::dataguard

@@ -171,7 +171,7 @@ qint64 GroupCommit::commitCount()
 
 int GroupCommit::syncLevel()
 {
-    const QString level = cc::platform::Settings::value(QStringLiteral("Database/Sync"), QStringLiteral("Full"))
+    const QString level = cc::settings::Settings::value(QStringLiteral("Database/Sync"), QStringLiteral("Full"))
                               .toString()
                               .trimmed()
                               .toLower();

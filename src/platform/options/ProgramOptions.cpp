@@ -3,13 +3,13 @@
 #include <QCommandLineParser>
 #include <QDir>
 
-namespace cc::platform {
+namespace cc::options {
 
 namespace {
 
 struct Applied {
     ProgramOptions options;
-    Ports ports;
+    settings::Ports ports;
 };
 
 Applied &applied()
@@ -74,8 +74,8 @@ ProgramOptions::Parsed ProgramOptions::parse(const QStringList &arguments, const
 void applyProgramOptions(const ProgramOptions &options)
 {
     applied().options = options;
-    Settings::open(options.home);
-    applied().ports = Ports::fromSettings();
+    settings::Settings::open(options.home);
+    applied().ports = settings::Ports::fromSettings();
 }
 
 const ProgramOptions &programOptions()
@@ -83,9 +83,9 @@ const ProgramOptions &programOptions()
     return applied().options;
 }
 
-const Ports &programPorts()
+const settings::Ports &programPorts()
 {
     return applied().ports;
 }
 
-} // namespace cc::platform
+} // namespace cc::options

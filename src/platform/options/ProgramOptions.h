@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace cc::platform {
+namespace cc::options {
 
 struct ProgramOptions {
     QString home;             // absolute path of the program folder
@@ -36,6 +36,6 @@ bool noDisplayAvailable(const QProcessEnvironment &environment);
 // program folder and reads the ports.
 void applyProgramOptions(const ProgramOptions &options);
 const ProgramOptions &programOptions();
-const Ports &programPorts();
+const settings::Ports &programPorts();
 
-} // namespace cc::platform
+} // namespace cc::options

@@ -4,7 +4,7 @@
 
 #include <QSysInfo>
 
-namespace cc::platform {
+namespace cc::os {
 
 namespace {
 
@@ -29,10 +29,10 @@ void setWindowsNT(bool nt)
 QString ReadComputerName()
 {
     QString name;
-    RegGetString(Hive::LocalMachine, QLatin1String(kComputerNameKey), QLatin1String(kComputerNameValue), name);
+    registry::RegGetString(registry::Hive::LocalMachine, QLatin1String(kComputerNameKey), QLatin1String(kComputerNameValue), name);
     if (!name.trimmed().isEmpty())
         return name;
     return QSysInfo::machineHostName().toUpper();
 }
 
-} // namespace cc::platform
+} // namespace cc::os

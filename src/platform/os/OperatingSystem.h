@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace cc::platform {
+namespace cc::os {
 
 // True on the NT family. This platform always reports NT; tests may pretend
 // otherwise to reach the code paths of the older family.
@@ -19,4 +19,4 @@ inline constexpr auto kComputerNameValue = "computername";
 // else the host's name in capitals.
 QString ReadComputerName();
 
-} // namespace cc::platform
+} // namespace cc::os

@@ -2,7 +2,7 @@
 
 #include <QDir>
 
-namespace cc::platform {
+namespace cc::os {
 
 SingleInstance::SingleInstance(const QString &programFolder)
     : path_(QDir(programFolder).absoluteFilePath(QStringLiteral("ccserver.lock")))
@@ -18,4 +18,4 @@ bool SingleInstance::acquire()
     return lock_.isLocked() || lock_.tryLock(0);
 }
 
-} // namespace cc::platform
+} // namespace cc::os

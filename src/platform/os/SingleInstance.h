@@ -6,7 +6,7 @@
 #include <QLockFile>
 #include <QString>
 
-namespace cc::platform {
+namespace cc::os {
 
 class SingleInstance {
 public:
@@ -21,4 +21,4 @@ private:
     QLockFile lock_;
 };
 
-} // namespace cc::platform
+} // namespace cc::os

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace cc::platform {
+namespace cc::os {
 
 namespace {
 
@@ -98,4 +98,4 @@ void clearRecordedSystemCalls()
     calls().clear();
 }
 
-} // namespace cc::platform
+} // namespace cc::os

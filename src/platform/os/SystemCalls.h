@@ -10,7 +10,7 @@
 #include <QStringList>
 #include <QTime>
 
-namespace cc::platform {
+namespace cc::os {
 
 class ProgramClock {
 public:
@@ -35,4 +35,4 @@ void ShutdownComputer();
 QStringList recordedSystemCalls();
 void clearRecordedSystemCalls();
 
-} // namespace cc::platform
+} // namespace cc::os

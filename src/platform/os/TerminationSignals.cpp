@@ -7,7 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-namespace cc::platform {
+namespace cc::os {
 
 namespace {
 
@@ -42,4 +42,4 @@ bool quitOnTerminationSignals(QCoreApplication &app)
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
-} // namespace cc::platform
+} // namespace cc::os

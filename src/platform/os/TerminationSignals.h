@@ -5,10 +5,10 @@
 
 class QCoreApplication;
 
-namespace cc::platform {
+namespace cc::os {
 
 // Installs the handlers for the life of the application. False when the socket
 // pair or a handler cannot be set up (the program then runs without them).
 bool quitOnTerminationSignals(QCoreApplication &app);
 
-} // namespace cc::platform
+} // namespace cc::os

@@ -8,7 +8,7 @@
 
 #include <cstdio>
 
-namespace cc::platform {
+namespace cc::registry {
 
 namespace {
 
@@ -102,7 +102,7 @@ QCoro::Task<RegionalSettingsOutcome> ForceRegionalSettings()
         QString dateOrder;
         read("iDate", dateOrder);
         bool restart = false;
-        if (text::val(dateOrder) == 0 && !IsWindowsNT()) {
+        if (text::val(dateOrder) == 0 && !os::IsWindowsNT()) {
             const bool restartAgreed = co_await askForRestart();
             if (!restartAgreed)
                 co_return RegionalSettingsOutcome::EndProgram;
@@ -113,7 +113,7 @@ QCoro::Task<RegionalSettingsOutcome> ForceRegionalSettings()
         writeRequiredValues();
 
         if (restart) {
-            RestartWindows(kEwxReboot);
+            os::RestartWindows(kEwxReboot);
             co_return RegionalSettingsOutcome::EndProgram;
         }
 
@@ -179,4 +179,4 @@ QString CountFormat()
     return QStringLiteral("##0;(##0)");
 }
 
-} // namespace cc::platform
+} // namespace cc::registry

@@ -7,7 +7,7 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-namespace cc::platform {
+namespace cc::registry {
 
 inline constexpr auto kInternationalKey = "Control Panel\\International";
 
@@ -59,4 +59,4 @@ const RegionalValues &lastReadRegionalSettings();
 QString AmountFormat();
 QString CountFormat();
 
-} // namespace cc::platform
+} // namespace cc::registry

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <limits>
 
-namespace cc::platform {
+namespace cc::registry {
 
 namespace {
 
@@ -50,9 +50,9 @@ QString relativeKey(Hive hive, const QString &subKey, const QString &valueName)
 // The stored key that names the same value, letter case aside; empty when none.
 QString storedKey(const QString &relative)
 {
-    if (Settings::contains(kGroup + QLatin1Char('/') + relative))
+    if (settings::Settings::contains(kGroup + QLatin1Char('/') + relative))
         return relative;
-    for (const QString &key : Settings::allKeys(kGroup)) {
+    for (const QString &key : settings::Settings::allKeys(kGroup)) {
         if (key.compare(relative, Qt::CaseInsensitive) == 0)
             return key;
     }
@@ -83,7 +83,7 @@ void RegGetString(Hive hive, const QString &subKey, const QString &valueName, QS
     const QString key = storedKey(relativeKey(hive, subKey, valueName));
     if (key.isEmpty())
         return;
-    const QByteArray data = storedData(Settings::value(kGroup + QLatin1Char('/') + key));
+    const QByteArray data = storedData(settings::Settings::value(kGroup + QLatin1Char('/') + key));
     if (data.size() > kBufferBytes)
         return;
     // The data lands in a buffer of NULs; a count of 0 is taken as 1.
@@ -134,8 +134,8 @@ bool RegSetValue(Hive hive, const QString &subKey, int type, const QString &valu
     }
     const QString relative = relativeKey(hive, subKey, valueName);
     const QString existing = storedKey(relative);
-    Settings::setValue(kGroup + QLatin1Char('/') + (existing.isEmpty() ? relative : existing), stored);
-    Settings::sync();
+    settings::Settings::setValue(kGroup + QLatin1Char('/') + (existing.isEmpty() ? relative : existing), stored);
+    settings::Settings::sync();
     return true;
 }
 
@@ -144,4 +144,4 @@ void setRefusedRegistryWrites(RegistryWriteFilter refuse)
     refusedWrites() = std::move(refuse);
 }
 
-} // namespace cc::platform
+} // namespace cc::registry

@@ -12,7 +12,7 @@
 
 #include <functional>
 
-namespace cc::platform {
+namespace cc::registry {
 
 enum class Hive { CurrentUser, LocalMachine };
 
@@ -41,4 +41,4 @@ bool RegSetValue(Hive hive, const QString &subKey, int type, const QString &valu
 using RegistryWriteFilter = std::function<bool(Hive hive, const QString &subKey, const QString &valueName)>;
 void setRefusedRegistryWrites(RegistryWriteFilter refuse);
 
-} // namespace cc::platform
+} // namespace cc::registry

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace cc::platform {
+namespace cc::settings {
 
 namespace {
 
@@ -101,4 +101,4 @@ Ports Ports::fromSettings()
     return p;
 }
 
-} // namespace cc::platform
+} // namespace cc::settings

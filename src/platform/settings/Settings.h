@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 
-namespace cc::platform {
+namespace cc::settings {
 
 class Settings {
 public:
@@ -40,4 +40,4 @@ struct Ports {
     static Ports fromSettings();
 };
 
-} // namespace cc::platform
+} // namespace cc::settings

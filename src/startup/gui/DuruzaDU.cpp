@@ -54,7 +54,7 @@ void bold(QWidget *widget, qreal points)
 void loadPicture(QLabel *box, const QString &fileName)
 {
     QPixmap picture;
-    if (picture.load(QDir(platform::Settings::programFolder()).filePath(fileName)))
+    if (picture.load(QDir(settings::Settings::programFolder()).filePath(fileName)))
         box->setPixmap(picture.scaled(box->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 

@@ -54,7 +54,7 @@ PasswordPanelWindow::PasswordPanelWindow(std::unique_ptr<PasswordPanelLogic> log
     picture1_->setToolTip(panel::kPictureTip);
     picture1_->setScaledContents(true);
     QPixmap picture;
-    if (picture.load(QDir(platform::Settings::programFolder()).filePath(panel::kPictureFile)))
+    if (picture.load(QDir(settings::Settings::programFolder()).filePath(panel::kPictureFile)))
         picture1_->setPixmap(picture);
 
     command1_ = button(panel::kChangeButton, twipsRect(7680, 1920, 3855, 1575), QStringLiteral("Command1"), this);

@@ -57,8 +57,8 @@ protected:
     void SetUp() override
     {
         CalendarEditorTest::SetUp();
-        cc::platform::Settings::setValue(QStringLiteral("LinkTest/ModuleTimeoutMs"), 300);
-        cc::platform::Settings::setValue(QStringLiteral("LinkTest/InfoCenterTimeoutMs"), 300);
+        cc::settings::Settings::setValue(QStringLiteral("LinkTest/ModuleTimeoutMs"), 300);
+        cc::settings::Settings::setValue(QStringLiteral("LinkTest/InfoCenterTimeoutMs"), 300);
         addSetupRow();
         cc::db::computerSetup().ModuleOfInfoCenter = 1;  // as the start-up reads it
         workOn(kToday);
@@ -71,7 +71,7 @@ protected:
         window.reset();
         setAfterCalendarSave({});
         setCalenderSaved(CalenderSaved::Open);
-        cc::platform::Settings::remove(QStringLiteral("Ports"));
+        cc::settings::Settings::remove(QStringLiteral("Ports"));
         cc::startup::FillLinkPortTable();
         CalendarEditorTest::TearDown();
     }
@@ -188,7 +188,7 @@ TEST_F(CalenderWindowTest, PingRowsShowGoodWrongPasswordAndBad)
     LinkTestPeer silent(Answer::Silent);
     const std::pair<int, LinkTestPeer *> rowsTested[] = {{1, &good}, {5, &wrongPassword}, {11, &silent}};
     for (const auto &[module, peer] : rowsTested)
-        cc::platform::Settings::setValue(QStringLiteral("Ports/Ping%1").arg(module), peer->port());
+        cc::settings::Settings::setValue(QStringLiteral("Ports/Ping%1").arg(module), peer->port());
     open();
     for (const auto &[module, peer] : rowsTested) {
         typeInto(QStringLiteral("Text5_%1").arg(module), QStringLiteral("127.0.0.1"));
@@ -210,7 +210,7 @@ TEST_F(CalenderWindowTest, PingRowsShowGoodWrongPasswordAndBad)
 TEST_F(CalenderWindowTest, InfoCenterPingIsAConnectionToItsService)
 {
     LinkTestPeer infoCenter(Answer::Silent);
-    cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), infoCenter.port());
+    cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), infoCenter.port());
     cc::startup::FillLinkPortTable();
     open();
     typeInto(QStringLiteral("Text1"), QStringLiteral("127.0.0.1"));
@@ -221,7 +221,7 @@ TEST_F(CalenderWindowTest, InfoCenterPingIsAConnectionToItsService)
     EXPECT_EQ(result->text(), QLatin1String(text::kInfoCenterGood));
     EXPECT_TRUE(infoCenter.requests().isEmpty());
 
-    cc::platform::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());
+    cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());
     cc::startup::FillLinkPortTable();
     click(QStringLiteral("Command3"));
     EXPECT_TRUE(waitUntil([&] { return result->text() == QLatin1String(text::kInfoCenterBad); }));

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace cc::platform;
+using namespace cc::dataguard;
+using cc::settings::Settings;
 
 namespace {
 

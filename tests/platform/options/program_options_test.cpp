@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace cc::platform;
+using namespace cc::options;
+using cc::settings::Settings;
 
 namespace {
 

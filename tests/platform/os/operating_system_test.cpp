@@ -10,7 +10,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace cc::platform;
+using namespace cc::os;
+using namespace cc::registry;
 
 TEST(ComputerName, ComesFromTheRegistryValueWhenSetElseFromTheHost)
 {

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace cc::platform;
+using namespace cc::registry;
+using namespace cc::os;
 
 namespace {
 

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace cc::platform;
+using namespace cc::registry;
+using cc::settings::Settings;
 
 namespace {
 

@@ -34,7 +34,7 @@ class MainWindowTest : public ServerFolderFixture {
 protected:
     void TearDown() override
     {
-        cc::platform::setWindowsNT(true);
+        cc::os::setWindowsNT(true);
         ServerFolderFixture::TearDown();
     }
 
@@ -66,7 +66,7 @@ protected:
         painter.setPen(Qt::white);
         painter.drawText(picture.rect(), Qt::AlignCenter, name);
         painter.end();
-        picture.save(QDir(cc::platform::Settings::programFolder()).filePath(name), "PNG");
+        picture.save(QDir(cc::settings::Settings::programFolder()).filePath(name), "PNG");
     }
 
     int loginPanels = 0;
@@ -76,7 +76,7 @@ protected:
 QString regularValue()
 {
     QString value;
-    cc::platform::RegGetString(cc::platform::Hive::LocalMachine, QLatin1String(kRunKey), QLatin1String(kRegularValue),
+    cc::registry::RegGetString(cc::registry::Hive::LocalMachine, QLatin1String(kRunKey), QLatin1String(kRegularValue),
                                value);
     return value;
 }
@@ -193,7 +193,7 @@ TEST_F(MainWindowTest, StoredWidthBeyondTheLimitAndMaximisedState)
 
 TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 {
-    cc::platform::setWindowsNT(false);
+    cc::os::setWindowsNT(false);
     cc::db::setLoginPassword(QStringLiteral("right"));
     DuruzaDU window(callbacks());
     ModalDriver passwords("PasswordForm");
@@ -227,7 +227,7 @@ TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 TEST_F(MainWindowTest, AutoStartWindowShowsAndSavesTheChoice)
 {
     QString value = autoStartProgramPath();
-    cc::platform::RegSetValue(cc::platform::Hive::LocalMachine, QLatin1String(kRunKey), cc::platform::REG_SZ,
+    cc::registry::RegSetValue(cc::registry::Hive::LocalMachine, QLatin1String(kRunKey), cc::registry::REG_SZ,
                               QLatin1String(kRegularValue), value);
     AutoStartSettingWindow window;
     window.show();
