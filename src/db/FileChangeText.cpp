@@ -4,7 +4,7 @@
 
 #include <QFileInfo>
 
-namespace cc::net::userid {
+namespace cc::db {
 
 std::optional<QDateTime> fileChangeMoment(const QString &path)
 {
@@ -26,4 +26,4 @@ std::optional<QString> fileChangeText(const QString &path)
     return cc::text::regionalDate(*changed);
 }
 
-} // namespace cc::net::userid
+} // namespace cc::db

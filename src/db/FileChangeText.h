@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace cc::net::userid {
+namespace cc::db {
 
 // The moment of the file's last change, as the local clock time in whole seconds
 // (held without a zone, so that no conversion shifts it); nothing when there is no
@@ -19,4 +19,4 @@ std::optional<QDateTime> fileChangeMoment(const QString &path);
 // The same as text; nothing when there is no file at the path.
 std::optional<QString> fileChangeText(const QString &path);
 
-} // namespace cc::net::userid
+} // namespace cc::db

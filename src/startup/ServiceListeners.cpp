@@ -43,13 +43,13 @@ net::DispatchTablePtr tableOf(ServiceKind kind, const net::CommandHandler &close
 {
     switch (kind) {
     case ServiceKind::UserId: {
-        net::userid::UserIdServices services;
+        useridsvc::UserIdServices services;
         services.linkPassword = [] { return linkPassword(kOwnModule); };
         services.workingDate = workingDate;
-        return net::userid::buildUserIdTable(std::move(services));
+        return useridsvc::buildUserIdTable(std::move(services));
     }
     case ServiceKind::Transaction:
-        return net::buildTransactionTable(net::InstallationTransactionServices(workingDate));
+        return trnsvc::buildTransactionTable(trnsvc::InstallationTransactionServices(workingDate));
     case ServiceKind::ClientModule: {
         auto table = clientsvc::buildClientModuleTable();
         table->setHandler(clientsvc::kCloseAndRefreshAllDatabasesNow, closeAndRefresh);

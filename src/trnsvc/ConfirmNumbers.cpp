@@ -7,7 +7,10 @@
 #include <cmath>
 #include <exception>
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 QString ConfirmNumberTableName(QStringView dataSuffix)
 {
@@ -48,4 +51,4 @@ QString ConfirmNumberText(qint32 number)
     return QLatin1String("C/CC/") + (QLatin1String("0000000") + QString::number(number)).right(7);
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

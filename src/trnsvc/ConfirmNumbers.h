@@ -13,8 +13,10 @@
 #include <stdexcept>
 
 namespace cc::net {
-
 class Connection;
+} // namespace cc::net
+
+namespace cc::trnsvc {
 
 inline constexpr qint32 kLastConfirmNumber = 999999;
 
@@ -49,9 +51,9 @@ qint32 FollowingConfirmNumber(double last);
 // leaves it in the connection's confirmation number. When reading or writing fails it
 // throws ConfirmNumberError and the connection keeps its previous number, so a number
 // is never handed out without being stored.
-qint32 NextConfirmNumber(Connection &connection, ConfirmNumberStore &store, const QDate &workingDate);
+qint32 NextConfirmNumber(net::Connection &connection, ConfirmNumberStore &store, const QDate &workingDate);
 
 // "C/CC/" and the number as seven digits: 42 -> "C/CC/0000042".
 QString ConfirmNumberText(qint32 number);
 
-} // namespace cc::net
+} // namespace cc::trnsvc

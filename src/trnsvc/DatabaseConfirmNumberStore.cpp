@@ -4,7 +4,9 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+
 
 namespace {
 
@@ -55,4 +57,4 @@ void DatabaseConfirmNumberStore::writeLast(qint32 number, const QDate &workingDa
     rows->close();
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -12,7 +12,7 @@ namespace cc::engine {
 class Database;
 }
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 class DatabaseConfirmNumberStore : public ConfirmNumberStore {
 public:
@@ -29,4 +29,4 @@ private:
     bool m_created = false;
 };
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -3,7 +3,10 @@
 #include "platform/engine/Database.h"
 #include "schema/TableNames.h"
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -50,4 +53,4 @@ QCoro::Task<std::optional<QString>> DatabaseModuleTests::manPowerStamp(Connectio
     co_return stamp.isValid() ? stamp.toString() : QString();
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -6,22 +6,22 @@
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/ModuleTests.h"
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 // ServerMasterCustomer, ServerMasterInternalCustomer and ServerMasterManPower with the
 // data suffix, in the connection's current database.
 class DatabaseModuleTests : public ModuleTestData {
 public:
     DatabaseModuleTests(DatabaseOf currentDatabase, QString dataSuffix);
-    QCoro::Task<bool> customerExists(Connection &connection, QString code) override;
-    QCoro::Task<bool> internalCustomerExists(Connection &connection, QString code) override;
-    QCoro::Task<std::optional<QString>> manPowerStamp(Connection &connection, QString code) override;
+    QCoro::Task<bool> customerExists(net::Connection &connection, QString code) override;
+    QCoro::Task<bool> internalCustomerExists(net::Connection &connection, QString code) override;
+    QCoro::Task<std::optional<QString>> manPowerStamp(net::Connection &connection, QString code) override;
 
 private:
-    QCoro::Task<bool> exists(Connection &connection, QString table, QString code);
+    QCoro::Task<bool> exists(net::Connection &connection, QString table, QString code);
 
     DatabaseOf m_database;
     QString m_dataSuffix;
 };
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -5,7 +5,10 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 DatabasePosting::DatabasePosting(std::shared_ptr<cc::engine::Database> database, const QString &dataSuffix,
                                  const QString &command)
@@ -53,4 +56,4 @@ cc::engine::Database *PostingDatabase(Connection &connection)
     return posting ? &posting->database() : nullptr;
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

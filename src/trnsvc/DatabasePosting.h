@@ -18,13 +18,15 @@ class Database;
 } // namespace cc::engine
 
 namespace cc::net {
-
 class Connection;
+} // namespace cc::net
+
+namespace cc::trnsvc {
 
 // The database a connection works on (the connection slot's own open of the current
 // database, from the database access); the task ends with an error when it cannot be
 // opened. The open may wait for the operator's answer to a box.
-using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::engine::Database>>(Connection &)>;
+using DatabaseOf = std::function<QCoro::Task<std::shared_ptr<cc::engine::Database>>(net::Connection &)>;
 
 class DatabasePosting : public PostingTransaction {
 public:
@@ -49,6 +51,6 @@ OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString d
 
 // The database of the posting whose writes are being made on the connection. Nothing
 // outside a posting's writes.
-cc::engine::Database *PostingDatabase(Connection &connection);
+cc::engine::Database *PostingDatabase(net::Connection &connection);
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -6,7 +6,10 @@
 #include "trnsvc/DatabaseLookups.h"
 #include "trnsvc/DatabasePosting.h"
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -27,10 +30,10 @@ std::shared_ptr<TransactionServices> InstallationTransactionServices(std::functi
     services->openPosting = OpenDatabasePosting(currentDatabase, suffix);
     services->workingDate = std::move(workingDate);
     services->moduleTests = std::make_shared<DatabaseModuleTests>(currentDatabase, suffix);
-    services->workstations = std::make_shared<userid::RegisteredWorkstations>();
-    services->customerCodes = std::make_shared<userid::CurrentCustomerCodes>();
+    services->workstations = std::make_shared<trnsvc::RegisteredWorkstations>();
+    services->customerCodes = std::make_shared<trnsvc::CurrentCustomerCodes>();
     services->currentDatabaseFile = cc::db::databasePath(cc::db::DbFile::Current);
     return services;
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 // `workingDate` is the program's working date (today when empty).
 std::shared_ptr<TransactionServices> InstallationTransactionServices(std::function<QDate()> workingDate = {});
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -5,36 +5,39 @@
 
 #include <optional>
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
-using userid::WorkstationVerdict;
+using trnsvc::WorkstationVerdict;
 
 QCoro::Task<> testDateFile(QString path, ConnectionPtr connection, QString)
 {
-    const std::optional<QString> changed = userid::fileChangeText(path);
+    const std::optional<QString> changed = db::fileChangeText(path);
     if (!changed)
         co_return; // the table's later tests go on; none of them takes this text
     connection->currentText.clear(); // answered: nothing further is tested
     co_await SingleSend(connection, QLatin1String("@@FileDateTime@@") + *changed);
 }
 
-QCoro::Task<> linkTest(std::shared_ptr<userid::WorkstationRegistry> registry, ConnectionPtr connection, QString text)
+QCoro::Task<> linkTest(std::shared_ptr<trnsvc::WorkstationRegistry> registry, ConnectionPtr connection, QString text)
 {
-    const WorkstationVerdict verdict = userid::CheckWorkstationRequest(*registry, text);
-    co_await SingleSend(connection, userid::workstationAnswer(verdict));
+    const WorkstationVerdict verdict = trnsvc::CheckWorkstationRequest(*registry, text);
+    co_await SingleSend(connection, trnsvc::workstationAnswer(verdict));
 }
 
-QCoro::Task<> getAllRecords(std::shared_ptr<userid::WorkstationRegistry> registry,
-                            std::shared_ptr<userid::CustomerCodeSource> customers, ConnectionPtr connection,
+QCoro::Task<> getAllRecords(std::shared_ptr<trnsvc::WorkstationRegistry> registry,
+                            std::shared_ptr<trnsvc::CustomerCodeSource> customers, ConnectionPtr connection,
                             QString text)
 {
-    const WorkstationVerdict verdict = userid::CheckWorkstationRequest(*registry, text);
+    const WorkstationVerdict verdict = trnsvc::CheckWorkstationRequest(*registry, text);
     if (verdict == WorkstationVerdict::Passed)
-        co_await userid::SendAllCustomerRecordsTRN(connection, *customers);
+        co_await trnsvc::SendAllCustomerRecordsTRN(connection, *customers);
     else
-        co_await SingleSend(connection, userid::workstationAnswer(verdict));
+        co_await SingleSend(connection, trnsvc::workstationAnswer(verdict));
 }
 
 } // namespace
@@ -46,19 +49,19 @@ CommandHandler TestDateFileHandler(QString currentDatabaseFile)
     };
 }
 
-CommandHandler LinkTestHandler(std::shared_ptr<userid::WorkstationRegistry> registry)
+CommandHandler LinkTestHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry)
 {
     return [registry](ConnectionPtr connection, QString text) {
         return linkTest(registry, std::move(connection), std::move(text));
     };
 }
 
-CommandHandler GetAllRecordsHandler(std::shared_ptr<userid::WorkstationRegistry> registry,
-                                    std::shared_ptr<userid::CustomerCodeSource> customers)
+CommandHandler GetAllRecordsHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry,
+                                    std::shared_ptr<trnsvc::CustomerCodeSource> customers)
 {
     return [registry, customers](ConnectionPtr connection, QString text) {
         return getAllRecords(registry, customers, std::move(connection), std::move(text));
     };
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -19,12 +19,12 @@
 
 #include <memory>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 // The handlers. The file test continues the table's tests when the file is missing.
-CommandHandler TestDateFileHandler(QString currentDatabaseFile);
-CommandHandler LinkTestHandler(std::shared_ptr<userid::WorkstationRegistry> registry);
-CommandHandler GetAllRecordsHandler(std::shared_ptr<userid::WorkstationRegistry> registry,
-                                    std::shared_ptr<userid::CustomerCodeSource> customers);
+net::CommandHandler TestDateFileHandler(QString currentDatabaseFile);
+net::CommandHandler LinkTestHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry);
+net::CommandHandler GetAllRecordsHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry,
+                                    std::shared_ptr<trnsvc::CustomerCodeSource> customers);
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -6,7 +6,10 @@
 
 #include <QRegularExpression>
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -81,4 +84,4 @@ CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool inte
     };
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -15,7 +15,7 @@
 #include <memory>
 #include <optional>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 // The look-ups of the module tests in the connection's current database (the
 // customer, internal customer and man-power tables with the data suffix). Each task
@@ -24,19 +24,19 @@ namespace cc::net {
 class ModuleTestData {
 public:
     virtual ~ModuleTestData() = default;
-    virtual QCoro::Task<bool> customerExists(Connection &connection, QString code) = 0;
-    virtual QCoro::Task<bool> internalCustomerExists(Connection &connection, QString code) = 0;
+    virtual QCoro::Task<bool> customerExists(net::Connection &connection, QString code) = 0;
+    virtual QCoro::Task<bool> internalCustomerExists(net::Connection &connection, QString code) = 0;
     // The `Stamp` of the man-power record (a null QString for a null value); nothing
     // when there is no such record.
-    virtual QCoro::Task<std::optional<QString>> manPowerStamp(Connection &connection, QString code) = 0;
+    virtual QCoro::Task<std::optional<QString>> manPowerStamp(net::Connection &connection, QString code) = 0;
 };
 
 inline const QString kModuleExists = QStringLiteral("@@CCModule-Exists@@");
 
 // The answer to a module test's request (the text behind the command).
-QCoro::Task<QString> ModuleTestAnswer(ModuleTestData &data, Connection &connection, QString request, bool internal);
+QCoro::Task<QString> ModuleTestAnswer(ModuleTestData &data, net::Connection &connection, QString request, bool internal);
 
 // The handlers of "@@TestModule@@" and "@@TestModuleInternal@@".
-CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal);
+net::CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal);
 
-} // namespace cc::net
+} // namespace cc::trnsvc

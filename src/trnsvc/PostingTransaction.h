@@ -16,8 +16,10 @@
 #include <memory>
 
 namespace cc::net {
-
 class Connection;
+} // namespace cc::net
+
+namespace cc::trnsvc {
 
 class PostingTransaction {
 public:
@@ -35,14 +37,14 @@ public:
 // Opens the posting of a connection (on the connection's own database handle); the
 // task ends with an error when the database cannot be opened. The open may wait for
 // the operator (a box of the opener): the connection must outlive the task.
-using OpenPostingTransaction = std::function<QCoro::Task<std::unique_ptr<PostingTransaction>>(Connection &)>;
+using OpenPostingTransaction = std::function<QCoro::Task<std::unique_ptr<PostingTransaction>>(net::Connection &)>;
 
 // The writes of a posting, made inside its write step after the confirmation number is
 // drawn (in the connection's confirmationNumber); they never wait.
-using PostingWrites = std::function<void(Connection &)>;
+using PostingWrites = std::function<void(net::Connection &)>;
 
 // A posting's work: reads and waits first (the request is the cut text), then hands
 // back its writes. Throwing fails the posting before anything is written.
-using PostingWork = std::function<QCoro::Task<PostingWrites>(std::shared_ptr<Connection>, QString request)>;
+using PostingWork = std::function<QCoro::Task<PostingWrites>(std::shared_ptr<net::Connection>, QString request)>;
 
-} // namespace cc::net
+} // namespace cc::trnsvc

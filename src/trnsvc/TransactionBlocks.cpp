@@ -10,7 +10,10 @@
 #include <exception>
 #include <optional>
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -263,4 +266,4 @@ CommandHandler NumberRequest(QString command, QString kind, CommandHandler work)
     };
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

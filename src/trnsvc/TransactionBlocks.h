@@ -17,11 +17,11 @@
 
 #include <functional>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 // Cuts the request out of the command text, fills the keys the block hands to its work
 // in the connection's TransactionRecord, and returns the request.
-using CutRequest = std::function<QString(Connection &, const QString &text)>;
+using CutRequest = std::function<QString(net::Connection &, const QString &text)>;
 
 CutRequest RequestFrom(int position); // the text from this 1-based position on
 CutRequest WholeText();               // the command stays in the request
@@ -30,11 +30,11 @@ CutRequest WholeText();               // the command stays in the request
 QString RequestSlot(QStringView request, int from, int width = 20);
 
 // Cut, then the work, which delivers its own replies.
-CommandHandler HandOver(CutRequest cut, CommandHandler work);
+net::CommandHandler HandOver(CutRequest cut, net::CommandHandler work);
 // Cut, the work, then a fixed reply.
-CommandHandler HandOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how);
+net::CommandHandler HandOverThenReply(CutRequest cut, net::CommandHandler work, QString reply, net::ReplyDelivery how);
 // Cut, the work, then the result text the work left, by the standard reply loop.
-CommandHandler HandOverThenResult(CutRequest cut, CommandHandler work);
+net::CommandHandler HandOverThenResult(CutRequest cut, net::CommandHandler work);
 
 // A confirmed posting.
 struct PostingBlock {
@@ -42,7 +42,7 @@ struct PostingBlock {
     CutRequest cut;
     // The reply of a stored posting with its confirmation number.
     std::function<QString(const TransactionRecord &, qint32 number)> reply;
-    ReplyDelivery delivery;
+    net::ReplyDelivery delivery;
     QString followUpKind;          // empty: the posting has no follow-up
     bool keepSavedRequest = false; // the saved request outlives the reply
 };
@@ -55,11 +55,11 @@ std::function<QString(const TransactionRecord &, qint32)> MarkerAndNumber(QStrin
 // end the step; await the commit; the reply. With a follow-up kind the posting is in
 // progress until it is stored (or has failed) and its reply is kept for follow-ups.
 // Without a posting to open, or without a work, the command is not available.
-CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);
+net::CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);
 
 // A follow-up-capable request without a confirmation number whose work leaves its
 // complete reply in the connection's result text (the tax-number request); the reply
 // goes out by the standard reply loop. The command stays in the request.
-CommandHandler NumberRequest(QString command, QString kind, CommandHandler work);
+net::CommandHandler NumberRequest(QString command, QString kind, net::CommandHandler work);
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 class PostingTransaction;
 
@@ -32,4 +32,4 @@ struct TransactionRecord {
     PostingTransaction *posting = nullptr;
 };
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 struct TransactionServices {
     // Confirmed postings and call results: the transaction that holds the confirmation
@@ -30,8 +30,8 @@ struct TransactionServices {
 
     std::shared_ptr<ModuleTestData> moduleTests;
     // The link tests: the work-station registrations and the customer code list.
-    std::shared_ptr<userid::WorkstationRegistry> workstations;
-    std::shared_ptr<userid::CustomerCodeSource> customerCodes;
+    std::shared_ptr<trnsvc::WorkstationRegistry> workstations;
+    std::shared_ptr<trnsvc::CustomerCodeSource> customerCodes;
     // The current database file (<program folder>/SvrCC/SvrSumCC.<data suffix>).
     QString currentDatabaseFile;
 
@@ -39,7 +39,7 @@ struct TransactionServices {
     // connection and the request as the dispatcher cut it (also left in the
     // connection's current text); the keys the dispatcher cuts are in the connection's
     // TransactionRecord. What the dispatcher does around each work is in TransactionTable.h.
-    QHash<QString, CommandHandler> works;
+    QHash<QString, net::CommandHandler> works;
     // The works of the confirmed postings (and call results) by command text: each reads
     // and waits first and hands back its writes (PostingTransaction.h).
     QHash<QString, PostingWork> postingWorks;
@@ -49,4 +49,4 @@ struct TransactionServices {
 
 using TransactionServicesPtr = std::shared_ptr<const TransactionServices>;
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -13,7 +13,10 @@
 #include <cmath>
 #include <limits>
 
-namespace cc::net {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -482,4 +485,4 @@ bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &serv
     return found;
 }
 
-} // namespace cc::net
+} // namespace cc::trnsvc

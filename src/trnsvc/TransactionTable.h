@@ -33,7 +33,7 @@
 
 #include <functional>
 
-namespace cc::net {
+namespace cc::trnsvc {
 
 // Follow-up kinds of the transaction service (the main command of each).
 inline const QString kCallResultKind = QStringLiteral("@@SaveCallCycle@@");
@@ -45,7 +45,7 @@ inline const QString kPaymentKind = QStringLiteral("@@SendingARPayment@@");
 
 // The work a block wraps: a handler, or for a confirmed posting its posting work.
 struct TransactionWork {
-    CommandHandler handler;
+    net::CommandHandler handler;
     PostingWork posting;
 };
 
@@ -53,29 +53,29 @@ struct TransactionWork {
 struct TransactionTest {
     QString command;
     int position = 1;
-    Match match = Match::Start;
+    net::Match match = net::Match::Start;
     bool continues = false;
     QString workKey; // the work it wraps; empty for the dispatcher's own blocks
     // Makes the handler; empty when a service or the work it needs is missing.
-    std::function<CommandHandler(const TransactionServicesPtr &, const TransactionWork &work)> block;
+    std::function<net::CommandHandler(const TransactionServicesPtr &, const TransactionWork &work)> block;
 };
 
 // The tests in their order (one entry of the table each).
 const QList<TransactionTest> &TransactionTests();
 
 // The full table of the transaction service.
-std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr services = nullptr);
+std::shared_ptr<net::DispatchTable> buildTransactionTable(TransactionServicesPtr services = nullptr);
 
 // Gives the blocks of a work key their work, in a table built by buildTransactionTable;
 // false when no test takes that work. (table.setHandler(command, handler) would put a
 // handler in place of the whole block, the dispatcher's steps included, and for
 // "@@SaveInvoicing@@" in place of the invoicing pre-test as well.)
-bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
-                        CommandHandler work);
+bool setTransactionWork(net::DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+                        net::CommandHandler work);
 // The same for the work of a confirmed posting.
-bool setPostingWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+bool setPostingWork(net::DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
                     PostingWork work);
-bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
+bool setTransactionWork(net::DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
                         const TransactionWork &work);
 
-} // namespace cc::net
+} // namespace cc::trnsvc

@@ -15,7 +15,10 @@
 
 #include <exception>
 
-namespace cc::net::userid {
+namespace cc::trnsvc {
+
+using namespace cc::net;
+
 
 QCoro::Task<CustomerList> CurrentCustomerCodes::readCustomers(Connection &connection)
 {
@@ -25,7 +28,7 @@ QCoro::Task<CustomerList> CurrentCustomerCodes::readCustomers(Connection &connec
     const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::db::dataSuffix());
 
     CustomerList list;
-    list.lastUpdated = fileChangeMoment(db.name()).value_or(QDateTime());
+    list.lastUpdated = db::fileChangeMoment(db.name()).value_or(QDateTime());
     const auto rows = db.openRecordset(QLatin1String("select Code, Name from ") + table + QLatin1String(" order by Code"),
                                        cc::engine::RecordsetType::Snapshot);
     list.customers.reserve(rows->recordCount());
@@ -66,4 +69,4 @@ QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSo
     co_await SingleSend(connection, QLatin1String("@@OK@@") + cc::text::regionalDate(list.lastUpdated));
 }
 
-} // namespace cc::net::userid
+} // namespace cc::trnsvc

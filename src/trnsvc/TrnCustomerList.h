@@ -19,7 +19,7 @@
 
 #include <vector>
 
-namespace cc::net::userid {
+namespace cc::trnsvc {
 
 struct CustomerCode {
     QString code;
@@ -38,7 +38,7 @@ public:
     // Every customer with the table's last-updated moment. The task ends with an
     // error when the table cannot be read; opening it may wait for the operator's
     // answer to a box, so the connection must outlive the task.
-    virtual QCoro::Task<CustomerList> readCustomers(Connection &connection) = 0;
+    virtual QCoro::Task<CustomerList> readCustomers(net::Connection &connection) = 0;
 };
 
 // ServerMasterCustomer of the current database, opened into the connection's slot
@@ -47,13 +47,13 @@ public:
 // older than the table's).
 class CurrentCustomerCodes : public CustomerCodeSource {
 public:
-    QCoro::Task<CustomerList> readCustomers(Connection &connection) override;
+    QCoro::Task<CustomerList> readCustomers(net::Connection &connection) override;
 };
 
 // One customer's message.
 QString customerCodeMessage(const CustomerCode &customer);
 
 // `SendAllCustomerRecordsTRN`: reads the list from the source and sends it.
-QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSource &source);
+QCoro::Task<> SendAllCustomerRecordsTRN(net::ConnectionPtr connection, CustomerCodeSource &source);
 
-} // namespace cc::net::userid
+} // namespace cc::trnsvc

@@ -10,7 +10,9 @@
 
 #include <exception>
 
-namespace cc::net::userid {
+namespace cc::trnsvc {
+
+
 
 std::optional<QString> RegisteredWorkstations::passwordOf(const QString &identity)
 {
@@ -63,4 +65,4 @@ QString workstationAnswer(WorkstationVerdict verdict)
     return QStringLiteral("@@NoTCP@@");
 }
 
-} // namespace cc::net::userid
+} // namespace cc::trnsvc

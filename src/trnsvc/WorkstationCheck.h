@@ -14,7 +14,7 @@
 
 #include <optional>
 
-namespace cc::net::userid {
+namespace cc::trnsvc {
 
 enum class WorkstationVerdict {
     Passed = 0,         // registered, and the password matches
@@ -49,4 +49,4 @@ WorkstationVerdict CheckWorkstationRequest(WorkstationRegistry &registry, QStrin
 // The answer to a verdict: "@@OK@@", "@@NoTCP@@" or "@@WrongPassword@@".
 QString workstationAnswer(WorkstationVerdict verdict);
 
-} // namespace cc::net::userid
+} // namespace cc::trnsvc

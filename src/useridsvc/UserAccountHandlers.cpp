@@ -11,7 +11,10 @@
 
 #include <exception>
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -88,4 +91,4 @@ QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)
     co_await StandardReplyLoop(connection, kUserListEnd.toString());
 }
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

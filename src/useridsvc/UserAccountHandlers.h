@@ -23,13 +23,13 @@
 #include <QDate>
 #include <QString>
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
 
 // `request`: the text behind the command; the account gets `workingDate` as its last update.
-QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workingDate);
+QCoro::Task<> SaveUserID(net::ConnectionPtr connection, QString request, QDate workingDate);
 // `userId`: trimmed.
-QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId);
-QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId);
-QCoro::Task<> SendAllUserIDs(ConnectionPtr connection);
+QCoro::Task<> DeleteUserID(net::ConnectionPtr connection, QString userId);
+QCoro::Task<> FindUserID(net::ConnectionPtr connection, QString userId);
+QCoro::Task<> SendAllUserIDs(net::ConnectionPtr connection);
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

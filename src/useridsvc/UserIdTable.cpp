@@ -10,7 +10,10 @@
 
 #include <memory>
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
+
+using namespace cc::net;
+
 
 namespace {
 
@@ -56,7 +59,7 @@ QCoro::Task<> testLinkPassword(ServicesPtr services, ConnectionPtr connection, Q
 QCoro::Task<> testDatabaseFile(ConnectionPtr connection, QString)
 {
     const QString path = cc::db::databasePath(cc::db::DbFile::Current);
-    co_await SingleSend(connection, QLatin1String("@@FileDateTime@@") + fileChangeText(path).value_or(QStringLiteral(" ")));
+    co_await SingleSend(connection, QLatin1String("@@FileDateTime@@") + db::fileChangeText(path).value_or(QStringLiteral(" ")));
 }
 
 // A command of another subsystem: its request cut as `cut` says, then its work;
@@ -120,4 +123,4 @@ QString selectedItemCustomer(QStringView rest)
     return cc::text::readLengthKey(rest, 1).key;
 }
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

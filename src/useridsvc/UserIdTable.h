@@ -33,7 +33,7 @@
 
 #include <functional>
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
 
 inline constexpr QStringView kFindUserId = u"@@FindUserID@@";
 inline constexpr QStringView kDeleteUserId = u"@@DELETEUserID@@";
@@ -57,12 +57,12 @@ struct UserIdServices {
     // The works of the subsystems that own commands 6, 7 and 8, by command text. A
     // work is called with the connection and its request as the table cuts it (also
     // left in the connection's current text).
-    QHash<QString, CommandHandler> works;
+    QHash<QString, net::CommandHandler> works;
 
     QDate today() const { return workingDate ? workingDate() : QDate::currentDate(); }
 };
 
-DispatchTablePtr buildUserIdTable(UserIdServices services);
+net::DispatchTablePtr buildUserIdTable(UserIdServices services);
 
 // The request fields of "@@CCProfitMonitoring:@@", from the text behind the command.
 struct ProfitMonitorRequest {
@@ -77,4 +77,4 @@ ProfitMonitorRequest readProfitMonitorRequest(QStringView rest);
 // text ends first.
 QString selectedItemCustomer(QStringView rest);
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

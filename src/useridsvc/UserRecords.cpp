@@ -5,7 +5,8 @@
 #include "platform/text/Padding.h"
 #include "platform/text/Stamps.h"
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
+
 
 namespace {
 
@@ -94,4 +95,4 @@ QString userListRecord(const UserAccount &account)
     return record.text();
 }
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

@@ -18,7 +18,7 @@
 #include <QString>
 #include <QStringView>
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
 
 inline constexpr QStringView kUserFound = u"@@UserIDFound@@";
 inline constexpr QStringView kUserNotFound = u"@@UserIDNotFound@@";
@@ -57,4 +57,4 @@ QString percentageText(double value);
 QString foundUserReply(const UserAccount &account);
 QString userListRecord(const UserAccount &account);
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

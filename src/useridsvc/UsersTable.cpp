@@ -9,7 +9,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
+
 
 namespace {
 
@@ -134,4 +135,4 @@ std::vector<UserAccount> allUserAccounts(cc::engine::Database &db)
     return accounts;
 }
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

@@ -15,7 +15,7 @@ namespace cc::engine {
 class Database;
 }
 
-namespace cc::net::userid {
+namespace cc::useridsvc {
 
 // "CCUsersFile" and the installation's data suffix.
 QString usersTableName();
@@ -38,4 +38,4 @@ bool deleteUserAccount(cc::engine::Database &db, const QString &userId);
 // Every account in ascending order of UserID; empty when there is no table.
 std::vector<UserAccount> allUserAccounts(cc::engine::Database &db);
 
-} // namespace cc::net::userid
+} // namespace cc::useridsvc

@@ -8,7 +8,7 @@
 
 namespace cc::test {
 
-class MemoryConfirmNumberStore : public cc::net::ConfirmNumberStore {
+class MemoryConfirmNumberStore : public cc::trnsvc::ConfirmNumberStore {
 public:
     std::optional<double> stored;  // the row's ConfirmNumber; nothing: no row yet
     QDate storedDate;
@@ -19,7 +19,7 @@ public:
     {
         if (failNextRead) {
             failNextRead = false;
-            throw cc::net::ConfirmNumberError("ConfirmNumberTRN cannot be opened");
+            throw cc::trnsvc::ConfirmNumberError("ConfirmNumberTRN cannot be opened");
         }
         return stored;
     }

@@ -19,7 +19,7 @@
 
 namespace cc::test {
 
-class MemoryModuleTestData : public cc::net::ModuleTestData {
+class MemoryModuleTestData : public cc::trnsvc::ModuleTestData {
 public:
     QStringList customers;
     QStringList internalCustomers;
@@ -50,7 +50,7 @@ public:
 };
 
 // Names compare as the database compares text: without regard to case or trailing blanks.
-class MemoryWorkstations : public cc::net::userid::WorkstationRegistry {
+class MemoryWorkstations : public cc::trnsvc::WorkstationRegistry {
 public:
     QList<std::pair<QString, QString>> registrations; // name, password (first match counts)
 
@@ -64,14 +64,14 @@ public:
     }
 };
 
-class MemoryCustomerCodes : public cc::net::userid::CustomerCodeSource {
+class MemoryCustomerCodes : public cc::trnsvc::CustomerCodeSource {
 public:
-    cc::net::userid::CustomerList list;
+    cc::trnsvc::CustomerList list;
 
     // A copy: co_return of the member would move it out.
-    QCoro::Task<cc::net::userid::CustomerList> readCustomers(cc::net::Connection &) override
+    QCoro::Task<cc::trnsvc::CustomerList> readCustomers(cc::net::Connection &) override
     {
-        co_return cc::net::userid::CustomerList(list);
+        co_return cc::trnsvc::CustomerList(list);
     }
 };
 
@@ -85,7 +85,7 @@ struct MemoryPostingStore {
 };
 
 // A posting transaction: a copy of the counter and the rows written, stored on commit.
-class MemoryPosting : public cc::net::PostingTransaction {
+class MemoryPosting : public cc::trnsvc::PostingTransaction {
 public:
     explicit MemoryPosting(MemoryPostingStore &store) : m_store(store), m_counter(store.counter)
     {
@@ -95,7 +95,7 @@ public:
     }
 
     void begin() override {}
-    cc::net::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
+    cc::trnsvc::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
     cc::engine::CommitTicket commit() override
     {
         if (m_store.failNextCommit) {
@@ -116,7 +116,7 @@ private:
     MemoryConfirmNumberStore m_counter;
 };
 
-inline QCoro::Task<std::unique_ptr<cc::net::PostingTransaction>> openMemoryPostingOn(
+inline QCoro::Task<std::unique_ptr<cc::trnsvc::PostingTransaction>> openMemoryPostingOn(
     std::shared_ptr<MemoryPostingStore> store)
 {
     if (store->failNextOpen) {
@@ -126,7 +126,7 @@ inline QCoro::Task<std::unique_ptr<cc::net::PostingTransaction>> openMemoryPosti
     co_return std::make_unique<MemoryPosting>(*store);
 }
 
-inline cc::net::OpenPostingTransaction openMemoryPosting(std::shared_ptr<MemoryPostingStore> store)
+inline cc::trnsvc::OpenPostingTransaction openMemoryPosting(std::shared_ptr<MemoryPostingStore> store)
 {
     return [store](cc::net::Connection &) { return openMemoryPostingOn(store); };
 }

@@ -34,7 +34,7 @@ inline cc::net::CommandHandler work(std::function<void(cc::net::Connection &, co
     };
 }
 
-inline QCoro::Task<cc::net::PostingWrites>
+inline QCoro::Task<cc::trnsvc::PostingWrites>
 preparePosting(std::function<void(cc::net::Connection &, const QString &)> body, std::chrono::milliseconds delay,
                QString request)
 {
@@ -45,7 +45,7 @@ preparePosting(std::function<void(cc::net::Connection &, const QString &)> body,
 
 // A posting work made of a plain function: it waits the delay first (the time its
 // reads and look-ups take), then the function makes its writes.
-inline cc::net::PostingWork postingWork(std::function<void(cc::net::Connection &, const QString &)> body,
+inline cc::trnsvc::PostingWork postingWork(std::function<void(cc::net::Connection &, const QString &)> body,
                                         std::chrono::milliseconds delay = std::chrono::milliseconds(0))
 {
     return [body, delay](cc::net::ConnectionPtr, QString request) {
@@ -56,13 +56,13 @@ inline cc::net::PostingWork postingWork(std::function<void(cc::net::Connection &
 // The posting transaction a work runs in.
 inline MemoryPosting &postingOf(cc::net::Connection &connection)
 {
-    return dynamic_cast<MemoryPosting &>(*connection.state<cc::net::TransactionRecord>().posting);
+    return dynamic_cast<MemoryPosting &>(*connection.state<cc::trnsvc::TransactionRecord>().posting);
 }
 
 struct TransactionRig {
     std::shared_ptr<MemoryModuleTestData> modules = std::make_shared<MemoryModuleTestData>();
     std::shared_ptr<MemoryPostingStore> store = std::make_shared<MemoryPostingStore>();
-    std::shared_ptr<cc::net::TransactionServices> services = std::make_shared<cc::net::TransactionServices>();
+    std::shared_ptr<cc::trnsvc::TransactionServices> services = std::make_shared<cc::trnsvc::TransactionServices>();
     std::unique_ptr<TestServer> server;
 
     TransactionRig()
@@ -75,7 +75,7 @@ struct TransactionRig {
     void start(std::chrono::milliseconds giveUpAfter = std::chrono::milliseconds(60000))
     {
         TestServer::Options options;
-        options.table = cc::net::buildTransactionTable(services);
+        options.table = cc::trnsvc::buildTransactionTable(services);
         options.giveUpAfter = giveUpAfter;
         server = std::make_unique<TestServer>(options);
     }

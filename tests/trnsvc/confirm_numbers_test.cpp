@@ -7,6 +7,7 @@
 #include <set>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 using cc::test::MemoryConfirmNumberStore;
 
 namespace {

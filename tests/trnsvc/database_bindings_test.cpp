@@ -13,6 +13,7 @@
 #include <QCoro/QCoroTask>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 using cc::engine::Database;
 
 namespace {

@@ -13,7 +13,7 @@
 
 using namespace cc::db;
 using cc::net::Connection;
-using cc::net::DatabaseConfirmNumberStore;
+using cc::trnsvc::DatabaseConfirmNumberStore;
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         cc::engine::Database &db = *slotDatabases(conn).TrnDatabase;
         cc::engine::WriteStep step(QStringLiteral("draw"));
         DatabaseConfirmNumberStore store(db, dataSuffix());
-        const qint32 number = cc::net::NextConfirmNumber(conn, store, kWorkingDay);
+        const qint32 number = cc::trnsvc::NextConfirmNumber(conn, store, kWorkingDay);
         if (commit)
             step.end();
         else
@@ -45,7 +45,7 @@ protected:
         return number;
     }
 
-    static QString table() { return cc::net::ConfirmNumberTableName(dataSuffix()); }
+    static QString table() { return cc::trnsvc::ConfirmNumberTableName(dataSuffix()); }
 };
 
 } // namespace
@@ -91,6 +91,6 @@ TEST_F(DatabaseConfirmNumberStoreTest, ACounterThatCannotBeReadHandsOutNothing)
     cc::engine::Database &db = *slotDatabases(*conn).TrnDatabase;
     db.execute(QStringLiteral("DROP TABLE ") + table());
     db.execute(QStringLiteral("CREATE TABLE ") + table() + QStringLiteral(" (Other Text(5))"));
-    EXPECT_THROW(draw(*conn), cc::net::ConfirmNumberError);
+    EXPECT_THROW(draw(*conn), cc::trnsvc::ConfirmNumberError);
     EXPECT_EQ(conn->confirmationNumber, 1);
 }

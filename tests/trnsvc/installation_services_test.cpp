@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 using namespace std::chrono_literals;
 
 namespace {

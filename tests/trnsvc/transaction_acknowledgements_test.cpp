@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 
 TEST(TransactionAcknowledgements, EachMovesItsOwnFlag)
 {

@@ -21,10 +21,10 @@
 #include <utility>
 
 using namespace cc::db;
-using namespace cc::net::userid;
+using namespace cc::trnsvc;
 using cc::test::TestClient;
 using cc::test::TestServer;
-using cc::net::userid::test::ask;
+using cc::useridsvc::test::ask;
 using cc::text::padRight;
 
 namespace {
@@ -81,7 +81,7 @@ protected:
     {
         TestServer::Options options;
         options.family = cc::net::Family::Transaction;
-        options.table = cc::net::buildTransactionTable(cc::net::InstallationTransactionServices());
+        options.table = cc::trnsvc::buildTransactionTable(cc::trnsvc::InstallationTransactionServices());
         server_ = std::make_unique<TestServer>(options);
     }
 

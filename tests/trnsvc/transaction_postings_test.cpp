@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 using namespace std::chrono_literals;
 using cc::test::TestClient;
 using cc::test::TransactionRig;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::net;
+using namespace cc::trnsvc;
 using cc::test::DispatchRow;
 using cc::test::DispatchSpy;
 using cc::test::TestClient;

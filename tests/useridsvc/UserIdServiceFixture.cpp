@@ -2,7 +2,7 @@
 
 #include "platform/text/Padding.h"
 
-namespace cc::net::userid::test {
+namespace cc::useridsvc::test {
 
 using cc::text::padRight;
 
@@ -34,4 +34,4 @@ std::vector<QString> listUsers(TestClient &client)
     }
 }
 
-} // namespace cc::net::userid::test
+} // namespace cc::useridsvc::test

@@ -16,7 +16,9 @@
 #include <memory>
 #include <vector>
 
-namespace cc::net::userid::test {
+namespace cc::useridsvc::test {
+
+using namespace cc::net;
 
 using cc::test::TestClient;
 using cc::test::TestServer;
@@ -72,4 +74,4 @@ QString ask(TestClient &client, const QString &text);
 // as the last element (missing when the list did not end).
 std::vector<QString> listUsers(TestClient &client);
 
-} // namespace cc::net::userid::test
+} // namespace cc::useridsvc::test

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace cc::net::userid;
+using namespace cc::useridsvc;
 
 TEST(UserIdRequests, SelectedItemCustomerFollowsItsTwoDigitLength)
 {

@@ -8,7 +8,7 @@
 
 #include <QFileInfo>
 
-using namespace cc::net::userid::test;
+using namespace cc::useridsvc::test;
 using cc::text::padRight;
 
 namespace {

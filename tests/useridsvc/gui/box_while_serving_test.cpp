@@ -56,11 +56,11 @@ protected:
     void SetUp() override
     {
         DbFilesTest::SetUp();
-        net::userid::UserIdServices services;
+        useridsvc::UserIdServices services;
         services.linkPassword = [] { return kLinkPassword; };
         services.workingDate = [] { return QDate(2031, 3, 5); };
         service = std::make_unique<net::Service>(net::Family::UserId, codec(), kLinkPassword);
-        service->setDispatchTable(net::userid::buildUserIdTable(std::move(services)));
+        service->setDispatchTable(useridsvc::buildUserIdTable(std::move(services)));
         ASSERT_TRUE(service->listen(0, QHostAddress::LocalHost));
         // A box run in an event loop of its own would keep the test from going
         // on: it is closed after a while, and the test fails instead of hanging.
@@ -138,12 +138,12 @@ TEST_F(BoxWhileServing, AnotherClientIsServedWhileARequestsOpenFailureBoxWaits)
     setLoginPassword(kOtherLogin);
     box->button(QMessageBox::Retry)->click();
     const LinkReply added = cc::test::awaitTask(adding.nextReply(5s));
-    EXPECT_EQ(added.text, net::userid::kUserAdded.toString());
+    EXPECT_EQ(added.text, useridsvc::kUserAdded.toString());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
     SlotDatabases reader;
     cc::test::awaitTask(OpenFileCustomerOnline(reader));
-    EXPECT_TRUE(net::userid::findUserAccount(*reader.DepoDatabase, QStringLiteral("CLERK1")).has_value());
+    EXPECT_TRUE(useridsvc::findUserAccount(*reader.DepoDatabase, QStringLiteral("CLERK1")).has_value());
 }
 
 TEST_F(BoxWhileServing, CancelOnTheBoxEndsTheWaitingRequestWithItsFailureReply)
