@@ -16,8 +16,7 @@
 
 #include "schema/UpgradeSequenceRunner.h"
 
-#include "startup/AutoStartSetting.h"
-#include "startup/StartValues.h"
+#include "platform/os/OperatingSystem.h"
 
 #include "platform/os/SystemCalls.h"
 #include "platform/registry/Registry.h"
@@ -98,7 +97,7 @@ db::DatabasePtr openHistoryDatabase(const QString &year)
 // closing status read and saved with the working date.
 QCoro::Task<> recordClosingState()
 {
-    startup::startValues().InfoCenterLoginPending = false;
+    calendarState().InfoCenterLoginPending = false;
     const QDate workingDate = calendarState().workingDate;
     if (workingDate.isValid())
         os::SetSystemDate(workingDate);
@@ -122,7 +121,7 @@ void logUpgradeFailures(const schema::UpgradeReport &report)
 
 void writeProgramLocation()
 {
-    QString location = startup::autoStartProgramPath();
+    QString location = os::programPath();
     registry::RegSetValue(registry::Hive::LocalMachine, QLatin1String(kLocationRegistryKey), registry::REG_SZ,
                           QLatin1String(kLocationRegistryValue), location);
 }

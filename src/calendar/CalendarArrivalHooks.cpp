@@ -32,9 +32,9 @@ Hooks &hooks()
 }
 
 // The inventory module as link 1 of the module map names it now.
-schema::InventoryLink inventoryLink()
+InventoryLink inventoryLink()
 {
-    schema::InventoryLink link;
+    InventoryLink link;
     if (const ModuleLink *entry = calendarState().links.entry(kInventoryModule)) {
         link.host = entry->address;
         link.password = entry->password;
@@ -91,7 +91,7 @@ schema::PrincipalCodeLookUp arrivalPrincipalCodeLookUp()
 {
     if (hooks().principalCode)
         return hooks().principalCode;
-    return [](QString itemCode) { return schema::FindProductPrincipalCode(inventoryLink(), std::move(itemCode)); };
+    return [](QString itemCode) { return FindProductPrincipalCode(inventoryLink(), std::move(itemCode)); };
 }
 
 void clearCalendarArrivalHooks()

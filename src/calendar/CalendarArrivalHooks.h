@@ -19,7 +19,7 @@
 //   RecountRemainingCredit
 #pragma once
 
-#include "schema/PrincipalCodeLookUp.h"
+#include "calendar/PrincipalCodeLookUp.h"
 #include "schema/UpgradeRunner.h"
 
 #include <QCoro/QCoroTask>

@@ -24,6 +24,9 @@ struct CalendarState {
     SetupMirrors setup;       // the main row of ComputerSetup in MainZOTA
     LinkTables links;         // the module map in memory
     ClosingStatus closing;    // the values of the last closing-status read or save
+    // The log-in to the info-center is still to be made: set at the start and by
+    // Refresh, cleared once a calendar came back or the main window gave up.
+    bool InfoCenterLoginPending = true;
 };
 
 CalendarState &calendarState();

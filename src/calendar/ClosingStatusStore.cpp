@@ -3,7 +3,7 @@
 #include "calendar/CalendarColumns.h"
 #include "calendar/CalendarCopies.h"
 #include "calendar/CalendarState.h"
-#include "calendar/CalendarTableCreation.h"
+#include "schema/TableCreation.h"
 #include "calendar/CalendarTables.h"
 
 #include "db/DatabaseFiles.h"
@@ -51,7 +51,7 @@ QCoro::Task<engine::Database *> openMainZota()
 
 void CreateClosingStatusTable(engine::Database &db)
 {
-    createCalendarTable(db, closingStatusLayout(), statusTable());
+    schema::createTable(db, schema::closingStatusLayout(), statusTable());
 }
 
 std::optional<ClosingStatusRow> readClosingStatusRow(engine::Database &db)

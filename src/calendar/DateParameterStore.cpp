@@ -1,7 +1,7 @@
 #include "calendar/DateParameterStore.h"
 
 #include "calendar/CalendarColumns.h"
-#include "calendar/CalendarTableCreation.h"
+#include "schema/TableCreation.h"
 #include "calendar/CalendarTables.h"
 
 #include "db/Openers.h"
@@ -15,7 +15,7 @@ namespace cc::calendar {
 
 namespace {
 
-const QString kTable = QLatin1String(kCurrentDateParameterTable);
+const QString kTable = QLatin1String(schema::kCurrentDateParameterTable);
 
 void writeRow(engine::Recordset &set, const DateParameterRow &p)
 {
@@ -35,7 +35,7 @@ QCoro::Task<db::RecordsetPtr> OpenDateParameter()
     co_await db::OpenFileInventory();
     engine::Database &db = *db::programDatabases().GlobalCurrentDatabase;
     if (!db.tableExists(kTable))
-        createCalendarTable(db, currentDateParameterLayout(), kTable);
+        schema::createTable(db, schema::currentDateParameterLayout(), kTable);
     co_return db.openRecordset(kTable, engine::RecordsetType::Table);
 }
 

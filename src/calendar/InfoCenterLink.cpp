@@ -13,8 +13,7 @@
 #include "net/Frame.h"
 #include "net/Service.h"
 
-#include "startup/LinkPorts.h"
-#include "startup/StartValues.h"
+#include "calendar/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -63,7 +62,7 @@ LinkTarget linkTarget(const InfoCenterLinkSettings &settings)
     target.address = setup.MasterCalenderTCPIP.trimmed();
     target.password = setup.RemoteTCPIPPassword;
     target.module = setup.ModuleOfInfoCenter;
-    target.port = settings.port ? settings.port : startup::linkPort(target.module);
+    target.port = settings.port ? settings.port : calendar::linkPort(target.module);
     return target;
 }
 
@@ -222,7 +221,7 @@ void finish(const LinkResult &result)
     InfoCenterLinkStatus &linkStatus = status();
     linkStatus.linkState = result.outcome == LinkOutcome::CalendarArrived ? kLinkCalendarReceived : kLinkFailed;
     linkStatus.infoCenterRefused = result.outcome == LinkOutcome::Refused;
-    startup::startValues().InfoCenterLoginPending = false;
+    calendarState().InfoCenterLoginPending = false;
     if (linkStatus.linkState == kLinkFailed)
         calendarState().values.position.localPeriodWeek = 0;
 }

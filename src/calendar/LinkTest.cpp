@@ -6,7 +6,7 @@
 #include "db/DatabaseFiles.h"
 #include "net/ClientLink.h"
 #include "net/Frame.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
@@ -55,9 +55,9 @@ quint16 linkTestPort(int module)
 
 quint16 infoCenterServicePort(int module)
 {
-    if (startup::linkPort(module) == 0)
-        startup::FillLinkPortTable();
-    return startup::linkPort(module);
+    if (calendar::linkPort(module) == 0)
+        calendar::FillLinkPortTable();
+    return calendar::linkPort(module);
 }
 
 milliseconds moduleLinkTimeout()

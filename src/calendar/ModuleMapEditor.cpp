@@ -18,7 +18,7 @@ namespace cc::calendar {
 
 namespace {
 
-const QString kRegistrationTable = QLatin1String(kComputerRegistrationTable);
+const QString kRegistrationTable = QLatin1String(schema::kComputerRegistrationTable);
 
 QCoro::Task<> inform(const char *text)
 {

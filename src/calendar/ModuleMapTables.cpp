@@ -1,7 +1,7 @@
 #include "calendar/ModuleMapTables.h"
 
 #include "calendar/CalendarState.h"
-#include "calendar/CalendarTableCreation.h"
+#include "schema/TableCreation.h"
 #include "calendar/CalendarTables.h"
 
 #include "db/DatabaseFiles.h"
@@ -23,7 +23,7 @@ QString mapTable()
     return connectionMapTableName(db::dataSuffix());
 }
 
-const QString kRegistrationTable = QLatin1String(kComputerRegistrationTable);
+const QString kRegistrationTable = QLatin1String(schema::kComputerRegistrationTable);
 
 QString trimmedValue(const engine::Recordset &row, const char *column)
 {
@@ -87,17 +87,17 @@ void CreateConnectionMapTable(engine::Database &db)
 
 void CreateConnectionMapWithoutRows(engine::Database &db)
 {
-    createCalendarTable(db, connectionMapLayout(), mapTable());
+    schema::createTable(db, schema::connectionMapLayout(), mapTable());
 }
 
 void CreateComputerRegistrationTable(engine::Database &db)
 {
-    createCalendarTable(db, computerRegistrationLayout(), kRegistrationTable);
+    schema::createTable(db, schema::computerRegistrationLayout(), kRegistrationTable);
 }
 
 void CreateWorkStationRegistrationTable(engine::Database &db)
 {
-    createCalendarTable(db, workStationRegistrationLayout(), kRegistrationTable);
+    schema::createTable(db, schema::workStationRegistrationLayout(), kRegistrationTable);
 }
 
 bool storeModuleMapItem(engine::Database &db, int moduleNumber, QStringView address, QStringView password)

@@ -1,7 +1,7 @@
 #include "calendar/YearTables.h"
 
 #include "calendar/CalendarColumns.h"
-#include "calendar/CalendarTableCreation.h"
+#include "schema/TableCreation.h"
 #include "calendar/CalendarTables.h"
 
 #include "platform/engine/Database.h"
@@ -53,7 +53,7 @@ YearCalendars readYearCalendars(engine::Database &db)
 
 void CreateYearTable(engine::Database &db, const QString &name)
 {
-    createCalendarTable(db, yearTableLayout(), name);
+    schema::createTable(db, schema::yearTableLayout(), name);
 }
 
 void EnsureYearTable(engine::Database &db, int year)

@@ -1,14 +1,8 @@
 #include "db/DatabaseHandles.h"
 
-#include "net/Connection.h"
 #include "platform/engine/Database.h"
 
 namespace cc::db {
-
-SlotDatabases &slotDatabases(cc::net::Connection &connection)
-{
-    return connection.slotState<SlotDatabases>();
-}
 
 ProgramDatabases &programDatabases()
 {

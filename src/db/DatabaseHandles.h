@@ -3,7 +3,8 @@
 // Per connection slot: SlotDatabases, kept with the slot (a new connection in
 // the slot finds the handles of the one before, as the system expects), so two
 // slots always hold handles of their own, also to the same file. A handler
-// reaches it with slotDatabases(*connection).
+// reaches it with slotDatabases(*connection), or opens the one it needs with
+// slotDatabase() (SlotDatabase.h).
 //
 // Program-wide, in workspace 0: ProgramDatabases. Every creation of a missing
 // file and every exclusive operation may close what workspace 0 holds, so a
@@ -18,10 +19,6 @@
 namespace cc::engine {
 class Database;
 class Recordset;
-}
-
-namespace cc::net {
-class Connection;
 }
 
 namespace cc::db {
@@ -52,8 +49,14 @@ struct SlotDatabases {
     QString WorkTableName;
 };
 
-// The handles of the connection's slot.
-SlotDatabases &slotDatabases(cc::net::Connection &connection);
+// The handles of a connection's slot: the state the connection keeps for its
+// slot (net::Connection::slotState), so that this layer needs to know no more
+// of a connection than that.
+template <class SlotHolder>
+SlotDatabases &slotDatabases(SlotHolder &connection)
+{
+    return connection.template slotState<SlotDatabases>();
+}
 
 struct ProgramDatabases {
     DatabasePtr SetupDatabase;             // a set-up file (MainZOTA or MainLocalZOTA)

@@ -3,7 +3,6 @@
 // repair makes: later ones belong to upgrades that add their columns first).
 #include "db/IndexRepair.h"
 
-#include "calendar/CalendarTables.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
@@ -35,7 +34,7 @@ const QString kCalendarMarker = QStringLiteral("InternationalWeek");
 
 RepairEntry calendarEntry()
 {
-    return {{QStringLiteral("Year")}, {}, false, kCalendarMarker, leading(calendar::yearTableLayout())};
+    return {{QStringLiteral("Year")}, {}, false, kCalendarMarker, leading(yearTableLayout())};
 }
 
 // The tables below belong to subsystems whose layouts are not declared in the
@@ -85,7 +84,7 @@ QList<RepairEntry> mainCatalogue()
 {
     return {
         calendarEntry(),
-        entry({QStringLiteral("ComputerRegistration")}, calendar::computerRegistrationLayout()),
+        entry({QStringLiteral("ComputerRegistration")}, computerRegistrationLayout()),
     };
 }
 

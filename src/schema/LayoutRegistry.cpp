@@ -1,9 +1,9 @@
-// The list of every declared table layout.
+// The lists of the declared table layouts.
 #include "schema/Layouts.h"
 
 namespace cc::schema {
 
-const std::vector<const TableLayout *> &allLayouts()
+const std::vector<const TableLayout *> &dataLayouts()
 {
     static const std::vector<const TableLayout *> all = [] {
         std::vector<const TableLayout *> l{&subRouteSequenceLayout()};
@@ -21,6 +21,21 @@ const std::vector<const TableLayout *> &allLayouts()
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout()});
+        return l;
+    }();
+    return all;
+}
+
+const std::vector<const TableLayout *> &programLayouts()
+{
+    return calendarLayouts();
+}
+
+const std::vector<const TableLayout *> &allLayouts()
+{
+    static const std::vector<const TableLayout *> all = [] {
+        std::vector<const TableLayout *> l = dataLayouts();
+        l.insert(l.end(), programLayouts().begin(), programLayouts().end());
         return l;
     }();
     return all;

@@ -77,9 +77,40 @@ const TableLayout &customerMonthlyCardLayout();    // RecordCard + yyyy + pp + s
 const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfitability + suffix
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
 
+// --- The calendar: set-up database, and its date parameter -------------------
+
+// "Year" + yyyy, no data suffix: 52 weeks (53 when the editor added one).
+const TableLayout &yearTableLayout();
+// "tmpYear" + yyyy: the work copy the calendar window edits, same columns.
+const TableLayout &yearWorkCopyLayout();
+// "ConnectionMap" + suffix: twelve rows, module 0 to 11 in LinkNumber order.
+const TableLayout &connectionMapLayout();
+// "ComputerRegistration", no suffix, as the info-center link creates it (with
+// the unused ModuleOfInfoCenter column) ...
+const TableLayout &computerRegistrationLayout();
+// ... and as the calendar window creates it (two columns). Both serve alike.
+const TableLayout &workStationRegistrationLayout();
+// "LastDateClosingStatus" + suffix: one row.
+const TableLayout &closingStatusLayout();
+// "CurrentDateParameter" in the current database, no suffix: one row.
+const TableLayout &currentDateParameterLayout();
+// Every calendar layout above, each once.
+const std::vector<const TableLayout *> &calendarLayouts();
+
+inline constexpr const char *kComputerRegistrationTable = "ComputerRegistration";
+inline constexpr const char *kCurrentDateParameterTable = "CurrentDateParameter";
+
 // --- Registry -----------------------------------------------------------------
 
-// Every layout above, each table once.
+// The tables of the installation's data above (master data, pending orders,
+// customers, user accounts, outlet positions, the history files), each once:
+// the tables the creators make and a stored name may name (TableNames.h). Each
+// has its Ndex index first.
+const std::vector<const TableLayout *> &dataLayouts();
+// The program's own tables: the calendar's above, whose stored shapes keep the
+// names and indexes the installations have.
+const std::vector<const TableLayout *> &programLayouts();
+// Every layout above, each table once: the data tables, then the program's.
 const std::vector<const TableLayout *> &allLayouts();
 
 } // namespace cc::schema

@@ -179,7 +179,7 @@ const TableLayout *knownTable(const QString &storedName, const QString &dataSuff
     // Names with fixed parts first, so that a per-node base that happens to be a
     // prefix of another table's name cannot claim it.
     for (int pass = 0; pass < 2; ++pass) {
-        for (const TableLayout *layout : allLayouts()) {
+        for (const TableLayout *layout : dataLayouts()) {
             if ((layout->nameForm == NameForm::NodeCode) != (pass == 1))
                 continue;
             NameParts found;

@@ -14,7 +14,7 @@
 // critical box and ends the program without its closing steps.
 #pragma once
 
-#include "schema/PrincipalCodeLookUp.h"
+#include "schema/PrincipalCode.h"
 #include "schema/UpgradeRunner.h"
 #include "schema/Upgrades.h"
 

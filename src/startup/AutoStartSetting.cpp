@@ -5,8 +5,6 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QCoreApplication>
-#include <QFileInfo>
 
 namespace cc::startup {
 
@@ -30,14 +28,6 @@ void writeValue(const char *key, const char *name, const QString &text)
 
 } // namespace
 
-QString autoStartProgramPath()
-{
-    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    if (name.isEmpty())
-        name = QStringLiteral("ccserver");
-    return settings::Settings::programFolder() + QLatin1Char('/') + name + QStringLiteral(".Exe");
-}
-
 bool autoStartMenuEnabled()
 {
     return !os::IsWindowsNT();
@@ -59,7 +49,7 @@ QCoro::Task<bool> AutoStartSetting::save(StartPriority choice)
                                                       ui::Icon::Question, ui::Buttons::OKCancel);
     if (answer != ui::Answer::OK)
         co_return false;
-    const QString path = autoStartProgramPath();
+    const QString path = os::programPath();
     const bool ownHighest = shownHighest_ == path;
     switch (choice) {
     case StartPriority::Highest:

@@ -16,10 +16,6 @@ inline constexpr auto kRegularValue = "ZUKCC";
 
 enum class StartPriority { Highest = 0, Regular = 1, None = 2 };
 
-// The program path the values hold: the program folder, the program's file
-// name without extension and ".Exe".
-QString autoStartProgramPath();
-
 // False on the NT family.
 bool autoStartMenuEnabled();
 

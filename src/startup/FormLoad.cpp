@@ -98,7 +98,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
 
-    if (startValues().InfoCenterLoginPending) {          // 13
+    if (calendar::calendarState().InfoCenterLoginPending) {          // 13
         co_await connectToInfoCenter();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -238,7 +238,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
     if (saved == kCalendarSaved) {
         // The save's Refresh: the load again from its start, with a log-in, so
         // that the new calendar comes back from the info-center.
-        startValues().InfoCenterLoginPending = true;
+        calendar::calendarState().InfoCenterLoginPending = true;
         co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
     }
     co_return Run{};

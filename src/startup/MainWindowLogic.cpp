@@ -64,7 +64,7 @@ QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
     const calendar::LinkResult result = co_await m_link();
     if (alive.expired())
         co_return result.outcome;
-    startValues().InfoCenterLoginPending = false;
+    calendar::calendarState().InfoCenterLoginPending = false;
     switch (result.outcome) {
     case calendar::LinkOutcome::CalendarArrived:
         m_linkState = kLinkCalendarArrived;
@@ -99,7 +99,7 @@ QCoro::Task<> MainWindowLogic::refresh()
     }
     if (m_loading || m_closing)
         co_return;  // the load or the close-all under way opens the services when it can
-    startValues().InfoCenterLoginPending = true;
+    calendar::calendarState().InfoCenterLoginPending = true;
     co_await formLoad();
 }
 

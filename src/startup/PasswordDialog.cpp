@@ -3,7 +3,7 @@
 #include "db/ComputerSetup.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
-#include "startup/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 
 namespace cc::startup {
 
@@ -70,7 +70,7 @@ void PasswordFormLogic::unload()
 PasswordFormLogic::KeyPress PasswordFormLogic::keyPress(int /*box*/, int key, const QString &firstText)
 {
     KeyPress press;
-    if (key == kKeyEscape) {
+    if (key == ui::kKeyEscape) {
         cancel();
         press.cancel = true;
         return press;
@@ -82,9 +82,9 @@ PasswordFormLogic::KeyPress PasswordFormLogic::keyPress(int /*box*/, int key, co
         return press;
     }
     hint_.clear();
-    if (key == kKeyEnter)
+    if (key == ui::kKeyEnter)
         return press;
-    press.key = KeyFilterPassword(key);
+    press.key = ui::KeyFilterPassword(key);
     return press;
 }
 
@@ -92,7 +92,7 @@ std::optional<int> PasswordFormLogic::keyUp(int box, int keyCode) const
 {
     if (!twoBoxes_)
         return std::nullopt;
-    if (keyCode == kKeyDown || keyCode == kKeyUp)
+    if (keyCode == ui::kKeyDown || keyCode == ui::kKeyUp)
         return box == 0 ? 1 : 0;  // two boxes: either arrow moves to the other one
     return std::nullopt;
 }

@@ -6,7 +6,7 @@
 #include "db/PasswordFamilies.h"
 #include "platform/engine/DbError.h"
 #include "platform/ui/MessageBox.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
@@ -29,7 +29,7 @@ QCoro::Task<PanelLook> PasswordPanelLogic::load()
         firstTimeSetup_ = false;
         look_.loginButtonCaption = panel::kLoginButton;
         look_.changeButtonVisible = true;
-        FillLinkPortTable();
+        calendar::FillLinkPortTable();
         co_await db::ReadLocalComputerSetup();
     }
     if (!startValues().PanelFirstShowing)

@@ -1,5 +1,6 @@
 #include "startup/StartUpSequence.h"
 
+#include "calendar/CalendarState.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "platform/dataguard/DataGuard.h"
@@ -8,7 +9,7 @@
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ComputerNameCheck.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
@@ -41,7 +42,7 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     values.DataSuffix = guard.GuardDataSuffix();
     values.VersionTag = BuildVersionTag(values.DataSuffix);
     values.InstructionToCloseReport = false;
-    values.InfoCenterLoginPending = true;
+    calendar::calendarState().InfoCenterLoginPending = true;
 
     const registry::RegionalSettingsOutcome regional = co_await registry::ForceRegionalSettings();
     if (regional == registry::RegionalSettingsOutcome::EndProgram) {
@@ -50,7 +51,7 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     }
     values.PanelFirstShowing = true;
     dataguard::BuildPasswordPieces();
-    FillLinkPortTable();
+    calendar::FillLinkPortTable();
 
     co_await ConvertLocalDatabasesIfOld();
     co_await db::ReadLocalComputerSetup();

@@ -14,7 +14,6 @@ struct StartValues {
     QString InstallationCompanyName;  // from the data guard
     QString VersionTag;               // exactly 20 characters
     bool InstructionToCloseReport = false;
-    bool InfoCenterLoginPending = true;
     bool PanelFirstShowing = true;    // the log-in panel shows its change-password button
     double ReceivedMessageCounter = 0;
     bool ProgramEnding = false;       // the end was asked for: no window opens any more

@@ -1,8 +1,8 @@
 #include "trnsvc/InstallationServices.h"
 
 #include "db/DatabaseFiles.h"
-#include "db/DatabaseHandles.h"
 #include "db/Openers.h"
+#include "db/SlotDatabase.h"
 #include "trnsvc/DatabaseLookups.h"
 #include "trnsvc/DatabasePosting.h"
 
@@ -15,10 +15,7 @@ namespace {
 
 QCoro::Task<std::shared_ptr<cc::engine::Database>> currentDatabase(Connection &connection)
 {
-    cc::db::SlotDatabases &slot = cc::db::slotDatabases(connection);
-    co_await cc::db::OpenFileCustomerOnlineTRN(slot);
-    // A copy: co_return of the slot's own handle would move it out of the slot.
-    co_return std::shared_ptr<cc::engine::Database>(slot.TrnDatabase);
+    return cc::db::slotDatabase(connection, cc::db::OpenFileCustomerOnlineTRN, &cc::db::SlotDatabases::TrnDatabase);
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "trnsvc/TrnCustomerList.h"
 
 #include "db/DatabaseFiles.h"
-#include "db/DatabaseHandles.h"
 #include "db/Openers.h"
+#include "db/SlotDatabase.h"
 #include "net/Delivery.h"
 #include "db/FileChangeText.h"
 #include "platform/engine/Database.h"
@@ -22,9 +22,9 @@ using namespace cc::net;
 
 QCoro::Task<CustomerList> CurrentCustomerCodes::readCustomers(Connection &connection)
 {
-    cc::db::SlotDatabases &slot = cc::db::slotDatabases(connection);
-    co_await cc::db::OpenFileMasterWareHouse(slot);
-    cc::engine::Database &db = *slot.TrnPerformanceDatabase;
+    const cc::db::DatabasePtr database = co_await cc::db::slotDatabase(connection, cc::db::OpenFileMasterWareHouse,
+                                                                       &cc::db::SlotDatabases::TrnPerformanceDatabase);
+    cc::engine::Database &db = *database;
     const QString table = cc::schema::tableName(cc::schema::customerLayout(), cc::db::dataSuffix());
 
     CustomerList list;

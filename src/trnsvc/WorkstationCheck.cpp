@@ -1,6 +1,6 @@
 #include "trnsvc/WorkstationCheck.h"
 
-#include "calendar/CalendarTables.h"
+#include "schema/Layouts.h"
 #include "db/DatabaseHandles.h"
 #include "db/Openers.h"
 #include "platform/engine/Database.h"
@@ -19,7 +19,7 @@ std::optional<QString> RegisteredWorkstations::passwordOf(const QString &identit
     cc::db::OpenFileTCP();
     cc::engine::Database &main = *cc::db::programDatabases().WorkstationCheckDatabase;
     const auto rows = main.openRecordset(QLatin1String("Select ComputerPassword from ")
-                                             + QLatin1String(cc::calendar::kComputerRegistrationTable)
+                                             + QLatin1String(cc::schema::kComputerRegistrationTable)
                                              + QLatin1String(" where ComputerTCPIP = ?"),
                                          cc::engine::RecordsetType::Snapshot, {identity});
     if (rows->eof())

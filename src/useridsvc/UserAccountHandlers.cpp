@@ -1,7 +1,7 @@
 #include "useridsvc/UserAccountHandlers.h"
 
-#include "db/DatabaseHandles.h"
 #include "db/Openers.h"
+#include "db/SlotDatabase.h"
 #include "net/Delivery.h"
 #include "useridsvc/UsersTable.h"
 #include "platform/engine/Database.h"
@@ -20,11 +20,9 @@ namespace {
 
 // The current database in the connection's slot, opened there (its box may wait
 // for the operator).
-QCoro::Task<cc::engine::Database *> currentDatabase(Connection &connection)
+QCoro::Task<db::DatabasePtr> currentDatabase(Connection &connection)
 {
-    cc::db::SlotDatabases &slot = cc::db::slotDatabases(connection);
-    co_await cc::db::OpenFileSumCCMonitor(slot);
-    co_return slot.MonitorDatabase.get();
+    return db::slotDatabase(connection, db::OpenFileSumCCMonitor, &db::SlotDatabases::MonitorDatabase);
 }
 
 // A failure the command answers with its own reply: reported here, never with
@@ -42,7 +40,7 @@ QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workin
 {
     UserAccount account = readAddUserRequest(request);
     account.lastUpdate = workingDate;
-    cc::engine::Database *database = co_await currentDatabase(*connection);
+    const db::DatabasePtr database = co_await currentDatabase(*connection);
     co_await cc::engine::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(*database, account); });
     co_await StandardReplyLoop(connection, kUserAdded.toString());
 }
@@ -51,7 +49,7 @@ QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserDeleted.toString();
     try {
-        cc::engine::Database *database = co_await currentDatabase(*connection);
+        const db::DatabasePtr database = co_await currentDatabase(*connection);
         co_await cc::engine::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(*database, userId); });
     } catch (const std::exception &error) {
         report(*connection, "DeleteUserID", error);
@@ -64,7 +62,7 @@ QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId)
 {
     QString reply = kUserNotFound.toString();
     try {
-        cc::engine::Database *database = co_await currentDatabase(*connection);
+        const db::DatabasePtr database = co_await currentDatabase(*connection);
         if (const std::optional<UserAccount> account = findUserAccount(*database, userId))
             reply = foundUserReply(*account);
     } catch (const std::exception &error) {
@@ -77,7 +75,7 @@ QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)
 {
     std::vector<UserAccount> accounts;
     try {
-        cc::engine::Database *database = co_await currentDatabase(*connection);
+        const db::DatabasePtr database = co_await currentDatabase(*connection);
         accounts = allUserAccounts(*database);
     } catch (const std::exception &error) {
         report(*connection, "SendAllUserIDs", error);

@@ -14,7 +14,7 @@
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "net/Frame.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 #include "startup/StartValues.h"
 #include "support/FakeInfoCenter.h"
 
@@ -88,8 +88,8 @@ protected:
         setup.ModuleOfInfoCenter = 1;
         setLinkLimits(3000, 3);
         settings::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
-        startup::FillLinkPortTable();
-        startup::startValues().InfoCenterLoginPending = true;
+        calendar::FillLinkPortTable();
+        calendar::calendarState().InfoCenterLoginPending = true;
         // No price list to upgrade: the inventory module is never asked.
         setArrivalPrincipalCodeLookUp([](QString) -> QCoro::Task<schema::PrincipalCodeAnswer> {
             co_return schema::PrincipalCodeAnswer{schema::PrincipalCodeAnswer::Kind::Unreachable, {}};

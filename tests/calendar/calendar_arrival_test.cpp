@@ -3,6 +3,7 @@
 // the closing status, the program's date and time, the history database of
 // the year and the registry value; the housekeeping's order; and this program
 // as its own info-center.
+#include "platform/os/OperatingSystem.h"
 #include "InfoCenterLinkFixture.h"
 
 #include "calendar/ClosingStatusStore.h"
@@ -57,7 +58,7 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
     connect();
     ASSERT_EQ(result.outcome, LinkOutcome::CalendarArrived) << result.message.toStdString();
     EXPECT_EQ(infoCenterLinkStatus().linkState, kLinkCalendarReceived);
-    EXPECT_FALSE(cc::startup::startValues().InfoCenterLoginPending);
+    EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
 
     const AcceptedPosition accepted = linkAcceptedPosition();
     const CalendarBlock block = linkCalendarBlock();
@@ -106,7 +107,7 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
     EXPECT_TRUE(calls.contains(QStringLiteral("SetSystemDate 2012-05-16"))) << calls.join(u", ").toStdString();
 
     EXPECT_TRUE(historyFileExists("2012"));
-    EXPECT_EQ(registryLocation(), cc::startup::autoStartProgramPath());
+    EXPECT_EQ(registryLocation(), cc::os::programPath());
 }
 
 TEST_F(InfoCenterLinkTest, EmptyListsStillLeadToTheBlock)
@@ -159,7 +160,7 @@ TEST_F(InfoCenterLinkTest, TheHousekeepingRunsInItsOrderAndPastAFailingStep)
                                 QLatin1String(arrival_step::kPurgePendingOrders),
                                 QLatin1String(arrival_step::kMigrateMultiCredit),
                                 QLatin1String(arrival_step::kRecountRemainingCredit)}));
-    EXPECT_EQ(registryLocation(), cc::startup::autoStartProgramPath());
+    EXPECT_EQ(registryLocation(), cc::os::programPath());
 }
 
 TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
@@ -179,8 +180,8 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     probe.close();
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), port);
     cc::settings::Settings::remove(QStringLiteral("InfoCenter/Port"));
-    cc::startup::FillLinkPortTable();
-    ASSERT_EQ(cc::startup::linkPort(kCallsCycleModule), port);
+    cc::calendar::FillLinkPortTable();
+    ASSERT_EQ(cc::calendar::linkPort(kCallsCycleModule), port);
 
     cc::db::ComputerSetupSettings &setup = cc::db::computerSetup();
     setup.MasterCalenderTCPIP = kInfoCenterAddress;

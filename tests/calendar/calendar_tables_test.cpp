@@ -8,6 +8,7 @@
 #include <string>
 
 using namespace cc::calendar;
+using namespace cc::schema;
 using cc::engine::FieldType;
 using cc::schema::Database;
 

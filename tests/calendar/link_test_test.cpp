@@ -6,7 +6,7 @@
 
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/LinkTest.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 
@@ -126,7 +126,7 @@ TEST_F(LinkTestTest, InfoCenterTestConnectsToItsServiceAndSendsNothing)
 {
     LinkTestPeer infoCenter(Answer::Ok);
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), infoCenter.port());
-    cc::startup::FillLinkPortTable();
+    cc::calendar::FillLinkPortTable();
     EXPECT_EQ(infoCenterServicePort(kCallsCycleModule), infoCenter.port());
 
     EXPECT_TRUE(QCoro::waitFor(testInfoCenterLink(QStringLiteral(" 127.0.0.1 "), kCallsCycleModule)));
@@ -136,8 +136,8 @@ TEST_F(LinkTestTest, InfoCenterTestConnectsToItsServiceAndSendsNothing)
 
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());
     cc::settings::Settings::setValue(QStringLiteral("LinkTest/InfoCenterTimeoutMs"), 300);
-    cc::startup::FillLinkPortTable();
+    cc::calendar::FillLinkPortTable();
     EXPECT_FALSE(QCoro::waitFor(testInfoCenterLink(QStringLiteral("127.0.0.1"), kCallsCycleModule)));
     cc::settings::Settings::remove(QStringLiteral("Ports"));
-    cc::startup::FillLinkPortTable();
+    cc::calendar::FillLinkPortTable();
 }

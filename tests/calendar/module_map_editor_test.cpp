@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
+using cc::schema::kComputerRegistrationTable;
 using namespace cc::calendar::testing;
 namespace text = cc::calendar::windowtext;
 

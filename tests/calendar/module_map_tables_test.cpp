@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::calendar;
+using cc::schema::kComputerRegistrationTable;
 using namespace cc::calendar::testing;
 
 namespace {

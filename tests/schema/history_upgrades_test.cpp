@@ -3,7 +3,7 @@
 // the record card of the working date's year and the current week's server log
 // of the history database, each from an older shape; a second arrival changes
 // nothing and asks the inventory module nothing.
-#include "SchemaDbSupport.h"
+#include "support/SchemaDbSupport.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/UpgradeSequenceRunner.h"

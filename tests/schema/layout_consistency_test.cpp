@@ -8,10 +8,10 @@
 using namespace cc::schema;
 using cc::engine::FieldType;
 
-TEST(LayoutRegistry, EveryLayoutKeepsTheDeclarationRules)
+TEST(LayoutRegistry, EveryDataLayoutKeepsTheDeclarationRules)
 {
-    ASSERT_FALSE(allLayouts().empty());
-    for (const TableLayout *layout : allLayouts()) {
+    ASSERT_FALSE(dataLayouts().empty());
+    for (const TableLayout *layout : dataLayouts()) {
         SCOPED_TRACE(layout->baseName);
         ASSERT_FALSE(layout->columns.empty());
         ASSERT_FALSE(layout->indexes.empty());
@@ -28,9 +28,9 @@ TEST(LayoutRegistry, EveryLayoutKeepsTheDeclarationRules)
             }
         }
 
-        // The first index is Ndex (the calendar year tables, declared with the
-        // calendar, would use InternationalWeek); the index repair treats a table
-        // holding it as complete.
+        // The first index is Ndex (the program's own tables keep the names their
+        // stored shapes have); the index repair treats a table holding it as
+        // complete.
         EXPECT_STREQ(layout->indexes.front().name, "Ndex");
         QSet<QString> indexes;
         int primaries = 0;
@@ -50,11 +50,11 @@ TEST(LayoutRegistry, EveryLayoutKeepsTheDeclarationRules)
     }
 }
 
-TEST(LayoutRegistry, ListsEveryTableOnceWithADistinctName)
+TEST(LayoutRegistry, ListsEveryDataTableOnceWithADistinctName)
 {
     QSet<const TableLayout *> seen;
     QSet<QString> names;
-    for (const TableLayout *layout : allLayouts()) {
+    for (const TableLayout *layout : dataLayouts()) {
         EXPECT_FALSE(seen.contains(layout)) << layout->baseName;
         seen.insert(layout);
         // Base name and form together tell tables apart ("RecordCard" is the
@@ -64,8 +64,23 @@ TEST(LayoutRegistry, ListsEveryTableOnceWithADistinctName)
         EXPECT_FALSE(names.contains(key)) << layout->baseName;
         names.insert(key);
     }
-    EXPECT_EQ(allLayouts().size(), 43u);
+    EXPECT_EQ(dataLayouts().size(), 43u);
     for (const auto *family : {&geographyLayouts(), &codeTableLayouts(), &outletPositionLayouts()})
         for (const TableLayout *l : *family)
             EXPECT_TRUE(seen.contains(l)) << l->baseName;
+}
+
+TEST(LayoutRegistry, HoldsTheDataTablesAndTheProgramsOwnEachOnce)
+{
+    QSet<const TableLayout *> all;
+    for (const TableLayout *layout : allLayouts()) {
+        EXPECT_FALSE(all.contains(layout)) << layout->baseName;
+        all.insert(layout);
+    }
+    EXPECT_EQ(all.size(), qsizetype(dataLayouts().size() + programLayouts().size()));
+    for (const auto *part : {&dataLayouts(), &programLayouts()})
+        for (const TableLayout *layout : *part)
+            EXPECT_TRUE(all.contains(layout)) << layout->baseName;
+    for (const TableLayout *layout : calendarLayouts())
+        EXPECT_TRUE(all.contains(layout)) << layout->baseName;
 }

@@ -1,7 +1,7 @@
 // Creation on first use: a missing table is made with its full layout and the
 // open tried once more; look-ups make it only behind an append prefix; other
 // failures pass through unchanged.
-#include "SchemaDbSupport.h"
+#include "support/SchemaDbSupport.h"
 #include "schema/Creators.h"
 #include "schema/OpenOrCreate.h"
 

@@ -2,7 +2,7 @@
 // every table in its older shape is brought to its declared layout with its
 // start values, a second start changes nothing, and the data-version gate ends
 // the sequence.
-#include "SchemaDbSupport.h"
+#include "support/SchemaDbSupport.h"
 #include "schema/Layouts.h"
 #include "schema/UpgradeSequenceRunner.h"
 #include "support/AwaitTask.h"

@@ -1,7 +1,7 @@
 // Every declared table made by its creator in an empty encrypted file and read
 // back from the file: the columns in order with their types and sizes, the
 // indexes with their names and primary flags; and the names a creator refuses.
-#include "SchemaDbSupport.h"
+#include "support/SchemaDbSupport.h"
 #include "schema/Creators.h"
 
 #include <QSet>
@@ -110,7 +110,7 @@ TEST_F(TableCreation, EveryDeclaredTableIsCreatedAsDeclared)
         EXPECT_EQ(definitionText(db->tableDef(name)), definitionText(tableDefOf(*c.layout, name)));
         covered.insert(c.layout);
     }
-    for (const TableLayout *layout : allLayouts())
+    for (const TableLayout *layout : dataLayouts())
         EXPECT_TRUE(covered.contains(layout)) << "no creator case for " << layout->baseName;
 
     // The file is a real encrypted one: it opens again only with its password.

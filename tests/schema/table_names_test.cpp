@@ -97,7 +97,7 @@ TEST(KnownTables, RecogniseEveryNameTheCreatorsMake)
 
 TEST(KnownTables, RoundTripEveryLayout)
 {
-    for (const TableLayout *layout : allLayouts()) {
+    for (const TableLayout *layout : dataLayouts()) {
         QString name;
         switch (layout->nameForm) {
         case NameForm::Plain: name = tableName(*layout, kSuffix); break;

@@ -2,7 +2,7 @@
 // columns that exist already keep their values, a failed step leaves the table
 // as it was for the next run to try again, and rebuilds never lose the old
 // table or leave their new one behind.
-#include "SchemaDbSupport.h"
+#include "support/SchemaDbSupport.h"
 #include "platform/engine/WriteStep.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"

@@ -28,7 +28,7 @@ protected:
     QString highest() const { return read(kRunServicesKey, kHighestValue); }
     QString regular() const { return read(kRunKey, kRegularValue); }
 
-    const QString path = autoStartProgramPath();
+    const QString path = cc::os::programPath();
     const QString otherPath = QStringLiteral("/elsewhere/ccserver.Exe");
 };
 

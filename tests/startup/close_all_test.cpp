@@ -4,6 +4,7 @@
 // command that closes, compacts and comes back, and the guarded menu items.
 // A request still running after GiveUpSeconds makes every close-all give up
 // with nothing closed, and every caller stops before what was to follow.
+#include "calendar/CalendarState.h"
 #include "MainWindowFixture.h"
 
 #include "net/Delivery.h"
@@ -118,7 +119,7 @@ TEST_F(CloseAll, ARequestHeldLongerThanTheLimitIsRefused)
     logic.reset();
     logic = std::make_unique<MainWindowLogic>(face);
     logic->setInfoCenterLink(link.function());
-    startValues().InfoCenterLoginPending = true;
+    cc::calendar::calendarState().InfoCenterLoginPending = true;
     ASSERT_EQ(load(), LoadEnd::Listening);
     auto client = connectedClient();
     QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
@@ -283,7 +284,7 @@ protected:
         logic.reset();
         logic = std::make_unique<MainWindowLogic>(face);
         logic->setInfoCenterLink(link.function());
-        startValues().InfoCenterLoginPending = true;
+        cc::calendar::calendarState().InfoCenterLoginPending = true;
         ASSERT_EQ(load(), LoadEnd::Listening);
         installHoldingCommand();
     }

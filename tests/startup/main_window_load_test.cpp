@@ -1,6 +1,7 @@
 // The main window's load on a set-up server: what each answer of the
 // info-center leads to, the order of the three listeners and the tables they
 // serve, Refresh, and the checks of a computer that is its own info-center.
+#include "calendar/CalendarState.h"
 #include "MainWindowFixture.h"
 
 #include "calendar/ClosingStatus.h"
@@ -34,7 +35,7 @@ TEST_F(MainWindowLoad, ACalendarFromTheInfoCenterOpensTheThreeServicesOnTheirPor
     }
     EXPECT_EQ(link.calls, 1);
     EXPECT_EQ(logic->linkState(), 10);
-    EXPECT_FALSE(startValues().InfoCenterLoginPending);
+    EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
     ASSERT_NE(cc::calendar::masterCalendarService(), nullptr);
     EXPECT_EQ(cc::calendar::masterCalendarService()->port(), ports.masterCalendar);
     EXPECT_EQ(face.calls, (QStringList{QStringLiteral("pictures"), QStringLiteral("caption Version : 1.1.614"),
@@ -92,14 +93,14 @@ TEST_F(MainWindowLoad, WithoutACalendarNoServiceListensAndTheWindowShows)
     };
     for (const Case &c : cases) {
         face.calls.clear();
-        startValues().InfoCenterLoginPending = true;
+        cc::calendar::calendarState().InfoCenterLoginPending = true;
         link.outcomes = {c.outcome};
         cc::calendar::calendarState().values.position.localPeriodWeek = 3;
         EXPECT_EQ(load(), c.end);
         for (ServiceKind kind : kAll)
             EXPECT_FALSE(listening(kind));
         EXPECT_EQ(cc::calendar::calendarState().values.position.localPeriodWeek, 0);
-        EXPECT_FALSE(startValues().InfoCenterLoginPending);
+        EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
         EXPECT_EQ(logic->linkState(), 1);
         EXPECT_EQ(face.count(QStringLiteral("show")), 1);
         EXPECT_EQ(face.count(QStringLiteral("position")), c.loadGoesOn ? 1 : 0);
@@ -149,7 +150,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAMissingYearCalendarOpensTheCalendarWin
     // With the year's calendar in MainZOTA the window is not needed.
     MakeUnattendedCalendar(cc::os::ProgramClock::today());
     face.calls.clear();
-    startValues().InfoCenterLoginPending = true;
+    cc::calendar::calendarState().InfoCenterLoginPending = true;
     EXPECT_EQ(load(), LoadEnd::Listening);
     EXPECT_EQ(face.count(QStringLiteral("calendar window")), 0);
     EXPECT_EQ(logic->calendarSaved(), 1);
@@ -178,7 +179,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
     // Yes: the date moves to the day after the closing and the load runs again.
     boxes->clear();
     face.calls.clear();
-    startValues().InfoCenterLoginPending = true;
+    cc::calendar::calendarState().InfoCenterLoginPending = true;
     boxes->queueAnswer(cc::ui::Answer::Yes);
     EXPECT_EQ(load(), LoadEnd::Listening);
     EXPECT_EQ(cc::os::ProgramClock::today(), today.addDays(-4));

@@ -1,4 +1,4 @@
-#include "startup/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 #include "startup/PasswordDialog.h"
 #include "startup/ServerPasswordGate.h"
 
@@ -6,6 +6,7 @@
 #include "support/AwaitTask.h"
 
 using namespace cc::startup;
+using namespace cc::ui;
 using cc::startup::test::StartUpTestFolder;
 
 using PasswordForm = StartUpTestFolder;

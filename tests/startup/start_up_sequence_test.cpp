@@ -1,8 +1,9 @@
 #include <QCoro/QCoroTask>
+#include "calendar/CalendarState.h"
 #include "platform/engine/Database.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 #include "startup/PasswordPanelLogic.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpSequence.h"
@@ -86,9 +87,9 @@ TEST_F(StartUpSequence, AFreshComputerGoesToTheFirstTimeSetUp)
     EXPECT_EQ(values.ComputerName, QStringLiteral("CCTEST"));
     EXPECT_EQ(values.DataSuffix, QStringLiteral("ZCC"));
     EXPECT_EQ(values.VersionTag, QStringLiteral("ZCC1.1.614          "));
-    EXPECT_TRUE(values.InfoCenterLoginPending);
+    EXPECT_TRUE(cc::calendar::calendarState().InfoCenterLoginPending);
     EXPECT_TRUE(values.PanelFirstShowing);
-    EXPECT_EQ(linkPort(kThisModule), 21748);
+    EXPECT_EQ(cc::calendar::linkPort(cc::calendar::kThisModule), 21748);
     EXPECT_TRUE(QFileInfo::exists(mainLocalZotaPath()));
     EXPECT_TRUE(boxes->messages().isEmpty());
 }

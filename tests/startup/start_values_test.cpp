@@ -1,6 +1,4 @@
-#include "support/TestProgramFolder.h"
 #include "startup/ComputerNameCheck.h"
-#include "startup/LinkPorts.h"
 #include "startup/StartValues.h"
 
 #include <gtest/gtest.h>
@@ -43,20 +41,4 @@ TEST(VersionTag, SuffixAndVersionNumbersPaddedOrCutToTwenty)
     const QString longSuffix = QStringLiteral("ABCDEFGHIJKLMNOPQ");
     EXPECT_EQ(BuildVersionTag(longSuffix), QStringLiteral("ABCDEFGHIJKLMNOPQ1.1"));
     EXPECT_EQ(BuildVersionTag(QString()).size(), 20);
-}
-
-TEST(LinkPortTable, HoldsEachModulesPortAndFollowsTheMasterCalendarSetting)
-{
-    cc::test::TestProgramFolder folder;
-    FillLinkPortTable();
-    const LinkPortTable expected{1608, 21708, 1718, 21728, 21748, 21768, 1788, 1808, 1828, 1848, 1868, 1888, 0};
-    EXPECT_EQ(linkPortTable(), expected);
-    EXPECT_EQ(linkPort(kThisModule), 21748);
-    EXPECT_EQ(linkPort(13), 0);
-    EXPECT_EQ(linkPort(-1), 0);
-
-    folder.writeSettingsFile("[Ports]\nMasterCalendar=31748\n");
-    FillLinkPortTable();
-    EXPECT_EQ(linkPort(kThisModule), 31748);
-    EXPECT_EQ(linkPort(5), 21768);
 }

@@ -6,7 +6,7 @@
 #include "calendar/gui/RangeCalendar.h"
 
 #include "platform/settings/Settings.h"
-#include "startup/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -49,8 +49,8 @@ public:
     State validate(QString &input, int &) const override
     {
         for (QChar &c : input) {
-            const int kept = startup::KeyUpperAlphaNum(c.unicode());
-            if (kept == 0 || kept == startup::kKeyBackspace)
+            const int kept = ui::KeyUpperAlphaNum(c.unicode());
+            if (kept == 0 || kept == ui::kKeyBackspace)
                 return Invalid;
             c = QChar(kept);
         }

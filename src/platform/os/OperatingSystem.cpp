@@ -1,6 +1,10 @@
 #include "platform/os/OperatingSystem.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/settings/Settings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 #include <QSysInfo>
 
@@ -33,6 +37,14 @@ QString ReadComputerName()
     if (!name.trimmed().isEmpty())
         return name;
     return QSysInfo::machineHostName().toUpper();
+}
+
+QString programPath()
+{
+    QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    if (name.isEmpty())
+        name = QStringLiteral("ccserver");
+    return settings::Settings::programFolder() + QLatin1Char('/') + name + QStringLiteral(".Exe");
 }
 
 } // namespace cc::os

@@ -1,5 +1,5 @@
-// What the program asks of the operating system at start: the platform family
-// and the computer's name.
+// What the program asks of the operating system: the platform family, the
+// computer's name and the program's own path.
 #pragma once
 
 #include <QString>
@@ -18,5 +18,9 @@ inline constexpr auto kComputerNameValue = "computername";
 // The computer's name: the registry value above when it is set and not blank,
 // else the host's name in capitals.
 QString ReadComputerName();
+
+// The program's path as the registry values that name it hold it: the program
+// folder, the program's file name without extension and ".Exe".
+QString programPath();
 
 } // namespace cc::os

@@ -1,7 +1,7 @@
 #include "startup/gui/PasswordFormWindow.h"
 
 #include "platform/ui/gui/AwaitedDialog.h"
-#include "startup/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 #include "startup/gui/Twips.h"
 
 #include <QKeyEvent>
@@ -28,10 +28,10 @@ QLabel *centredLabel(const QString &text, const QRect &place, const QString &nam
 int characterCode(const QKeyEvent &event)
 {
     switch (event.key()) {
-    case Qt::Key_Escape: return kKeyEscape;
+    case Qt::Key_Escape: return ui::kKeyEscape;
     case Qt::Key_Return:
-    case Qt::Key_Enter: return kKeyEnter;
-    case Qt::Key_Backspace: return kKeyBackspace;
+    case Qt::Key_Enter: return ui::kKeyEnter;
+    case Qt::Key_Backspace: return ui::kKeyBackspace;
     default: break;
     }
     const QString text = event.text();
@@ -100,7 +100,7 @@ bool PasswordFormWindow::eventFilter(QObject *watched, QEvent *event)
     auto *keyEvent = static_cast<QKeyEvent *>(event);
 
     if (event->type() == QEvent::KeyRelease) {
-        const int code = keyEvent->key() == Qt::Key_Down ? kKeyDown : keyEvent->key() == Qt::Key_Up ? kKeyUp : 0;
+        const int code = keyEvent->key() == Qt::Key_Down ? ui::kKeyDown : keyEvent->key() == Qt::Key_Up ? ui::kKeyUp : 0;
         if (const auto target = logic_.keyUp(box, code)) {
             text_[*target]->selectAll();
             text_[*target]->setFocus();
@@ -122,7 +122,7 @@ bool PasswordFormWindow::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     // Enter never types into a box; it goes on to the default button.
-    if (code == kKeyEnter) {
+    if (code == ui::kKeyEnter) {
         onOk();
         return true;
     }

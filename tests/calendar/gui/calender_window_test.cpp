@@ -12,7 +12,7 @@
 #include "calendar/gui/CalenderWindow.h"
 #include "calendar/gui/RangeCalendar.h"
 #include "db/ComputerSetup.h"
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
@@ -72,7 +72,7 @@ protected:
         setAfterCalendarSave({});
         setCalenderSaved(CalenderSaved::Open);
         cc::settings::Settings::remove(QStringLiteral("Ports"));
-        cc::startup::FillLinkPortTable();
+        cc::calendar::FillLinkPortTable();
         CalendarEditorTest::TearDown();
     }
 
@@ -211,7 +211,7 @@ TEST_F(CalenderWindowTest, InfoCenterPingIsAConnectionToItsService)
 {
     LinkTestPeer infoCenter(Answer::Silent);
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), infoCenter.port());
-    cc::startup::FillLinkPortTable();
+    cc::calendar::FillLinkPortTable();
     open();
     typeInto(QStringLiteral("Text1"), QStringLiteral("127.0.0.1"));
     child<QComboBox>(QStringLiteral("Combo2"))->setCurrentIndex(kCallsCycleModule);
@@ -222,7 +222,7 @@ TEST_F(CalenderWindowTest, InfoCenterPingIsAConnectionToItsService)
     EXPECT_TRUE(infoCenter.requests().isEmpty());
 
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());
-    cc::startup::FillLinkPortTable();
+    cc::calendar::FillLinkPortTable();
     click(QStringLiteral("Command3"));
     EXPECT_TRUE(waitUntil([&] { return result->text() == QLatin1String(text::kInfoCenterBad); }));
 }

@@ -226,7 +226,7 @@ TEST_F(MainWindowTest, AutoStartSettingAsksTheServerPasswordFourTimesAtMost)
 
 TEST_F(MainWindowTest, AutoStartWindowShowsAndSavesTheChoice)
 {
-    QString value = autoStartProgramPath();
+    QString value = cc::os::programPath();
     cc::registry::RegSetValue(cc::registry::Hive::LocalMachine, QLatin1String(kRunKey), cc::registry::REG_SZ,
                               QLatin1String(kRegularValue), value);
     AutoStartSettingWindow window;
@@ -234,14 +234,14 @@ TEST_F(MainWindowTest, AutoStartWindowShowsAndSavesTheChoice)
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Auto-Start Setting"));
     EXPECT_TRUE(child<QRadioButton>(&window, "Option1_1")->isChecked());
     EXPECT_EQ(child<QRadioButton>(&window, "Option1_1")->text(), QStringLiteral("&Regular Priority"));
-    EXPECT_EQ(child<QPlainTextEdit>(&window, "Text2")->toPlainText(), autoStartProgramPath());
+    EXPECT_EQ(child<QPlainTextEdit>(&window, "Text2")->toPlainText(), cc::os::programPath());
     EXPECT_TRUE(child<QPlainTextEdit>(&window, "Text1")->isReadOnly());
 
     child<QRadioButton>(&window, "Option1_2")->click();
     boxes->queueAnswer(cc::ui::Answer::Cancel);
     child<QPushButton>(&window, "Command1_1")->click();
     EXPECT_TRUE(window.isVisible());
-    EXPECT_EQ(regularValue(), autoStartProgramPath());
+    EXPECT_EQ(regularValue(), cc::os::programPath());
 
     child<QPushButton>(&window, "Command1_1")->click();
     EXPECT_FALSE(window.isVisible());

@@ -1,6 +1,8 @@
-#include "schema/PrincipalCodeLookUp.h"
+#include "calendar/PrincipalCodeLookUp.h"
 
-namespace cc::schema {
+namespace cc::calendar {
+
+using schema::PrincipalCodeAnswer;
 
 namespace {
 
@@ -37,4 +39,4 @@ QCoro::Task<PrincipalCodeAnswer> FindProductPrincipalCode(InventoryLink link, QS
     co_return readPrincipalCodeReply(reply);
 }
 
-} // namespace cc::schema
+} // namespace cc::calendar

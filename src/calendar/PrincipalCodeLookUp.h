@@ -12,14 +12,14 @@
 
 #include "net/ClientLink.h"
 #include "net/Frame.h"
+#include "schema/PrincipalCode.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <chrono>
-#include <functional>
 
-namespace cc::schema {
+namespace cc::calendar {
 
 // Where the inventory module listens and how to speak to it: the address and
 // password of link 1 of the module map, the inventory port setting.
@@ -32,22 +32,9 @@ struct InventoryLink {
     std::chrono::milliseconds answerTimeout{15000};
 };
 
-struct PrincipalCodeAnswer {
-    enum class Kind { Found, NotFound, Unreachable };
-    Kind kind = Kind::NotFound;
-    QString principalCode;  // Found: the code, trimmed
-};
-
-// The text value stored for an item whose principal code is not known.
-inline constexpr const char *kUnknownPrincipalCode = "N/A";
-
 QString principalCodeRequest(const QString &itemCode);
-PrincipalCodeAnswer readPrincipalCodeReply(const net::LinkReply &reply);
+schema::PrincipalCodeAnswer readPrincipalCodeReply(const net::LinkReply &reply);
 
-QCoro::Task<PrincipalCodeAnswer> FindProductPrincipalCode(InventoryLink link, QString itemCode);
+QCoro::Task<schema::PrincipalCodeAnswer> FindProductPrincipalCode(InventoryLink link, QString itemCode);
 
-// A look-up as the upgrades use it (FindProductPrincipalCode bound to a link,
-// or a stand-in in tests).
-using PrincipalCodeLookUp = std::function<QCoro::Task<PrincipalCodeAnswer>(QString itemCode)>;
-
-} // namespace cc::schema
+} // namespace cc::calendar

@@ -1,8 +1,8 @@
-#include "startup/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 
 #include <gtest/gtest.h>
 
-using namespace cc::startup;
+using namespace cc::ui;
 
 TEST(KeyFilters, KeepTurnOrDiscardEachKey)
 {

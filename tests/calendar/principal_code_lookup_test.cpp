@@ -1,8 +1,8 @@
 // The principal-code look-up against a fake inventory module: the request text
 // on the wire, both answers, a refused or absent module, and the price-list
 // upgrade asking it for every item.
-#include "SchemaDbSupport.h"
-#include "schema/PrincipalCodeLookUp.h"
+#include "support/SchemaDbSupport.h"
+#include "calendar/PrincipalCodeLookUp.h"
 #include "schema/UpgradeSequenceRunner.h"
 #include "support/TestServer.h"
 
@@ -16,6 +16,7 @@
 #include <mutex>
 
 using namespace cc::schema;
+using namespace cc::calendar;
 using namespace cc::schema::test;
 using namespace std::chrono_literals;
 

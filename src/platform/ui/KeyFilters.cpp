@@ -1,6 +1,6 @@
-#include "startup/KeyFilters.h"
+#include "platform/ui/KeyFilters.h"
 
-namespace cc::startup {
+namespace cc::ui {
 
 int KeyFilterPassword(int key)
 {
@@ -25,4 +25,4 @@ int KeyDigitsOnly(int key)
     return 0;
 }
 
-} // namespace cc::startup
+} // namespace cc::ui

@@ -8,7 +8,7 @@
 
 #include <array>
 
-namespace cc::startup {
+namespace cc::calendar {
 
 inline constexpr int kLinkPortCount = 13;
 inline constexpr int kThisModule = 4;  // the calls-cycle module
@@ -25,4 +25,4 @@ const LinkPortTable &linkPortTable();
 // The port of a module; 0 for a number outside the table.
 quint16 linkPort(int module);
 
-} // namespace cc::startup
+} // namespace cc::calendar

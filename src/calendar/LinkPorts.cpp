@@ -1,8 +1,8 @@
-#include "startup/LinkPorts.h"
+#include "calendar/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 
-namespace cc::startup {
+namespace cc::calendar {
 
 namespace {
 
@@ -44,4 +44,4 @@ quint16 linkPort(int module)
     return table()[static_cast<size_t>(module)];
 }
 
-} // namespace cc::startup
+} // namespace cc::calendar

@@ -2,7 +2,7 @@
 // key and returns the code to keep, 0 meaning the key is discarded.
 #pragma once
 
-namespace cc::startup {
+namespace cc::ui {
 
 inline constexpr int kKeyBackspace = 8;
 inline constexpr int kKeyEnter = 13;
@@ -17,4 +17,4 @@ int KeyUpperAlphaNum(int key);
 // Number boxes: keeps 0-9 and Backspace.
 int KeyDigitsOnly(int key);
 
-} // namespace cc::startup
+} // namespace cc::ui
