@@ -1,5 +1,18 @@
 #!/usr/bin/env bash
 # The layering rules of src/ (of the tree given, else of this checkout):
+# - the folders stand on floors, and a file includes only files of its own
+#   folder or of a folder on a lower floor (never a higher one, never one that
+#   stands beside it on the same floor):
+#     1 platform/
+#     2 schema/
+#     3 db/
+#     4 net/
+#     5 the services and the calendar: clientsvc/ trnsvc/ useridsvc/ calendar/
+#     6 the domain folders: calls/ orders/ master/ reports/ credit/ tax/ transfer/
+#     7 startup/
+#     8 main.cpp
+#   A folder below src/ that is not on this list is refused until it is given
+#   its floor here;
 # - only the platform layer talks to SQLCipher and to QtWidgets directly; window
 #   code (folders named gui/) may use QtWidgets;
 # - windows and boxes are opened and awaited, never run in an event loop of
@@ -11,15 +24,56 @@
 set -u
 root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
+
+floor_of() {
+  case "$1" in
+    platform) echo 1 ;;
+    schema) echo 2 ;;
+    db) echo 3 ;;
+    net) echo 4 ;;
+    clientsvc|trnsvc|useridsvc|calendar) echo 5 ;;
+    calls|orders|master|reports|credit|tax|transfer) echo 6 ;;
+    startup) echo 7 ;;
+    main.cpp) echo 8 ;;
+    *) echo 0 ;;
+  esac
+}
+
+unknown_folders=""
+for entry in src/*; do
+  [ -e "$entry" ] || continue
+  name=$(basename "$entry")
+  [ "$(floor_of "$name")" = 0 ] && unknown_folders="$unknown_folders$entry"$'\n'
+done
+
+upward=""
+while IFS= read -r hit; do
+  [ -n "$hit" ] || continue
+  file=${hit%%:*}
+  target=$(printf '%s\n' "$hit" | sed -E 's/^[^:]*:[0-9]+:\s*#\s*include\s*"([^"]*)".*/\1/')
+  own=$(printf '%s\n' "$file" | cut -d/ -f2)
+  other=${target%%/*}
+  [ "$other" = "$target" ] && continue          # a file of the same folder
+  [ "$other" = "$own" ] && continue
+  to=$(floor_of "$other")
+  [ "$to" = 0 ] && continue                     # not one of the folders (a library)
+  from=$(floor_of "$own")
+  if [ "$to" -ge "$from" ]; then
+    upward="$upward$hit"$'\n'
+  fi
+done < <(grep -rnE '^\s*#\s*include\s*"[^"]+"' src)
+
 hits=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/|QtWidgets|Q(Application|Widget|MessageBox|InputDialog|MainWindow|Dialog|PushButton|Label|LineEdit)\b)' src \
         | grep -v '^src/platform/' | grep -v '/gui/')
-sqlite_outside_db=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/)' src | grep -v '^src/platform/engine/')
+sqlite_outside_engine=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/)' src | grep -v '^src/platform/engine/')
 nested_loops=$(grep -rnE '(\.|->)\s*exec\s*\(\s*\)|\bQ(MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::(information|question|warning|critical|about|aboutQt|get[A-Za-z]*)\s*\(|\bQEventLoop\b|\bprocessEvents\s*\(|\bwaitFor\s*\(' src \
         | grep -vE '^src/main\.cpp:[0-9]+:.*\bapp->exec\(\)')
-if [ -n "$hits$sqlite_outside_db$nested_loops" ]; then
+if [ -n "$unknown_folders$upward$hits$sqlite_outside_engine$nested_loops" ]; then
   echo "Layering rule broken:"
+  [ -n "$unknown_folders" ] && { echo "a folder without a floor (give it one in scripts/check-layering.sh):"; printf '%s' "$unknown_folders"; }
+  [ -n "$upward" ] && { echo "an include of a folder on the same or a higher floor:"; printf '%s' "$upward"; }
   [ -n "$hits" ] && echo "$hits"
-  [ -n "$sqlite_outside_db" ] && echo "$sqlite_outside_db"
+  [ -n "$sqlite_outside_engine" ] && echo "$sqlite_outside_engine"
   [ -n "$nested_loops" ] && { echo "an event loop of its own (open the window or box and await it):"; echo "$nested_loops"; }
   exit 1
 fi

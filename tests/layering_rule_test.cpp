@@ -1,6 +1,7 @@
 // The layering check (scripts/check-layering.sh) run over small source trees:
 // an event loop of a window's or box's own is refused anywhere in src/, the
-// application's own loop in src/main.cpp is not.
+// application's own loop in src/main.cpp is not; a file includes only its own
+// folder and the folders on the floors below it.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,22 +18,28 @@ struct TreeCase {
     bool allowed;
 };
 
-// Runs the check over a tree whose src/ holds one file with the line.
-int checkTreeWith(const TreeCase &c, QString *output)
+// Runs the check over a tree whose src/ holds one file with the text.
+int checkTreeWithFile(const char *path, const QByteArray &text, QString *output)
 {
     QTemporaryDir tree;
-    const QString file = QDir(tree.path()).filePath(QStringLiteral("src/") + QLatin1String(c.path));
+    const QString file = QDir(tree.path()).filePath(QStringLiteral("src/") + QLatin1String(path));
     QDir().mkpath(QFileInfo(file).path());
     QFile source(file);
     if (!source.open(QIODevice::WriteOnly))
         return -1;
-    source.write(QByteArray("void f()\n{\n    ") + c.line + "\n}\n");
+    source.write(text);
     source.close();
     QProcess check;
     check.start(QStringLiteral("bash"), {QStringLiteral(CC_SOURCE_DIR "/scripts/check-layering.sh"), tree.path()});
     check.waitForFinished(20000);
     *output = QString::fromLocal8Bit(check.readAllStandardOutput());
     return check.exitCode();
+}
+
+// The same with the line in the body of a function.
+int checkTreeWith(const TreeCase &c, QString *output)
+{
+    return checkTreeWithFile(c.path, QByteArray("void f()\n{\n    ") + c.line + "\n}\n", output);
 }
 
 } // namespace
@@ -57,5 +64,43 @@ TEST(LayeringCheck, RefusesAnEventLoopOfAWindowOrBoxOwnAndAllowsTheApplicationsO
         QString output;
         EXPECT_EQ(checkTreeWith(c, &output), c.allowed ? 0 : 1) << c.path << ": " << c.line << "\n"
                                                                 << output.toStdString();
+    }
+}
+
+TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloor)
+{
+    const TreeCase cases[] = {
+        // Down the floors: platform, schema, db, net, services and calendar, domain folders, startup, main.
+        {"schema/TableNames.cpp", "#include \"platform/text/Padding.h\"", true},
+        {"db/DatabaseHandles.cpp", "#include \"schema/Layouts.h\"", true},
+        {"net/Service.cpp", "#include \"platform/settings/Settings.h\"", true},
+        {"trnsvc/LinkTests.cpp", "#include \"db/SlotDatabase.h\"", true},
+        {"calendar/InfoCenterLink.cpp", "#include \"net/ClientLink.h\"", true},
+        {"calls/CallCommands.cpp", "#include \"trnsvc/TransactionService.h\"", true},
+        {"startup/ServiceComposition.cpp", "#include \"calls/CallsInstall.h\"", true},
+        {"main.cpp", "#include \"startup/StartUpSequence.h\"", true},
+        // Within a folder, its sub-folders, and what is no folder of the tree.
+        {"platform/engine/Database.cpp", "#include \"platform/text/Numbers.h\"", true},
+        {"calendar/gui/CalenderWindow.cpp", "#include \"calendar/CalendarEditor.h\"", true},
+        {"trnsvc/LinkTests.cpp", "#include \"LinkTests.h\"", true},
+        {"db/Openers.cpp", "#include <QCoro/QCoroTask>", true},
+        {"db/Openers.cpp", "#include \"qcoro/qcorotask.h\"", true},
+        // Up, or beside on the same floor.
+        {"db/DatabaseHandles.cpp", "#include \"net/Connection.h\"", false},
+        {"schema/PrincipalCode.h", "#include \"net/ClientLink.h\"", false},
+        {"platform/text/Padding.cpp", "#include \"schema/Layouts.h\"", false},
+        {"net/Service.cpp", "#include \"trnsvc/TransactionTable.h\"", false},
+        {"calendar/CalendarArrival.cpp", "#include \"startup/StartValues.h\"", false},
+        {"calendar/gui/CalenderWindowFrames.cpp", "  #  include \"startup/KeyFilters.h\"", false},
+        {"trnsvc/WorkstationCheck.cpp", "#include \"calendar/CalendarTables.h\"", false},
+        {"useridsvc/UserIdTable.cpp", "#include \"trnsvc/LinkTests.h\"", false},
+        {"orders/OrderCommands.cpp", "#include \"calls/CallCommands.h\"", false},
+        // A folder the floors do not know yet.
+        {"widgets/Panel.cpp", "int x;", false},
+    };
+    for (const TreeCase &c : cases) {
+        QString output;
+        EXPECT_EQ(checkTreeWithFile(c.path, QByteArray(c.line) + "\n", &output), c.allowed ? 0 : 1)
+            << c.path << ": " << c.line << "\n" << output.toStdString();
     }
 }
