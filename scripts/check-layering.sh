@@ -13,6 +13,10 @@
 #     8 main.cpp
 #   A folder below src/ that is not on this list is refused until it is given
 #   its floor here;
+# - a file outside net/ and the service folders includes only a service's face:
+#   its dispatch (the command texts, the dispatch and install()), its install
+#   function and the records its handlers share (the list below), never the
+#   service's internals;
 # - only the platform layer talks to SQLCipher and to QtWidgets directly; window
 #   code (folders named gui/) may use QtWidgets;
 # - windows and boxes are opened and awaited, never run in an event loop of
@@ -46,7 +50,12 @@ for entry in src/*; do
   [ "$(floor_of "$name")" = 0 ] && unknown_folders="$unknown_folders$entry"$'\n'
 done
 
+service_faces=" trnsvc/TransactionDispatch.h trnsvc/TrnsvcInstall.h trnsvc/InstallationServices.h \
+trnsvc/TransactionRecord.h trnsvc/PostingTransaction.h useridsvc/UserIdDispatch.h useridsvc/UseridsvcInstall.h \
+clientsvc/ClientModuleDispatch.h clientsvc/ClientModuleBlocks.h clientsvc/ClientModuleRecord.h "
+
 upward=""
+internals=""
 while IFS= read -r hit; do
   [ -n "$hit" ] || continue
   file=${hit%%:*}
@@ -61,6 +70,13 @@ while IFS= read -r hit; do
   if [ "$to" -ge "$from" ]; then
     upward="$upward$hit"$'\n'
   fi
+  case "$other" in
+    clientsvc|trnsvc|useridsvc)
+      case "$own" in
+        net|clientsvc|trnsvc|useridsvc) ;;
+        *) [[ "$service_faces" == *" $target "* ]] || internals="$internals$hit"$'\n' ;;
+      esac ;;
+  esac
 done < <(grep -rnE '^\s*#\s*include\s*"[^"]+"' src)
 
 hits=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/|QtWidgets|Q(Application|Widget|MessageBox|InputDialog|MainWindow|Dialog|PushButton|Label|LineEdit)\b)' src \
@@ -68,10 +84,11 @@ hits=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/|QtWidgets|Q(Applicati
 sqlite_outside_engine=$(grep -rnE '#\s*include\s*[<"](sqlite3\.h|sqlcipher/)' src | grep -v '^src/platform/engine/')
 nested_loops=$(grep -rnE '(\.|->)\s*exec\s*\(\s*\)|\bQ(MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::(information|question|warning|critical|about|aboutQt|get[A-Za-z]*)\s*\(|\bQEventLoop\b|\bprocessEvents\s*\(|\bwaitFor\s*\(' src \
         | grep -vE '^src/main\.cpp:[0-9]+:.*\bapp->exec\(\)')
-if [ -n "$unknown_folders$upward$hits$sqlite_outside_engine$nested_loops" ]; then
+if [ -n "$unknown_folders$upward$internals$hits$sqlite_outside_engine$nested_loops" ]; then
   echo "Layering rule broken:"
   [ -n "$unknown_folders" ] && { echo "a folder without a floor (give it one in scripts/check-layering.sh):"; printf '%s' "$unknown_folders"; }
   [ -n "$upward" ] && { echo "an include of a folder on the same or a higher floor:"; printf '%s' "$upward"; }
+  [ -n "$internals" ] && { echo "an include of a service's internals (include its face; see service_faces):"; printf '%s' "$internals"; }
   [ -n "$hits" ] && echo "$hits"
   [ -n "$sqlite_outside_engine" ] && echo "$sqlite_outside_engine"
   [ -n "$nested_loops" ] && { echo "an event loop of its own (open the window or box and await it):"; echo "$nested_loops"; }

@@ -46,7 +46,7 @@ QCoro::Task<> runStartUpSequence(cc::startup::StartUpWindows &windows)
         failure = QString::fromLocal8Bit(error.what());
     }
     if (failure) {
-        say(QStringLiteral("the start failed: %1").arg(*failure));
+        cc::startup::reportStartFailure(*failure);
         windows.endProgram(1);
     }
 }

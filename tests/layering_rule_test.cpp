@@ -67,7 +67,7 @@ TEST(LayeringCheck, RefusesAnEventLoopOfAWindowOrBoxOwnAndAllowsTheApplicationsO
     }
 }
 
-TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloor)
+TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloorOrOfAServicesInternals)
 {
     const TreeCase cases[] = {
         // Down the floors: platform, schema, db, net, services and calendar, domain folders, startup, main.
@@ -76,7 +76,7 @@ TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloor)
         {"net/Service.cpp", "#include \"platform/settings/Settings.h\"", true},
         {"trnsvc/LinkTests.cpp", "#include \"db/SlotDatabase.h\"", true},
         {"calendar/InfoCenterLink.cpp", "#include \"net/ClientLink.h\"", true},
-        {"calls/CallCommands.cpp", "#include \"trnsvc/TransactionService.h\"", true},
+        {"calls/CallCommands.cpp", "#include \"trnsvc/TransactionRecord.h\"", true},
         {"startup/ServiceComposition.cpp", "#include \"calls/CallsInstall.h\"", true},
         {"main.cpp", "#include \"startup/StartUpSequence.h\"", true},
         // Within a folder, its sub-folders, and what is no folder of the tree.
@@ -97,6 +97,15 @@ TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloor)
         {"orders/OrderCommands.cpp", "#include \"calls/CallCommands.h\"", false},
         // A folder the floors do not know yet.
         {"widgets/Panel.cpp", "int x;", false},
+        // Outside net/ and the services, only a service's face.
+        {"calls/CallsInstall.cpp", "#include \"trnsvc/TransactionDispatch.h\"", true},
+        {"calls/CallCommands.cpp", "#include \"trnsvc/PostingTransaction.h\"", true},
+        {"master/MasterInstall.cpp", "#include \"clientsvc/ClientModuleBlocks.h\"", true},
+        {"startup/ServiceComposition.cpp", "#include \"useridsvc/UseridsvcInstall.h\"", true},
+        {"trnsvc/TransactionDispatch.cpp", "#include \"trnsvc/TransactionBlocks.h\"", true},
+        {"calls/CallCommands.cpp", "#include \"trnsvc/TransactionBlocks.h\"", false},
+        {"startup/ServiceListeners.cpp", "#include \"useridsvc/UsersTable.h\"", false},
+        {"orders/OrderCommands.cpp", "#include \"clientsvc/ClientModuleDispatch.cpp\"", false},
     };
     for (const TreeCase &c : cases) {
         QString output;

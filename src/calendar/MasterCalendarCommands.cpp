@@ -13,13 +13,6 @@ namespace {
 
 using net::ConnectionPtr;
 
-QCoro::Task<> acknowledge(ConnectionPtr connection, QString)
-{
-    connection->setFlag(kMapAcknowledgement, net::FlagValue::Done);
-    co_return;
-}
-
-// Every log-in starts afresh: a refused one leaves the connection logged out.
 QCoro::Task<> logIn(ConnectionPtr connection, ServiceRequest request)
 {
     CalendarConnectionState &state = connection->state<CalendarConnectionState>();
@@ -29,14 +22,20 @@ QCoro::Task<> logIn(ConnectionPtr connection, ServiceRequest request)
     co_await net::SingleSend(connection, answer.reply);
 }
 
-QCoro::Task<> logInCommand(ConnectionPtr connection, QString text)
+} // namespace
+
+QCoro::Task<> acknowledgeMapList(ConnectionPtr connection, QString)
+{
+    connection->setFlag(kMapAcknowledgement, net::FlagValue::Done);
+    co_return;
+}
+
+QCoro::Task<> logInRequest(ConnectionPtr connection, QString text)
 {
     co_await logIn(connection, readServiceRequest(text));
 }
 
-// The module map goes only to a connection whose log-in was accepted, one
-// exchange at a time.
-QCoro::Task<> sendMap(ConnectionPtr connection, QString)
+QCoro::Task<> sendModuleMap(ConnectionPtr connection, QString)
 {
     CalendarConnectionState &state = connection->state<CalendarConnectionState>();
     if (!state.loggedIn) {
@@ -50,24 +49,11 @@ QCoro::Task<> sendMap(ConnectionPtr connection, QString)
     connection->state<CalendarConnectionState>().sendingMap = false;
 }
 
-QCoro::Task<> otherText(ConnectionPtr connection, QString text)
+QCoro::Task<> answerOtherText(ConnectionPtr connection, QString text)
 {
     const ServiceRequest request = readServiceRequest(text);
     if (request.isLogin())
         co_await logIn(connection, request);
-}
-
-} // namespace
-
-net::DispatchTablePtr masterCalendarCommandTable()
-{
-    auto table = std::make_shared<net::DispatchTable>();
-    table->add(wire::kInfoCenterAccepted.toString(), 1, acknowledge);
-    table->add(wire::kGetCalenderInfo.toString(), 33, logInCommand);
-    table->add(wire::kServerInventory.toString(), 1, logInCommand);
-    table->add(net::CommandEntry{wire::kGetConnectionMap.toString(), 1, sendMap, net::Match::Whole});
-    table->add(QString(), 1, otherText);  // an empty command matches every text
-    return table;
 }
 
 } // namespace cc::calendar

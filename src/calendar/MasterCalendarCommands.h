@@ -1,10 +1,11 @@
-// The command table of the master calendar service, in the order the texts are
-// tested: the acknowledgement of a list, the two log-ins, the module map
-// request, and any other text (a log-in in another form when it holds the map
-// request in another letter case or with more around it; else no reply).
+// The handlers of the master calendar service's commands: the acknowledgement
+// of a list, the log-ins, the module map request and any other text.
 #pragma once
 
-#include "net/DispatchTable.h"
+#include "net/Connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
 
 namespace cc::calendar {
 
@@ -14,6 +15,15 @@ struct CalendarConnectionState {
     bool sendingMap = false;       // a module map exchange is running on it
 };
 
-net::DispatchTablePtr masterCalendarCommandTable();
+// "@@InfoCenterAccepted@@": the module map's sender goes on with the next list.
+QCoro::Task<> acknowledgeMapList(net::ConnectionPtr connection, QString text);
+// "(GETCALENDERINFO)" and "(SERVERINVENTORY)": a log-in, answered with its verdict.
+// Every log-in starts afresh: a refused one leaves the connection logged out.
+QCoro::Task<> logInRequest(net::ConnectionPtr connection, QString text);
+// "@@GETCONNECTIONMAP@@": the module map, only to a connection whose log-in was
+// accepted, one exchange at a time.
+QCoro::Task<> sendModuleMap(net::ConnectionPtr connection, QString text);
+// Any other text: a log-in in another form, else no reply.
+QCoro::Task<> answerOtherText(net::ConnectionPtr connection, QString text);
 
 } // namespace cc::calendar

@@ -3,7 +3,6 @@
 #include "calendar/CalendarLoad.h"
 #include "calendar/CalendarState.h"
 #include "calendar/LoginVerdict.h"
-#include "calendar/MasterCalendarCommands.h"
 
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
@@ -29,13 +28,13 @@ std::unique_ptr<MasterCalendarService> &running()
 
 } // namespace
 
-MasterCalendarService::MasterCalendarService(QObject *parent)
+MasterCalendarService::MasterCalendarService(net::DispatchTablePtr table, QObject *parent)
     : QObject(parent)
     , m_service(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), QString())
 {
     m_service.setPasswordCheck(
         [](QStringView field) { return servicePasswordMatches(field, calendarState().setup); });
-    m_service.setDispatchTable(masterCalendarCommandTable());
+    m_service.setDispatchTable(std::move(table));
     m_service.setGiveUpAfter(net::giveUpFromSettings());
     connect(&m_dateHold, &QTimer::timeout, this, &MasterCalendarService::holdWorkingDate);
     m_dateHold.start(kDateHoldMilliseconds);
@@ -65,18 +64,19 @@ void MasterCalendarService::holdWorkingDate()
         os::SetSystemDate(state.workingDate);
 }
 
-QCoro::Task<MasterCalendarStart> startMasterCalendarService()
+QCoro::Task<MasterCalendarStart> startMasterCalendarService(net::DispatchTablePtr table)
 {
-    return startMasterCalendarService(settings::Ports::fromSettings().masterCalendar);
+    return startMasterCalendarService(std::move(table), settings::Ports::fromSettings().masterCalendar);
 }
 
-QCoro::Task<MasterCalendarStart> startMasterCalendarService(quint16 port, QHostAddress address)
+QCoro::Task<MasterCalendarStart> startMasterCalendarService(net::DispatchTablePtr table, quint16 port,
+                                                           QHostAddress address)
 {
     stopMasterCalendarService();
     const SetupRead setup = co_await loadCalendarValues();
     if (setup == SetupRead::TableNotOpened)
         co_return MasterCalendarStart::SetupUnreadable;
-    running() = std::make_unique<MasterCalendarService>();
+    running() = std::make_unique<MasterCalendarService>(std::move(table));
     if (!running()->listen(port, address)) {
         co_await ui::messageBox(QLatin1String(kPortTakenText), ui::Icon::Critical);
         co_return MasterCalendarStart::PortTaken;

@@ -3,8 +3,9 @@
 // calendar position of the working date, then the module map, the registered
 // work-stations and the calendar block.
 //
-// Start-up loads it (and with it the program's calendar values) with
-//     switch (co_await cc::calendar::startMasterCalendarService()) { ... }
+// Start-up loads it (and with it the program's calendar values) with the
+// dispatch table its composition root made,
+//     switch (co_await cc::calendar::startMasterCalendarService(table)) { ... }
 // SetupUnreadable and PortTaken have shown their boxes and mean the program
 // ends; a second call loads it afresh (new working date, new listener), as
 // every load of the main window does. The close-all step before maintenance
@@ -26,7 +27,8 @@ class MasterCalendarService : public QObject {
     Q_OBJECT
 
 public:
-    explicit MasterCalendarService(QObject *parent = nullptr);
+    // `table`: the service's dispatch table with the calendar's handlers.
+    explicit MasterCalendarService(net::DispatchTablePtr table, QObject *parent = nullptr);
 
     // Listens on the port (a test may pass 0 for any free port).
     bool listen(quint16 port, const QHostAddress &address = QHostAddress::Any);
@@ -57,8 +59,8 @@ enum class MasterCalendarStart {
 // The load of the service: the calendar values (loadCalendarValues()), then a
 // new service listening on the port of the settings, or on the port given. Its
 // boxes are awaited.
-[[nodiscard]] QCoro::Task<MasterCalendarStart> startMasterCalendarService();
-[[nodiscard]] QCoro::Task<MasterCalendarStart> startMasterCalendarService(quint16 port,
+[[nodiscard]] QCoro::Task<MasterCalendarStart> startMasterCalendarService(net::DispatchTablePtr table);
+[[nodiscard]] QCoro::Task<MasterCalendarStart> startMasterCalendarService(net::DispatchTablePtr table, quint16 port,
                                                                         QHostAddress address = QHostAddress::Any);
 
 // The running service, or nullptr.

@@ -63,16 +63,16 @@ QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr co
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
                                     .arg(connection->slot())
-                                    .arg(kSaveManPowerHierarchy, QString::fromLocal8Bit(error.what()));
+                                    .arg(kSaveManPowerHierarchy.toString(), QString::fromLocal8Bit(error.what()));
     } catch (...) {
         qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed")
                                     .arg(connection->slot())
-                                    .arg(kSaveManPowerHierarchy);
+                                    .arg(kSaveManPowerHierarchy.toString());
     }
     connection->currentText.clear();
     FinishTransaction(*connection, kSaveManPowerHierarchy,
                       done ? kSaveManPowerHierarchyDone : kSaveManPowerHierarchyNotDone, ReplyDelivery{});
-    co_await DeliverTransactionReply(connection, kSaveManPowerHierarchy);
+    co_await DeliverTransactionReply(connection, kSaveManPowerHierarchy.toString());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // prefixes, and the man-power hierarchy save with its follow-up.
 #pragma once
 
+#include "clientsvc/ClientModuleDispatch.h"
 #include "net/DispatchTable.h"
 #include "net/WaitFlags.h"
 
@@ -32,7 +33,6 @@ CommandHandler AppendPrefix(int prefixLength, EditFlag flag, bool namesTable);
 // when the member is not in the man-power table or the save fails.
 using ManPowerHierarchySave = std::function<bool(cc::net::Connection &, const QString &request)>;
 
-inline const QString kSaveManPowerHierarchy = QStringLiteral("@@SaveManPowerHierarchy@@");
 inline const QString kSaveManPowerHierarchyDone = QStringLiteral("@@SaveManPowerHierarchyIsDone@@");
 inline const QString kSaveManPowerHierarchyNotDone = QStringLiteral("@@SaveManPowerHierarchyIsNotDone@@");
 

@@ -1,5 +1,6 @@
-#include "clientsvc/ClientModuleTable.h"
+#include "clientsvc/ClientModuleDispatch.h"
 
+#include "clientsvc/ClientModuleBlocks.h"
 #include "net/Acknowledgement.h"
 #include "net/FollowUps.h"
 
@@ -11,30 +12,33 @@ namespace {
 
 class Catalogue {
 public:
-    explicit Catalogue(DispatchTable &table) : m_table(table) {}
+    using Later = std::function<void(const QString &command)>;
+    Catalogue(DispatchTable &table, Later takesHandler) : table_(table), takesHandler_(std::move(takesHandler)) {}
 
-    // A command whose handler its subsystem installs later.
-    Catalogue &later(const QString &command, int position = 1, bool continues = false)
+    // A command whose handler the folder owning it installs.
+    Catalogue &later(QStringView command, int position = 1, bool continues = false)
     {
-        m_table.add(CommandEntry{command, position, CommandHandler(), Match::Start, continues});
+        table_.add(CommandEntry{command.toString(), position, CommandHandler(), Match::Start, continues});
+        takesHandler_(command.toString());
         return *this;
     }
-    Catalogue &own(const QString &command, CommandHandler handler, bool continues = false)
+    Catalogue &own(QStringView command, CommandHandler handler, bool continues = false)
     {
-        m_table.add(CommandEntry{command, 1, std::move(handler), Match::Start, continues});
+        table_.add(CommandEntry{command.toString(), 1, std::move(handler), Match::Start, continues});
         return *this;
     }
-    Catalogue &acknowledge(const QString &command, WaitFlag flag, int value)
+    Catalogue &acknowledge(QStringView command, WaitFlag flag, int value)
     {
         return own(command, Acknowledge(flag, value));
     }
-    Catalogue &prefix(const QString &command, EditFlag flag, bool namesTable)
+    Catalogue &prefix(QStringView command, EditFlag flag, bool namesTable)
     {
-        return own(command, AppendPrefix(command.size(), flag, namesTable), true);
+        return own(command, AppendPrefix(int(command.size()), flag, namesTable), true);
     }
 
 private:
-    DispatchTable &m_table;
+    DispatchTable &table_;
+    Later takesHandler_;
 };
 
 constexpr bool kContinues = true;
@@ -43,182 +47,180 @@ constexpr int kBehindFlag = 2;    // the level record behind its first-record fl
 
 } // namespace
 
-std::shared_ptr<DispatchTable> buildClientModuleTable(const ClientModuleServices &services)
+ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientModule)
 {
     using F = WaitFlag;
     constexpr int go = FlagValue::Done;
     constexpr int stop = FlagValue::Closed;
-    auto table = std::make_shared<DispatchTable>();
-    Catalogue c(*table);
+    Catalogue c(*table_, [this](const QString &command) { takesHandler(command); });
 
     c.later(kCloseAndRefreshAllDatabasesNow)                                       // 1
-        .later(u"@@HoldCustomer@@"_qs, 1, kContinues)
-        .later(u"@@ReleaseCustomer@@"_qs, 1, kContinues)
-        .later(u"@@SaveStatusCheckPricedStock@@"_qs)
-        .later(u"@@FindStatusCheckPricedStock@@"_qs)
-        .own(u"@@SaveManPowerHierarchy-FoUp@@"_qs, FollowUp(kSaveManPowerHierarchy))
-        .own(kSaveManPowerHierarchy, SaveManPowerHierarchy(services.organizeManPowerHierarchy))
-        .later(u"@@SaveCustomerSignature@@"_qs)
-        .later(u"@@SaveApprovalCreditLimit@@"_qs)
-        .later(u"@@GetCustomerSignatureFile@@"_qs)                                 // 10
-        .later(u"@@GetComplementOfThisReportFromCC@@"_qs, 1, kContinues)
-        .later(u"@@RemoveMultiDivision@@"_qs)
-        .later(u"@@UpdateExtraEffortOnPrincipalCode@@"_qs)
-        .later(u"@@FindDivision@@"_qs)
-        .later(u"@@DELETEDivision@@"_qs)
-        .later(u"@@AddDivision@@"_qs)
-        .later(u"@@GetAllDivisions@@"_qs)
-        .later(u"@@AddMovingControl@@"_qs)
-        .later(u"@@FindMovingControl@@"_qs)
-        .later(u"@@UpdateMultiDivisionCycle@@"_qs)                                 // 20
-        .later(u"@@AddMultiCycle@@"_qs)
-        .later(u"@@GetCustomerMultiDivision@@"_qs)
-        .later(u"@@FindGroupCustomer@@"_qs)
-        .later(u"@@DELETEGroupCustomer@@"_qs)
-        .acknowledge(u"@@DocumentsInfo-Accepted@@"_qs, F::Record, go)
-        .later(u"@@FindDocument@@"_qs)
-        .later(u"@@GetAllDocuments@@"_qs)
-        .later(u"@@AddDocuments@@"_qs)
-        .later(u"@@DeleteDocument@@"_qs)
-        .acknowledge(u"@@ProductCompetitorInfo-Accepted@@"_qs, F::Record, go)      // 30
-        .later(u"@@FindProductCompetitor@@"_qs)
-        .later(u"@@GetAllProductCompetitor@@"_qs)
-        .later(u"@@AddProductCompetitor@@"_qs)
-        .later(u"@@DeleteProductCompetitor@@"_qs)
-        .later(u"@@DELETEBankGuarantee@@"_qs)
-        .later(u"@@GetBankGuaranteeCustomer@@"_qs)
-        .later(u"@@GetAllGroupCustomers@@"_qs)
-        .later(u"@@AddBankGuarantee@@"_qs)
-        .later(u"@@AddGroupCustomer@@"_qs)
-        .acknowledge(u"@@SendingMasterInUsed-Accepted@@"_qs, F::Customer, go)      // 40
-        .later(u"@@GetCustomerTaxProperties@@"_qs)
-        .later(u"@@GetAllMasterInUsed@@"_qs)
-        .later(u"@@TestChangingSubrouteSalesmanForGeoHierarchy@@"_qs)
-        .later(u"@@TestChangingSubrouteSalesman@@"_qs)
-        .acknowledge(u"@@SendingGeoGraphyInProgress-Accepted@@"_qs, F::List, go)
-        .acknowledge(u"@@SendingAllGeoGraphicListAtOnceComplete@@"_qs, F::AllAtOnce, go)
-        .later(u"@@DeletePriceList@@"_qs)
-        .later(u"@@DeleteLevel1Executive@@"_qs)
-        .later(u"@@SaveMultiDivisionOutletSequenceInSecondarySubRoute@@"_qs)
-        .later(u"@@SaveOutletSequenceInSecondarySubRoute@@"_qs)                    // 50
-        .later(u"@@GetAllAssignedItem:@@"_qs)
-        .later(u"@@FINDAssignedItem:@@"_qs)
-        .later(u"@@GeographicList-Request@@"_qs)
-        .later(u"@@DELETEGeography@@"_qs)
-        .acknowledge(u"@@StopLoadingPriceList@@"_qs, F::List, stop)                // 55, either text
-        .acknowledge(u"@@StopLoading-OutletSequenceInSubRoute@@"_qs, F::List, stop)
-        .acknowledge(u"@@StopLoadingCustomers@@"_qs, F::Customer, stop)
-        .later(u"@@GetTodaySubRouteSequenceTurbo@@"_qs)
-        .later(u"@@GetPrimarySubRouteListTurbo@@"_qs)
-        .later(u"@@GetTodaySubRouteSequence@@"_qs)
-        .later(u"@@GetOutletSequenceInSubRoute@@"_qs)                              // 60
-        .acknowledge(u"@@OutletSequenceInSubRoute-Accepted@@"_qs, F::Customer, go)
-        .later(u"@@GetPendingOrder@@"_qs)
-        .acknowledge(u"@@PotentialCustomer-Accepted@@"_qs, F::Customer, go)
-        .later(u"@@GetPotentialCustomers@@"_qs)
-        .later(u"@@GetPriceListProduct@@"_qs)
-        .later(u"@@SavePriceList-Request@@"_qs)
-        .later(u"@@SendingPriceList@@"_qs)
-        .later(u"@@SendingPriceListOneByOne@@"_qs)
-        .later(u"@@GetDateFileCustomers@@"_qs)
-        .later(u"@@GetDateFilePriceTypes@@"_qs)                                    // 70
-        .later(u"@@GetDateFilePriceList@@"_qs)
-        .own(u"@@AllCustomersAccepted@@"_qs, AcceptCustomers(24))
-        .later(u"@@GetCustomerListByHierarchy@@"_qs)
-        .later(u"@@GetAllCustomers@@"_qs)
-        .later(u"@@GetAllCustomersOnly@@"_qs)
-        .later(u"@@GetAllCustomersOnlyByName@@"_qs)
-        .own(u"@@GetAllCustomersOnlyByName-Confirmed@@"_qs, ConfirmByWord(39))
-        .later(u"@@GetAllCustomersByGroup@@"_qs)
-        .own(u"@@GetAllCustomersByGroup-Confirmed@@"_qs, ConfirmByWord(36))
-        .own(u"@@GetAllCustomersOnly-Confirmed@@"_qs, ConfirmByWord(33))           // 80
-        .later(u"@@AssignedItemIs@@"_qs)
-        .later(u"@@DELETERECORDOutletType@@"_qs, 1, kContinues)
-        .later(u"@@DELETERECORDPriceType@@"_qs, 1, kContinues)
-        .prefix(u"@@APPENDOutletType@@"_qs, EditFlag::CodeTable, true)
-        .prefix(u"@@APPENDPriceType@@"_qs, EditFlag::CodeTable, true)
-        .later(u"@@FINDPriceType:@@"_qs)
-        .later(u"@@FINDOutletType:@@"_qs)
-        .later(u"@@ADDPriceType@@"_qs)
-        .later(u"@@ADDOutletType@@"_qs)
-        .later(u"@@GetAllOutletType@@"_qs)                                         // 90
-        .later(u"@@GetAllPriceType@@"_qs)
-        .later(u"@@GetAllPriceList@@"_qs)
-        .later(u"@@GetAllPriceListByPrincipal@@"_qs)
-        .prefix(u"@@APPENDGeography@@"_qs, EditFlag::Geography, true)
-        .later(u"@@FINDGeography:@@"_qs)
-        .later(u"@@ADDGeography@@"_qs)
-        .later(u"@@GetAllSubRoute@@"_qs)
-        .later(u"@@GetAllSubRouteTurbo@@"_qs)
-        .later(u"@@GetAllSub-Route@@"_qs)
-        .later(u"@@GetAllSub-RouteTurbo@@"_qs)                                     // 100
-        .later(u"@@GetAllArea@@"_qs)
-        .later(u"@@GetAllAreaTurbo@@"_qs)
-        .later(u"@@GetAllDepo@@"_qs)
-        .later(u"@@GetAllDepoTurbo@@"_qs)
-        .later(u"@@GetAllStockPoint@@"_qs)
-        .later(u"@@GetAllStockPointTurbo@@"_qs)
-        .later(u"@@GetAllRoute@@"_qs)
-        .later(u"@@GetAllRouteTurbo@@"_qs)
-        .acknowledge(u"@@GetAllGeography-Accepted@@"_qs, F::List, go)              // 109, either text
-        .acknowledge(u"@@SubRouteAccepted@@"_qs, F::List, go)
-        .acknowledge(u"@@HierarchyLevel0To3Accepted@@"_qs, F::Record, go)          // 110
-        .later(u"@@ServerMasterManPowerLevel"_qs, kBehindFlag)
-        .later(u"@@SendingHierarchy@@"_qs)
-        .acknowledge(u"@@HierarchyLevel3Accepted@@"_qs, F::Record, 3)
-        .acknowledge(u"@@HierarchyLevel2Accepted@@"_qs, F::Record, 2)
-        .acknowledge(u"@@HierarchyLevel1Accepted@@"_qs, F::Record, 1)
-        .acknowledge(u"@@HierarchyLevel0Accepted@@"_qs, F::Record, stop)
-        .later(u"@@GetAllManPowerHierarchyTurbo@@"_qs)                             // 117, either text
-        .later(u"@@GetMasterAllManPowerTurbo@@"_qs)
-        .later(u"@@GetAllManPowerHierarchy@@"_qs)                                  // 118, either text
-        .later(u"@@GetMasterAllManPower@@"_qs)
-        .later(u"@@ADDCUSTOMERS@@"_qs)
-        .later(u"@@ADDMANPOWER@@"_qs)                                              // 120
-        .later(u"@@DELETERECORD@@"_qs)
-        .later(u"@@DELETERECORDMANPOWER@@"_qs)
-        .later(u"@@GetSummaryFileManPower@@"_qs)
-        .later(u"@@GetSummaryCustomerLoyalty@@"_qs)
-        .later(u"@@GetSellingOutPriceAgainstSellingPrice@@"_qs)
-        .later(u"@@GetSummaryFileCustomer@@"_qs)
-        .prefix(u"@@APPENDCustomer@@"_qs, EditFlag::Customer, false)
-        .later(u"@@FINDCustomer:@@"_qs, kBehindHeader)
-        .later(u"@@FINDCustomerDeliveryAddress@@"_qs)
-        .later(u"@@SaveDeliveryAddress@@"_qs, 1, kContinues)                       // 130
-        .later(u"@@FINDCustomerOnly@@"_qs)
-        .prefix(u"@@APPEND-MANPOWER@@"_qs, EditFlag::Customer, false)
-        .later(u"@@FIND-MANPOWER:@@"_qs, kBehindHeader)
-        .later(u"@@GetServiceOUT-INFromCC@@"_qs)
-        .later(u"@@GetOnTimeDeliveryToCustomer@@"_qs)
-        .later(u"@@GetOrderVsInvoiceAccomplishment@@"_qs)
-        .later(u"@@GetManPowerWareHouseFromCC@@"_qs)
-        .later(u"@@GetTotalCallsFromCC@@"_qs)
-        .later(u"@@GetNumberOfExploration@@"_qs)
-        .later(u"@@SaveInternalPriceList-Request@@"_qs)                            // 140
-        .later(u"@@SendingInternalPriceList@@"_qs)
-        .later(u"@@SendingInternalPriceListOneByOne@@"_qs)
-        .later(u"@@GetAllInternalPriceList@@"_qs)
-        .later(u"@@GetInternalPriceListProduct@@"_qs)
-        .later(u"@@DELETERECORDInternalOutletType@@"_qs, 1, kContinues)
-        .later(u"@@ADDInternalOutletType@@"_qs)
-        .later(u"@@GetAllInternalOutletType@@"_qs)
-        .prefix(u"@@APPENDInternalOutletType@@"_qs, EditFlag::CodeTable, true)
-        .later(u"@@FINDInternalOutletType:@@"_qs)
-        .later(u"@@ADDINTERNALCUSTOMERS@@"_qs)                                     // 150
-        .later(u"@@DELETEINTERNALRECORD@@"_qs)
-        .later(u"@@GetSummaryFileInternalCustomer@@"_qs)
-        .later(u"@@GetAllInternalCustomers@@"_qs)
-        .acknowledge(u"@@AllInternalCustomersAccepted@@"_qs, F::Customer, go)
-        .acknowledge(u"@@StopLoadingInternalCustomers@@"_qs, F::Customer, stop)
-        .prefix(u"@@APPENDInternalCustomer@@"_qs, EditFlag::Customer, false)
-        .later(u"@@FINDInternalCustomer:@@"_qs, kBehindHeader)
-        .later(u"@@DELETERECORDInternalPriceType@@"_qs, 1, kContinues)
-        .later(u"@@GetAllInternalPriceType@@"_qs)
-        .prefix(u"@@APPENDInternalPriceType@@"_qs, EditFlag::CodeTable, true)      // 160
-        .later(u"@@FINDInternalPriceType:@@"_qs)
-        .later(u"@@ADDInternalPriceType@@"_qs)
-        .later(u"@@UpdateAllCreditLimitForNewCustomer@@"_qs);                      // 163
-    return table;
+        .later(kHoldCustomer, 1, kContinues)
+        .later(kReleaseCustomer, 1, kContinues)
+        .later(kSaveStatusCheckPricedStock)
+        .later(kFindStatusCheckPricedStock)
+        .own(kSaveManPowerHierarchy_FoUp, FollowUp(kSaveManPowerHierarchy.toString()))
+        .later(kSaveManPowerHierarchy)
+        .later(kSaveCustomerSignature)
+        .later(kSaveApprovalCreditLimit)
+        .later(kGetCustomerSignatureFile)                                 // 10
+        .later(kGetComplementOfThisReportFromCC, 1, kContinues)
+        .later(kRemoveMultiDivision)
+        .later(kUpdateExtraEffortOnPrincipalCode)
+        .later(kFindDivision)
+        .later(kDELETEDivision)
+        .later(kAddDivision)
+        .later(kGetAllDivisions)
+        .later(kAddMovingControl)
+        .later(kFindMovingControl)
+        .later(kUpdateMultiDivisionCycle)                                 // 20
+        .later(kAddMultiCycle)
+        .later(kGetCustomerMultiDivision)
+        .later(kFindGroupCustomer)
+        .later(kDELETEGroupCustomer)
+        .acknowledge(kDocumentsInfo_Accepted, F::Record, go)
+        .later(kFindDocument)
+        .later(kGetAllDocuments)
+        .later(kAddDocuments)
+        .later(kDeleteDocument)
+        .acknowledge(kProductCompetitorInfo_Accepted, F::Record, go)      // 30
+        .later(kFindProductCompetitor)
+        .later(kGetAllProductCompetitor)
+        .later(kAddProductCompetitor)
+        .later(kDeleteProductCompetitor)
+        .later(kDELETEBankGuarantee)
+        .later(kGetBankGuaranteeCustomer)
+        .later(kGetAllGroupCustomers)
+        .later(kAddBankGuarantee)
+        .later(kAddGroupCustomer)
+        .acknowledge(kSendingMasterInUsed_Accepted, F::Customer, go)      // 40
+        .later(kGetCustomerTaxProperties)
+        .later(kGetAllMasterInUsed)
+        .later(kTestChangingSubrouteSalesmanForGeoHierarchy)
+        .later(kTestChangingSubrouteSalesman)
+        .acknowledge(kSendingGeoGraphyInProgress_Accepted, F::List, go)
+        .acknowledge(kSendingAllGeoGraphicListAtOnceComplete, F::AllAtOnce, go)
+        .later(kDeletePriceList)
+        .later(kDeleteLevel1Executive)
+        .later(kSaveMultiDivisionOutletSequenceInSecondarySubRoute)
+        .later(kSaveOutletSequenceInSecondarySubRoute)                    // 50
+        .later(kGetAllAssignedItem)
+        .later(kFINDAssignedItem)
+        .later(kGeographicList_Request)
+        .later(kDELETEGeography)
+        .acknowledge(kStopLoadingPriceList, F::List, stop)                // 55, either text
+        .acknowledge(kStopLoading_OutletSequenceInSubRoute, F::List, stop)
+        .acknowledge(kStopLoadingCustomers, F::Customer, stop)
+        .later(kGetTodaySubRouteSequenceTurbo)
+        .later(kGetPrimarySubRouteListTurbo)
+        .later(kGetTodaySubRouteSequence)
+        .later(kGetOutletSequenceInSubRoute)                              // 60
+        .acknowledge(kOutletSequenceInSubRoute_Accepted, F::Customer, go)
+        .later(kGetPendingOrder)
+        .acknowledge(kPotentialCustomer_Accepted, F::Customer, go)
+        .later(kGetPotentialCustomers)
+        .later(kGetPriceListProduct)
+        .later(kSavePriceList_Request)
+        .later(kSendingPriceList)
+        .later(kSendingPriceListOneByOne)
+        .later(kGetDateFileCustomers)
+        .later(kGetDateFilePriceTypes)                                    // 70
+        .later(kGetDateFilePriceList)
+        .own(kAllCustomersAccepted, AcceptCustomers(24))
+        .later(kGetCustomerListByHierarchy)
+        .later(kGetAllCustomers)
+        .later(kGetAllCustomersOnly)
+        .later(kGetAllCustomersOnlyByName)
+        .own(kGetAllCustomersOnlyByName_Confirmed, ConfirmByWord(39))
+        .later(kGetAllCustomersByGroup)
+        .own(kGetAllCustomersByGroup_Confirmed, ConfirmByWord(36))
+        .own(kGetAllCustomersOnly_Confirmed, ConfirmByWord(33))           // 80
+        .later(kAssignedItemIs)
+        .later(kDELETERECORDOutletType, 1, kContinues)
+        .later(kDELETERECORDPriceType, 1, kContinues)
+        .prefix(kAPPENDOutletType, EditFlag::CodeTable, true)
+        .prefix(kAPPENDPriceType, EditFlag::CodeTable, true)
+        .later(kFINDPriceType)
+        .later(kFINDOutletType)
+        .later(kADDPriceType)
+        .later(kADDOutletType)
+        .later(kGetAllOutletType)                                         // 90
+        .later(kGetAllPriceType)
+        .later(kGetAllPriceList)
+        .later(kGetAllPriceListByPrincipal)
+        .prefix(kAPPENDGeography, EditFlag::Geography, true)
+        .later(kFINDGeography)
+        .later(kADDGeography)
+        .later(kGetAllSubRoute)
+        .later(kGetAllSubRouteTurbo)
+        .later(kGetAllSub_Route)
+        .later(kGetAllSub_RouteTurbo)                                     // 100
+        .later(kGetAllArea)
+        .later(kGetAllAreaTurbo)
+        .later(kGetAllDepo)
+        .later(kGetAllDepoTurbo)
+        .later(kGetAllStockPoint)
+        .later(kGetAllStockPointTurbo)
+        .later(kGetAllRoute)
+        .later(kGetAllRouteTurbo)
+        .acknowledge(kGetAllGeography_Accepted, F::List, go)              // 109, either text
+        .acknowledge(kSubRouteAccepted, F::List, go)
+        .acknowledge(kHierarchyLevel0To3Accepted, F::Record, go)          // 110
+        .later(kServerMasterManPowerLevel, kBehindFlag)
+        .later(kSendingHierarchy)
+        .acknowledge(kHierarchyLevel3Accepted, F::Record, 3)
+        .acknowledge(kHierarchyLevel2Accepted, F::Record, 2)
+        .acknowledge(kHierarchyLevel1Accepted, F::Record, 1)
+        .acknowledge(kHierarchyLevel0Accepted, F::Record, stop)
+        .later(kGetAllManPowerHierarchyTurbo)                             // 117, either text
+        .later(kGetMasterAllManPowerTurbo)
+        .later(kGetAllManPowerHierarchy)                                  // 118, either text
+        .later(kGetMasterAllManPower)
+        .later(kADDCUSTOMERS)
+        .later(kADDMANPOWER)                                              // 120
+        .later(kDELETERECORD)
+        .later(kDELETERECORDMANPOWER)
+        .later(kGetSummaryFileManPower)
+        .later(kGetSummaryCustomerLoyalty)
+        .later(kGetSellingOutPriceAgainstSellingPrice)
+        .later(kGetSummaryFileCustomer)
+        .prefix(kAPPENDCustomer, EditFlag::Customer, false)
+        .later(kFINDCustomer, kBehindHeader)
+        .later(kFINDCustomerDeliveryAddress)
+        .later(kSaveDeliveryAddress, 1, kContinues)                       // 130
+        .later(kFINDCustomerOnly)
+        .prefix(kAPPEND_MANPOWER, EditFlag::Customer, false)
+        .later(kFIND_MANPOWER, kBehindHeader)
+        .later(kGetServiceOUT_INFromCC)
+        .later(kGetOnTimeDeliveryToCustomer)
+        .later(kGetOrderVsInvoiceAccomplishment)
+        .later(kGetManPowerWareHouseFromCC)
+        .later(kGetTotalCallsFromCC)
+        .later(kGetNumberOfExploration)
+        .later(kSaveInternalPriceList_Request)                            // 140
+        .later(kSendingInternalPriceList)
+        .later(kSendingInternalPriceListOneByOne)
+        .later(kGetAllInternalPriceList)
+        .later(kGetInternalPriceListProduct)
+        .later(kDELETERECORDInternalOutletType, 1, kContinues)
+        .later(kADDInternalOutletType)
+        .later(kGetAllInternalOutletType)
+        .prefix(kAPPENDInternalOutletType, EditFlag::CodeTable, true)
+        .later(kFINDInternalOutletType)
+        .later(kADDINTERNALCUSTOMERS)                                     // 150
+        .later(kDELETEINTERNALRECORD)
+        .later(kGetSummaryFileInternalCustomer)
+        .later(kGetAllInternalCustomers)
+        .acknowledge(kAllInternalCustomersAccepted, F::Customer, go)
+        .acknowledge(kStopLoadingInternalCustomers, F::Customer, stop)
+        .prefix(kAPPENDInternalCustomer, EditFlag::Customer, false)
+        .later(kFINDInternalCustomer, kBehindHeader)
+        .later(kDELETERECORDInternalPriceType, 1, kContinues)
+        .later(kGetAllInternalPriceType)
+        .prefix(kAPPENDInternalPriceType, EditFlag::CodeTable, true)      // 160
+        .later(kFINDInternalPriceType)
+        .later(kADDInternalPriceType)
+        .later(kUpdateAllCreditLimitForNewCustomer);                      // 163
 }
 
 } // namespace cc::clientsvc

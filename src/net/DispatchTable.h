@@ -1,8 +1,8 @@
-// The command table of a service: (command text, match position, handler), tested in
-// the table's order against the connection's command text. The owning subsystems fill
-// it; a command whose handler is not built yet is listed without one and answered
-// "@@ERROR<command>@@Not available." (and noted on standard error). A later handler
-// takes the entry's place with setHandler(command, handler); the order stays.
+// The dispatch table of a service: (command text, match position, handler), tested
+// in the table's order against the connection's command text. The service lists its
+// commands (ServiceDispatch.h) and the owning folders install their handlers, each in
+// its entry's place; a command whose handler is not built yet is listed without one
+// and answered "@@ERROR<command>@@Not available." (and noted on standard error).
 #pragma once
 
 #include "net/Connection.h"

@@ -62,8 +62,8 @@ ListeningBefore listeningNow(const ServiceListeners &listeners)
     ListeningBefore before;
     if (net::Service *master = masterCalendarListener())
         before.masterCalendar = master->isListening();
-    for (ServiceKind kind : kListeningOrder)
-        before.services[static_cast<size_t>(kind)] = listeners.isListening(kind);
+    for (net::Family kind : kListeningOrder)
+        before.services[listeningIndex(kind)] = listeners.isListening(kind);
     return before;
 }
 
@@ -75,10 +75,10 @@ QCoro::Task<> listenAsBefore(ServiceListeners &listeners, ListeningBefore before
     if (calendar::MasterCalendarService *master = calendar::masterCalendarService(); master && before.masterCalendar)
         master->listenAgain();
     co_await yieldOnce();
-    for (ServiceKind kind : {ServiceKind::ClientModule, ServiceKind::UserId, ServiceKind::Transaction}) {
+    for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return;
-        if (before.services[static_cast<size_t>(kind)])
+        if (before.services[listeningIndex(kind)])
             listeners.listenAgain(kind);
         co_await yieldOnce();
     }
@@ -129,7 +129,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
     if (net::Service *master = masterCalendarListener())
         master->stopListening();
     co_await yieldOnce();
-    for (ServiceKind kind : {ServiceKind::ClientModule, ServiceKind::UserId, ServiceKind::Transaction}) {
+    for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return false;
         m_listeners->closeListener(kind);
@@ -194,7 +194,7 @@ QCoro::Task<> MainWindowLogic::restartListeners()
     if (calendar::MasterCalendarService *master = calendar::masterCalendarService())
         master->listenAgain();
     co_await yieldOnce();
-    for (ServiceKind kind : {ServiceKind::ClientModule, ServiceKind::UserId, ServiceKind::Transaction}) {
+    for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return;
         m_listeners->listenAgain(kind);
@@ -209,7 +209,7 @@ QCoro::Task<> MainWindowLogic::restartListeners()
 QCoro::Task<> MainWindowLogic::closeListeners()
 {
     const auto alive = watch();
-    for (ServiceKind kind : {ServiceKind::ClientModule, ServiceKind::UserId, ServiceKind::Transaction}) {
+    for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return;
         m_listeners->closeListener(kind);

@@ -182,7 +182,8 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 QCoro::Task<bool> MainWindowLogic::loadMasterCalendar()
 {
     const auto alive = watch();
-    const calendar::MasterCalendarStart start = co_await calendar::startMasterCalendarService();
+    const calendar::MasterCalendarStart start =
+        co_await calendar::startMasterCalendarService(m_listeners->tables().masterCalendar);
     if (alive.expired())
         co_return false;
     if (start != calendar::MasterCalendarStart::Listening) {
@@ -248,11 +249,11 @@ LoadEnd MainWindowLogic::listenForClients()
 {
     const calendar::CalendarPosition &position = calendar::calendarState().values.position;
     if (position.localPeriodMonth == 0 || position.localPeriodWeek == 0) {
-        m_listeners->closeListener(ServiceKind::UserId);
+        m_listeners->closeListener(net::Family::UserId);
         return LoadEnd::NoCalendar;
     }
     const settings::Ports ports = settings::Ports::fromSettings();
-    for (ServiceKind kind : kListeningOrder) {
+    for (net::Family kind : kListeningOrder) {
         if (!m_listeners->listen(kind, ports))
             return LoadEnd::ListenFailed;  // the services after it are not opened
     }

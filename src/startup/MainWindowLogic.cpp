@@ -3,7 +3,6 @@
 
 #include "calendar/CalendarSave.h"
 #include "calendar/CalendarState.h"
-#include "clientsvc/ClientModuleTable.h"
 #include "db/Compaction.h"
 #include "db/ComputerSetup.h"
 #include "platform/settings/Settings.h"
@@ -39,7 +38,7 @@ MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
             closeAndRefreshAllDatabasesNow();
         co_return;
     };
-    m_listeners = std::make_unique<ServiceListeners>(std::move(closeAndRefresh));
+    m_listeners = std::make_unique<ServiceListeners>(composeServices({std::move(closeAndRefresh)}));
     m_statusRow = std::make_unique<StatusRow>(*m_listeners);
     // A saved calendar on this server comes back through the info-center.
     calendar::setAfterCalendarSave([this, alive] {
@@ -90,7 +89,7 @@ QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
 QCoro::Task<> MainWindowLogic::refresh()
 {
     const auto alive = watch();
-    if (m_listeners->isListening(ServiceKind::UserId)) {
+    if (m_listeners->isListening(net::Family::UserId)) {
         if (m_closeAndRefreshAbandoned)
             co_await closeAndRefreshAllDatabasesNow();  // it logs in again at its end
         else

@@ -1,17 +1,19 @@
-// The three services of the main window, each a socket family with its full
-// command table: the user-ID service (`ServerWinsockInventory`, 21740), the
-// transaction service (`ServerWinsockInventoryTRN`, 21746) and the
-// client-module service (`DepoSock`, 21741); the ports come from the settings.
+// The three services of the main window, each a socket family that serves with
+// the dispatch table the composition root made (ServiceComposition.h): the
+// user-ID service (`ServerWinsockInventory`, 21740), the transaction service
+// (`ServerWinsockInventoryTRN`, 21746) and the client-module service
+// (`DepoSock`, 21741); the ports come from the settings.
 // The user-ID and client-module services take requests whose password field
 // holds the link password of module 4 of the module map, the transaction
 // service that of module 1. Every handler passes the request gate, which the
 // close-all closes while the database files are closed.
 #pragma once
 
-#include "net/DispatchTable.h"
+#include "net/Family.h"
 #include "net/Service.h"
 #include "platform/settings/Settings.h"
 #include "startup/RequestGate.h"
+#include "startup/ServiceComposition.h"
 
 #include <QObject>
 
@@ -25,39 +27,42 @@ class MasterCalendarService;
 namespace cc::startup {
 
 // The services in the order the main window's load opens them.
-enum class ServiceKind { UserId = 0, Transaction = 1, ClientModule = 2 };
-inline constexpr std::array<ServiceKind, 3> kListeningOrder{ServiceKind::UserId, ServiceKind::Transaction,
-                                                            ServiceKind::ClientModule};
+inline constexpr std::array<net::Family, 3> kListeningOrder{net::Family::UserId, net::Family::Transaction,
+                                                            net::Family::ClientModule};
+
+// The place of a service in that order.
+std::size_t listeningIndex(net::Family family);
 
 // The module whose link password opens a service.
-int passwordModuleOf(ServiceKind kind);
+int passwordModuleOf(net::Family kind);
 
 // Whether the password field of a request opens a service: the field, blanks
 // trimmed, equals the module's link password. Letter case counts; a module
 // without a link password opens to nobody.
-bool linkPasswordOpens(ServiceKind kind, QStringView passwordField);
+bool linkPasswordOpens(net::Family kind, QStringView passwordField);
 
 class ServiceListeners : public QObject {
     Q_OBJECT
 
 public:
-    // `closeAndRefresh` answers "@@CloseAndRefreshAllDatabasesNow@@" (it passes
-    // the gate unheld: it is the command that closes it).
-    explicit ServiceListeners(net::CommandHandler closeAndRefresh, QObject *parent = nullptr);
+    // "@@CloseAndRefreshAllDatabasesNow@@" passes the gate unheld: it is the
+    // command that closes it.
+    explicit ServiceListeners(ServiceTables tables, QObject *parent = nullptr);
     ~ServiceListeners() override;
 
-    net::Service &service(ServiceKind kind) { return *m_services[static_cast<size_t>(kind)]; }
-    const net::Service &service(ServiceKind kind) const { return *m_services[static_cast<size_t>(kind)]; }
+    net::Service &service(net::Family kind) { return *m_services[listeningIndex(kind)]; }
+    const net::Service &service(net::Family kind) const { return *m_services[listeningIndex(kind)]; }
+    const ServiceTables &tables() const { return m_tables; }
     RequestGate &gate() { return *m_gate; }
 
     // Listens on the port of the settings (closing the listener first when it
     // listens); false when the port cannot be taken.
-    bool listen(ServiceKind kind, const settings::Ports &ports);
-    bool isListening(ServiceKind kind) const { return service(kind).isListening(); }
-    void closeListener(ServiceKind kind) { service(kind).stopListening(); }
+    bool listen(net::Family kind, const settings::Ports &ports);
+    bool isListening(net::Family kind) const { return service(kind).isListening(); }
+    void closeListener(net::Family kind) { service(kind).stopListening(); }
     // Listens again on the port of its last listen; false when it never
     // listened or the port cannot be taken.
-    bool listenAgain(ServiceKind kind);
+    bool listenAgain(net::Family kind);
 
     // The master calendar service's requests pass the same gate.
     void guardMasterCalendar(calendar::MasterCalendarService &service);
@@ -71,6 +76,7 @@ Q_SIGNALS:
     void messageArrived();
 
 private:
+    ServiceTables m_tables;
     std::shared_ptr<RequestGate> m_gate;
     std::array<std::unique_ptr<net::Service>, 3> m_services;
     std::array<quint16, 3> m_ports{};

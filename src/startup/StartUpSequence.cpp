@@ -70,6 +70,12 @@ void announceMainWindow()
     std::fflush(stderr);
 }
 
+void reportStartFailure(const QString &why)
+{
+    std::fprintf(stderr, "ccserver: the start failed: %s\n", qPrintable(why));
+    std::fflush(stderr);
+}
+
 QCoro::Task<> Main(StartUpWindows &windows)
 {
     bool started = false;

@@ -28,6 +28,10 @@ inline const QString kMainWindowCaption = QStringLiteral("CALLS-CYCLE KOV by Van
 // Writes the line that says the main window is open on standard error (tests
 // and scripts wait for it).
 void announceMainWindow();
+
+// Writes why the start stopped on standard error ("ccserver: the start failed:
+// ..."), the line the program ends with when a step of the start fails.
+void reportStartFailure(const QString &why);
 inline constexpr auto kMainWindowOpenLine = "ccserver: main window open";
 
 inline const QString kWorkStationMessage =

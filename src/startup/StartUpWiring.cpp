@@ -4,6 +4,7 @@
 #include "calendar/MasterCalendarService.h"
 #include "db/FormatConversion.h"
 #include "db/MaintenanceRecovery.h"
+#include "startup/ServiceComposition.h"
 #include "startup/StartUpHooks.h"
 
 namespace cc::startup {
@@ -20,7 +21,7 @@ QCoro::Task<> convertLocalDatabases()
 QCoro::Task<> loadMasterCalendar(std::function<void(int exitCode)> endProgram)
 {
     // The service has shown its box when it cannot start.
-    const calendar::MasterCalendarStart start = co_await calendar::startMasterCalendarService();
+    const calendar::MasterCalendarStart start = co_await calendar::startMasterCalendarService(composeMasterCalendar());
     if (start != calendar::MasterCalendarStart::Listening && endProgram)
         endProgram(1);
 }

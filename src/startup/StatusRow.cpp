@@ -49,11 +49,11 @@ StatusRow::StatusRow(ServiceListeners &listeners, QObject *parent)
 {
     for (int i = 0; i < kStatusPanels; ++i)
         m_panels[static_cast<size_t>(i)].caption = QLatin1String(kDesign[static_cast<size_t>(i)].caption);
-    follow(listeners.service(ServiceKind::ClientModule), 1);
-    follow(listeners.service(ServiceKind::UserId), 3);
-    follow(listeners.service(ServiceKind::Transaction), 5);
+    follow(listeners.service(net::Family::ClientModule), 1);
+    follow(listeners.service(net::Family::UserId), 3);
+    follow(listeners.service(net::Family::Transaction), 5);
     connect(&listeners, &ServiceListeners::messageArrived, this, &StatusRow::countReceivedMessage);
-    connect(&listeners.service(ServiceKind::ClientModule), &net::Service::sendCompleted, this,
+    connect(&listeners.service(net::Family::ClientModule), &net::Service::sendCompleted, this,
             [this] { setCounterHighlighted(false); });
 }
 

@@ -83,7 +83,7 @@ void UnattendedMainWindow::loadEnded(LoadEnd end)
         return;
     }
     const std::chrono::milliseconds interval = unattendedRefreshInterval();
-    if (!m_logic->listeners().isListening(ServiceKind::UserId) && interval.count() > 0) {
+    if (!m_logic->listeners().isListening(net::Family::UserId) && interval.count() > 0) {
         say(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
         m_refresh.start(interval);
     }

@@ -1,5 +1,6 @@
 #include "startup/UnattendedStart.h"
 
+#include "net/ServiceDispatch.h"
 #include "platform/ui/UnattendedBoxes.h"
 #include "startup/StartValues.h"
 #include "startup/UnattendedMainWindow.h"
@@ -121,8 +122,15 @@ void UnattendedStart::showMainWindow()
 {
     if (startValues().ProgramEnding)
         return;
+    try {
+        main_ = std::make_unique<UnattendedMainWindow>([this](int code) { endProgram(code); });
+    } catch (const net::InstallError &error) {
+        // A command handler the services cannot take: nothing may serve.
+        reportStartFailure(QString::fromLocal8Bit(error.what()));
+        endProgram(1);
+        return;
+    }
     announceMainWindow();
-    main_ = std::make_unique<UnattendedMainWindow>([this](int code) { endProgram(code); });
     main_->start();
 }
 

@@ -49,8 +49,4 @@ private:
 // Opens postings on each connection's current database.
 OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix);
 
-// The database of the posting whose writes are being made on the connection. Nothing
-// outside a posting's writes.
-cc::engine::Database *PostingDatabase(net::Connection &connection);
-
 } // namespace cc::trnsvc

@@ -26,11 +26,17 @@ std::shared_ptr<TransactionServices> InstallationTransactionServices(std::functi
     auto services = std::make_shared<TransactionServices>();
     services->openPosting = OpenDatabasePosting(currentDatabase, suffix);
     services->workingDate = std::move(workingDate);
-    services->moduleTests = std::make_shared<DatabaseModuleTests>(currentDatabase, suffix);
-    services->workstations = std::make_shared<trnsvc::RegisteredWorkstations>();
-    services->customerCodes = std::make_shared<trnsvc::CurrentCustomerCodes>();
-    services->currentDatabaseFile = cc::db::databasePath(cc::db::DbFile::Current);
     return services;
+}
+
+TestServices InstallationTestServices()
+{
+    TestServices tests;
+    tests.moduleTests = std::make_shared<DatabaseModuleTests>(currentDatabase, cc::db::dataSuffix());
+    tests.workstations = std::make_shared<RegisteredWorkstations>();
+    tests.customerCodes = std::make_shared<CurrentCustomerCodes>();
+    tests.currentDatabaseFile = cc::db::databasePath(cc::db::DbFile::Current);
+    return tests;
 }
 
 } // namespace cc::trnsvc

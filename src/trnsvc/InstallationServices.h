@@ -1,11 +1,12 @@
-// The transaction table's services on the installation's own database files, through
-// the openers of the database access: postings and module tests on the slot's open of
-// the current database, the customer code list on its second open, the work-station
-// registrations in MainZOTA, the file test on SvrCC/SvrSumCC.<suffix>. The works of
-// the owning subsystems are added to `works` by the start-up.
+// The transaction service's services on the installation's own database files,
+// through the openers of the database access: postings and module tests on the
+// slot's open of the current database, the customer code list on its second
+// open, the work-station registrations in MainZOTA, the file test on
+// SvrCC/SvrSumCC.<suffix>.
 #pragma once
 
 #include "trnsvc/TransactionServices.h"
+#include "trnsvc/TrnsvcInstall.h"
 
 #include <QDate>
 
@@ -16,5 +17,8 @@ namespace cc::trnsvc {
 
 // `workingDate` is the program's working date (today when empty).
 std::shared_ptr<TransactionServices> InstallationTransactionServices(std::function<QDate()> workingDate = {});
+
+// The look-ups of the module, link and file tests.
+TestServices InstallationTestServices();
 
 } // namespace cc::trnsvc

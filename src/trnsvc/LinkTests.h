@@ -8,7 +8,7 @@
 //   "@@GETALLRECORDS@@"  -> the same check; when it passes, the customer code list
 //
 // Every answer is sent once and awaited until it has left. The check and the list
-// are the user-ID service's (net/userid/WorkstationCheck.h, TrnCustomerList.h).
+// are in WorkstationCheck.h and TrnCustomerList.h.
 #pragma once
 
 #include "net/DispatchTable.h"

@@ -15,6 +15,10 @@
 #include <functional>
 #include <memory>
 
+namespace cc::engine {
+class Database;
+} // namespace cc::engine
+
 namespace cc::net {
 class Connection;
 } // namespace cc::net
@@ -42,6 +46,11 @@ using OpenPostingTransaction = std::function<QCoro::Task<std::unique_ptr<Posting
 // The writes of a posting, made inside its write step after the confirmation number is
 // drawn (in the connection's confirmationNumber); they never wait.
 using PostingWrites = std::function<void(net::Connection &)>;
+
+// The database of the posting whose writes are being made on the connection (the
+// writes of a posting work reach their rows through it). Nothing outside a
+// posting's writes.
+cc::engine::Database *PostingDatabase(net::Connection &connection);
 
 // A posting's work: reads and waits first (the request is the cut text), then hands
 // back its writes. Throwing fails the posting before anything is written.

@@ -1,8 +1,7 @@
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
 
 #include "trnsvc/ConfirmNumbers.h"
 #include "net/Frame.h"
-#include "trnsvc/LinkTests.h"
 #include "trnsvc/TransactionBlocks.h"
 #include "trnsvc/TransactionRecord.h"
 #include "platform/text/Numbers.h"
@@ -22,6 +21,12 @@ namespace {
 
 using Make = std::function<CommandHandler(const TransactionServicesPtr &, const TransactionWork &)>;
 
+// What the dispatcher does around a test's work, and whether that work is a posting's.
+struct Block {
+    Make make;
+    bool posting = false;
+};
+
 const QString kPaymentAccepted = QStringLiteral("(ARPaymentTransactionToCC-Accepted)");
 const QString kPendingOrderAccepted = QStringLiteral("@@DeletePendingOrder-Accepted@@");
 const QString kCallResultAccepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
@@ -36,48 +41,56 @@ constexpr Placement kContinues{1, Match::Start, true};
 constexpr Placement kLowerCased{1, Match::StartIgnoreCase, false};
 
 // A block of the dispatcher's own.
-TransactionTest own(QString command, Make block, Placement at = {})
+TransactionTest own(QStringView command, Block block, Placement at = {})
 {
-    return TransactionTest{std::move(command), at.position, at.match, at.continues, QString(), std::move(block)};
+    return TransactionTest{command.toString(), at.position, at.match,       at.continues,
+                           QString(),          false,       std::move(block.make)};
 }
 
-// A block around the work registered under its own command text.
-TransactionTest worked(QString command, Make block, Placement at = {})
+// A block around the work installed under its own command text.
+TransactionTest worked(QStringView command, Block block, Placement at = {})
 {
-    QString key = command;
-    return TransactionTest{std::move(command), at.position, at.match, at.continues, std::move(key), std::move(block)};
+    return TransactionTest{command.toString(), at.position,    at.match,          at.continues,
+                           command.toString(), block.posting, std::move(block.make)};
 }
 
-Make fixed(CommandHandler handler)
+Block fixed(CommandHandler handler)
 {
-    return [handler](const TransactionServicesPtr &, const TransactionWork &) { return handler; };
+    return {[handler](const TransactionServicesPtr &, const TransactionWork &) { return handler; }};
 }
 
-Make handOver(CutRequest cut)
+// The installed handler as it is: it cuts its request itself.
+Block asInstalled()
 {
-    return [cut](const TransactionServicesPtr &, const TransactionWork &work) { return HandOver(cut, work.handler); };
+    return {[](const TransactionServicesPtr &, const TransactionWork &work) { return work.handler; }};
 }
 
-Make handOverThenReply(CutRequest cut, QString reply, ReplyDelivery how = {})
+Block handOver(CutRequest cut)
 {
-    return [cut, reply, how](const TransactionServicesPtr &, const TransactionWork &work) {
+    return {[cut](const TransactionServicesPtr &, const TransactionWork &work) { return HandOver(cut, work.handler); }};
+}
+
+Block handOverThenReply(CutRequest cut, QString reply, ReplyDelivery how = {})
+{
+    return {[cut, reply, how](const TransactionServicesPtr &, const TransactionWork &work) {
         return HandOverThenReply(cut, work.handler, reply, how);
-    };
+    }};
 }
 
-Make posting(QString command, CutRequest cut, std::function<QString(const TransactionRecord &, qint32)> reply,
-             ReplyDelivery how, QString followUpKind = {}, bool keepSavedRequest = false)
+Block posting(QStringView command, CutRequest cut, std::function<QString(const TransactionRecord &, qint32)> reply,
+              ReplyDelivery how, QStringView followUpKind = {}, bool keepSavedRequest = false)
 {
     PostingBlock block;
-    block.command = std::move(command);
+    block.command = command.toString();
     block.cut = std::move(cut);
     block.reply = std::move(reply);
     block.delivery = how;
-    block.followUpKind = std::move(followUpKind);
+    block.followUpKind = followUpKind.toString();
     block.keepSavedRequest = keepSavedRequest;
-    return [block](const TransactionServicesPtr &services, const TransactionWork &work) {
-        return ConfirmedPosting(services, block, work.posting);
-    };
+    return {[block](const TransactionServicesPtr &services, const TransactionWork &work) {
+                return ConfirmedPosting(services, block, work.posting);
+            },
+            true};
 }
 
 // --- Cutting requests ---
@@ -213,9 +226,9 @@ CutRequest customerItemRequest()
 
 // The approval and price-history requests: with 0 (or no number) in the switch field
 // the selector is the working date as a day number, otherwise the period at 21-40.
-Make selectorHandOver(int from)
+Block selectorHandOver(int from)
 {
-    return [from](const TransactionServicesPtr &services, const TransactionWork &work) {
+    return {[from](const TransactionServicesPtr &services, const TransactionWork &work) {
         CutRequest cut = [from, services](Connection &connection, const QString &text) {
             const QString request = text.mid(from - 1);
             QString &selector = connection.state<TransactionRecord>().selector;
@@ -226,7 +239,7 @@ Make selectorHandOver(int from)
             return request;
         };
         return HandOver(cut, work.handler);
-    };
+    }};
 }
 
 // --- The dispatcher's own blocks ---
@@ -253,42 +266,6 @@ QCoro::Task<> markInvoicing(ConnectionPtr connection, QString)
     co_return;
 }
 
-Make moduleTest(bool internal)
-{
-    return [internal](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
-        if (!services->moduleTests)
-            return {};
-        return ModuleTestHandler(services->moduleTests, internal);
-    };
-}
-
-Make testDateFile()
-{
-    return [](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
-        if (services->currentDatabaseFile.isEmpty())
-            return {};
-        return TestDateFileHandler(services->currentDatabaseFile);
-    };
-}
-
-Make linkTest()
-{
-    return [](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
-        if (!services->workstations)
-            return {};
-        return LinkTestHandler(services->workstations);
-    };
-}
-
-Make getAllRecords()
-{
-    return [](const TransactionServicesPtr &services, const TransactionWork &) -> CommandHandler {
-        if (!services->workstations || !services->customerCodes)
-            return {};
-        return GetAllRecordsHandler(services->workstations, services->customerCodes);
-    };
-}
-
 QList<TransactionTest> makeTests()
 {
     const ReplyDelivery standard;
@@ -296,135 +273,134 @@ QList<TransactionTest> makeTests()
     const ReplyDelivery dataAcknowledged{ReplyLoop::DataAcknowledged, Watchdog::Reply};
     const ReplyDelivery slowDataAcknowledged{ReplyLoop::DataAcknowledged, Watchdog::Report};
 
-    auto callResult = [&](const QString &command, bool invoicing) {
+    // Both call results wrap the work installed for "@@SaveCallCycle@@".
+    auto callResult = [&](QStringView command, bool invoicing) {
         TransactionTest test = worked(command,
                                       posting(command, callResultRequest(invoicing), callResultReply,
                                                dataAcknowledged, kCallResultKind),
                                       {2});
-        test.workKey = kCallResultKind;
+        test.workKey = kCallResultKind.toString();
         return test;
     };
 
     return {
         // Pending-order totals, listing and cancellations.
-        worked(u"@@GetTotalPendingOrderPerCustomer@@"_qs, handOver(RequestFrom(36)), kContinues),
-        worked(u"@@GetTotalQtyPendingOrderPerItem@@"_qs, handOver(RequestFrom(35)), kContinues),
-        worked(u"@@DeletePendingOrderByUser@@"_qs, handOver(RequestFrom(29))),
-        worked(u"@@GetAllPendingOrderListing@@"_qs, handOver(RequestFrom(30))),
-        own(u"@@SendingDataToCCServer-Accepted@@"_qs, fixed(Acknowledge(WaitFlag::Data, FlagValue::Done))),
-        worked(u"(IV-WS-TRN-ONLINE)"_qs,
-               posting(u"(IV-WS-TRN-ONLINE)"_qs, RequestFrom(19),
+        worked(kGetTotalPendingOrderPerCustomer, handOver(RequestFrom(36)), kContinues),
+        worked(kGetTotalQtyPendingOrderPerItem, handOver(RequestFrom(35)), kContinues),
+        worked(kDeletePendingOrderByUser, handOver(RequestFrom(29))),
+        worked(kGetAllPendingOrderListing, handOver(RequestFrom(30))),
+        own(kSendingDataToCCServer_Accepted, fixed(Acknowledge(WaitFlag::Data, FlagValue::Done))),
+        worked(kIV_WS_TRN_ONLINE,
+               posting(kIV_WS_TRN_ONLINE, RequestFrom(19),
                         MarkerAndNumber(u"@@CustomerServiceToCC-Accepted@@"_qs), standard)),
-        worked(u"@@DeletePendingOrder-Direct@@"_qs, handOverThenReply(pendingOrderLineRequest(), kPendingOrderAccepted)),
-        worked(u"@@findinvoicereference@@"_qs, handOver(RequestFrom(25)), kLowerCased),
-        worked(u"@@getallreference@@"_qs, handOver(RequestFrom(20)), kLowerCased),
-        own(u"@@DualAgreeInfo-Accepted@@"_qs, fixed(Acknowledge(WaitFlag::Data, FlagValue::Done))),
-        worked(u"@@DeletePendingOrder@@"_qs, handOverThenReply(pendingOrderBySpRequest(), kPendingOrderAccepted)),
-        own(u"@@SendingCCLogFromServerAccepted@@"_qs, fixed(acknowledgeLogRow)),
-        own(u"@@RecordCard-Accepted@@"_qs, fixed(Acknowledge(WaitFlag::Record, FlagValue::Done))),
+        worked(kDeletePendingOrder_Direct, handOverThenReply(pendingOrderLineRequest(), kPendingOrderAccepted)),
+        worked(kFindinvoicereference, handOver(RequestFrom(25)), kLowerCased),
+        worked(kGetallreference, handOver(RequestFrom(20)), kLowerCased),
+        own(kDualAgreeInfo_Accepted, fixed(Acknowledge(WaitFlag::Data, FlagValue::Done))),
+        worked(kDeletePendingOrder, handOverThenReply(pendingOrderBySpRequest(), kPendingOrderAccepted)),
+        own(kSendingCCLogFromServerAccepted, fixed(acknowledgeLogRow)),
+        own(kRecordCard_Accepted, fixed(Acknowledge(WaitFlag::Record, FlagValue::Done))),
 
         // Tax-invoice parameters.
-        worked(u"@@SaveTaxProperties@@"_qs, handOver(RequestFrom(22))),
-        worked(u"@@SaveInvoiceParameterProperties@@"_qs, handOver(RequestFrom(35))),
-        worked(u"@@GetTaxNumberAvailability@@"_qs, handOver(WholeText())),
-        own(u"@@GetTaxProperties-FoUp@@"_qs, fixed(FollowUp(kTaxNumberKind))),
-        worked(u"@@GetTaxProperties@@"_qs,
-               [](const TransactionServicesPtr &, const TransactionWork &work) {
-                   return NumberRequest(u"@@GetTaxProperties@@"_qs, kTaxNumberKind, work.handler);
-               }),
-        worked(u"@@GetInvoiceParameterProperties@@"_qs, handOver(WholeText())),
+        worked(kSaveTaxProperties, handOver(RequestFrom(22))),
+        worked(kSaveInvoiceParameterProperties, handOver(RequestFrom(35))),
+        worked(kGetTaxNumberAvailability, handOver(WholeText())),
+        own(kGetTaxProperties_FoUp, fixed(FollowUp(kTaxNumberKind.toString()))),
+        worked(kGetTaxProperties, {[](const TransactionServicesPtr &, const TransactionWork &work) {
+                   return NumberRequest(kGetTaxProperties.toString(), kTaxNumberKind.toString(), work.handler);
+               }}),
+        worked(kGetInvoiceParameterProperties, handOver(WholeText())),
 
         // History and field reports.
-        worked(u"@@GetMKTAuditRecordCard@@"_qs, handOver(RequestFrom(26))),
-        worked(u"@@SendingProgressOneMinuteReport@@"_qs,
+        worked(kGetMKTAuditRecordCard, handOver(RequestFrom(26))),
+        worked(kSendingProgressOneMinuteReport,
                handOverThenReply(RequestFrom(35), u"@@SendingOneMinuteProgressReportToCCServer-Accepted@@"_qs,
                                  slowDataAcknowledged)),
-        worked(u"@@SendingOneMinuteReportToServer@@"_qs,
+        worked(kSendingOneMinuteReportToServer,
                handOverThenReply(RequestFrom(35), u"@@SendingOneMinuteReportToCCServer-Accepted@@"_qs,
                                  dataAcknowledged)),
-        worked(u"@@GetProgressOneMinuteReport@@"_qs, handOver(RequestFrom(31))),
-        worked(u"@@GetOMRProgressReport@@"_qs, handOver(RequestFrom(25))),
-        worked(u"@@GetOneMinuteReport@@"_qs, handOver(RequestFrom(23))),
-        worked(u"@@GetOneMinuteReportAll@@"_qs, handOver(RequestFrom(26))),
-        worked(u"@@GetOrderListingFromServerLogPeriod@@"_qs, handOver(RequestFrom(39))),
-        worked(u"@@GetCCLogFromServerLogPeriod@@"_qs, handOver(RequestFrom(32))),
-        worked(u"@@GetSPVCallsRecordCard@@"_qs, handOver(RequestFrom(26))),
-        worked(u"@@GetSalesCallsRecordCard@@"_qs, handOver(RequestFrom(28))),
-        worked(u"@@GetSalesCallsRecordCardServiceLevel@@"_qs, handOver(RequestFrom(40))),
+        worked(kGetProgressOneMinuteReport, handOver(RequestFrom(31))),
+        worked(kGetOMRProgressReport, handOver(RequestFrom(25))),
+        worked(kGetOneMinuteReport, handOver(RequestFrom(23))),
+        worked(kGetOneMinuteReportAll, handOver(RequestFrom(26))),
+        worked(kGetOrderListingFromServerLogPeriod, handOver(RequestFrom(39))),
+        worked(kGetCCLogFromServerLogPeriod, handOver(RequestFrom(32))),
+        worked(kGetSPVCallsRecordCard, handOver(RequestFrom(26))),
+        worked(kGetSalesCallsRecordCard, handOver(RequestFrom(28))),
+        worked(kGetSalesCallsRecordCardServiceLevel, handOver(RequestFrom(40))),
 
         // Module tests.
-        own(u"@@TestModule@@"_qs, moduleTest(false)),
-        own(u"@@TestModuleInternal@@"_qs, moduleTest(true)),
+        worked(kTestModule, asInstalled()),
+        worked(kTestModuleInternal, asInstalled()),
 
         // Confirmed credit and service postings.
-        worked(u"@@SendCNDirectToUpdateAR@@"_qs,
-               posting(u"@@SendCNDirectToUpdateAR@@"_qs, creditRequest(27, 1), MarkerAndNumber(kPaymentAccepted),
+        worked(kSendCNDirectToUpdateAR,
+               posting(kSendCNDirectToUpdateAR, creditRequest(27, 1), MarkerAndNumber(kPaymentAccepted),
                         standard, kDirectCreditKind)),
-        own(u"@@SendCNDirect-FoUp@@"_qs, fixed(FollowUp(kDirectCreditKind))),
-        worked(u"@@SendingARDirect@@"_qs,
-               posting(u"@@SendingARDirect@@"_qs, creditRequest(20, 201), MarkerAndNumber(kPaymentAccepted),
+        own(kSendCNDirect_FoUp, fixed(FollowUp(kDirectCreditKind.toString()))),
+        worked(kSendingARDirect,
+               posting(kSendingARDirect, creditRequest(20, 201), MarkerAndNumber(kPaymentAccepted),
                         standard, kDirectCreditKind)),
-        worked(u"@@SendCNToPayInvoiceNumber@@"_qs,
-               posting(u"@@SendCNToPayInvoiceNumber@@"_qs, creditRequest(29, 41),
+        worked(kSendCNToPayInvoiceNumber,
+               posting(kSendCNToPayInvoiceNumber, creditRequest(29, 41),
                         MarkerAndNumber(u"@@CNToUpdateCustomerCard-Accepted@@"_qs), standard)),
-        own(u"@@SendingExtraDiscount-FoUp@@"_qs, fixed(FollowUp(kExtraDiscountKind))),
-        worked(u"@@SendingExtraDiscount@@"_qs,
-               posting(u"@@SendingExtraDiscount@@"_qs, creditRequestWithModule(25, 30, 1),
+        own(kSendingExtraDiscount_FoUp, fixed(FollowUp(kExtraDiscountKind.toString()))),
+        worked(kSendingExtraDiscount,
+               posting(kSendingExtraDiscount, creditRequestWithModule(25, 30, 1),
                         MarkerAndNumber(u"(ExtraDiscTransactionToCC-Accepted)"_qs), bounded, kExtraDiscountKind)),
 
         // Payment and giro postings.
-        worked(u"@@SendingARGiroPayment@@"_qs,
-               posting(u"@@SendingARGiroPayment@@"_qs, creditRequest(30, 61), MarkerAndNumber(kPaymentAccepted),
+        worked(kSendingARGiroPayment,
+               posting(kSendingARGiroPayment, creditRequest(30, 61), MarkerAndNumber(kPaymentAccepted),
                         standard)),
-        worked(u"@@chequebilyetgirocancellation@@"_qs,
-               posting(u"@@chequebilyetgirocancellation@@"_qs, creditRequest(33, 61),
+        worked(kChequebilyetgirocancellation,
+               posting(kChequebilyetgirocancellation, creditRequest(33, 61),
                         MarkerAndNumber(u"@@CBGCancellationAccepted@@"_qs), standard),
                kLowerCased),
-        worked(u"@@denychequebilyetgiro@@"_qs,
-               posting(u"@@denychequebilyetgiro@@"_qs, creditRequest(25, 61),
+        worked(kDenychequebilyetgiro,
+               posting(kDenychequebilyetgiro, creditRequest(25, 61),
                         MarkerAndNumber(u"@@DenyCBGAccepted@@"_qs), standard),
                kLowerCased),
-        own(u"@@SendingClearanceGiroForARPayment-FoUp@@"_qs, fixed(FollowUp(kGiroClearingKind, true))),
-        worked(u"@@SendingClearanceGiroForARPayment@@"_qs,
-               posting(u"@@SendingClearanceGiroForARPayment@@"_qs, giroClearingRequest(), giroClearingReply,
+        own(kSendingClearanceGiroForARPayment_FoUp, fixed(FollowUp(kGiroClearingKind.toString(), true))),
+        worked(kSendingClearanceGiroForARPayment,
+               posting(kSendingClearanceGiroForARPayment, giroClearingRequest(), giroClearingReply,
                         standard, kGiroClearingKind, true)),
-        own(u"@@SendingARPayment-FoUp@@"_qs, fixed(FollowUp(kPaymentKind))),
-        worked(u"@@SendingARPayment@@"_qs,
-               posting(u"@@SendingARPayment@@"_qs, creditRequestWithModule(21, 26, 201),
+        own(kSendingARPayment_FoUp, fixed(FollowUp(kPaymentKind.toString()))),
+        worked(kSendingARPayment,
+               posting(kSendingARPayment, creditRequestWithModule(21, 26, 201),
                         MarkerAndNumber(kPaymentAccepted), standard, kPaymentKind)),
 
         // Pending-order and item queries.
-        own(u"@@SendingPendingOrder-Accepted@@"_qs, fixed(acknowledgePendingOrderLine)),
-        worked(u"@@CheckPendingOrder@@"_qs, handOver(checkPendingOrderRequest())),
-        worked(u"@@FINDPendingOrder@@"_qs, handOver(findPendingOrderRequest()), {33}),
-        worked(u"@@FINDCustomerItemInfo@@"_qs,
-               [](const TransactionServicesPtr &, const TransactionWork &work) {
+        own(kSendingPendingOrder_Accepted, fixed(acknowledgePendingOrderLine)),
+        worked(kCheckPendingOrder, handOver(checkPendingOrderRequest())),
+        worked(kFINDPendingOrder, handOver(findPendingOrderRequest()), {33}),
+        worked(kFINDCustomerItemInfo, {[](const TransactionServicesPtr &, const TransactionWork &work) {
                    return HandOverThenResult(customerItemRequest(), work.handler);
-               }),
+               }}),
 
         // Call results: the follow-ups first, then the invoicing pre-test, then the calls.
-        own(u"@@SaveInvoicing-FoUp@@"_qs, fixed(FollowUp(kCallResultKind))),
-        own(u"@@SaveCallCycle-FoUp@@"_qs, fixed(FollowUp(kCallResultKind))),
-        own(u"@@SaveInvoicing@@"_qs, fixed(markInvoicing), {2, Match::Start, true}),
-        callResult(u"@@SaveCallCycle@@"_qs, false),
-        callResult(u"@@SaveInvoicing@@"_qs, true),
+        own(kSaveInvoicing_FoUp, fixed(FollowUp(kCallResultKind.toString()))),
+        own(kSaveCallCycle_FoUp, fixed(FollowUp(kCallResultKind.toString()))),
+        own(kSaveInvoicing, fixed(markInvoicing), {2, Match::Start, true}),
+        callResult(kSaveCallCycle, false),
+        callResult(kSaveInvoicing, true),
 
         // A text that is blank after trimming stops here: none of the tests below can
         // take it, so it needs no test of its own.
 
         // Link and file tests, behind the work-station's identity and password.
-        own(u"@@TestDateFile@@"_qs, testDateFile(), {33, Match::Start, true}),
-        own(u"@@TEST@@"_qs, linkTest(), {33}),
-        own(u"@@GETALLRECORDS@@"_qs, getAllRecords(), {33, Match::Start, true}),
+        worked(kTestDateFile, asInstalled(), {33, Match::Start, true}),
+        worked(kTEST, asInstalled(), {33}),
+        worked(kGETALLRECORDS, asInstalled(), {33, Match::Start, true}),
 
         // Approvals, server log and price history.
-        worked(u"@@GetApprovalCreditLimit@@"_qs, selectorHandOver(27)),
-        worked(u"@@UpdateRekapServerLog@@"_qs, handOverThenReply(RequestFrom(25), u"@@UpdateDone@@"_qs)),
-        worked(u"@@GetInternalPriceListHistory@@"_qs, selectorHandOver(32)),
-        own(u"@@SendingInternalPriceListHistoryReport-Accepted@@"_qs,
+        worked(kGetApprovalCreditLimit, selectorHandOver(27)),
+        worked(kUpdateRekapServerLog, handOverThenReply(RequestFrom(25), u"@@UpdateDone@@"_qs)),
+        worked(kGetInternalPriceListHistory, selectorHandOver(32)),
+        own(kSendingInternalPriceListHistoryReport_Accepted,
             fixed(Acknowledge(WaitFlag::History, FlagValue::Done))),
-        worked(u"@@GetPriceListHistory@@"_qs, selectorHandOver(24)),
-        own(u"@@SendingPriceListHistoryReport-Accepted@@"_qs, fixed(Acknowledge(WaitFlag::History, FlagValue::Done))),
+        worked(kGetPriceListHistory, selectorHandOver(24)),
+        own(kSendingPriceListHistoryReport_Accepted, fixed(Acknowledge(WaitFlag::History, FlagValue::Done))),
     };
 }
 
@@ -443,46 +419,46 @@ const QList<TransactionTest> &TransactionTests()
     return tests;
 }
 
-std::shared_ptr<DispatchTable> buildTransactionTable(TransactionServicesPtr services)
+TransactionDispatch::TransactionDispatch(TransactionServicesPtr services)
+    : ServiceDispatch(Family::Transaction)
+    , services_(services ? std::move(services) : std::make_shared<const TransactionServices>())
 {
-    if (!services)
-        services = std::make_shared<const TransactionServices>();
-    auto table = std::make_shared<DispatchTable>();
     for (const TransactionTest &test : TransactionTests()) {
-        TransactionWork work;
+        table_->add(CommandEntry{test.command, test.position, handlerOf(test, services_, {}), test.match,
+                                 test.continues});
         if (!test.workKey.isEmpty())
-            work = {services->works.value(test.workKey), services->postingWorks.value(test.workKey)};
-        table->add(CommandEntry{test.command, test.position, handlerOf(test, services, work), test.match,
-                                test.continues});
+            takesHandler(test.workKey);
     }
-    return table;
 }
 
-bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
-                        CommandHandler work)
+bool TransactionDispatch::place(QStringView command, CommandHandler handler)
 {
-    return setTransactionWork(table, services, workKey, TransactionWork{std::move(work), {}});
+    return placeWork(command, TransactionWork{std::move(handler), {}});
 }
 
-bool setPostingWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
-                    PostingWork work)
+bool TransactionDispatch::placeWork(QStringView command, const TransactionWork &work)
 {
-    return setTransactionWork(table, services, workKey, TransactionWork{{}, std::move(work)});
-}
-
-bool setTransactionWork(DispatchTable &table, const TransactionServicesPtr &services, QStringView workKey,
-                        const TransactionWork &work)
-{
+    if (!takesHandler(command))
+        return false;
     const QList<TransactionTest> &tests = TransactionTests();
-    Q_ASSERT(table.size() == tests.size());
-    bool found = false;
-    for (int i = 0; i < tests.size() && i < table.size(); ++i) {
-        if (tests[i].workKey == workKey) {
-            table.setHandlerAt(i, handlerOf(tests[i], services, work));
-            found = true;
-        }
+    for (int i = 0; i < tests.size(); ++i) {
+        const TransactionTest &test = tests[i];
+        if (test.workKey != command)
+            continue;
+        if (test.posting != bool(work.posting))
+            throw InstallError(QStringLiteral("The transaction service's \"%1\" takes %2.")
+                                   .arg(command.toString(), test.posting ? QStringLiteral("a posting work, not a handler")
+                                                                         : QStringLiteral("a handler, not a posting work"))
+                                   .toStdString());
+        table_->setHandlerAt(i, handlerOf(test, services_, work));
     }
-    return found;
+    return true;
+}
+
+void install(TransactionDispatch &service, QStringView command, PostingWork work)
+{
+    if (!service.placeWork(command, TransactionWork{{}, std::move(work)}))
+        throw UnknownCommand(service.family(), command.toString());
 }
 
 } // namespace cc::trnsvc

@@ -1,29 +1,39 @@
-#include "useridsvc/UserIdTable.h"
+#include "useridsvc/UserIdDispatch.h"
 
-#include "db/DatabaseFiles.h"
-#include "net/Delivery.h"
-#include "db/FileChangeText.h"
-#include "useridsvc/UserAccountHandlers.h"
-#include "useridsvc/UserRecords.h"
-#include "platform/engine/Engine.h"
 #include "platform/text/Padding.h"
-
-#include <memory>
 
 namespace cc::useridsvc {
 
 using namespace cc::net;
 
-
 namespace {
 
-using ServicesPtr = std::shared_ptr<const UserIdServices>;
+// What becomes of the text before the installed handler runs.
+enum class Cut {
+    Rest,          // the text behind the command
+    CustomerCode,  // the customer code behind the command (selectedItemCustomer)
+    Whole,         // the whole text, the connection's current text left as it is
+};
 
-// The text behind the command, which becomes the connection's current text.
-QString cutRest(Connection &connection, const QString &text, QStringView command)
+struct Command {
+    QStringView text;
+    Cut cut;
+    Match match = Match::Start;
+};
+
+// The commands that take an installed handler, in the order of the table.
+constexpr Command kHandled[] = {
+    {kFindUserID, Cut::Rest},          {kDELETEUserID, Cut::Rest}, {kGetAllUserIDs, Cut::Rest},
+    {kAddUserID, Cut::Rest},           {kCCProfitMonitoring, Cut::Rest}, {kCCMonitoring, Cut::Rest},
+    {kGetSelectedItem, Cut::CustomerCode}, {kTESTTCPIP, Cut::Whole},  {kTEST, Cut::Whole, Match::Whole},
+};
+
+const Command *handledCommand(QStringView text)
 {
-    connection.currentText = text.mid(command.size());
-    return connection.currentText;
+    for (const Command &command : kHandled)
+        if (command.text == text)
+            return &command;
+    return nullptr;
 }
 
 QCoro::Task<> acknowledge(ConnectionPtr connection, bool emptyText)
@@ -34,82 +44,52 @@ QCoro::Task<> acknowledge(ConnectionPtr connection, bool emptyText)
     co_return;
 }
 
-QCoro::Task<> addUser(ServicesPtr services, ConnectionPtr connection, QString text)
+CommandHandler acknowledgement(bool emptyText)
 {
-    const QString request = cutRest(*connection, text, kAddUserId);
-    co_await SaveUserID(connection, request, services->today());
-    cc::engine::Engine::instance().refreshWorkspaces();
+    return [emptyText](ConnectionPtr connection, QString) { return acknowledge(std::move(connection), emptyText); };
 }
 
-QCoro::Task<> deleteUser(ConnectionPtr connection, QString text)
+void addHandled(DispatchTable &table, QStringView text)
 {
-    const QString userId = requestedUserId(cutRest(*connection, text, kDeleteUserId));
-    co_await DeleteUserID(connection, userId);
-    cc::engine::Engine::instance().refreshWorkspaces();
-}
-
-QCoro::Task<> testLinkPassword(ServicesPtr services, ConnectionPtr connection, QString text)
-{
-    const QString linkPassword = services->linkPassword ? services->linkPassword() : QString();
-    const bool matches = cc::text::trimBlanks(QStringView(text).mid(kTestTcpIp.size()))
-                         == cc::text::trimBlanks(linkPassword);
-    co_await SingleSend(connection, matches ? QStringLiteral("@@OK@@") : QStringLiteral("@@WrongPassword@@"));
-}
-
-QCoro::Task<> testDatabaseFile(ConnectionPtr connection, QString)
-{
-    const QString path = cc::db::databasePath(cc::db::DbFile::Current);
-    co_await SingleSend(connection, QLatin1String("@@FileDateTime@@") + db::fileChangeText(path).value_or(QStringLiteral(" ")));
-}
-
-// A command of another subsystem: its request cut as `cut` says, then its work;
-// without a work the table answers "Not available.".
-CommandHandler otherWork(const ServicesPtr &services, QStringView command,
-                         QString (*cut)(QStringView rest))
-{
-    const CommandHandler work = services->works.value(command.toString());
-    if (!work)
-        return {};
-    return [work, command, cut](ConnectionPtr connection, QString text) {
-        connection->currentText = cut(QStringView(text).mid(command.size()));
-        return work(connection, connection->currentText);
-    };
-}
-
-QString wholeRest(QStringView rest)
-{
-    return rest.toString();
+    const Command *command = handledCommand(text);
+    table.add(CommandEntry{command->text.toString(), 1, CommandHandler(), command->match});
 }
 
 } // namespace
 
-DispatchTablePtr buildUserIdTable(UserIdServices given)
+UserIdDispatch::UserIdDispatch() : ServiceDispatch(Family::UserId)
 {
-    const auto services = std::make_shared<const UserIdServices>(std::move(given));
-    auto table = std::make_shared<DispatchTable>();
-    table->add(kFindUserId.toString(), 1, [](ConnectionPtr c, QString text) {
-        const QString userId = requestedUserId(cutRest(*c, text, kFindUserId));
-        return FindUserID(std::move(c), userId);
+    DispatchTable &table = *table_;
+    addHandled(table, kFindUserID);
+    addHandled(table, kDELETEUserID);
+    addHandled(table, kGetAllUserIDs);
+    table.add(kUserIDInfo_Accepted.toString(), 1, acknowledgement(false));
+    addHandled(table, kAddUserID);
+    addHandled(table, kCCProfitMonitoring);
+    addHandled(table, kCCMonitoring);
+    addHandled(table, kGetSelectedItem);
+    table.add(kSelectedItem_Accepted.toString(), 1, acknowledgement(true));
+    table.add(kItemList_Accepted.toString(), 1, acknowledgement(false));
+    addHandled(table, kTESTTCPIP);
+    addHandled(table, kTEST);
+    for (const Command &command : kHandled)
+        takesHandler(command.text.toString());
+}
+
+bool UserIdDispatch::place(QStringView text, CommandHandler handler)
+{
+    const Command *command = handledCommand(text);
+    if (!command || !takesHandler(text))
+        return false;
+    if (!handler || command->cut == Cut::Whole)
+        return table_->setHandler(text, std::move(handler));
+    const Cut cut = command->cut;
+    const int length = static_cast<int>(command->text.size());
+    return table_->setHandler(text, [cut, length, handler](ConnectionPtr connection, QString full) {
+        const QStringView rest = QStringView(full).mid(length);
+        connection->currentText = cut == Cut::CustomerCode ? selectedItemCustomer(rest) : rest.toString();
+        return handler(connection, connection->currentText);
     });
-    table->add(kDeleteUserId.toString(), 1, deleteUser);
-    table->add(kGetAllUserIds.toString(), 1, [](ConnectionPtr c, QString text) {
-        cutRest(*c, text, kGetAllUserIds);
-        return SendAllUserIDs(std::move(c));
-    });
-    table->add(kUserInfoAccepted.toString(), 1, [](ConnectionPtr c, QString) { return acknowledge(std::move(c), false); });
-    table->add(kAddUserId.toString(), 1,
-               [services](ConnectionPtr c, QString text) { return addUser(services, std::move(c), std::move(text)); });
-    table->add(kProfitMonitoring.toString(), 1, otherWork(services, kProfitMonitoring, wholeRest));
-    table->add(kMonitoring.toString(), 1, otherWork(services, kMonitoring, wholeRest));
-    table->add(kGetSelectedItem.toString(), 1, otherWork(services, kGetSelectedItem, selectedItemCustomer));
-    table->add(kSelectedItemAccepted.toString(), 1,
-               [](ConnectionPtr c, QString) { return acknowledge(std::move(c), true); });
-    table->add(kItemListAccepted.toString(), 1, [](ConnectionPtr c, QString) { return acknowledge(std::move(c), false); });
-    table->add(kTestTcpIp.toString(), 1, [services](ConnectionPtr c, QString text) {
-        return testLinkPassword(services, std::move(c), std::move(text));
-    });
-    table->add(CommandEntry{kTest.toString(), 1, testDatabaseFile, Match::Whole});
-    return table;
 }
 
 ProfitMonitorRequest readProfitMonitorRequest(QStringView rest)

@@ -1,4 +1,4 @@
-// The command table of the user-ID and monitoring service (port 21740), in the
+// The dispatch table of the user-ID and monitoring service (port 21740), in the
 // order in which the commands are tested; each command is matched at position 1,
 // case-sensitively, and every other text is ignored without a reply:
 //
@@ -17,52 +17,43 @@
 //   12 "@@TEST@@" (whole text)    "@@FileDateTime@@" and the current database file's
 //                                 last change, or "@@FileDateTime@@ " when it is missing
 //
-// Before a handler command (1-3, 5-8) runs, the connection's current text becomes the
-// text behind the command (for 8, the customer code). The monitors (6, 7) and the
-// selected-item list (8) belong to other subsystems; until their works are given they
-// are answered "@@ERROR<command name>@@Not available.". The replies of 11 and 12 are
-// sent once and awaited until they have left.
+// The acknowledgements (4, 9, 10) are the dispatcher's own; every other command
+// gets the handler its folder installs (UseridsvcInstall.h for 1-3, 5, 11 and 12;
+// the monitors 6 and 7 and the selected-item list 8 belong to other subsystems).
+// Before an installed handler runs, the connection's current text becomes the text
+// behind the command (for 8, the customer code; 11 and 12 keep the whole text), and
+// the handler is called with it. A command whose handler is not installed is
+// answered "@@ERROR<command name>@@Not available.".
 #pragma once
 
-#include "net/DispatchTable.h"
+#include "net/ServiceDispatch.h"
 
-#include <QDate>
-#include <QHash>
 #include <QString>
 #include <QStringView>
 
-#include <functional>
-
 namespace cc::useridsvc {
 
-inline constexpr QStringView kFindUserId = u"@@FindUserID@@";
-inline constexpr QStringView kDeleteUserId = u"@@DELETEUserID@@";
-inline constexpr QStringView kGetAllUserIds = u"@@GetAllUserIDs@@";
-inline constexpr QStringView kUserInfoAccepted = u"@@UserIDInfo-Accepted@@";
-inline constexpr QStringView kAddUserId = u"@@AddUserID@@";
-inline constexpr QStringView kProfitMonitoring = u"@@CCProfitMonitoring:@@";
-inline constexpr QStringView kMonitoring = u"@@CCMonitoring:@@";
+inline constexpr QStringView kFindUserID = u"@@FindUserID@@";
+inline constexpr QStringView kDELETEUserID = u"@@DELETEUserID@@";
+inline constexpr QStringView kGetAllUserIDs = u"@@GetAllUserIDs@@";
+inline constexpr QStringView kUserIDInfo_Accepted = u"@@UserIDInfo-Accepted@@";
+inline constexpr QStringView kAddUserID = u"@@AddUserID@@";
+inline constexpr QStringView kCCProfitMonitoring = u"@@CCProfitMonitoring:@@";
+inline constexpr QStringView kCCMonitoring = u"@@CCMonitoring:@@";
 inline constexpr QStringView kGetSelectedItem = u"@@GetSelectedItem@@";
-inline constexpr QStringView kSelectedItemAccepted = u"@@SelectedItem-Accepted@@";
-inline constexpr QStringView kItemListAccepted = u"(ItemList-Accepted)";
-inline constexpr QStringView kTestTcpIp = u"@@TESTTCPIP@@";
-inline constexpr QStringView kTest = u"@@TEST@@";
+inline constexpr QStringView kSelectedItem_Accepted = u"@@SelectedItem-Accepted@@";
+inline constexpr QStringView kItemList_Accepted = u"(ItemList-Accepted)";
+inline constexpr QStringView kTESTTCPIP = u"@@TESTTCPIP@@";
+inline constexpr QStringView kTEST = u"@@TEST@@";
 
-struct UserIdServices {
-    // The service's link password (that of module link 4, which the header of every
-    // request to this service carries); "@@TESTTCPIP@@" compares with it.
-    std::function<QString()> linkPassword;
-    // The program's working date, the last update of an added account; today when empty.
-    std::function<QDate()> workingDate;
-    // The works of the subsystems that own commands 6, 7 and 8, by command text. A
-    // work is called with the connection and its request as the table cuts it (also
-    // left in the connection's current text).
-    QHash<QString, net::CommandHandler> works;
+class UserIdDispatch : public net::ServiceDispatch {
+public:
+    UserIdDispatch();
 
-    QDate today() const { return workingDate ? workingDate() : QDate::currentDate(); }
+protected:
+    // The handler behind the cut of its command's request.
+    bool place(QStringView command, net::CommandHandler handler) override;
 };
-
-net::DispatchTablePtr buildUserIdTable(UserIdServices services);
 
 // The request fields of "@@CCProfitMonitoring:@@", from the text behind the command.
 struct ProfitMonitorRequest {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "calendar/MasterCalendarService.h"
+#include "calendar/MasterCalendarTable.h"
 #include "support/AwaitTask.h"
 
 #include <QHostAddress>
@@ -21,7 +22,7 @@ public:
         m_context->moveToThread(&m_thread);
         m_thread.start();
         onServer([this] {
-            m_start = cc::test::awaitTask(startMasterCalendarService(0, QHostAddress::LocalHost));
+            m_start = cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable(), 0, QHostAddress::LocalHost));
             if (MasterCalendarService *service = masterCalendarService())
                 m_port = service->port();
         });

@@ -4,6 +4,7 @@
 // the year and the registry value; the housekeeping's order; and this program
 // as its own info-center.
 #include "platform/os/OperatingSystem.h"
+#include "calendar/MasterCalendarTable.h"
 #include "InfoCenterLinkFixture.h"
 
 #include "calendar/ClosingStatusStore.h"
@@ -188,7 +189,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     setup.RemoteTCPIPPassword = QStringLiteral("calpw");
     setup.ModuleOfInfoCenter = kCallsCycleModule;
     workOn(kLinkWorkingDate);
-    ASSERT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::Listening);
+    ASSERT_EQ(cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable())), MasterCalendarStart::Listening);
     const CalendarValues computed = calendarState().values;
     ASSERT_TRUE(computed.position.holdsWeek());
 

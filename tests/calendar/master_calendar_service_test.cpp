@@ -1,5 +1,6 @@
 // A module played against the master calendar service on its calendar port.
 #include "CalendarDbFixture.h"
+#include "calendar/MasterCalendarTable.h"
 #include "CalendarServiceThread.h"
 
 #include "calendar/CalendarBlock.h"
@@ -252,13 +253,13 @@ TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTak
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, 0));
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), holder.serverPort());
-    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::PortTaken);
+    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable())), MasterCalendarStart::PortTaken);
     ASSERT_FALSE(boxes->messages().isEmpty());
     EXPECT_EQ(boxes->messages().back().request.text, QLatin1String(kPortTakenText));
 
     const quint16 port = holder.serverPort();
     holder.close();
-    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService()), MasterCalendarStart::Listening);
+    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable())), MasterCalendarStart::Listening);
     ASSERT_TRUE(masterCalendarService());
     EXPECT_EQ(masterCalendarService()->port(), port);
     EXPECT_EQ(calendarState().workingDate, kWorkingDate);
@@ -275,7 +276,7 @@ TEST_F(MasterCalendarServiceTest, StartUpTakesThePortOfTheSettingsOrReportsItTak
 TEST_F(MasterCalendarServiceTest, StartUpEndsWhenTheSetUpTableCannotBeRead)
 {
     mainZota();
-    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService(0, QHostAddress::LocalHost)),
+    EXPECT_EQ(cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable(), 0, QHostAddress::LocalHost)),
               MasterCalendarStart::SetupUnreadable);
     EXPECT_EQ(masterCalendarService(), nullptr);
 }

@@ -1,7 +1,8 @@
 // The client-module dispatcher's own blocks: acknowledgement and stop texts, append
 // prefixes, and the man-power hierarchy save with its follow-up.
 #include "clientsvc/ClientModuleRecord.h"
-#include "clientsvc/ClientModuleTable.h"
+#include "clientsvc/ClientModuleBlocks.h"
+#include "clientsvc/ClientModuleDispatch.h"
 #include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
@@ -14,7 +15,7 @@
 
 using namespace cc::net;
 using cc::clientsvc::ClientModuleRecord;
-using cc::clientsvc::buildClientModuleTable;
+using cc::clientsvc::ClientModuleDispatch;
 using cc::test::TestClient;
 using cc::test::TestServer;
 
@@ -64,7 +65,7 @@ TEST(ClientModuleBlocks, AcknowledgementsMoveOnlyTheirOwnFlag)
         {u"@@StopLoading-OutletSequenceInSubRoute@@"_qs, WaitFlag::List, 5},
         {u"@@SendingAllGeoGraphicListAtOnceComplete@@"_qs, WaitFlag::AllAtOnce, 1},
     };
-    const DispatchTablePtr table = buildClientModuleTable();
+    const DispatchTablePtr table = ClientModuleDispatch().table();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const ConnectionPtr connection = dispatched(table, c.text);
@@ -103,7 +104,7 @@ TEST(ClientModuleBlocks, AppendPrefixesSetTheirEditFlagAndLeaveTheCommandBehindT
          blanks + u"@@FIND-MANPOWER:@@02S1"_qs},
         {u"@@APPENDInternalCustomer@@"_qs, false, false, true, QString(), u""_qs},
     };
-    const DispatchTablePtr table = buildClientModuleTable();
+    const DispatchTablePtr table = ClientModuleDispatch().table();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const ConnectionPtr connection = dispatched(table, c.text);
@@ -120,16 +121,17 @@ TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsOnlyThatAns
 {
     QStringList requests;
     int outcome = 1; // 1 stored, 0 member unknown, -1 the save fails
-    cc::clientsvc::ClientModuleServices services;
-    services.organizeManPowerHierarchy = [&](Connection &, const QString &request) {
-        requests << request;
-        if (outcome < 0)
-            throw std::runtime_error("ServerMasterManPower is locked");
-        return outcome == 1;
-    };
+    ClientModuleDispatch dispatch;
+    install(dispatch, cc::clientsvc::kSaveManPowerHierarchy,
+            cc::clientsvc::SaveManPowerHierarchy([&](Connection &, const QString &request) {
+                requests << request;
+                if (outcome < 0)
+                    throw std::runtime_error("ServerMasterManPower is locked");
+                return outcome == 1;
+            }));
     TestServer::Options options;
     options.family = Family::ClientModule;
-    options.table = buildClientModuleTable(services);
+    options.table = dispatch.table();
     TestServer server(options);
     TestClient client = cc::test::clientOf(server);
     TestClient fresh = cc::test::clientOf(server);

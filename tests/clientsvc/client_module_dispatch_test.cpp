@@ -1,10 +1,11 @@
-// The client-module service's command table over loopback: every command text, in
+// The client-module service's dispatch table over loopback: every command text, in
 // the table's order, with a minimal request. The service runs in-process in a server
 // thread (TestServer); the same exchange holds for the server process once it listens.
 // Commands whose subsystem has not installed its handler answer "Not available.".
 #include "support/DispatchSpy.h"
 
-#include "clientsvc/ClientModuleTable.h"
+#include "clientsvc/ClientModuleBlocks.h"
+#include "clientsvc/ClientModuleDispatch.h"
 #include "support/DispatchTableChecks.h"
 #include "support/ClientOf.h"
 #include "support/TestClient.h"
@@ -13,7 +14,7 @@
 #include <gtest/gtest.h>
 
 using namespace cc::net;
-using cc::clientsvc::buildClientModuleTable;
+using cc::clientsvc::ClientModuleDispatch;
 using cc::test::DispatchSpy;
 using cc::test::notAvailableAnswer;
 using Row = cc::test::DispatchRow;
@@ -139,9 +140,9 @@ Row rowFor(const QString &command)
 
 } // namespace
 
-TEST(ClientModuleTable, TheCommandsStandInTheirOrderAtTheirPositions)
+TEST(ClientModuleDispatch, TheCommandsStandInTheirOrderAtTheirPositions)
 {
-    const auto table = buildClientModuleTable();
+    const auto table = ClientModuleDispatch().table();
     ASSERT_EQ(table->size(), kOrder.size());
     ASSERT_EQ(kOrder.size(), 167);
     QStringList behindHeader, behindFlag;
@@ -162,20 +163,20 @@ TEST(ClientModuleTable, TheCommandsStandInTheirOrderAtTheirPositions)
                                        std::pair(u"@@APPENDInternalCustomer@@"_qs, u"@@FINDInternalCustomer:@@"_qs)})
         EXPECT_EQ(table->indexOf(find), table->indexOf(prefix) + 1);
     EXPECT_FALSE(table->isAvailable(cc::clientsvc::kCloseAndRefreshAllDatabasesNow));
-    EXPECT_FALSE(table->isAvailable(u"@@SaveManPowerHierarchy@@")); // no save given
+    EXPECT_FALSE(table->isAvailable(u"@@SaveManPowerHierarchy@@")); // no save installed
     EXPECT_TRUE(table->isAvailable(u"@@SaveManPowerHierarchy-FoUp@@"));
 }
 
-TEST(ClientModuleTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTheTablesOrder)
+TEST(ClientModuleDispatch, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTheTablesOrder)
 {
-    cc::clientsvc::ClientModuleServices services;
-    services.organizeManPowerHierarchy = [](Connection &, const QString &) { return true; };
-    auto table = buildClientModuleTable(services);
-    DispatchSpy spy(*table);
+    ClientModuleDispatch dispatch;
+    install(dispatch, cc::clientsvc::kSaveManPowerHierarchy,
+            cc::clientsvc::SaveManPowerHierarchy([](Connection &, const QString &) { return true; }));
+    DispatchSpy spy(*dispatch.table());
 
     TestServer::Options options;
     options.family = Family::ClientModule;
-    options.table = table;
+    options.table = spy.table();
     TestServer server(options);
     TestClient client = cc::test::clientOf(server);
 
@@ -193,21 +194,22 @@ TEST(ClientModuleTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTh
         rows << Row{text, {}, {}};
 
     const std::set<QString> answeredNotAvailable = cc::test::expectDispatchRows(client, spy, rows);
-    cc::test::expectEveryEntryRanOrAnsweredNotAvailable(*table, spy, answeredNotAvailable);
+    cc::test::expectEveryEntryRanOrAnsweredNotAvailable(*spy.table(), spy, answeredNotAvailable);
 }
 
-TEST(ClientModuleTable, AnInstalledHandlerTakesTheEntrysPlace)
+TEST(ClientModuleDispatch, AnInstalledHandlerTakesTheEntrysPlace)
 {
-    auto table = buildClientModuleTable();
-    const int place = table->indexOf(u"@@GetAllDivisions@@");
-    ASSERT_TRUE(table->setHandler(u"@@GetAllDivisions@@", [](ConnectionPtr c, QString text) -> QCoro::Task<> {
+    ClientModuleDispatch dispatch;
+    const int place = dispatch.table()->indexOf(u"@@GetAllDivisions@@");
+    install(dispatch, cc::clientsvc::kGetAllDivisions, [](ConnectionPtr c, QString text) -> QCoro::Task<> {
         c->resultText = text;
         co_return;
-    }));
+    });
+    const DispatchTablePtr table = dispatch.table();
     EXPECT_EQ(table->indexOf(u"@@GetAllDivisions@@"), place);
     EXPECT_TRUE(table->isAvailable(u"@@GetAllDivisions@@"));
     EXPECT_EQ(table->size(), 167);
-    EXPECT_FALSE(table->setHandler(u"@@NoSuchCommand@@", {}));
+    EXPECT_THROW(install(dispatch, u"@@NoSuchCommand@@", {}), UnknownCommand);
 
     const ConnectionPtr connection = Connection::create(nullptr, Connection::Setup{});
     connection->currentText = u"@@GetAllDivisions@@D1"_qs;

@@ -181,13 +181,13 @@ protected:
 
     LoadEnd load() { return QCoro::waitFor(logic->formLoad()); }
 
-    bool listening(ServiceKind kind) { return logic->listeners().isListening(kind); }
-    quint16 portOf(ServiceKind kind) const
+    bool listening(cc::net::Family kind) { return logic->listeners().isListening(kind); }
+    quint16 portOf(cc::net::Family kind) const
     {
         switch (kind) {
-        case ServiceKind::UserId: return ports.userId;
-        case ServiceKind::Transaction: return ports.transaction;
-        case ServiceKind::ClientModule: return ports.clientModule;
+        case cc::net::Family::UserId: return ports.userId;
+        case cc::net::Family::Transaction: return ports.transaction;
+        case cc::net::Family::ClientModule: return ports.clientModule;
         }
         return 0;
     }

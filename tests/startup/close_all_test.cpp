@@ -35,14 +35,14 @@ protected:
     bool allListening()
     {
         bool all = cc::calendar::masterCalendarService()->service().isListening();
-        for (ServiceKind kind : kListeningOrder)
+        for (cc::net::Family kind : kListeningOrder)
             all = all && listening(kind);
         return all;
     }
     bool noneListening()
     {
         bool none = !cc::calendar::masterCalendarService()->service().isListening();
-        for (ServiceKind kind : kListeningOrder)
+        for (cc::net::Family kind : kListeningOrder)
             none = none && !listening(kind);
         return none;
     }
@@ -306,7 +306,7 @@ protected:
                        --running;
                        co_await cc::net::SingleSend(connection, QStringLiteral("@@HELD@@") + state);
                    });
-        logic->listeners().service(ServiceKind::Transaction)
+        logic->listeners().service(cc::net::Family::Transaction)
             .setDispatchTable(logic->listeners().gate().guarded(*table));
     }
 

@@ -21,7 +21,7 @@ namespace {
 
 using MainWindowLoad = MainWindowFixture;
 
-const std::array<ServiceKind, 3> kAll = kListeningOrder;
+const std::array<cc::net::Family, 3> kAll = kListeningOrder;
 
 } // namespace
 
@@ -29,7 +29,7 @@ TEST_F(MainWindowLoad, ACalendarFromTheInfoCenterOpensTheThreeServicesOnTheirPor
 {
     startValues().VersionTag = QStringLiteral("ZCC1.1.614          ");
     EXPECT_EQ(load(), LoadEnd::Listening);
-    for (ServiceKind kind : kAll) {
+    for (cc::net::Family kind : kAll) {
         EXPECT_TRUE(listening(kind));
         EXPECT_EQ(logic->listeners().service(kind).port(), portOf(kind));
     }
@@ -47,7 +47,7 @@ TEST_F(MainWindowLoad, EachServiceAnswersWithItsOwnTableAndPassword)
 {
     ASSERT_EQ(load(), LoadEnd::Listening);
     struct Case {
-        ServiceKind kind;
+        cc::net::Family kind;
         QString password;
         QString request;
         LinkReply::Kind kindOfReply;
@@ -55,17 +55,17 @@ TEST_F(MainWindowLoad, EachServiceAnswersWithItsOwnTableAndPassword)
     };
     const QString identity = QStringLiteral("WS1").leftJustified(15) + QStringLiteral("pw").leftJustified(15) + "  ";
     const QList<Case> cases{
-        {ServiceKind::UserId, kLink4, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::Text, QStringLiteral("@@OK@@")},
-        {ServiceKind::UserId, kLink4, QStringLiteral("@@TESTTCPIP@@other"), LinkReply::Kind::Text,
+        {cc::net::Family::UserId, kLink4, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::Text, QStringLiteral("@@OK@@")},
+        {cc::net::Family::UserId, kLink4, QStringLiteral("@@TESTTCPIP@@other"), LinkReply::Kind::Text,
          QStringLiteral("@@WrongPassword@@")},
-        {ServiceKind::Transaction, kLink1, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::Text,
+        {cc::net::Family::Transaction, kLink1, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::Text,
          QStringLiteral("@@NoTCP@@")},
-        {ServiceKind::ClientModule, kLink4, QStringLiteral("@@FindDivision@@D1"), LinkReply::Kind::Text,
+        {cc::net::Family::ClientModule, kLink4, QStringLiteral("@@FindDivision@@D1"), LinkReply::Kind::Text,
          QStringLiteral("@@ERRORFindDivision@@Not available.")},
         // The transaction service takes module 1's password, the others module 4's.
-        {ServiceKind::Transaction, kLink4, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::InvalidPassword, {}},
-        {ServiceKind::UserId, kLink1, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::InvalidPassword, {}},
-        {ServiceKind::ClientModule, QStringLiteral("LINK4"), QStringLiteral("@@FindDivision@@"),
+        {cc::net::Family::Transaction, kLink4, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::InvalidPassword, {}},
+        {cc::net::Family::UserId, kLink1, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::InvalidPassword, {}},
+        {cc::net::Family::ClientModule, QStringLiteral("LINK4"), QStringLiteral("@@FindDivision@@"),
          LinkReply::Kind::InvalidPassword, {}},
     };
     for (const Case &c : cases) {
@@ -97,7 +97,7 @@ TEST_F(MainWindowLoad, WithoutACalendarNoServiceListensAndTheWindowShows)
         link.outcomes = {c.outcome};
         cc::calendar::calendarState().values.position.localPeriodWeek = 3;
         EXPECT_EQ(load(), c.end);
-        for (ServiceKind kind : kAll)
+        for (cc::net::Family kind : kAll)
             EXPECT_FALSE(listening(kind));
         EXPECT_EQ(cc::calendar::calendarState().values.position.localPeriodWeek, 0);
         EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
@@ -112,9 +112,9 @@ TEST_F(MainWindowLoad, APortInUseLeavesTheServicesAfterItClosed)
     QTcpServer holder;
     ASSERT_TRUE(holder.listen(QHostAddress::Any, ports.transaction));
     EXPECT_EQ(load(), LoadEnd::ListenFailed);
-    EXPECT_TRUE(listening(ServiceKind::UserId));
-    EXPECT_FALSE(listening(ServiceKind::Transaction));
-    EXPECT_FALSE(listening(ServiceKind::ClientModule));
+    EXPECT_TRUE(listening(cc::net::Family::UserId));
+    EXPECT_FALSE(listening(cc::net::Family::Transaction));
+    EXPECT_FALSE(listening(cc::net::Family::ClientModule));
 }
 
 TEST_F(MainWindowLoad, RefreshLogsInAgainWhileListeningAndLoadsAgainOtherwise)
@@ -126,13 +126,13 @@ TEST_F(MainWindowLoad, RefreshLogsInAgainWhileListeningAndLoadsAgainOtherwise)
     QCoro::waitFor(logic->refresh());  // not listening: the whole load again
     EXPECT_EQ(face.count(QStringLiteral("pictures")), 2);
     EXPECT_EQ(link.calls, 2);
-    for (ServiceKind kind : kAll)
+    for (cc::net::Family kind : kAll)
         EXPECT_TRUE(listening(kind));
 
     QCoro::waitFor(logic->refresh());  // listening: the log-in only
     EXPECT_EQ(face.count(QStringLiteral("pictures")), 2);
     EXPECT_EQ(link.calls, 3);
-    for (ServiceKind kind : kAll)
+    for (cc::net::Family kind : kAll)
         EXPECT_TRUE(listening(kind));
 }
 
@@ -172,7 +172,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
     });
     EXPECT_EQ(load(), LoadEnd::ProgramEnded);
     EXPECT_EQ(face.exitCodes, QList<int>{1});
-    EXPECT_FALSE(listening(ServiceKind::UserId));
+    EXPECT_FALSE(listening(cc::net::Family::UserId));
     ASSERT_EQ(messageTexts().size(), 1);
     EXPECT_TRUE(messageTexts().first().startsWith(QStringLiteral("Next Closing-Date as Milestone is ")));
 

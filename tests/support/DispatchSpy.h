@@ -1,7 +1,7 @@
-// Watches which entries of a command table run: every entry that has a handler is
-// wrapped so that the entry's index is noted (from the server thread) before its
-// handler runs. Entries without a handler are left alone; their "Not available." answer
-// names them.
+// Watches which entries of a dispatch table run: the spy's copy of the table has
+// every entry that has a handler wrapped so that the entry's index is noted (from
+// the server thread) before its handler runs; serve with spy.table(). Entries
+// without a handler are left alone; their "Not available." answer names them.
 #pragma once
 
 #include "net/DispatchTable.h"
@@ -18,13 +18,14 @@ namespace cc::test {
 
 class DispatchSpy {
 public:
-    explicit DispatchSpy(cc::net::DispatchTable &table) : m_table(table), m_hits(std::make_shared<Hits>())
+    explicit DispatchSpy(const cc::net::DispatchTable &table)
+        : m_table(std::make_shared<cc::net::DispatchTable>(table)), m_hits(std::make_shared<Hits>())
     {
-        for (int i = 0; i < table.size(); ++i) {
-            cc::net::CommandHandler original = table.entry(i).handler;
+        for (int i = 0; i < m_table->size(); ++i) {
+            cc::net::CommandHandler original = m_table->entry(i).handler;
             if (!original)
                 continue;
-            table.setHandlerAt(i, [i, original, hits = m_hits](cc::net::ConnectionPtr c, QString text) {
+            m_table->setHandlerAt(i, [i, original, hits = m_hits](cc::net::ConnectionPtr c, QString text) {
                 hits->add(i);
                 return original(std::move(c), std::move(text));
             });
@@ -40,13 +41,15 @@ public:
             QThread::msleep(5);
         QStringList commands;
         for (int index : m_hits->take()) {
-            commands << m_table.entry(index).command;
+            commands << m_table->entry(index).command;
             m_everRan.push_back(index);
         }
         return commands;
     }
 
     const std::vector<int> &everRan() const { return m_everRan; }
+    // The table to serve with.
+    cc::net::DispatchTablePtr table() const { return m_table; }
 
 private:
     struct Hits {
@@ -69,7 +72,7 @@ private:
         }
     };
 
-    cc::net::DispatchTable &m_table;
+    std::shared_ptr<cc::net::DispatchTable> m_table;
     std::shared_ptr<Hits> m_hits;
     std::vector<int> m_everRan;
 };

@@ -1,14 +1,15 @@
-// In-memory stand-ins for what the transaction table needs from the database: the
+// In-memory stand-ins for what the transaction service needs from the database: the
 // module-test look-ups, the work-station registrations, the customer code list, and
 // the posting transaction with its confirmation-number counter and the rows postings
 // write. The module tests and the postings can be told to fail the way a database
 // would (the failures of the registrations and the customer table are tested on the
-// database files, tests/net/userid/transaction_link_test.cpp). They are used from the
+// database files, tests/trnsvc/transaction_link_test.cpp). They are used from the
 // server thread; tests read them after the exchange (or under the server's lock-step).
 #pragma once
 
 #include "trnsvc/PostingTransaction.h"
 #include "trnsvc/TransactionServices.h"
+#include "trnsvc/TrnsvcInstall.h"
 #include "support/MemoryConfirmNumberStore.h"
 
 #include <QHash>

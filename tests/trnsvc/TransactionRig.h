@@ -5,7 +5,8 @@
 #include "trnsvc/TransactionFixture.h"
 
 #include "trnsvc/TransactionRecord.h"
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
+#include "trnsvc/TrnsvcInstall.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -63,19 +64,36 @@ struct TransactionRig {
     std::shared_ptr<MemoryModuleTestData> modules = std::make_shared<MemoryModuleTestData>();
     std::shared_ptr<MemoryPostingStore> store = std::make_shared<MemoryPostingStore>();
     std::shared_ptr<cc::trnsvc::TransactionServices> services = std::make_shared<cc::trnsvc::TransactionServices>();
+    // What the tests install before start(): the service's own tests, and the works
+    // of the owning subsystems by command text.
+    cc::trnsvc::TestServices tests;
+    QHash<QString, cc::net::CommandHandler> works;
+    QHash<QString, cc::trnsvc::PostingWork> postingWorks;
     std::unique_ptr<TestServer> server;
 
     TransactionRig()
     {
-        services->moduleTests = modules;
+        tests.moduleTests = modules;
         services->openPosting = openMemoryPosting(store);
         services->workingDate = [] { return QDate(1900, 3, 1); }; // day 61
+    }
+
+    // The dispatch with everything installed.
+    cc::net::DispatchTablePtr table() const
+    {
+        cc::trnsvc::TransactionDispatch dispatch(services);
+        cc::trnsvc::installTrnsvc(dispatch, tests);
+        for (auto w = works.cbegin(); w != works.cend(); ++w)
+            install(dispatch, w.key(), w.value());
+        for (auto w = postingWorks.cbegin(); w != postingWorks.cend(); ++w)
+            install(dispatch, w.key(), w.value());
+        return dispatch.table();
     }
 
     void start(std::chrono::milliseconds giveUpAfter = std::chrono::milliseconds(60000))
     {
         TestServer::Options options;
-        options.table = cc::trnsvc::buildTransactionTable(services);
+        options.table = table();
         options.giveUpAfter = giveUpAfter;
         server = std::make_unique<TestServer>(options);
     }

@@ -5,7 +5,7 @@
 #include "trnsvc/DatabaseLookups.h"
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/TransactionRecord.h"
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "support/AwaitTask.h"
@@ -86,7 +86,8 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
     auto services = std::make_shared<TransactionServices>();
     services->openPosting = OpenDatabasePosting(of_, u"TST"_qs);
     services->workingDate = [] { return QDate(2024, 3, 5); };
-    services->postingWorks[kPaymentKind] = [&fail](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
+    TransactionDispatch dispatch(services);
+    install(dispatch, kPaymentKind, [&fail](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
         co_return [&fail](Connection &c) {
             Database *database = PostingDatabase(c);
             database->execute(QStringLiteral("INSERT INTO Card VALUES (?, ?)"),
@@ -94,8 +95,8 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
             if (fail)
                 throw std::runtime_error("credit row is locked");
         };
-    };
-    const DispatchTablePtr table = buildTransactionTable(services);
+    });
+    const DispatchTablePtr table = dispatch.table();
     const QString payment = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
 
     connection_->currentText = payment;

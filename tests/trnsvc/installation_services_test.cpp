@@ -8,7 +8,7 @@
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TransactionRecord.h"
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
 #include "platform/engine/Recordset.h"
 #include "support/AwaitTask.h"
 
@@ -35,8 +35,8 @@ protected:
 
 TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
 {
-    auto services = InstallationTransactionServices([] { return QDate(2031, 3, 14); });
-    services->postingWorks[kPaymentKind] = [](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
+    TransactionDispatch dispatch(InstallationTransactionServices([] { return QDate(2031, 3, 14); }));
+    install(dispatch, kPaymentKind, [](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
         co_return [](Connection &c) {
             cc::engine::Database *db = PostingDatabase(c);
             if (!db->tableExists(u"Card"_qs))
@@ -44,8 +44,8 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
             db->execute(u"INSERT INTO Card VALUES (?, ?)"_qs,
                         {c.state<TransactionRecord>().transactionKey, ConfirmNumberText(c.confirmationNumber)});
         };
-    };
-    const DispatchTablePtr table = buildTransactionTable(services);
+    });
+    const DispatchTablePtr table = dispatch.table();
     const ConnectionPtr connection = transactionConnection(1);
     for (int i = 0; i < 2; ++i) {
         connection->currentText = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
@@ -61,15 +61,15 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     EXPECT_EQ(cards->value(0).toString(), u"C/CC/0000001"_qs);
     auto counter = db.openRecordset(ConfirmNumberTableName(cc::db::dataSuffix()));
     EXPECT_EQ(counter->value(u"ConfirmNumber"_qs).toDouble(), 2.0);
-    EXPECT_TRUE(QFileInfo(services->currentDatabaseFile).isFile());
+    EXPECT_TRUE(QFileInfo(InstallationTestServices().currentDatabaseFile).isFile());
 }
 
 TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
 {
-    auto services = InstallationTransactionServices();
+    const TestServices services = InstallationTestServices();
     const ConnectionPtr connection = transactionConnection(1);
     // No customer table yet: the look-up fails and the outlet counts as unknown.
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services->moduleTests, *connection, u"C1"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services.moduleTests, *connection, u"C1"_qs, false)),
               u"@@CCModule-Exists@@No-Outlet"_qs);
 
     cc::engine::Database &current = *cc::db::slotDatabases(*connection).TrnDatabase;
@@ -78,6 +78,6 @@ TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
     current.execute(u"CREATE TABLE ServerMasterManPower%1 (Code Text(12), Stamp Text(54))"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterCustomer%1 VALUES ('C1', 'Shop')"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterManPower%1 VALUES ('S1', 'E1')"_qs.arg(suffix));
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services->moduleTests, *connection, u"C1                  S1"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services.moduleTests, *connection, u"C1                  S1"_qs, false)),
               u"@@CCModule-Exists@@"_qs);
 }

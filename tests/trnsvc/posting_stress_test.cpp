@@ -6,7 +6,7 @@
 
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/TransactionRecord.h"
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
 #include "platform/engine/Recordset.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
@@ -72,9 +72,10 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
     services->openPosting = OpenDatabasePosting(
         [database, file](Connection &) { return openOnce(database, file); }, QStringLiteral("TST"));
     services->workingDate = [] { return QDate(2031, 3, 14); };
-    services->postingWorks[kPaymentKind] = [](ConnectionPtr, QString request) { return pauseThenWrite(request); };
+    TransactionDispatch dispatch(services);
+    install(dispatch, kPaymentKind, [](ConnectionPtr, QString request) { return pauseThenWrite(request); });
     cc::test::TestServer::Options options;
-    options.table = buildTransactionTable(services);
+    options.table = dispatch.table();
     cc::test::TestServer server(options);
 
     std::mutex lock;

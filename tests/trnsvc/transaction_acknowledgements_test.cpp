@@ -2,7 +2,7 @@
 // flag of its own connection (and keeps the row number the client confirms), sends
 // nothing and leaves every other flag alone.
 #include "trnsvc/TransactionRecord.h"
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
 
 #include <QCoro/QCoroTask>
 
@@ -32,7 +32,7 @@ TEST(TransactionAcknowledgements, EachMovesItsOwnFlag)
         {u"@@SendingPriceListHistoryReport-Accepted@@"_qs, WaitFlag::History, 1, {}},
         {u"@@SendingInternalPriceListHistoryReport-Accepted@@"_qs, WaitFlag::History, 1, {}},
     };
-    const DispatchTablePtr table = buildTransactionTable(nullptr);
+    const DispatchTablePtr table = TransactionDispatch().table();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         const ConnectionPtr connection = Connection::create(nullptr, Connection::Setup{});

@@ -1,4 +1,4 @@
-// The transaction service's command table over loopback: every command text of the
+// The transaction service's dispatch table over loopback: every command text of the
 // table, in the table's order, with a minimal request. The service runs in-process in
 // a server thread (TestServer); the same exchange holds for the server process once it
 // listens. Commands whose work is not installed answer "Not available."; the
@@ -6,7 +6,8 @@
 #include "support/DispatchSpy.h"
 #include "trnsvc/TransactionFixture.h"
 
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
+#include "trnsvc/TrnsvcInstall.h"
 #include "support/DispatchTableChecks.h"
 #include "support/ClientOf.h"
 #include "support/TestClient.h"
@@ -39,7 +40,7 @@ QString station(const QString &identity, const QString &password)
 
 } // namespace
 
-TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTheTablesOrder)
+TEST(TransactionDispatch, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInTheTablesOrder)
 {
     auto modules = std::make_shared<cc::test::MemoryModuleTestData>();
     modules->internalCustomers << u"INT1"_qs;
@@ -62,16 +63,12 @@ TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInThe
         ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2023, 5, 6), QTime(7, 8, 9)), QFileDevice::FileModificationTime));
     }
 
-    auto services = std::make_shared<TransactionServices>();
-    services->moduleTests = modules;
-    services->workstations = workstations;
-    services->customerCodes = customers;
-    services->currentDatabaseFile = databaseFile;
-    auto table = buildTransactionTable(services);
-    DispatchSpy spy(*table);
+    TransactionDispatch dispatch;
+    installTrnsvc(dispatch, {modules, workstations, customers, databaseFile});
+    DispatchSpy spy(*dispatch.table());
 
     TestServer::Options options;
-    options.table = table;
+    options.table = spy.table();
     TestServer server(options);
     TestClient client = cc::test::clientOf(server);
 
@@ -163,10 +160,10 @@ TEST(TransactionTable, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerInThe
     EXPECT_TRUE(client.quietFor(300));
 
     // Every entry of the table was reached by one of the texts above.
-    cc::test::expectEveryEntryRanOrAnsweredNotAvailable(*table, spy, answeredNotAvailable);
+    cc::test::expectEveryEntryRanOrAnsweredNotAvailable(*spy.table(), spy, answeredNotAvailable);
 }
 
-TEST(TransactionTable, TheTestsStandInTheirOrderAtTheirPositions)
+TEST(TransactionDispatch, TheTestsStandInTheirOrderAtTheirPositions)
 {
     const QStringList order = {
         u"@@GetTotalPendingOrderPerCustomer@@"_qs, u"@@GetTotalQtyPendingOrderPerItem@@"_qs,
@@ -194,7 +191,7 @@ TEST(TransactionTable, TheTestsStandInTheirOrderAtTheirPositions)
         u"@@GetInternalPriceListHistory@@"_qs, u"@@SendingInternalPriceListHistoryReport-Accepted@@"_qs,
         u"@@GetPriceListHistory@@"_qs, u"@@SendingPriceListHistoryReport-Accepted@@"_qs,
     };
-    const auto table = buildTransactionTable(nullptr);
+    const auto table = TransactionDispatch().table();
     ASSERT_EQ(table->size(), order.size());
     QStringList behindHeader, behindDigit, lowerCased, continuing;
     for (int i = 0; i < table->size(); ++i) {

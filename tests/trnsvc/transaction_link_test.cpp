@@ -7,7 +7,7 @@
 
 #include "db/Openers.h"
 #include "trnsvc/InstallationServices.h"
-#include "trnsvc/TransactionTable.h"
+#include "trnsvc/TransactionDispatch.h"
 #include "trnsvc/TrnCustomerList.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
@@ -81,7 +81,9 @@ protected:
     {
         TestServer::Options options;
         options.family = cc::net::Family::Transaction;
-        options.table = cc::trnsvc::buildTransactionTable(cc::trnsvc::InstallationTransactionServices());
+        cc::trnsvc::TransactionDispatch dispatch(cc::trnsvc::InstallationTransactionServices());
+        cc::trnsvc::installTrnsvc(dispatch, cc::trnsvc::InstallationTestServices());
+        options.table = dispatch.table();
         server_ = std::make_unique<TestServer>(options);
     }
 

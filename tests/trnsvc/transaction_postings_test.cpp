@@ -54,7 +54,7 @@ TEST(TransactionPostings, AFollowUpAfterALostReplyGetsTheSameReplyAndNothingIsWr
 {
     TransactionRig rig;
     QString seenModule, seenCustomer;
-    rig.services->postingWorks[kPaymentKind] = postingWork(
+    rig.postingWorks[kPaymentKind.toString()] = postingWork(
         [&](Connection &c, const QString &request) {
             cc::test::postingOf(c).rows << request.mid(200, 20).trimmed();
             seenModule = c.state<TransactionRecord>().moduleCode;
@@ -93,7 +93,7 @@ TEST(TransactionPostings, ACallResultIsResentUntilConfirmedAndItsFollowUpRepeats
         QString record;
     };
     QList<Seen> seen;
-    rig.services->postingWorks[kCallResultKind] = postingWork([&](Connection &c, const QString &request) {
+    rig.postingWorks[kCallResultKind.toString()] = postingWork([&](Connection &c, const QString &request) {
         const TransactionRecord &r = c.state<TransactionRecord>();
         seen << Seen{r.callsType, r.moduleCode, r.invoicing, request.left(7)};
         cc::test::postingOf(c).rows << request.left(7);
@@ -137,11 +137,11 @@ TEST(TransactionPostings, ACallResultIsResentUntilConfirmedAndItsFollowUpRepeats
 TEST(TransactionPostings, AFollowUpAnswersOnlyWithTheConfirmationOfItsOwnKind)
 {
     TransactionRig rig;
-    rig.services->postingWorks[kPaymentKind] = writeRow();
-    rig.services->postingWorks[kCallResultKind] = writeRow();
-    rig.services->postingWorks[u"@@SendingARDirect@@"_qs] = writeRow();
-    rig.services->postingWorks[u"@@SendCNDirectToUpdateAR@@"_qs] = writeRow();
-    rig.services->postingWorks[u"@@SendingARGiroPayment@@"_qs] = writeRow();
+    rig.postingWorks[kPaymentKind.toString()] = writeRow();
+    rig.postingWorks[kCallResultKind.toString()] = writeRow();
+    rig.postingWorks[u"@@SendingARDirect@@"_qs] = writeRow();
+    rig.postingWorks[u"@@SendCNDirectToUpdateAR@@"_qs] = writeRow();
+    rig.postingWorks[u"@@SendingARGiroPayment@@"_qs] = writeRow();
     rig.start();
     TestClient client = rig.client();
 
@@ -211,7 +211,7 @@ TEST(TransactionPostings, AFailedPostingIsAnsweredWithItsErrorStoresNothingAndUs
         TransactionRig rig;
         bool fail = c.workFails;
         int runs = 0;
-        rig.services->postingWorks[kPaymentKind] = postingWork([&](Connection &conn, const QString &) {
+        rig.postingWorks[kPaymentKind.toString()] = postingWork([&](Connection &conn, const QString &) {
             ++runs;
             cc::test::postingOf(conn).rows << u"row"_qs;
             if (std::exchange(fail, false))
@@ -269,8 +269,8 @@ TEST(TransactionPostings, EachPostingAnswersWithItsMarkerAndNumber)
         TransactionRig rig;
         QString customer;
         for (const TransactionTest &test : TransactionTests()) {
-            if (!test.workKey.isEmpty())
-                rig.services->postingWorks[test.workKey] = postingWork([&](Connection &conn, const QString &) {
+            if (test.posting)
+                rig.postingWorks[test.workKey] = postingWork([&](Connection &conn, const QString &) {
                     customer = conn.state<TransactionRecord>().transactionKey;
                 });
         }
@@ -285,7 +285,7 @@ TEST(TransactionPostings, EachPostingAnswersWithItsMarkerAndNumber)
 TEST(TransactionPostings, AReplyNobodyConfirmsIsGivenUpAndTheConnectionReleased)
 {
     TransactionRig rig;
-    rig.services->postingWorks[kCallResultKind] = writeRow();
+    rig.postingWorks[kCallResultKind.toString()] = writeRow();
     rig.start(1500ms);
     TestClient client = rig.client();
     TestClient other = rig.client();

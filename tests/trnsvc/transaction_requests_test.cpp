@@ -69,7 +69,7 @@ TEST(TransactionRequests, BlocksCutTheirRequestAndKeysForTheWork)
         TransactionRig rig;
         Seen seen;
         bool ran = false;
-        rig.services->works[c.command] = work([&](Connection &conn, const QString &request) {
+        rig.works[c.command] = work([&](Connection &conn, const QString &request) {
             const TransactionRecord &r = conn.state<TransactionRecord>();
             seen = {request, r.firstOrderKey, r.secondOrderKey, r.thirdOrderKey, r.transactionKey, r.selector};
             ran = conn.currentText == request;
@@ -112,7 +112,7 @@ TEST(TransactionRequests, TheDispatcherAnswersAfterTheWorkOnlyWhenItSucceeded)
         for (const bool fails : {false, true}) {
             SCOPED_TRACE(s(c.text) + (fails ? " failing" : ""));
             TransactionRig rig;
-            rig.services->works[c.work] = [fails](ConnectionPtr conn, QString request) -> QCoro::Task<> {
+            rig.works[c.work] = [fails](ConnectionPtr conn, QString request) -> QCoro::Task<> {
                 if (fails)
                     throw std::runtime_error("row is gone");
                 const TransactionRecord &r = conn->state<TransactionRecord>();
@@ -133,7 +133,7 @@ TEST(TransactionRequests, AFieldReportIsStoredOnceWhileItsAcceptanceIsResentUnti
 {
     TransactionRig rig;
     int stored = 0;
-    rig.services->works[u"@@SendingOneMinuteReportToServer@@"_qs] = work([&](Connection &, const QString &) { ++stored; });
+    rig.works[u"@@SendingOneMinuteReportToServer@@"_qs] = work([&](Connection &, const QString &) { ++stored; });
     rig.start();
     TestClient client = rig.client();
     const QString accepted = u"@@SendingOneMinuteReportToCCServer-Accepted@@"_qs;
@@ -152,7 +152,7 @@ TEST(TransactionRequests, TheTaxNumberRequestKeepsItsReplyForItsFollowUp)
     TransactionRig rig;
     int allocated = 0;
     bool leaveNothing = false;
-    rig.services->works[kTaxNumberKind] = work(
+    rig.works[kTaxNumberKind.toString()] = work(
         [&](Connection &c, const QString &request) {
             if (leaveNothing)
                 return;
@@ -234,7 +234,7 @@ TEST(TransactionRequests, TheFileTestAnswersOnlyForAnExistingDatabaseFile)
 {
     QTemporaryDir dir;
     TransactionRig rig;
-    rig.services->currentDatabaseFile = dir.filePath(u"SvrCC/SvrSumCC.TST"_qs);
+    rig.tests.currentDatabaseFile = dir.filePath(u"SvrCC/SvrSumCC.TST"_qs);
     rig.start();
     TestClient client = rig.client();
     const QString request = QString(32, u'x') + u"@@TestDateFile@@"_qs;
@@ -242,7 +242,7 @@ TEST(TransactionRequests, TheFileTestAnswersOnlyForAnExistingDatabaseFile)
     EXPECT_TRUE(client.quietFor(300));
 
     ASSERT_TRUE(QDir(dir.path()).mkpath(u"SvrCC"_qs));
-    QFile file(rig.services->currentDatabaseFile);
+    QFile file(rig.tests.currentDatabaseFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2022, 12, 31), QTime(0, 0)), QFileDevice::FileModificationTime));
     file.close();
@@ -254,12 +254,12 @@ TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnly
 {
     TransactionRig rig;
     int availability = 0;
-    rig.services->works[u"@@GetTotalPendingOrderPerCustomer@@"_qs] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
+    rig.works[u"@@GetTotalPendingOrderPerCustomer@@"_qs] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
         co_await QCoro::sleepFor(300ms);
         co_await StandardReplyLoop(c, u"@@NoFindPendingOrderForThisCustomer@@"_qs);
     };
     // This block keeps the command in its request, so the text would match again.
-    rig.services->works[u"@@GetTaxNumberAvailability@@"_qs] = [&availability](ConnectionPtr c,
+    rig.works[u"@@GetTaxNumberAvailability@@"_qs] = [&availability](ConnectionPtr c,
                                                                              QString) -> QCoro::Task<> {
         ++availability;
         co_await StandardReplyLoop(c, u"@@SendingTaxNumberAvailability@@"_qs);

@@ -1,13 +1,13 @@
 // The user-ID service under test, spoken to over loopback with test clients. The
 // program folder is prepared first (files, settings); then the service starts in it.
-// Until the server process can listen, the service is the real command table in a
+// Until the server process can listen, the service is the real dispatch table in a
 // service of this process (its own thread); the test bodies use nothing else of it,
 // so they can run against the server process started in the same folder.
 #pragma once
 
 #include "support/DbFilesTestSupport.h"
 
-#include "useridsvc/UserIdTable.h"
+#include "useridsvc/UseridsvcInstall.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -38,14 +38,14 @@ protected:
     // and the selected-item list.
     void startService(QHash<QString, CommandHandler> works = {})
     {
-        UserIdServices services;
-        services.linkPassword = [] { return kLinkPassword; };
-        services.workingDate = [] { return kWorkingDate; };
-        services.works = std::move(works);
+        UserIdDispatch dispatch;
+        installUseridsvc(dispatch, {[] { return kLinkPassword; }, [] { return kWorkingDate; }});
+        for (auto work = works.cbegin(); work != works.cend(); ++work)
+            install(dispatch, work.key(), work.value());
         TestServer::Options options;
         options.family = Family::UserId;
         options.password = kLinkPassword;
-        options.table = buildUserIdTable(std::move(services));
+        options.table = dispatch.table();
         server_ = std::make_unique<TestServer>(options);
     }
 

@@ -1,5 +1,5 @@
 // The request cuts of the user-ID table for the commands of other subsystems.
-#include "useridsvc/UserIdTable.h"
+#include "useridsvc/UserIdDispatch.h"
 
 #include "platform/text/Padding.h"
 

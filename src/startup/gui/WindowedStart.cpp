@@ -1,5 +1,7 @@
 #include "startup/gui/WindowedStart.h"
 
+#include "net/ServiceDispatch.h"
+#include "startup/StartUpSequence.h"
 #include "startup/StartValues.h"
 #include "startup/gui/DuruzaDU.h"
 #include "startup/gui/PasswordPanelWindow.h"
@@ -48,7 +50,14 @@ void WindowedStart::showMainWindow()
         DuruzaDU::Callbacks callbacks;
         callbacks.showLoginPanel = [this] { showPanelAgain(); };
         callbacks.endProgram = [this](int code) { endProgram(code); };
-        main_ = new DuruzaDU(std::move(callbacks));
+        try {
+            main_ = new DuruzaDU(std::move(callbacks));
+        } catch (const net::InstallError &error) {
+            // A command handler the services cannot take: nothing may serve.
+            reportStartFailure(QString::fromLocal8Bit(error.what()));
+            endProgram(1);
+            return;
+        }
         main_->setAttribute(Qt::WA_DeleteOnClose);
     }
     announceMainWindow();

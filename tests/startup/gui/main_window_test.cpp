@@ -120,7 +120,7 @@ TEST_F(MainWindowTest, TheLoadShowsVersionStatusRowAndPicturesAndAPictureOfTheWi
     writePicture(QStringLiteral("LsPic.G7i"), QSize(160, 60), QColor(0, 64, 128));
     writePicture(QStringLiteral("LLPic.G7i"), QSize(700, 280), QColor(32, 96, 32));
     auto window = loadedWindow();
-    EXPECT_TRUE(window->logic().listeners().isListening(ServiceKind::ClientModule));
+    EXPECT_TRUE(window->logic().listeners().isListening(cc::net::Family::ClientModule));
     EXPECT_EQ(window->versionPanel()->text(), QStringLiteral("Version : 1.1.614"));
     EXPECT_FALSE(window->autoStartSettingAction()->isEnabled());
     EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("Picture1"))->pixmap().isNull());

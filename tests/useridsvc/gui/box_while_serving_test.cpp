@@ -9,7 +9,7 @@
 #include "db/Openers.h"
 #include "net/ClientLink.h"
 #include "net/Service.h"
-#include "useridsvc/UserIdTable.h"
+#include "useridsvc/UseridsvcInstall.h"
 #include "useridsvc/UserRecords.h"
 #include "useridsvc/UsersTable.h"
 #include "platform/text/Padding.h"
@@ -56,11 +56,10 @@ protected:
     void SetUp() override
     {
         DbFilesTest::SetUp();
-        useridsvc::UserIdServices services;
-        services.linkPassword = [] { return kLinkPassword; };
-        services.workingDate = [] { return QDate(2031, 3, 5); };
+        useridsvc::UserIdDispatch dispatch;
+        useridsvc::installUseridsvc(dispatch, {[] { return kLinkPassword; }, [] { return QDate(2031, 3, 5); }});
         service = std::make_unique<net::Service>(net::Family::UserId, codec(), kLinkPassword);
-        service->setDispatchTable(useridsvc::buildUserIdTable(std::move(services)));
+        service->setDispatchTable(dispatch.table());
         ASSERT_TRUE(service->listen(0, QHostAddress::LocalHost));
         // A box run in an event loop of its own would keep the test from going
         // on: it is closed after a while, and the test fails instead of hanging.

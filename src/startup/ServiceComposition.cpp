@@ -1,0 +1,68 @@
+#include "startup/ServiceComposition.h"
+
+#include "calendar/CalendarInstall.h"
+#include "calendar/CalendarState.h"
+#include "startup/StartupInstall.h"
+#include "trnsvc/InstallationServices.h"
+#include "trnsvc/TrnsvcInstall.h"
+#include "useridsvc/UseridsvcInstall.h"
+
+namespace cc::startup {
+
+namespace {
+
+constexpr int kOwnModule = 4; // the calls-cycle module: its link password opens the user-ID service
+
+QDate workingDate()
+{
+    return calendar::calendarState().workingDate;
+}
+
+QString ownLinkPassword()
+{
+    const calendar::ModuleLink *link = calendar::calendarState().links.entry(kOwnModule);
+    return link ? link->password : QString();
+}
+
+} // namespace
+
+net::DispatchTablePtr ServiceTables::of(net::Family family) const
+{
+    switch (family) {
+    case net::Family::UserId: return userId;
+    case net::Family::Transaction: return transaction;
+    case net::Family::ClientModule: return clientModule;
+    case net::Family::MasterCalendar: return masterCalendar;
+    case net::Family::Link: break;
+    }
+    return {};
+}
+
+ServiceDispatches::ServiceDispatches(trnsvc::TransactionServicesPtr transactionServices)
+    : transaction(std::move(transactionServices))
+{
+}
+
+ServiceTables composeServices(const ServiceInputs &inputs, const std::function<void(ServiceDispatches &)> &more)
+{
+    ServiceDispatches dispatches(trnsvc::InstallationTransactionServices(workingDate));
+
+    useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
+    trnsvc::installTrnsvc(dispatches.transaction, trnsvc::InstallationTestServices());
+    calendar::installCalendar(dispatches.masterCalendar);
+    installStartup(dispatches.clientModule, inputs.closeAndRefresh);
+    if (more)
+        more(dispatches);
+
+    return {dispatches.userId.table(), dispatches.transaction.table(), dispatches.clientModule.table(),
+            dispatches.masterCalendar.table()};
+}
+
+net::DispatchTablePtr composeMasterCalendar()
+{
+    calendar::MasterCalendarDispatch masterCalendar;
+    calendar::installCalendar(masterCalendar);
+    return masterCalendar.table();
+}
+
+} // namespace cc::startup

@@ -1,0 +1,17 @@
+// The master calendar service's dispatch table with the calendar's handlers, as
+// the start-up's composition root makes it.
+#pragma once
+
+#include "calendar/CalendarInstall.h"
+#include "calendar/MasterCalendarDispatch.h"
+
+namespace cc::calendar::testing {
+
+inline net::DispatchTablePtr masterCalendarTable()
+{
+    MasterCalendarDispatch dispatch;
+    installCalendar(dispatch);
+    return dispatch.table();
+}
+
+} // namespace cc::calendar::testing
