@@ -3,9 +3,9 @@
 #include "calendar/CalendarArrivalHooks.h"
 #include "calendar/CalendarFiles.h"
 #include "calendar/CalendarState.h"
-#include "calendar/ClosingStatusStore.h"
-#include "calendar/DateParameterStore.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ClosingStatusTable.h"
+#include "calendar/DateParameterTable.h"
+#include "calendar/ConnectionMapTable.h"
 
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"

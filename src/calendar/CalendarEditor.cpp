@@ -4,7 +4,7 @@
 #include "calendar/CalendarTables.h"
 #include "calendar/SetupRowAccess.h"
 #include "calendar/WeekTableRows.h"
-#include "calendar/YearTables.h"
+#include "calendar/YearTable.h"
 
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"

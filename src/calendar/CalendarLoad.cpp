@@ -1,8 +1,8 @@
 #include "calendar/CalendarLoad.h"
 
 #include "calendar/CalendarState.h"
-#include "calendar/ModuleMapTables.h"
-#include "calendar/YearTables.h"
+#include "calendar/ConnectionMapTable.h"
+#include "calendar/YearTable.h"
 
 #include "db/DatabaseHandles.h"
 #include "db/OpenFailure.h"

@@ -4,7 +4,7 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarWireTexts.h"
 #include "calendar/LoginVerdict.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 #include "calendar/PositionReply.h"
 
 #include "db/DatabaseHandles.h"

@@ -5,6 +5,7 @@
 #include "calendar/SetupRowAccess.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/PasswordFamilies.h"
 
 #include "platform/engine/Recordset.h"
@@ -19,24 +20,27 @@ constexpr int kServerRoleValue = 2;
 constexpr int kLocationWidth = 10;
 constexpr int kMonthlyClosing = 1;
 
-QString textOf(const engine::Recordset &row, const char *column)
+using db::SetupColumn;
+using enum db::SetupColumn;
+
+QString textOf(const engine::Recordset &row, SetupColumn column)
 {
-    return text::trimBlanks(row.value(QLatin1String(column)).toString());
+    return db::setupText(row, column);
 }
 
-int numberOf(const engine::Recordset &row, const char *column)
+int numberOf(const engine::Recordset &row, SetupColumn column)
 {
-    return row.value(QLatin1String(column)).toInt();
+    return db::setupNumber(row, column);
 }
 
-void setText(engine::Recordset &row, const char *column, const QString &value)
+void setText(engine::Recordset &row, SetupColumn column, const QString &value)
 {
-    row.setValue(QLatin1String(column), storedText(value));
+    db::setSetupValue(row, column, storedText(value));
 }
 
-void setNumber(engine::Recordset &row, const char *column, int value)
+void setNumber(engine::Recordset &row, SetupColumn column, int value)
 {
-    row.setValue(QLatin1String(column), value);
+    db::setSetupValue(row, column, value);
 }
 
 // The row of an open set-up table made current for editing; false when the
@@ -142,17 +146,16 @@ QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
         engine::Recordset &source = *opened;
         if (source.recordCount() > 0) {
             source.moveFirst();
-            form_.address = textOf(source, "MasterCalenderTCPIP");
-            form_.loginPassword = textOf(source, "RemoteTCPIPPassword");
+            form_.address = textOf(source, InfoCenterAddress);
+            form_.loginPassword = textOf(source, LinkPassword);
             // A module that was never stored leaves the box as it is.
-            const QVariant module = source.value(QStringLiteral("ModuleOfInfoCenter"));
+            const QVariant module = db::setupValue(source, InfoCenterModule);
             if (module.isValid() && isModuleNumber(module.toInt()))
                 form_.module = module.toInt();
             form_.location = defaults_.location;
             // Older files have no location column yet.
-            if (source.fieldIndex(QStringLiteral("LocationName")) >= 0 &&
-                source.value(QStringLiteral("LocationName")).isValid())
-                form_.location = textOf(source, "LocationName");
+            if (db::hasSetupColumn(source, Location) && db::setupValue(source, Location).isValid())
+                form_.location = textOf(source, Location);
         }
         source.close();
     }());
@@ -161,11 +164,11 @@ QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
         engine::Recordset *opened = co_await OpenMainComputerSetup();
         engine::Recordset &main = *opened;
         if (editFirstRow(main)) {
-            copies.ComputerSetupCalender = qint16(numberOf(main, "ComputerSetupCalender"));
+            copies.ComputerSetupCalender = qint16(numberOf(main, Role));
             copies.MasterCalenderTCPIP = text::trimBlanks(form_.address);
-            copies.ClosingCalender = numberOf(main, "ClosingCalender");
-            copies.ShowMasterServer = qint16(numberOf(main, "ShowMasterServer"));
-            copies.AutoLoginPassword = textOf(main, "AutoLoginPassword");
+            copies.ClosingCalender = numberOf(main, ClosingMode);
+            copies.ShowMasterServer = qint16(numberOf(main, LoginBypass));
+            copies.AutoLoginPassword = textOf(main, KeptLoginPassword);
             // The link password is the one of the login-password box.
             copies.RemoteTCPIPPassword = text::trimBlanks(form_.loginPassword);
         } else {
@@ -179,15 +182,15 @@ QCoro::Task<> ComputerSetupEditor::LoadComputerSetup(bool firstTimeSetup)
         }
         if (copies.ComputerSetupCalender == 0) {
             copies.ComputerSetupCalender = kWorkStationRole;
-            setNumber(main, "ComputerSetupCalender", kWorkStationRole);
+            setNumber(main, Role, kWorkStationRole);
         }
         if (text::trimBlanks(copies.MasterCalenderTCPIP).isEmpty()) {
             copies.MasterCalenderTCPIP = defaults_.lanAddress;
-            setText(main, "MasterCalenderTCPIP", copies.MasterCalenderTCPIP);
-            setNumber(main, "ClosingCalender", copies.ClosingCalender);
-            setText(main, "RemoteTCPIPPassword", copies.RemoteTCPIPPassword);
-            setNumber(main, "ShowMasterServer", copies.ShowMasterServer);
-            setText(main, "AutoLoginPassword", copies.AutoLoginPassword);
+            setText(main, InfoCenterAddress, copies.MasterCalenderTCPIP);
+            setNumber(main, ClosingMode, copies.ClosingCalender);
+            setText(main, LinkPassword, copies.RemoteTCPIPPassword);
+            setNumber(main, LoginBypass, copies.ShowMasterServer);
+            setText(main, KeptLoginPassword, copies.AutoLoginPassword);
         }
         main.update();
         main.close();
@@ -226,15 +229,15 @@ QCoro::Task<> ComputerSetupEditor::storeRole(int role, bool refreshAll)
 {
     db::ComputerSetupSettings &copies = db::computerSetup();
     co_await storeInMainRow([&](engine::Recordset &main) {
-        setNumber(main, "ComputerSetupCalender", role);
+        setNumber(main, Role, role);
         copies.ComputerSetupCalender = qint16(role);
-        copies.ClosingCalender = numberOf(main, "ClosingCalender");
-        copies.ShowMasterServer = qint16(numberOf(main, "ShowMasterServer"));
-        copies.AutoLoginPassword = textOf(main, "AutoLoginPassword");
+        copies.ClosingCalender = numberOf(main, ClosingMode);
+        copies.ShowMasterServer = qint16(numberOf(main, LoginBypass));
+        copies.AutoLoginPassword = textOf(main, KeptLoginPassword);
         if (refreshAll) {
-            copies.MasterCalenderTCPIP = textOf(main, "MasterCalenderTCPIP");
-            copies.RemoteTCPIPPassword = textOf(main, "RemoteTCPIPPassword");
-            copies.ModuleOfInfoCenter = qint16(numberOf(main, "ModuleOfInfoCenter"));
+            copies.MasterCalenderTCPIP = textOf(main, InfoCenterAddress);
+            copies.RemoteTCPIPPassword = textOf(main, LinkPassword);
+            copies.ModuleOfInfoCenter = qint16(numberOf(main, InfoCenterModule));
         }
     });
     co_await StoreRoleInLocalSetup();
@@ -244,12 +247,12 @@ QCoro::Task<> ComputerSetupEditor::StoreRoleInLocalSetup()
 {
     const db::ComputerSetupSettings &copies = db::computerSetup();
     co_await storeInLocalRow([&](engine::Recordset &local) {
-        setNumber(local, "ComputerSetupCalender", copies.ComputerSetupCalender);
-        setText(local, "MasterCalenderTCPIP", form_.address);
-        setNumber(local, "ClosingCalender", copies.ClosingCalender);
-        setText(local, "RemoteTCPIPPassword", form_.loginPassword);
-        setNumber(local, "ShowMasterServer", copies.ShowMasterServer);
-        setText(local, "AutoLoginPassword", copies.AutoLoginPassword);
+        setNumber(local, Role, copies.ComputerSetupCalender);
+        setText(local, InfoCenterAddress, form_.address);
+        setNumber(local, ClosingMode, copies.ClosingCalender);
+        setText(local, LinkPassword, form_.loginPassword);
+        setNumber(local, LoginBypass, copies.ShowMasterServer);
+        setText(local, KeptLoginPassword, copies.AutoLoginPassword);
     });
 }
 
@@ -257,7 +260,7 @@ QCoro::Task<> ComputerSetupEditor::addressLeft()
 {
     co_await storeInMainRow([&](engine::Recordset &main) {
         db::computerSetup().MasterCalenderTCPIP = storedText(form_.address);
-        setText(main, "MasterCalenderTCPIP", form_.address);
+        setText(main, InfoCenterAddress, form_.address);
     });
 }
 
@@ -265,7 +268,7 @@ QCoro::Task<> ComputerSetupEditor::loginPasswordLeft()
 {
     co_await storeInMainRow([&](engine::Recordset &main) {
         db::computerSetup().MasterCalenderTCPIP = text::trimBlanks(form_.address);
-        main.setValue(QStringLiteral("RemoteTCPIPPassword"), text::trimBlanks(form_.loginPassword) + QLatin1Char(' '));
+        db::setSetupValue(main, LinkPassword, text::trimBlanks(form_.loginPassword) + QLatin1Char(' '));
     });
 }
 
@@ -273,8 +276,8 @@ QCoro::Task<> ComputerSetupEditor::locationLeft()
 {
     co_await storeInMainRow([&](engine::Recordset &main) {
         db::computerSetup().LocationName = storedText(form_.location);
-        if (main.fieldIndex(QStringLiteral("LocationName")) >= 0)
-            setText(main, "LocationName", form_.location);
+        if (db::hasSetupColumn(main, Location))
+            setText(main, Location, form_.location);
     });
 }
 
@@ -297,7 +300,7 @@ QCoro::Task<> ComputerSetupEditor::setBypass(bool ticked)
 QCoro::Task<> ComputerSetupEditor::weeklyClosingClicked()
 {
     co_await storeInMainRow([&](engine::Recordset &main) {
-        setNumber(main, "ClosingCalender", form_.weeklyClosing ? kMonthlyClosing + 1 : kMonthlyClosing);
+        setNumber(main, ClosingMode, form_.weeklyClosing ? kMonthlyClosing + 1 : kMonthlyClosing);
     });
 }
 
@@ -314,12 +317,12 @@ QCoro::Task<> ComputerSetupEditor::bypassClicked()
     copies.ShowMasterServer = qint16(bypass);
     copies.AutoLoginPassword = kept;
     co_await storeInMainRow([&](engine::Recordset &main) {
-        setNumber(main, "ShowMasterServer", bypass);
-        setText(main, "AutoLoginPassword", kept);
+        setNumber(main, LoginBypass, bypass);
+        setText(main, KeptLoginPassword, kept);
     });
     co_await storeInLocalRow([&](engine::Recordset &local) {
-        setNumber(local, "ShowMasterServer", bypass);
-        setText(local, "AutoLoginPassword", kept);
+        setNumber(local, LoginBypass, bypass);
+        setText(local, KeptLoginPassword, kept);
     });
 }
 
@@ -331,12 +334,12 @@ QCoro::Task<> ComputerSetupEditor::SaveComputerSetup()
         engine::Recordset *opened = co_await OpenMainComputerSetup();
         engine::Recordset &main = *opened;
         editOrAddRow(main);
-        setText(main, "MasterCalenderTCPIP", form_.address);
-        setText(main, "RemoteTCPIPPassword", form_.loginPassword);
-        setNumber(main, "ModuleOfInfoCenter", form_.module);
-        setText(main, "AutoLoginPassword", kept);
-        if (main.fieldIndex(QStringLiteral("LocationName")) >= 0)
-            setText(main, "LocationName", form_.location);
+        setText(main, InfoCenterAddress, form_.address);
+        setText(main, LinkPassword, form_.loginPassword);
+        setNumber(main, InfoCenterModule, form_.module);
+        setText(main, KeptLoginPassword, kept);
+        if (db::hasSetupColumn(main, Location))
+            setText(main, Location, form_.location);
         main.update();
         main.close();
         copies.MasterCalenderTCPIP = text::trimBlanks(form_.address);
@@ -351,10 +354,10 @@ QCoro::Task<> ComputerSetupEditor::SaveLocalComputerSetup()
 {
     const QString kept = keptLoginPassword();
     co_await storeInLocalRow([&](engine::Recordset &local) {
-        setText(local, "MasterCalenderTCPIP", form_.address);
-        setText(local, "RemoteTCPIPPassword", form_.loginPassword);
-        setNumber(local, "ModuleOfInfoCenter", form_.module);
-        setText(local, "AutoLoginPassword", kept);
+        setText(local, InfoCenterAddress, form_.address);
+        setText(local, LinkPassword, form_.loginPassword);
+        setNumber(local, InfoCenterModule, form_.module);
+        setText(local, KeptLoginPassword, kept);
     });
 }
 

@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarFiles.h"
 #include "calendar/CalendarState.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"

@@ -32,9 +32,4 @@ struct SetupMirrors {
 // log-in bypass and stored log-in password.
 SetupMirrors setupMirrors(const std::optional<ComputerSetupRow> &firstRow, const SetupMirrors &held);
 
-// An older `ComputerSetup` (11 columns or fewer) lacks `LocationName`: it gets
-// the column, and its first row one blank there.
-inline constexpr int kSetupColumnsWithLocationName = 12;
-inline bool needsLocationNameColumn(int columnCount) { return columnCount < kSetupColumnsWithLocationName; }
-
 } // namespace cc::calendar

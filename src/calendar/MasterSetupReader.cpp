@@ -3,6 +3,7 @@
 #include "calendar/CalendarState.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
@@ -19,31 +20,11 @@ namespace cc::calendar {
 
 namespace {
 
-const QString kTable = QLatin1String(db::kComputerSetupTable);
+using db::SetupColumn;
 
-QString storedValue(const engine::Recordset &row, const char *column)
+QString storedValue(const engine::Recordset &row, SetupColumn column)
 {
-    return row.value(QLatin1String(column)).toString();
-}
-
-int number(const engine::Recordset &row, const char *column)
-{
-    return row.value(QLatin1String(column)).toInt();
-}
-
-// An older table gets `LocationName`, and its first row one blank there.
-void addLocationName(engine::Database &db)
-{
-    engine::JoinedStep step(QStringLiteral("set-up location column"));
-    db.execute(QStringLiteral("Alter Table ComputerSetup Add Column LocationName Text(20);"));
-    const auto set = db.openRecordset(kTable, engine::RecordsetType::Table);
-    if (!set->eof()) {
-        set->edit();
-        set->setValue(QStringLiteral("LocationName"), QStringLiteral(" "));
-        set->update();
-    }
-    set->close();
-    step.done();
+    return db::setupValue(row, column).toString();
 }
 
 void refreshProgramCopies(const ComputerSetupRow &row)
@@ -62,19 +43,19 @@ void refreshProgramCopies(const ComputerSetupRow &row)
 
 std::optional<ComputerSetupRow> readComputerSetupRow(engine::Database &db)
 {
-    if (needsLocationNameColumn(int(db.tableDef(kTable).fields().size())))
-        addLocationName(db);
-    const auto set = db.openRecordset(kTable, engine::RecordsetType::Snapshot);
+    if (db::needsLocationColumn(db))
+        db::addLocationColumn(db);
+    const auto set = db.openRecordset(db::computerSetupTableName(), engine::RecordsetType::Snapshot);
     if (set->eof())
         return std::nullopt;
     ComputerSetupRow row;
-    row.computerSetupCalender = number(*set, "ComputerSetupCalender");
-    row.masterCalenderTcpIp = text::trimBlanks(storedValue(*set, "MasterCalenderTCPIP"));
-    row.closingCalender = number(*set, "ClosingCalender");
-    row.remoteTcpIpPassword = text::trimBlanks(storedValue(*set, "RemoteTCPIPPassword"));
-    row.showMasterServer = number(*set, "ShowMasterServer");
-    row.autoLoginPassword = text::trimBlanks(storedValue(*set, "AutoLoginPassword"));
-    row.locationName = storedValue(*set, "LocationName");
+    row.computerSetupCalender = db::setupNumber(*set, SetupColumn::Role);
+    row.masterCalenderTcpIp = db::setupText(*set, SetupColumn::InfoCenterAddress);
+    row.closingCalender = db::setupNumber(*set, SetupColumn::ClosingMode);
+    row.remoteTcpIpPassword = db::setupText(*set, SetupColumn::LinkPassword);
+    row.showMasterServer = db::setupNumber(*set, SetupColumn::LoginBypass);
+    row.autoLoginPassword = db::setupText(*set, SetupColumn::KeptLoginPassword);
+    row.locationName = storedValue(*set, SetupColumn::Location);
     set->close();
     return row;
 }
@@ -91,7 +72,7 @@ QCoro::Task<SetupRead> ReadMasterComputerSetup()
     try {
         row = readComputerSetupRow(*db::programDatabases().SetupDatabase);
     } catch (const engine::DbError &error) {
-        qWarning().noquote() << QStringLiteral("ComputerSetup of MainZOTA: %1").arg(error.description());
+        qWarning().noquote() << QStringLiteral("%1 of MainZOTA: %2").arg(db::computerSetupTableName(), error.description());
         readable = false;
     }
     if (!readable) {

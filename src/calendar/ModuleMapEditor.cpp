@@ -3,7 +3,7 @@
 #include "calendar/CalendarTables.h"
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/EditorStep.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 #include "calendar/SetupRowAccess.h"
 
 #include "db/DatabaseFiles.h"

@@ -3,6 +3,7 @@
 #include "calendar/CalendarWindowTexts.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseHandles.h"
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
@@ -16,25 +17,6 @@
 
 namespace cc::calendar {
 
-namespace {
-
-// ComputerSetup of SetupDatabase as SetupRecordset; made once when it cannot
-// be opened, a second failure reaches the caller.
-engine::Recordset &openSetupTable()
-{
-    db::ProgramDatabases &handles = db::programDatabases();
-    const QString table = QLatin1String(db::kComputerSetupTable);
-    try {
-        handles.SetupRecordset = handles.SetupDatabase->openRecordset(table, engine::RecordsetType::Table);
-    } catch (const engine::DbError &) {
-        db::CreateComputerSetupTable();
-        handles.SetupRecordset = handles.SetupDatabase->openRecordset(table, engine::RecordsetType::Table);
-    }
-    return *handles.SetupRecordset;
-}
-
-} // namespace
-
 QCoro::Task<engine::Database *> openMainZota()
 {
     co_await db::OpenMainFile();
@@ -44,7 +26,7 @@ QCoro::Task<engine::Database *> openMainZota()
 QCoro::Task<engine::Recordset *> OpenMainComputerSetup()
 {
     co_await openMainZota();
-    co_return &openSetupTable();
+    co_return &db::openComputerSetupTable();
 }
 
 QCoro::Task<engine::Recordset *> OpenMainLocalSetup()
@@ -59,7 +41,7 @@ QCoro::Task<engine::Recordset *> OpenMainLocalSetup()
         co_await ui::messageBox(QLatin1String(windowtext::kIllegalProcedure), ui::Icon::Critical);
         std::rethrow_exception(failure);
     }
-    co_return &openSetupTable();
+    co_return &db::openComputerSetupTable();
 }
 
 } // namespace cc::calendar

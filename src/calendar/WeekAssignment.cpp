@@ -7,7 +7,7 @@
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/SetupRowAccess.h"
 #include "calendar/WeekTableRows.h"
-#include "calendar/YearTables.h"
+#include "calendar/YearTable.h"
 
 #include "db/OpenFailure.h"
 

@@ -1,5 +1,6 @@
 #include "db/ComputerSetup.h"
 
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseHandles.h"
 #include "db/OpenFailure.h"
 #include "db/OpenPattern.h"
@@ -22,14 +23,9 @@ using cc::engine::DbError;
 // Passes of ReadLocalComputerSetup that may make the table again.
 constexpr int kTableRepairs = 2;
 
-QString text(const cc::engine::Recordset &row, const char *column)
+qint16 integer(const cc::engine::Recordset &row, SetupColumn column)
 {
-    return cc::text::trimBlanks(row.value(QLatin1String(column)).toString());
-}
-
-qint16 integer(const cc::engine::Recordset &row, const char *column)
-{
-    return qint16(row.value(QLatin1String(column)).toInt());
+    return qint16(setupNumber(row, column));
 }
 
 // The row of a new local database, and the copies set to the same values.
@@ -50,13 +46,13 @@ void addDefaultRow(cc::engine::Recordset &table, ComputerSetupSettings &setup)
     // takes no zero-length texts, so they are left without a value, which
     // reads back as empty text.
     table.addNew();
-    table.setValue(QStringLiteral("ComputerSetupCalender"), setup.ComputerSetupCalender);
-    table.setValue(QStringLiteral("ClosingCalender"), setup.ClosingCalender);
-    table.setValue(QStringLiteral("ModuleOfInfoCenter"), setup.ModuleOfInfoCenter);
-    table.setValue(QStringLiteral("ShowMasterServer"), setup.ShowMasterServer);
-    table.setValue(QStringLiteral("LocalComputerName"), setup.LocalComputerName);
-    table.setValue(QStringLiteral("LocalLoginPassword"), setup.LocalLoginPassword);
-    table.setValue(QStringLiteral("AutoLoginPassword"), setup.AutoLoginPassword);
+    setSetupValue(table, SetupColumn::Role, setup.ComputerSetupCalender);
+    setSetupValue(table, SetupColumn::ClosingMode, setup.ClosingCalender);
+    setSetupValue(table, SetupColumn::InfoCenterModule, setup.ModuleOfInfoCenter);
+    setSetupValue(table, SetupColumn::LoginBypass, setup.ShowMasterServer);
+    setSetupValue(table, SetupColumn::ComputerName, setup.LocalComputerName);
+    setSetupValue(table, SetupColumn::LoginPassword, setup.LocalLoginPassword);
+    setSetupValue(table, SetupColumn::KeptLoginPassword, setup.AutoLoginPassword);
     table.update();
     table.close();
 }
@@ -64,16 +60,16 @@ void addDefaultRow(cc::engine::Recordset &table, ComputerSetupSettings &setup)
 void readRow(cc::engine::Recordset &table, ComputerSetupSettings &setup)
 {
     table.moveFirst();
-    setup.ComputerSetupCalender = integer(table, "ComputerSetupCalender");
-    setup.ShowMasterServer = integer(table, "ShowMasterServer");
-    setup.ModuleOfInfoCenter = integer(table, "ModuleOfInfoCenter");
-    setup.ClosingCalender = table.value(QStringLiteral("ClosingCalender")).toInt();
-    setup.MasterCalenderTCPIP = text(table, "MasterCalenderTCPIP");
-    setup.RemoteTCPIPPassword = text(table, "RemoteTCPIPPassword");
-    setup.PasswordWorksheet = text(table, "PasswordWorksheet");
-    setup.AutoLoginPassword = text(table, "AutoLoginPassword");
-    setup.LocalComputerName = text(table, "LocalComputerName");
-    setup.LocalLoginPassword = text(table, "LocalLoginPassword");
+    setup.ComputerSetupCalender = integer(table, SetupColumn::Role);
+    setup.ShowMasterServer = integer(table, SetupColumn::LoginBypass);
+    setup.ModuleOfInfoCenter = integer(table, SetupColumn::InfoCenterModule);
+    setup.ClosingCalender = setupNumber(table, SetupColumn::ClosingMode);
+    setup.MasterCalenderTCPIP = setupText(table, SetupColumn::InfoCenterAddress);
+    setup.RemoteTCPIPPassword = setupText(table, SetupColumn::LinkPassword);
+    setup.PasswordWorksheet = setupText(table, SetupColumn::PasswordHint);
+    setup.AutoLoginPassword = setupText(table, SetupColumn::KeptLoginPassword);
+    setup.LocalComputerName = setupText(table, SetupColumn::ComputerName);
+    setup.LocalLoginPassword = setupText(table, SetupColumn::LoginPassword);
 }
 
 // The set-up table of SetupDatabase; a missing one is made, a bounded number of times.
@@ -83,8 +79,7 @@ QCoro::Task<RecordsetPtr> openSetupTable()
     for (int repairs = 0;; ++repairs) {
         std::optional<DbError> locked;
         try {
-            co_return handles.SetupDatabase->openRecordset(QLatin1String(kComputerSetupTable),
-                                                           cc::engine::RecordsetType::Table);
+            co_return handles.SetupDatabase->openRecordset(computerSetupTableName(), cc::engine::RecordsetType::Table);
         } catch (const DbError &error) {
             if (error.number() == cc::engine::err::TableLockedByUser)
                 locked = error;
@@ -111,28 +106,6 @@ ComputerSetupSettings &computerSetup()
 {
     static ComputerSetupSettings setup;
     return setup;
-}
-
-QStringList computerSetupTableSql()
-{
-    return {
-        QStringLiteral("CREATE TABLE ComputerSetup (") + QStringLiteral("ComputerSetupCalender Integer, MasterCalenderTCPIP TEXT(15), ")
-            + QStringLiteral("ClosingCalender Integer, RemoteTCPIPPassword Text(12), ")
-            + QStringLiteral("ModuleOfInfoCenter Integer, ")
-            + QStringLiteral("ShowMasterServer Integer, PasswordLama Text(24), ")
-            + QStringLiteral("LocalComputerName Text(20), LocalLoginPassword Text(20), ")
-            + QStringLiteral("PasswordWorksheet Text(24), AutoLoginPassword Text(20), ")
-            + QStringLiteral("LocationName Text(20))"),
-        QStringLiteral("CREATE INDEX ComputerSetup ") + QStringLiteral("ON ComputerSetup (ComputerSetupCalender); "),
-    };
-}
-
-void CreateComputerSetupTable()
-{
-    cc::engine::JoinedStep step(QStringLiteral("set-up table"));
-    for (const QString &statement : computerSetupTableSql())
-        programDatabases().SetupDatabase->execute(statement);
-    step.done();
 }
 
 void OpenMainLocal()

@@ -1,6 +1,6 @@
-// This computer's set-up: the ComputerSetup table (one row in MainLocalZOTA,
-// another in MainZOTA on the server), the opening of MainLocalZOTA and the
-// reading of the local row into the program-wide copies at start-up.
+// This computer's set-up: the program-wide copies of its ComputerSetup row
+// (the table itself is ComputerSetupTable.h), the opening of MainLocalZOTA and
+// the reading of the local row into the copies at start-up.
 //
 // Start-up reads the set-up with
 //     co_await ReadLocalComputerSetup();
@@ -11,7 +11,6 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
-#include <QStringList>
 
 namespace cc::db {
 
@@ -32,14 +31,6 @@ struct ComputerSetupSettings {
 };
 
 ComputerSetupSettings &computerSetup();
-
-inline constexpr auto kComputerSetupTable = "ComputerSetup";
-
-// The two statements that make the table, in their order.
-QStringList computerSetupTableSql();
-
-// `CreateComputerSetupTable`: runs them on SetupDatabase; errors are raised.
-void CreateComputerSetupTable();
 
 // `OpenMainLocal`: MainLocalZOTA into SetupDatabase (workspace 0), created with
 // the local creation password when missing. Leaves the data-guard mode 0.

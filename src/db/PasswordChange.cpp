@@ -1,6 +1,7 @@
 #include "db/PasswordChange.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/GuardBracket.h"
@@ -99,11 +100,11 @@ TableRows rowsOf(cc::engine::Database &database)
 // Sets AutoLoginPassword in the first row of the open file's set-up table.
 void storeNewPassword(cc::engine::Database &database, const QString &newLogin)
 {
-    const auto table = database.openRecordset(QLatin1String(kComputerSetupTable), cc::engine::RecordsetType::Table);
+    const auto table = database.openRecordset(computerSetupTableName(), cc::engine::RecordsetType::Table);
     table->moveFirst();
     table->edit();
-    const bool bypassOn = table->value(QStringLiteral("ShowMasterServer")).toInt() == 1;
-    table->setValue(QStringLiteral("AutoLoginPassword"), storedLoginPassword(newLogin, bypassOn));
+    const bool bypassOn = setupNumber(*table, SetupColumn::LoginBypass) == 1;
+    setSetupValue(*table, SetupColumn::KeptLoginPassword, storedLoginPassword(newLogin, bypassOn));
     table->update();
     table->close();
 }

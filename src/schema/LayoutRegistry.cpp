@@ -28,7 +28,12 @@ const std::vector<const TableLayout *> &dataLayouts()
 
 const std::vector<const TableLayout *> &programLayouts()
 {
-    return calendarLayouts();
+    static const std::vector<const TableLayout *> all = [] {
+        std::vector<const TableLayout *> l = calendarLayouts();
+        l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout()});
+        return l;
+    }();
+    return all;
 }
 
 const std::vector<const TableLayout *> &allLayouts()

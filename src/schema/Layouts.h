@@ -100,6 +100,17 @@ const std::vector<const TableLayout *> &calendarLayouts();
 inline constexpr const char *kComputerRegistrationTable = "ComputerRegistration";
 inline constexpr const char *kCurrentDateParameterTable = "CurrentDateParameter";
 
+// --- The program's other tables -------------------------------------------------
+
+// "ComputerSetup", no suffix: this computer's set-up, one row in MainLocalZOTA
+// and the server's in MainZOTA. An older table lacks LocationName.
+const TableLayout &computerSetupLayout();
+// "ScreenPosition" in MainLocalZOTA, no suffix: the main window's place, one row.
+const TableLayout &screenPositionLayout();
+// "ConfirmNumberTRN" + suffix in the current database: the last confirmation
+// number handed out and the working date of its draw, one row.
+const TableLayout &confirmNumberLayout();
+
 // --- Registry -----------------------------------------------------------------
 
 // The tables of the installation's data above (master data, pending orders,
@@ -107,8 +118,8 @@ inline constexpr const char *kCurrentDateParameterTable = "CurrentDateParameter"
 // the tables the creators make and a stored name may name (TableNames.h). Each
 // has its Ndex index first.
 const std::vector<const TableLayout *> &dataLayouts();
-// The program's own tables: the calendar's above, whose stored shapes keep the
-// names and indexes the installations have.
+// The program's own tables: the calendar's and the others above, whose stored
+// shapes keep the names and indexes the installations have.
 const std::vector<const TableLayout *> &programLayouts();
 // Every layout above, each table once: the data tables, then the program's.
 const std::vector<const TableLayout *> &allLayouts();

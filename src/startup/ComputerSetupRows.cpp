@@ -1,6 +1,7 @@
 #include "startup/ComputerSetupRows.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/FileCreation.h"
@@ -21,7 +22,8 @@ namespace {
 
 using db::DbFile;
 
-const QString kTable = QLatin1String(db::kComputerSetupTable);
+using db::SetupColumn;
+
 const QString kBlank = QLatin1String(db::kBlankPassword);
 
 QString orBlank(const QString &text)
@@ -29,30 +31,16 @@ QString orBlank(const QString &text)
     return text.isEmpty() ? kBlank : text;
 }
 
-// Opens ComputerSetup of SetupDatabase into SetupRecordset, making the table
-// once when it cannot be opened; a second failure reaches the caller.
-engine::Recordset &openSetupTable()
-{
-    db::ProgramDatabases &handles = db::programDatabases();
-    try {
-        handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
-    } catch (const engine::DbError &) {
-        db::CreateComputerSetupTable();
-        handles.SetupRecordset = handles.SetupDatabase->openRecordset(kTable);
-    }
-    return *handles.SetupRecordset;
-}
-
 // The fields that the setup row of the main database and the local setup row share:
 // the computer's calendar role and its link to the info-center.
 void writeCalendarRole(engine::Recordset &rows, const db::ComputerSetupSettings &values)
 {
-    rows.setValue(QStringLiteral("ComputerSetupCalender"), values.ComputerSetupCalender);
-    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), orBlank(values.MasterCalenderTCPIP));
-    rows.setValue(QStringLiteral("ClosingCalender"), values.ClosingCalender);
-    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), values.RemoteTCPIPPassword);
-    rows.setValue(QStringLiteral("ModuleOfInfoCenter"), values.ModuleOfInfoCenter);
-    rows.setValue(QStringLiteral("ShowMasterServer"), values.ShowMasterServer);
+    db::setSetupValue(rows, SetupColumn::Role, values.ComputerSetupCalender);
+    db::setSetupValue(rows, SetupColumn::InfoCenterAddress, orBlank(values.MasterCalenderTCPIP));
+    db::setSetupValue(rows, SetupColumn::ClosingMode, values.ClosingCalender);
+    db::setSetupValue(rows, SetupColumn::LinkPassword, values.RemoteTCPIPPassword);
+    db::setSetupValue(rows, SetupColumn::InfoCenterModule, values.ModuleOfInfoCenter);
+    db::setSetupValue(rows, SetupColumn::LoginBypass, values.ShowMasterServer);
 }
 
 } // namespace
@@ -101,13 +89,13 @@ void OpenFileMaster()
     const QString path = db::databasePath(DbFile::Main);
     db::CreateDatabaseIfMissing(path, db::PasswordFamily::Main);
     openMainFamilyFile(path, false);
-    openSetupTable();
+    db::openComputerSetupTable();
 }
 
 void OpenLocalComputerSetup()
 {
     db::OpenMainLocal();
-    openSetupTable();
+    db::openComputerSetupTable();
 }
 
 void GetCalenderParameter(const NewServerRow &newServer)
@@ -118,13 +106,13 @@ void GetCalenderParameter(const NewServerRow &newServer)
         engine::Recordset &rows = *db::programDatabases().SetupRecordset;
         if (rows.recordCount() > 0) {
             rows.moveFirst();
-            values.ComputerSetupCalender = qint16(rows.value(QStringLiteral("ComputerSetupCalender")).toInt());
-            values.MasterCalenderTCPIP = rows.value(QStringLiteral("MasterCalenderTCPIP")).toString();
-            values.ClosingCalender = rows.value(QStringLiteral("ClosingCalender")).toInt();
-            values.RemoteTCPIPPassword = rows.value(QStringLiteral("RemoteTCPIPPassword")).toString();
-            values.ModuleOfInfoCenter = qint16(rows.value(QStringLiteral("ModuleOfInfoCenter")).toInt());
-            values.ShowMasterServer = qint16(rows.value(QStringLiteral("ShowMasterServer")).toInt());
-            values.AutoLoginPassword = rows.value(QStringLiteral("AutoLoginPassword")).toString();
+            values.ComputerSetupCalender = qint16(db::setupNumber(rows, SetupColumn::Role));
+            values.MasterCalenderTCPIP = db::setupValue(rows, SetupColumn::InfoCenterAddress).toString();
+            values.ClosingCalender = db::setupNumber(rows, SetupColumn::ClosingMode);
+            values.RemoteTCPIPPassword = db::setupValue(rows, SetupColumn::LinkPassword).toString();
+            values.ModuleOfInfoCenter = qint16(db::setupNumber(rows, SetupColumn::InfoCenterModule));
+            values.ShowMasterServer = qint16(db::setupNumber(rows, SetupColumn::LoginBypass));
+            values.AutoLoginPassword = db::setupValue(rows, SetupColumn::KeptLoginPassword).toString();
             return;
         }
         values.ComputerSetupCalender = kRoleServer;
@@ -137,9 +125,9 @@ void GetCalenderParameter(const NewServerRow &newServer)
         values.LocationName = orBlank(newServer.location);
         rows.addNew();
         writeCalendarRole(rows, values);
-        rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
-        rows.setValue(QStringLiteral("PasswordLama"), kBlank);
-        rows.setValue(QStringLiteral("LocationName"), values.LocationName);
+        db::setSetupValue(rows, SetupColumn::KeptLoginPassword, kBlank);
+        db::setSetupValue(rows, SetupColumn::OldPassword, kBlank);
+        db::setSetupValue(rows, SetupColumn::Location, values.LocationName);
         rows.update();
         rows.close();
     }
@@ -154,11 +142,11 @@ void GetCalenderParameter(const NewServerRow &newServer)
     }
     writeCalendarRole(rows, values);
     // The log-in password is kept only where the log-in bypass needs it at the next start.
-    rows.setValue(QStringLiteral("AutoLoginPassword"),
-                  db::storedLoginPassword(db::LoginPassword(), values.ShowMasterServer != 0));
-    rows.setValue(QStringLiteral("PasswordLama"), kBlank);
-    rows.setValue(QStringLiteral("LocalComputerName"), orBlank(values.LocalComputerName));
-    rows.setValue(QStringLiteral("LocalLoginPassword"), orBlank(values.LocalLoginPassword));
+    db::setSetupValue(rows, SetupColumn::KeptLoginPassword,
+                      db::storedLoginPassword(db::LoginPassword(), values.ShowMasterServer != 0));
+    db::setSetupValue(rows, SetupColumn::OldPassword, kBlank);
+    db::setSetupValue(rows, SetupColumn::ComputerName, orBlank(values.LocalComputerName));
+    db::setSetupValue(rows, SetupColumn::LoginPassword, orBlank(values.LocalLoginPassword));
     rows.update();
     rows.close();
 }
@@ -166,22 +154,22 @@ void GetCalenderParameter(const NewServerRow &newServer)
 void EnsureMainComputerSetupRow()
 {
     openMainFamilyFile(db::databasePath(DbFile::Main), false);
-    engine::Recordset &rows = openSetupTable();
+    engine::Recordset &rows = db::openComputerSetupTable();
     if (rows.recordCount() > 0)
         return;
     rows.addNew();
-    rows.setValue(QStringLiteral("ComputerSetupCalender"), 0);
-    rows.setValue(QStringLiteral("MasterCalenderTCPIP"), kBlank);
-    rows.setValue(QStringLiteral("ClosingCalender"), 0);
-    rows.setValue(QStringLiteral("RemoteTCPIPPassword"), kBlank);
-    rows.setValue(QStringLiteral("PasswordLama"), kBlank);
-    rows.setValue(QStringLiteral("ShowMasterServer"), 0);
-    rows.setValue(QStringLiteral("LocalComputerName"), kBlank);
-    rows.setValue(QStringLiteral("LocalLoginPassword"), kBlank);
-    rows.setValue(QStringLiteral("AutoLoginPassword"), kBlank);
+    db::setSetupValue(rows, SetupColumn::Role, 0);
+    db::setSetupValue(rows, SetupColumn::InfoCenterAddress, kBlank);
+    db::setSetupValue(rows, SetupColumn::ClosingMode, 0);
+    db::setSetupValue(rows, SetupColumn::LinkPassword, kBlank);
+    db::setSetupValue(rows, SetupColumn::OldPassword, kBlank);
+    db::setSetupValue(rows, SetupColumn::LoginBypass, 0);
+    db::setSetupValue(rows, SetupColumn::ComputerName, kBlank);
+    db::setSetupValue(rows, SetupColumn::LoginPassword, kBlank);
+    db::setSetupValue(rows, SetupColumn::KeptLoginPassword, kBlank);
     rows.update();
     rows.close();
-    openSetupTable();
+    db::openComputerSetupTable();
 }
 
 } // namespace cc::startup

@@ -2,8 +2,8 @@
 #include "startup/MainWindowLogic.h"
 
 #include "calendar/CalendarState.h"
-#include "calendar/ClosingStatusStore.h"
-#include "calendar/DateParameterStore.h"
+#include "calendar/ClosingStatusTable.h"
+#include "calendar/DateParameterTable.h"
 #include "calendar/MasterCalendarService.h"
 #include "db/ClosingWorkspace.h"
 #include "db/DatabaseFiles.h"

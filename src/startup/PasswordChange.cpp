@@ -2,6 +2,7 @@
 #include "startup/PasswordPanelLogic.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
 #include "db/FileCreation.h"
@@ -41,7 +42,7 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
             engine::Recordset &rows = *db::programDatabases().SetupRecordset;
             rows.moveFirst();
             rows.edit();
-            rows.setValue(QStringLiteral("PasswordLama"), QLatin1String(db::kBlankPassword));
+            db::setSetupValue(rows, db::SetupColumn::OldPassword, QLatin1String(db::kBlankPassword));
             rows.update();
             rows.close();
             changed = true;

@@ -5,6 +5,8 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -73,13 +75,7 @@ std::optional<WindowPlace> openOrMake(engine::Database &database, const WindowPl
 
 void CreateScreenPositionTable(engine::Database &database, const QString &name)
 {
-    engine::TableDef table(name);
-    table.addField(QStringLiteral("WindowState"), engine::FieldType::Integer);
-    table.addField(QStringLiteral("Left"), engine::FieldType::Integer);
-    table.addField(QStringLiteral("Top"), engine::FieldType::Integer);
-    table.addField(QStringLiteral("Width"), engine::FieldType::Integer);
-    table.addField(QStringLiteral("Height"), engine::FieldType::Integer);
-    database.appendTableDef(table);
+    schema::createTable(database, schema::screenPositionLayout(), name);
 }
 
 std::optional<WindowPlace> RestoreScreenPosition(const WindowPlace &present)

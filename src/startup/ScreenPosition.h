@@ -27,7 +27,7 @@ struct WindowPlace {
     bool operator==(const WindowPlace &) const = default;
 };
 
-// Makes the table with its five columns and no index.
+// Makes the table from its declared layout: five columns and no index.
 void CreateScreenPositionTable(engine::Database &database, const QString &name);
 
 // The stored place to give the window; nothing when there was none, in which

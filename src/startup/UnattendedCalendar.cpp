@@ -2,9 +2,9 @@
 
 #include "calendar/CalendarFiles.h"
 #include "calendar/ModuleMap.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 #include "calendar/WeekNumber.h"
-#include "calendar/YearTables.h"
+#include "calendar/YearTable.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"

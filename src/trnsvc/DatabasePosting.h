@@ -3,7 +3,7 @@
 // database) and the posting's writes are made.
 #pragma once
 
-#include "trnsvc/DatabaseConfirmNumberStore.h"
+#include "trnsvc/ConfirmNumberTable.h"
 #include "trnsvc/PostingTransaction.h"
 #include "platform/engine/WriteStep.h"
 

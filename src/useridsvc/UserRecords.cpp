@@ -4,9 +4,9 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 #include "platform/text/Stamps.h"
+#include "useridsvc/UsersTable.h"
 
 namespace cc::useridsvc {
-
 
 namespace {
 
@@ -40,31 +40,21 @@ constexpr auto kListRecord = cc::text::consecutiveFields({{"Marker", 21},
                                                           {"PersenAuthorized", 20}});
 static_assert(cc::text::layoutLength(kListRecord) == 241);
 
-// The fields both replies share; the list writes them trimmed.
-void setCommonFields(FixedRecord &record, const UserAccount &account, bool trimmed)
+// The account with its texts trimmed, as the list writes them.
+UserAccount trimmedTexts(UserAccount account)
 {
-    const auto value = [trimmed](const QString &text) { return trimmed ? cc::text::trimBlanks(text) : text; };
-    record.set("Description", value(account.description))
-        .set("UserPassword", value(account.password))
-        .set("UserHint", value(account.hint))
-        .set("UserHintAnswer", value(account.hintAnswer))
-        .set("UserMasterKey", value(account.masterKey))
-        .set("PersenAuthorized", percentageText(account.persenAuthorized));
+    for (QString *text : {&account.userId, &account.description, &account.password, &account.hint,
+                          &account.hintAnswer, &account.masterKey})
+        *text = cc::text::trimBlanks(*text);
+    return account;
 }
 
 } // namespace
 
 UserAccount readAddUserRequest(QStringView request)
 {
-    const FixedRecord record(kAddRequest, request);
     UserAccount account;
-    account.userId = record.trimmed("UserID");
-    account.description = record.trimmed("Description");
-    account.password = record.trimmed("UserPassword");
-    account.hint = record.trimmed("UserHint");
-    account.hintAnswer = record.trimmed("UserHintAnswer");
-    account.masterKey = record.trimmed("UserMasterKey");
-    account.persenAuthorized = cc::text::val(record.trimmed("PersenAuthorized"));
+    accountColumns().read(FixedRecord(kAddRequest, request), account);
     return account;
 }
 
@@ -82,15 +72,15 @@ QString foundUserReply(const UserAccount &account)
 {
     FixedRecord record(kFoundReply);
     record.set("Marker", kUserFound);
-    setCommonFields(record, account, false);
+    accountColumns().write(account, record);
     return record.text();
 }
 
 QString userListRecord(const UserAccount &account)
 {
     FixedRecord record(kListRecord);
-    record.set("Marker", kUserInfo).set("UserID", cc::text::trimBlanks(account.userId));
-    setCommonFields(record, account, true);
+    record.set("Marker", kUserInfo);
+    accountColumns().write(trimmedTexts(account), record);
     record.set("LastUpdate", account.lastUpdate.isValid() ? cc::text::dateWithMonthName(account.lastUpdate) : QString());
     return record.text();
 }

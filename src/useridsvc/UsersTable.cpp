@@ -1,10 +1,10 @@
 #include "useridsvc/UsersTable.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/RowCopy.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
-#include "platform/text/Numbers.h"
 #include "schema/TableCreation.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
@@ -34,27 +34,23 @@ std::shared_ptr<Recordset> rowsOf(cc::engine::Database &db, const QString &userI
     return {};
 }
 
-UserAccount readRow(const Recordset &row)
+} // namespace
+
+const cc::db::RowCopy<UserAccount> &accountColumns()
 {
-    UserAccount account;
-    account.userId = row.value(QStringLiteral("UserID")).toString();
-    account.description = row.value(QStringLiteral("Description")).toString();
-    account.password = row.value(QStringLiteral("UserPassword")).toString();
-    account.hint = row.value(QStringLiteral("UserHint")).toString();
-    account.hintAnswer = row.value(QStringLiteral("UserHintAnswer")).toString();
-    account.masterKey = row.value(QStringLiteral("UserMasterKey")).toString();
-    const QVariant lastUpdate = row.value(QStringLiteral("LastUpdate"));
-    if (lastUpdate.isValid())
-        account.lastUpdate = cc::text::dateFromDayNumber(lastUpdate.toDouble());
-    account.persenAuthorized = row.value(QStringLiteral("PersenAuthorized")).toDouble();
-    return account;
+    static const cc::db::RowCopy<UserAccount> columns(cc::schema::usersLayout(),
+                                                      {{"UserID", &UserAccount::userId, cc::db::EmptyText::Refused},
+                                                       {"Description", &UserAccount::description},
+                                                       {"UserPassword", &UserAccount::password},
+                                                       {"UserHint", &UserAccount::hint},
+                                                       {"UserHintAnswer", &UserAccount::hintAnswer},
+                                                       {"UserMasterKey", &UserAccount::masterKey},
+                                                       {"LastUpdate", &UserAccount::lastUpdate},
+                                                       {"PersenAuthorized", &UserAccount::persenAuthorized}});
+    return columns;
 }
 
-// An empty text is stored as no value.
-QVariant textValue(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
+namespace {
 
 } // namespace
 
@@ -82,14 +78,7 @@ void saveUserAccount(cc::engine::Database &db, const UserAccount &account)
         rows->moveFirst();
         rows->edit();
     }
-    rows->setValue(QStringLiteral("UserID"), account.userId); // an empty user ID is refused here
-    rows->setValue(QStringLiteral("Description"), textValue(account.description));
-    rows->setValue(QStringLiteral("UserPassword"), textValue(account.password));
-    rows->setValue(QStringLiteral("UserHint"), textValue(account.hint));
-    rows->setValue(QStringLiteral("UserHintAnswer"), textValue(account.hintAnswer));
-    rows->setValue(QStringLiteral("UserMasterKey"), textValue(account.masterKey));
-    rows->setValue(QStringLiteral("LastUpdate"), account.lastUpdate);
-    rows->setValue(QStringLiteral("PersenAuthorized"), account.persenAuthorized);
+    accountColumns().write(account, *rows);
     rows->update();
     rows->close();
 }
@@ -100,7 +89,7 @@ std::optional<UserAccount> findUserAccount(cc::engine::Database &db, const QStri
     if (!rows || rows->eof())
         return std::nullopt;
     rows->moveFirst();
-    UserAccount account = readRow(*rows);
+    UserAccount account = accountColumns().read(*rows);
     rows->close();
     return account;
 }
@@ -130,7 +119,7 @@ std::vector<UserAccount> allUserAccounts(cc::engine::Database &db)
     std::vector<UserAccount> accounts;
     accounts.reserve(rows->recordCount());
     for (; !rows->eof(); rows->moveNext())
-        accounts.push_back(readRow(*rows));
+        accounts.push_back(accountColumns().read(*rows));
     rows->close();
     return accounts;
 }

@@ -4,6 +4,7 @@
 // function raises the engine's DbError when the table cannot be read or written.
 #pragma once
 
+#include "db/RowCopy.h"
 #include "useridsvc/UserRecords.h"
 
 #include <QString>
@@ -19,6 +20,10 @@ namespace cc::useridsvc {
 
 // "CCUsersFile" and the installation's data suffix.
 QString usersTableName();
+
+// Which member of an account holds which column (an empty user ID is refused by
+// the engine); the wire records of an account use the same names for their fields.
+const cc::db::RowCopy<UserAccount> &accountColumns();
 
 // `CreateUsersTable`: the table and its index, from the declared layout.
 void CreateUsersTable(cc::engine::Database &db, const QString &tableName);

@@ -10,9 +10,10 @@
 #include "calendar/CalendarState.h"
 #include "calendar/CalendarTables.h"
 #include "calendar/MasterCalendarService.h"
-#include "calendar/ModuleMapTables.h"
-#include "calendar/YearTables.h"
+#include "calendar/ConnectionMapTable.h"
+#include "calendar/YearTable.h"
 
+#include "db/ComputerSetupTable.h"
 #include "db/ComputerSetup.h"
 #include "support/DbFilesTestSupport.h"
 #include "db/Openers.h"

@@ -7,10 +7,10 @@
 #include "calendar/MasterCalendarTable.h"
 #include "InfoCenterLinkFixture.h"
 
-#include "calendar/ClosingStatusStore.h"
+#include "calendar/ClosingStatusTable.h"
 #include "calendar/CalendarArrival.h"
 #include "calendar/CalendarWireTexts.h"
-#include "calendar/DateParameterStore.h"
+#include "calendar/DateParameterTable.h"
 
 #include "platform/registry/Registry.h"
 #include "startup/AutoStartSetting.h"

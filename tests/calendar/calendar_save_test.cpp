@@ -10,7 +10,7 @@
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/ComputerSetupEditor.h"
 #include "calendar/ModuleMapEditor.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 
 #include "db/ComputerSetup.h"
 #include "support/AwaitTask.h"

@@ -1,10 +1,11 @@
 #include "CalendarDbFixture.h"
 
-#include "calendar/ClosingStatusStore.h"
-#include "calendar/DateParameterStore.h"
+#include "calendar/ClosingStatusTable.h"
+#include "calendar/DateParameterTable.h"
 #include "calendar/LoginVerdict.h"
 #include "calendar/MasterSetupReader.h"
 
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseFiles.h"
 
 #include "platform/engine/Database.h"

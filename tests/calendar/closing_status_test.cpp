@@ -88,6 +88,4 @@ TEST(MasterSetup, MirrorsOfTheSetUpRow)
     EXPECT_EQ(set.values.locationName, QLatin1String("BRANCH "));
     EXPECT_EQ(set.values.remoteTcpIpPassword, QLatin1String("svc"));
 
-    EXPECT_TRUE(needsLocationNameColumn(11));
-    EXPECT_FALSE(needsLocationNameColumn(12));
 }

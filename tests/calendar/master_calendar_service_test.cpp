@@ -9,6 +9,7 @@
 #include "calendar/LoginRequest.h"
 #include "calendar/PositionReply.h"
 
+#include "db/ComputerSetupTable.h"
 #include "db/DatabaseFiles.h"
 #include "net/Frame.h"
 #include "support/TestClient.h"

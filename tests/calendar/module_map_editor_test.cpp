@@ -5,7 +5,7 @@
 #include "calendar/CalendarTables.h"
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/ModuleMapEditor.h"
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 #include "support/AwaitTask.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
 #include "db/OpenFailure.h"
 
 #include "support/DbFilesTestSupport.h"
@@ -6,6 +7,7 @@
 #include "platform/engine/Recordset.h"
 #include "support/AwaitTask.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 using namespace cc::db;
@@ -66,18 +68,58 @@ TEST_F(ComputerSetupTest, ANewComputerGetsTheLocalDatabaseItsTableAndTheRowOfDef
     EXPECT_TRUE(programDatabases().SetupRecordset->isOpen()); // stays on the row read
 }
 
-TEST_F(ComputerSetupTest, TheTableIsMadeByItsTwoStatements)
-{
-    const QStringList sql = computerSetupTableSql();
-    ASSERT_EQ(sql.size(), 2);
-    EXPECT_EQ(sql[0],
-              QStringLiteral("CREATE TABLE ComputerSetup (ComputerSetupCalender Integer, MasterCalenderTCPIP TEXT(15), "
-                             "ClosingCalender Integer, RemoteTCPIPPassword Text(12), ModuleOfInfoCenter Integer, "
-                             "ShowMasterServer Integer, PasswordLama Text(24), LocalComputerName Text(20), "
-                             "LocalLoginPassword Text(20), PasswordWorksheet Text(24), AutoLoginPassword Text(20), "
-                             "LocationName Text(20))"));
-    EXPECT_EQ(sql[1], QStringLiteral("CREATE INDEX ComputerSetup ON ComputerSetup (ComputerSetupCalender); "));
+namespace {
 
+// A new file of its own in the program folder.
+std::shared_ptr<cc::engine::Database> madeFile(const QString &name)
+{
+    return cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
+        QDir(cc::settings::Settings::programFolder()).filePath(name), creationConnectText(localPassword()));
+}
+
+// The two statements the installations' files were made with: the table made
+// from its declared layout has the same stored shape.
+const QStringList kMadeBy = {
+    QStringLiteral("CREATE TABLE ComputerSetup (ComputerSetupCalender Integer, MasterCalenderTCPIP TEXT(15), "
+                   "ClosingCalender Integer, RemoteTCPIPPassword Text(12), ModuleOfInfoCenter Integer, "
+                   "ShowMasterServer Integer, PasswordLama Text(24), LocalComputerName Text(20), "
+                   "LocalLoginPassword Text(20), PasswordWorksheet Text(24), AutoLoginPassword Text(20), "
+                   "LocationName Text(20))"),
+    QStringLiteral("CREATE INDEX ComputerSetup ON ComputerSetup (ComputerSetupCalender); "),
+};
+
+QString shapeOf(const cc::engine::TableDef &def)
+{
+    QStringList parts;
+    for (const cc::engine::FieldDef &field : def.fields())
+        parts << QStringLiteral("%1:%2:%3").arg(field.name).arg(int(field.type)).arg(field.size);
+    for (const cc::engine::IndexDef &index : def.indexes())
+        parts << QStringLiteral("%1(%2)%3%4").arg(index.name, index.field).arg(index.primary).arg(index.unique);
+    return parts.join(u' ');
+}
+
+} // namespace
+
+TEST_F(ComputerSetupTest, TheTableIsMadeFromItsLayoutAsItsStatementsMadeIt)
+{
+    const auto byStatements = madeFile(QStringLiteral("statements.db"));
+    for (const QString &statement : kMadeBy)
+        byStatements->execute(statement);
+    cc::test::awaitTask(ReadLocalComputerSetup());
+    EXPECT_EQ(shapeOf(programDatabases().SetupDatabase->tableDef(computerSetupTableName())),
+              shapeOf(byStatements->tableDef(QStringLiteral("ComputerSetup"))));
+
+    // The columns by their names in the program, in the layout's order.
+    const QStringList names = {
+        u"ComputerSetupCalender"_qs, u"MasterCalenderTCPIP"_qs, u"ClosingCalender"_qs, u"RemoteTCPIPPassword"_qs,
+        u"ModuleOfInfoCenter"_qs,    u"ShowMasterServer"_qs,    u"PasswordLama"_qs,    u"LocalComputerName"_qs,
+        u"LocalLoginPassword"_qs,    u"PasswordWorksheet"_qs,   u"AutoLoginPassword"_qs, u"LocationName"_qs};
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(setupColumnName(static_cast<SetupColumn>(i)), names[i]);
+}
+
+TEST_F(ComputerSetupTest, TheTableHasTheStoredShapeOfTheInstallations)
+{
     cc::test::awaitTask(ReadLocalComputerSetup());
     const cc::engine::TableDef def = programDatabases().SetupDatabase->tableDef(QStringLiteral("ComputerSetup"));
     const struct {
@@ -155,6 +197,19 @@ TEST_F(ComputerSetupTest, ALocalFileThatDoesNotOpenReachesTheCaller)
     createWith(localPath(), mainPassword());
     EXPECT_THROW(cc::test::awaitTask(ReadLocalComputerSetup()), DatabaseOpenError);
     EXPECT_TRUE(boxes->messages().isEmpty());
+}
+
+TEST_F(ComputerSetupTest, AnOlderTableGetsTheLocationColumnWithABlankInItsRow)
+{
+    const auto main = madeFile(QStringLiteral("older.db"));
+    main->execute(QString(kMadeBy[0]).replace(QStringLiteral(", LocationName Text(20))"), QStringLiteral(")")));
+    main->execute(QStringLiteral("INSERT INTO ComputerSetup (ComputerSetupCalender) VALUES (2)"));
+    ASSERT_TRUE(needsLocationColumn(*main));
+    addLocationColumn(*main);
+    EXPECT_FALSE(needsLocationColumn(*main));
+    const auto row = main->openRecordset(computerSetupTableName(), cc::engine::RecordsetType::Snapshot);
+    EXPECT_EQ(setupValue(*row, SetupColumn::Location).toString(), QStringLiteral(" "));
+    EXPECT_EQ(setupNumber(*row, SetupColumn::Role), 2);
 }
 
 TEST_F(ComputerSetupTest, ALogInPasswordIsStoredOnlyWhileTheBypassNeedsIt)

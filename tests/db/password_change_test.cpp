@@ -5,6 +5,7 @@
 #include "db/MaintenanceFiles.h"
 #include "db/Openers.h"
 #include "db/PasswordChange.h"
+#include "db/ComputerSetupTable.h"
 
 #include "support/DbFilesTestSupport.h"
 
@@ -28,7 +29,7 @@ protected:
         // An installation: MainZOTA with its set-up row (bypass off), the
         // current database, a history file, and the local row (bypass on).
         cc::test::awaitTask(OpenMainFile());
-        programDatabases().SetupDatabase->execute(computerSetupTableSql()[0]);
+        CreateComputerSetupTable();
         programDatabases().SetupDatabase->execute(QStringLiteral(
             "INSERT INTO ComputerSetup (ComputerSetupCalender, ShowMasterServer, AutoLoginPassword) VALUES (2, 0, ' ')"));
         SlotDatabases slot;

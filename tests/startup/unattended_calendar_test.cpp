@@ -6,8 +6,8 @@
 
 #include "calendar/CalendarFiles.h"
 #include "calendar/CalendarPosition.h"
-#include "calendar/ModuleMapTables.h"
-#include "calendar/YearTables.h"
+#include "calendar/ConnectionMapTable.h"
+#include "calendar/YearTable.h"
 #include "platform/engine/Database.h"
 
 using namespace cc::startup;

@@ -1,4 +1,4 @@
-#include "calendar/YearTables.h"
+#include "calendar/YearTable.h"
 
 #include "calendar/CalendarColumns.h"
 #include "schema/TableCreation.h"

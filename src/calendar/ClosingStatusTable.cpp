@@ -1,4 +1,4 @@
-#include "calendar/ClosingStatusStore.h"
+#include "calendar/ClosingStatusTable.h"
 
 #include "calendar/CalendarColumns.h"
 #include "calendar/CalendarCopies.h"

@@ -1,4 +1,4 @@
-#include "trnsvc/DatabaseConfirmNumberStore.h"
+#include "trnsvc/ConfirmNumberTable.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"

@@ -1,4 +1,4 @@
-#include "calendar/ModuleMapTables.h"
+#include "calendar/ConnectionMapTable.h"
 
 #include "calendar/CalendarState.h"
 #include "schema/TableCreation.h"

@@ -1,4 +1,4 @@
-#include "calendar/DateParameterStore.h"
+#include "calendar/DateParameterTable.h"
 
 #include "calendar/CalendarColumns.h"
 #include "schema/TableCreation.h"

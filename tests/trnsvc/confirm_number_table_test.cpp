@@ -1,7 +1,7 @@
 // The confirmation-number counter in the current database, drawn inside the
 // transaction of the caller's slot.
 #include "net/Connection.h"
-#include "trnsvc/DatabaseConfirmNumberStore.h"
+#include "trnsvc/ConfirmNumberTable.h"
 
 #include "support/DbFilesTestSupport.h"
 #include "db/Openers.h"

@@ -1,0 +1,164 @@
+// Copying a row to and from a struct by column name, and a struct to and from a
+// fixed-width record (platform/text FixedRecord) by field name. A table file
+// declares once which member holds which column of its declared layout:
+//
+//     const db::RowCopy<UserAccount> kAccount(schema::usersLayout(), {
+//         {"UserID", &UserAccount::userId, db::EmptyText::Refused},
+//         {"Description", &UserAccount::description},
+//         {"LastUpdate", &UserAccount::lastUpdate}, ...});
+//     UserAccount account = kAccount.read(*rows);   // the current row
+//     kAccount.write(account, *rows);                // into the row being edited
+//
+// A column name that the layout does not declare is a programming error: the
+// copy refuses it when it is made (std::logic_error), so a misspelt column is
+// found by the first test that touches the table, not by a request.
+//
+// Values as the engine holds them: a text member reads a null as empty text; a
+// whole or floating number member reads a null as 0; a date member reads the day
+// number of the column (a null is an invalid date) and writes an invalid date
+// as no value. An empty text is written as no value (the engine takes no
+// zero-length text), except in a column marked EmptyText::Refused, where the
+// engine's refusal of it reaches the caller (a key that must not be empty).
+//
+// The same columns copy from a received record by the fields of the same names
+// (texts trimmed, numbers read as their leading number) and to a record being
+// built (texts as they are, numbers in their plain form); a column without a
+// field of its name in the record is passed over. Dates travel in several
+// forms on the wire, so they are read and written by the caller.
+#pragma once
+
+#include "platform/engine/Recordset.h"
+#include "platform/text/FixedRecord.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
+#include "schema/TableLayout.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+
+#include <initializer_list>
+#include <stdexcept>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+namespace cc::db {
+
+enum class EmptyText {
+    AsNoValue, // an empty text is stored as no value
+    Refused,   // written as it is: the engine refuses a zero-length text
+};
+
+template <class Row>
+class RowCopy {
+public:
+    using Member = std::variant<QString Row::*, int Row::*, qint16 Row::*, double Row::*, QDate Row::*>;
+
+    struct Column {
+        const char *name;
+        Member member;
+        EmptyText empty = EmptyText::AsNoValue;
+    };
+
+    RowCopy(const schema::TableLayout &layout, std::initializer_list<Column> columns) : columns_(columns)
+    {
+        for (const Column &column : columns_)
+            if (!layout.column(QLatin1String(column.name)))
+                throw std::logic_error(std::string("the layout of ") + layout.baseName + " declares no column "
+                                       + column.name);
+    }
+
+    // The current row of the set.
+    Row read(const engine::Recordset &set) const
+    {
+        Row row{};
+        read(set, row);
+        return row;
+    }
+
+    void read(const engine::Recordset &set, Row &row) const
+    {
+        for (const Column &column : columns_) {
+            const QVariant value = set.value(QLatin1String(column.name));
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_cvref_t<decltype(row.*member)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        row.*member = value.toString();
+                    else if constexpr (std::is_same_v<T, QDate>)
+                        row.*member = value.isValid() ? text::dateFromDayNumber(value.toDouble()) : QDate();
+                    else if constexpr (std::is_same_v<T, double>)
+                        row.*member = value.toDouble();
+                    else
+                        row.*member = T(value.toInt());
+                },
+                column.member);
+        }
+    }
+
+    // Into the row the set is adding or editing.
+    void write(const Row &row, engine::Recordset &set) const
+    {
+        for (const Column &column : columns_) {
+            QVariant value;
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_cvref_t<decltype(row.*member)>;
+                    const T &held = row.*member;
+                    if constexpr (std::is_same_v<T, QString>)
+                        value = held.isEmpty() && column.empty == EmptyText::AsNoValue ? QVariant() : QVariant(held);
+                    else if constexpr (std::is_same_v<T, QDate>)
+                        value = held.isValid() ? QVariant(held) : QVariant();
+                    else
+                        value = QVariant(held);
+                },
+                column.member);
+            set.setValue(QLatin1String(column.name), value);
+        }
+    }
+
+    // The fields of a received record that carry the columns' names.
+    void read(const text::FixedRecord &record, Row &row) const
+    {
+        for (const Column &column : columns_) {
+            if (!text::findField(record.layout(), column.name))
+                continue;
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_cvref_t<decltype(row.*member)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        row.*member = record.trimmed(column.name);
+                    else if constexpr (std::is_same_v<T, double>)
+                        row.*member = record.number(column.name);
+                    else if constexpr (!std::is_same_v<T, QDate>)
+                        row.*member = T(record.number(column.name));
+                },
+                column.member);
+        }
+    }
+
+    // Into the fields of a record being built that carry the columns' names.
+    void write(const Row &row, text::FixedRecord &record) const
+    {
+        for (const Column &column : columns_) {
+            if (!text::findField(record.layout(), column.name))
+                continue;
+            std::visit(
+                [&](auto member) {
+                    using T = std::remove_cvref_t<decltype(row.*member)>;
+                    if constexpr (std::is_same_v<T, QString>)
+                        record.set(column.name, row.*member);
+                    else if constexpr (!std::is_same_v<T, QDate>)
+                        record.set(column.name, text::strTrimmed(double(row.*member)));
+                },
+                column.member);
+        }
+    }
+
+private:
+    std::vector<Column> columns_;
+};
+
+} // namespace cc::db
