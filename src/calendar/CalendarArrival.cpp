@@ -183,7 +183,7 @@ void CalendarArrival::storeRegistrationItem(const RegistrationItem &item)
     m_receivedStations.insert(item.address);
     if (const db::DatabasePtr db = mainZota()) {
         try {
-            storeRegistration(*db, item.address, item.password);
+            db::storeRegistration(*db, item.address, item.password);
         } catch (const std::exception &error) {
             logFailure(QStringLiteral("work-station %1 not written").arg(item.address), error);
         }
@@ -206,7 +206,7 @@ void CalendarArrival::takeBlock(const CalendarBlock &block)
     }
     if (const db::DatabasePtr db = mainZota()) {
         try {
-            removeRegistrationsNotIn(*db, m_receivedStations);
+            db::removeRegistrationsNotIn(*db, m_receivedStations);
         } catch (const std::exception &error) {
             logFailure(QStringLiteral("work-stations removed at the info-center not deleted"), error);
         }

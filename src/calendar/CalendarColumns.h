@@ -2,8 +2,6 @@
 // date is stored as its day number, an unset date as no value.
 #pragma once
 
-#include "calendar/YearCalendar.h"
-
 #include <QDate>
 #include <QVariant>
 
@@ -20,11 +18,5 @@ int numberColumn(const engine::Recordset &set, const char *column);
 // The value to store for a date: no value for a null date.
 QVariant dateValue(const QDate &date);
 
-// The week columns that the year tables and the date parameter share
-// (StartDate, EndDate, ClosingReport, LocalPeriodWeek, LocalPeriodMonth,
-// InternationalWeek), read from the current row or written into the row
-// being edited.
-WeekRow readWeekColumns(const engine::Recordset &set);
-void writeWeekColumns(engine::Recordset &set, const WeekRow &row);
 
 } // namespace cc::calendar

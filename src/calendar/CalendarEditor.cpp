@@ -3,7 +3,7 @@
 #include "calendar/CalendarCopies.h"
 #include "calendar/CalendarTables.h"
 #include "calendar/SetupRowAccess.h"
-#include "calendar/WeekTableRows.h"
+#include "calendar/YearTable.h"
 #include "calendar/YearTable.h"
 
 #include "db/DatabaseFiles.h"

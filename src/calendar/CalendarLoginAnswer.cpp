@@ -27,7 +27,7 @@ QCoro::Task<LoginVerdict> checkAgainstTables(ServiceRequest request)
     engine::Database &db = *db::programDatabases().SetupDatabase;
     const std::optional<std::vector<ConnectionMapRow>> moduleMap = readConnectionMap(db);
     const LinkTables links = LinkTables::fromConnectionMap(moduleMap.value_or(std::vector<ConnectionMapRow>{}));
-    co_return checkCalendarLogin(request, calendarState().setup, links, readRegistrations(db));
+    co_return checkCalendarLogin(request, calendarState().setup, links, db::readRegistrations(db));
 }
 
 } // namespace

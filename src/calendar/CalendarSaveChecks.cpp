@@ -1,7 +1,7 @@
 #include "calendar/CalendarSaveChecks.h"
 
 #include "calendar/CalendarWindowTexts.h"
-#include "calendar/WeekTableRows.h"
+#include "calendar/YearTable.h"
 #include "calendar/YearCalendar.h"
 
 #include "platform/engine/Database.h"

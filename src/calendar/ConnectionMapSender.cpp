@@ -38,7 +38,7 @@ std::optional<std::vector<OutgoingMessage>> connectionMapMessages(net::Connectio
         held = openMainFamilyFile(db::databasePath(db::DbFile::Main),
                                   QLatin1String(db::kMainZotaWorkspace));
         moduleMap = readConnectionMap(*held);
-        registrations = readRegistrations(*held);
+        registrations = db::readRegistrations(*held);
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("Module map not sent: %1").arg(QString::fromLocal8Bit(error.what()));
         return std::nullopt;

@@ -1,10 +1,11 @@
 #include "calendar/ConnectionMapTable.h"
 
 #include "calendar/CalendarState.h"
-#include "schema/TableCreation.h"
 #include "calendar/CalendarTables.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/RowCopy.h"
+#include "db/StoredText.h"
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
@@ -13,6 +14,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
+#include "schema/TableCreation.h"
 
 namespace cc::calendar {
 
@@ -23,37 +25,36 @@ QString mapTable()
     return connectionMapTableName(db::dataSuffix());
 }
 
-const QString kRegistrationTable = QLatin1String(schema::kComputerRegistrationTable);
-
-QString trimmedValue(const engine::Recordset &row, const char *column)
+const db::RowCopy<ConnectionMapRow> &mapColumns()
 {
-    return text::trimBlanks(row.value(QLatin1String(column)).toString());
+    static const db::RowCopy<ConnectionMapRow> columns(schema::connectionMapLayout(),
+                                                       {{"TCPIP", &ConnectionMapRow::tcpIp},
+                                                        {"TCPEncript", &ConnectionMapRow::tcpEncript},
+                                                        {"LinkNumber", &ConnectionMapRow::linkNumber}});
+    return columns;
 }
 
-// The rows of a table through `readRow`, as the readers above describe.
-template <class Row, class ReadRow>
-std::optional<std::vector<Row>> readRows(engine::Database &db, const QString &table, ReadRow readRow)
+// The address and the password alone, of a row that is there already.
+const db::RowCopy<ConnectionMapRow> &linkColumns()
 {
-    std::vector<Row> rows;
-    if (!db.tableExists(table))
-        return rows;
-    try {
-        const auto set = db.openRecordset(table, engine::RecordsetType::Snapshot);
-        for (; !set->eof(); set->moveNext())
-            rows.push_back(readRow(*set));
-        set->close();
-    } catch (const engine::DbError &) {
-        return std::nullopt;
-    }
-    return rows;
+    static const db::RowCopy<ConnectionMapRow> columns(
+        schema::connectionMapLayout(),
+        {{"TCPIP", &ConnectionMapRow::tcpIp}, {"TCPEncript", &ConnectionMapRow::tcpEncript}});
+    return columns;
+}
+
+// A row as stored: texts trimmed, an empty one as one blank.
+ConnectionMapRow stored(ConnectionMapRow row)
+{
+    row.tcpIp = storedText(row.tcpIp);
+    row.tcpEncript = storedText(row.tcpEncript);
+    return row;
 }
 
 void addMapRow(engine::Recordset &set, int linkNumber)
 {
     set.addNew();
-    set.setValue(QStringLiteral("TCPIP"), storedText({}));
-    set.setValue(QStringLiteral("TCPEncript"), storedText({}));
-    set.setValue(QStringLiteral("LinkNumber"), linkNumber);
+    mapColumns().write(stored({QString(), QString(), linkNumber}), set);
     set.update();
 }
 
@@ -61,17 +62,14 @@ void addMapRow(engine::Recordset &set, int linkNumber)
 
 std::optional<std::vector<ConnectionMapRow>> readConnectionMap(engine::Database &db)
 {
-    return readRows<ConnectionMapRow>(db, mapTable(), [](const engine::Recordset &set) {
-        return ConnectionMapRow{trimmedValue(set, "TCPIP"), trimmedValue(set, "TCPEncript"),
-                                set.value(QStringLiteral("LinkNumber")).toInt()};
-    });
-}
-
-std::optional<std::vector<RegistrationRow>> readRegistrations(engine::Database &db)
-{
-    return readRows<RegistrationRow>(db, kRegistrationTable, [](const engine::Recordset &set) {
-        return RegistrationRow{trimmedValue(set, "ComputerTCPIP"), trimmedValue(set, "ComputerPassword")};
-    });
+    std::optional<std::vector<ConnectionMapRow>> rows = mapColumns().readAll(db, mapTable());
+    if (rows) {
+        for (ConnectionMapRow &row : *rows) {
+            row.tcpIp = text::trimBlanks(row.tcpIp);
+            row.tcpEncript = text::trimBlanks(row.tcpEncript);
+        }
+    }
+    return rows;
 }
 
 void CreateConnectionMapTable(engine::Database &db)
@@ -90,16 +88,6 @@ void CreateConnectionMapWithoutRows(engine::Database &db)
     schema::createTable(db, schema::connectionMapLayout(), mapTable());
 }
 
-void CreateComputerRegistrationTable(engine::Database &db)
-{
-    schema::createTable(db, schema::computerRegistrationLayout(), kRegistrationTable);
-}
-
-void CreateWorkStationRegistrationTable(engine::Database &db)
-{
-    schema::createTable(db, schema::workStationRegistrationLayout(), kRegistrationTable);
-}
-
 bool storeModuleMapItem(engine::Database &db, int moduleNumber, QStringView address, QStringView password)
 {
     if (!isModuleNumber(moduleNumber))
@@ -115,54 +103,32 @@ bool storeModuleMapItem(engine::Database &db, int moduleNumber, QStringView addr
     for (int k = 0; k < moduleNumber; ++k)
         set->moveNext();
     set->edit();
-    set->setValue(QStringLiteral("TCPIP"), storedText(address));
-    set->setValue(QStringLiteral("TCPEncript"), storedText(password));
+    linkColumns().write(stored({address.toString(), password.toString()}), *set);
     set->update();
     set->close();
     step.done();
     return true;
 }
 
-bool storeRegistration(engine::Database &db, QStringView name, QStringView password)
+void storeModuleMap(engine::Database &db, const std::vector<ConnectionMapRow> &rows)
 {
-    const QString trimmedName = text::trimBlanks(name);
-    if (trimmedName.isEmpty())
-        return false;
     engine::JoinedStep step(QStringLiteral("module map"));
-    if (!db.tableExists(kRegistrationTable))
-        CreateComputerRegistrationTable(db);
-    const auto set = db.openRecordset(kRegistrationTable, engine::RecordsetType::Table);
-    while (!set->eof() && trimmedValue(*set, "ComputerTCPIP") != trimmedName)
-        set->moveNext();
-    if (set->eof()) {
-        set->addNew();
-        set->setValue(QStringLiteral("ComputerTCPIP"), storedText(trimmedName));
-    } else {
+    if (!db.tableExists(mapTable()))
+        CreateConnectionMapWithoutRows(db);
+    const auto set = db.openRecordset(mapTable(), engine::RecordsetType::Table);
+    std::size_t k = 0;
+    for (; k < rows.size() && !set->eof(); ++k, set->moveNext()) {
         set->edit();
+        mapColumns().write(stored(rows[k]), *set);
+        set->update();
     }
-    set->setValue(QStringLiteral("ComputerPassword"), storedText(password));
-    set->update();
-    set->close();
-    step.done();
-    return true;
-}
-
-int removeRegistrationsNotIn(engine::Database &db, const QSet<QString> &keep)
-{
-    if (!db.tableExists(kRegistrationTable))
-        return 0;
-    int removed = 0;
-    engine::JoinedStep step(QStringLiteral("module map"));
-    const auto set = db.openRecordset(kRegistrationTable, engine::RecordsetType::Table);
-    for (; !set->eof(); set->moveNext()) {
-        if (!keep.contains(trimmedValue(*set, "ComputerTCPIP"))) {
-            set->remove();
-            ++removed;
-        }
+    for (; k < rows.size(); ++k) {
+        set->addNew();
+        mapColumns().write(stored(rows[k]), *set);
+        set->update();
     }
     set->close();
     step.done();
-    return removed;
 }
 
 QCoro::Task<> LoadConnectionMapLinks()

@@ -1,8 +1,9 @@
-// The module map `ConnectionMap<sfx>` and the work-station registrations
-// `ComputerRegistration` of MainZOTA, read and written through the engine.
-// Row k of the module map, in stored order, is module k; registrations keep
-// the order in which they were added. Texts are stored trimmed, an empty text
-// as one blank, and trimmed again when read.
+// The module map `ConnectionMap<sfx>` of MainZOTA, read and written through the
+// engine; every statement on it, and the only spelling of its columns, is here,
+// taken from its declared layout (schema::connectionMapLayout()). Row k of the
+// map, in stored order, is module k. Texts are stored trimmed, an empty text as
+// one blank, and trimmed again when read. The work-station registrations beside
+// it are db/WorkstationRegistrationTable.h.
 #pragma once
 
 #include "calendar/ModuleMap.h"
@@ -23,31 +24,24 @@ namespace cc::calendar {
 // The rows in stored order: empty when the file holds no such table, nothing
 // when the table is there but cannot be read.
 std::optional<std::vector<ConnectionMapRow>> readConnectionMap(engine::Database &db);
-std::optional<std::vector<RegistrationRow>> readRegistrations(engine::Database &db);
 
 // The creators. Each fails (engine::DbError) when the table exists.
 // `CreateConnectionMapTable`: the table with its twelve rows, blank, LinkNumber 0 to 11.
 void CreateConnectionMapTable(engine::Database &db);
 // `CreateConnectionMapWithoutRows`.
 void CreateConnectionMapWithoutRows(engine::Database &db);
-// `CreateComputerRegistrationTable`: the three-column form of the info-center link.
-void CreateComputerRegistrationTable(engine::Database &db);
-// `CreateWorkStationRegistrationTable`: the two-column form of the calendar window.
-void CreateWorkStationRegistrationTable(engine::Database &db);
 
 // Stores the module-map item of module `moduleNumber` (the n-th item of the
 // exchange) in row n of the module map, made with its twelve rows when missing.
 // A number that is no module (outside 0 to 11) stores nothing: false.
 bool storeModuleMapItem(engine::Database &db, int moduleNumber, QStringView address, QStringView password);
 
-// Stores a work-station: the first row with the same name (trimmed) takes the
-// password, else a row is added; the table is made (link form) when missing.
-// An empty name stores nothing: false.
-bool storeRegistration(engine::Database &db, QStringView name, QStringView password);
-
-// Deletes every work-station whose name (trimmed) is not among `keep`, in one
-// transaction; the number deleted. A missing table deletes nothing.
-int removeRegistrationsNotIn(engine::Database &db, const QSet<QString> &keep);
+// Stores the twelve rows of the map as one transaction (the calendar window's
+// save): a missing table is made without rows, a table without rows gets
+// twelve, and row k (in stored order) takes module k's address, password and
+// `LinkNumber` k. A table with fewer rows is completed to twelve; rows beyond
+// the twelfth are left alone.
+void storeModuleMap(engine::Database &db, const std::vector<ConnectionMapRow> &rows);
 
 // `LoadConnectionMapLinks`: the link tables of calendarState() emptied, then
 // filled from MainZOTA's module map; they stay empty when it cannot be read

@@ -1,6 +1,7 @@
 #include "calendar/DateParameterTable.h"
 
 #include "calendar/CalendarColumns.h"
+#include "calendar/YearTable.h"
 #include "schema/TableCreation.h"
 #include "calendar/CalendarTables.h"
 

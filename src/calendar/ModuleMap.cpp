@@ -40,12 +40,6 @@ std::optional<int> moduleNumberFrom(double value)
     return static_cast<int>(whole);
 }
 
-QString storedText(QStringView text)
-{
-    const QString trimmed = text::trimBlanks(text);
-    return trimmed.isEmpty() ? QStringLiteral(" ") : trimmed;
-}
-
 std::vector<ConnectionMapRow> newConnectionMapRows()
 {
     std::vector<ConnectionMapRow> rows;

@@ -4,6 +4,9 @@
 // numbers come from peers; every access checks the range before indexing.
 #pragma once
 
+#include "db/StoredText.h"
+#include "db/WorkstationRegistrationTable.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -31,9 +34,8 @@ bool isModuleNumber(int number);
 // nothing when it is not one of 0 to 11.
 std::optional<int> moduleNumberFrom(double value);
 
-// A text as the set-up, map and registration tables store it: trimmed, and one
-// blank for an empty text (the columns refuse a zero-length text).
-QString storedText(QStringView text);
+// A text as the set-up, map and registration tables store it (db/StoredText.h).
+using db::storedText;
 
 // A row of `ConnectionMap`: row k (in `LinkNumber` order) is module k.
 struct ConnectionMapRow {
@@ -49,12 +51,7 @@ struct ConnectionMapRow {
 std::vector<ConnectionMapRow> newConnectionMapRows();
 
 // A row of `ComputerRegistration`: a work-station allowed to use this server.
-struct RegistrationRow {
-    QString computerTcpIp;     // `ComputerTCPIP`: the work-station's name
-    QString computerPassword;  // `ComputerPassword`
-
-    bool operator==(const RegistrationRow &) const = default;
-};
+using RegistrationRow = db::WorkstationRegistration;
 
 // One entry of the link tables.
 struct ModuleLink {

@@ -7,6 +7,7 @@
 #include "calendar/SetupRowAccess.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/WorkstationRegistrationTable.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
@@ -18,59 +19,13 @@ namespace cc::calendar {
 
 namespace {
 
-const QString kRegistrationTable = QLatin1String(schema::kComputerRegistrationTable);
-
 QCoro::Task<> inform(const char *text)
 {
     co_await ui::messageBox(QLatin1String(text), ui::Icon::Information);
 }
 
-void writeMapRow(engine::Recordset &set, const ConnectionMapRow &row)
-{
-    set.setValue(QStringLiteral("TCPIP"), storedText(row.tcpIp));
-    set.setValue(QStringLiteral("TCPEncript"), storedText(row.tcpEncript));
-    set.setValue(QStringLiteral("LinkNumber"), row.linkNumber);
-}
-
-// `OpenComputerRegistration`: the registration table of MainZOTA, made (in
-// the window's two-column form) when missing.
-QCoro::Task<std::shared_ptr<engine::Recordset>> openComputerRegistration()
-{
-    engine::Database *opened = co_await openMainZota();
-    engine::Database &db = *opened;
-    if (!db.tableExists(kRegistrationTable))
-        CreateWorkStationRegistrationTable(db);
-    co_return db.openRecordset(kRegistrationTable, engine::RecordsetType::Table);
-}
-
-QString storedName(const engine::Recordset &set)
-{
-    return text::trimBlanks(set.value(QStringLiteral("ComputerTCPIP")).toString());
-}
 
 } // namespace
-
-void storeModuleMap(engine::Database &db, const std::vector<ConnectionMapRow> &rows)
-{
-    const QString table = connectionMapTableName(db::dataSuffix());
-    engine::JoinedStep step(QStringLiteral("module map"));
-    if (!db.tableExists(table))
-        CreateConnectionMapWithoutRows(db);
-    const auto set = db.openRecordset(table, engine::RecordsetType::Table);
-    std::size_t k = 0;
-    for (; k < rows.size() && !set->eof(); ++k, set->moveNext()) {
-        set->edit();
-        writeMapRow(*set, rows[k]);
-        set->update();
-    }
-    for (; k < rows.size(); ++k) {
-        set->addNew();
-        writeMapRow(*set, rows[k]);
-        set->update();
-    }
-    set->close();
-    step.done();
-}
 
 ModuleMapEditor::ModuleMapEditor() : nameBox_(QLatin1String(windowtext::kInitialWorkStationName))
 {
@@ -116,20 +71,10 @@ QCoro::Task<> ModuleMapEditor::addWorkStation()
     }
     bool added = false;
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        const auto set = co_await openComputerRegistration();
-        for (; !set->eof(); set->moveNext()) {
-            if (storedName(*set) == name) {
-                set->close();
-                co_await inform(windowtext::kDuplicateWorkStation);
-                co_return;
-            }
-        }
-        set->addNew();
-        set->setValue(QStringLiteral("ComputerTCPIP"), name + QLatin1Char(' '));
-        set->setValue(QStringLiteral("ComputerPassword"), text::trimBlanks(passwordBox_) + QLatin1Char(' '));
-        set->update();
-        set->close();
-        added = true;
+        engine::Database *db = co_await openMainZota();
+        added = db::addRegistration(*db, name, name + QLatin1Char(' '), text::trimBlanks(passwordBox_) + QLatin1Char(' '));
+        if (!added)
+            co_await inform(windowtext::kDuplicateWorkStation);
     }());
     if (added)
         co_await FillWorkStationList();
@@ -140,23 +85,14 @@ QCoro::Task<> ModuleMapEditor::removeWorkStation()
     const QString name = selected_ >= 0 ? text::trimBlanks(names_.at(selected_)) : QString();
     bool removed = false;
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        const auto set = co_await openComputerRegistration();
-        if (set->recordCount() == 0) {
-            set->close();
+        engine::Database *db = co_await openMainZota();
+        removed = db::removeRegistration(*db, name);
+        if (!removed) {
             names_.clear();
             passwords_.clear();
             selected_ = -1;
             co_await inform(windowtext::kNothingToRemove);
-            co_return;
         }
-        for (; !set->eof(); set->moveNext()) {
-            if (storedName(*set) == name) {
-                set->remove();
-                break;
-            }
-        }
-        set->close();
-        removed = true;
     }());
     if (removed)
         co_await FillWorkStationList();
@@ -165,15 +101,14 @@ QCoro::Task<> ModuleMapEditor::removeWorkStation()
 QCoro::Task<> ModuleMapEditor::FillWorkStationList()
 {
     co_await runEditorStep([&]() -> QCoro::Task<> {
-        const auto set = co_await openComputerRegistration();
+        engine::Database *db = co_await openMainZota();
         names_.clear();
         passwords_.clear();
         selected_ = -1;
-        for (; !set->eof(); set->moveNext()) {
-            names_ << set->value(QStringLiteral("ComputerTCPIP")).toString();
-            passwords_ << set->value(QStringLiteral("ComputerPassword")).toString();
+        for (const db::WorkstationRegistration &row : db::storedRegistrations(*db)) {
+            names_ << row.computerTcpIp;
+            passwords_ << row.computerPassword;
         }
-        set->close();
     }());
     if (!names_.isEmpty())
         selectWorkStation(int(names_.size()) - 1);

@@ -32,12 +32,6 @@ struct ModuleMapEntry {
 // The longest work-station name `ComputerTCPIP` holds (with its trailing blank).
 inline constexpr int kWorkStationNameWidth = 14;
 
-// Stores the twelve rows of the map as one transaction: a missing table is
-// made without rows, a table without rows gets twelve, and row k (in stored
-// order) takes module k's address, password and `LinkNumber` k. A table with
-// fewer rows is completed to twelve; rows beyond the twelfth are left alone.
-void storeModuleMap(engine::Database &db, const std::vector<ConnectionMapRow> &rows);
-
 class ModuleMapEditor {
 public:
     ModuleMapEditor();

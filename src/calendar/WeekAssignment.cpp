@@ -6,7 +6,7 @@
 #include "calendar/CalendarTables.h"
 #include "calendar/CalendarWindowTexts.h"
 #include "calendar/SetupRowAccess.h"
-#include "calendar/WeekTableRows.h"
+#include "calendar/YearTable.h"
 #include "calendar/YearTable.h"
 
 #include "db/OpenFailure.h"

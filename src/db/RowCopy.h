@@ -8,6 +8,7 @@
 //         {"LastUpdate", &UserAccount::lastUpdate}, ...});
 //     UserAccount account = kAccount.read(*rows);   // the current row
 //     kAccount.write(account, *rows);                // into the row being edited
+//     auto all = kAccount.readAll(db, table);        // every row, in stored order
 //
 // A column name that the layout does not declare is a programming error: the
 // copy refuses it when it is made (std::logic_error), so a misspelt column is
@@ -27,6 +28,8 @@
 // forms on the wire, so they are read and written by the caller.
 #pragma once
 
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/FixedRecord.h"
 #include "platform/text/Numbers.h"
@@ -38,6 +41,7 @@
 #include <QVariant>
 
 #include <initializer_list>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <type_traits>
@@ -76,6 +80,24 @@ public:
         Row row{};
         read(set, row);
         return row;
+    }
+
+    // Every row of a table in stored order: empty when the file holds no such
+    // table, nothing when the table is there but cannot be read.
+    std::optional<std::vector<Row>> readAll(engine::Database &db, const QString &table) const
+    {
+        std::vector<Row> rows;
+        if (!db.tableExists(table))
+            return rows;
+        try {
+            const auto set = db.openRecordset(table, engine::RecordsetType::Snapshot);
+            for (; !set->eof(); set->moveNext())
+                rows.push_back(read(*set));
+            set->close();
+        } catch (const engine::DbError &) {
+            return std::nullopt;
+        }
+        return rows;
     }
 
     void read(const engine::Recordset &set, Row &row) const

@@ -2,7 +2,6 @@
 
 #include "net/Connection.h"
 #include "net/Frame.h"
-#include "platform/text/Padding.h"
 
 #include <cmath>
 #include <exception>
@@ -11,17 +10,6 @@ namespace cc::trnsvc {
 
 using namespace cc::net;
 
-
-QString ConfirmNumberTableName(QStringView dataSuffix)
-{
-    return QLatin1String("ConfirmNumberTRN") + cc::text::trimBlanksView(dataSuffix).toString();
-}
-
-QString CreateConfirmNumberTableSql(QStringView dataSuffix)
-{
-    return QLatin1String("CREATE TABLE ") + ConfirmNumberTableName(dataSuffix)
-        + QLatin1String(" (DateGetConfirm datetime, ConfirmNumber Single) ");
-}
 
 qint32 FollowingConfirmNumber(double last)
 {

@@ -1,6 +1,7 @@
 // Confirmation numbers: every transaction the transaction service accepts gets the
 // next number of one counter shared by all connections (1 ... 999999, then 1 again),
-// kept in the one-row table ConfirmNumberTRN<suffix> of the current database. The
+// kept in the one-row table ConfirmNumberTRN<suffix> of the current database
+// (ConfirmNumberTable.h). The
 // number is drawn inside the transaction whose rows it confirms, so the counter and the
 // rows are stored together or not at all.
 #pragma once
@@ -37,11 +38,6 @@ public:
     // row when there is none).
     virtual void writeLast(qint32 number, const QDate &workingDate) = 0;
 };
-
-// "ConfirmNumberTRN" followed by the trimmed data suffix.
-QString ConfirmNumberTableName(QStringView dataSuffix);
-// The statement that creates the counter table.
-QString CreateConfirmNumberTableSql(QStringView dataSuffix);
 
 // The number after `last`: last + 1, and 1 after 999999 (or after a stored value that
 // is out of the counter's range).

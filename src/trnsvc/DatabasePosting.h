@@ -43,7 +43,7 @@ private:
     std::shared_ptr<cc::engine::Database> m_database;
     QString m_command;
     std::optional<cc::engine::WriteStep> m_step;
-    DatabaseConfirmNumberStore m_numbers;
+    ConfirmNumberTable m_numbers;
 };
 
 // Opens postings on each connection's current database.

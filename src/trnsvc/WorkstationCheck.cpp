@@ -1,9 +1,8 @@
 #include "trnsvc/WorkstationCheck.h"
 
-#include "schema/Layouts.h"
 #include "db/DatabaseHandles.h"
 #include "db/Openers.h"
-#include "platform/engine/Database.h"
+#include "db/WorkstationRegistrationTable.h"
 #include "platform/text/Padding.h"
 
 #include <QDebug>
@@ -12,21 +11,10 @@
 
 namespace cc::trnsvc {
 
-
-
 std::optional<QString> RegisteredWorkstations::passwordOf(const QString &identity)
 {
     cc::db::OpenFileTCP();
-    cc::engine::Database &main = *cc::db::programDatabases().WorkstationCheckDatabase;
-    const auto rows = main.openRecordset(QLatin1String("Select ComputerPassword from ")
-                                             + QLatin1String(cc::schema::kComputerRegistrationTable)
-                                             + QLatin1String(" where ComputerTCPIP = ?"),
-                                         cc::engine::RecordsetType::Snapshot, {identity});
-    if (rows->eof())
-        return std::nullopt;
-    QString password = rows->value(0).toString();
-    rows->close();
-    return password;
+    return cc::db::registeredPassword(*cc::db::programDatabases().WorkstationCheckDatabase, identity);
 }
 
 WorkstationVerdict CheckWorkstationPassword(WorkstationRegistry &registry, QStringView identity,

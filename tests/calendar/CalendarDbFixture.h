@@ -5,6 +5,7 @@
 // every test.
 #pragma once
 
+#include "db/WorkstationRegistrationTable.h"
 #include "CalendarFixture.h"
 
 #include "calendar/CalendarState.h"
@@ -103,7 +104,7 @@ protected:
     {
         engine::Database &db = mainZota();
         for (const RegistrationRow &row : rows)
-            storeRegistration(db, row.computerTcpIp, row.computerPassword);
+            cc::db::storeRegistration(db, row.computerTcpIp, row.computerPassword);
     }
 
     // Everything a module needs to be served.

@@ -6,7 +6,7 @@
 #include "CalendarDbFixture.h"
 
 #include "calendar/CalendarEditor.h"
-#include "calendar/WeekTableRows.h"
+#include "calendar/YearTable.h"
 #include "support/AwaitTask.h"
 
 #include <QStringList>

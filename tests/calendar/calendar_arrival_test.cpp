@@ -3,6 +3,7 @@
 // the closing status, the program's date and time, the history database of
 // the year and the registry value; the housekeeping's order; and this program
 // as its own info-center.
+#include "db/WorkstationRegistrationTable.h"
 #include "platform/os/OperatingSystem.h"
 #include "calendar/MasterCalendarTable.h"
 #include "InfoCenterLinkFixture.h"
@@ -87,7 +88,7 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
         EXPECT_EQ(link->present, std::optional<bool>(k != 5));
     }
     // WS01 takes its new password, WS02 is added, WS09 is gone.
-    EXPECT_EQ(readRegistrations(main), (std::vector<RegistrationRow>{{QStringLiteral("WS01"), QStringLiteral("new1")},
+    EXPECT_EQ(cc::db::readRegistrations(main), (std::vector<RegistrationRow>{{QStringLiteral("WS01"), QStringLiteral("new1")},
                                                                      {QStringLiteral("WS02"), QStringLiteral("pw2")}}));
 
     // The position of "@ACCEPTED@" as the current date parameter.
@@ -124,7 +125,7 @@ TEST_F(InfoCenterLinkTest, EmptyListsStillLeadToTheBlock)
                                                         wire::kInfoCenterAccepted.toString(),
                                                         wire::kInfoCenterAccepted.toString()}));
     EXPECT_EQ(readConnectionMap(mainZota()), mapBefore);
-    EXPECT_EQ(readRegistrations(mainZota()), std::vector<RegistrationRow>{});
+    EXPECT_EQ(cc::db::readRegistrations(mainZota()), std::vector<RegistrationRow>{});
 }
 
 TEST_F(InfoCenterLinkTest, TheHousekeepingRunsInItsOrderAndPastAFailingStep)
@@ -173,7 +174,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     main.execute(QStringLiteral("UPDATE ComputerSetup SET MasterCalenderTCPIP = '127.0.0.1'"));
     storeModuleMapItem(main, kCallsCycleModule, kInfoCenterAddress, QStringLiteral("calpw"));
     const auto mapBefore = readConnectionMap(main);
-    const auto stationsBefore = readRegistrations(main);
+    const auto stationsBefore = cc::db::readRegistrations(main);
 
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost);
@@ -199,7 +200,7 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     EXPECT_EQ(calendarState().workingDate, kLinkWorkingDate);
     EXPECT_EQ(calendarState().values, computed);
     EXPECT_EQ(readConnectionMap(mainZota()), mapBefore);
-    EXPECT_EQ(readRegistrations(mainZota()), stationsBefore);
+    EXPECT_EQ(cc::db::readRegistrations(mainZota()), stationsBefore);
     const ModuleLink *own = calendarState().links.entry(kCallsCycleModule);
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->address, kInfoCenterAddress);

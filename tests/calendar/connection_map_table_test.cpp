@@ -1,3 +1,4 @@
+#include "db/WorkstationRegistrationTable.h"
 #include "CalendarDbFixture.h"
 
 #include "db/DatabaseFiles.h"
@@ -37,10 +38,10 @@ TEST_F(ModuleMapTablesTest, TheCreatorsMakeTheirLayouts)
     CreateConnectionMapWithoutRows(db);
     EXPECT_TRUE(readConnectionMap(db)->empty());
 
-    CreateComputerRegistrationTable(db);
+    cc::db::CreateComputerRegistrationTable(db);
     EXPECT_EQ(db.tableDef(QLatin1String(kComputerRegistrationTable)).fields().size(), 3);
     db.execute(QStringLiteral("Drop Table ComputerRegistration"));
-    CreateWorkStationRegistrationTable(db);
+    cc::db::CreateWorkStationRegistrationTable(db);
     EXPECT_EQ(db.tableDef(QLatin1String(kComputerRegistrationTable)).fields().size(), 2);
 }
 
@@ -70,11 +71,11 @@ TEST_F(ModuleMapTablesTest, TheNthItemGoesIntoRowNAndOtherNumbersAreRefused)
 TEST_F(ModuleMapTablesTest, RegistrationsAreOverwrittenByNameOrAdded)
 {
     cc::engine::Database &db = mainZota();
-    EXPECT_TRUE(storeRegistration(db, u"WS01", u"one"));
-    EXPECT_TRUE(storeRegistration(db, u"WS02 ", u"two"));
-    EXPECT_TRUE(storeRegistration(db, u" WS01", u"uno"));
-    EXPECT_FALSE(storeRegistration(db, u"  ", u"none"));
-    EXPECT_EQ(*readRegistrations(db), (std::vector<RegistrationRow>{{"WS01", "uno"}, {"WS02", "two"}}));
+    EXPECT_TRUE(cc::db::storeRegistration(db, u"WS01", u"one"));
+    EXPECT_TRUE(cc::db::storeRegistration(db, u"WS02 ", u"two"));
+    EXPECT_TRUE(cc::db::storeRegistration(db, u" WS01", u"uno"));
+    EXPECT_FALSE(cc::db::storeRegistration(db, u"  ", u"none"));
+    EXPECT_EQ(*cc::db::readRegistrations(db), (std::vector<RegistrationRow>{{"WS01", "uno"}, {"WS02", "two"}}));
     EXPECT_EQ(db.tableDef(QLatin1String(kComputerRegistrationTable)).fields().size(), 3);  // the link's form
 }
 

@@ -115,3 +115,19 @@ TEST(RowCopyRecords, FieldsOfTheColumnsNamesAreCopiedBothWays)
     stockColumns().write(stock, reply);
     EXPECT_EQ(reply.text(), QStringLiteral("@@Y@@A1        shelf 3             42      12.25   "));
 }
+
+TEST_F(RowCopyTest, EveryRowInStoredOrderNoneForAMissingTableNothingForAnUnreadableOne)
+{
+    add({QStringLiteral("Z9"), QString(), 1, 1, 1, QDate()});
+    add({QStringLiteral("A1"), QString(), 2, 2, 2, QDate()});
+    const auto rows = stockColumns().readAll(*db_, QStringLiteral("Stock"));
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->front().code, QStringLiteral("Z9"));
+
+    EXPECT_EQ(stockColumns().readAll(*db_, QStringLiteral("NoSuchTable")), std::vector<Stock>{});
+    // A table of that name without the columns cannot be read as the rows.
+    db_->execute(QStringLiteral("CREATE TABLE Other (Something Text(5))"));
+    db_->execute(QStringLiteral("INSERT INTO Other VALUES ('x')"));
+    EXPECT_FALSE(stockColumns().readAll(*db_, QStringLiteral("Other")));
+}

@@ -13,13 +13,13 @@
 
 using namespace cc::db;
 using cc::net::Connection;
-using cc::trnsvc::DatabaseConfirmNumberStore;
+using cc::trnsvc::ConfirmNumberTable;
 
 namespace {
 
 const QDate kWorkingDay(2031, 3, 14);
 
-class DatabaseConfirmNumberStoreTest : public cc::db::test::DbFilesTest {
+class ConfirmNumberTableTest : public cc::db::test::DbFilesTest {
 protected:
     cc::net::ConnectionPtr transactionConnection(int slot)
     {
@@ -36,7 +36,7 @@ protected:
     {
         cc::engine::Database &db = *slotDatabases(conn).TrnDatabase;
         cc::engine::WriteStep step(QStringLiteral("draw"));
-        DatabaseConfirmNumberStore store(db, dataSuffix());
+        ConfirmNumberTable store(db, dataSuffix());
         const qint32 number = cc::trnsvc::NextConfirmNumber(conn, store, kWorkingDay);
         if (commit)
             step.end();
@@ -45,12 +45,12 @@ protected:
         return number;
     }
 
-    static QString table() { return cc::trnsvc::ConfirmNumberTableName(dataSuffix()); }
+    static QString table() { return cc::trnsvc::confirmNumberTableName(dataSuffix()); }
 };
 
 } // namespace
 
-TEST_F(DatabaseConfirmNumberStoreTest, DrawsFromOneCounterRowSharedByEverySlot)
+TEST_F(ConfirmNumberTableTest, DrawsFromOneCounterRowSharedByEverySlot)
 {
     const auto a = transactionConnection(1);
     const auto b = transactionConnection(2);
@@ -68,11 +68,21 @@ TEST_F(DatabaseConfirmNumberStoreTest, DrawsFromOneCounterRowSharedByEverySlot)
     EXPECT_EQ(rows->value(QStringLiteral("ConfirmNumber")).toDouble(), 3.0);
     EXPECT_EQ(cc::text::dateFromDayNumber(rows->value(QStringLiteral("DateGetConfirm")).toDouble()), kWorkingDay);
     rows->close();
-    EXPECT_EQ(db.tableDef(table()).fields().size(), 2);
     EXPECT_EQ(draw(*b), 4);
+
+    // Made from its declared layout with the stored shape of the statement the
+    // installations' counters were made with.
+    db.execute(QStringLiteral("CREATE TABLE MadeByStatement (DateGetConfirm datetime, ConfirmNumber Single) "));
+    const auto shape = [&](const QString &name) {
+        QStringList fields;
+        for (const cc::engine::FieldDef &field : db.tableDef(name).fields())
+            fields << QStringLiteral("%1:%2:%3").arg(field.name).arg(int(field.type)).arg(field.size);
+        return fields.join(u' ') + QStringLiteral(" indexes:%1").arg(db.tableDef(name).indexes().size());
+    };
+    EXPECT_EQ(shape(table()), shape(QStringLiteral("MadeByStatement")));
 }
 
-TEST_F(DatabaseConfirmNumberStoreTest, TheCounterIsStoredWithTheCallersRowsOrNotAtAll)
+TEST_F(ConfirmNumberTableTest, TheCounterIsStoredWithTheCallersRowsOrNotAtAll)
 {
     const auto conn = transactionConnection(1);
     EXPECT_EQ(draw(*conn), 1);
@@ -83,7 +93,7 @@ TEST_F(DatabaseConfirmNumberStoreTest, TheCounterIsStoredWithTheCallersRowsOrNot
     EXPECT_EQ(draw(*conn), 3);
 }
 
-TEST_F(DatabaseConfirmNumberStoreTest, ACounterThatCannotBeReadHandsOutNothing)
+TEST_F(ConfirmNumberTableTest, ACounterThatCannotBeReadHandsOutNothing)
 {
     const auto conn = transactionConnection(1);
     EXPECT_EQ(draw(*conn), 1);

@@ -1,3 +1,4 @@
+#include "trnsvc/ConfirmNumberTable.h"
 #include "trnsvc/ConfirmNumbers.h"
 #include "net/Connection.h"
 #include "support/MemoryConfirmNumberStore.h"
@@ -90,9 +91,7 @@ TEST(ConfirmNumbers, TextIsTheNumberInSevenDigits)
     EXPECT_EQ(ConfirmNumberText(999999), u"C/CC/0999999"_qs);
 }
 
-TEST(ConfirmNumbers, TableNameAndCreateStatement)
+TEST(ConfirmNumbers, TableNameCarriesTheTrimmedDataSuffix)
 {
-    EXPECT_EQ(ConfirmNumberTableName(u" ZUK "), u"ConfirmNumberTRNZUK"_qs);
-    EXPECT_EQ(CreateConfirmNumberTableSql(u"ZUK"),
-              u"CREATE TABLE ConfirmNumberTRNZUK (DateGetConfirm datetime, ConfirmNumber Single) "_qs);
+    EXPECT_EQ(confirmNumberTableName(u" ZUK "), u"ConfirmNumberTRNZUK"_qs);
 }

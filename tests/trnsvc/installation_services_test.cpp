@@ -5,6 +5,7 @@
 #include "support/DbFilesTestSupport.h"
 
 #include "db/Openers.h"
+#include "trnsvc/ConfirmNumberTable.h"
 #include "trnsvc/DatabasePosting.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TransactionRecord.h"
@@ -59,7 +60,7 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     auto cards = db.openRecordset(u"SELECT Confirm FROM Card ORDER BY Confirm"_qs, cc::engine::RecordsetType::Snapshot);
     ASSERT_EQ(cards->recordCount(), 2);
     EXPECT_EQ(cards->value(0).toString(), u"C/CC/0000001"_qs);
-    auto counter = db.openRecordset(ConfirmNumberTableName(cc::db::dataSuffix()));
+    auto counter = db.openRecordset(confirmNumberTableName(cc::db::dataSuffix()));
     EXPECT_EQ(counter->value(u"ConfirmNumber"_qs).toDouble(), 2.0);
     EXPECT_TRUE(QFileInfo(InstallationTestServices().currentDatabaseFile).isFile());
 }
