@@ -2,7 +2,9 @@
 
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
+#include "db/WriteRequest.h"
 #include "net/Delivery.h"
+#include "net/RecordStream.h"
 #include "useridsvc/UsersTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/WriteStep.h"
@@ -27,11 +29,16 @@ QCoro::Task<db::DatabasePtr> currentDatabase(Connection &connection)
 
 // A failure the command answers with its own reply: reported here, never with
 // the request's values (they may hold passwords).
-void report(const Connection &connection, const char *command, const std::exception &error)
+void report(const Connection &connection, const char *command, const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("user-ID connection %1: %2 failed: %3")
                                 .arg(connection.slot())
-                                .arg(QLatin1String(command), QString::fromLocal8Bit(error.what()));
+                                .arg(QLatin1String(command), reason);
+}
+
+void report(const Connection &connection, const char *command, const std::exception &error)
+{
+    report(connection, command, QString::fromLocal8Bit(error.what()));
 }
 
 } // namespace
@@ -47,13 +54,21 @@ QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workin
 
 QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
 {
-    QString reply = kUserDeleted.toString();
+    db::DatabasePtr database;
     try {
-        const db::DatabasePtr database = co_await currentDatabase(*connection);
-        co_await cc::engine::writeStep(QStringLiteral("DeleteUserID"), [&] { deleteUserAccount(*database, userId); });
+        database = co_await currentDatabase(*connection);
     } catch (const std::exception &error) {
-        report(*connection, "DeleteUserID", error);
-        reply = kUserNotDeleted.toString();
+        report(*connection, "DeleteUserID", QString::fromLocal8Bit(error.what()));
+    }
+    QString reply = kUserNotDeleted.toString();
+    if (database) {
+        const db::WriteReplies replies{kUserDeleted.toString(), [&](const QString &reason) {
+                                           report(*connection, "DeleteUserID", reason);
+                                           return kUserNotDeleted.toString();
+                                       }};
+        // Held in locals, not built in the awaited call (GCC 12).
+        const std::function<void()> writes = [&] { deleteUserAccount(*database, userId); };
+        reply = co_await db::replyAfterWrites(QStringLiteral("DeleteUserID"), writes, replies);
     }
     co_await StandardReplyLoop(connection, reply);
 }
@@ -80,13 +95,8 @@ QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)
     } catch (const std::exception &error) {
         report(*connection, "SendAllUserIDs", error);
     }
-    for (const UserAccount &account : accounts) {
-        const int ack = co_await AcknowledgedSend(connection, userListRecord(account), Watchdog::ListRecord,
-                                                  WaitFlag::Record);
-        if (ack == FlagValue::Closed)
-            co_return;
-    }
-    co_await StandardReplyLoop(connection, kUserListEnd.toString());
+    const RecordStream stream{Watchdog::ListRecord, WaitFlag::Record, kUserListEnd.toString()};
+    co_await sendRecords(connection, accounts, userListRecord, stream);
 }
 
 } // namespace cc::useridsvc

@@ -4,6 +4,7 @@
 #include "clientsvc/ClientModuleBlocks.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "support/ClientOf.h"
+#include "support/OfflineConnection.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -25,10 +26,7 @@ namespace {
 // is dropped) and returns the connection.
 ConnectionPtr dispatched(const DispatchTablePtr &table, const QString &text)
 {
-    const ConnectionPtr connection = Connection::create(nullptr, Connection::Setup{});
-    connection->currentText = text;
-    QCoro::waitFor(Dispatch(table, connection));
-    return connection;
+    return cc::test::dispatchOn(table, text);
 }
 
 } // namespace

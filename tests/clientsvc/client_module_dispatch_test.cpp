@@ -3,6 +3,7 @@
 // thread (TestServer); the same exchange holds for the server process once it listens.
 // Commands whose subsystem has not installed its handler answer "Not available.".
 #include "support/DispatchSpy.h"
+#include "support/OfflineConnection.h"
 
 #include "clientsvc/ClientModuleBlocks.h"
 #include "clientsvc/ClientModuleDispatch.h"
@@ -211,8 +212,6 @@ TEST(ClientModuleDispatch, AnInstalledHandlerTakesTheEntrysPlace)
     EXPECT_EQ(table->size(), 167);
     EXPECT_THROW(install(dispatch, u"@@NoSuchCommand@@", {}), UnknownCommand);
 
-    const ConnectionPtr connection = Connection::create(nullptr, Connection::Setup{});
-    connection->currentText = u"@@GetAllDivisions@@D1"_qs;
-    QCoro::waitFor(Dispatch(table, connection));
+    const ConnectionPtr connection = cc::test::dispatchOn(table, u"@@GetAllDivisions@@D1"_qs);
     EXPECT_EQ(connection->resultText, u"@@GetAllDivisions@@D1"_qs);
 }

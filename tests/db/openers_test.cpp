@@ -2,6 +2,7 @@
 #include "db/OpenFailure.h"
 
 #include "support/DbFilesTestSupport.h"
+#include "support/OfflineConnection.h"
 
 #include "net/Connection.h"
 #include "support/AwaitTask.h"
@@ -193,12 +194,8 @@ TEST_F(OpenersTest, TheCurrentYearComesFromThePeriodCode)
 
 TEST_F(OpenersTest, TwoSlotsHoldIndependentHandlesToTheSameFile)
 {
-    cc::net::Connection::Setup setup;
-    setup.family = cc::net::Family::ClientModule;
-    setup.slot = 1;
-    const auto first = cc::net::Connection::create(nullptr, setup);
-    setup.slot = 2;
-    const auto second = cc::net::Connection::create(nullptr, setup);
+    const auto first = cc::test::offlineConnection(cc::net::Family::ClientModule, 1);
+    const auto second = cc::test::offlineConnection(cc::net::Family::ClientModule, 2);
 
     cc::test::awaitTask(OpenFileCustomerOnline(slotDatabases(*first)));
     cc::test::awaitTask(OpenFileCustomerOnline(slotDatabases(*second)));

@@ -6,6 +6,7 @@
 #include "db/Openers.h"
 #include "net/Connection.h"
 #include "support/AwaitTask.h"
+#include "support/OfflineConnection.h"
 #include "support/DbFilesTestSupport.h"
 
 using namespace cc::db;
@@ -37,9 +38,7 @@ TEST_F(SlotDatabaseTest, OpensIntoTheSlotAndAnswersTheSameHandle)
 
 TEST_F(SlotDatabaseTest, AConnectionReachesTheHandlesOfItsSlot)
 {
-    cc::net::Connection::Setup setup;
-    setup.slot = 3;
-    const auto connection = cc::net::Connection::create(nullptr, setup);
+    const auto connection = cc::test::offlineConnection(cc::net::Family::Transaction, 3);
     const DatabasePtr opened = cc::test::awaitTask(
         slotDatabase(*connection, OpenFileCustomerOnlineTRN, &SlotDatabases::TrnDatabase));
     EXPECT_EQ(opened, slotDatabases(*connection).TrnDatabase);

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTimer>
 #include <QTimer>
 
+#include "support/OfflineConnection.h"
 #include <gtest/gtest.h>
 
 using namespace cc::net;
@@ -14,7 +15,7 @@ namespace {
 
 ConnectionPtr record()
 {
-    return Connection::create(nullptr, Connection::Setup{});
+    return cc::test::offlineConnection();
 }
 
 QCoro::Task<int> waitOn(ConnectionPtr conn, WaitFlag flag)
@@ -78,13 +79,10 @@ TEST(WaitFlags, StateAttachedToAConnectionStartsEmptyAndSlotStateIsShared)
         int counter = 0;
     };
     auto slotState = std::make_shared<Attachments>();
-    Connection::Setup setup;
-    setup.slot = 1;
-    setup.slotState = slotState;
-    const ConnectionPtr first = Connection::create(nullptr, setup);
+    const ConnectionPtr first = cc::test::offlineConnection(Family::ClientModule, 1, slotState);
     first->state<Scratch>().counter = 7;
     first->slotState<Scratch>().counter = 3;
-    const ConnectionPtr second = Connection::create(nullptr, setup);
+    const ConnectionPtr second = cc::test::offlineConnection(Family::ClientModule, 1, slotState);
     EXPECT_EQ(second->state<Scratch>().counter, 0);
     EXPECT_EQ(second->slotState<Scratch>().counter, 3);
     EXPECT_TRUE(second->currentText.isEmpty());

@@ -4,6 +4,7 @@
 #include "startup/RequestGate.h"
 
 #include "MainWindowFixture.h"
+#include "support/OfflineConnection.h"
 
 using namespace cc::startup;
 using cc::net::CommandEntry;
@@ -42,7 +43,7 @@ DispatchTable table(const std::shared_ptr<Recorder> &recorder)
 
 ConnectionPtr connection()
 {
-    return cc::net::Connection::create(nullptr, cc::net::Connection::Setup{});
+    return cc::test::offlineConnection();
 }
 
 void run(const cc::net::DispatchTablePtr &t, const QString &text)

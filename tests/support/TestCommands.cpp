@@ -1,6 +1,7 @@
 #include "support/TestCommands.h"
 
 #include "net/Delivery.h"
+#include "net/RecordStream.h"
 #include "net/FollowUps.h"
 
 #include <QCoro/QCoroTimer>
@@ -24,13 +25,11 @@ QCoro::Task<> list(ConnectionPtr conn, QString text)
     const QStringList args = text.mid(8).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const int count = args.value(0).toInt();
     const int interval = args.size() > 1 ? args[1].toInt() : 701;
-    for (int i = 1; i <= count; ++i) {
-        const int ack = co_await AcknowledgedSend(conn, QStringLiteral("@@Record@@%1").arg(i),
-                                                  std::chrono::milliseconds(interval), WaitFlag::Record);
-        if (ack == FlagValue::Closed)
-            co_return;
-    }
-    co_await StandardReplyLoop(conn, QStringLiteral("@@EOF-List@@"));
+    QStringList records;
+    for (int i = 1; i <= count; ++i)
+        records << QStringLiteral("@@Record@@%1").arg(i);
+    const RecordStream stream{std::chrono::milliseconds(interval), WaitFlag::Record, QStringLiteral("@@EOF-List@@")};
+    co_await sendRecordStream(conn, records, stream);
 }
 
 const QString kSave = QStringLiteral("@@Save@@");

@@ -2,6 +2,7 @@
 //   "@@Echo@@<text>"         -> "@@EchoDone@@<text>" (standard reply loop)
 //   "@@List@@<n> <ms>"       -> n records "@@Record@@<i>", each acknowledged on the record
 //                               flag (watchdog <ms>, default 701), then "@@EOF-List@@"
+//                               (net::sendRecordStream)
 //   "@@Record-Accepted@@"    -> record flag := 1 (no reply)
 //   "@@StopList@@"           -> record flag := 5 (no reply)
 //   "@@Save@@<text>"         -> stored after 300 ms, then "@@SaveDone@@<text>" by the

@@ -4,6 +4,7 @@
 #include "trnsvc/ConfirmNumberTable.h"
 
 #include "support/DbFilesTestSupport.h"
+#include "support/OfflineConnection.h"
 #include "db/Openers.h"
 
 #include "platform/engine/Recordset.h"
@@ -23,10 +24,7 @@ class ConfirmNumberTableTest : public cc::db::test::DbFilesTest {
 protected:
     cc::net::ConnectionPtr transactionConnection(int slot)
     {
-        Connection::Setup setup;
-        setup.family = cc::net::Family::Transaction;
-        setup.slot = slot;
-        const auto conn = Connection::create(nullptr, setup);
+        const auto conn = cc::test::offlineConnection(cc::net::Family::Transaction, slot);
         cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*conn)));
         return conn;
     }

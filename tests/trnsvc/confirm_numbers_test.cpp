@@ -2,6 +2,7 @@
 #include "trnsvc/ConfirmNumbers.h"
 #include "net/Connection.h"
 #include "support/MemoryConfirmNumberStore.h"
+#include "support/OfflineConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +18,7 @@ const QDate kWorkingDay(2024, 3, 15);
 
 ConnectionPtr record()
 {
-    Connection::Setup setup;
-    setup.family = Family::Transaction;
-    return Connection::create(nullptr, setup);
+    return cc::test::offlineConnection(Family::Transaction);
 }
 
 } // namespace

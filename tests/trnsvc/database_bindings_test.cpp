@@ -1,6 +1,7 @@
 // The transaction service's database bindings on the engine layer: the counter of
 // confirmation numbers and the posting transaction, and the module-test look-ups.
 #include "support/DbTestSupport.h"
+#include "support/OfflineConnection.h"
 
 #include "trnsvc/DatabaseLookups.h"
 #include "trnsvc/DatabasePosting.h"
@@ -31,7 +32,7 @@ protected:
     {
         db_ = create(QStringLiteral("SvrSumCC.TST"));
         of_ = [this](Connection &) { return databaseOf(db_); };
-        connection_ = Connection::create(nullptr, Connection::Setup{});
+        connection_ = cc::test::offlineConnection();
     }
 
     double storedNumber()
@@ -99,15 +100,13 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
     const DispatchTablePtr table = dispatch.table();
     const QString payment = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
 
-    connection_->currentText = payment;
-    QCoro::waitFor(Dispatch(table, connection_));
+    cc::test::dispatchOn(table, payment, connection_);
     EXPECT_EQ(rowCount(u"Card"_qs), 1);
     EXPECT_EQ(storedNumber(), 1.0);
     EXPECT_EQ(db_->openRecordset(u"Card"_qs)->value(u"Confirm"_qs).toString(), u"C/CC/0000001"_qs);
 
     fail = true;
-    connection_->currentText = payment;
-    QCoro::waitFor(Dispatch(table, connection_));
+    cc::test::dispatchOn(table, payment, connection_);
     EXPECT_EQ(rowCount(u"Card"_qs), 1);
     EXPECT_EQ(storedNumber(), 1.0);
     EXPECT_EQ(connection_->confirmationNumber, 1); // the number that was stored last

@@ -3,6 +3,7 @@
 // module tests read the current database through the slot's opener. (The work-station
 // check and the customer code list on these files: tests/net/userid/transaction_link_test.cpp.)
 #include "support/DbFilesTestSupport.h"
+#include "support/OfflineConnection.h"
 
 #include "db/Openers.h"
 #include "trnsvc/ConfirmNumberTable.h"
@@ -25,10 +26,7 @@ class InstallationServices : public cc::db::test::DbFilesTest {
 protected:
     ConnectionPtr transactionConnection(int slot)
     {
-        Connection::Setup setup;
-        setup.family = Family::Transaction;
-        setup.slot = slot;
-        return Connection::create(nullptr, setup);
+        return cc::test::offlineConnection(Family::Transaction, slot);
     }
 };
 
@@ -49,8 +47,7 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     const DispatchTablePtr table = dispatch.table();
     const ConnectionPtr connection = transactionConnection(1);
     for (int i = 0; i < 2; ++i) {
-        connection->currentText = u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs;
-        QCoro::waitFor(Dispatch(table, connection));
+        cc::test::dispatchOn(table, u"@@SendingARPayment@@MOD01"_qs + QString(200, u' ') + u"CUST1"_qs, connection);
     }
     EXPECT_EQ(connection->confirmationNumber, 2);
 

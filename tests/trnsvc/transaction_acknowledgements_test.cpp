@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include "support/OfflineConnection.h"
 #include <gtest/gtest.h>
 
 using namespace cc::net;
@@ -35,10 +36,9 @@ TEST(TransactionAcknowledgements, EachMovesItsOwnFlag)
     const DispatchTablePtr table = TransactionDispatch().table();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        const ConnectionPtr connection = Connection::create(nullptr, Connection::Setup{});
+        const ConnectionPtr connection = cc::test::offlineConnection();
         connection->state<TransactionRecord>().acknowledgedRowNumber = u"old"_qs;
-        connection->currentText = c.text;
-        QCoro::waitFor(Dispatch(table, connection));
+        cc::test::dispatchOn(table, c.text, connection);
         for (std::size_t f = 0; f < kWaitFlagCount; ++f) {
             const auto flag = static_cast<WaitFlag>(f);
             EXPECT_EQ(connection->flag(flag), flag == c.flag ? c.value : FlagValue::Waiting) << f;

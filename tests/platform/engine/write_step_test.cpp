@@ -5,6 +5,7 @@
 // a set, also when the commit of one of them fails or the process dies during
 // the set's commit.
 #include "support/DbTestSupport.h"
+#include "support/OutsideReader.h"
 
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/GroupCommit.h"
@@ -106,28 +107,6 @@ bool settle(std::initializer_list<const Outcome *> outcomes, int ms = 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
 }
-
-// A reader of another process: holds a read lock on the file until closed, so
-// a commit of it cannot finish.
-class OutsideReader
-{
-public:
-    OutsideReader(const QString &path, const QString &password)
-        : db_(FileConnection::openRaw(path, KeyRing::rawKey(password)))
-    {
-        sqlite3_exec(db_, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
-    }
-    ~OutsideReader() { release(); }
-    void release()
-    {
-        if (db_)
-            sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
-
-private:
-    sqlite3 *db_;
-};
 
 class WriteSteps : public DbTest
 {
