@@ -130,7 +130,7 @@ void writeProgramLocation()
 
 CalendarArrival::~CalendarArrival()
 {
-    db::retireHandle(std::move(m_mainZota));
+    db::retireHandle(std::move(mainZota_));
 }
 
 QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
@@ -146,28 +146,28 @@ QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("current date parameter not saved"), error);
     }
-    m_moduleMapItems = 0;
-    m_receivedStations.clear();
-    m_mainZotaFailed = false;
+    moduleMapItems_ = 0;
+    receivedStations_.clear();
+    mainZotaFailed_ = false;
 }
 
 db::DatabasePtr CalendarArrival::mainZota()
 {
-    if (!m_mainZota && !m_mainZotaFailed) {
+    if (!mainZota_ && !mainZotaFailed_) {
         try {
-            m_mainZota = openMainFamilyFile(db::databasePath(db::DbFile::Main),
+            mainZota_ = openMainFamilyFile(db::databasePath(db::DbFile::Main),
                                             QLatin1String(db::kMainZotaWorkspace));
         } catch (const std::exception &error) {
-            m_mainZotaFailed = true;
+            mainZotaFailed_ = true;
             logFailure(QStringLiteral("MainZOTA not opened"), error);
         }
     }
-    return m_mainZota;
+    return mainZota_;
 }
 
 void CalendarArrival::storeModuleMapItem(const ModuleMapItem &item)
 {
-    const int module = m_moduleMapItems++;
+    const int module = moduleMapItems_++;
     if (const db::DatabasePtr db = mainZota()) {
         try {
             calendar::storeModuleMapItem(*db, module, item.address, item.password);
@@ -180,7 +180,7 @@ void CalendarArrival::storeModuleMapItem(const ModuleMapItem &item)
 
 void CalendarArrival::storeRegistrationItem(const RegistrationItem &item)
 {
-    m_receivedStations.insert(item.address);
+    receivedStations_.insert(item.address);
     if (const db::DatabasePtr db = mainZota()) {
         try {
             db::storeRegistration(*db, item.address, item.password);
@@ -206,12 +206,12 @@ void CalendarArrival::takeBlock(const CalendarBlock &block)
     }
     if (const db::DatabasePtr db = mainZota()) {
         try {
-            db::removeRegistrationsNotIn(*db, m_receivedStations);
+            db::removeRegistrationsNotIn(*db, receivedStations_);
         } catch (const std::exception &error) {
             logFailure(QStringLiteral("work-stations removed at the info-center not deleted"), error);
         }
     }
-    db::retireHandle(std::exchange(m_mainZota, nullptr));
+    db::retireHandle(std::exchange(mainZota_, nullptr));
 }
 
 void resetPositionAfterRefusal()

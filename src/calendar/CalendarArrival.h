@@ -52,10 +52,10 @@ public:
 private:
     db::DatabasePtr mainZota();
 
-    int m_moduleMapItems = 0;
-    QSet<QString> m_receivedStations;
-    db::DatabasePtr m_mainZota;
-    bool m_mainZotaFailed = false;  // not tried again within the exchange
+    int moduleMapItems_ = 0;
+    QSet<QString> receivedStations_;
+    db::DatabasePtr mainZota_;
+    bool mainZotaFailed_ = false;  // not tried again within the exchange
 };
 
 // A refusal of the info-center: no calendar position (both week dates the

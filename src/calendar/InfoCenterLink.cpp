@@ -81,20 +81,20 @@ LinkResult noAnswer(const char *text)
 class LoginAttempt {
 public:
     LoginAttempt(LinkTarget target, InfoCenterLinkSettings settings)
-        : m_target(std::move(target))
-        , m_settings(settings)
-        , m_link(net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), m_target.password)
+        : target_(std::move(target))
+        , settings_(settings)
+        , link_(net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), target_.password)
     {
-        m_link.setGiveUpAfter(m_settings.exchange);
-        QObject::connect(&m_link, &net::ClientLink::versionMismatch, &m_link, [this] { m_versionMismatch = true; });
+        link_.setGiveUpAfter(settings_.exchange);
+        QObject::connect(&link_, &net::ClientLink::versionMismatch, &link_, [this] { versionMismatch_ = true; });
         if (openLink())
             openLink()->close();
-        openLink() = &m_link;
+        openLink() = &link_;
     }
 
     ~LoginAttempt()
     {
-        if (openLink() == &m_link)
+        if (openLink() == &link_)
             openLink() = nullptr;
     }
 
@@ -103,23 +103,23 @@ public:
 
     QCoro::Task<std::optional<LinkResult>> run()
     {
-        QDeadlineTimer deadline(m_settings.login);
-        const bool connected = co_await m_link.connectTo(m_target.address, m_target.port, m_settings.login);
+        QDeadlineTimer deadline(settings_.login);
+        const bool connected = co_await link_.connectTo(target_.address, target_.port, settings_.login);
         if (!connected) {
-            const QString message = m_link.connectError() + QStringLiteral(" (") + m_target.address + QLatin1Char(')');
+            const QString message = link_.connectError() + QStringLiteral(" (") + target_.address + QLatin1Char(')');
             co_await ui::messageBox(message, ui::Icon::Information);
             co_return LinkResult{LinkOutcome::ConnectFailed, message};
         }
         const bool sent =
-            co_await m_link.send(serverInventoryLogin(m_target.address, m_target.password, m_target.module));
+            co_await link_.send(serverInventoryLogin(target_.address, target_.password, target_.module));
         if (!sent)
             co_return ended();
         for (;;) {
-            const net::LinkReply reply = co_await m_link.nextReply(remaining(deadline));
+            const net::LinkReply reply = co_await link_.nextReply(remaining(deadline));
             switch (reply.kind) {
             case net::LinkReply::Kind::TimedOut:
             case net::LinkReply::Kind::Closed:
-                m_link.close();
+                link_.close();
                 co_return ended();
             case net::LinkReply::Kind::WrongVersion:
                 co_return co_await peerRefused(LinkOutcome::WrongVersion, net::kWrongVersion);
@@ -130,13 +130,13 @@ public:
             }
             const LinkReply read = readLinkReply(reply.text);
             if (std::holds_alternative<WaitPlease>(read)) {
-                m_link.close();
+                link_.close();
                 co_return std::nullopt;
             }
             const auto *answers = std::get_if<std::vector<CalendarAnswer>>(&read);
             if (!answers) {
                 // A principal-code answer has no place on the calendar link.
-                m_link.close();
+                link_.close();
                 co_return ended();
             }
             std::optional<LinkResult> result = co_await handleAnswers(*answers, deadline);
@@ -150,16 +150,16 @@ private:
     // another version that was refused.
     LinkResult ended() const
     {
-        if (m_versionMismatch)
+        if (versionMismatch_)
             return {LinkOutcome::WrongVersion, QStringLiteral("The info-center answered in another version.")};
-        if (m_accepted)
+        if (accepted_)
             return noAnswer("The info-center did not send the calendar.");
         return noAnswer("No answer from the info-center.");
     }
 
     QCoro::Task<LinkResult> peerRefused(LinkOutcome outcome, QString text)
     {
-        m_link.close();
+        link_.close();
         co_await ui::messageBox(text, ui::Icon::Information);
         co_return LinkResult{outcome, text};
     }
@@ -169,7 +169,7 @@ private:
         resetPositionAfterRefusal();
         co_await ui::messageBox(refusal.message(), ui::Icon::Exclamation, ui::Buttons::OK, std::nullopt,
                                 QLatin1String(kRefusalTitle));
-        m_link.close();
+        link_.close();
         co_return LinkResult{LinkOutcome::Refused, refusal.message()};
     }
 
@@ -180,19 +180,19 @@ private:
     {
         for (const CalendarAnswer &answer : answers) {
             if (const auto *accepted = std::get_if<AcceptedPosition>(&answer)) {
-                co_await m_arrival.acceptPosition(*accepted);
-                m_accepted = true;
-                deadline = QDeadlineTimer(m_settings.exchange);
-                const bool requested = co_await m_link.send(wire::kGetConnectionMap.toString());
+                co_await arrival_.acceptPosition(*accepted);
+                accepted_ = true;
+                deadline = QDeadlineTimer(settings_.exchange);
+                const bool requested = co_await link_.send(wire::kGetConnectionMap.toString());
                 if (!requested)
                     co_return ended();
             } else if (const auto *item = std::get_if<ModuleMapItem>(&answer)) {
-                m_arrival.storeModuleMapItem(*item);
+                arrival_.storeModuleMapItem(*item);
             } else if (const auto *station = std::get_if<RegistrationItem>(&answer)) {
-                m_arrival.storeRegistrationItem(*station);
+                arrival_.storeRegistrationItem(*station);
             } else if (const auto *block = std::get_if<CalendarBlock>(&answer)) {
-                m_link.close();
-                m_arrival.takeBlock(*block);
+                link_.close();
+                arrival_.takeBlock(*block);
                 co_await RunCalendarArrivalHousekeeping();
                 co_return LinkResult{LinkOutcome::CalendarArrived, {}};
             } else if (const auto *refusal = std::get_if<LinkRefusal>(&answer)) {
@@ -200,19 +200,19 @@ private:
             }
         }
         if (needsAcknowledgement(answers)) {
-            const bool acknowledged = co_await m_link.send(wire::kInfoCenterAccepted.toString());
+            const bool acknowledged = co_await link_.send(wire::kInfoCenterAccepted.toString());
             if (!acknowledged)
                 co_return ended();
         }
         co_return std::nullopt;
     }
 
-    LinkTarget m_target;
-    InfoCenterLinkSettings m_settings;
-    net::ClientLink m_link;
-    CalendarArrival m_arrival;
-    bool m_accepted = false;
-    bool m_versionMismatch = false;
+    LinkTarget target_;
+    InfoCenterLinkSettings settings_;
+    net::ClientLink link_;
+    CalendarArrival arrival_;
+    bool accepted_ = false;
+    bool versionMismatch_ = false;
 };
 
 // The end of the log-in that is still the latest one.

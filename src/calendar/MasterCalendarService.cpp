@@ -30,26 +30,26 @@ std::unique_ptr<MasterCalendarService> &running()
 
 MasterCalendarService::MasterCalendarService(net::DispatchTablePtr table, QObject *parent)
     : QObject(parent)
-    , m_service(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), QString())
+    , service_(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), QString())
 {
-    m_service.setPasswordCheck(
+    service_.setPasswordCheck(
         [](QStringView field) { return servicePasswordMatches(field, calendarState().setup); });
-    m_service.setDispatchTable(std::move(table));
-    m_service.setGiveUpAfter(net::giveUpFromSettings());
-    connect(&m_dateHold, &QTimer::timeout, this, &MasterCalendarService::holdWorkingDate);
-    m_dateHold.start(kDateHoldMilliseconds);
+    service_.setDispatchTable(std::move(table));
+    service_.setGiveUpAfter(net::giveUpFromSettings());
+    connect(&dateHold_, &QTimer::timeout, this, &MasterCalendarService::holdWorkingDate);
+    dateHold_.start(kDateHoldMilliseconds);
 }
 
 bool MasterCalendarService::listen(quint16 port, const QHostAddress &address)
 {
-    m_port = port;
-    m_address = address;
-    return m_service.listen(port, address);
+    port_ = port;
+    address_ = address;
+    return service_.listen(port, address);
 }
 
 bool MasterCalendarService::listenAgain()
 {
-    return m_service.listen(m_port ? m_port : m_service.port(), m_address);
+    return service_.listen(port_ ? port_ : service_.port(), address_);
 }
 
 void MasterCalendarService::holdWorkingDate()

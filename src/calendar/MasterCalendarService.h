@@ -35,8 +35,8 @@ public:
     // Listens again on the port of the last listen.
     bool listenAgain();
 
-    net::Service &service() { return m_service; }
-    quint16 port() const { return m_service.port(); }
+    net::Service &service() { return service_; }
+    quint16 port() const { return service_.port(); }
 
     // While this computer is its own info-center (module 4, whose address is
     // the info-center's, once the info-center link has stored the module map)
@@ -44,10 +44,10 @@ public:
     static void holdWorkingDate();
 
 private:
-    net::Service m_service;
-    QTimer m_dateHold;
-    quint16 m_port = 0;
-    QHostAddress m_address;
+    net::Service service_;
+    QTimer dateHold_;
+    quint16 port_ = 0;
+    QHostAddress address_;
 };
 
 enum class MasterCalendarStart {

@@ -14,19 +14,19 @@ public:
     template <class T>
     T &get()
     {
-        std::shared_ptr<void> &slot = m_items[std::type_index(typeid(T))];
+        std::shared_ptr<void> &slot = items_[std::type_index(typeid(T))];
         if (!slot)
             slot = std::make_shared<T>();
         return *static_cast<T *>(slot.get());
     }
 
     template <class T>
-    bool has() const { return m_items.count(std::type_index(typeid(T))) != 0; }
+    bool has() const { return items_.count(std::type_index(typeid(T))) != 0; }
 
-    void clear() { m_items.clear(); }
+    void clear() { items_.clear(); }
 
 private:
-    std::unordered_map<std::type_index, std::shared_ptr<void>> m_items;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> items_;
 };
 
 } // namespace cc::net

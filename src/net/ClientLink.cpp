@@ -12,8 +12,8 @@ namespace cc::net {
 
 ClientLink::ClientLink(FrameCodec codec, QString linkPassword, QObject *parent)
     : QObject(parent)
-    , m_codec(std::move(codec))
-    , m_password(std::move(linkPassword))
+    , codec_(std::move(codec))
+    , password_(std::move(linkPassword))
 {
 }
 
@@ -49,12 +49,12 @@ QCoro::Task<bool> connectSocket(QTcpSocket *socket, QString host, quint16 port, 
 QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono::milliseconds timeout)
 {
     close();
-    m_replies.clear();
-    m_connectError.clear();
+    replies_.clear();
+    connectError_.clear();
     auto *socket = new QTcpSocket(this);
     const bool connected = co_await connectSocket(socket, std::move(host), port, timeout);
     if (!connected) {
-        m_connectError = socket->error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("Connection timed out")
+        connectError_ = socket->error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("Connection timed out")
                                                                                 : socket->errorString();
         socket->abort();
         socket->deleteLater();
@@ -62,13 +62,13 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     }
     Connection::Setup setup;
     setup.family = Family::Link;
-    setup.codec = m_codec;
-    setup.requestPassword = m_password;
-    setup.giveUpAfter = m_giveUpAfter;
+    setup.codec = codec_;
+    setup.requestPassword = password_;
+    setup.giveUpAfter = giveUpAfter_;
     setup.pendingLimit = kPendingLimit;
-    m_connection = Connection::create(socket, std::move(setup));
-    m_connection->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
-    connect(m_connection.get(), &Connection::closed, this, [this] {
+    connection_ = Connection::create(socket, std::move(setup));
+    connection_->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
+    connect(connection_.get(), &Connection::closed, this, [this] {
         enqueue({LinkReply::Kind::Closed, {}});
         Q_EMIT linkClosed();
     });
@@ -77,17 +77,17 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
 
 QCoro::Task<bool> ClientLink::send(QString text)
 {
-    if (!m_connection)
+    if (!connection_)
         co_return false;
-    const int value = co_await SingleSend(m_connection, std::move(text));
+    const int value = co_await SingleSend(connection_, std::move(text));
     co_return value == FlagValue::Done;
 }
 
 QCoro::Task<LinkReply> ClientLink::nextReply(std::chrono::milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
-    while (m_replies.empty()) {
-        if (!m_connection || m_connection->isClosed())
+    while (replies_.empty()) {
+        if (!connection_ || connection_->isClosed())
             co_return LinkReply{LinkReply::Kind::Closed, {}};
         const auto left = std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0));
         if (left.count() == 0)
@@ -96,24 +96,24 @@ QCoro::Task<LinkReply> ClientLink::nextReply(std::chrono::milliseconds timeout)
         if (!queued)
             co_return LinkReply{LinkReply::Kind::TimedOut, {}};
     }
-    LinkReply reply = std::move(m_replies.front());
-    m_replies.pop_front();
+    LinkReply reply = std::move(replies_.front());
+    replies_.pop_front();
     co_return reply;
 }
 
 void ClientLink::close()
 {
-    if (!m_connection)
+    if (!connection_)
         return;
-    m_connection->disconnect(this);
-    m_connection->setMessageSink({});
-    m_connection->close();
-    m_connection.reset();
+    connection_->disconnect(this);
+    connection_->setMessageSink({});
+    connection_->close();
+    connection_.reset();
 }
 
 void ClientLink::enqueue(LinkReply reply)
 {
-    m_replies.push_back(std::move(reply));
+    replies_.push_back(std::move(reply));
     Q_EMIT replyQueued();
 }
 
@@ -121,7 +121,7 @@ void ClientLink::receive(const ConnectionPtr &connection, const QByteArray &mess
 {
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
-    Received received = CheckReply(text, m_codec.versionTag());
+    Received received = CheckReply(text, codec_.versionTag());
     switch (received.verdict) {
     case Verdict::PeerRefusedVersion:
         Q_EMIT refused(kWrongVersion);
@@ -140,8 +140,8 @@ void ClientLink::receive(const ConnectionPtr &connection, const QByteArray &mess
         break;
     }
     connection->currentText = received.text;
-    if (m_table)
-        Dispatch(m_table, connection);
+    if (table_)
+        Dispatch(table_, connection);
     else
         enqueue({LinkReply::Kind::Text, std::move(received.text)});
 }

@@ -45,16 +45,16 @@ public:
     ClientLink(FrameCodec codec, QString linkPassword, QObject *parent = nullptr);
     ~ClientLink() override;
 
-    void setDispatchTable(DispatchTablePtr table) { m_table = std::move(table); }
-    void setGiveUpAfter(std::chrono::milliseconds giveUp) { m_giveUpAfter = giveUp; }
+    void setDispatchTable(DispatchTablePtr table) { table_ = std::move(table); }
+    void setGiveUpAfter(std::chrono::milliseconds giveUp) { giveUpAfter_ = giveUp; }
 
     // Connects (dropping an earlier connection); false as soon as the connection
     // fails (refused, unknown host), or when none came in time.
     QCoro::Task<bool> connectTo(QString host, quint16 port, std::chrono::milliseconds timeout);
     // Why the last connectTo failed: the socket's error description.
-    const QString &connectError() const { return m_connectError; }
-    bool isConnected() const { return m_connection && m_connection->isOpen(); }
-    ConnectionPtr connection() const { return m_connection; }
+    const QString &connectError() const { return connectError_; }
+    bool isConnected() const { return connection_ && connection_->isOpen(); }
+    ConnectionPtr connection() const { return connection_; }
 
     // Sends one request and waits for its send to complete (the link send flag); false
     // when the link cannot send or ended meanwhile.
@@ -77,13 +77,13 @@ private:
     void receive(const ConnectionPtr &connection, const QByteArray &message);
     void enqueue(LinkReply reply);
 
-    FrameCodec m_codec;
-    QString m_password;
-    DispatchTablePtr m_table;
-    std::chrono::milliseconds m_giveUpAfter = kDefaultGiveUp;
-    ConnectionPtr m_connection;
-    std::deque<LinkReply> m_replies;
-    QString m_connectError;
+    FrameCodec codec_;
+    QString password_;
+    DispatchTablePtr table_;
+    std::chrono::milliseconds giveUpAfter_ = kDefaultGiveUp;
+    ConnectionPtr connection_;
+    std::deque<LinkReply> replies_;
+    QString connectError_;
 };
 
 } // namespace cc::net

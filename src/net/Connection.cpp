@@ -14,19 +14,19 @@ std::atomic<quint64> g_nextId{1};
 
 FlagAwaiter::~FlagAwaiter()
 {
-    if (m_registered) {
-        auto &waiters = m_connection.m_waiters;
+    if (registered_) {
+        auto &waiters = connection_.waiters_;
         waiters.erase(std::remove(waiters.begin(), waiters.end(), this), waiters.end());
     }
 }
 
 bool FlagAwaiter::await_ready()
 {
-    m_value = m_connection.flag(m_flag);
-    if (m_value != FlagValue::Waiting)
+    value_ = connection_.flag(flag_);
+    if (value_ != FlagValue::Waiting)
         return true;
-    if (m_connection.isClosed()) {
-        m_value = FlagValue::Closed;
+    if (connection_.isClosed()) {
+        value_ = FlagValue::Closed;
         return true;
     }
     return false;
@@ -34,9 +34,9 @@ bool FlagAwaiter::await_ready()
 
 void FlagAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
-    m_handle = handle;
-    m_registered = true;
-    m_connection.m_waiters.push_back(this);
+    handle_ = handle;
+    registered_ = true;
+    connection_.waiters_.push_back(this);
 }
 
 ConnectionPtr Connection::create(QTcpSocket *socket, Setup setup)
@@ -49,10 +49,10 @@ ConnectionPtr Connection::create(QTcpSocket *socket, Setup setup)
 }
 
 Connection::Connection(QTcpSocket *socket, Setup setup)
-    : m_setup(std::move(setup))
-    , m_id(g_nextId++)
-    , m_socket(socket)
-    , m_reassembler(m_setup.pendingLimit)
+    : setup_(std::move(setup))
+    , id_(g_nextId++)
+    , socket_(socket)
+    , reassembler_(setup_.pendingLimit)
 {
     if (!socket)
         return;
@@ -64,75 +64,75 @@ Connection::Connection(QTcpSocket *socket, Setup setup)
         if (error == QAbstractSocket::RemoteHostClosedError)
             return; // the disconnected signal follows
         markClosed(Closure::ByError);
-        if (m_socket)
-            m_socket->abort();
+        if (socket_)
+            socket_->abort();
     });
 }
 
 Connection::~Connection()
 {
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->abort();
+    if (socket_) {
+        socket_->disconnect(this);
+        socket_->abort();
     }
 }
 
 void Connection::setFlag(WaitFlag flag, int value)
 {
-    m_flags[flagIndex(flag)] = value;
+    flags_[flagIndex(flag)] = value;
     if (value != FlagValue::Waiting)
         wake(flag, value);
 }
 
 void Connection::timeOut(WaitFlag flag, int value)
 {
-    if (m_flags[flagIndex(flag)] == FlagValue::Waiting)
+    if (flags_[flagIndex(flag)] == FlagValue::Waiting)
         setFlag(flag, value);
 }
 
 void Connection::wake(WaitFlag flag, int value)
 {
     std::vector<FlagAwaiter *> woken;
-    for (auto it = m_waiters.begin(); it != m_waiters.end();) {
-        if ((*it)->m_flag == flag) {
+    for (auto it = waiters_.begin(); it != waiters_.end();) {
+        if ((*it)->flag_ == flag) {
             woken.push_back(*it);
-            it = m_waiters.erase(it);
+            it = waiters_.erase(it);
         } else {
             ++it;
         }
     }
     for (FlagAwaiter *waiter : woken) {
-        waiter->m_value = value;
-        waiter->m_registered = false;
-        const std::coroutine_handle<> handle = waiter->m_handle;
+        waiter->value_ = value;
+        waiter->registered_ = false;
+        const std::coroutine_handle<> handle = waiter->handle_;
         QMetaObject::invokeMethod(this, [handle] { handle.resume(); }, Qt::QueuedConnection);
     }
 }
 
 QByteArray Connection::frame(QStringView text) const
 {
-    if (m_setup.requestPassword)
-        return m_setup.codec.BuildRequestFrame(text, *m_setup.requestPassword);
-    return m_setup.codec.BuildReplyFrame(text);
+    if (setup_.requestPassword)
+        return setup_.codec.BuildRequestFrame(text, *setup_.requestPassword);
+    return setup_.codec.BuildReplyFrame(text);
 }
 
 bool Connection::write(const QByteArray &frame)
 {
-    if (!isOpen() || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (!isOpen() || socket_->state() != QAbstractSocket::ConnectedState)
         return false;
-    if (m_socket->write(frame) != frame.size())
+    if (socket_->write(frame) != frame.size())
         return false;
-    bytesRemaining = m_socket->bytesToWrite();
+    bytesRemaining = socket_->bytesToWrite();
     return true;
 }
 
 void Connection::close(Closure how)
 {
-    if (m_closed)
+    if (closed_)
         return;
     markClosed(how);
-    if (m_socket)
-        m_socket->abort();
+    if (socket_)
+        socket_->abort();
 }
 
 void Connection::giveUp()
@@ -146,19 +146,19 @@ void Connection::giveUp()
 
 void Connection::onReadyRead()
 {
-    if (m_closed || !m_socket)
+    if (closed_ || !socket_)
         return;
-    const QByteArray chunk = m_socket->readAll();
+    const QByteArray chunk = socket_->readAll();
     if (chunk.isEmpty())
         return;
     Q_EMIT arrived();
-    const QList<QByteArray> messages = m_reassembler.feed(chunk);
-    if (messages.isEmpty() || !m_sink)
+    const QList<QByteArray> messages = reassembler_.feed(chunk);
+    if (messages.isEmpty() || !sink_)
         return;
     const ConnectionPtr self = shared_from_this();
-    const MessageSink sink = m_sink; // the owner may drop its sink while one runs
+    const MessageSink sink = sink_; // the owner may drop its sink while one runs
     for (const QByteArray &message : messages) {
-        if (m_closed || !m_sink)
+        if (closed_ || !sink_)
             break;
         sink(self, message);
     }
@@ -166,9 +166,9 @@ void Connection::onReadyRead()
 
 void Connection::onBytesWritten()
 {
-    if (!m_socket)
+    if (!socket_)
         return;
-    bytesRemaining = m_socket->bytesToWrite();
+    bytesRemaining = socket_->bytesToWrite();
     if (bytesRemaining == 0) {
         setFlag(WaitFlag::Send, FlagValue::Done);
         Q_EMIT sendCompleted();
@@ -177,9 +177,9 @@ void Connection::onBytesWritten()
 
 void Connection::markClosed(Closure how)
 {
-    if (m_closed)
+    if (closed_)
         return;
-    m_closed = true;
+    closed_ = true;
     for (std::size_t i = 0; i < kWaitFlagCount; ++i)
         setFlag(static_cast<WaitFlag>(i), FlagValue::Closed);
     Q_EMIT closed(how);

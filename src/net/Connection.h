@@ -45,24 +45,24 @@ inline constexpr std::chrono::milliseconds kDefaultGiveUp{60000};
 // that moved the flag) once the flag has left Waiting, with the value that moved it.
 class FlagAwaiter {
 public:
-    FlagAwaiter(Connection &connection, WaitFlag flag) : m_connection(connection), m_flag(flag) {}
+    FlagAwaiter(Connection &connection, WaitFlag flag) : connection_(connection), flag_(flag) {}
     // Moved only before it is awaited (the coroutine machinery may move it into place).
     FlagAwaiter(FlagAwaiter &&other) noexcept
-        : m_connection(other.m_connection), m_flag(other.m_flag), m_value(other.m_value) {}
+        : connection_(other.connection_), flag_(other.flag_), value_(other.value_) {}
     FlagAwaiter &operator=(FlagAwaiter &&) = delete;
     ~FlagAwaiter();
 
     bool await_ready();
     void await_suspend(std::coroutine_handle<> handle);
-    int await_resume() const { return m_value; }
+    int await_resume() const { return value_; }
 
 private:
     friend class Connection;
-    Connection &m_connection;
-    WaitFlag m_flag;
-    int m_value = FlagValue::Waiting;
-    std::coroutine_handle<> m_handle;
-    bool m_registered = false;
+    Connection &connection_;
+    WaitFlag flag_;
+    int value_ = FlagValue::Waiting;
+    std::coroutine_handle<> handle_;
+    bool registered_ = false;
 };
 
 class Connection : public QObject, public std::enable_shared_from_this<Connection> {
@@ -87,13 +87,13 @@ public:
     static ConnectionPtr create(QTcpSocket *socket, Setup setup);
     ~Connection() override;
 
-    Family family() const { return m_setup.family; }
-    int slot() const { return m_setup.slot; }
-    quint64 id() const { return m_id; }
-    bool isOpen() const { return !m_closed && m_socket; }
-    QTcpSocket *socket() const { return m_socket; }
-    const FrameCodec &codec() const { return m_setup.codec; }
-    std::chrono::milliseconds giveUpAfter() const { return m_setup.giveUpAfter; }
+    Family family() const { return setup_.family; }
+    int slot() const { return setup_.slot; }
+    quint64 id() const { return id_; }
+    bool isOpen() const { return !closed_ && socket_; }
+    QTcpSocket *socket() const { return socket_; }
+    const FrameCodec &codec() const { return setup_.codec; }
+    std::chrono::milliseconds giveUpAfter() const { return setup_.giveUpAfter; }
 
     // --- The connection record ---
     QString currentText;       // the command text under dispatch
@@ -105,13 +105,13 @@ public:
 
     // State of another subsystem for this connection; empty on every new connection.
     template <class T>
-    T &state() { return m_state.get<T>(); }
+    T &state() { return state_.get<T>(); }
     // State of another subsystem for this slot; kept for the next connection in the slot.
     template <class T>
-    T &slotState() { return m_setup.slotState->get<T>(); }
+    T &slotState() { return setup_.slotState->get<T>(); }
 
     // --- Wait flags ---
-    int flag(WaitFlag flag) const { return m_flags[flagIndex(flag)]; }
+    int flag(WaitFlag flag) const { return flags_[flagIndex(flag)]; }
     // Any value: a sender's Waiting, an acknowledgement, a handler's verdict. A value
     // other than Waiting wakes the coroutines waiting on the flag.
     void setFlag(WaitFlag flag, int value);
@@ -130,13 +130,13 @@ public:
     void close(Closure how = Closure::ByServer);
     // Ends a connection whose peer neither acknowledged nor closed in time.
     void giveUp();
-    bool isClosed() const { return m_closed; }
+    bool isClosed() const { return closed_; }
 
     // --- Receiving ---
     // Called for each whole message (the text behind the length header) in arrival order.
     using MessageSink = std::function<void(const ConnectionPtr &, const QByteArray &message)>;
-    void setMessageSink(MessageSink sink) { m_sink = std::move(sink); }
-    const Reassembler &reassembler() const { return m_reassembler; }
+    void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
+    const Reassembler &reassembler() const { return reassembler_; }
 
 Q_SIGNALS:
     void arrived();          // a chunk of at least one byte arrived
@@ -152,15 +152,15 @@ private:
     void markClosed(Closure how);
     void wake(WaitFlag flag, int value);
 
-    Setup m_setup;
-    quint64 m_id;
-    QPointer<QTcpSocket> m_socket;
-    Reassembler m_reassembler;
-    MessageSink m_sink;
-    Attachments m_state;
-    WaitFlagValues m_flags{};
-    std::vector<FlagAwaiter *> m_waiters;
-    bool m_closed = false;
+    Setup setup_;
+    quint64 id_;
+    QPointer<QTcpSocket> socket_;
+    Reassembler reassembler_;
+    MessageSink sink_;
+    Attachments state_;
+    WaitFlagValues flags_{};
+    std::vector<FlagAwaiter *> waiters_;
+    bool closed_ = false;
 };
 
 } // namespace cc::net

@@ -8,56 +8,56 @@ namespace cc::net {
 
 Delivery::Delivery(ConnectionPtr connection, WaitFlag flag, std::chrono::milliseconds watchdog,
                    int timeoutValue)
-    : m_connection(std::move(connection))
-    , m_flag(flag)
-    , m_interval(watchdog)
-    , m_timeoutValue(timeoutValue)
-    , m_giveUp(m_connection->giveUpAfter(), Qt::PreciseTimer)
+    : connection_(std::move(connection))
+    , flag_(flag)
+    , interval_(watchdog)
+    , timeoutValue_(timeoutValue)
+    , giveUp_(connection_->giveUpAfter(), Qt::PreciseTimer)
 {
-    m_timer.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&m_timer, &QTimer::timeout, [this] { onTick(); });
+    timer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { onTick(); });
 }
 
 bool Delivery::send(const QString &text)
 {
-    return sendFrame(m_connection->frame(text), text);
+    return sendFrame(connection_->frame(text), text);
 }
 
 bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
 {
-    ++m_sends;
-    m_connection->setFlag(m_flag, FlagValue::Waiting);
-    m_connection->lastReply = text;
-    if (!m_connection->write(frame)) {
-        m_timer.stop();
-        if (m_connection->flag(m_flag) == FlagValue::Waiting)
-            m_connection->setFlag(m_flag, FlagValue::Closed);
+    ++sends_;
+    connection_->setFlag(flag_, FlagValue::Waiting);
+    connection_->lastReply = text;
+    if (!connection_->write(frame)) {
+        timer_.stop();
+        if (connection_->flag(flag_) == FlagValue::Waiting)
+            connection_->setFlag(flag_, FlagValue::Closed);
         return false;
     }
-    if (m_interval > std::chrono::milliseconds::zero())
-        m_timer.start(m_interval);
-    else if (!m_timer.isActive())
-        m_timer.start(static_cast<int>(std::max<qint64>(m_giveUp.remainingTime(), 0)));
+    if (interval_ > std::chrono::milliseconds::zero())
+        timer_.start(interval_);
+    else if (!timer_.isActive())
+        timer_.start(static_cast<int>(std::max<qint64>(giveUp_.remainingTime(), 0)));
     return true;
 }
 
 FlagAwaiter Delivery::waitAgain()
 {
-    m_connection->setFlag(m_flag, FlagValue::Waiting);
-    return m_connection->until(m_flag);
+    connection_->setFlag(flag_, FlagValue::Waiting);
+    return connection_->until(flag_);
 }
 
 void Delivery::onTick()
 {
-    if (m_giveUp.hasExpired()) {
-        m_timer.stop();
-        m_connection->giveUp();
+    if (giveUp_.hasExpired()) {
+        timer_.stop();
+        connection_->giveUp();
         return;
     }
-    if (m_interval > std::chrono::milliseconds::zero())
-        m_connection->timeOut(m_flag, m_timeoutValue);
+    if (interval_ > std::chrono::milliseconds::zero())
+        connection_->timeOut(flag_, timeoutValue_);
     else
-        m_timer.start(static_cast<int>(std::max<qint64>(m_giveUp.remainingTime(), 0)));
+        timer_.start(static_cast<int>(std::max<qint64>(giveUp_.remainingTime(), 0)));
 }
 
 QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,

@@ -41,24 +41,24 @@ public:
 
     // Suspends until the flag leaves Waiting; its value. The watchdog keeps running and
     // sets the flag to the time-out value after every interval it stays Waiting.
-    FlagAwaiter wait() { return m_connection->until(m_flag); }
+    FlagAwaiter wait() { return connection_->until(flag_); }
     // Flag := Waiting and wait again without restarting the watchdog (a sender that
     // holds its resend while its data is still leaving).
     FlagAwaiter waitAgain();
 
-    const ConnectionPtr &connection() const { return m_connection; }
-    int resends() const { return m_sends > 0 ? m_sends - 1 : 0; }
+    const ConnectionPtr &connection() const { return connection_; }
+    int resends() const { return sends_ > 0 ? sends_ - 1 : 0; }
 
 private:
     void onTick();
 
-    ConnectionPtr m_connection;
-    WaitFlag m_flag;
-    std::chrono::milliseconds m_interval;
-    int m_timeoutValue;
-    QDeadlineTimer m_giveUp;
-    QTimer m_timer;
-    int m_sends = 0;
+    ConnectionPtr connection_;
+    WaitFlag flag_;
+    std::chrono::milliseconds interval_;
+    int timeoutValue_;
+    QDeadlineTimer giveUp_;
+    QTimer timer_;
+    int sends_ = 0;
 };
 
 // Standard reply loop: sends text on the watchdog's every time-out until the send

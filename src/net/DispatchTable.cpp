@@ -15,14 +15,14 @@ DispatchTable &DispatchTable::add(QString command, int position, CommandHandler 
 
 DispatchTable &DispatchTable::add(CommandEntry entry)
 {
-    m_entries.append(std::move(entry));
+    entries_.append(std::move(entry));
     return *this;
 }
 
 bool DispatchTable::setHandler(QStringView command, CommandHandler handler)
 {
     bool found = false;
-    for (CommandEntry &entry : m_entries) {
+    for (CommandEntry &entry : entries_) {
         if (entry.command == command) {
             entry.handler = handler;
             found = true;
@@ -34,7 +34,7 @@ bool DispatchTable::setHandler(QStringView command, CommandHandler handler)
 int DispatchTable::indexOf(QStringView command, int from) const
 {
     for (int i = std::max(from, 0); i < size(); ++i) {
-        if (m_entries[i].command == command)
+        if (entries_[i].command == command)
             return i;
     }
     return -1;
@@ -43,7 +43,7 @@ int DispatchTable::indexOf(QStringView command, int from) const
 bool DispatchTable::isAvailable(QStringView command) const
 {
     const int index = indexOf(command);
-    return index >= 0 && bool(m_entries[index].handler);
+    return index >= 0 && bool(entries_[index].handler);
 }
 
 bool DispatchTable::matches(const CommandEntry &entry, QStringView text)
@@ -62,7 +62,7 @@ bool DispatchTable::matches(const CommandEntry &entry, QStringView text)
 int DispatchTable::find(QStringView text, int from) const
 {
     for (int i = std::max(from, 0); i < size(); ++i) {
-        if (matches(m_entries[i], text))
+        if (matches(entries_[i], text))
             return i;
     }
     return -1;

@@ -45,15 +45,15 @@ public:
     // keeping the entries where they are; false when no entry has the text. Meant for
     // the start-up, before the table is handed to its service.
     bool setHandler(QStringView command, CommandHandler handler);
-    void setHandlerAt(int index, CommandHandler handler) { m_entries[index].handler = std::move(handler); }
+    void setHandlerAt(int index, CommandHandler handler) { entries_[index].handler = std::move(handler); }
     // The first entry of this command text at or after `from`; -1 when there is none.
     int indexOf(QStringView command, int from = 0) const;
     bool isAvailable(QStringView command) const;
 
     // The first entry at or after `from` that matches the text; -1 when none does.
     int find(QStringView text, int from = 0) const;
-    const CommandEntry &entry(int index) const { return m_entries[index]; }
-    int size() const { return static_cast<int>(m_entries.size()); }
+    const CommandEntry &entry(int index) const { return entries_[index]; }
+    int size() const { return static_cast<int>(entries_.size()); }
 
     static bool matches(const CommandEntry &entry, QStringView text);
     // "@@GetAllDivisions@@" -> "GetAllDivisions"; "(IV-WS-TRN-ONLINE)" -> "IV-WS-TRN-ONLINE".
@@ -62,7 +62,7 @@ public:
     static QString errorReply(QStringView command, QStringView message);
 
 private:
-    QList<CommandEntry> m_entries;
+    QList<CommandEntry> entries_;
 };
 
 using DispatchTablePtr = std::shared_ptr<const DispatchTable>;

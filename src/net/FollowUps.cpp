@@ -21,8 +21,8 @@ QCoro::Task<int> DeliverReply(ConnectionPtr connection, QString text, ReplyDeliv
 
 const FollowUpRecord *FollowUpLedger::find(QStringView kind) const
 {
-    const auto it = m_records.constFind(kind.toString());
-    return it == m_records.cend() ? nullptr : &it.value();
+    const auto it = records_.constFind(kind.toString());
+    return it == records_.cend() ? nullptr : &it.value();
 }
 
 void BeginTransaction(Connection &connection, QStringView kind, const QString &request)

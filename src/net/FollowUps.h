@@ -50,11 +50,11 @@ struct FollowUpRecord {
 // transaction's command).
 class FollowUpLedger {
 public:
-    FollowUpRecord &record(QStringView kind) { return m_records[kind.toString()]; }
+    FollowUpRecord &record(QStringView kind) { return records_[kind.toString()]; }
     const FollowUpRecord *find(QStringView kind) const;
 
 private:
-    QHash<QString, FollowUpRecord> m_records;
+    QHash<QString, FollowUpRecord> records_;
 };
 
 inline FollowUpLedger &followUps(Connection &connection) { return connection.state<FollowUpLedger>(); }

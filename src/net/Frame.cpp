@@ -41,14 +41,14 @@ std::optional<qint64> ReadLengthHeader(QByteArrayView header)
 }
 
 FrameCodec::FrameCodec(QString versionTag)
-    : m_versionTag(cc::text::padRight(versionTag, kTagWidth))
+    : versionTag_(cc::text::padRight(versionTag, kTagWidth))
 {
 }
 
 QByteArray FrameCodec::BuildReplyFrame(QStringView text) const
 {
     QByteArray frame = LengthHeader(kTagWidth + text.size());
-    frame += cc::text::toCp1252(m_versionTag);
+    frame += cc::text::toCp1252(versionTag_);
     frame += cc::text::toCp1252(text);
     return frame;
 }
@@ -56,7 +56,7 @@ QByteArray FrameCodec::BuildReplyFrame(QStringView text) const
 QByteArray FrameCodec::BuildRequestFrame(QStringView text, QStringView linkPassword) const
 {
     QByteArray frame = LengthHeader(kTagWidth + kPasswordWidth + text.size());
-    frame += cc::text::toCp1252(m_versionTag);
+    frame += cc::text::toCp1252(versionTag_);
     frame += cc::text::toCp1252(cc::text::padRight(linkPassword, kPasswordWidth));
     frame += cc::text::toCp1252(text);
     return frame;

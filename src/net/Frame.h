@@ -47,7 +47,7 @@ public:
     FrameCodec() = default;
     explicit FrameCodec(QString versionTag);
 
-    const QString &versionTag() const { return m_versionTag; }
+    const QString &versionTag() const { return versionTag_; }
 
     // Length header of 20 + text, the version tag, the text.
     QByteArray BuildReplyFrame(QStringView text) const;
@@ -57,7 +57,7 @@ public:
     static QByteArray BuildRefusalFrame(QStringView refusal);
 
 private:
-    QString m_versionTag; // already padded to 20
+    QString versionTag_; // already padded to 20
 };
 
 } // namespace cc::net

@@ -7,34 +7,34 @@ namespace cc::net {
 QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
 {
     QList<QByteArray> messages;
-    m_pending.append(chunk.data(), chunk.size());
+    pending_.append(chunk.data(), chunk.size());
 
     qsizetype pos = 0;
-    while (m_pending.size() - pos >= kHeaderWidth) {
-        const auto length = ReadLengthHeader(QByteArrayView(m_pending).sliced(pos, kHeaderWidth));
+    while (pending_.size() - pos >= kHeaderWidth) {
+        const auto length = ReadLengthHeader(QByteArrayView(pending_).sliced(pos, kHeaderWidth));
         if (!length) {
             // Not a frame: nothing pending can be trusted to be one either.
-            m_dropped += m_pending.size() - pos;
-            pos = m_pending.size();
+            dropped_ += pending_.size() - pos;
+            pos = pending_.size();
             break;
         }
         const qint64 total = *length + kHeaderWidth;
-        if (m_pending.size() - pos < total)
+        if (pending_.size() - pos < total)
             break;
-        messages.append(m_pending.mid(pos + kHeaderWidth, *length));
+        messages.append(pending_.mid(pos + kHeaderWidth, *length));
         pos += total;
     }
-    m_pending.remove(0, pos);
+    pending_.remove(0, pos);
 
-    if (m_pending.size() > m_pendingLimit)
+    if (pending_.size() > pendingLimit_)
         drop();
     return messages;
 }
 
 void Reassembler::drop()
 {
-    m_dropped += m_pending.size();
-    m_pending.clear();
+    dropped_ += pending_.size();
+    pending_.clear();
 }
 
 } // namespace cc::net

@@ -18,25 +18,25 @@ public:
     static constexpr qsizetype kDefaultPendingLimit = 5000;
 
     explicit Reassembler(qsizetype pendingLimit = kDefaultPendingLimit)
-        : m_pendingLimit(pendingLimit) {}
+        : pendingLimit_(pendingLimit) {}
 
     // Adds a chunk and returns the whole messages it completes, each without its
     // 10-character length header, in the order they arrived.
     QList<QByteArray> feed(QByteArrayView chunk);
 
     // Bytes waiting for the rest of their message.
-    qsizetype pendingSize() const { return m_pending.size(); }
+    qsizetype pendingSize() const { return pending_.size(); }
     // Bytes dropped so far because they were out of frame or over the limit.
-    qint64 droppedBytes() const { return m_dropped; }
+    qint64 droppedBytes() const { return dropped_; }
 
-    void clear() { m_pending.clear(); }
+    void clear() { pending_.clear(); }
 
 private:
     void drop();
 
-    QByteArray m_pending;
-    qsizetype m_pendingLimit;
-    qint64 m_dropped = 0;
+    QByteArray pending_;
+    qsizetype pendingLimit_;
+    qint64 dropped_ = 0;
 };
 
 } // namespace cc::net

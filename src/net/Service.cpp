@@ -20,17 +20,17 @@ std::chrono::milliseconds giveUpFromSettings()
 
 Service::Service(Family family, FrameCodec codec, QString password, QObject *parent)
     : QObject(parent)
-    , m_family(family)
-    , m_codec(std::move(codec))
-    , m_password(std::move(password))
+    , family_(family)
+    , codec_(std::move(codec))
+    , password_(std::move(password))
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &Service::onNewConnection);
-    connect(&m_server, &QTcpServer::acceptError, this, &Service::onAcceptError);
+    connect(&server_, &QTcpServer::newConnection, this, &Service::onNewConnection);
+    connect(&server_, &QTcpServer::acceptError, this, &Service::onAcceptError);
 }
 
 Service::~Service()
 {
-    for (SlotRecord &record : m_records) {
+    for (SlotRecord &record : records_) {
         if (record.connection) {
             record.connection->disconnect(this);
             record.connection->setMessageSink({});
@@ -41,15 +41,15 @@ Service::~Service()
 
 bool Service::listen(quint16 port, const QHostAddress &address)
 {
-    if (m_server.isListening())
-        m_server.close();
-    m_address = address;
-    m_port = port;
-    if (!m_server.listen(address, port)) {
+    if (server_.isListening())
+        server_.close();
+    address_ = address;
+    port_ = port;
+    if (!server_.listen(address, port)) {
         qWarning().noquote() << QStringLiteral("%1 service cannot listen on port %2: %3")
-                                    .arg(QLatin1String(familyName(m_family)))
+                                    .arg(QLatin1String(familyName(family_)))
                                     .arg(port)
-                                    .arg(m_server.errorString());
+                                    .arg(server_.errorString());
         return false;
     }
     return true;
@@ -57,20 +57,20 @@ bool Service::listen(quint16 port, const QHostAddress &address)
 
 void Service::stopListening()
 {
-    m_server.close();
+    server_.close();
 }
 
 void Service::onAcceptError()
 {
     // An error on the listener: listen again on the same port.
-    const quint16 port = m_server.serverPort();
-    m_server.close();
-    m_server.listen(m_address, port ? port : m_port);
+    const quint16 port = server_.serverPort();
+    server_.close();
+    server_.listen(address_, port ? port : port_);
 }
 
 void Service::closeAllConnections()
 {
-    for (SlotRecord &record : m_records) {
+    for (SlotRecord &record : records_) {
         if (record.connection)
             record.connection->close();
     }
@@ -78,29 +78,29 @@ void Service::closeAllConnections()
 
 ConnectionPtr Service::connection(int slot) const
 {
-    if (slot <= 0 || slot >= static_cast<int>(m_records.size()))
+    if (slot <= 0 || slot >= static_cast<int>(records_.size()))
         return {};
-    return m_records[slot].connection;
+    return records_[slot].connection;
 }
 
 void Service::onNewConnection()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection())
+    while (QTcpSocket *socket = server_.nextPendingConnection())
         accept(socket);
 }
 
 void Service::accept(QTcpSocket *socket)
 {
-    const int slot = m_slots.acquire();
-    if (slot >= static_cast<int>(m_records.size()))
-        m_records.resize(slot + 1);
-    SlotRecord &record = m_records[slot];
+    const int slot = slots_.acquire();
+    if (slot >= static_cast<int>(records_.size()))
+        records_.resize(slot + 1);
+    SlotRecord &record = records_[slot];
 
     Connection::Setup setup;
-    setup.family = m_family;
+    setup.family = family_;
     setup.slot = slot;
-    setup.codec = m_codec;
-    setup.giveUpAfter = m_giveUpAfter;
+    setup.codec = codec_;
+    setup.giveUpAfter = giveUpAfter_;
     setup.slotState = record.slotState;
     ConnectionPtr connection = Connection::create(socket, std::move(setup));
     record.connection = connection;
@@ -116,7 +116,7 @@ void Service::accept(QTcpSocket *socket)
         receiveFramedMessage(c, message);
     });
 
-    m_highlighted = true;
+    highlighted_ = true;
     Q_EMIT connectionAccepted(slot);
     showStatus();
 }
@@ -126,20 +126,20 @@ void Service::release(const ConnectionPtr &connection, Closure how)
     const int slot = connection->slot();
     connection->disconnect(this);
     connection->setMessageSink({});
-    if (slot < static_cast<int>(m_records.size()) && m_records[slot].connection == connection) {
-        m_records[slot].connection.reset();
-        m_slots.release(slot);
+    if (slot < static_cast<int>(records_.size()) && records_[slot].connection == connection) {
+        records_[slot].connection.reset();
+        slots_.release(slot);
     }
     // A close that leaves no connection clears the highlight; an error leaves it.
-    if (how != Closure::ByError && m_slots.inUseCount() == 0)
-        m_highlighted = false;
+    if (how != Closure::ByError && slots_.inUseCount() == 0)
+        highlighted_ = false;
     Q_EMIT connectionReleased(slot, how);
     showStatus();
 }
 
 void Service::showStatus()
 {
-    Q_EMIT statusChanged(m_slots.inUseCount(), m_highlighted);
+    Q_EMIT statusChanged(slots_.inUseCount(), highlighted_);
 }
 
 void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message)
@@ -147,8 +147,8 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
     ++connection->messagesReceived;
-    Received received = m_passwordCheck ? CheckRequest(text, m_codec.versionTag(), m_passwordCheck)
-                                        : CheckRequest(text, m_codec.versionTag(), m_password);
+    Received received = passwordCheck_ ? CheckRequest(text, codec_.versionTag(), passwordCheck_)
+                                        : CheckRequest(text, codec_.versionTag(), password_);
     switch (received.verdict) {
     case Verdict::PeerRefusedVersion:
         // Our reply's version tag differs from the peer's: the peer gives up the link.
@@ -165,8 +165,8 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
         break;
     }
     connection->currentText = std::move(received.text);
-    if (m_table)
-        Dispatch(m_table, connection); // runs until its first wait, then on its own
+    if (table_)
+        Dispatch(table_, connection); // runs until its first wait, then on its own
 }
 
 void Service::refuse(const ConnectionPtr &connection, const QString &refusal)

@@ -38,31 +38,31 @@ public:
     Service(Family family, FrameCodec codec, QString password, QObject *parent = nullptr);
     ~Service() override;
 
-    Family family() const { return m_family; }
-    const FrameCodec &codec() const { return m_codec; }
+    Family family() const { return family_; }
+    const FrameCodec &codec() const { return codec_; }
 
-    void setPassword(const QString &password) { m_password = password; }
-    const QString &password() const { return m_password; }
+    void setPassword(const QString &password) { password_ = password; }
+    const QString &password() const { return password_; }
     // A rule that decides on the password field in place of the fixed password.
-    void setPasswordCheck(PasswordMatch check) { m_passwordCheck = std::move(check); }
+    void setPasswordCheck(PasswordMatch check) { passwordCheck_ = std::move(check); }
 
-    void setDispatchTable(DispatchTablePtr table) { m_table = std::move(table); }
-    void setGiveUpAfter(std::chrono::milliseconds giveUp) { m_giveUpAfter = giveUp; }
+    void setDispatchTable(DispatchTablePtr table) { table_ = std::move(table); }
+    void setGiveUpAfter(std::chrono::milliseconds giveUp) { giveUpAfter_ = giveUp; }
 
     // Listening on the family's port (a test may pass 0 for any free port).
     bool listen(quint16 port, const QHostAddress &address = QHostAddress::Any);
     void stopListening();
-    bool isListening() const { return m_server.isListening(); }
-    quint16 port() const { return m_server.serverPort(); }
+    bool isListening() const { return server_.isListening(); }
+    quint16 port() const { return server_.serverPort(); }
 
     // Ends every connection (the close-all step before maintenance and at exit).
     void closeAllConnections();
 
     // The status of the family: connections in use, and whether the count is shown
     // highlighted (set by an accept, cleared when a close leaves no connection).
-    int connectionCount() const { return m_slots.inUseCount(); }
-    bool countHighlighted() const { return m_highlighted; }
-    const SlotTable &slotTable() const { return m_slots; }
+    int connectionCount() const { return slots_.inUseCount(); }
+    bool countHighlighted() const { return highlighted_; }
+    const SlotTable &slotTable() const { return slots_; }
     // The connection in a slot; empty when the slot is free.
     ConnectionPtr connection(int slot) const;
 
@@ -87,18 +87,18 @@ private:
     void refuse(const ConnectionPtr &connection, const QString &refusal);
     void showStatus();
 
-    Family m_family;
-    FrameCodec m_codec;
-    QString m_password;
-    PasswordMatch m_passwordCheck;
-    DispatchTablePtr m_table;
-    std::chrono::milliseconds m_giveUpAfter = kDefaultGiveUp;
-    QTcpServer m_server;
-    QHostAddress m_address;
-    quint16 m_port = 0;
-    SlotTable m_slots;
-    std::vector<SlotRecord> m_records{1};
-    bool m_highlighted = false;
+    Family family_;
+    FrameCodec codec_;
+    QString password_;
+    PasswordMatch passwordCheck_;
+    DispatchTablePtr table_;
+    std::chrono::milliseconds giveUpAfter_ = kDefaultGiveUp;
+    QTcpServer server_;
+    QHostAddress address_;
+    quint16 port_ = 0;
+    SlotTable slots_;
+    std::vector<SlotRecord> records_{1};
+    bool highlighted_ = false;
 };
 
 } // namespace cc::net

@@ -6,35 +6,35 @@ namespace cc::net {
 
 int SlotTable::acquire()
 {
-    for (int slot = 1; slot <= m_loaded; ++slot) {
-        if (!m_inUse[slot]) {
-            m_inUse[slot] = true;
+    for (int slot = 1; slot <= loaded_; ++slot) {
+        if (!inUse_[slot]) {
+            inUse_[slot] = true;
             return slot;
         }
     }
-    ++m_loaded;
-    if (m_loaded > m_capacity) {
-        m_capacity += kGrowthStep;
-        m_inUse.resize(m_capacity + 1, false);
+    ++loaded_;
+    if (loaded_ > capacity_) {
+        capacity_ += kGrowthStep;
+        inUse_.resize(capacity_ + 1, false);
     }
-    m_inUse[m_loaded] = true;
-    return m_loaded;
+    inUse_[loaded_] = true;
+    return loaded_;
 }
 
 void SlotTable::release(int slot)
 {
-    if (slot > 0 && slot < static_cast<int>(m_inUse.size()))
-        m_inUse[slot] = false;
+    if (slot > 0 && slot < static_cast<int>(inUse_.size()))
+        inUse_[slot] = false;
 }
 
 bool SlotTable::inUse(int slot) const
 {
-    return slot > 0 && slot < static_cast<int>(m_inUse.size()) && m_inUse[slot];
+    return slot > 0 && slot < static_cast<int>(inUse_.size()) && inUse_[slot];
 }
 
 int SlotTable::inUseCount() const
 {
-    return static_cast<int>(std::count(m_inUse.begin(), m_inUse.end(), true));
+    return static_cast<int>(std::count(inUse_.begin(), inUse_.end(), true));
 }
 
 } // namespace cc::net

@@ -17,13 +17,13 @@ public:
 
     bool inUse(int slot) const;
     int inUseCount() const;     // the connection count the status shows
-    int loadedCount() const { return m_loaded; }
-    int inUseCapacity() const { return m_capacity; }
+    int loadedCount() const { return loaded_; }
+    int inUseCapacity() const { return capacity_; }
 
 private:
-    std::vector<bool> m_inUse{false}; // index 0, the listener, is never in use
-    int m_loaded = 0;
-    int m_capacity = 0;
+    std::vector<bool> inUse_{false}; // index 0, the listener, is never in use
+    int loaded_ = 0;
+    int capacity_ = 0;
 };
 
 } // namespace cc::net

@@ -121,9 +121,9 @@ QString closeAllAbandonedText(int running, std::chrono::milliseconds waited)
 QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
 {
     const auto alive = watch();
-    const ListeningBefore before = listeningNow(*m_listeners);
+    const ListeningBefore before = listeningNow(*listeners_);
     // New requests on connections accepted earlier wait at the gate from now on.
-    m_listeners->gate().close();
+    listeners_->gate().close();
 
     // 1. The listeners; accepted connections stay open.
     if (net::Service *master = masterCalendarListener())
@@ -132,18 +132,18 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
     for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return false;
-        m_listeners->closeListener(kind);
+        listeners_->closeListener(kind);
         co_await yieldOnce();
     }
     // Requests that were running when the gate closed end first; a file is
     // never closed under one that still runs.
     const std::chrono::milliseconds giveUp = net::giveUpFromSettings();
-    const bool drained = co_await m_listeners->gate().drained(giveUp);
+    const bool drained = co_await listeners_->gate().drained(giveUp);
     if (alive.expired())
         co_return false;
     if (!drained) {
-        const int running = m_listeners->gate().running();
-        co_await listenAsBefore(*m_listeners, before, alive);
+        const int running = listeners_->gate().running();
+        co_await listenAsBefore(*listeners_, before, alive);
         if (alive.expired())
             co_return false;
         co_await ui::messageBox(closeAllAbandonedText(running, giveUp), ui::Icon::Exclamation);
@@ -182,28 +182,28 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
     }
 
     // 7.
-    m_face.unloadProgressWindow();
-    m_listeners->setClosedForMaintenance(true);
+    face_.unloadProgressWindow();
+    listeners_->setClosedForMaintenance(true);
     co_return true;
 }
 
 QCoro::Task<> MainWindowLogic::restartListeners()
 {
     const auto alive = watch();
-    m_listeners->setClosedForMaintenance(false);
+    listeners_->setClosedForMaintenance(false);
     if (calendar::MasterCalendarService *master = calendar::masterCalendarService())
         master->listenAgain();
     co_await yieldOnce();
     for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return;
-        m_listeners->listenAgain(kind);
+        listeners_->listenAgain(kind);
         co_await yieldOnce();
     }
     if (alive.expired())
         co_return;
     // The requests held meanwhile are served now, with freshly opened databases.
-    m_listeners->gate().open();
+    listeners_->gate().open();
 }
 
 QCoro::Task<> MainWindowLogic::closeListeners()
@@ -212,7 +212,7 @@ QCoro::Task<> MainWindowLogic::closeListeners()
     for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
             co_return;
-        m_listeners->closeListener(kind);
+        listeners_->closeListener(kind);
         co_await yieldOnce();
     }
     if (net::Service *master = masterCalendarListener())

@@ -65,17 +65,17 @@ QString versionCaption(const QString &versionTag)
 QCoro::Task<LoadEnd> MainWindowLogic::formLoad()
 {
     const auto alive = watch();
-    if (m_loading)
+    if (loading_)
         co_return LoadEnd::Superseded;  // one load at a time; the running one listens when it can
-    m_loading = true;
+    loading_ = true;
     Run run;
     do {
         run = co_await loadOnce();
         if (alive.expired())
             co_return LoadEnd::Superseded;
     } while (run.outcome == RunOutcome::RunAgain);
-    m_loading = false;
-    m_face.loadEnded(run.end);
+    loading_ = false;
+    face_.loadEnded(run.end);
     Q_EMIT loadFinished(run.end);
     co_return run.end;
 }
@@ -83,7 +83,7 @@ QCoro::Task<LoadEnd> MainWindowLogic::formLoad()
 QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
 {
     const auto alive = watch();
-    m_face.loadPictures();                               // 1
+    face_.loadPictures();                               // 1
     const bool upgraded = co_await upgradeDatabaseStructures();  // 2 to 9 (10: the slot tables grow with their use)
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -102,8 +102,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
         co_await connectToInfoCenter();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
-        if (m_infoCenterRefused) {
-            m_infoCenterRefused = false;
+        if (infoCenterRefused_) {
+            infoCenterRefused_ = false;
             co_return Run{RunOutcome::Ended, LoadEnd::Refused};
         }
     }
@@ -116,7 +116,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
             co_return checked;
     }
 
-    m_face.restoreScreenPosition();                      // 15
+    face_.restoreScreenPosition();                      // 15
     try {                                                // 16
         co_await calendar::LoadCurrentDateParameter();
     } catch (const std::exception &) {
@@ -142,15 +142,15 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
     // The hooks live in the sequence's frame while it awaits each of them.
     const AwaitedHook taxParameters = hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")];
     hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")] = [this, alive, taxParameters]() -> QCoro::Task<> {
-        m_face.setVersionCaption(versionCaption(startValues().VersionTag));
-        m_exitReentry = false;
+        face_.setVersionCaption(versionCaption(startValues().VersionTag));
+        exitReentry_ = false;
         if (taxParameters)
             co_await taxParameters();
         if (alive.expired())
             co_return;
-        m_face.unloadProgressWindow();
+        face_.unloadProgressWindow();
         if (startValues().IsWindowsNT)
-            m_face.disableAutoStartItem();
+            face_.disableAutoStartItem();
     };
     // The per-connection tables of the services grow with their connections
     // and keep every slot in use, so there is nothing to size.
@@ -173,7 +173,7 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
         co_await ui::messageBox(report.gateMessage, ui::Icon::Critical);
         if (alive.expired())
             co_return false;
-        m_face.endProgram(kProgramEndedCode);
+        face_.endProgram(kProgramEndedCode);
         co_return false;
     }
     co_return true;
@@ -183,17 +183,17 @@ QCoro::Task<bool> MainWindowLogic::loadMasterCalendar()
 {
     const auto alive = watch();
     const calendar::MasterCalendarStart start =
-        co_await calendar::startMasterCalendarService(m_listeners->tables().masterCalendar);
+        co_await calendar::startMasterCalendarService(listeners_->tables().masterCalendar);
     if (alive.expired())
         co_return false;
     if (start != calendar::MasterCalendarStart::Listening) {
         // its box has been shown
-        m_face.endProgram(kProgramEndedCode);
+        face_.endProgram(kProgramEndedCode);
         co_return false;
     }
     calendar::MasterCalendarService *master = calendar::masterCalendarService();
-    m_listeners->guardMasterCalendar(*master);
-    m_statusRow->attachMasterCalendar(master->service());
+    listeners_->guardMasterCalendar(*master);
+    statusRow_->attachMasterCalendar(master->service());
     co_return true;
 }
 
@@ -210,7 +210,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
         if (answer != ui::Answer::Yes) {
-            m_face.endProgram(kProgramEndedCode);
+            face_.endProgram(kProgramEndedCode);
             co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         }
         os::SetSystemDate(question->newDate);
@@ -221,21 +221,21 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (calendarExists) {
-        m_calendarSaved = 1;
+        calendarSaved_ = 1;
         co_return Run{};
     }
-    m_calendarSaved = 0;
+    calendarSaved_ = 0;
     co_await closeListeners();
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
-    m_face.showMainWindow();
+    face_.showMainWindow();
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
-    const int saved = co_await m_face.showCalendarWindow();
+    const int saved = co_await face_.showCalendarWindow();
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
-    m_calendarSaved = saved;
+    calendarSaved_ = saved;
     if (saved == kCalendarSaved) {
         // The save's Refresh: the load again from its start, with a log-in, so
         // that the new calendar comes back from the info-center.
@@ -249,12 +249,12 @@ LoadEnd MainWindowLogic::listenForClients()
 {
     const calendar::CalendarPosition &position = calendar::calendarState().values.position;
     if (position.localPeriodMonth == 0 || position.localPeriodWeek == 0) {
-        m_listeners->closeListener(net::Family::UserId);
+        listeners_->closeListener(net::Family::UserId);
         return LoadEnd::NoCalendar;
     }
     const settings::Ports ports = settings::Ports::fromSettings();
     for (net::Family kind : kListeningOrder) {
-        if (!m_listeners->listen(kind, ports))
+        if (!listeners_->listen(kind, ports))
             return LoadEnd::ListenFailed;  // the services after it are not opened
     }
     return LoadEnd::Listening;

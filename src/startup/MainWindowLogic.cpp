@@ -27,8 +27,8 @@ bool closeAndRefreshEndsProgram()
 
 MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
     : QObject(parent)
-    , m_face(face)
-    , m_link(calendar::ConnectToInfoCenter)
+    , face_(face)
+    , link_(calendar::ConnectToInfoCenter)
 {
     // The command runs on its own: its connection's request ends at once, and
     // the close-all it starts waits for no request of its own.
@@ -38,8 +38,8 @@ MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
             closeAndRefreshAllDatabasesNow();
         co_return;
     };
-    m_listeners = std::make_unique<ServiceListeners>(composeServices({std::move(closeAndRefresh)}));
-    m_statusRow = std::make_unique<StatusRow>(*m_listeners);
+    listeners_ = std::make_unique<ServiceListeners>(composeServices({std::move(closeAndRefresh)}));
+    statusRow_ = std::make_unique<StatusRow>(*listeners_);
     // A saved calendar on this server comes back through the info-center.
     calendar::setAfterCalendarSave([this, alive] {
         if (!alive.expired())
@@ -50,38 +50,38 @@ MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
 MainWindowLogic::~MainWindowLogic()
 {
     calendar::setAfterCalendarSave({});
-    m_life.reset();
-    m_statusRow.reset();
-    m_listeners.reset();
+    life_.reset();
+    statusRow_.reset();
+    listeners_.reset();
 }
 
 QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
 {
     const auto alive = watch();
-    m_infoCenterRefused = false;
-    m_linkState = kLinkWaiting;
-    const calendar::LinkResult result = co_await m_link();
+    infoCenterRefused_ = false;
+    linkState_ = kLinkWaiting;
+    const calendar::LinkResult result = co_await link_();
     if (alive.expired())
         co_return result.outcome;
     calendar::calendarState().InfoCenterLoginPending = false;
     switch (result.outcome) {
     case calendar::LinkOutcome::CalendarArrived:
-        m_linkState = kLinkCalendarArrived;
+        linkState_ = kLinkCalendarArrived;
         break;
     case calendar::LinkOutcome::Refused:
-        m_infoCenterRefused = true;
-        m_linkState = kLinkFailed;
+        infoCenterRefused_ = true;
+        linkState_ = kLinkFailed;
         break;
     case calendar::LinkOutcome::NoAnswer:
     case calendar::LinkOutcome::ConnectFailed:
     case calendar::LinkOutcome::WrongVersion:
         // A connect that failed at once ends as an info-center that does not answer.
-        m_linkState = kLinkFailed;
+        linkState_ = kLinkFailed;
         break;
     }
-    if (m_linkState == kLinkFailed) {
+    if (linkState_ == kLinkFailed) {
         calendar::calendarState().values.position.localPeriodWeek = 0;
-        m_face.showMainWindow();
+        face_.showMainWindow();
     }
     co_return result.outcome;
 }
@@ -89,14 +89,14 @@ QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
 QCoro::Task<> MainWindowLogic::refresh()
 {
     const auto alive = watch();
-    if (m_listeners->isListening(net::Family::UserId)) {
-        if (m_closeAndRefreshAbandoned)
+    if (listeners_->isListening(net::Family::UserId)) {
+        if (closeAndRefreshAbandoned_)
             co_await closeAndRefreshAllDatabasesNow();  // it logs in again at its end
         else
             co_await connectToInfoCenter();
         co_return;
     }
-    if (m_loading || m_closing)
+    if (loading_ || closing_)
         co_return;  // the load or the close-all under way opens the services when it can
     calendar::calendarState().InfoCenterLoginPending = true;
     co_await formLoad();
@@ -110,56 +110,56 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
         co_await ui::messageBox(rule.calendarTest, ui::Icon::Exclamation);
         co_return;
     }
-    const bool denied = co_await CheckServerPassword(m_face.passwordPrompt());
+    const bool denied = co_await CheckServerPassword(face_.passwordPrompt());
     if (alive.expired())
         co_return;
-    m_passwordDenied = denied;
-    if (m_passwordDenied)
+    passwordDenied_ = denied;
+    if (passwordDenied_)
         co_return;
     if (rule.closingSentence.isEmpty()) {
-        co_await m_face.showItemWindow(item);
+        co_await face_.showItemWindow(item);
         co_return;
     }
     const ui::Answer answer =
         co_await ui::messageBox(closingQuestion(rule), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
-    if (alive.expired() || answer != ui::Answer::Yes || m_closing)
+    if (alive.expired() || answer != ui::Answer::Yes || closing_)
         co_return;
-    m_closing = true;
+    closing_ = true;
     const bool closed = co_await closeAllConnectionsAndDatabases();
     if (alive.expired())
         co_return;
     if (!closed) {
-        m_closing = false;  // abandoned: the window does not open on files in use
+        closing_ = false;  // abandoned: the window does not open on files in use
         co_return;
     }
-    co_await m_face.showItemWindow(item);
+    co_await face_.showItemWindow(item);
     if (alive.expired())
         co_return;
     co_await restartListeners();
     if (alive.expired())
         co_return;
-    m_closing = false;
+    closing_ = false;
     co_await connectToInfoCenter();
 }
 
 QCoro::Task<bool> MainWindowLogic::exitClicked()
 {
     const auto alive = watch();
-    if (m_exitReentry) {
-        m_exitReentry = false;
+    if (exitReentry_) {
+        exitReentry_ = false;
         co_return false;
     }
-    m_exitCancel = false;
+    exitCancel_ = false;
     if (db::computerSetup().ShowMasterServer != 0) {
         const ui::Answer answer =
             co_await ui::messageBox(kRefreshQuestion, ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::Cancel);
         if (alive.expired())
             co_return true;
         if (answer != ui::Answer::OK) {
-            m_face.endProgram(0);
+            face_.endProgram(0);
             co_return true;
         }
-        if (!m_closing)
+        if (!closing_)
             closeCompactAndEnd();
         co_return true;  // the window stays until the program ends
     }
@@ -168,27 +168,27 @@ QCoro::Task<bool> MainWindowLogic::exitClicked()
     if (alive.expired())
         co_return true;
     if (answer != ui::Answer::OK) {
-        m_exitCancel = true;
+        exitCancel_ = true;
         co_return true;
     }
     startValues().PanelFirstShowing = false;
-    m_face.showLoginPanel();
-    m_exitReentry = true;
-    m_face.unloadMainWindow();
+    face_.showLoginPanel();
+    exitReentry_ = true;
+    face_.unloadMainWindow();
     co_return false;
 }
 
 QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
 {
     const auto alive = watch();
-    m_closing = true;
-    m_face.setBusy(kPreparingToExit);
+    closing_ = true;
+    face_.setBusy(kPreparingToExit);
     const bool closed = co_await closeAllConnectionsAndDatabases();
     if (alive.expired())
         co_return false;
     if (!closed) {
-        m_closing = false;
-        m_face.closeAllAbandoned();
+        closing_ = false;
+        face_.closeAllAbandoned();
         co_return false;
     }
     db::CompactCurrentAndHistoryDatabases();
@@ -201,32 +201,32 @@ QCoro::Task<> MainWindowLogic::closeCompactAndEnd()
     const bool compacted = co_await closeAllAndCompact();
     if (!compacted)
         co_return;
-    m_face.endProgram(0);
+    face_.endProgram(0);
 }
 
 QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
 {
     const auto alive = watch();
-    if (m_closing)
+    if (closing_)
         co_return;  // a close-all runs already
-    m_closeAndRefreshAbandoned = false;
+    closeAndRefreshAbandoned_ = false;
     const bool endsProgram = closeAndRefreshEndsProgram();
     const bool compacted = co_await closeAllAndCompact();
     if (alive.expired())
         co_return;
     if (!compacted) {
-        m_closeAndRefreshAbandoned = true;
+        closeAndRefreshAbandoned_ = true;
         co_return;
     }
     if (endsProgram) {
-        m_face.endProgram(0);
+        face_.endProgram(0);
         co_return;
     }
     co_await restartListeners();
     if (alive.expired())
         co_return;
-    m_closing = false;
-    m_face.setIdle();
+    closing_ = false;
+    face_.setIdle();
     co_await connectToInfoCenter();
 }
 

@@ -50,11 +50,11 @@ public:
 
     // The log-in to the info-center (calendar::ConnectToInfoCenter unless a
     // test gives another).
-    void setInfoCenterLink(InfoCenterLink link) { m_link = std::move(link); }
+    void setInfoCenterLink(InfoCenterLink link) { link_ = std::move(link); }
 
     // `Form_Load`, with the runs it starts again after a date adjustment.
     QCoro::Task<LoadEnd> formLoad();
-    bool loading() const { return m_loading; }
+    bool loading() const { return loading_; }
 
     // `mnuRefresh_Click`: while the services listen, only the info-center
     // log-in (or, after the client command's close-all was abandoned, that
@@ -88,16 +88,16 @@ public:
     // calendar `LocalPeriodWeek` 0 and the window shown.
     QCoro::Task<calendar::LinkOutcome> connectToInfoCenter();
 
-    ServiceListeners &listeners() { return *m_listeners; }
-    StatusRow &statusRow() { return *m_statusRow; }
+    ServiceListeners &listeners() { return *listeners_; }
+    StatusRow &statusRow() { return *statusRow_; }
 
     // Values of the window.
-    int linkState() const { return m_linkState; }
-    bool passwordDenied() const { return m_passwordDenied; }
-    bool exitReentry() const { return m_exitReentry; }
-    bool exitCancel() const { return m_exitCancel; }
-    int calendarSaved() const { return m_calendarSaved; }
-    bool closing() const { return m_closing; }
+    int linkState() const { return linkState_; }
+    bool passwordDenied() const { return passwordDenied_; }
+    bool exitReentry() const { return exitReentry_; }
+    bool exitCancel() const { return exitCancel_; }
+    int calendarSaved() const { return calendarSaved_; }
+    bool closing() const { return closing_; }
 
 Q_SIGNALS:
     void loadFinished(cc::startup::LoadEnd end);
@@ -120,24 +120,24 @@ private:
     QCoro::Task<bool> closeAllAndCompact();
     QCoro::Task<> closeCompactAndEnd();
 
-    std::weak_ptr<bool> watch() const { return m_life; }
+    std::weak_ptr<bool> watch() const { return life_; }
 
-    MainWindowFace &m_face;
-    InfoCenterLink m_link;
-    std::unique_ptr<ServiceListeners> m_listeners;
-    std::unique_ptr<StatusRow> m_statusRow;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);
+    MainWindowFace &face_;
+    InfoCenterLink link_;
+    std::unique_ptr<ServiceListeners> listeners_;
+    std::unique_ptr<StatusRow> statusRow_;
+    std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 
-    int m_linkState = 0;
-    bool m_infoCenterRefused = false;
-    bool m_passwordDenied = false;
-    bool m_exitReentry = false;
-    bool m_exitCancel = false;
-    int m_calendarSaved = 0;
-    bool m_loading = false;
-    bool m_closing = false;
+    int linkState_ = 0;
+    bool infoCenterRefused_ = false;
+    bool passwordDenied_ = false;
+    bool exitReentry_ = false;
+    bool exitCancel_ = false;
+    int calendarSaved_ = 0;
+    bool loading_ = false;
+    bool closing_ = false;
     // The client command's close-all was abandoned: Refresh runs it again.
-    bool m_closeAndRefreshAbandoned = false;
+    bool closeAndRefreshAbandoned_ = false;
 };
 
 } // namespace cc::startup

@@ -10,10 +10,10 @@ namespace cc::startup {
 // Counts a request from the moment it passes the gate until its handler ends,
 // however it ends.
 struct RunningRequest {
-    explicit RunningRequest(std::shared_ptr<RequestGate> gate) : gate(std::move(gate)) { ++this->gate->m_running; }
+    explicit RunningRequest(std::shared_ptr<RequestGate> gate) : gate(std::move(gate)) { ++this->gate->running_; }
     ~RunningRequest()
     {
-        if (--gate->m_running == 0)
+        if (--gate->running_ == 0)
             Q_EMIT gate->idle();
     }
     RunningRequest(const RunningRequest &) = delete;
@@ -33,12 +33,12 @@ std::chrono::milliseconds holdLimitFromSettings()
 std::shared_ptr<RequestGate> RequestGate::create(std::chrono::milliseconds holdLimit)
 {
     std::shared_ptr<RequestGate> gate(new RequestGate(holdLimit));
-    gate->m_self = gate;
+    gate->self_ = gate;
     return gate;
 }
 
 RequestGate::RequestGate(std::chrono::milliseconds holdLimit)
-    : m_holdLimit(holdLimit)
+    : holdLimit_(holdLimit)
 {
 }
 
@@ -56,7 +56,7 @@ net::DispatchTablePtr RequestGate::guarded(const net::DispatchTable &table, cons
 
 net::CommandHandler RequestGate::guard(QString command, net::CommandHandler handler)
 {
-    std::weak_ptr<RequestGate> weak = m_self;
+    std::weak_ptr<RequestGate> weak = self_;
     return [weak, command = std::move(command), handler = std::move(handler)](net::ConnectionPtr connection,
                                                                               QString text) -> QCoro::Task<> {
         std::shared_ptr<RequestGate> gate = weak.lock();
@@ -66,7 +66,7 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
                 co_await net::SingleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
                 co_return;
             }
-            if (gate->m_dismissed)
+            if (gate->dismissed_)
                 co_return;
         }
         std::optional<RunningRequest> counted;
@@ -78,29 +78,29 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
 
 void RequestGate::close()
 {
-    m_closed = true;
+    closed_ = true;
 }
 
 void RequestGate::open()
 {
-    if (!m_closed)
+    if (!closed_)
         return;
-    m_closed = false;
+    closed_ = false;
     Q_EMIT opened();
 }
 
 void RequestGate::dismiss()
 {
-    m_dismissed = true;
+    dismissed_ = true;
     open();
 }
 
 QCoro::Task<bool> RequestGate::drained(std::chrono::milliseconds limit)
 {
-    if (m_running == 0)
+    if (running_ == 0)
         co_return true;
     const auto done = co_await qCoro(this, &RequestGate::idle, limit);
-    co_return done.has_value() || m_running == 0;
+    co_return done.has_value() || running_ == 0;
 }
 
 } // namespace cc::startup

@@ -37,14 +37,14 @@ public:
     // Opens the gate for good: the requests held at it end without being
     // served (their service is going away).
     void dismiss();
-    bool isClosed() const { return m_closed; }
+    bool isClosed() const { return closed_; }
     // Requests past the gate whose handler has not ended.
-    int running() const { return m_running; }
+    int running() const { return running_; }
 
     // Waits until no request runs, at most `limit`; false when some still ran.
     QCoro::Task<bool> drained(std::chrono::milliseconds limit);
 
-    std::chrono::milliseconds holdLimit() const { return m_holdLimit; }
+    std::chrono::milliseconds holdLimit() const { return holdLimit_; }
 
 Q_SIGNALS:
     void opened();
@@ -54,11 +54,11 @@ private:
     explicit RequestGate(std::chrono::milliseconds holdLimit);
     net::CommandHandler guard(QString command, net::CommandHandler handler);
 
-    std::weak_ptr<RequestGate> m_self;
-    std::chrono::milliseconds m_holdLimit;
-    bool m_closed = false;
-    bool m_dismissed = false;
-    int m_running = 0;
+    std::weak_ptr<RequestGate> self_;
+    std::chrono::milliseconds holdLimit_;
+    bool closed_ = false;
+    bool dismissed_ = false;
+    int running_ = 0;
 
     friend struct RunningRequest;
 };

@@ -36,8 +36,8 @@ bool linkPasswordOpens(net::Family kind, QStringView passwordField)
 
 ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
     : QObject(parent)
-    , m_tables(std::move(tables))
-    , m_gate(RequestGate::create(holdLimitFromSettings()))
+    , tables_(std::move(tables))
+    , gate_(RequestGate::create(holdLimitFromSettings()))
 {
     const net::FrameCodec codec(net::MakeVersionTag(db::dataSuffix()));
     for (net::Family kind : kListeningOrder) {
@@ -45,18 +45,18 @@ ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
         service->setPasswordCheck([kind](QStringView field) { return linkPasswordOpens(kind, field); });
         service->setGiveUpAfter(net::giveUpFromSettings());
         service->setDispatchTable(
-            m_gate->guarded(*m_tables.of(kind), {clientsvc::kCloseAndRefreshAllDatabasesNow.toString()}));
+            gate_->guarded(*tables_.of(kind), {clientsvc::kCloseAndRefreshAllDatabasesNow.toString()}));
         connect(service.get(), &net::Service::messageArrived, this, &ServiceListeners::messageArrived);
-        m_services[listeningIndex(kind)] = std::move(service);
+        services_[listeningIndex(kind)] = std::move(service);
     }
-    db::setServicesClosedQuery([this] { return m_closedForMaintenance; });
+    db::setServicesClosedQuery([this] { return closedForMaintenance_; });
 }
 
 ServiceListeners::~ServiceListeners()
 {
     db::setServicesClosedQuery({});
     // Requests held at the gate end unserved: their connections go with the services.
-    m_gate->dismiss();
+    gate_->dismiss();
 }
 
 bool ServiceListeners::listen(net::Family kind, const settings::Ports &ports)
@@ -65,13 +65,13 @@ bool ServiceListeners::listen(net::Family kind, const settings::Ports &ports)
     if (s.isListening())
         s.stopListening();
     const quint16 port = net::listeningPort(kind, ports);
-    m_ports[listeningIndex(kind)] = port;
+    ports_[listeningIndex(kind)] = port;
     return s.listen(port);
 }
 
 bool ServiceListeners::listenAgain(net::Family kind)
 {
-    const quint16 port = m_ports[listeningIndex(kind)];
+    const quint16 port = ports_[listeningIndex(kind)];
     if (port == 0)
         return false;
     return service(kind).listen(port);
@@ -79,7 +79,7 @@ bool ServiceListeners::listenAgain(net::Family kind)
 
 void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &master)
 {
-    master.service().setDispatchTable(m_gate->guarded(*m_tables.masterCalendar));
+    master.service().setDispatchTable(gate_->guarded(*tables_.masterCalendar));
 }
 
 } // namespace cc::startup

@@ -50,10 +50,10 @@ public:
     explicit ServiceListeners(ServiceTables tables, QObject *parent = nullptr);
     ~ServiceListeners() override;
 
-    net::Service &service(net::Family kind) { return *m_services[listeningIndex(kind)]; }
-    const net::Service &service(net::Family kind) const { return *m_services[listeningIndex(kind)]; }
-    const ServiceTables &tables() const { return m_tables; }
-    RequestGate &gate() { return *m_gate; }
+    net::Service &service(net::Family kind) { return *services_[listeningIndex(kind)]; }
+    const net::Service &service(net::Family kind) const { return *services_[listeningIndex(kind)]; }
+    const ServiceTables &tables() const { return tables_; }
+    RequestGate &gate() { return *gate_; }
 
     // Listens on the port of the settings (closing the listener first when it
     // listens); false when the port cannot be taken.
@@ -69,18 +69,18 @@ public:
 
     // Set by the close-all once everything is closed, cleared by the restart
     // of the listeners; the back-up and restore window asks it.
-    bool closedForMaintenance() const { return m_closedForMaintenance; }
-    void setClosedForMaintenance(bool closed) { m_closedForMaintenance = closed; }
+    bool closedForMaintenance() const { return closedForMaintenance_; }
+    void setClosedForMaintenance(bool closed) { closedForMaintenance_ = closed; }
 
 Q_SIGNALS:
     void messageArrived();
 
 private:
-    ServiceTables m_tables;
-    std::shared_ptr<RequestGate> m_gate;
-    std::array<std::unique_ptr<net::Service>, 3> m_services;
-    std::array<quint16, 3> m_ports{};
-    bool m_closedForMaintenance = false;
+    ServiceTables tables_;
+    std::shared_ptr<RequestGate> gate_;
+    std::array<std::unique_ptr<net::Service>, 3> services_;
+    std::array<quint16, 3> ports_{};
+    bool closedForMaintenance_ = false;
 };
 
 } // namespace cc::startup

@@ -48,7 +48,7 @@ StatusRow::StatusRow(ServiceListeners &listeners, QObject *parent)
     : QObject(parent)
 {
     for (int i = 0; i < kStatusPanels; ++i)
-        m_panels[static_cast<size_t>(i)].caption = QLatin1String(kDesign[static_cast<size_t>(i)].caption);
+        panels_[static_cast<size_t>(i)].caption = QLatin1String(kDesign[static_cast<size_t>(i)].caption);
     follow(listeners.service(net::Family::ClientModule), 1);
     follow(listeners.service(net::Family::UserId), 3);
     follow(listeners.service(net::Family::Transaction), 5);
@@ -66,12 +66,12 @@ void StatusRow::follow(net::Service &service, int panel)
 void StatusRow::attachMasterCalendar(net::Service &service)
 {
     // The follower of the previous service goes with its connections.
-    delete m_masterCalendarFollower.data();
-    m_masterCalendarFollower = new QObject(this);
-    connect(&service, &QObject::destroyed, m_masterCalendarFollower.data(), &QObject::deleteLater);
-    connect(&service, &net::Service::statusChanged, m_masterCalendarFollower.data(),
+    delete masterCalendarFollower_.data();
+    masterCalendarFollower_ = new QObject(this);
+    connect(&service, &QObject::destroyed, masterCalendarFollower_.data(), &QObject::deleteLater);
+    connect(&service, &net::Service::statusChanged, masterCalendarFollower_.data(),
             [this](int count, bool) { show(kMasterCalendarPanel, text::str(count), false); });
-    connect(&service, &net::Service::messageArrived, m_masterCalendarFollower.data(),
+    connect(&service, &net::Service::messageArrived, masterCalendarFollower_.data(),
             [this] { countReceivedMessage(); });
 }
 
@@ -89,7 +89,7 @@ void StatusRow::setCounterHighlighted(bool highlighted)
 
 void StatusRow::show(int index, const QString &caption, bool highlighted)
 {
-    Panel &p = m_panels[static_cast<size_t>(index)];
+    Panel &p = panels_[static_cast<size_t>(index)];
     if (p.caption == caption && p.highlighted == highlighted)
         return;
     p.caption = caption;

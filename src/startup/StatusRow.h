@@ -47,7 +47,7 @@ public:
 
     explicit StatusRow(ServiceListeners &listeners, QObject *parent = nullptr);
 
-    const Panel &panel(int index) const { return m_panels[static_cast<size_t>(index)]; }
+    const Panel &panel(int index) const { return panels_[static_cast<size_t>(index)]; }
 
     // Panel 9 follows this master calendar service (each load starts a new one);
     // its arrivals count as received messages too.
@@ -65,8 +65,8 @@ private:
     void follow(net::Service &service, int panel);
     void show(int panel, const QString &caption, bool highlighted);
 
-    std::array<Panel, kStatusPanels> m_panels;
-    QPointer<QObject> m_masterCalendarFollower;
+    std::array<Panel, kStatusPanels> panels_;
+    QPointer<QObject> masterCalendarFollower_;
 };
 
 } // namespace cc::startup

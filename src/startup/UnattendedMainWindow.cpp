@@ -34,11 +34,11 @@ std::chrono::milliseconds unattendedRefreshInterval()
 
 UnattendedMainWindow::UnattendedMainWindow(EndProgram endProgram, QObject *parent)
     : QObject(parent)
-    , m_endProgram(std::move(endProgram))
-    , m_logic(std::make_unique<MainWindowLogic>(*this))
+    , endProgram_(std::move(endProgram))
+    , logic_(std::make_unique<MainWindowLogic>(*this))
 {
-    m_refresh.setSingleShot(true);
-    connect(&m_refresh, &QTimer::timeout, this, [this] { m_logic->refresh(); });
+    refresh_.setSingleShot(true);
+    connect(&refresh_, &QTimer::timeout, this, [this] { logic_->refresh(); });
 }
 
 UnattendedMainWindow::~UnattendedMainWindow() = default;
@@ -56,7 +56,7 @@ QCoro::Task<> UnattendedMainWindow::start()
         }());
     }
     if (alive)
-        co_await m_logic->formLoad();
+        co_await logic_->formLoad();
 }
 
 void UnattendedMainWindow::loadEnded(LoadEnd end)
@@ -83,9 +83,9 @@ void UnattendedMainWindow::loadEnded(LoadEnd end)
         return;
     }
     const std::chrono::milliseconds interval = unattendedRefreshInterval();
-    if (!m_logic->listeners().isListening(net::Family::UserId) && interval.count() > 0) {
+    if (!logic_->listeners().isListening(net::Family::UserId) && interval.count() > 0) {
         say(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
-        m_refresh.start(interval);
+        refresh_.start(interval);
     }
 }
 
@@ -114,9 +114,9 @@ void UnattendedMainWindow::setIdle()
 
 void UnattendedMainWindow::endProgram(int exitCode)
 {
-    m_refresh.stop();
-    if (m_endProgram)
-        m_endProgram(exitCode);
+    refresh_.stop();
+    if (endProgram_)
+        endProgram_(exitCode);
 }
 
 } // namespace cc::startup

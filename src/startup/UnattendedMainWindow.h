@@ -30,7 +30,7 @@ public:
     explicit UnattendedMainWindow(EndProgram endProgram, QObject *parent = nullptr);
     ~UnattendedMainWindow() override;
 
-    MainWindowLogic &logic() { return *m_logic; }
+    MainWindowLogic &logic() { return *logic_; }
 
     // Makes the calendar when the settings ask for it, then runs the load.
     QCoro::Task<> start();
@@ -39,7 +39,7 @@ public:
     void loadEnded(LoadEnd end) override;
     QCoro::Task<int> showCalendarWindow() override;
     QCoro::Task<> showItemWindow(MenuItem item) override;
-    PasswordPrompt &passwordPrompt() override { return m_prompt; }
+    PasswordPrompt &passwordPrompt() override { return prompt_; }
     void setBusy(const QString &caption) override;
     void setIdle() override;
     // Its box has said it on standard error already.
@@ -47,10 +47,10 @@ public:
     void endProgram(int exitCode) override;
 
 private:
-    EndProgram m_endProgram;
-    UnattendedPasswordPrompt m_prompt{QStringList()};
-    std::unique_ptr<MainWindowLogic> m_logic;
-    QTimer m_refresh;
+    EndProgram endProgram_;
+    UnattendedPasswordPrompt prompt_{QStringList()};
+    std::unique_ptr<MainWindowLogic> logic_;
+    QTimer refresh_;
 };
 
 } // namespace cc::startup

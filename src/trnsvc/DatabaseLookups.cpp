@@ -18,14 +18,14 @@ QString suffixed(const char *baseName, const QString &dataSuffix)
 } // namespace
 
 DatabaseModuleTests::DatabaseModuleTests(DatabaseOf currentDatabase, QString dataSuffix)
-    : m_database(std::move(currentDatabase))
-    , m_dataSuffix(std::move(dataSuffix))
+    : database_(std::move(currentDatabase))
+    , dataSuffix_(std::move(dataSuffix))
 {
 }
 
 QCoro::Task<bool> DatabaseModuleTests::exists(Connection &connection, QString table, QString code)
 {
-    const std::shared_ptr<cc::engine::Database> database = co_await m_database(connection);
+    const std::shared_ptr<cc::engine::Database> database = co_await database_(connection);
     const auto rows = database->openRecordset(QStringLiteral("SELECT Code FROM %1 WHERE Code = ?").arg(table),
                                               cc::engine::RecordsetType::Snapshot, {code});
     co_return !rows->eof();
@@ -33,19 +33,19 @@ QCoro::Task<bool> DatabaseModuleTests::exists(Connection &connection, QString ta
 
 QCoro::Task<bool> DatabaseModuleTests::customerExists(Connection &connection, QString code)
 {
-    return exists(connection, suffixed("ServerMasterCustomer", m_dataSuffix), code);
+    return exists(connection, suffixed("ServerMasterCustomer", dataSuffix_), code);
 }
 
 QCoro::Task<bool> DatabaseModuleTests::internalCustomerExists(Connection &connection, QString code)
 {
-    return exists(connection, suffixed("ServerMasterInternalCustomer", m_dataSuffix), code);
+    return exists(connection, suffixed("ServerMasterInternalCustomer", dataSuffix_), code);
 }
 
 QCoro::Task<std::optional<QString>> DatabaseModuleTests::manPowerStamp(Connection &connection, QString code)
 {
-    const std::shared_ptr<cc::engine::Database> database = co_await m_database(connection);
+    const std::shared_ptr<cc::engine::Database> database = co_await database_(connection);
     const auto rows = database->openRecordset(
-        QStringLiteral("SELECT Stamp FROM %1 WHERE Code = ?").arg(suffixed("ServerMasterManPower", m_dataSuffix)),
+        QStringLiteral("SELECT Stamp FROM %1 WHERE Code = ?").arg(suffixed("ServerMasterManPower", dataSuffix_)),
         cc::engine::RecordsetType::Snapshot, {code});
     if (rows->eof())
         co_return std::nullopt;

@@ -20,8 +20,8 @@ public:
 private:
     QCoro::Task<bool> exists(net::Connection &connection, QString table, QString code);
 
-    DatabaseOf m_database;
-    QString m_dataSuffix;
+    DatabaseOf database_;
+    QString dataSuffix_;
 };
 
 } // namespace cc::trnsvc

@@ -12,9 +12,9 @@ using namespace cc::net;
 
 DatabasePosting::DatabasePosting(std::shared_ptr<cc::engine::Database> database, const QString &dataSuffix,
                                  const QString &command)
-    : m_database(std::move(database))
-    , m_command(command)
-    , m_numbers(*m_database, dataSuffix)
+    : database_(std::move(database))
+    , command_(command)
+    , numbers_(*database_, dataSuffix)
 {
 }
 
@@ -22,14 +22,14 @@ DatabasePosting::~DatabasePosting() = default; // a step not ended rolls back
 
 void DatabasePosting::begin()
 {
-    m_step.emplace(m_command);
+    step_.emplace(command_);
 }
 
 cc::engine::CommitTicket DatabasePosting::commit()
 {
-    if (!m_step)
+    if (!step_)
         cc::engine::raise(cc::engine::err::NoTransaction);
-    return m_step->end();
+    return step_->end();
 }
 
 namespace {

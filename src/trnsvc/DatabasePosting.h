@@ -35,15 +35,15 @@ public:
     ~DatabasePosting() override;
 
     void begin() override;
-    ConfirmNumberStore &confirmNumbers() override { return m_numbers; }
+    ConfirmNumberStore &confirmNumbers() override { return numbers_; }
     cc::engine::CommitTicket commit() override;
-    cc::engine::Database &database() { return *m_database; }
+    cc::engine::Database &database() { return *database_; }
 
 private:
-    std::shared_ptr<cc::engine::Database> m_database;
-    QString m_command;
-    std::optional<cc::engine::WriteStep> m_step;
-    ConfirmNumberTable m_numbers;
+    std::shared_ptr<cc::engine::Database> database_;
+    QString command_;
+    std::optional<cc::engine::WriteStep> step_;
+    ConfirmNumberTable numbers_;
 };
 
 // Opens postings on each connection's current database.

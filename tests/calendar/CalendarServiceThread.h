@@ -18,13 +18,13 @@ class CalendarServiceThread {
 public:
     CalendarServiceThread()
     {
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        m_thread.start();
+        context_ = new QObject;
+        context_->moveToThread(&thread_);
+        thread_.start();
         onServer([this] {
-            m_start = cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable(), 0, QHostAddress::LocalHost));
+            start_ = cc::test::awaitTask(startMasterCalendarService(cc::calendar::testing::masterCalendarTable(), 0, QHostAddress::LocalHost));
             if (MasterCalendarService *service = masterCalendarService())
-                m_port = service->port();
+                port_ = service->port();
         });
     }
 
@@ -32,28 +32,28 @@ public:
     {
         onServer([] { stopMasterCalendarService(); });
         // Quit after the waiters woken by the close have run.
-        QMetaObject::invokeMethod(m_context, [this] { m_thread.quit(); }, Qt::QueuedConnection);
-        m_thread.wait();
-        delete m_context;
+        QMetaObject::invokeMethod(context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
+        thread_.wait();
+        delete context_;
     }
 
     CalendarServiceThread(const CalendarServiceThread &) = delete;
     CalendarServiceThread &operator=(const CalendarServiceThread &) = delete;
 
-    MasterCalendarStart start() const { return m_start; }
-    quint16 port() const { return m_port; }
+    MasterCalendarStart start() const { return start_; }
+    quint16 port() const { return port_; }
 
     template <class F>
     void onServer(F work)
     {
-        QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(context_, work, Qt::BlockingQueuedConnection);
     }
 
 private:
-    QThread m_thread;
-    QObject *m_context = nullptr;
-    MasterCalendarStart m_start = MasterCalendarStart::PortTaken;
-    quint16 m_port = 0;
+    QThread thread_;
+    QObject *context_ = nullptr;
+    MasterCalendarStart start_ = MasterCalendarStart::PortTaken;
+    quint16 port_ = 0;
 };
 
 } // namespace cc::calendar::testing

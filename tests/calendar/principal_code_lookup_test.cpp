@@ -27,7 +27,7 @@ namespace {
 class FakeInventory {
 public:
     FakeInventory()
-        : m_server([this] {
+        : server_([this] {
               cc::test::TestServer::Options options;
               options.password = QStringLiteral("inv-pass");
               auto table = std::make_shared<cc::net::DispatchTable>();
@@ -43,9 +43,9 @@ public:
     {
         InventoryLink l;
         l.host = QStringLiteral("127.0.0.1");
-        l.port = m_server.port();
+        l.port = server_.port();
         l.password = password;
-        l.codec = cc::net::FrameCodec(m_server.versionTag());
+        l.codec = cc::net::FrameCodec(server_.versionTag());
         l.connectTimeout = 2s;
         l.answerTimeout = 2s;
         return l;
@@ -53,25 +53,25 @@ public:
 
     QStringList requests() const
     {
-        std::lock_guard lock(m_mutex);
-        return m_requests;
+        std::lock_guard lock(mutex_);
+        return requests_;
     }
 
 private:
     QCoro::Task<> answer(cc::net::ConnectionPtr connection, QString text)
     {
         {
-            std::lock_guard lock(m_mutex);
-            m_requests << text;
+            std::lock_guard lock(mutex_);
+            requests_ << text;
         }
         const QString reply = text.endsWith(QLatin1String("02A1")) ? QStringLiteral("@@FoundItem@@ PR-01 ")
                                                                     : QStringLiteral("@@NOFINDITEM@@");
         co_await cc::net::SingleSend(connection, reply);
     }
 
-    mutable std::mutex m_mutex;
-    QStringList m_requests;
-    cc::test::TestServer m_server;
+    mutable std::mutex mutex_;
+    QStringList requests_;
+    cc::test::TestServer server_;
 };
 
 quint16 closedPort()

@@ -58,18 +58,18 @@ TEST(ClientLink, ReportsTheServersRefusals)
 class FakePeer {
 public:
     FakePeer(QList<QByteArray> chunks, int expectBack)
-        : m_thread([this, chunks, expectBack] { run(chunks, expectBack); })
+        : thread_([this, chunks, expectBack] { run(chunks, expectBack); })
     {
-        m_port = m_listening.get_future().get();
+        port_ = listening_.get_future().get();
     }
     ~FakePeer() { finish(); }
 
-    quint16 port() const { return m_port; }
+    quint16 port() const { return port_; }
     QByteArray finish()
     {
-        if (m_thread.joinable())
-            m_thread.join();
-        return m_answered;
+        if (thread_.joinable())
+            thread_.join();
+        return answered_;
     }
 
 private:
@@ -77,7 +77,7 @@ private:
     {
         QTcpServer server;
         server.listen(QHostAddress::LocalHost);
-        m_listening.set_value(server.serverPort());
+        listening_.set_value(server.serverPort());
         if (!server.waitForNewConnection(3000))
             return;
         QTcpSocket *s = server.nextPendingConnection();
@@ -88,15 +88,15 @@ private:
             s->waitForBytesWritten(1000);
             QThread::msleep(50);
         }
-        while (m_answered.size() < expectBack && s->waitForReadyRead(3000))
-            m_answered += s->readAll();
+        while (answered_.size() < expectBack && s->waitForReadyRead(3000))
+            answered_ += s->readAll();
         s->close();
     }
 
-    std::promise<quint16> m_listening;
-    QByteArray m_answered;
-    quint16 m_port = 0;
-    std::thread m_thread;
+    std::promise<quint16> listening_;
+    QByteArray answered_;
+    quint16 port_ = 0;
+    std::thread thread_;
 };
 
 TEST(ClientLink, AnswersAReplyWithAnotherVersionTagWithWrongVersion)

@@ -19,13 +19,13 @@ namespace cc::test {
 class DispatchSpy {
 public:
     explicit DispatchSpy(const cc::net::DispatchTable &table)
-        : m_table(std::make_shared<cc::net::DispatchTable>(table)), m_hits(std::make_shared<Hits>())
+        : table_(std::make_shared<cc::net::DispatchTable>(table)), hits_(std::make_shared<Hits>())
     {
-        for (int i = 0; i < m_table->size(); ++i) {
-            cc::net::CommandHandler original = m_table->entry(i).handler;
+        for (int i = 0; i < table_->size(); ++i) {
+            cc::net::CommandHandler original = table_->entry(i).handler;
             if (!original)
                 continue;
-            m_table->setHandlerAt(i, [i, original, hits = m_hits](cc::net::ConnectionPtr c, QString text) {
+            table_->setHandlerAt(i, [i, original, hits = hits_](cc::net::ConnectionPtr c, QString text) {
                 hits->add(i);
                 return original(std::move(c), std::move(text));
             });
@@ -37,19 +37,19 @@ public:
     QStringList take(int atLeast = 0, int timeoutMs = 2000)
     {
         QDeadlineTimer deadline(timeoutMs);
-        while (m_hits->count() < atLeast && !deadline.hasExpired())
+        while (hits_->count() < atLeast && !deadline.hasExpired())
             QThread::msleep(5);
         QStringList commands;
-        for (int index : m_hits->take()) {
-            commands << m_table->entry(index).command;
-            m_everRan.push_back(index);
+        for (int index : hits_->take()) {
+            commands << table_->entry(index).command;
+            everRan_.push_back(index);
         }
         return commands;
     }
 
-    const std::vector<int> &everRan() const { return m_everRan; }
+    const std::vector<int> &everRan() const { return everRan_; }
     // The table to serve with.
-    cc::net::DispatchTablePtr table() const { return m_table; }
+    cc::net::DispatchTablePtr table() const { return table_; }
 
 private:
     struct Hits {
@@ -72,9 +72,9 @@ private:
         }
     };
 
-    std::shared_ptr<cc::net::DispatchTable> m_table;
-    std::shared_ptr<Hits> m_hits;
-    std::vector<int> m_everRan;
+    std::shared_ptr<cc::net::DispatchTable> table_;
+    std::shared_ptr<Hits> hits_;
+    std::vector<int> everRan_;
 };
 
 } // namespace cc::test

@@ -51,7 +51,7 @@ bool isRefusal(const QByteArray &body)
 
 FakeInfoCenter::Step FakeInfoCenter::reply(const QString &text, const QString &versionTag) const
 {
-    const QByteArray body = field(versionTag.isEmpty() ? m_versionTag : versionTag, kTag) + cc::text::toCp1252(text);
+    const QByteArray body = field(versionTag.isEmpty() ? versionTag_ : versionTag, kTag) + cc::text::toCp1252(text);
     return raw(TestClient::frameOf(body));
 }
 
@@ -81,31 +81,31 @@ FakeInfoCenter::Script FakeInfoCenter::peerRefusal(const QString &refusal)
 }
 
 FakeInfoCenter::FakeInfoCenter(QString versionTag)
-    : m_versionTag(std::move(versionTag))
+    : versionTag_(std::move(versionTag))
 {
     std::promise<quint16> listening;
     std::future<quint16> port = listening.get_future();
-    m_thread = std::thread([this, &listening] { serve(listening); });
-    m_port = port.get();
+    thread_ = std::thread([this, &listening] { serve(listening); });
+    port_ = port.get();
 }
 
 FakeInfoCenter::~FakeInfoCenter()
 {
-    m_stop = true;
-    if (m_thread.joinable())
-        m_thread.join();
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void FakeInfoCenter::setScripts(std::vector<Script> scripts)
 {
-    const std::lock_guard lock(m_mutex);
-    m_scripts = std::move(scripts);
+    const std::lock_guard lock(mutex_);
+    scripts_ = std::move(scripts);
 }
 
 QList<QByteArray> FakeInfoCenter::frames() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_frames;
+    const std::lock_guard lock(mutex_);
+    return frames_;
 }
 
 QStringList FakeInfoCenter::requestTexts() const
@@ -131,8 +131,8 @@ bool FakeInfoCenter::waitForFrames(int count, int timeoutMs) const
 
 void FakeInfoCenter::record(const QByteArray &frame)
 {
-    const std::lock_guard lock(m_mutex);
-    m_frames << frame;
+    const std::lock_guard lock(mutex_);
+    frames_ << frame;
 }
 
 void FakeInfoCenter::serve(std::promise<quint16> &listening)
@@ -140,16 +140,16 @@ void FakeInfoCenter::serve(std::promise<quint16> &listening)
     QTcpServer server;
     server.listen(QHostAddress::LocalHost);
     listening.set_value(server.serverPort());
-    while (!m_stop) {
+    while (!stop_) {
         if (!server.waitForNewConnection(kPollMs))
             continue;
         QTcpSocket *socket = server.nextPendingConnection();
-        const int index = m_connections++;
+        const int index = connections_++;
         Script script;
         {
-            const std::lock_guard lock(m_mutex);
-            if (!m_scripts.empty())
-                script = m_scripts[std::min<size_t>(size_t(index), m_scripts.size() - 1)];
+            const std::lock_guard lock(mutex_);
+            if (!scripts_.empty())
+                script = scripts_[std::min<size_t>(size_t(index), scripts_.size() - 1)];
         }
         play(*socket, script);
         socket->abort();
@@ -162,7 +162,7 @@ void FakeInfoCenter::play(QTcpSocket &socket, const Script &script)
     QByteArray buffer;
     // More bytes from the link; false when it closed (or the fake stops).
     const auto receive = [&] {
-        if (m_stop)
+        if (stop_)
             return false;
         if (socket.waitForReadyRead(kPollMs) || socket.bytesAvailable() > 0) {
             buffer += socket.readAll();

@@ -74,8 +74,8 @@ public:
     FakeInfoCenter(const FakeInfoCenter &) = delete;
     FakeInfoCenter &operator=(const FakeInfoCenter &) = delete;
 
-    quint16 port() const { return m_port; }
-    const QString &versionTag() const { return m_versionTag; }
+    quint16 port() const { return port_; }
+    const QString &versionTag() const { return versionTag_; }
 
     void setScripts(std::vector<Script> scripts);
 
@@ -84,7 +84,7 @@ public:
     // The text of each frame behind the header, the version tag and the
     // password field (a frame without them: its text behind the header).
     QStringList requestTexts() const;
-    int connections() const { return m_connections.load(); }
+    int connections() const { return connections_.load(); }
     // Waits until this many frames came (true) or the time is up.
     bool waitForFrames(int count, int timeoutMs = 3000) const;
 
@@ -93,14 +93,14 @@ private:
     void play(QTcpSocket &socket, const Script &script);
     void record(const QByteArray &frame);
 
-    QString m_versionTag;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<int> m_connections{0};
-    mutable std::mutex m_mutex;
-    std::vector<Script> m_scripts;
-    QList<QByteArray> m_frames;
-    std::thread m_thread;
+    QString versionTag_;
+    quint16 port_ = 0;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> connections_{0};
+    mutable std::mutex mutex_;
+    std::vector<Script> scripts_;
+    QList<QByteArray> frames_;
+    std::thread thread_;
 };
 
 } // namespace cc::test

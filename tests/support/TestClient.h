@@ -25,7 +25,7 @@ class TestClient {
 public:
     TestClient(quint16 port, QString versionTag, QString password);
 
-    bool isConnected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
 
     // The request frame of a text, with this client's tag and password.
     QByteArray requestFrame(const QString &text) const;
@@ -44,16 +44,16 @@ public:
     bool waitForClosed(int timeoutMs = 3000);
     void close();
 
-    void setVersionTag(const QString &tag) { m_versionTag = tag; }
-    void setPassword(const QString &password) { m_password = password; }
+    void setVersionTag(const QString &tag) { versionTag_ = tag; }
+    void setPassword(const QString &password) { password_ = password; }
 
 private:
     bool fill(qsizetype bytes, int timeoutMs);
 
-    QTcpSocket m_socket;
-    QByteArray m_buffer;
-    QString m_versionTag;
-    QString m_password;
+    QTcpSocket socket_;
+    QByteArray buffer_;
+    QString versionTag_;
+    QString password_;
 };
 
 } // namespace cc::test

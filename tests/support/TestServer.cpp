@@ -8,34 +8,34 @@
 namespace cc::test {
 
 TestServer::TestServer(Options options)
-    : m_options(std::move(options))
-    , m_versionTag(cc::net::MakeVersionTag(m_options.dataSuffix))
+    : options_(std::move(options))
+    , versionTag_(cc::net::MakeVersionTag(options_.dataSuffix))
 {
-    if (!m_options.table)
-        m_options.table = testCommandTable();
-    m_context = new QObject;
-    m_context->moveToThread(&m_thread);
-    m_thread.start();
-    QMetaObject::invokeMethod(m_context, [this] {
-        m_service = new cc::net::Service(m_options.family, cc::net::FrameCodec(m_versionTag), m_options.password);
-        m_service->setDispatchTable(m_options.table);
-        m_service->setGiveUpAfter(m_options.giveUpAfter);
-        QObject::connect(m_service, &cc::net::Service::messageArrived, [this] { ++m_arrivals; });
-        m_service->listen(0, QHostAddress::LocalHost);
-        m_port = m_service->port();
+    if (!options_.table)
+        options_.table = testCommandTable();
+    context_ = new QObject;
+    context_->moveToThread(&thread_);
+    thread_.start();
+    QMetaObject::invokeMethod(context_, [this] {
+        service_ = new cc::net::Service(options_.family, cc::net::FrameCodec(versionTag_), options_.password);
+        service_->setDispatchTable(options_.table);
+        service_->setGiveUpAfter(options_.giveUpAfter);
+        QObject::connect(service_, &cc::net::Service::messageArrived, [this] { ++arrivals_; });
+        service_->listen(0, QHostAddress::LocalHost);
+        port_ = service_->port();
     }, Qt::BlockingQueuedConnection);
 }
 
 TestServer::~TestServer()
 {
-    QMetaObject::invokeMethod(m_context, [this] {
-        delete m_service;
-        m_service = nullptr;
+    QMetaObject::invokeMethod(context_, [this] {
+        delete service_;
+        service_ = nullptr;
     }, Qt::BlockingQueuedConnection);
     // Quit after the waiters woken by the close have run.
-    QMetaObject::invokeMethod(m_context, [this] { m_thread.quit(); }, Qt::QueuedConnection);
-    m_thread.wait();
-    delete m_context;
+    QMetaObject::invokeMethod(context_, [this] { thread_.quit(); }, Qt::QueuedConnection);
+    thread_.wait();
+    delete context_;
 }
 
 bool TestServer::waitForConnectionCount(int count, int timeoutMs)

@@ -30,10 +30,10 @@ public:
     TestServer(const TestServer &) = delete;
     TestServer &operator=(const TestServer &) = delete;
 
-    quint16 port() const { return m_port; }
-    const QString &versionTag() const { return m_versionTag; }
-    const QString &password() const { return m_options.password; }
-    int arrivals() const { return m_arrivals.load(); }
+    quint16 port() const { return port_; }
+    const QString &versionTag() const { return versionTag_; }
+    const QString &password() const { return options_.password; }
+    int arrivals() const { return arrivals_.load(); }
 
     // Runs `work` on the server thread and returns its result.
     template <class F>
@@ -41,10 +41,10 @@ public:
     {
         using R = decltype(work(std::declval<cc::net::Service &>()));
         if constexpr (std::is_void_v<R>) {
-            QMetaObject::invokeMethod(m_context, [&] { work(*m_service); }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(context_, [&] { work(*service_); }, Qt::BlockingQueuedConnection);
         } else {
             R result{};
-            QMetaObject::invokeMethod(m_context, [&] { result = work(*m_service); },
+            QMetaObject::invokeMethod(context_, [&] { result = work(*service_); },
                                       Qt::BlockingQueuedConnection);
             return result;
         }
@@ -56,13 +56,13 @@ public:
     bool waitForConnectionCount(int count, int timeoutMs = 3000);
 
 private:
-    Options m_options;
-    QString m_versionTag;
-    QThread m_thread;
-    QObject *m_context = nullptr;
-    cc::net::Service *m_service = nullptr;
-    quint16 m_port = 0;
-    std::atomic<int> m_arrivals{0};
+    Options options_;
+    QString versionTag_;
+    QThread thread_;
+    QObject *context_ = nullptr;
+    cc::net::Service *service_ = nullptr;
+    quint16 port_ = 0;
+    std::atomic<int> arrivals_{0};
 };
 
 } // namespace cc::test

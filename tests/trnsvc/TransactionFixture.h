@@ -88,7 +88,7 @@ struct MemoryPostingStore {
 // A posting transaction: a copy of the counter and the rows written, stored on commit.
 class MemoryPosting : public cc::trnsvc::PostingTransaction {
 public:
-    explicit MemoryPosting(MemoryPostingStore &store) : m_store(store), m_counter(store.counter)
+    explicit MemoryPosting(MemoryPostingStore &store) : store_(store), counter_(store.counter)
     {
         // A failure the test asked for happens in this transaction only.
         store.counter.failNextRead = false;
@@ -96,25 +96,25 @@ public:
     }
 
     void begin() override {}
-    cc::trnsvc::ConfirmNumberStore &confirmNumbers() override { return m_counter; }
+    cc::trnsvc::ConfirmNumberStore &confirmNumbers() override { return counter_; }
     cc::engine::CommitTicket commit() override
     {
-        if (m_store.failNextCommit) {
-            m_store.failNextCommit = false;
+        if (store_.failNextCommit) {
+            store_.failNextCommit = false;
             throw std::runtime_error("database is locked");
         }
-        m_store.counter.stored = m_counter.stored;
-        m_store.counter.storedDate = m_counter.storedDate;
-        m_store.rows += rows;
-        ++m_store.commits;
+        store_.counter.stored = counter_.stored;
+        store_.counter.storedDate = counter_.storedDate;
+        store_.rows += rows;
+        ++store_.commits;
         return {};
     }
 
     QStringList rows; // written inside the transaction
 
 private:
-    MemoryPostingStore &m_store;
-    MemoryConfirmNumberStore m_counter;
+    MemoryPostingStore &store_;
+    MemoryConfirmNumberStore counter_;
 };
 
 inline QCoro::Task<std::unique_ptr<cc::trnsvc::PostingTransaction>> openMemoryPostingOn(
