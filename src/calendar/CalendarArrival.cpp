@@ -97,10 +97,10 @@ db::DatabasePtr openHistoryDatabase(const QString &year)
 // closing status read and saved with the working date.
 QCoro::Task<> recordClosingState()
 {
-    calendarState().InfoCenterLoginPending = false;
+    calendarState().infoCenterLoginPending = false;
     const QDate workingDate = calendarState().workingDate;
     if (workingDate.isValid())
-        os::SetSystemDate(workingDate);
+        os::setSystemDate(workingDate);
     co_await ReadClosingStatus();
     co_await SaveClosingStatus(workingDate, workingDate);
 }
@@ -140,7 +140,7 @@ QCoro::Task<> CalendarArrival::acceptPosition(AcceptedPosition accepted)
     state.setup.values.locationName = accepted.locationName;
     db::computerSetup().LocationName = accepted.locationName;
     if (accepted.timeOfDay.isValid())
-        os::SetSystemTime(accepted.timeOfDay);
+        os::setSystemTime(accepted.timeOfDay);
     try {
         co_await SaveCurrentDateParameter(accepted.position);
     } catch (const std::exception &error) {
@@ -222,7 +222,7 @@ void resetPositionAfterRefusal()
     db::computerSetup().LocationName.clear();
 }
 
-QCoro::Task<> RunCalendarArrivalHousekeeping()
+QCoro::Task<> runCalendarArrivalHousekeeping()
 {
     const CalendarState &state = calendarState();
     const QString periodCode = state.values.currentPeriodCode();
@@ -250,7 +250,7 @@ QCoro::Task<> RunCalendarArrivalHousekeeping()
     db::DatabasePtr current = openCurrentDatabase();
     db::DatabasePtr history = openHistoryDatabase(year);
     try {
-        const schema::UpgradeReport report = co_await schema::RunHistoryUpgrades(history, current, context, hooks);
+        const schema::UpgradeReport report = co_await schema::runHistoryUpgrades(history, current, context, hooks);
         logUpgradeFailures(report);
     } catch (const std::exception &error) {
         logFailure(QStringLiteral("upgrades of the calendar arrival ended"), error);

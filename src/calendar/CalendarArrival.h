@@ -5,7 +5,7 @@
 // position into `CurrentDateParameter` of the current database.
 //
 // The working date and time are program values: the arrival moves the
-// program clock (os::SetSystemDate / SetSystemTime), never the
+// program clock (os::setSystemDate / setSystemTime), never the
 // machine's.
 #pragma once
 
@@ -67,7 +67,7 @@ void resetPositionAfterRefusal();
 // database of the current period code's year, the closing state, the index
 // repair, the steps of other subsystems, and the registry value
 // `DuruzaDULocation`. Failures are logged; none ends the arrival.
-QCoro::Task<> RunCalendarArrivalHousekeeping();
+QCoro::Task<> runCalendarArrivalHousekeeping();
 
 inline constexpr auto kLocationRegistryKey = "Software\\ZUK Software";
 inline constexpr auto kLocationRegistryValue = "DuruzaDULocation";

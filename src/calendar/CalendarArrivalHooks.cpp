@@ -40,7 +40,7 @@ InventoryLink inventoryLink()
         link.password = entry->password;
     }
     link.port = settings::Ports::fromSettings().inventory;
-    link.codec = net::FrameCodec(net::MakeVersionTag(db::dataSuffix()));
+    link.codec = net::FrameCodec(net::makeVersionTag(db::dataSuffix()));
     return link;
 }
 

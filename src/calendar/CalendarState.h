@@ -26,7 +26,7 @@ struct CalendarState {
     ClosingStatus closing;    // the values of the last closing-status read or save
     // The log-in to the info-center is still to be made: set at the start and by
     // Refresh, cleared once a calendar came back or the main window gave up.
-    bool InfoCenterLoginPending = true;
+    bool infoCenterLoginPending = true;
 };
 
 CalendarState &calendarState();

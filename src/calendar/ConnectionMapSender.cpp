@@ -58,11 +58,11 @@ QCoro::Task<> SendConnectionMap(net::ConnectionPtr connection)
         co_return;
     for (const OutgoingMessage &message : *messages) {
         if (!message.awaitsAcknowledgement) {
-            co_await net::SingleSend(connection, message.text);
+            co_await net::singleSend(connection, message.text);
             continue;
         }
         const int acknowledgement =
-            co_await net::AcknowledgedSend(connection, message.text, net::Watchdog::None, kMapAcknowledgement);
+            co_await net::acknowledgedSend(connection, message.text, net::Watchdog::None, kMapAcknowledgement);
         if (acknowledgement != net::FlagValue::Done)
             co_return;
     }

@@ -83,7 +83,7 @@ public:
     LoginAttempt(LinkTarget target, InfoCenterLinkSettings settings)
         : target_(std::move(target))
         , settings_(settings)
-        , link_(net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), target_.password)
+        , link_(net::FrameCodec(net::makeVersionTag(db::dataSuffix())), target_.password)
     {
         link_.setGiveUpAfter(settings_.exchange);
         QObject::connect(&link_, &net::ClientLink::versionMismatch, &link_, [this] { versionMismatch_ = true; });
@@ -193,7 +193,7 @@ private:
             } else if (const auto *block = std::get_if<CalendarBlock>(&answer)) {
                 link_.close();
                 arrival_.takeBlock(*block);
-                co_await RunCalendarArrivalHousekeeping();
+                co_await runCalendarArrivalHousekeeping();
                 co_return LinkResult{LinkOutcome::CalendarArrived, {}};
             } else if (const auto *refusal = std::get_if<LinkRefusal>(&answer)) {
                 co_return co_await refused(*refusal);
@@ -221,7 +221,7 @@ void finish(const LinkResult &result)
     InfoCenterLinkStatus &linkStatus = status();
     linkStatus.linkState = result.outcome == LinkOutcome::CalendarArrived ? kLinkCalendarReceived : kLinkFailed;
     linkStatus.infoCenterRefused = result.outcome == LinkOutcome::Refused;
-    calendarState().InfoCenterLoginPending = false;
+    calendarState().infoCenterLoginPending = false;
     if (linkStatus.linkState == kLinkFailed)
         calendarState().values.position.localPeriodWeek = 0;
 }

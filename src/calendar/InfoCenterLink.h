@@ -19,7 +19,7 @@
 //   NoAnswer, ConnectFailed, WrongVersion
 //                    no calendar: LocalPeriodWeek 0; the load shows the window
 //                    and goes on without listening for client modules.
-// The info-center login pending flag (calendarState().InfoCenterLoginPending) is clear afterwards.
+// The info-center login pending flag (calendarState().infoCenterLoginPending) is clear afterwards.
 #pragma once
 
 #include <QString>

@@ -28,7 +28,7 @@ milliseconds timeoutSetting(const char *key, int defaultMs)
 
 net::FrameCodec programCodec()
 {
-    return net::FrameCodec(net::MakeVersionTag(db::dataSuffix()));
+    return net::FrameCodec(net::makeVersionTag(db::dataSuffix()));
 }
 
 } // namespace

@@ -19,7 +19,7 @@ QCoro::Task<> logIn(ConnectionPtr connection, ServiceRequest request)
     state.loggedIn = false;
     const LoginAnswer answer = co_await answerCalendarLogin(request);
     state.loggedIn = answer.accepted;
-    co_await net::SingleSend(connection, answer.reply);
+    co_await net::singleSend(connection, answer.reply);
 }
 
 } // namespace
@@ -39,7 +39,7 @@ QCoro::Task<> sendModuleMap(ConnectionPtr connection, QString)
 {
     CalendarConnectionState &state = connection->state<CalendarConnectionState>();
     if (!state.loggedIn) {
-        co_await net::SingleSend(connection, wire::kIdentityRefused.toString());
+        co_await net::singleSend(connection, wire::kIdentityRefused.toString());
         co_return;
     }
     if (state.sendingMap)

@@ -30,7 +30,7 @@ std::unique_ptr<MasterCalendarService> &running()
 
 MasterCalendarService::MasterCalendarService(net::DispatchTablePtr table, QObject *parent)
     : QObject(parent)
-    , service_(net::Family::MasterCalendar, net::FrameCodec(net::MakeVersionTag(db::dataSuffix())), QString())
+    , service_(net::Family::MasterCalendar, net::FrameCodec(net::makeVersionTag(db::dataSuffix())), QString())
 {
     service_.setPasswordCheck(
         [](QStringView field) { return servicePasswordMatches(field, calendarState().setup); });
@@ -61,7 +61,7 @@ void MasterCalendarService::holdWorkingDate()
         own->address != text::trimBlanks(setup.MasterCalenderTCPIP) || !state.workingDate.isValid())
         return;
     if (os::ProgramClock::today() != state.workingDate)
-        os::SetSystemDate(state.workingDate);
+        os::setSystemDate(state.workingDate);
 }
 
 QCoro::Task<MasterCalendarStart> startMasterCalendarService(net::DispatchTablePtr table)

@@ -56,7 +56,7 @@ QCoro::Task<> appendPrefix(int prefixLength, EditFlag flag, bool namesTable, Con
 QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr connection, QString text)
 {
     const QString request = text.mid(kSaveManPowerHierarchy.size());
-    BeginTransaction(*connection, kSaveManPowerHierarchy, text);
+    beginTransaction(*connection, kSaveManPowerHierarchy, text);
     bool done = false;
     try {
         done = save(*connection, request);
@@ -70,28 +70,28 @@ QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr co
                                     .arg(kSaveManPowerHierarchy.toString());
     }
     connection->currentText.clear();
-    FinishTransaction(*connection, kSaveManPowerHierarchy,
+    finishTransaction(*connection, kSaveManPowerHierarchy,
                       done ? kSaveManPowerHierarchyDone : kSaveManPowerHierarchyNotDone, ReplyDelivery{});
-    co_await DeliverTransactionReply(connection, kSaveManPowerHierarchy.toString());
+    co_await deliverTransactionReply(connection, kSaveManPowerHierarchy.toString());
 }
 
 } // namespace
 
-CommandHandler ConfirmByWord(int commandLength)
+CommandHandler confirmByWord(int commandLength)
 {
     return [commandLength](ConnectionPtr connection, QString text) {
         return confirmByWord(commandLength, std::move(connection), std::move(text));
     };
 }
 
-CommandHandler AcceptCustomers(int commandLength)
+CommandHandler acceptCustomers(int commandLength)
 {
     return [commandLength](ConnectionPtr connection, QString text) {
         return acceptCustomers(commandLength, std::move(connection), std::move(text));
     };
 }
 
-CommandHandler AppendPrefix(int prefixLength, EditFlag flag, bool namesTable)
+CommandHandler appendPrefix(int prefixLength, EditFlag flag, bool namesTable)
 {
     return [prefixLength, flag, namesTable](ConnectionPtr connection, QString text) {
         return appendPrefix(prefixLength, flag, namesTable, std::move(connection), std::move(text));

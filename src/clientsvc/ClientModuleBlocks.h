@@ -17,16 +17,16 @@ using cc::net::CommandHandler;
 // "@@GetAllCustomersOnly-Confirmed@@" and its like: the word behind the command,
 // trimmed and lower-cased, "goahead" sets the customer flag to 1 and "stop" to 5;
 // any other word changes nothing.
-CommandHandler ConfirmByWord(int commandLength);
+CommandHandler confirmByWord(int commandLength);
 
 // "@@AllCustomersAccepted@@": keeps the client's running count, customer flag := 1.
-CommandHandler AcceptCustomers(int commandLength);
+CommandHandler acceptCustomers(int commandLength);
 
 // An append prefix: sets its edit flag, cuts itself (and, for a code-table or
 // geography prefix, the 30-character table name behind it, which becomes the current
 // table name) off the text; testing goes on with what is left.
 enum class EditFlag { CodeTable, Geography, Customer };
-CommandHandler AppendPrefix(int prefixLength, EditFlag flag, bool namesTable);
+CommandHandler appendPrefix(int prefixLength, EditFlag flag, bool namesTable);
 
 // Stores one member's place in the man-power hierarchy; the request is the text behind
 // "@@SaveManPowerHierarchy@@" (action 1-20, parent codes 21-80, member 81-100). False
@@ -38,7 +38,7 @@ inline const QString kSaveManPowerHierarchyNotDone = QStringLiteral("@@SaveManPo
 
 // "@@SaveManPowerHierarchy@@": the save, then "...IsDone@@" or "...IsNotDone@@" by the
 // standard reply loop; "@@SaveManPowerHierarchy-FoUp@@" repeats that answer
-// (cc::net::FollowUp with the kind kSaveManPowerHierarchy).
+// (cc::net::followUp with the kind kSaveManPowerHierarchy).
 CommandHandler SaveManPowerHierarchy(ManPowerHierarchySave save);
 
 } // namespace cc::clientsvc

@@ -29,11 +29,11 @@ public:
     }
     Catalogue &acknowledge(QStringView command, WaitFlag flag, int value)
     {
-        return own(command, Acknowledge(flag, value));
+        return own(command, net::acknowledge(flag, value));
     }
     Catalogue &prefix(QStringView command, EditFlag flag, bool namesTable)
     {
-        return own(command, AppendPrefix(int(command.size()), flag, namesTable), true);
+        return own(command, appendPrefix(int(command.size()), flag, namesTable), true);
     }
 
 private:
@@ -59,7 +59,7 @@ ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientMod
         .later(kReleaseCustomer, 1, kContinues)
         .later(kSaveStatusCheckPricedStock)
         .later(kFindStatusCheckPricedStock)
-        .own(kSaveManPowerHierarchy_FoUp, FollowUp(kSaveManPowerHierarchy.toString()))
+        .own(kSaveManPowerHierarchy_FoUp, followUp(kSaveManPowerHierarchy.toString()))
         .later(kSaveManPowerHierarchy)
         .later(kSaveCustomerSignature)
         .later(kSaveApprovalCreditLimit)
@@ -126,15 +126,15 @@ ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientMod
         .later(kGetDateFileCustomers)
         .later(kGetDateFilePriceTypes)                                    // 70
         .later(kGetDateFilePriceList)
-        .own(kAllCustomersAccepted, AcceptCustomers(24))
+        .own(kAllCustomersAccepted, acceptCustomers(24))
         .later(kGetCustomerListByHierarchy)
         .later(kGetAllCustomers)
         .later(kGetAllCustomersOnly)
         .later(kGetAllCustomersOnlyByName)
-        .own(kGetAllCustomersOnlyByName_Confirmed, ConfirmByWord(39))
+        .own(kGetAllCustomersOnlyByName_Confirmed, confirmByWord(39))
         .later(kGetAllCustomersByGroup)
-        .own(kGetAllCustomersByGroup_Confirmed, ConfirmByWord(36))
-        .own(kGetAllCustomersOnly_Confirmed, ConfirmByWord(33))           // 80
+        .own(kGetAllCustomersByGroup_Confirmed, confirmByWord(36))
+        .own(kGetAllCustomersOnly_Confirmed, confirmByWord(33))           // 80
         .later(kAssignedItemIs)
         .later(kDELETERECORDOutletType, 1, kContinues)
         .later(kDELETERECORDPriceType, 1, kContinues)

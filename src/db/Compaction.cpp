@@ -38,7 +38,7 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     replaceWithWorkingFile(path, working);
 }
 
-void CompactCurrentAndHistoryDatabases()
+void compactCurrentAndHistoryDatabases()
 {
     const QString folder = QLatin1String(kDataFolder);
     const QString suffix = QLatin1Char('.') + dataSuffix();

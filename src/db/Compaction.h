@@ -19,6 +19,6 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
 // the history database of the current week's year (mode 7), each failure
 // ignored. Without a current period no history database is compacted. The
 // caller has closed every connection and database first.
-void CompactCurrentAndHistoryDatabases();
+void compactCurrentAndHistoryDatabases();
 
 } // namespace cc::db

@@ -9,7 +9,7 @@
 //  3. Swap: per destination, the live file is renamed aside and the staged
 //     copy takes its name. A failure swaps back what was swapped and removes
 //     the staged copies; if even that fails, the journal stays and the next
-//     start finishes the replacement (RecoverMaintenanceLeftovers).
+//     start finishes the replacement (recoverMaintenanceLeftovers).
 //  4. The aside files are deleted, then the journal.
 #pragma once
 

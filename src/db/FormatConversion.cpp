@@ -95,7 +95,7 @@ QString olderFormatPassword(PasswordFamily family)
     const cc::dataguard::PasswordPieces &pieces = cc::dataguard::passwordPieces();
     if (family == PasswordFamily::Local)
         return pieces.OldFormatLocalPassword;
-    return mainPasswordWith(LoginPassword(), pieces.OldFormatMainPiece);
+    return mainPasswordWith(LoginPassword(), pieces.oldFormatMainPiece);
 }
 
 QString currentFormatPassword(PasswordFamily family)
@@ -167,7 +167,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     } catch (const FileStepError &error) {
         co_return leaveAsItWas(QString::fromStdString(error.what()));
     }
-    cc::dataguard::DataGuard::instance().RecordCurrentFormat(path);
+    cc::dataguard::DataGuard::instance().recordCurrentFormat(path);
     co_return true;
 }
 

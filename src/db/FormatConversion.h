@@ -1,7 +1,7 @@
 // Conversion of database files of the older storage format at start-up.
 //
 // Start-up calls, in this order:
-//     RecoverMaintenanceLeftovers();      // MaintenanceRecovery.h
+//     recoverMaintenanceLeftovers();      // MaintenanceRecovery.h
 //     co_await ConvertLocalDatabasesIfOld();
 //     co_await ReadLocalComputerSetup();
 //     co_await ConvertServerDatabasesIfOld();      // the server's files only on a server

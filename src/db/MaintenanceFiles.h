@@ -6,7 +6,7 @@
 //   2. the new file is moved in under the old name,
 //   3. the file set aside is deleted last.
 // A failure of step 1 or 2 puts the old file back and removes the new one; a
-// failure of step 3 leaves the aside copy for RecoverMaintenanceLeftovers() at
+// failure of step 3 leaves the aside copy for recoverMaintenanceLeftovers() at
 // the next start. So at every moment the file, or its aside copy, opens with
 // all its rows.
 #pragma once

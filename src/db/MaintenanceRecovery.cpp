@@ -74,7 +74,7 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
 
 } // namespace
 
-QStringList RecoverMaintenanceLeftovers()
+QStringList recoverMaintenanceLeftovers()
 {
     QStringList done;
     finishInterruptedReplacement();

@@ -6,7 +6,7 @@
 
 namespace cc::db {
 
-// `RecoverMaintenanceLeftovers`: in the program folder and its data folder,
+// `recoverMaintenanceLeftovers`: in the program folder and its data folder,
 //  - an interrupted restore is finished (see FileSetReplacement.h);
 //  - a file set aside (<file>.old$) is deleted when <file> is in place (the
 //    replacement moved in), else it takes its name back;
@@ -16,6 +16,6 @@ namespace cc::db {
 //    is in place. One whose file is missing is left alone and named on
 //    standard error: it may be the only copy of the data.
 // Returns the names of the files deleted or renamed (for the log).
-QStringList RecoverMaintenanceLeftovers();
+QStringList recoverMaintenanceLeftovers();
 
 } // namespace cc::db

@@ -8,7 +8,7 @@
 //     const QString reply = co_await db::replyAfterWrites(
 //         u"DeleteUserID"_s, [&] { deleteUserAccount(*database, userId); },
 //         {kUserDeleted.toString(), [](const QString &) { return kUserNotDeleted.toString(); }});
-//     co_await net::StandardReplyLoop(connection, reply);
+//     co_await net::standardReplyLoop(connection, reply);
 #pragma once
 
 #include <QCoro/QCoroTask>

@@ -12,7 +12,7 @@ QCoro::Task<> setFlag(WaitFlag flag, int value, ConnectionPtr connection)
 
 } // namespace
 
-CommandHandler Acknowledge(WaitFlag flag, int value)
+CommandHandler acknowledge(WaitFlag flag, int value)
 {
     return [flag, value](ConnectionPtr connection, QString) { return setFlag(flag, value, std::move(connection)); };
 }

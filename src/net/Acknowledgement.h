@@ -8,6 +8,6 @@
 
 namespace cc::net {
 
-CommandHandler Acknowledge(WaitFlag flag, int value);
+CommandHandler acknowledge(WaitFlag flag, int value);
 
 } // namespace cc::net

@@ -79,7 +79,7 @@ QCoro::Task<bool> ClientLink::send(QString text)
 {
     if (!connection_)
         co_return false;
-    const int value = co_await SingleSend(connection_, std::move(text));
+    const int value = co_await singleSend(connection_, std::move(text));
     co_return value == FlagValue::Done;
 }
 
@@ -121,7 +121,7 @@ void ClientLink::receive(const ConnectionPtr &connection, const QByteArray &mess
 {
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
-    Received received = CheckReply(text, codec_.versionTag());
+    Received received = checkReply(text, codec_.versionTag());
     switch (received.verdict) {
     case Verdict::PeerRefusedVersion:
         Q_EMIT refused(kWrongVersion);
@@ -141,7 +141,7 @@ void ClientLink::receive(const ConnectionPtr &connection, const QByteArray &mess
     }
     connection->currentText = received.text;
     if (table_)
-        Dispatch(table_, connection);
+        dispatch(table_, connection);
     else
         enqueue({LinkReply::Kind::Text, std::move(received.text)});
 }

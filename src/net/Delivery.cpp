@@ -60,7 +60,7 @@ void Delivery::onTick()
         timer_.start(static_cast<int>(std::max<qint64>(giveUp_.remainingTime(), 0)));
 }
 
-QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,
+QCoro::Task<int> boundedReplyLoop(ConnectionPtr connection, QString text,
                                   std::chrono::milliseconds interval, int limit)
 {
     Delivery delivery(connection, WaitFlag::Send, interval);
@@ -75,14 +75,14 @@ QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,
     }
 }
 
-QCoro::Task<int> StandardReplyLoop(ConnectionPtr connection, QString text,
+QCoro::Task<int> standardReplyLoop(ConnectionPtr connection, QString text,
                                    std::chrono::milliseconds interval)
 {
     // Without a limit worth the name: the resends cannot reach it while a connection lives.
-    return BoundedReplyLoop(std::move(connection), std::move(text), interval, std::numeric_limits<int>::max());
+    return boundedReplyLoop(std::move(connection), std::move(text), interval, std::numeric_limits<int>::max());
 }
 
-QCoro::Task<int> SingleSend(ConnectionPtr connection, QString text)
+QCoro::Task<int> singleSend(ConnectionPtr connection, QString text)
 {
     Delivery delivery(connection, WaitFlag::Send);
     if (!delivery.send(text))
@@ -90,7 +90,7 @@ QCoro::Task<int> SingleSend(ConnectionPtr connection, QString text)
     co_return co_await delivery.wait();
 }
 
-QCoro::Task<int> AcknowledgedSend(ConnectionPtr connection, QString text,
+QCoro::Task<int> acknowledgedSend(ConnectionPtr connection, QString text,
                                   std::chrono::milliseconds interval, WaitFlag flag, int timeoutValue)
 {
     Delivery delivery(connection, flag, interval, timeoutValue);
@@ -103,10 +103,10 @@ QCoro::Task<int> AcknowledgedSend(ConnectionPtr connection, QString text,
     }
 }
 
-QCoro::Task<int> DataAcknowledgedReplyLoop(ConnectionPtr connection, QString text,
+QCoro::Task<int> dataAcknowledgedReplyLoop(ConnectionPtr connection, QString text,
                                            std::chrono::milliseconds interval)
 {
-    co_return co_await AcknowledgedSend(std::move(connection), std::move(text), interval,
+    co_return co_await acknowledgedSend(std::move(connection), std::move(text), interval,
                                         WaitFlag::Data, FlagValue::DataTimedOut);
 }
 
@@ -118,7 +118,7 @@ QCoro::Task<int> SendRefusal(ConnectionPtr connection, QString refusal)
     co_return co_await delivery.wait();
 }
 
-QString FollowUpCommand(QStringView command)
+QString followUpCommand(QStringView command)
 {
     QStringView stem = command;
     if (stem.endsWith(QLatin1String("@@")))

@@ -63,28 +63,28 @@ private:
 
 // Standard reply loop: sends text on the watchdog's every time-out until the send
 // completes (Done) or the connection ends (Closed). Returns the final send flag.
-QCoro::Task<int> StandardReplyLoop(ConnectionPtr connection, QString text,
+QCoro::Task<int> standardReplyLoop(ConnectionPtr connection, QString text,
                                    std::chrono::milliseconds interval = Watchdog::Reply);
 
 // Bounded reply loop: the standard reply loop with at most `limit` resends; TimedOut
 // when the limit was exceeded.
-QCoro::Task<int> BoundedReplyLoop(ConnectionPtr connection, QString text,
+QCoro::Task<int> boundedReplyLoop(ConnectionPtr connection, QString text,
                                   std::chrono::milliseconds interval, int limit);
 
 // Single send: sends once and waits for the send to complete; no watchdog, no resend.
-QCoro::Task<int> SingleSend(ConnectionPtr connection, QString text);
+QCoro::Task<int> singleSend(ConnectionPtr connection, QString text);
 
 // Acknowledged send: sends and waits on `flag` for the client's acknowledgement,
 // sending the same text again whenever the watchdog leaves `timeoutValue` in it.
 // Returns the acknowledgement's value (Closed when the connection ended or a stop
 // text came).
-QCoro::Task<int> AcknowledgedSend(ConnectionPtr connection, QString text,
+QCoro::Task<int> acknowledgedSend(ConnectionPtr connection, QString text,
                                   std::chrono::milliseconds interval, WaitFlag flag,
                                   int timeoutValue = FlagValue::TimedOut);
 
 // The transaction service's data-acknowledged reply loop: an acknowledged send on the
 // data acknowledgement flag with the time-out value 7.
-QCoro::Task<int> DataAcknowledgedReplyLoop(ConnectionPtr connection, QString text,
+QCoro::Task<int> dataAcknowledgedReplyLoop(ConnectionPtr connection, QString text,
                                            std::chrono::milliseconds interval = Watchdog::Reply);
 
 // Sends "Wrong Version !" or "Invalid Password !" (length header and text only) once
@@ -94,7 +94,7 @@ QCoro::Task<int> SendRefusal(ConnectionPtr connection, QString refusal);
 // --- Follow-up commands: "@@Command-FoUp@@" asks for the reply of "@@Command@@" again ---
 
 // The follow-up form of a command: "@@SaveCallCycle@@" -> "@@SaveCallCycle-FoUp@@".
-QString FollowUpCommand(QStringView command);
+QString followUpCommand(QStringView command);
 
 // The follow-up records themselves (in progress, saved request, reply) are kept per
 // kind of transaction: FollowUps.h.

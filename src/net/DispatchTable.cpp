@@ -86,22 +86,22 @@ QString DispatchTable::errorReply(QStringView command, QStringView message)
     return QLatin1String("@@ERROR") + commandName(command) + QLatin1String("@@") + message.toString();
 }
 
-QCoro::Task<> AnswerNotAvailable(ConnectionPtr connection, QString command)
+QCoro::Task<> answerNotAvailable(ConnectionPtr connection, QString command)
 {
     qWarning().noquote() << QStringLiteral("%1 connection %2: %3 is not available")
                                 .arg(QLatin1String(familyName(connection->family())))
                                 .arg(connection->slot())
                                 .arg(command);
-    co_await StandardReplyLoop(connection, DispatchTable::errorReply(command, u"Not available."));
+    co_await standardReplyLoop(connection, DispatchTable::errorReply(command, u"Not available."));
 }
 
-QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
+QCoro::Task<> dispatch(DispatchTablePtr table, ConnectionPtr connection)
 {
     int index = table->find(connection->currentText);
     while (index >= 0) {
         const CommandEntry &entry = table->entry(index);
         if (!entry.handler) {
-            co_await AnswerNotAvailable(connection, entry.command);
+            co_await answerNotAvailable(connection, entry.command);
             co_return;
         }
         const quint64 messagesBefore = connection->messagesReceived;
@@ -118,7 +118,7 @@ QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection)
                                         .arg(QLatin1String(familyName(connection->family())))
                                         .arg(connection->slot())
                                         .arg(entry.command, failure);
-            co_await StandardReplyLoop(connection, DispatchTable::errorReply(entry.command, failure));
+            co_await standardReplyLoop(connection, DispatchTable::errorReply(entry.command, failure));
             co_return;
         }
         if (!entry.continues)

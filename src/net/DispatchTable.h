@@ -69,7 +69,7 @@ using DispatchTablePtr = std::shared_ptr<const DispatchTable>;
 
 // The answer to a command whose handler is not built yet: noted on standard error, then
 // "@@ERROR<command>@@Not available." by the standard reply loop.
-QCoro::Task<> AnswerNotAvailable(ConnectionPtr connection, QString command);
+QCoro::Task<> answerNotAvailable(ConnectionPtr connection, QString command);
 
 // Runs the table on the connection's current text: the first matching entry's handler
 // runs (an entry marked `continues` lets testing go on afterwards with the text it
@@ -77,6 +77,6 @@ QCoro::Task<> AnswerNotAvailable(ConnectionPtr connection, QString command);
 // handler is answered "Not available."; an error escaping a handler ends that request
 // with the "@@ERROR" reply and is reported, never ending the server. A text that
 // matches nothing gets no reply.
-QCoro::Task<> Dispatch(DispatchTablePtr table, ConnectionPtr connection);
+QCoro::Task<> dispatch(DispatchTablePtr table, ConnectionPtr connection);
 
 } // namespace cc::net

@@ -4,17 +4,17 @@
 
 namespace cc::net {
 
-QCoro::Task<int> DeliverReply(ConnectionPtr connection, QString text, ReplyDelivery how)
+QCoro::Task<int> deliverReply(ConnectionPtr connection, QString text, ReplyDelivery how)
 {
     switch (how.loop) {
     case ReplyLoop::Standard:
-        co_return co_await StandardReplyLoop(std::move(connection), std::move(text), how.interval);
+        co_return co_await standardReplyLoop(std::move(connection), std::move(text), how.interval);
     case ReplyLoop::Bounded:
-        co_return co_await BoundedReplyLoop(std::move(connection), std::move(text), how.interval, how.limit);
+        co_return co_await boundedReplyLoop(std::move(connection), std::move(text), how.interval, how.limit);
     case ReplyLoop::DataAcknowledged:
-        co_return co_await DataAcknowledgedReplyLoop(std::move(connection), std::move(text), how.interval);
+        co_return co_await dataAcknowledgedReplyLoop(std::move(connection), std::move(text), how.interval);
     case ReplyLoop::Single:
-        co_return co_await SingleSend(std::move(connection), std::move(text));
+        co_return co_await singleSend(std::move(connection), std::move(text));
     }
     co_return FlagValue::Closed;
 }
@@ -25,7 +25,7 @@ const FollowUpRecord *FollowUpLedger::find(QStringView kind) const
     return it == records_.cend() ? nullptr : &it.value();
 }
 
-void BeginTransaction(Connection &connection, QStringView kind, const QString &request)
+void beginTransaction(Connection &connection, QStringView kind, const QString &request)
 {
     FollowUpRecord &record = followUps(connection).record(kind);
     record.inProgress = true;
@@ -34,7 +34,7 @@ void BeginTransaction(Connection &connection, QStringView kind, const QString &r
     record.reply.clear();
 }
 
-void FinishTransaction(Connection &connection, QStringView kind, const QString &reply, ReplyDelivery how)
+void finishTransaction(Connection &connection, QStringView kind, const QString &reply, ReplyDelivery how)
 {
     FollowUpRecord &record = followUps(connection).record(kind);
     record.inProgress = false;
@@ -43,10 +43,10 @@ void FinishTransaction(Connection &connection, QStringView kind, const QString &
     record.delivery = how;
 }
 
-QCoro::Task<int> DeliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest)
+QCoro::Task<int> deliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest)
 {
     const FollowUpRecord record = followUps(*connection).record(kind); // a copy: a new transaction may start meanwhile
-    const int result = co_await DeliverReply(connection, record.reply, record.delivery);
+    const int result = co_await deliverReply(connection, record.reply, record.delivery);
     if (result != FlagValue::TimedOut && !keepSavedRequest) {
         FollowUpRecord &now = followUps(*connection).record(kind);
         if (!now.inProgress && now.reply == record.reply)
@@ -55,7 +55,7 @@ QCoro::Task<int> DeliverTransactionReply(ConnectionPtr connection, QString kind,
     co_return result;
 }
 
-QCoro::Task<> AnswerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest)
+QCoro::Task<> answerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest)
 {
     const FollowUpRecord *record = followUps(*connection).find(kind);
     if (!record)
@@ -66,13 +66,13 @@ QCoro::Task<> AnswerFollowUpOf(ConnectionPtr connection, QString kind, bool keep
     }
     if (!record->answered)
         co_return;
-    co_await DeliverTransactionReply(connection, kind, keepSavedRequest);
+    co_await deliverTransactionReply(connection, kind, keepSavedRequest);
 }
 
-CommandHandler FollowUp(QString kind, bool keepSavedRequest)
+CommandHandler followUp(QString kind, bool keepSavedRequest)
 {
     return [kind, keepSavedRequest](ConnectionPtr connection, QString) {
-        return AnswerFollowUpOf(std::move(connection), kind, keepSavedRequest);
+        return answerFollowUpOf(std::move(connection), kind, keepSavedRequest);
     };
 }
 

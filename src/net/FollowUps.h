@@ -36,7 +36,7 @@ struct ReplyDelivery {
 
 // Sends the text by the delivery pattern; the final flag value (Closed when the
 // connection could not send, TimedOut when a bounded loop ran out of resends).
-QCoro::Task<int> DeliverReply(ConnectionPtr connection, QString text, ReplyDelivery how);
+QCoro::Task<int> deliverReply(ConnectionPtr connection, QString text, ReplyDelivery how);
 
 struct FollowUpRecord {
     bool inProgress = false;  // being stored: a follow-up gets no answer yet
@@ -60,22 +60,22 @@ private:
 inline FollowUpLedger &followUps(Connection &connection) { return connection.state<FollowUpLedger>(); }
 
 // The transaction of this kind starts: in progress, its request saved, no reply yet.
-void BeginTransaction(Connection &connection, QStringView kind, const QString &request);
+void beginTransaction(Connection &connection, QStringView kind, const QString &request);
 // The transaction is stored (or has failed): its reply and how it is delivered. From
 // now on a follow-up of this kind repeats that reply.
-void FinishTransaction(Connection &connection, QStringView kind, const QString &reply, ReplyDelivery how);
+void finishTransaction(Connection &connection, QStringView kind, const QString &reply, ReplyDelivery how);
 
 // Delivers the kind's reply. When the delivery ends other than by running out of
 // resends, the saved request is emptied (unless `keepSavedRequest`).
-QCoro::Task<int> DeliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest = false);
+QCoro::Task<int> deliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest = false);
 
 // Answers a follow-up of the kind: a transaction still being stored puts its request
 // back into the connection's current text and nothing is sent (the first run answers);
 // an answered one gets its reply again, delivered the same way; a connection that has
 // had no transaction of this kind gets no answer.
-QCoro::Task<> AnswerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest = false);
+QCoro::Task<> answerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest = false);
 
 // The handler of a follow-up command of the kind.
-CommandHandler FollowUp(QString kind, bool keepSavedRequest = false);
+CommandHandler followUp(QString kind, bool keepSavedRequest = false);
 
 } // namespace cc::net

@@ -9,24 +9,24 @@
 
 namespace cc::net {
 
-QString MakeVersionTag(QStringView dataSuffix)
+QString makeVersionTag(QStringView dataSuffix)
 {
     const QString tag = dataSuffix.toString() + QString::number(CC_VERSION_MAJOR) + QLatin1Char('.')
         + QString::number(CC_VERSION_MINOR) + QLatin1Char('.') + QString::number(CC_VERSION_REVISION);
     return cc::text::padRight(tag, kTagWidth);
 }
 
-bool VersionTagsMatch(QStringView a, QStringView b)
+bool versionTagsMatch(QStringView a, QStringView b)
 {
     return cc::text::trimBlanksView(a).compare(cc::text::trimBlanksView(b), Qt::CaseInsensitive) == 0;
 }
 
-QByteArray LengthHeader(qsizetype n)
+QByteArray lengthHeader(qsizetype n)
 {
     return (QByteArray(" ") + QByteArray::number(n)).leftJustified(kHeaderWidth, ' ');
 }
 
-std::optional<qint64> ReadLengthHeader(QByteArrayView header)
+std::optional<qint64> readLengthHeader(QByteArrayView header)
 {
     header = header.first(std::min(header.size(), kHeaderWidth));
     qsizetype i = 0;
@@ -47,7 +47,7 @@ FrameCodec::FrameCodec(QString versionTag)
 
 QByteArray FrameCodec::BuildReplyFrame(QStringView text) const
 {
-    QByteArray frame = LengthHeader(kTagWidth + text.size());
+    QByteArray frame = lengthHeader(kTagWidth + text.size());
     frame += cc::text::toCp1252(versionTag_);
     frame += cc::text::toCp1252(text);
     return frame;
@@ -55,7 +55,7 @@ QByteArray FrameCodec::BuildReplyFrame(QStringView text) const
 
 QByteArray FrameCodec::BuildRequestFrame(QStringView text, QStringView linkPassword) const
 {
-    QByteArray frame = LengthHeader(kTagWidth + kPasswordWidth + text.size());
+    QByteArray frame = lengthHeader(kTagWidth + kPasswordWidth + text.size());
     frame += cc::text::toCp1252(versionTag_);
     frame += cc::text::toCp1252(cc::text::padRight(linkPassword, kPasswordWidth));
     frame += cc::text::toCp1252(text);
@@ -64,7 +64,7 @@ QByteArray FrameCodec::BuildRequestFrame(QStringView text, QStringView linkPassw
 
 QByteArray FrameCodec::BuildRefusalFrame(QStringView refusal)
 {
-    return LengthHeader(refusal.size()) + cc::text::toCp1252(refusal);
+    return lengthHeader(refusal.size()) + cc::text::toCp1252(refusal);
 }
 
 } // namespace cc::net

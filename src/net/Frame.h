@@ -27,19 +27,19 @@ inline const QString kInvalidPassword = QStringLiteral("Invalid Password !");
 
 // The version tag of this program: the data suffix and the program's major, minor and
 // revision numbers ("ZUK1.1.614"), blank-padded and cut to 20 characters.
-QString MakeVersionTag(QStringView dataSuffix);
+QString makeVersionTag(QStringView dataSuffix);
 
 // Two version tags match when they are equal after trimming blanks and upper-casing.
-bool VersionTagsMatch(QStringView a, QStringView b);
+bool versionTagsMatch(QStringView a, QStringView b);
 
 
 // The 10-character length header for n following characters.
-QByteArray LengthHeader(qsizetype n);
+QByteArray lengthHeader(qsizetype n);
 
 // The value of a length header (at most its first 10 characters): read as a number the
 // way the peers read it. Nothing when the header does not start (after blanks) with a
 // digit or is not a whole, non-negative number: the bytes are then not a frame.
-std::optional<qint64> ReadLengthHeader(QByteArrayView header);
+std::optional<qint64> readLengthHeader(QByteArrayView header);
 
 // Builds every frame the program writes, with the version tag given at start-up.
 class FrameCodec {

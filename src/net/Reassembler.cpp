@@ -11,7 +11,7 @@ QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
 
     qsizetype pos = 0;
     while (pending_.size() - pos >= kHeaderWidth) {
-        const auto length = ReadLengthHeader(QByteArrayView(pending_).sliced(pos, kHeaderWidth));
+        const auto length = readLengthHeader(QByteArrayView(pending_).sliced(pos, kHeaderWidth));
         if (!length) {
             // Not a frame: nothing pending can be trusted to be one either.
             dropped_ += pending_.size() - pos;

@@ -26,15 +26,15 @@ struct Received {
 // A request arriving at a server: version tag at 1-20, password at 21-40, command text
 // from 41. The tags match ignoring case and blanks at both ends; the password must
 // equal the service's password exactly once blanks at both ends are trimmed.
-Received CheckRequest(QStringView message, QStringView versionTag, QStringView password);
+Received checkRequest(QStringView message, QStringView versionTag, QStringView password);
 
 // The same with a service's own rule for the password field (its 20 characters as
 // received), for a service whose password follows other state.
 using PasswordMatch = std::function<bool(QStringView passwordField)>;
-Received CheckRequest(QStringView message, QStringView versionTag, const PasswordMatch &passwordMatches);
+Received checkRequest(QStringView message, QStringView versionTag, const PasswordMatch &passwordMatches);
 
 // A reply arriving on one of the program's client links: version tag at 1-20, text
 // from 21; the two refusals are the server's answer to the link's own request.
-Received CheckReply(QStringView message, QStringView versionTag);
+Received checkReply(QStringView message, QStringView versionTag);
 
 } // namespace cc::net

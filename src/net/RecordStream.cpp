@@ -7,11 +7,11 @@ namespace cc::net {
 QCoro::Task<bool> sendRecordStream(ConnectionPtr connection, QStringList records, RecordStream how)
 {
     for (const QString &record : records) {
-        const int ack = co_await AcknowledgedSend(connection, record, how.interval, how.flag);
+        const int ack = co_await acknowledgedSend(connection, record, how.interval, how.flag);
         if (ack == FlagValue::Closed)
             co_return false;
     }
-    const int sent = co_await StandardReplyLoop(connection, how.endMarker);
+    const int sent = co_await standardReplyLoop(connection, how.endMarker);
     co_return sent != FlagValue::Closed;
 }
 

@@ -147,8 +147,8 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
     ++connection->messagesReceived;
-    Received received = passwordCheck_ ? CheckRequest(text, codec_.versionTag(), passwordCheck_)
-                                        : CheckRequest(text, codec_.versionTag(), password_);
+    Received received = passwordCheck_ ? checkRequest(text, codec_.versionTag(), passwordCheck_)
+                                        : checkRequest(text, codec_.versionTag(), password_);
     switch (received.verdict) {
     case Verdict::PeerRefusedVersion:
         // Our reply's version tag differs from the peer's: the peer gives up the link.
@@ -166,7 +166,7 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     }
     connection->currentText = std::move(received.text);
     if (table_)
-        Dispatch(table_, connection); // runs until its first wait, then on its own
+        dispatch(table_, connection); // runs until its first wait, then on its own
 }
 
 void Service::refuse(const ConnectionPtr &connection, const QString &refusal)

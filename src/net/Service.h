@@ -33,7 +33,7 @@ class Service : public QObject {
     Q_OBJECT
 
 public:
-    // The version tag is this program's (MakeVersionTag); the password is the one this
+    // The version tag is this program's (makeVersionTag); the password is the one this
     // service expects in the password field of every request.
     Service(Family family, FrameCodec codec, QString password, QObject *parent = nullptr);
     ~Service() override;

@@ -140,7 +140,7 @@ QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_pt
 
 } // namespace
 
-QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
+QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks)
 {
     UpgradeReport report;
@@ -153,7 +153,7 @@ QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<engine::Database> 
     co_return report;
 }
 
-QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
+QCoro::Task<UpgradeReport> runHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
                                               std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks)
 {
@@ -177,7 +177,7 @@ QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<engine::Database> 
     co_return report;
 }
 
-QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<engine::Database> currentDb,
+QCoro::Task<std::vector<TableResult>> runPriceListUpgrade(std::shared_ptr<engine::Database> currentDb,
                                                           UpgradeContext context, PrincipalCodeLookUp lookUp)
 {
     if (!currentDb)

@@ -55,13 +55,13 @@ struct UpgradeReport {
 // The hook name of a step of another subsystem.
 QString otherStepName(const UpgradeStep &step);
 
-[[nodiscard]] QCoro::Task<UpgradeReport> RunStartUpUpgrades(std::shared_ptr<engine::Database> currentDb,
+[[nodiscard]] QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> currentDb,
                                                           UpgradeContext context, UpgradeHooks hooks = {});
 
 // `historyDb` is the history database of the current period code's year (its
 // first four characters); the record card is looked for there under the
 // working date's year.
-QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
+QCoro::Task<UpgradeReport> runHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
                                               std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
                                               UpgradeHooks hooks = {});
 
@@ -70,7 +70,7 @@ QCoro::Task<UpgradeReport> RunHistoryUpgrades(std::shared_ptr<engine::Database> 
 // upgraded in one transaction. When the inventory module cannot be reached the
 // operator is told once ("Unable to connect to KOV-IV") and the items not asked
 // yet keep "N/A".
-QCoro::Task<std::vector<TableResult>> RunPriceListUpgrade(std::shared_ptr<engine::Database> currentDb,
+QCoro::Task<std::vector<TableResult>> runPriceListUpgrade(std::shared_ptr<engine::Database> currentDb,
                                                           UpgradeContext context, PrincipalCodeLookUp lookUp);
 
 } // namespace cc::schema

@@ -98,7 +98,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
 
-    if (calendar::calendarState().InfoCenterLoginPending) {          // 13
+    if (calendar::calendarState().infoCenterLoginPending) {          // 13
         co_await connectToInfoCenter();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -142,7 +142,7 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
     // The hooks live in the sequence's frame while it awaits each of them.
     const AwaitedHook taxParameters = hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")];
     hooks.steps[QStringLiteral("EnsureTaxInvoiceParameter")] = [this, alive, taxParameters]() -> QCoro::Task<> {
-        face_.setVersionCaption(versionCaption(startValues().VersionTag));
+        face_.setVersionCaption(versionCaption(startValues().versionTag));
         exitReentry_ = false;
         if (taxParameters)
             co_await taxParameters();
@@ -165,7 +165,7 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
     {
         ClosingWorkspace workspace(engine::Engine::instance().createWorkspace(QStringLiteral("StartUpUpgrades")));
         const std::shared_ptr<engine::Database> current = openCurrentDatabase(workspace);
-        report = co_await schema::RunStartUpUpgrades(current, context, std::move(hooks));
+        report = co_await schema::runStartUpUpgrades(current, context, std::move(hooks));
     }
     if (alive.expired())
         co_return false;
@@ -213,7 +213,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
             face_.endProgram(kProgramEndedCode);
             co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         }
-        os::SetSystemDate(question->newDate);
+        os::setSystemDate(question->newDate);
         co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
     }
 
@@ -239,7 +239,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
     if (saved == kCalendarSaved) {
         // The save's Refresh: the load again from its start, with a log-in, so
         // that the new calendar comes back from the info-center.
-        calendar::calendarState().InfoCenterLoginPending = true;
+        calendar::calendarState().infoCenterLoginPending = true;
         co_return Run{RunOutcome::RunAgain, LoadEnd::Listening};
     }
     co_return Run{};

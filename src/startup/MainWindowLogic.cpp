@@ -63,7 +63,7 @@ QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
     const calendar::LinkResult result = co_await link_();
     if (alive.expired())
         co_return result.outcome;
-    calendar::calendarState().InfoCenterLoginPending = false;
+    calendar::calendarState().infoCenterLoginPending = false;
     switch (result.outcome) {
     case calendar::LinkOutcome::CalendarArrived:
         linkState_ = kLinkCalendarArrived;
@@ -98,7 +98,7 @@ QCoro::Task<> MainWindowLogic::refresh()
     }
     if (loading_ || closing_)
         co_return;  // the load or the close-all under way opens the services when it can
-    calendar::calendarState().InfoCenterLoginPending = true;
+    calendar::calendarState().infoCenterLoginPending = true;
     co_await formLoad();
 }
 
@@ -191,7 +191,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
         face_.closeAllAbandoned();
         co_return false;
     }
-    db::CompactCurrentAndHistoryDatabases();
+    db::compactCurrentAndHistoryDatabases();
     co_return true;
 }
 

@@ -93,7 +93,7 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt
             CopyCalenderTables(db::databasePath(db::DbFile::Current), master);
         GetCalenderParameter(newServer_);
         if (db::computerSetup().ComputerSetupCalender == kRoleServer) {
-            co_await LoadMasterCalendar();
+            co_await loadMasterCalendar();
             co_return LoginOutcome::MainWindow;
         }
         co_return LoginOutcome::PanelClosed;

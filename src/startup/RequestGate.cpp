@@ -63,7 +63,7 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
         if (gate && gate->isClosed()) {
             const auto reopened = co_await qCoro(gate.get(), &RequestGate::opened, gate->holdLimit());
             if (!reopened.has_value()) {
-                co_await net::SingleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
+                co_await net::singleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
                 co_return;
             }
             if (gate->dismissed_)

@@ -45,10 +45,10 @@ ServiceDispatches::ServiceDispatches(trnsvc::TransactionServicesPtr transactionS
 
 ServiceTables composeServices(const ServiceInputs &inputs, const std::function<void(ServiceDispatches &)> &more)
 {
-    ServiceDispatches dispatches(trnsvc::InstallationTransactionServices(workingDate));
+    ServiceDispatches dispatches(trnsvc::installationTransactionServices(workingDate));
 
     useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
-    trnsvc::installTrnsvc(dispatches.transaction, trnsvc::InstallationTestServices());
+    trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     if (more)

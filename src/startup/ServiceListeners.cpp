@@ -39,7 +39,7 @@ ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
     , tables_(std::move(tables))
     , gate_(RequestGate::create(holdLimitFromSettings()))
 {
-    const net::FrameCodec codec(net::MakeVersionTag(db::dataSuffix()));
+    const net::FrameCodec codec(net::makeVersionTag(db::dataSuffix()));
     for (net::Family kind : kListeningOrder) {
         auto service = std::make_unique<net::Service>(kind, codec, QString());
         service->setPasswordCheck([kind](QStringView field) { return linkPasswordOpens(kind, field); });

@@ -37,7 +37,7 @@ void CopyCalenderTables(const QString &source, const QString &target)
         startUpHooks().copyCalenderTables(source, target);
 }
 
-QCoro::Task<> LoadMasterCalendar()
+QCoro::Task<> loadMasterCalendar()
 {
     return runHook(startUpHooks().loadMasterCalendar);
 }

@@ -32,6 +32,6 @@ StartUpHooks &startUpHooks();
 [[nodiscard]] QCoro::Task<> ConvertLocalDatabasesIfOld();
 [[nodiscard]] QCoro::Task<> ConvertServerDatabasesIfOld();
 void CopyCalenderTables(const QString &source, const QString &target);
-[[nodiscard]] QCoro::Task<> LoadMasterCalendar();
+[[nodiscard]] QCoro::Task<> loadMasterCalendar();
 
 } // namespace cc::startup

@@ -39,10 +39,10 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     dataguard::DataGuard &guard = dataguard::DataGuard::instance();
     guard.PrepareGuard();
     values.InstallationCompanyName = guard.GuardCompanyName();
-    values.DataSuffix = guard.GuardDataSuffix();
-    values.VersionTag = BuildVersionTag(values.DataSuffix);
+    values.dataSuffix = guard.GuardDataSuffix();
+    values.versionTag = buildVersionTag(values.dataSuffix);
     values.InstructionToCloseReport = false;
-    calendar::calendarState().InfoCenterLoginPending = true;
+    calendar::calendarState().infoCenterLoginPending = true;
 
     const registry::RegionalSettingsOutcome regional = co_await registry::ForceRegionalSettings();
     if (regional == registry::RegionalSettingsOutcome::EndProgram) {
@@ -50,14 +50,14 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
         co_return false;
     }
     values.PanelFirstShowing = true;
-    dataguard::BuildPasswordPieces();
+    dataguard::buildPasswordPieces();
     calendar::FillLinkPortTable();
 
     co_await ConvertLocalDatabasesIfOld();
     co_await db::ReadLocalComputerSetup();
     co_await ConvertServerDatabasesIfOld();
     closeAllWorkspaces();
-    values.ReceivedMessageCounter = 0;
+    values.receivedMessageCounter = 0;
     co_await db::ReadLocalComputerSetup();
     co_return true;
 }

@@ -14,7 +14,7 @@ namespace {
 QCoro::Task<> convertLocalDatabases()
 {
     // What an interrupted maintenance left is put right before any file opens.
-    db::RecoverMaintenanceLeftovers();
+    db::recoverMaintenanceLeftovers();
     co_await db::ConvertLocalDatabasesIfOld();
 }
 

@@ -10,11 +10,11 @@ StartValues &startValues()
     return values;
 }
 
-QString BuildVersionTag(const QString &dataSuffix)
+QString buildVersionTag(const QString &dataSuffix)
 {
     QString suffix = dataSuffix;
     suffix.remove(QLatin1Char(' '));
-    return net::MakeVersionTag(suffix);
+    return net::makeVersionTag(suffix);
 }
 
 } // namespace cc::startup

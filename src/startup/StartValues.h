@@ -10,19 +10,19 @@ namespace cc::startup {
 struct StartValues {
     bool IsWindowsNT = true;
     QString ComputerName;
-    QString DataSuffix;               // three characters, from the data guard
+    QString dataSuffix;               // three characters, from the data guard
     QString InstallationCompanyName;  // from the data guard
-    QString VersionTag;               // exactly 20 characters
+    QString versionTag;               // exactly 20 characters
     bool InstructionToCloseReport = false;
     bool PanelFirstShowing = true;    // the log-in panel shows its change-password button
-    double ReceivedMessageCounter = 0;
-    bool ProgramEnding = false;       // the end was asked for: no window opens any more
+    double receivedMessageCounter = 0;
+    bool programEnding = false;       // the end was asked for: no window opens any more
 };
 
 StartValues &startValues();
 
 // The version tag: the data suffix without blanks, the program's major, minor
 // and revision numbers joined by dots, blank-padded and cut to 20 characters.
-QString BuildVersionTag(const QString &dataSuffix);
+QString buildVersionTag(const QString &dataSuffix);
 
 } // namespace cc::startup

@@ -77,7 +77,7 @@ void StatusRow::attachMasterCalendar(net::Service &service)
 
 void StatusRow::countReceivedMessage()
 {
-    double &counter = startValues().ReceivedMessageCounter;
+    double &counter = startValues().receivedMessageCounter;
     counter = nextReceivedCount(counter);
     show(kCounterPanel, text::countText(counter), panel(kCounterPanel).highlighted);
 }

@@ -75,7 +75,7 @@ bool makeCalendarAsked()
     return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
 
-void MakeUnattendedCalendar(const QDate &workingDate)
+void makeUnattendedCalendar(const QDate &workingDate)
 {
     const db::ComputerSetupSettings &setup = db::computerSetup();
     if (setup.ModuleOfInfoCenter != calendar::kCallsCycleModule)

@@ -28,6 +28,6 @@ bool makeCalendarAsked();
 // RemoteTCPIPPassword), and the year tables of the calendar years of the
 // working date and of the year after, when they are missing or empty. Other
 // computers are left alone. Failures reach the caller (engine::DbError).
-void MakeUnattendedCalendar(const QDate &workingDate);
+void makeUnattendedCalendar(const QDate &workingDate);
 
 } // namespace cc::startup

@@ -51,7 +51,7 @@ QCoro::Task<> UnattendedMainWindow::start()
             QDate today = calendar::calendarState().workingDate;
             if (!today.isValid())
                 today = os::ProgramClock::today();
-            MakeUnattendedCalendar(today);
+            makeUnattendedCalendar(today);
             co_return;
         }());
     }

@@ -120,7 +120,7 @@ QCoro::Task<> UnattendedStart::runPanel(std::unique_ptr<PasswordPanelLogic> pane
 
 void UnattendedStart::showMainWindow()
 {
-    if (startValues().ProgramEnding)
+    if (startValues().programEnding)
         return;
     try {
         main_ = std::make_unique<UnattendedMainWindow>([this](int code) { endProgram(code); });
@@ -136,7 +136,7 @@ void UnattendedStart::showMainWindow()
 
 void UnattendedStart::endProgram(int exitCode)
 {
-    startValues().ProgramEnding = true;
+    startValues().programEnding = true;
     QCoreApplication::exit(exitCode);
 }
 

@@ -11,7 +11,7 @@ namespace cc::trnsvc {
 using namespace cc::net;
 
 
-qint32 FollowingConfirmNumber(double last)
+qint32 followingConfirmNumber(double last)
 {
     const double next = std::nearbyint(last + 1);
     if (!std::isfinite(next) || next < 1 || next > kLastConfirmNumber)
@@ -23,7 +23,7 @@ qint32 NextConfirmNumber(Connection &connection, ConfirmNumberStore &store, cons
 {
     qint32 number = 0;
     try {
-        number = FollowingConfirmNumber(store.readLast().value_or(0));
+        number = followingConfirmNumber(store.readLast().value_or(0));
         store.writeLast(number, workingDate);
     } catch (const ConfirmNumberError &) {
         throw;
@@ -34,7 +34,7 @@ qint32 NextConfirmNumber(Connection &connection, ConfirmNumberStore &store, cons
     return number;
 }
 
-QString ConfirmNumberText(qint32 number)
+QString confirmNumberText(qint32 number)
 {
     return QLatin1String("C/CC/") + (QLatin1String("0000000") + QString::number(number)).right(7);
 }

@@ -41,7 +41,7 @@ public:
 
 // The number after `last`: last + 1, and 1 after 999999 (or after a stored value that
 // is out of the counter's range).
-qint32 FollowingConfirmNumber(double last);
+qint32 followingConfirmNumber(double last);
 
 // Draws the next number: reads the counter, writes the new number, and only then
 // leaves it in the connection's confirmation number. When reading or writing fails it
@@ -50,6 +50,6 @@ qint32 FollowingConfirmNumber(double last);
 qint32 NextConfirmNumber(net::Connection &connection, ConfirmNumberStore &store, const QDate &workingDate);
 
 // "C/CC/" and the number as seven digits: 42 -> "C/CC/0000042".
-QString ConfirmNumberText(qint32 number);
+QString confirmNumberText(qint32 number);
 
 } // namespace cc::trnsvc

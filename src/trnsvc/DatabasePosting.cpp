@@ -43,14 +43,14 @@ QCoro::Task<std::unique_ptr<PostingTransaction>> openPosting(DatabaseOf currentD
 
 } // namespace
 
-OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)
+OpenPostingTransaction openDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)
 {
     return [currentDatabase, dataSuffix](Connection &connection) {
         return openPosting(currentDatabase, dataSuffix, connection);
     };
 }
 
-cc::engine::Database *PostingDatabase(Connection &connection)
+cc::engine::Database *postingDatabase(Connection &connection)
 {
     auto *posting = dynamic_cast<DatabasePosting *>(connection.state<TransactionRecord>().posting);
     return posting ? &posting->database() : nullptr;

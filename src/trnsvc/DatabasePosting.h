@@ -47,6 +47,6 @@ private:
 };
 
 // Opens postings on each connection's current database.
-OpenPostingTransaction OpenDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix);
+OpenPostingTransaction openDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix);
 
 } // namespace cc::trnsvc

@@ -20,16 +20,16 @@ QCoro::Task<std::shared_ptr<cc::engine::Database>> currentDatabase(Connection &c
 
 } // namespace
 
-std::shared_ptr<TransactionServices> InstallationTransactionServices(std::function<QDate()> workingDate)
+std::shared_ptr<TransactionServices> installationTransactionServices(std::function<QDate()> workingDate)
 {
     const QString suffix = cc::db::dataSuffix();
     auto services = std::make_shared<TransactionServices>();
-    services->openPosting = OpenDatabasePosting(currentDatabase, suffix);
+    services->openPosting = openDatabasePosting(currentDatabase, suffix);
     services->workingDate = std::move(workingDate);
     return services;
 }
 
-TestServices InstallationTestServices()
+TestServices installationTestServices()
 {
     TestServices tests;
     tests.moduleTests = std::make_shared<DatabaseModuleTests>(currentDatabase, cc::db::dataSuffix());

@@ -16,9 +16,9 @@
 namespace cc::trnsvc {
 
 // `workingDate` is the program's working date (today when empty).
-std::shared_ptr<TransactionServices> InstallationTransactionServices(std::function<QDate()> workingDate = {});
+std::shared_ptr<TransactionServices> installationTransactionServices(std::function<QDate()> workingDate = {});
 
 // The look-ups of the module, link and file tests.
-TestServices InstallationTestServices();
+TestServices installationTestServices();
 
 } // namespace cc::trnsvc

@@ -22,9 +22,9 @@
 namespace cc::trnsvc {
 
 // The handlers. The file test continues the table's tests when the file is missing.
-net::CommandHandler TestDateFileHandler(QString currentDatabaseFile);
-net::CommandHandler LinkTestHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry);
-net::CommandHandler GetAllRecordsHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry,
+net::CommandHandler testDateFileHandler(QString currentDatabaseFile);
+net::CommandHandler linkTestHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry);
+net::CommandHandler getAllRecordsHandler(std::shared_ptr<trnsvc::WorkstationRegistry> registry,
                                     std::shared_ptr<trnsvc::CustomerCodeSource> customers);
 
 } // namespace cc::trnsvc

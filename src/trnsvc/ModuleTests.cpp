@@ -31,7 +31,7 @@ QString slot(QStringView request, int from, int width)
 
 } // namespace
 
-QCoro::Task<QString> ModuleTestAnswer(ModuleTestData &data, Connection &connection, QString request, bool internal)
+QCoro::Task<QString> moduleTestAnswer(ModuleTestData &data, Connection &connection, QString request, bool internal)
 {
     if (isPresenceOnly(request))
         co_return kModuleExists;
@@ -71,13 +71,13 @@ QCoro::Task<> runModuleTest(std::shared_ptr<ModuleTestData> data, bool internal,
 {
     const QString request = text.mid(internal ? 22 : 14);
     connection->currentText = request;
-    const QString answer = co_await ModuleTestAnswer(*data, *connection, request, internal);
-    co_await BoundedReplyLoop(connection, answer, Watchdog::Reply, 50);
+    const QString answer = co_await moduleTestAnswer(*data, *connection, request, internal);
+    co_await boundedReplyLoop(connection, answer, Watchdog::Reply, 50);
 }
 
 } // namespace
 
-CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal)
+CommandHandler moduleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal)
 {
     return [data, internal](ConnectionPtr connection, QString text) {
         return runModuleTest(data, internal, std::move(connection), std::move(text));

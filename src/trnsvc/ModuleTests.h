@@ -34,9 +34,9 @@ public:
 inline const QString kModuleExists = QStringLiteral("@@CCModule-Exists@@");
 
 // The answer to a module test's request (the text behind the command).
-QCoro::Task<QString> ModuleTestAnswer(ModuleTestData &data, net::Connection &connection, QString request, bool internal);
+QCoro::Task<QString> moduleTestAnswer(ModuleTestData &data, net::Connection &connection, QString request, bool internal);
 
 // The handlers of "@@TestModule@@" and "@@TestModuleInternal@@".
-net::CommandHandler ModuleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal);
+net::CommandHandler moduleTestHandler(std::shared_ptr<ModuleTestData> data, bool internal);
 
 } // namespace cc::trnsvc

@@ -50,7 +50,7 @@ using PostingWrites = std::function<void(net::Connection &)>;
 // The database of the posting whose writes are being made on the connection (the
 // writes of a posting work reach their rows through it). Nothing outside a
 // posting's writes.
-cc::engine::Database *PostingDatabase(net::Connection &connection);
+cc::engine::Database *postingDatabase(net::Connection &connection);
 
 // A posting's work: reads and waits first (the request is the cut text), then hands
 // back its writes. Throwing fails the posting before anything is written.

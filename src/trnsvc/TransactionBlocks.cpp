@@ -61,7 +61,7 @@ QCoro::Task<> handOverThenReply(CutRequest cut, CommandHandler work, QString rep
 {
     const QString request = cutInto(*connection, cut, text);
     co_await work(connection, request);
-    co_await DeliverReply(connection, reply, how);
+    co_await deliverReply(connection, reply, how);
 }
 
 QCoro::Task<> handOverThenResult(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
@@ -69,7 +69,7 @@ QCoro::Task<> handOverThenResult(CutRequest cut, CommandHandler work, Connection
     const QString request = cutInto(*connection, cut, text);
     connection->resultText.clear();
     co_await work(connection, request);
-    co_await StandardReplyLoop(connection, connection->resultText);
+    co_await standardReplyLoop(connection, connection->resultText);
 }
 
 // Runs synchronous code; the failure's message when it throws.
@@ -135,7 +135,7 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
     const QString request = cutInto(*connection, block->cut, text);
     const bool followUp = !block->followUpKind.isEmpty();
     if (followUp)
-        BeginTransaction(*connection, block->followUpKind, request);
+        beginTransaction(*connection, block->followUpKind, request);
 
     const qint32 previousNumber = connection->confirmationNumber;
     qint32 number = 0;
@@ -173,10 +173,10 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
         reply = block->reply(record, number);
     }
     if (followUp) {
-        FinishTransaction(*connection, block->followUpKind, reply, how);
-        co_await DeliverTransactionReply(connection, block->followUpKind, block->keepSavedRequest);
+        finishTransaction(*connection, block->followUpKind, reply, how);
+        co_await deliverTransactionReply(connection, block->followUpKind, block->keepSavedRequest);
     } else {
-        co_await DeliverReply(connection, reply, how);
+        co_await deliverReply(connection, reply, how);
     }
 }
 
@@ -184,7 +184,7 @@ QCoro::Task<> numberRequest(QString command, QString kind, CommandHandler work, 
                             QString text)
 {
     connection->currentText = text;
-    BeginTransaction(*connection, kind, text);
+    beginTransaction(*connection, kind, text);
     connection->resultText.clear();
     std::optional<QString> failure = co_await attempt(work, connection, text);
     if (!failure && connection->resultText.isEmpty())
@@ -194,28 +194,28 @@ QCoro::Task<> numberRequest(QString command, QString kind, CommandHandler work, 
         report(*connection, command, *failure);
         reply = DispatchTable::errorReply(command, *failure);
     }
-    FinishTransaction(*connection, kind, reply, ReplyDelivery{});
-    co_await DeliverTransactionReply(connection, kind);
+    finishTransaction(*connection, kind, reply, ReplyDelivery{});
+    co_await deliverTransactionReply(connection, kind);
 }
 
 } // namespace
 
-CutRequest RequestFrom(int position)
+CutRequest requestFrom(int position)
 {
     return [position](Connection &, const QString &text) { return text.mid(position - 1); };
 }
 
-CutRequest WholeText()
+CutRequest wholeText()
 {
     return [](Connection &, const QString &text) { return text; };
 }
 
-QString RequestSlot(QStringView request, int from, int width)
+QString requestSlot(QStringView request, int from, int width)
 {
     return cc::text::trimBlanksView(request.mid(from - 1, width)).toString();
 }
 
-CommandHandler HandOver(CutRequest cut, CommandHandler work)
+CommandHandler handOver(CutRequest cut, CommandHandler work)
 {
     if (!work)
         return {};
@@ -224,7 +224,7 @@ CommandHandler HandOver(CutRequest cut, CommandHandler work)
     };
 }
 
-CommandHandler HandOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how)
+CommandHandler handOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how)
 {
     if (!work)
         return {};
@@ -233,7 +233,7 @@ CommandHandler HandOverThenReply(CutRequest cut, CommandHandler work, QString re
     };
 }
 
-CommandHandler HandOverThenResult(CutRequest cut, CommandHandler work)
+CommandHandler handOverThenResult(CutRequest cut, CommandHandler work)
 {
     if (!work)
         return {};
@@ -242,12 +242,12 @@ CommandHandler HandOverThenResult(CutRequest cut, CommandHandler work)
     };
 }
 
-std::function<QString(const TransactionRecord &, qint32)> MarkerAndNumber(QString marker)
+std::function<QString(const TransactionRecord &, qint32)> markerAndNumber(QString marker)
 {
-    return [marker](const TransactionRecord &, qint32 number) { return marker + ConfirmNumberText(number); };
+    return [marker](const TransactionRecord &, qint32 number) { return marker + confirmNumberText(number); };
 }
 
-CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work)
+CommandHandler confirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work)
 {
     if (!services || !services->openPosting || !work)
         return {};
@@ -257,7 +257,7 @@ CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock bl
     };
 }
 
-CommandHandler NumberRequest(QString command, QString kind, CommandHandler work)
+CommandHandler numberRequest(QString command, QString kind, CommandHandler work)
 {
     if (!work)
         return {};

@@ -23,18 +23,18 @@ namespace cc::trnsvc {
 // in the connection's TransactionRecord, and returns the request.
 using CutRequest = std::function<QString(net::Connection &, const QString &text)>;
 
-CutRequest RequestFrom(int position); // the text from this 1-based position on
-CutRequest WholeText();               // the command stays in the request
+CutRequest requestFrom(int position); // the text from this 1-based position on
+CutRequest wholeText();               // the command stays in the request
 
 // A 20-character slot of a request (1-based), trimmed of blanks.
-QString RequestSlot(QStringView request, int from, int width = 20);
+QString requestSlot(QStringView request, int from, int width = 20);
 
 // Cut, then the work, which delivers its own replies.
-net::CommandHandler HandOver(CutRequest cut, net::CommandHandler work);
+net::CommandHandler handOver(CutRequest cut, net::CommandHandler work);
 // Cut, the work, then a fixed reply.
-net::CommandHandler HandOverThenReply(CutRequest cut, net::CommandHandler work, QString reply, net::ReplyDelivery how);
+net::CommandHandler handOverThenReply(CutRequest cut, net::CommandHandler work, QString reply, net::ReplyDelivery how);
 // Cut, the work, then the result text the work left, by the standard reply loop.
-net::CommandHandler HandOverThenResult(CutRequest cut, net::CommandHandler work);
+net::CommandHandler handOverThenResult(CutRequest cut, net::CommandHandler work);
 
 // A confirmed posting.
 struct PostingBlock {
@@ -48,18 +48,18 @@ struct PostingBlock {
 };
 
 // The marker followed by "C/CC/" and the seven-digit number.
-std::function<QString(const TransactionRecord &, qint32)> MarkerAndNumber(QString marker);
+std::function<QString(const TransactionRecord &, qint32)> markerAndNumber(QString marker);
 
 // Cut; the work reads and waits and hands back its writes; in the posting's write
 // step: draw the number, make the writes (TransactionRecord::posting is open meanwhile),
 // end the step; await the commit; the reply. With a follow-up kind the posting is in
 // progress until it is stored (or has failed) and its reply is kept for follow-ups.
 // Without a posting to open, or without a work, the command is not available.
-net::CommandHandler ConfirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);
+net::CommandHandler confirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);
 
 // A follow-up-capable request without a confirmation number whose work leaves its
 // complete reply in the connection's result text (the tax-number request); the reply
 // goes out by the standard reply loop. The command stays in the request.
-net::CommandHandler NumberRequest(QString command, QString kind, net::CommandHandler work);
+net::CommandHandler numberRequest(QString command, QString kind, net::CommandHandler work);
 
 } // namespace cc::trnsvc

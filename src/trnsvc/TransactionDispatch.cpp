@@ -65,15 +65,15 @@ Block asInstalled()
     return {[](const TransactionServicesPtr &, const TransactionWork &work) { return work.handler; }};
 }
 
-Block handOver(CutRequest cut)
+Block handOverBlock(CutRequest cut)
 {
-    return {[cut](const TransactionServicesPtr &, const TransactionWork &work) { return HandOver(cut, work.handler); }};
+    return {[cut](const TransactionServicesPtr &, const TransactionWork &work) { return handOver(cut, work.handler); }};
 }
 
-Block handOverThenReply(CutRequest cut, QString reply, ReplyDelivery how = {})
+Block handOverThenReplyBlock(CutRequest cut, QString reply, ReplyDelivery how = {})
 {
     return {[cut, reply, how](const TransactionServicesPtr &, const TransactionWork &work) {
-        return HandOverThenReply(cut, work.handler, reply, how);
+        return handOverThenReply(cut, work.handler, reply, how);
     }};
 }
 
@@ -88,7 +88,7 @@ Block posting(QStringView command, CutRequest cut, std::function<QString(const T
     block.followUpKind = followUpKind.toString();
     block.keepSavedRequest = keepSavedRequest;
     return {[block](const TransactionServicesPtr &services, const TransactionWork &work) {
-                return ConfirmedPosting(services, block, work.posting);
+                return confirmedPosting(services, block, work.posting);
             },
             true};
 }
@@ -107,7 +107,7 @@ CutRequest creditRequest(int from, int customerSlot)
 {
     return [from, customerSlot](Connection &connection, const QString &text) {
         const QString request = text.mid(from - 1);
-        connection.state<TransactionRecord>().transactionKey = RequestSlot(request, customerSlot);
+        connection.state<TransactionRecord>().transactionKey = requestSlot(request, customerSlot);
         return request;
     };
 }
@@ -137,7 +137,7 @@ CutRequest giroClearingRequest()
 
 QString giroClearingReply(const TransactionRecord &record, qint32 number)
 {
-    return kPaymentAccepted + cc::text::padRight(ConfirmNumberText(number), 20)
+    return kPaymentAccepted + cc::text::padRight(confirmNumberText(number), 20)
         + cc::text::padRight(QString::number(record.clearanceFigure), 20);
 }
 
@@ -154,7 +154,7 @@ CutRequest callResultRequest(bool invoicing)
         record.callsType = (digit >= u'0' && digit <= u'9') ? digit.digitValue() : 0;
         record.moduleCode = text.mid(18, 5);
         const QString callRecord = text.mid(23);
-        const QString marker = RequestSlot(callRecord, 421);
+        const QString marker = requestSlot(callRecord, 421);
         if (marker != u"@@SuccessCall@@" && marker != u"@@FreeSalesCall@@" && marker != u"@@CreditNoteCall@@")
             record.replySuffix = QString(20, u' ');
         return callRecord;
@@ -163,7 +163,7 @@ CutRequest callResultRequest(bool invoicing)
 
 QString callResultReply(const TransactionRecord &record, qint32 number)
 {
-    return kCallResultAccepted + ConfirmNumberText(number) + record.replySuffix;
+    return kCallResultAccepted + confirmNumberText(number) + record.replySuffix;
 }
 
 CutRequest pendingOrderLineRequest()
@@ -171,9 +171,9 @@ CutRequest pendingOrderLineRequest()
     return [](Connection &connection, const QString &text) {
         const QString request = text.mid(29);
         TransactionRecord &record = connection.state<TransactionRecord>();
-        record.firstOrderKey = RequestSlot(request, 1);
-        record.secondOrderKey = RequestSlot(request, 21);
-        record.thirdOrderKey = RequestSlot(request, 41);
+        record.firstOrderKey = requestSlot(request, 1);
+        record.secondOrderKey = requestSlot(request, 21);
+        record.thirdOrderKey = requestSlot(request, 41);
         return request;
     };
 }
@@ -182,7 +182,7 @@ CutRequest pendingOrderBySpRequest()
 {
     return [](Connection &connection, const QString &text) {
         const QString request = text.mid(22);
-        connection.state<TransactionRecord>().secondOrderKey = RequestSlot(request, 1);
+        connection.state<TransactionRecord>().secondOrderKey = requestSlot(request, 1);
         return request;
     };
 }
@@ -194,9 +194,9 @@ CutRequest checkPendingOrderRequest()
     return [](Connection &connection, const QString &text) {
         const QString request = text.mid(21);
         TransactionRecord &record = connection.state<TransactionRecord>();
-        record.firstOrderKey = RequestSlot(request, 1);
-        record.secondOrderKey = RequestSlot(request, 21);
-        record.transactionKey = RequestSlot(request, 43, lengthField(request, 41));
+        record.firstOrderKey = requestSlot(request, 1);
+        record.secondOrderKey = requestSlot(request, 21);
+        record.transactionKey = requestSlot(request, 43, lengthField(request, 41));
         return request;
     };
 }
@@ -206,7 +206,7 @@ CutRequest checkPendingOrderRequest()
 CutRequest findPendingOrderRequest()
 {
     return [](Connection &connection, const QString &text) {
-        connection.state<TransactionRecord>().transactionKey = RequestSlot(text, 55, lengthField(text, 53));
+        connection.state<TransactionRecord>().transactionKey = requestSlot(text, 55, lengthField(text, 53));
         return text;
     };
 }
@@ -218,8 +218,8 @@ CutRequest customerItemRequest()
     return [](Connection &connection, const QString &text) {
         const QString request = text.mid(24);
         TransactionRecord &record = connection.state<TransactionRecord>();
-        record.firstOrderKey = RequestSlot(request, 1);
-        record.secondOrderKey = RequestSlot(request, 23, lengthField(request, 21));
+        record.firstOrderKey = requestSlot(request, 1);
+        record.secondOrderKey = requestSlot(request, 23, lengthField(request, 21));
         return request;
     };
 }
@@ -232,13 +232,13 @@ Block selectorHandOver(int from)
         CutRequest cut = [from, services](Connection &connection, const QString &text) {
             const QString request = text.mid(from - 1);
             QString &selector = connection.state<TransactionRecord>().selector;
-            if (cc::text::val(RequestSlot(request, 1)) == 0)
+            if (cc::text::val(requestSlot(request, 1)) == 0)
                 selector = QString::number(static_cast<qint64>(cc::text::dayNumber(services->today())));
             else
-                selector = RequestSlot(request, 21);
+                selector = requestSlot(request, 21);
             return request;
         };
-        return HandOver(cut, work.handler);
+        return handOver(cut, work.handler);
     }};
 }
 
@@ -285,49 +285,49 @@ QList<TransactionTest> makeTests()
 
     return {
         // Pending-order totals, listing and cancellations.
-        worked(kGetTotalPendingOrderPerCustomer, handOver(RequestFrom(36)), kContinues),
-        worked(kGetTotalQtyPendingOrderPerItem, handOver(RequestFrom(35)), kContinues),
-        worked(kDeletePendingOrderByUser, handOver(RequestFrom(29))),
-        worked(kGetAllPendingOrderListing, handOver(RequestFrom(30))),
-        own(kSendingDataToCCServer_Accepted, fixed(Acknowledge(WaitFlag::Data, FlagValue::Done))),
+        worked(kGetTotalPendingOrderPerCustomer, handOverBlock(requestFrom(36)), kContinues),
+        worked(kGetTotalQtyPendingOrderPerItem, handOverBlock(requestFrom(35)), kContinues),
+        worked(kDeletePendingOrderByUser, handOverBlock(requestFrom(29))),
+        worked(kGetAllPendingOrderListing, handOverBlock(requestFrom(30))),
+        own(kSendingDataToCCServer_Accepted, fixed(acknowledge(WaitFlag::Data, FlagValue::Done))),
         worked(kIV_WS_TRN_ONLINE,
-               posting(kIV_WS_TRN_ONLINE, RequestFrom(19),
-                        MarkerAndNumber(u"@@CustomerServiceToCC-Accepted@@"_qs), standard)),
-        worked(kDeletePendingOrder_Direct, handOverThenReply(pendingOrderLineRequest(), kPendingOrderAccepted)),
-        worked(kFindinvoicereference, handOver(RequestFrom(25)), kLowerCased),
-        worked(kGetallreference, handOver(RequestFrom(20)), kLowerCased),
-        own(kDualAgreeInfo_Accepted, fixed(Acknowledge(WaitFlag::Data, FlagValue::Done))),
-        worked(kDeletePendingOrder, handOverThenReply(pendingOrderBySpRequest(), kPendingOrderAccepted)),
+               posting(kIV_WS_TRN_ONLINE, requestFrom(19),
+                        markerAndNumber(u"@@CustomerServiceToCC-Accepted@@"_qs), standard)),
+        worked(kDeletePendingOrder_Direct, handOverThenReplyBlock(pendingOrderLineRequest(), kPendingOrderAccepted)),
+        worked(kFindinvoicereference, handOverBlock(requestFrom(25)), kLowerCased),
+        worked(kGetallreference, handOverBlock(requestFrom(20)), kLowerCased),
+        own(kDualAgreeInfo_Accepted, fixed(acknowledge(WaitFlag::Data, FlagValue::Done))),
+        worked(kDeletePendingOrder, handOverThenReplyBlock(pendingOrderBySpRequest(), kPendingOrderAccepted)),
         own(kSendingCCLogFromServerAccepted, fixed(acknowledgeLogRow)),
-        own(kRecordCard_Accepted, fixed(Acknowledge(WaitFlag::Record, FlagValue::Done))),
+        own(kRecordCard_Accepted, fixed(acknowledge(WaitFlag::Record, FlagValue::Done))),
 
         // Tax-invoice parameters.
-        worked(kSaveTaxProperties, handOver(RequestFrom(22))),
-        worked(kSaveInvoiceParameterProperties, handOver(RequestFrom(35))),
-        worked(kGetTaxNumberAvailability, handOver(WholeText())),
-        own(kGetTaxProperties_FoUp, fixed(FollowUp(kTaxNumberKind.toString()))),
+        worked(kSaveTaxProperties, handOverBlock(requestFrom(22))),
+        worked(kSaveInvoiceParameterProperties, handOverBlock(requestFrom(35))),
+        worked(kGetTaxNumberAvailability, handOverBlock(wholeText())),
+        own(kGetTaxProperties_FoUp, fixed(followUp(kTaxNumberKind.toString()))),
         worked(kGetTaxProperties, {[](const TransactionServicesPtr &, const TransactionWork &work) {
-                   return NumberRequest(kGetTaxProperties.toString(), kTaxNumberKind.toString(), work.handler);
+                   return numberRequest(kGetTaxProperties.toString(), kTaxNumberKind.toString(), work.handler);
                }}),
-        worked(kGetInvoiceParameterProperties, handOver(WholeText())),
+        worked(kGetInvoiceParameterProperties, handOverBlock(wholeText())),
 
         // History and field reports.
-        worked(kGetMKTAuditRecordCard, handOver(RequestFrom(26))),
+        worked(kGetMKTAuditRecordCard, handOverBlock(requestFrom(26))),
         worked(kSendingProgressOneMinuteReport,
-               handOverThenReply(RequestFrom(35), u"@@SendingOneMinuteProgressReportToCCServer-Accepted@@"_qs,
+               handOverThenReplyBlock(requestFrom(35), u"@@SendingOneMinuteProgressReportToCCServer-Accepted@@"_qs,
                                  slowDataAcknowledged)),
         worked(kSendingOneMinuteReportToServer,
-               handOverThenReply(RequestFrom(35), u"@@SendingOneMinuteReportToCCServer-Accepted@@"_qs,
+               handOverThenReplyBlock(requestFrom(35), u"@@SendingOneMinuteReportToCCServer-Accepted@@"_qs,
                                  dataAcknowledged)),
-        worked(kGetProgressOneMinuteReport, handOver(RequestFrom(31))),
-        worked(kGetOMRProgressReport, handOver(RequestFrom(25))),
-        worked(kGetOneMinuteReport, handOver(RequestFrom(23))),
-        worked(kGetOneMinuteReportAll, handOver(RequestFrom(26))),
-        worked(kGetOrderListingFromServerLogPeriod, handOver(RequestFrom(39))),
-        worked(kGetCCLogFromServerLogPeriod, handOver(RequestFrom(32))),
-        worked(kGetSPVCallsRecordCard, handOver(RequestFrom(26))),
-        worked(kGetSalesCallsRecordCard, handOver(RequestFrom(28))),
-        worked(kGetSalesCallsRecordCardServiceLevel, handOver(RequestFrom(40))),
+        worked(kGetProgressOneMinuteReport, handOverBlock(requestFrom(31))),
+        worked(kGetOMRProgressReport, handOverBlock(requestFrom(25))),
+        worked(kGetOneMinuteReport, handOverBlock(requestFrom(23))),
+        worked(kGetOneMinuteReportAll, handOverBlock(requestFrom(26))),
+        worked(kGetOrderListingFromServerLogPeriod, handOverBlock(requestFrom(39))),
+        worked(kGetCCLogFromServerLogPeriod, handOverBlock(requestFrom(32))),
+        worked(kGetSPVCallsRecordCard, handOverBlock(requestFrom(26))),
+        worked(kGetSalesCallsRecordCard, handOverBlock(requestFrom(28))),
+        worked(kGetSalesCallsRecordCardServiceLevel, handOverBlock(requestFrom(40))),
 
         // Module tests.
         worked(kTestModule, asInstalled()),
@@ -335,52 +335,52 @@ QList<TransactionTest> makeTests()
 
         // Confirmed credit and service postings.
         worked(kSendCNDirectToUpdateAR,
-               posting(kSendCNDirectToUpdateAR, creditRequest(27, 1), MarkerAndNumber(kPaymentAccepted),
+               posting(kSendCNDirectToUpdateAR, creditRequest(27, 1), markerAndNumber(kPaymentAccepted),
                         standard, kDirectCreditKind)),
-        own(kSendCNDirect_FoUp, fixed(FollowUp(kDirectCreditKind.toString()))),
+        own(kSendCNDirect_FoUp, fixed(followUp(kDirectCreditKind.toString()))),
         worked(kSendingARDirect,
-               posting(kSendingARDirect, creditRequest(20, 201), MarkerAndNumber(kPaymentAccepted),
+               posting(kSendingARDirect, creditRequest(20, 201), markerAndNumber(kPaymentAccepted),
                         standard, kDirectCreditKind)),
         worked(kSendCNToPayInvoiceNumber,
                posting(kSendCNToPayInvoiceNumber, creditRequest(29, 41),
-                        MarkerAndNumber(u"@@CNToUpdateCustomerCard-Accepted@@"_qs), standard)),
-        own(kSendingExtraDiscount_FoUp, fixed(FollowUp(kExtraDiscountKind.toString()))),
+                        markerAndNumber(u"@@CNToUpdateCustomerCard-Accepted@@"_qs), standard)),
+        own(kSendingExtraDiscount_FoUp, fixed(followUp(kExtraDiscountKind.toString()))),
         worked(kSendingExtraDiscount,
                posting(kSendingExtraDiscount, creditRequestWithModule(25, 30, 1),
-                        MarkerAndNumber(u"(ExtraDiscTransactionToCC-Accepted)"_qs), bounded, kExtraDiscountKind)),
+                        markerAndNumber(u"(ExtraDiscTransactionToCC-Accepted)"_qs), bounded, kExtraDiscountKind)),
 
         // Payment and giro postings.
         worked(kSendingARGiroPayment,
-               posting(kSendingARGiroPayment, creditRequest(30, 61), MarkerAndNumber(kPaymentAccepted),
+               posting(kSendingARGiroPayment, creditRequest(30, 61), markerAndNumber(kPaymentAccepted),
                         standard)),
         worked(kChequebilyetgirocancellation,
                posting(kChequebilyetgirocancellation, creditRequest(33, 61),
-                        MarkerAndNumber(u"@@CBGCancellationAccepted@@"_qs), standard),
+                        markerAndNumber(u"@@CBGCancellationAccepted@@"_qs), standard),
                kLowerCased),
         worked(kDenychequebilyetgiro,
                posting(kDenychequebilyetgiro, creditRequest(25, 61),
-                        MarkerAndNumber(u"@@DenyCBGAccepted@@"_qs), standard),
+                        markerAndNumber(u"@@DenyCBGAccepted@@"_qs), standard),
                kLowerCased),
-        own(kSendingClearanceGiroForARPayment_FoUp, fixed(FollowUp(kGiroClearingKind.toString(), true))),
+        own(kSendingClearanceGiroForARPayment_FoUp, fixed(followUp(kGiroClearingKind.toString(), true))),
         worked(kSendingClearanceGiroForARPayment,
                posting(kSendingClearanceGiroForARPayment, giroClearingRequest(), giroClearingReply,
                         standard, kGiroClearingKind, true)),
-        own(kSendingARPayment_FoUp, fixed(FollowUp(kPaymentKind.toString()))),
+        own(kSendingARPayment_FoUp, fixed(followUp(kPaymentKind.toString()))),
         worked(kSendingARPayment,
                posting(kSendingARPayment, creditRequestWithModule(21, 26, 201),
-                        MarkerAndNumber(kPaymentAccepted), standard, kPaymentKind)),
+                        markerAndNumber(kPaymentAccepted), standard, kPaymentKind)),
 
         // Pending-order and item queries.
         own(kSendingPendingOrder_Accepted, fixed(acknowledgePendingOrderLine)),
-        worked(kCheckPendingOrder, handOver(checkPendingOrderRequest())),
-        worked(kFINDPendingOrder, handOver(findPendingOrderRequest()), {33}),
+        worked(kCheckPendingOrder, handOverBlock(checkPendingOrderRequest())),
+        worked(kFINDPendingOrder, handOverBlock(findPendingOrderRequest()), {33}),
         worked(kFINDCustomerItemInfo, {[](const TransactionServicesPtr &, const TransactionWork &work) {
-                   return HandOverThenResult(customerItemRequest(), work.handler);
+                   return handOverThenResult(customerItemRequest(), work.handler);
                }}),
 
         // Call results: the follow-ups first, then the invoicing pre-test, then the calls.
-        own(kSaveInvoicing_FoUp, fixed(FollowUp(kCallResultKind.toString()))),
-        own(kSaveCallCycle_FoUp, fixed(FollowUp(kCallResultKind.toString()))),
+        own(kSaveInvoicing_FoUp, fixed(followUp(kCallResultKind.toString()))),
+        own(kSaveCallCycle_FoUp, fixed(followUp(kCallResultKind.toString()))),
         own(kSaveInvoicing, fixed(markInvoicing), {2, Match::Start, true}),
         callResult(kSaveCallCycle, false),
         callResult(kSaveInvoicing, true),
@@ -395,12 +395,12 @@ QList<TransactionTest> makeTests()
 
         // Approvals, server log and price history.
         worked(kGetApprovalCreditLimit, selectorHandOver(27)),
-        worked(kUpdateRekapServerLog, handOverThenReply(RequestFrom(25), u"@@UpdateDone@@"_qs)),
+        worked(kUpdateRekapServerLog, handOverThenReplyBlock(requestFrom(25), u"@@UpdateDone@@"_qs)),
         worked(kGetInternalPriceListHistory, selectorHandOver(32)),
         own(kSendingInternalPriceListHistoryReport_Accepted,
-            fixed(Acknowledge(WaitFlag::History, FlagValue::Done))),
+            fixed(acknowledge(WaitFlag::History, FlagValue::Done))),
         worked(kGetPriceListHistory, selectorHandOver(24)),
-        own(kSendingPriceListHistoryReport_Accepted, fixed(Acknowledge(WaitFlag::History, FlagValue::Done))),
+        own(kSendingPriceListHistoryReport_Accepted, fixed(acknowledge(WaitFlag::History, FlagValue::Done))),
     };
 }
 
@@ -413,7 +413,7 @@ CommandHandler handlerOf(const TransactionTest &test, const TransactionServicesP
 
 } // namespace
 
-const QList<TransactionTest> &TransactionTests()
+const QList<TransactionTest> &transactionTests()
 {
     static const QList<TransactionTest> tests = makeTests();
     return tests;
@@ -423,7 +423,7 @@ TransactionDispatch::TransactionDispatch(TransactionServicesPtr services)
     : ServiceDispatch(Family::Transaction)
     , services_(services ? std::move(services) : std::make_shared<const TransactionServices>())
 {
-    for (const TransactionTest &test : TransactionTests()) {
+    for (const TransactionTest &test : transactionTests()) {
         table_->add(CommandEntry{test.command, test.position, handlerOf(test, services_, {}), test.match,
                                  test.continues});
         if (!test.workKey.isEmpty())
@@ -440,7 +440,7 @@ bool TransactionDispatch::placeWork(QStringView command, const TransactionWork &
 {
     if (!takesHandler(command))
         return false;
-    const QList<TransactionTest> &tests = TransactionTests();
+    const QList<TransactionTest> &tests = transactionTests();
     for (int i = 0; i < tests.size(); ++i) {
         const TransactionTest &test = tests[i];
         if (test.workKey != command)

@@ -132,7 +132,7 @@ struct TransactionTest {
 };
 
 // The tests in their order (one entry of the table each).
-const QList<TransactionTest> &TransactionTests();
+const QList<TransactionTest> &transactionTests();
 
 class TransactionDispatch : public net::ServiceDispatch {
 public:

@@ -58,15 +58,15 @@ QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSo
                                     .arg(connection->slot());
     }
     if (list.customers.empty()) {
-        co_await SingleSend(connection, QStringLiteral("@@NORECORDS@@"));
+        co_await singleSend(connection, QStringLiteral("@@NORECORDS@@"));
         co_return;
     }
     for (const CustomerCode &customer : list.customers) {
-        const int sent = co_await SingleSend(connection, customerCodeMessage(customer));
+        const int sent = co_await singleSend(connection, customerCodeMessage(customer));
         if (sent == FlagValue::Closed)
             co_return;
     }
-    co_await SingleSend(connection, QLatin1String("@@OK@@") + cc::text::regionalDate(list.lastUpdated));
+    co_await singleSend(connection, QLatin1String("@@OK@@") + cc::text::regionalDate(list.lastUpdated));
 }
 
 } // namespace cc::trnsvc

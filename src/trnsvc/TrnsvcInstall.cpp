@@ -7,15 +7,15 @@ namespace cc::trnsvc {
 void installTrnsvc(TransactionDispatch &transaction, const TestServices &tests)
 {
     if (tests.moduleTests) {
-        install(transaction, kTestModule, ModuleTestHandler(tests.moduleTests, false));
-        install(transaction, kTestModuleInternal, ModuleTestHandler(tests.moduleTests, true));
+        install(transaction, kTestModule, moduleTestHandler(tests.moduleTests, false));
+        install(transaction, kTestModuleInternal, moduleTestHandler(tests.moduleTests, true));
     }
     if (!tests.currentDatabaseFile.isEmpty())
-        install(transaction, kTestDateFile, TestDateFileHandler(tests.currentDatabaseFile));
+        install(transaction, kTestDateFile, testDateFileHandler(tests.currentDatabaseFile));
     if (tests.workstations)
-        install(transaction, kTEST, LinkTestHandler(tests.workstations));
+        install(transaction, kTEST, linkTestHandler(tests.workstations));
     if (tests.workstations && tests.customerCodes)
-        install(transaction, kGETALLRECORDS, GetAllRecordsHandler(tests.workstations, tests.customerCodes));
+        install(transaction, kGETALLRECORDS, getAllRecordsHandler(tests.workstations, tests.customerCodes));
 }
 
 } // namespace cc::trnsvc

@@ -37,7 +37,7 @@ WorkstationVerdict CheckWorkstationPassword(WorkstationRegistry &registry, QStri
                                                                            : WorkstationVerdict::WrongPassword;
 }
 
-WorkstationVerdict CheckWorkstationRequest(WorkstationRegistry &registry, QStringView commandText)
+WorkstationVerdict checkWorkstationRequest(WorkstationRegistry &registry, QStringView commandText)
 {
     return CheckWorkstationPassword(registry, cc::text::fieldAt(commandText, 1, 15),
                                     cc::text::fieldAt(commandText, 16, 15));

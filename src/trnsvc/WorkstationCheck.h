@@ -44,7 +44,7 @@ WorkstationVerdict CheckWorkstationPassword(WorkstationRegistry &registry, QStri
 
 // The same for a transaction command text: the identity at positions 1-15, the
 // password at 16-30.
-WorkstationVerdict CheckWorkstationRequest(WorkstationRegistry &registry, QStringView commandText);
+WorkstationVerdict checkWorkstationRequest(WorkstationRegistry &registry, QStringView commandText);
 
 // The answer to a verdict: "@@OK@@", "@@NoTCP@@" or "@@WrongPassword@@".
 QString workstationAnswer(WorkstationVerdict verdict);

@@ -49,7 +49,7 @@ QCoro::Task<> SaveUserID(ConnectionPtr connection, QString request, QDate workin
     account.lastUpdate = workingDate;
     const db::DatabasePtr database = co_await currentDatabase(*connection);
     co_await cc::engine::writeStep(QStringLiteral("AddUserID"), [&] { saveUserAccount(*database, account); });
-    co_await StandardReplyLoop(connection, kUserAdded.toString());
+    co_await standardReplyLoop(connection, kUserAdded.toString());
 }
 
 QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
@@ -70,7 +70,7 @@ QCoro::Task<> DeleteUserID(ConnectionPtr connection, QString userId)
         const std::function<void()> writes = [&] { deleteUserAccount(*database, userId); };
         reply = co_await db::replyAfterWrites(QStringLiteral("DeleteUserID"), writes, replies);
     }
-    co_await StandardReplyLoop(connection, reply);
+    co_await standardReplyLoop(connection, reply);
 }
 
 QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId)
@@ -83,7 +83,7 @@ QCoro::Task<> FindUserID(ConnectionPtr connection, QString userId)
     } catch (const std::exception &error) {
         report(*connection, "FindUserID", error);
     }
-    co_await StandardReplyLoop(connection, reply);
+    co_await standardReplyLoop(connection, reply);
 }
 
 QCoro::Task<> SendAllUserIDs(ConnectionPtr connection)

@@ -36,13 +36,13 @@ QCoro::Task<> testLinkPassword(ServicesPtr services, ConnectionPtr connection, Q
     const QString linkPassword = services->linkPassword ? services->linkPassword() : QString();
     const bool matches = cc::text::trimBlanks(QStringView(text).mid(kTESTTCPIP.size()))
                          == cc::text::trimBlanks(linkPassword);
-    co_await SingleSend(connection, matches ? QStringLiteral("@@OK@@") : QStringLiteral("@@WrongPassword@@"));
+    co_await singleSend(connection, matches ? QStringLiteral("@@OK@@") : QStringLiteral("@@WrongPassword@@"));
 }
 
 QCoro::Task<> testDatabaseFile(ConnectionPtr connection, QString)
 {
     const QString path = cc::db::databasePath(cc::db::DbFile::Current);
-    co_await SingleSend(connection,
+    co_await singleSend(connection,
                         QLatin1String("@@FileDateTime@@") + db::fileChangeText(path).value_or(QStringLiteral(" ")));
 }
 

@@ -117,7 +117,7 @@ protected:
     }
 
     // Moves the program clock to a date (the time of day runs on).
-    static void workOn(const QDate &date) { os::SetSystemDate(date); }
+    static void workOn(const QDate &date) { os::setSystemDate(date); }
 };
 
 } // namespace cc::calendar::testing

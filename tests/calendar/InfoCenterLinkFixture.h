@@ -89,7 +89,7 @@ protected:
         setLinkLimits(3000, 3);
         settings::Settings::setValue(QStringLiteral("InfoCenter/Port"), fake->port());
         calendar::FillLinkPortTable();
-        calendar::calendarState().InfoCenterLoginPending = true;
+        calendar::calendarState().infoCenterLoginPending = true;
         // No price list to upgrade: the inventory module is never asked.
         setArrivalPrincipalCodeLookUp([](QString) -> QCoro::Task<schema::PrincipalCodeAnswer> {
             co_return schema::PrincipalCodeAnswer{schema::PrincipalCodeAnswer::Kind::Unreachable, {}};
@@ -104,7 +104,7 @@ protected:
         CalendarDbTest::TearDown();
     }
 
-    static QString versionTag() { return net::MakeVersionTag(db::dataSuffix()); }
+    static QString versionTag() { return net::makeVersionTag(db::dataSuffix()); }
 
     static void setLinkLimits(int loginMs, double exchangeSeconds)
     {

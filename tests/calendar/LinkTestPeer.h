@@ -60,7 +60,7 @@ private:
     {
         QByteArray &pending = pending_[socket];
         pending += socket->readAll();
-        const std::optional<qint64> length = net::ReadLengthHeader(pending);
+        const std::optional<qint64> length = net::readLengthHeader(pending);
         if (!length || pending.size() < net::kHeaderWidth + *length)
             return;
         const QString message = text::fromCp1252(pending.mid(net::kHeaderWidth, *length));
@@ -73,7 +73,7 @@ private:
 
     void reply(QTcpSocket *socket, const Request &request)
     {
-        const net::FrameCodec codec(net::MakeVersionTag(db::dataSuffix()));
+        const net::FrameCodec codec(net::makeVersionTag(db::dataSuffix()));
         const QString sentPassword = request.text.mid(QStringLiteral("@@TESTTCPIP@@").size()).trimmed();
         switch (answer_) {
         case Answer::Ok: socket->write(codec.BuildReplyFrame(u"@@OK@@")); break;

@@ -60,7 +60,7 @@ TEST_F(InfoCenterLinkTest, TheArrivalStoresWhatTheInfoCenterSent)
     connect();
     ASSERT_EQ(result.outcome, LinkOutcome::CalendarArrived) << result.message.toStdString();
     EXPECT_EQ(infoCenterLinkStatus().linkState, kLinkCalendarReceived);
-    EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
+    EXPECT_FALSE(cc::calendar::calendarState().infoCenterLoginPending);
 
     const AcceptedPosition accepted = linkAcceptedPosition();
     const CalendarBlock block = linkCalendarBlock();

@@ -99,7 +99,7 @@ TEST_F(InfoCenterLinkTest, EachEndOfALogInIsReportedInTime)
         setLinkLimits(c.loginMs, c.exchangeSeconds);
         resetCalendarState();
         boxes->clear();
-        cc::calendar::calendarState().InfoCenterLoginPending = true;
+        cc::calendar::calendarState().infoCenterLoginPending = true;
 
         const qint64 took = connect();
         EXPECT_EQ(result.outcome, c.outcome);
@@ -108,7 +108,7 @@ TEST_F(InfoCenterLinkTest, EachEndOfALogInIsReportedInTime)
         EXPECT_LT(took, c.withinMs);
         EXPECT_EQ(infoCenterLinkStatus().linkState, kLinkFailed);
         EXPECT_EQ(infoCenterLinkStatus().infoCenterRefused, c.outcome == LinkOutcome::Refused);
-        EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
+        EXPECT_FALSE(cc::calendar::calendarState().infoCenterLoginPending);
         EXPECT_EQ(calendarState().values.position.localPeriodWeek, 0);
     }
 

@@ -40,7 +40,7 @@ protected:
 
     std::unique_ptr<TestClient> module(quint16 port, const QString &password = QStringLiteral("calpw")) const
     {
-        return std::make_unique<TestClient>(port, cc::net::MakeVersionTag(cc::db::dataSuffix()), password);
+        return std::make_unique<TestClient>(port, cc::net::makeVersionTag(cc::db::dataSuffix()), password);
     }
 
     // The info-center link's own log-in: module 4 with its link password.

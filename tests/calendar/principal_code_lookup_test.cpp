@@ -66,7 +66,7 @@ private:
         }
         const QString reply = text.endsWith(QLatin1String("02A1")) ? QStringLiteral("@@FoundItem@@ PR-01 ")
                                                                     : QStringLiteral("@@NOFINDITEM@@");
-        co_await cc::net::SingleSend(connection, reply);
+        co_await cc::net::singleSend(connection, reply);
     }
 
     mutable std::mutex mutex_;
@@ -133,7 +133,7 @@ TEST_F(PriceListLookUp, PriceListTakesThePrincipalCodesOfTheInventoryModule)
     oldPriceList(*db);
     const InventoryLink link = inventory.link();
     const PrincipalCodeLookUp lookUp = [link](QString code) { return FindProductPrincipalCode(link, code); };
-    const auto results = QCoro::waitFor(RunPriceListUpgrade(db, context(), lookUp));
+    const auto results = QCoro::waitFor(runPriceListUpgrade(db, context(), lookUp));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front().outcome, TableOutcome::Upgraded);
     EXPECT_EQ(valuesOf(*db, "ServerMasterPriceList", "PrincipalCode"), (QStringList{"PR-01", "N/A"}));
@@ -151,7 +151,7 @@ TEST_F(PriceListLookUp, AbsentInventoryModuleIsReportedOnceAndTheItemsAreUnknown
     absent.port = closedPort();
     absent.connectTimeout = 200ms;
     const PrincipalCodeLookUp lookUp = [absent](QString code) { return FindProductPrincipalCode(absent, code); };
-    const auto results = QCoro::waitFor(RunPriceListUpgrade(db, context(), lookUp));
+    const auto results = QCoro::waitFor(runPriceListUpgrade(db, context(), lookUp));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results.front().outcome, TableOutcome::Upgraded);
     EXPECT_EQ(valuesOf(*db, "ServerMasterPriceList", "PrincipalCode"), (QStringList{"N/A", "N/A"}));

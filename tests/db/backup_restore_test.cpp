@@ -191,7 +191,7 @@ TEST_F(BackupRestore, ARestoreInterruptedWhileSwappingIsFinishedAtTheNextStart)
         restore();
     }
     EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
-    RecoverMaintenanceLeftovers();
+    recoverMaintenanceLeftovers();
     EXPECT_EQ(snapshot(), backedUp);
     EXPECT_EQ(leftovers(), QStringList());
 }

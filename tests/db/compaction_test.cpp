@@ -83,7 +83,7 @@ TEST_F(Compaction, OnExitCompactsTheCurrentAndThisYearsHistoryDatabase)
             compacted.push_back(QFileInfo(path).fileName());
         return false;
     });
-    CompactCurrentAndHistoryDatabases();
+    compactCurrentAndHistoryDatabases();
     EXPECT_EQ(compacted, (std::vector<QString>{QStringLiteral("$$$SvrSumCC.ZCC"), QStringLiteral("$$$SvTrnCC2031.ZCC")}));
     EXPECT_EQ(fileBytes(otherYear), otherBefore);
     EXPECT_EQ(rowCounts(history, localPassword()).value(QStringLiteral("RecordCard2031ZCC")), 5);

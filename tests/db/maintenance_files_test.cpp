@@ -73,7 +73,7 @@ TEST_F(MaintenanceFiles, ReplacementNeverLosesTheFile)
         after.removeAll(QStringLiteral("ccserver.ini"));
         EXPECT_EQ(after, c.filesAfter);
 
-        RecoverMaintenanceLeftovers();
+        recoverMaintenanceLeftovers();
         after = filesIn(folder.path());
         after.removeAll(QStringLiteral("ccserver.ini"));
         EXPECT_EQ(after, c.filesAfterRecovery);
@@ -95,7 +95,7 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
     for (const QString &name : dataFiles)
         writeText(inData(name), name.toUtf8());
 
-    RecoverMaintenanceLeftovers();
+    recoverMaintenanceLeftovers();
 
     QStringList program = filesIn(folder.path());
     program.removeAll(QStringLiteral("ccserver.ini"));

@@ -21,7 +21,7 @@ QCoro::Task<> openCustomer(cc::net::ConnectionPtr conn, QString)
 {
     SlotDatabases &slot = slotDatabases(*conn);
     cc::test::awaitTask(OpenFileCustomerOnline(slot));
-    co_await cc::net::StandardReplyLoop(conn, QStringLiteral("@@Opened@@%1").arg(slot.DepoDatabase->isOpen()));
+    co_await cc::net::standardReplyLoop(conn, QStringLiteral("@@Opened@@%1").arg(slot.DepoDatabase->isOpen()));
 }
 
 cc::net::DispatchTablePtr openerTable()

@@ -69,7 +69,7 @@ TEST(WaitFlags, ClosingReleasesEveryWaiterWithClosed)
 TEST(WaitFlags, ARecordWithoutSocketCannotSend)
 {
     const ConnectionPtr conn = record();
-    EXPECT_EQ(QCoro::waitFor(StandardReplyLoop(conn, u"@@X@@"_qs)), FlagValue::Closed);
+    EXPECT_EQ(QCoro::waitFor(standardReplyLoop(conn, u"@@X@@"_qs)), FlagValue::Closed);
     EXPECT_EQ(conn->lastReply, u"@@X@@"_qs);
 }
 

@@ -16,7 +16,7 @@ TEST(LengthHeader, IsTheNumberWithItsLeadingBlankPaddedToTen)
         {123456789, " 123456789"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LengthHeader(c.n), QByteArray(c.header)) << c.n;
+        EXPECT_EQ(lengthHeader(c.n), QByteArray(c.header)) << c.n;
 }
 
 TEST(LengthHeader, ReadsLikeThePeersAndRejectsWhatIsNoFrame)
@@ -39,7 +39,7 @@ TEST(LengthHeader, ReadsLikeThePeersAndRejectsWhatIsNoFrame)
         {"\x80\xff\x01", std::nullopt},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ReadLengthHeader(QByteArray(c.header)), c.value) << c.header;
+        EXPECT_EQ(readLengthHeader(QByteArray(c.header)), c.value) << c.header;
 }
 
 TEST(FrameCodec, ReplyFrameCountsTagAndText)
@@ -85,14 +85,14 @@ TEST(VersionTag, IsSuffixAndProgramVersionPaddedToTwenty)
                                  .arg(CC_VERSION_MINOR)
                                  .arg(CC_VERSION_REVISION)
                                  .leftJustified(20, QLatin1Char(' '));
-    EXPECT_EQ(MakeVersionTag(u"ZUK"), expected);
-    EXPECT_EQ(MakeVersionTag(QString(30, QLatin1Char('S'))).size(), 20);
+    EXPECT_EQ(makeVersionTag(u"ZUK"), expected);
+    EXPECT_EQ(makeVersionTag(QString(30, QLatin1Char('S'))).size(), 20);
 }
 
 TEST(VersionTag, MatchesIgnoringCaseAndBlanksAtBothEnds)
 {
-    EXPECT_TRUE(VersionTagsMatch(u"zuk1.1.614          ", u"ZUK1.1.614          "));
-    EXPECT_TRUE(VersionTagsMatch(u"  ZUK1.1.614        ", u"ZUK1.1.614"));
-    EXPECT_FALSE(VersionTagsMatch(u"ZUK1.1.615          ", u"ZUK1.1.614          "));
-    EXPECT_FALSE(VersionTagsMatch(u"ZUK 1.1.614         ", u"ZUK1.1.614          "));
+    EXPECT_TRUE(versionTagsMatch(u"zuk1.1.614          ", u"ZUK1.1.614          "));
+    EXPECT_TRUE(versionTagsMatch(u"  ZUK1.1.614        ", u"ZUK1.1.614"));
+    EXPECT_FALSE(versionTagsMatch(u"ZUK1.1.615          ", u"ZUK1.1.614          "));
+    EXPECT_FALSE(versionTagsMatch(u"ZUK 1.1.614         ", u"ZUK1.1.614          "));
 }

@@ -13,7 +13,7 @@ namespace {
 
 QByteArray frame(const QByteArray &body)
 {
-    return LengthHeader(body.size()) + body;
+    return lengthHeader(body.size()) + body;
 }
 
 } // namespace
@@ -66,7 +66,7 @@ TEST(Reassembler, BytesThatAreNoFrameAreDroppedAndTheNextChunkIsReadAgain)
 TEST(Reassembler, AnIncompleteMessageIsDroppedBeyondTheLimit)
 {
     Reassembler r;
-    EXPECT_TRUE(r.feed(LengthHeader(999999) + QByteArray(4000, 'x')).isEmpty());
+    EXPECT_TRUE(r.feed(lengthHeader(999999) + QByteArray(4000, 'x')).isEmpty());
     EXPECT_EQ(r.pendingSize(), 4010);
     EXPECT_TRUE(r.feed(QByteArray(1000, 'x')).isEmpty());
     EXPECT_EQ(r.pendingSize(), 0);
@@ -82,7 +82,7 @@ TEST(Reassembler, AnIncompleteMessageIsDroppedBeyondTheLimit)
 TEST(Reassembler, AnEmptyMessageIsAMessage)
 {
     Reassembler r;
-    const QList<QByteArray> got = r.feed(LengthHeader(0) + LengthHeader(0));
+    const QList<QByteArray> got = r.feed(lengthHeader(0) + lengthHeader(0));
     ASSERT_EQ(got.size(), 2);
     EXPECT_TRUE(got[0].isEmpty());
 }
@@ -111,7 +111,7 @@ TEST(ReceiveFuzz, RandomChunksStayBoundedAndTheStreamRecovers)
                 stream += valid.left(rng.bounded(int(valid.size())));
                 break;
             case 2:
-                stream += LengthHeader(rng.bounded(1, 100000000)) + QByteArray(rng.bounded(200), 'o');
+                stream += lengthHeader(rng.bounded(1, 100000000)) + QByteArray(rng.bounded(200), 'o');
                 break;
             case 3: {
                 QByteArray noise(rng.bounded(300), '\0');
@@ -132,7 +132,7 @@ TEST(ReceiveFuzz, RandomChunksStayBoundedAndTheStreamRecovers)
             const qsizetype n = std::min<qsizetype>(stream.size() - pos, 1 + rng.bounded(400));
             largestChunk = std::max(largestChunk, n);
             for (const QByteArray &message : r.feed(QByteArrayView(stream).sliced(pos, n))) {
-                CheckRequest(QString::fromLatin1(message), tag, u"secret");
+                checkRequest(QString::fromLatin1(message), tag, u"secret");
                 ++delivered;
             }
             ASSERT_LE(r.pendingSize(), Reassembler::kDefaultPendingLimit);

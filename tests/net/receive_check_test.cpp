@@ -36,7 +36,7 @@ TEST(CheckRequest, VersionAndPasswordDecideBeforeTheTextIsLookedAt)
         {"peer's refusal", u"Wrong Version !"_qs, Verdict::PeerRefusedVersion},
     };
     for (const auto &c : cases) {
-        const Received r = CheckRequest(c.message, kTag, u"secret");
+        const Received r = checkRequest(c.message, kTag, u"secret");
         EXPECT_EQ(r.verdict, c.verdict) << c.name;
         if (c.verdict == Verdict::Accepted) {
             EXPECT_EQ(r.text, u"@@Go@@"_qs) << c.name;
@@ -50,21 +50,21 @@ TEST(CheckRequest, AStoredPasswordOfMoreThanTwentyCharactersNeverMatches)
     const FrameCodec codec(kTag);
     // What a sender with that password puts on the wire: the password cut at 20.
     const QString message = QString::fromLatin1(codec.BuildRequestFrame(u"@@Go@@", stored).mid(10));
-    EXPECT_EQ(CheckRequest(message, kTag, stored).verdict, Verdict::WrongPassword);
+    EXPECT_EQ(checkRequest(message, kTag, stored).verdict, Verdict::WrongPassword);
 }
 
 TEST(CheckRequest, TheCommandTextStartsBehindFortyCharacters)
 {
-    const Received r = CheckRequest(request(kTag, u"secret"_qs, u"  @@Go@@  "_qs), kTag, u"secret");
+    const Received r = checkRequest(request(kTag, u"secret"_qs, u"  @@Go@@  "_qs), kTag, u"secret");
     EXPECT_EQ(r.text, u"  @@Go@@  "_qs);
-    EXPECT_EQ(CheckRequest(request(kTag, u"secret"_qs, {}), kTag, u"secret").text, QString());
+    EXPECT_EQ(checkRequest(request(kTag, u"secret"_qs, {}), kTag, u"secret").text, QString());
 }
 
 TEST(CheckReply, RepliesHaveNoPasswordFieldAndRefusalsAreRecognised)
 {
-    EXPECT_EQ(CheckReply(kTag + u"@@OK@@"_qs, kTag).text, u"@@OK@@"_qs);
-    EXPECT_EQ(CheckReply(u"tst1.1.614          @@OK@@"_qs, kTag).verdict, Verdict::Accepted);
-    EXPECT_EQ(CheckReply(kWrongVersion, kTag).verdict, Verdict::PeerRefusedVersion);
-    EXPECT_EQ(CheckReply(kInvalidPassword, kTag).verdict, Verdict::PeerRefusedPassword);
-    EXPECT_EQ(CheckReply(u"OLD0.0.1            @@OK@@"_qs, kTag).verdict, Verdict::WrongVersion);
+    EXPECT_EQ(checkReply(kTag + u"@@OK@@"_qs, kTag).text, u"@@OK@@"_qs);
+    EXPECT_EQ(checkReply(u"tst1.1.614          @@OK@@"_qs, kTag).verdict, Verdict::Accepted);
+    EXPECT_EQ(checkReply(kWrongVersion, kTag).verdict, Verdict::PeerRefusedVersion);
+    EXPECT_EQ(checkReply(kInvalidPassword, kTag).verdict, Verdict::PeerRefusedPassword);
+    EXPECT_EQ(checkReply(u"OLD0.0.1            @@OK@@"_qs, kTag).verdict, Verdict::WrongVersion);
 }

@@ -124,7 +124,7 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
         };
     }
 
-    const UpgradeReport report = QCoro::waitFor(RunHistoryUpgrades(history, current, context(), hooks));
+    const UpgradeReport report = QCoro::waitFor(runHistoryUpgrades(history, current, context(), hooks));
     for (const TableResult &failed : report.failures())
         ADD_FAILURE() << failed.step.toStdString() << " " << failed.detail.toStdString();
     EXPECT_EQ(ran, (QStringList{QStringLiteral("ConvertInternalPriceListTable"), QStringLiteral("ReadClosingStatus"),
@@ -171,7 +171,7 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     // A second arrival changes nothing and asks nothing.
     const QString currentBefore = snapshot(*current);
     const QString historyBefore = snapshot(*history);
-    const UpgradeReport again = QCoro::waitFor(RunHistoryUpgrades(history, current, context(), hooks));
+    const UpgradeReport again = QCoro::waitFor(runHistoryUpgrades(history, current, context(), hooks));
     EXPECT_TRUE(again.failures().empty());
     EXPECT_EQ(snapshot(*current), currentBefore);
     EXPECT_EQ(snapshot(*history), historyBefore);
@@ -181,7 +181,7 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
 TEST_F(HistoryUpgrades, WithoutItsTablesOrFilesTheArrivalChangesNothing)
 {
     auto current = create(QStringLiteral("current.db"));
-    const UpgradeReport report = QCoro::waitFor(RunHistoryUpgrades(nullptr, current, context(), {}));
+    const UpgradeReport report = QCoro::waitFor(runHistoryUpgrades(nullptr, current, context(), {}));
     EXPECT_TRUE(report.failures().empty());
     EXPECT_TRUE(current->tableNames().isEmpty());
 
@@ -189,7 +189,7 @@ TEST_F(HistoryUpgrades, WithoutItsTablesOrFilesTheArrivalChangesNothing)
     // left as it was and the report says so.
     current->execute(QStringLiteral("CREATE TABLE ServerMasterPriceListZDU (Code Text(12), Description Text(50), "
                                     "Price1 Single, UserID Text(20))"));
-    const UpgradeReport skipped = QCoro::waitFor(RunHistoryUpgrades(nullptr, current, context(), {}));
+    const UpgradeReport skipped = QCoro::waitFor(runHistoryUpgrades(nullptr, current, context(), {}));
     ASSERT_EQ(skipped.failures().size(), 1u);
     EXPECT_EQ(skipped.failures().front().step, QLatin1String("ConvertPriceListTable"));
     EXPECT_EQ(skipped.failures().front().outcome, TableOutcome::Skipped);

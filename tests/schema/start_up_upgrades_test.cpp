@@ -135,7 +135,7 @@ TEST_F(StartUpUpgrades, OldFileIsBroughtToTheDeclaredLayouts)
     QStringList ran;
     const UpgradeHooks hooks = recordingHooks(ran);
 
-    const UpgradeReport report = cc::test::awaitTask(RunStartUpUpgrades(db, context(), hooks));
+    const UpgradeReport report = cc::test::awaitTask(runStartUpUpgrades(db, context(), hooks));
     EXPECT_FALSE(report.stopped);
     for (const TableResult &failed : report.failures())
         ADD_FAILURE() << failed.step.toStdString() << " " << failed.detail.toStdString();
@@ -194,7 +194,7 @@ TEST_F(StartUpUpgrades, OldFileIsBroughtToTheDeclaredLayouts)
 
     // A second start changes nothing.
     const QString before = snapshot(*db);
-    const UpgradeReport again = cc::test::awaitTask(RunStartUpUpgrades(db, context(), hooks));
+    const UpgradeReport again = cc::test::awaitTask(runStartUpUpgrades(db, context(), hooks));
     EXPECT_TRUE(again.failures().empty());
     EXPECT_EQ(snapshot(*db), before);
     for (const TableResult &t : again.tables) {
@@ -206,7 +206,7 @@ TEST_F(StartUpUpgrades, OldFileIsBroughtToTheDeclaredLayouts)
     // A customer stored later without hold values gets them at the next start;
     // a status it holds is kept.
     db->execute(QStringLiteral("INSERT INTO ServerMasterCustomerZDU (Code, StatusCust) VALUES ('C3', 5)"));
-    cc::test::awaitTask(RunStartUpUpgrades(db, context(), hooks));
+    cc::test::awaitTask(runStartUpUpgrades(db, context(), hooks));
     EXPECT_EQ(valuesOf(*db, "ServerMasterCustomer", "UserID"), (QStringList{" ", " ", " "}));
     EXPECT_EQ(valuesOf(*db, "ServerMasterCustomer", "StatusCust"), (QStringList{"0", "0", "5"}));
     EXPECT_EQ(valuesOf(*db, "ServerMasterCustomer", "LastUpdate"), (QStringList{"0", "0", "0"}));
@@ -217,7 +217,7 @@ TEST_F(StartUpUpgrades, MultiCreditTableWithoutOutletTypeEndsTheStart)
     auto db = create();
     oldCustomerTables(*db, false);
     QStringList ran;
-    const UpgradeReport report = cc::test::awaitTask(RunStartUpUpgrades(db, context(), recordingHooks(ran)));
+    const UpgradeReport report = cc::test::awaitTask(runStartUpUpgrades(db, context(), recordingHooks(ran)));
 
     EXPECT_TRUE(report.stopped);
     EXPECT_EQ(report.gateMessage, QLatin1String("You have run earlier version. Please contact vendor to continue."));
@@ -233,13 +233,13 @@ TEST_F(StartUpUpgrades, MultiCreditTableWithoutOutletTypeEndsTheStart)
 TEST_F(StartUpUpgrades, NewFileOrNoFileChangesNothing)
 {
     auto db = create();
-    const UpgradeReport report = cc::test::awaitTask(RunStartUpUpgrades(db, context()));
+    const UpgradeReport report = cc::test::awaitTask(runStartUpUpgrades(db, context()));
     EXPECT_FALSE(report.stopped);
     EXPECT_TRUE(db->tableNames().isEmpty());
     for (const TableResult &t : report.tables)
         EXPECT_EQ(t.outcome, TableOutcome::Missing) << t.step.toStdString();
 
-    const UpgradeReport none = cc::test::awaitTask(RunStartUpUpgrades(nullptr, context()));
+    const UpgradeReport none = cc::test::awaitTask(runStartUpUpgrades(nullptr, context()));
     EXPECT_TRUE(none.tables.empty());
     EXPECT_FALSE(none.stopped);
 }

@@ -196,7 +196,7 @@ protected:
     static net::LinkReply exchange(quint16 port, const QString &password, const QString &text,
                                    const QString &versionTag = {})
     {
-        net::ClientLink client(net::FrameCodec(versionTag.isEmpty() ? net::MakeVersionTag(db::dataSuffix())
+        net::ClientLink client(net::FrameCodec(versionTag.isEmpty() ? net::makeVersionTag(db::dataSuffix())
                                                                      : versionTag),
                                password);
         return QCoro::waitFor([&]() -> QCoro::Task<net::LinkReply> {

@@ -26,7 +26,7 @@ namespace cc::startup::test {
 // The version tag of the server under test (the data guard's default suffix).
 inline QString serverVersionTag()
 {
-    return net::MakeVersionTag(u"ZCC");
+    return net::makeVersionTag(u"ZCC");
 }
 
 inline bool portTakesConnections(quint16 port)

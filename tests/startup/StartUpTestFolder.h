@@ -37,8 +37,8 @@ protected:
         startUpHooks() = StartUpHooks{};
         dataguard::resetDataGuardBracket();
         dataguard::DataGuard::instance().PrepareGuard();
-        dataguard::BuildPasswordPieces();
-        startValues().DataSuffix = dataguard::DataGuard::instance().GuardDataSuffix();
+        dataguard::buildPasswordPieces();
+        startValues().dataSuffix = dataguard::DataGuard::instance().GuardDataSuffix();
     }
 
     void TearDown() override

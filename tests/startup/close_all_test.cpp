@@ -51,7 +51,7 @@ protected:
     std::unique_ptr<cc::net::ClientLink> connectedClient()
     {
         auto client = std::make_unique<cc::net::ClientLink>(
-            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink4);
+            cc::net::FrameCodec(cc::net::makeVersionTag(cc::db::dataSuffix())), kLink4);
         const bool connected = QCoro::waitFor(
             client->connectTo(QStringLiteral("127.0.0.1"), ports.userId, std::chrono::milliseconds(2000)));
         EXPECT_TRUE(connected);
@@ -119,7 +119,7 @@ TEST_F(CloseAll, ARequestHeldLongerThanTheLimitIsRefused)
     logic.reset();
     logic = std::make_unique<MainWindowLogic>(face);
     logic->setInfoCenterLink(link.function());
-    cc::calendar::calendarState().InfoCenterLoginPending = true;
+    cc::calendar::calendarState().infoCenterLoginPending = true;
     ASSERT_EQ(load(), LoadEnd::Listening);
     auto client = connectedClient();
     QCoro::waitFor(logic->closeAllConnectionsAndDatabases());
@@ -133,7 +133,7 @@ TEST_F(CloseAll, TheClientCommandCompactsTheFilesAndTheServicesComeBack)
 {
     const qint64 before = currentDatabaseWithFreeSpace();
     auto client = connectedClient();
-    cc::net::ClientLink depot(cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink4);
+    cc::net::ClientLink depot(cc::net::FrameCodec(cc::net::makeVersionTag(cc::db::dataSuffix())), kLink4);
     ASSERT_TRUE(QCoro::waitFor(
         depot.connectTo(QStringLiteral("127.0.0.1"), ports.clientModule, std::chrono::milliseconds(2000))));
     QCoro::waitFor(depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@")));
@@ -284,7 +284,7 @@ protected:
         logic.reset();
         logic = std::make_unique<MainWindowLogic>(face);
         logic->setInfoCenterLink(link.function());
-        cc::calendar::calendarState().InfoCenterLoginPending = true;
+        cc::calendar::calendarState().infoCenterLoginPending = true;
         ASSERT_EQ(load(), LoadEnd::Listening);
         installHoldingCommand();
     }
@@ -304,7 +304,7 @@ protected:
                        } catch (const std::exception &) {
                        }
                        --running;
-                       co_await cc::net::SingleSend(connection, QStringLiteral("@@HELD@@") + state);
+                       co_await cc::net::singleSend(connection, QStringLiteral("@@HELD@@") + state);
                    });
         logic->listeners().service(cc::net::Family::Transaction)
             .setDispatchTable(logic->listeners().gate().guarded(*table));
@@ -315,7 +315,7 @@ protected:
     {
         release.start(60000);
         holder = std::make_unique<cc::net::ClientLink>(
-            cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink1);
+            cc::net::FrameCodec(cc::net::makeVersionTag(cc::db::dataSuffix())), kLink1);
         ASSERT_TRUE(QCoro::waitFor(
             holder->connectTo(QStringLiteral("127.0.0.1"), ports.transaction, std::chrono::milliseconds(2000))));
         QCoro::waitFor(holder->send(QStringLiteral("@@HOLDREQUEST@@")));

@@ -85,7 +85,7 @@ protected:
         case Failure::Silence:
             return FakeInfoCenter::silence();
         case Failure::OtherVersionTag:
-            return fake->answer(QStringLiteral("@ACCEPTED@"), cc::net::MakeVersionTag(u"XYZ"));
+            return fake->answer(QStringLiteral("@ACCEPTED@"), cc::net::makeVersionTag(u"XYZ"));
         }
         return {};
     }

@@ -27,7 +27,7 @@ const std::array<cc::net::Family, 3> kAll = kListeningOrder;
 
 TEST_F(MainWindowLoad, ACalendarFromTheInfoCenterOpensTheThreeServicesOnTheirPorts)
 {
-    startValues().VersionTag = QStringLiteral("ZCC1.1.614          ");
+    startValues().versionTag = QStringLiteral("ZCC1.1.614          ");
     EXPECT_EQ(load(), LoadEnd::Listening);
     for (cc::net::Family kind : kAll) {
         EXPECT_TRUE(listening(kind));
@@ -35,7 +35,7 @@ TEST_F(MainWindowLoad, ACalendarFromTheInfoCenterOpensTheThreeServicesOnTheirPor
     }
     EXPECT_EQ(link.calls, 1);
     EXPECT_EQ(logic->linkState(), 10);
-    EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
+    EXPECT_FALSE(cc::calendar::calendarState().infoCenterLoginPending);
     ASSERT_NE(cc::calendar::masterCalendarService(), nullptr);
     EXPECT_EQ(cc::calendar::masterCalendarService()->port(), ports.masterCalendar);
     EXPECT_EQ(face.calls, (QStringList{QStringLiteral("pictures"), QStringLiteral("caption Version : 1.1.614"),
@@ -93,14 +93,14 @@ TEST_F(MainWindowLoad, WithoutACalendarNoServiceListensAndTheWindowShows)
     };
     for (const Case &c : cases) {
         face.calls.clear();
-        cc::calendar::calendarState().InfoCenterLoginPending = true;
+        cc::calendar::calendarState().infoCenterLoginPending = true;
         link.outcomes = {c.outcome};
         cc::calendar::calendarState().values.position.localPeriodWeek = 3;
         EXPECT_EQ(load(), c.end);
         for (cc::net::Family kind : kAll)
             EXPECT_FALSE(listening(kind));
         EXPECT_EQ(cc::calendar::calendarState().values.position.localPeriodWeek, 0);
-        EXPECT_FALSE(cc::calendar::calendarState().InfoCenterLoginPending);
+        EXPECT_FALSE(cc::calendar::calendarState().infoCenterLoginPending);
         EXPECT_EQ(logic->linkState(), 1);
         EXPECT_EQ(face.count(QStringLiteral("show")), 1);
         EXPECT_EQ(face.count(QStringLiteral("position")), c.loadGoesOn ? 1 : 0);
@@ -148,9 +148,9 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAMissingYearCalendarOpensTheCalendarWin
     EXPECT_LT(shown, face.calls.indexOf(QStringLiteral("calendar window")));
 
     // With the year's calendar in MainZOTA the window is not needed.
-    MakeUnattendedCalendar(cc::os::ProgramClock::today());
+    makeUnattendedCalendar(cc::os::ProgramClock::today());
     face.calls.clear();
-    cc::calendar::calendarState().InfoCenterLoginPending = true;
+    cc::calendar::calendarState().infoCenterLoginPending = true;
     EXPECT_EQ(load(), LoadEnd::Listening);
     EXPECT_EQ(face.count(QStringLiteral("calendar window")), 0);
     EXPECT_EQ(logic->calendarSaved(), 1);
@@ -159,7 +159,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAMissingYearCalendarOpensTheCalendarWin
 TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
 {
     link.ownAddress = QStringLiteral("127.0.0.1");
-    MakeUnattendedCalendar(cc::os::ProgramClock::today());
+    makeUnattendedCalendar(cc::os::ProgramClock::today());
     const QDate today = cc::os::ProgramClock::today();
 
     // No: the program ends, nothing listens.
@@ -179,7 +179,7 @@ TEST_F(MainWindowLoad, OnItsOwnInfoCenterAClosingBehindTheDateIsAskedFor)
     // Yes: the date moves to the day after the closing and the load runs again.
     boxes->clear();
     face.calls.clear();
-    cc::calendar::calendarState().InfoCenterLoginPending = true;
+    cc::calendar::calendarState().infoCenterLoginPending = true;
     boxes->queueAnswer(cc::ui::Answer::Yes);
     EXPECT_EQ(load(), LoadEnd::Listening);
     EXPECT_EQ(cc::os::ProgramClock::today(), today.addDays(-4));

@@ -30,7 +30,7 @@ protected:
     {
         EXPECT_FALSE(server && server->running()) << "the current database is opened while the server runs";
         cc::settings::Settings::open(folder());
-        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::BuildPasswordPieces();
+        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
         return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             currentDatabase(), false, false, QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
     }
@@ -71,7 +71,7 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
 
     // The refusals of the frame layer.
     const auto wrongVersion = ask(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink"),
-                                  cc::net::MakeVersionTag(u"ABC"));
+                                  cc::net::makeVersionTag(u"ABC"));
     ASSERT_TRUE(wrongVersion.has_value());
     EXPECT_TRUE(wrongVersion->refusal);
     EXPECT_EQ(wrongVersion->text, QStringLiteral("Wrong Version !"));

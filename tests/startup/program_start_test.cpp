@@ -99,7 +99,7 @@ TEST_F(ProgramStart, AFreshFolderIsSetUpAsTheServerAndReachesTheMainWindow)
 
     // The files open with the passwords of their families (the built-in defaults).
     cc::settings::Settings::open(home.path());
-    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::BuildPasswordPieces();
+    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
     const auto server = setupRow(QStringLiteral("MainZOTA.ZCC"), QStringLiteral("demo") + pieces.CurrentMidPart
                                                                       + QStringLiteral("demo"));
     EXPECT_EQ(server.value(QStringLiteral("ComputerSetupCalender")).toInt(), 2);

@@ -85,9 +85,9 @@ TEST_F(StartUpSequence, AFreshComputerGoesToTheFirstTimeSetUp)
 
     const StartValues &values = startValues();
     EXPECT_EQ(values.ComputerName, QStringLiteral("CCTEST"));
-    EXPECT_EQ(values.DataSuffix, QStringLiteral("ZCC"));
-    EXPECT_EQ(values.VersionTag, QStringLiteral("ZCC1.1.614          "));
-    EXPECT_TRUE(cc::calendar::calendarState().InfoCenterLoginPending);
+    EXPECT_EQ(values.dataSuffix, QStringLiteral("ZCC"));
+    EXPECT_EQ(values.versionTag, QStringLiteral("ZCC1.1.614          "));
+    EXPECT_TRUE(cc::calendar::calendarState().infoCenterLoginPending);
     EXPECT_TRUE(values.PanelFirstShowing);
     EXPECT_EQ(cc::calendar::linkPort(cc::calendar::kThisModule), 21748);
     EXPECT_TRUE(QFileInfo::exists(mainLocalZotaPath()));

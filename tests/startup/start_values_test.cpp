@@ -36,9 +36,9 @@ TEST(VersionTag, SuffixAndVersionNumbersPaddedOrCutToTwenty)
 {
     const QString numbers = QStringLiteral("%1.%2.%3").arg(CC_VERSION_MAJOR).arg(CC_VERSION_MINOR).arg(CC_VERSION_REVISION);
     EXPECT_EQ(numbers, QStringLiteral("1.1.614"));
-    EXPECT_EQ(BuildVersionTag(QStringLiteral("ZCC")), QStringLiteral("ZCC1.1.614          "));
-    EXPECT_EQ(BuildVersionTag(QStringLiteral(" Z C ")), QStringLiteral("ZC1.1.614           "));
+    EXPECT_EQ(buildVersionTag(QStringLiteral("ZCC")), QStringLiteral("ZCC1.1.614          "));
+    EXPECT_EQ(buildVersionTag(QStringLiteral(" Z C ")), QStringLiteral("ZC1.1.614           "));
     const QString longSuffix = QStringLiteral("ABCDEFGHIJKLMNOPQ");
-    EXPECT_EQ(BuildVersionTag(longSuffix), QStringLiteral("ABCDEFGHIJKLMNOPQ1.1"));
-    EXPECT_EQ(BuildVersionTag(QString()).size(), 20);
+    EXPECT_EQ(buildVersionTag(longSuffix), QStringLiteral("ABCDEFGHIJKLMNOPQ1.1"));
+    EXPECT_EQ(buildVersionTag(QString()).size(), 20);
 }

@@ -34,8 +34,8 @@ TEST_F(StatusRowTest, PanelsFollowTheServicesAndTheArrivals)
         EXPECT_EQ(row.panel(i).caption, design[i]) << i;
 
     ASSERT_EQ(load(), LoadEnd::Listening);
-    startValues().ReceivedMessageCounter = 999999998;
-    cc::net::ClientLink client(cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())), kLink4);
+    startValues().receivedMessageCounter = 999999998;
+    cc::net::ClientLink client(cc::net::FrameCodec(cc::net::makeVersionTag(cc::db::dataSuffix())), kLink4);
     ASSERT_TRUE(QCoro::waitFor(client.connectTo(QStringLiteral("127.0.0.1"), ports.userId, std::chrono::milliseconds(2000))));
     ASSERT_TRUE(waitUntil([&] { return row.panel(3).caption == QStringLiteral(" 1"); }, 2000));
     EXPECT_TRUE(row.panel(3).highlighted);
@@ -54,7 +54,7 @@ TEST_F(StatusRowTest, PanelsFollowTheServicesAndTheArrivals)
     EXPECT_FALSE(row.panel(3).highlighted);
 
     // The master calendar service's clients show on panel 9.
-    cc::net::ClientLink calendarClient(cc::net::FrameCodec(cc::net::MakeVersionTag(cc::db::dataSuffix())),
+    cc::net::ClientLink calendarClient(cc::net::FrameCodec(cc::net::makeVersionTag(cc::db::dataSuffix())),
                                        kLink4);
     ASSERT_TRUE(QCoro::waitFor(
         calendarClient.connectTo(QStringLiteral("127.0.0.1"), ports.masterCalendar, std::chrono::milliseconds(2000))));

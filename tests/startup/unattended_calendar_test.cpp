@@ -59,7 +59,7 @@ using MakeCalendar = MainWindowFixture;
 TEST_F(MakeCalendar, WritesTheOwnMapEntryAndTwoYearsLeavingWhatExists)
 {
     const QDate date(2026, 12, 30);  // week 53: calendar year 2026
-    MakeUnattendedCalendar(date);
+    makeUnattendedCalendar(date);
     auto db = cc::calendar::openMainFamilyFile(mainZotaPath(), QStringLiteral("MainZOTA"));
     const auto map = cc::calendar::readConnectionMap(*db);
     ASSERT_TRUE(map.has_value());
@@ -73,7 +73,7 @@ TEST_F(MakeCalendar, WritesTheOwnMapEntryAndTwoYearsLeavingWhatExists)
     // A map entry with an address and filled year tables stay as they are.
     cc::calendar::storeModuleMapItem(*db, 4, u"10.1.1.4", u"other");
     db->close();
-    MakeUnattendedCalendar(date);
+    makeUnattendedCalendar(date);
     db = cc::calendar::openMainFamilyFile(mainZotaPath(), QStringLiteral("MainZOTA"));
     EXPECT_EQ((*cc::calendar::readConnectionMap(*db))[4].tcpIp.trimmed(), QStringLiteral("10.1.1.4"));
     EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2026"))->size(), 52u);

@@ -82,7 +82,7 @@ class DbFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        cc::dataguard::BuildPasswordPieces();
+        cc::dataguard::buildPasswordPieces();
         cc::dataguard::resetDataGuardBracket();
         cc::dataguard::DataGuard::instance().PrepareGuard();
         WorkspaceRegistry::instance().clear();
@@ -100,7 +100,7 @@ protected:
         cc::dataguard::setPasswordMigrationHook({});
         cc::dataguard::resetDataGuardBracket();
         cc::settings::Settings::remove(QStringLiteral("DataGuard"));
-        cc::dataguard::BuildPasswordPieces();
+        cc::dataguard::buildPasswordPieces();
     }
 
     // The workspace of the registry with that name (nullptr when none is open).

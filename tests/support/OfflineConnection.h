@@ -34,7 +34,7 @@ inline cc::net::ConnectionPtr dispatchOn(const cc::net::DispatchTablePtr &table,
                                          cc::net::ConnectionPtr connection = offlineConnection())
 {
     connection->currentText = text;
-    QCoro::waitFor(cc::net::Dispatch(table, connection));
+    QCoro::waitFor(cc::net::dispatch(table, connection));
     return connection;
 }
 

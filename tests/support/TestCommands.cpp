@@ -17,7 +17,7 @@ namespace {
 
 QCoro::Task<> echo(ConnectionPtr conn, QString text)
 {
-    co_await StandardReplyLoop(conn, QStringLiteral("@@EchoDone@@") + text.mid(8));
+    co_await standardReplyLoop(conn, QStringLiteral("@@EchoDone@@") + text.mid(8));
 }
 
 QCoro::Task<> list(ConnectionPtr conn, QString text)
@@ -36,11 +36,11 @@ const QString kSave = QStringLiteral("@@Save@@");
 
 QCoro::Task<> save(ConnectionPtr conn, QString text)
 {
-    BeginTransaction(*conn, kSave, text);
+    beginTransaction(*conn, kSave, text);
     co_await QCoro::sleepFor(300ms); // the writes of the request
-    FinishTransaction(*conn, kSave, QStringLiteral("@@SaveDone@@") + text.mid(8),
+    finishTransaction(*conn, kSave, QStringLiteral("@@SaveDone@@") + text.mid(8),
                       ReplyDelivery{ReplyLoop::DataAcknowledged, Watchdog::Reply});
-    co_await DeliverTransactionReply(conn, kSave);
+    co_await deliverTransactionReply(conn, kSave);
 }
 
 QCoro::Task<> setFlag(ConnectionPtr conn, WaitFlag flag, int value)
@@ -66,7 +66,7 @@ DispatchTablePtr testCommandTable()
              [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Done); })
         .add(QStringLiteral("@@StopList@@"), 1,
              [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Closed); })
-        .add(QStringLiteral("@@Save-FoUp@@"), 1, FollowUp(kSave))
+        .add(QStringLiteral("@@Save-FoUp@@"), 1, followUp(kSave))
         .add(QStringLiteral("@@Save@@"), 1, save)
         .add(QStringLiteral("@@SaveDone-Accepted@@"), 1,
              [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Data, FlagValue::Done); })

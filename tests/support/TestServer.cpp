@@ -9,7 +9,7 @@ namespace cc::test {
 
 TestServer::TestServer(Options options)
     : options_(std::move(options))
-    , versionTag_(cc::net::MakeVersionTag(options_.dataSuffix))
+    , versionTag_(cc::net::makeVersionTag(options_.dataSuffix))
 {
     if (!options_.table)
         options_.table = testCommandTable();

@@ -84,10 +84,10 @@ TEST(ConfirmNumbers, ANumberIsNeverHandedOutTwiceWhenTheCounterCannotBeSaved)
 
 TEST(ConfirmNumbers, TextIsTheNumberInSevenDigits)
 {
-    EXPECT_EQ(ConfirmNumberText(1), u"C/CC/0000001"_qs);
-    EXPECT_EQ(ConfirmNumberText(7), u"C/CC/0000007"_qs);
-    EXPECT_EQ(ConfirmNumberText(123456), u"C/CC/0123456"_qs);
-    EXPECT_EQ(ConfirmNumberText(999999), u"C/CC/0999999"_qs);
+    EXPECT_EQ(confirmNumberText(1), u"C/CC/0000001"_qs);
+    EXPECT_EQ(confirmNumberText(7), u"C/CC/0000007"_qs);
+    EXPECT_EQ(confirmNumberText(123456), u"C/CC/0123456"_qs);
+    EXPECT_EQ(confirmNumberText(999999), u"C/CC/0999999"_qs);
 }
 
 TEST(ConfirmNumbers, TableNameCarriesTheTrimmedDataSuffix)

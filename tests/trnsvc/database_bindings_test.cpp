@@ -85,14 +85,14 @@ TEST_F(DatabaseBindings, APostingStoresItsNumberAndItsRowsTogetherOrNeither)
     db_->execute(QStringLiteral("CREATE TABLE Card (Customer Text(20), Confirm Text(12))"));
     bool fail = false;
     auto services = std::make_shared<TransactionServices>();
-    services->openPosting = OpenDatabasePosting(of_, u"TST"_qs);
+    services->openPosting = openDatabasePosting(of_, u"TST"_qs);
     services->workingDate = [] { return QDate(2024, 3, 5); };
     TransactionDispatch dispatch(services);
     install(dispatch, kPaymentKind, [&fail](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
         co_return [&fail](Connection &c) {
-            Database *database = PostingDatabase(c);
+            Database *database = postingDatabase(c);
             database->execute(QStringLiteral("INSERT INTO Card VALUES (?, ?)"),
-                              {c.state<TransactionRecord>().transactionKey, ConfirmNumberText(c.confirmationNumber)});
+                              {c.state<TransactionRecord>().transactionKey, confirmNumberText(c.confirmationNumber)});
             if (fail)
                 throw std::runtime_error("credit row is locked");
         };
@@ -132,12 +132,12 @@ TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)
     EXPECT_EQ(cc::test::awaitTask(lookups.manPowerStamp(*connection_, u"S1"_qs)), std::optional(u"E1L2L3"_qs));
     EXPECT_EQ(cc::test::awaitTask(lookups.manPowerStamp(*connection_, u"S9"_qs)), std::nullopt);
     EXPECT_TRUE(cc::test::awaitTask(lookups.manPowerStamp(*connection_, u"S3"_qs))->isNull());
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(lookups, *connection_, u"C001                S2"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(lookups, *connection_, u"C001                S2"_qs, false)),
               u"@@CCModule-Exists@@No-Hierarchy ManPower"_qs);
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(lookups, *connection_, u"C001                S3"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(lookups, *connection_, u"C001                S3"_qs, false)),
               u"@@CCModule-Exists@@"_qs);
 
     db_->execute(QStringLiteral("DROP TABLE ServerMasterManPowerTST"));
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(lookups, *connection_, u"C001                S1"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(lookups, *connection_, u"C001                S1"_qs, false)),
               u"@@CCModule-Exists@@No-ManPower"_qs);
 }

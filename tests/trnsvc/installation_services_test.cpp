@@ -34,14 +34,14 @@ protected:
 
 TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
 {
-    TransactionDispatch dispatch(InstallationTransactionServices([] { return QDate(2031, 3, 14); }));
+    TransactionDispatch dispatch(installationTransactionServices([] { return QDate(2031, 3, 14); }));
     install(dispatch, kPaymentKind, [](ConnectionPtr, QString) -> QCoro::Task<PostingWrites> {
         co_return [](Connection &c) {
-            cc::engine::Database *db = PostingDatabase(c);
+            cc::engine::Database *db = postingDatabase(c);
             if (!db->tableExists(u"Card"_qs))
                 db->execute(u"CREATE TABLE Card (Customer Text(20), Confirm Text(12))"_qs);
             db->execute(u"INSERT INTO Card VALUES (?, ?)"_qs,
-                        {c.state<TransactionRecord>().transactionKey, ConfirmNumberText(c.confirmationNumber)});
+                        {c.state<TransactionRecord>().transactionKey, confirmNumberText(c.confirmationNumber)});
         };
     });
     const DispatchTablePtr table = dispatch.table();
@@ -59,15 +59,15 @@ TEST_F(InstallationServices, APostingStoresItsNumberAndRowsInTheCurrentDatabase)
     EXPECT_EQ(cards->value(0).toString(), u"C/CC/0000001"_qs);
     auto counter = db.openRecordset(confirmNumberTableName(cc::db::dataSuffix()));
     EXPECT_EQ(counter->value(u"ConfirmNumber"_qs).toDouble(), 2.0);
-    EXPECT_TRUE(QFileInfo(InstallationTestServices().currentDatabaseFile).isFile());
+    EXPECT_TRUE(QFileInfo(installationTestServices().currentDatabaseFile).isFile());
 }
 
 TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
 {
-    const TestServices services = InstallationTestServices();
+    const TestServices services = installationTestServices();
     const ConnectionPtr connection = transactionConnection(1);
     // No customer table yet: the look-up fails and the outlet counts as unknown.
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services.moduleTests, *connection, u"C1"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(*services.moduleTests, *connection, u"C1"_qs, false)),
               u"@@CCModule-Exists@@No-Outlet"_qs);
 
     cc::engine::Database &current = *cc::db::slotDatabases(*connection).TrnDatabase;
@@ -76,6 +76,6 @@ TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
     current.execute(u"CREATE TABLE ServerMasterManPower%1 (Code Text(12), Stamp Text(54))"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterCustomer%1 VALUES ('C1', 'Shop')"_qs.arg(suffix));
     current.execute(u"INSERT INTO ServerMasterManPower%1 VALUES ('S1', 'E1')"_qs.arg(suffix));
-    EXPECT_EQ(cc::test::awaitTask(ModuleTestAnswer(*services.moduleTests, *connection, u"C1                  S1"_qs, false)),
+    EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(*services.moduleTests, *connection, u"C1                  S1"_qs, false)),
               u"@@CCModule-Exists@@"_qs);
 }

@@ -33,8 +33,8 @@ QCoro::Task<PostingWrites> pauseThenWrite(QString request)
     co_await QCoro::sleepFor(std::chrono::milliseconds(QRandomGenerator::global()->bounded(15)));
     co_return [](Connection &c) {
         const QString customer = c.state<TransactionRecord>().transactionKey;
-        PostingDatabase(c)->execute(QStringLiteral("INSERT INTO Card (Customer, Confirm) VALUES (?, ?)"),
-                                    {customer, ConfirmNumberText(c.confirmationNumber)});
+        postingDatabase(c)->execute(QStringLiteral("INSERT INTO Card (Customer, Confirm) VALUES (?, ?)"),
+                                    {customer, confirmNumberText(c.confirmationNumber)});
         if (customer.startsWith(u"BAD"))
             throw std::runtime_error("refused after writing");
     };
@@ -69,7 +69,7 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
     const QString file = path(QStringLiteral("SvrSumCC.TST"));
     auto services = std::make_shared<TransactionServices>();
     auto database = std::make_shared<std::shared_ptr<cc::engine::Database>>();
-    services->openPosting = OpenDatabasePosting(
+    services->openPosting = openDatabasePosting(
         [database, file](Connection &) { return openOnce(database, file); }, QStringLiteral("TST"));
     services->workingDate = [] { return QDate(2031, 3, 14); };
     TransactionDispatch dispatch(services);
@@ -120,6 +120,6 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
     for (const auto &[customer, number] : confirmed)
         numbers.insert(number);
     ASSERT_EQ(int(numbers.size()), good);
-    EXPECT_EQ(*numbers.rbegin(), ConfirmNumberText(good));
+    EXPECT_EQ(*numbers.rbegin(), confirmNumberText(good));
     server.onServer([&](Service &) { database->reset(); });
 }

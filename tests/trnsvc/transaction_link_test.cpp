@@ -81,8 +81,8 @@ protected:
     {
         TestServer::Options options;
         options.family = cc::net::Family::Transaction;
-        cc::trnsvc::TransactionDispatch dispatch(cc::trnsvc::InstallationTransactionServices());
-        cc::trnsvc::installTrnsvc(dispatch, cc::trnsvc::InstallationTestServices());
+        cc::trnsvc::TransactionDispatch dispatch(cc::trnsvc::installationTransactionServices());
+        cc::trnsvc::installTrnsvc(dispatch, cc::trnsvc::installationTestServices());
         options.table = dispatch.table();
         server_ = std::make_unique<TestServer>(options);
     }

@@ -268,7 +268,7 @@ TEST(TransactionPostings, EachPostingAnswersWithItsMarkerAndNumber)
         SCOPED_TRACE(c.text.left(40).toStdString());
         TransactionRig rig;
         QString customer;
-        for (const TransactionTest &test : TransactionTests()) {
+        for (const TransactionTest &test : transactionTests()) {
             if (test.posting)
                 rig.postingWorks[test.workKey] = postingWork([&](Connection &conn, const QString &) {
                     customer = conn.state<TransactionRecord>().transactionKey;

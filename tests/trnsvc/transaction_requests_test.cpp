@@ -117,7 +117,7 @@ TEST(TransactionRequests, TheDispatcherAnswersAfterTheWorkOnlyWhenItSucceeded)
                     throw std::runtime_error("row is gone");
                 const TransactionRecord &r = conn->state<TransactionRecord>();
                 if (request.startsWith(u"ITEM1") && r.firstOrderKey.isEmpty())
-                    co_await StandardReplyLoop(conn, u"@@SendingTotalQtyForItem@@"_qs + request);
+                    co_await standardReplyLoop(conn, u"@@SendingTotalQtyForItem@@"_qs + request);
                 conn->resultText = u"@@IntelItemInfo@@"_qs + r.firstOrderKey + u"/"_qs + r.secondOrderKey;
             };
             rig.start();
@@ -256,13 +256,13 @@ TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnly
     int availability = 0;
     rig.works[u"@@GetTotalPendingOrderPerCustomer@@"_qs] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
         co_await QCoro::sleepFor(300ms);
-        co_await StandardReplyLoop(c, u"@@NoFindPendingOrderForThisCustomer@@"_qs);
+        co_await standardReplyLoop(c, u"@@NoFindPendingOrderForThisCustomer@@"_qs);
     };
     // This block keeps the command in its request, so the text would match again.
     rig.works[u"@@GetTaxNumberAvailability@@"_qs] = [&availability](ConnectionPtr c,
                                                                              QString) -> QCoro::Task<> {
         ++availability;
-        co_await StandardReplyLoop(c, u"@@SendingTaxNumberAvailability@@"_qs);
+        co_await standardReplyLoop(c, u"@@SendingTaxNumberAvailability@@"_qs);
     };
     rig.start();
     TestClient client = rig.client();

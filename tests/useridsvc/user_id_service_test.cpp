@@ -189,7 +189,7 @@ TEST_F(UserIdLinkTest, CommandsOfOtherSubsystemsAreNotAvailableUntilTheirWorksAr
 
     // Given, each work gets its request as the table cuts it.
     const cc::net::CommandHandler echo = [](cc::net::ConnectionPtr conn, QString request) -> QCoro::Task<> {
-        co_await cc::net::StandardReplyLoop(conn, u"@@Got@@"_qs + request + u"|"_qs + conn->currentText);
+        co_await cc::net::standardReplyLoop(conn, u"@@Got@@"_qs + request + u"|"_qs + conn->currentText);
     };
     startService({{u"@@CCProfitMonitoring:@@"_qs, echo}, {u"@@CCMonitoring:@@"_qs, echo},
                   {u"@@GetSelectedItem@@"_qs, echo}});

@@ -86,7 +86,7 @@ void DataGuard::OpenZUKData(qint16 &mode, QString &path)
     DAO36Code = settings::Settings::value(formatCodeKey(path), currentFormatCode()).toString();
 }
 
-void DataGuard::RecordCurrentFormat(const QString &path)
+void DataGuard::recordCurrentFormat(const QString &path)
 {
     settings::Settings::remove(formatCodeKey(path));
 }

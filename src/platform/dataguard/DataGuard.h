@@ -44,7 +44,7 @@ public:
 
     // Records that the file at path is now in the current storage format (a
     // conversion has just rewritten it), so the next open reports it so.
-    void RecordCurrentFormat(const QString &path);
+    void recordCurrentFormat(const QString &path);
 
 private:
     DataGuard() = default;

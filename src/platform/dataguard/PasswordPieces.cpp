@@ -21,7 +21,7 @@ QString setting(const char *key, const char *fallback)
 
 } // namespace
 
-const PasswordPieces &BuildPasswordPieces()
+const PasswordPieces &buildPasswordPieces()
 {
     pieces() = PasswordPieces{
         setting(guardkeys::OldFormatLocalPassword, "H6P9C1V"),
@@ -36,7 +36,7 @@ const PasswordPieces &BuildPasswordPieces()
 const PasswordPieces &passwordPieces()
 {
     if (!pieces())
-        BuildPasswordPieces();
+        buildPasswordPieces();
     return *pieces();
 }
 

@@ -11,7 +11,7 @@ namespace cc::dataguard {
 
 struct PasswordPieces {
     QString OldFormatLocalPassword;  // 7 characters: local family, older format
-    QString OldFormatMainPiece;      // 1 character: middle of the older-format main password
+    QString oldFormatMainPiece;      // 1 character: middle of the older-format main password
     QString LocalFilePassword;       // 9 characters: local family, current format
     QString CurrentMidPart;          // 3 characters: middle of the main password
     QString PreviousMidPart;         // 3 characters: middle part files may still carry from before
@@ -28,7 +28,7 @@ inline constexpr auto CurrentFormatCode = "DataGuard/CurrentFormatCode";
 } // namespace guardkeys
 
 // Reads the pieces from the settings into the program-wide set and returns it.
-const PasswordPieces &BuildPasswordPieces();
+const PasswordPieces &buildPasswordPieces();
 // The program-wide set; built from the settings on first use.
 const PasswordPieces &passwordPieces();
 

@@ -61,14 +61,14 @@ void ProgramClock::reset()
     offset() = 0;
 }
 
-void SetSystemDate(const QDate &date)
+void setSystemDate(const QDate &date)
 {
     record(QStringLiteral("SetSystemDate ") + date.toString(Qt::ISODate));
     if (date.isValid())
         moveClockTo(QDateTime(date, ProgramClock::time()));
 }
 
-void SetSystemTime(const QTime &time)
+void setSystemTime(const QTime &time)
 {
     record(QStringLiteral("SetSystemTime ") + time.toString(Qt::ISODate));
     if (time.isValid())
@@ -82,7 +82,7 @@ void RestartWindows(int flags)
                      .arg(flags));
 }
 
-void ShutdownComputer()
+void shutdownComputer()
 {
     record(QStringLiteral("ShutdownComputer"));
     tellOperator(QStringLiteral("a shutdown of the computer was asked for; this computer is left alone"));

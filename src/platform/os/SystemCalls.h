@@ -23,13 +23,13 @@ public:
 };
 
 // Moves the program clock to the date (the time of day runs on).
-void SetSystemDate(const QDate &date);
+void setSystemDate(const QDate &date);
 // Moves the program clock to the time of day (the date stays).
-void SetSystemTime(const QTime &time);
+void setSystemTime(const QTime &time);
 // The restart or shutdown request of the original system (ExitWindowsEx flags,
 // 2 = restart): recorded and reported, the machine is left alone.
 void RestartWindows(int flags);
-void ShutdownComputer();
+void shutdownComputer();
 
 // Each call as "Name argument", oldest first.
 QStringList recordedSystemCalls();

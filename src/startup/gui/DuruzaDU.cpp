@@ -162,7 +162,7 @@ void DuruzaDU::buildWindow()
     auto *line2 = new QLabel(QStringLiteral("A module of the ZUK(R) distribution suite."), banner);
     line2->setObjectName(QStringLiteral("SSPanel3_1"));
     line2->setGeometry(twipsRect(2400, 960, 9015, 300));
-    version_ = panel(banner, versionCaption(startValues().VersionTag), twipsRect(360, 1820, 1815, 255), "SSPanel5");
+    version_ = panel(banner, versionCaption(startValues().versionTag), twipsRect(360, 1820, 1815, 255), "SSPanel5");
 
     setCentralWidget(central);
 }

@@ -44,7 +44,7 @@ void WindowedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 
 void WindowedStart::showMainWindow()
 {
-    if (startValues().ProgramEnding)
+    if (startValues().programEnding)
         return;
     if (!main_) {
         DuruzaDU::Callbacks callbacks;
@@ -73,7 +73,7 @@ QCoro::Task<> WindowedStart::showPanelAgain()
 
 void WindowedStart::endProgram(int exitCode)
 {
-    startValues().ProgramEnding = true;
+    startValues().programEnding = true;
     QCoreApplication::exit(exitCode);
 }
 

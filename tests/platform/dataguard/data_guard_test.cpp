@@ -16,7 +16,7 @@ class DataGuardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        BuildPasswordPieces();
+        buildPasswordPieces();
         resetDataGuardBracket();
     }
     void TearDown() override
@@ -25,7 +25,7 @@ protected:
         resetDataGuardBracket();
         // Leave the defaults behind for the tests that follow.
         Settings::remove(QStringLiteral("DataGuard"));
-        BuildPasswordPieces();
+        buildPasswordPieces();
         DataGuard::instance().PrepareGuard();
     }
 
@@ -45,7 +45,7 @@ TEST_F(DataGuardTest, DefaultsOpenWhatTheProgramCreates)
 
     const PasswordPieces &p = passwordPieces();
     EXPECT_EQ(p.OldFormatLocalPassword.size(), 7);
-    EXPECT_EQ(p.OldFormatMainPiece.size(), 1);
+    EXPECT_EQ(p.oldFormatMainPiece.size(), 1);
     EXPECT_EQ(p.LocalFilePassword.size(), 9);
     EXPECT_EQ(p.CurrentMidPart.size(), 3);
     EXPECT_EQ(p.PreviousMidPart.size(), 3);
@@ -75,7 +75,7 @@ TEST_F(DataGuardTest, SettingsOverrideIdentityPiecesAndFormatCodes)
     Settings::setValue(QStringLiteral("DataGuard/LocalFilePassword"), QStringLiteral("ABCDEFGH9"));
     Settings::setValue(QStringLiteral("DataGuard/CurrentFormatCode"), QStringLiteral("40"));
     Settings::setValue(QStringLiteral("DataGuard/FormatCodeOf/SVRSUMCC.AB1"), QStringLiteral("35"));
-    BuildPasswordPieces();
+    buildPasswordPieces();
     DataGuard &guard = DataGuard::instance();
     guard.PrepareGuard();
     EXPECT_EQ(guard.GuardDataSuffix(), QStringLiteral("AB1"));

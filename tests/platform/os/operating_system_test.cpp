@@ -76,16 +76,16 @@ TEST(SystemCalls, NeverTouchTheMachineButMoveTheProgramClockAndAreRecorded)
     clearRecordedSystemCalls();
     const QDateTime before = QDateTime::currentDateTime();
 
-    SetSystemDate(QDate(2004, 2, 29));
+    setSystemDate(QDate(2004, 2, 29));
     EXPECT_EQ(ProgramClock::today(), QDate(2004, 2, 29));
     EXPECT_LE(std::abs(ProgramClock::time().msecsTo(before.time())), 5000);
 
-    SetSystemTime(QTime(23, 15, 0));
+    setSystemTime(QTime(23, 15, 0));
     EXPECT_EQ(ProgramClock::today(), QDate(2004, 2, 29));
     EXPECT_LE(std::abs(ProgramClock::time().msecsTo(QTime(23, 15, 0))), 5000);
 
     RestartWindows(2);
-    ShutdownComputer();
+    shutdownComputer();
     EXPECT_EQ(recordedSystemCalls(),
               (QStringList{"SetSystemDate 2004-02-29", "SetSystemTime 23:15:00", "RestartWindows 2", "ShutdownComputer"}));
     // The machine's clock is where it was.

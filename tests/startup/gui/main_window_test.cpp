@@ -115,7 +115,7 @@ TEST_F(MainWindowTest, MenusCarryTheirShortCutKeys)
 
 TEST_F(MainWindowTest, TheLoadShowsVersionStatusRowAndPicturesAndAPictureOfTheWindowIsTaken)
 {
-    startValues().VersionTag = QStringLiteral("ZCC1.1.614          ");
+    startValues().versionTag = QStringLiteral("ZCC1.1.614          ");
     startValues().IsWindowsNT = true;
     writePicture(QStringLiteral("LsPic.G7i"), QSize(160, 60), QColor(0, 64, 128));
     writePicture(QStringLiteral("LLPic.G7i"), QSize(700, 280), QColor(32, 96, 32));

@@ -80,7 +80,7 @@ protected:
         DbFilesTest::TearDown();
     }
 
-    static net::FrameCodec codec() { return net::FrameCodec(net::MakeVersionTag(dataSuffix())); }
+    static net::FrameCodec codec() { return net::FrameCodec(net::makeVersionTag(dataSuffix())); }
 
     // A client of the service, connected.
     ClientLink &connectedClient()
