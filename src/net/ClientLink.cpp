@@ -70,7 +70,6 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     connection_->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
     connect(connection_.get(), &Connection::closed, this, [this] {
         enqueue({LinkReply::Kind::Closed, {}});
-        Q_EMIT linkClosed();
     });
     co_return true;
 }

@@ -68,7 +68,6 @@ public:
 Q_SIGNALS:
     void replyQueued();
     void refused(const QString &refusal);
-    void linkClosed();
     // A reply came with another version tag (or a password field where none
     // belongs): it was answered "Wrong Version !" and dropped.
     void versionMismatch();

@@ -41,12 +41,6 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
     return true;
 }
 
-FlagAwaiter Delivery::waitAgain()
-{
-    connection_->setFlag(flag_, FlagValue::Waiting);
-    return connection_->until(flag_);
-}
-
 void Delivery::onTick()
 {
     if (giveUp_.hasExpired()) {
@@ -116,14 +110,6 @@ QCoro::Task<int> SendRefusal(ConnectionPtr connection, QString refusal)
     if (!delivery.sendFrame(FrameCodec::BuildRefusalFrame(refusal), refusal))
         co_return FlagValue::Closed;
     co_return co_await delivery.wait();
-}
-
-QString followUpCommand(QStringView command)
-{
-    QStringView stem = command;
-    if (stem.endsWith(QLatin1String("@@")))
-        stem.chop(2);
-    return stem.toString() + QLatin1String("-FoUp@@");
 }
 
 } // namespace cc::net

@@ -42,9 +42,6 @@ public:
     // Suspends until the flag leaves Waiting; its value. The watchdog keeps running and
     // sets the flag to the time-out value after every interval it stays Waiting.
     FlagAwaiter wait() { return connection_->until(flag_); }
-    // Flag := Waiting and wait again without restarting the watchdog (a sender that
-    // holds its resend while its data is still leaving).
-    FlagAwaiter waitAgain();
 
     const ConnectionPtr &connection() const { return connection_; }
     int resends() const { return sends_ > 0 ? sends_ - 1 : 0; }
@@ -90,13 +87,5 @@ QCoro::Task<int> dataAcknowledgedReplyLoop(ConnectionPtr connection, QString tex
 // Sends "Wrong Version !" or "Invalid Password !" (length header and text only) once
 // and waits for the send to complete. The connection stays open.
 QCoro::Task<int> SendRefusal(ConnectionPtr connection, QString refusal);
-
-// --- Follow-up commands: "@@Command-FoUp@@" asks for the reply of "@@Command@@" again ---
-
-// The follow-up form of a command: "@@SaveCallCycle@@" -> "@@SaveCallCycle-FoUp@@".
-QString followUpCommand(QStringView command);
-
-// The follow-up records themselves (in progress, saved request, reply) are kept per
-// kind of transaction: FollowUps.h.
 
 } // namespace cc::net

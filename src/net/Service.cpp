@@ -68,14 +68,6 @@ void Service::onAcceptError()
     server_.listen(address_, port ? port : port_);
 }
 
-void Service::closeAllConnections()
-{
-    for (SlotRecord &record : records_) {
-        if (record.connection)
-            record.connection->close();
-    }
-}
-
 ConnectionPtr Service::connection(int slot) const
 {
     if (slot <= 0 || slot >= static_cast<int>(records_.size()))
@@ -117,7 +109,6 @@ void Service::accept(QTcpSocket *socket)
     });
 
     highlighted_ = true;
-    Q_EMIT connectionAccepted(slot);
     showStatus();
 }
 
@@ -133,7 +124,6 @@ void Service::release(const ConnectionPtr &connection, Closure how)
     // A close that leaves no connection clears the highlight; an error leaves it.
     if (how != Closure::ByError && slots_.inUseCount() == 0)
         highlighted_ = false;
-    Q_EMIT connectionReleased(slot, how);
     showStatus();
 }
 

@@ -55,9 +55,6 @@ public:
     bool isListening() const { return server_.isListening(); }
     quint16 port() const { return server_.serverPort(); }
 
-    // Ends every connection (the close-all step before maintenance and at exit).
-    void closeAllConnections();
-
     // The status of the family: connections in use, and whether the count is shown
     // highlighted (set by an accept, cleared when a close leaves no connection).
     int connectionCount() const { return slots_.inUseCount(); }
@@ -69,8 +66,6 @@ public:
 Q_SIGNALS:
     void messageArrived();                      // every arrival of at least one byte
     void statusChanged(int count, bool highlighted);
-    void connectionAccepted(int slot);
-    void connectionReleased(int slot, cc::net::Closure how);
     void sendCompleted(int slot);
 
 private:

@@ -111,18 +111,4 @@ bool isMissingTable(const DbError &error)
     return error.number() == err::ObjectNotFound || error.number() == err::InputTableNotFound;
 }
 
-bool isLockConflict(const DbError &error)
-{
-    switch (error.number()) {
-    case err::TableExclusivelyLocked:
-    case err::FileInUse:
-    case err::TableInUse:
-    case err::Locked:
-    case err::TableLockedByUser:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace cc::engine

@@ -91,7 +91,4 @@ QString errorDescription(int number, const QString &a = {}, const QString &b = {
 // input table or query not found).
 bool isMissingTable(const DbError &error);
 
-// True for the failures that mean another holder keeps the table or file locked.
-bool isLockConflict(const DbError &error);
-
 } // namespace cc::engine
