@@ -22,7 +22,7 @@ constexpr std::array<const char *, 7> kWeekdayNames = {
 // One piece of a pattern: a date or time part (kind is one of d m y h n s, the
 // month letter already told apart from minutes, which become 'n') with its
 // letter count, or literal text (kind 0).
-struct Token {
+struct PatternPart {
     char kind = 0;
     int count = 0;
     QString literal;
@@ -41,16 +41,16 @@ int takeCount(char kind, int run)
     }
 }
 
-void addLiteral(std::vector<Token> &tokens, QStringView text)
+void addLiteral(std::vector<PatternPart> &tokens, QStringView text)
 {
     if (tokens.empty() || tokens.back().kind != 0)
-        tokens.push_back(Token{});
+        tokens.push_back(PatternPart{});
     tokens.back().literal += text;
 }
 
-std::vector<Token> tokenize(QStringView pattern)
+std::vector<PatternPart> tokenize(QStringView pattern)
 {
-    std::vector<Token> tokens;
+    std::vector<PatternPart> tokens;
     for (qsizetype i = 0; i < pattern.size();) {
         const QChar c = pattern[i];
         const char lower = c.toLower().toLatin1();
@@ -68,7 +68,7 @@ std::vector<Token> tokenize(QStringView pattern)
             while (i + run < pattern.size() && pattern[i + run].toLower().toLatin1() == lower)
                 ++run;
             const int count = takeCount(lower, run);
-            tokens.push_back(Token{lower, count, {}});
+            tokens.push_back(PatternPart{lower, count, {}});
             i += count;
         } else {
             addLiteral(tokens, pattern.mid(i, 1));
@@ -77,7 +77,7 @@ std::vector<Token> tokenize(QStringView pattern)
     }
     // "m" and "mm" mean minutes right after an hour or right before seconds.
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        Token &t = tokens[i];
+        PatternPart &t = tokens[i];
         if (t.kind != 'm' || t.count > 2)
             continue;
         char before = 0;
@@ -167,7 +167,7 @@ QString formatDateTime(const QDateTime &value, QStringView pattern)
     const QDate date = value.date();
     const QTime time = value.time();
     QString out;
-    for (const Token &t : tokenize(pattern)) {
+    for (const PatternPart &t : tokenize(pattern)) {
         switch (t.kind) {
         case 0:
             out += t.literal;
@@ -225,7 +225,7 @@ QDateTime parseDateTime(QStringView rawText, QStringView pattern)
     int hour = 0, minute = 0, second = 0;
     bool hasDate = false;
     bool hasYear = false;
-    for (const Token &t : tokenize(pattern)) {
+    for (const PatternPart &t : tokenize(pattern)) {
         std::optional<int> v;
         switch (t.kind) {
         case 0:
