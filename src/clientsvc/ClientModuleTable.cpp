@@ -56,7 +56,7 @@ std::shared_ptr<DispatchTable> buildClientModuleTable(const ClientModuleServices
         .later(u"@@ReleaseCustomer@@"_qs, 1, kContinues)
         .later(u"@@SaveStatusCheckPricedStock@@"_qs)
         .later(u"@@FindStatusCheckPricedStock@@"_qs)
-        .own(u"@@SaveManPowerHierarchy-FoUp@@"_qs, FollowUp(kSaveManPowerHierarchy))
+        .own(u"@@SaveManPowerHierarchy-FoUp@@"_qs, SaveManPowerHierarchyFollowUp())
         .own(kSaveManPowerHierarchy, SaveManPowerHierarchy(services.organizeManPowerHierarchy))
         .later(u"@@SaveCustomerSignature@@"_qs)
         .later(u"@@SaveApprovalCreditLimit@@"_qs)

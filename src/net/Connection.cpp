@@ -52,7 +52,7 @@ Connection::Connection(QTcpSocket *socket, Setup setup)
     : m_setup(std::move(setup))
     , m_id(g_nextId++)
     , m_socket(socket)
-    , m_reassembler(m_setup.pendingLimit)
+    , m_reassembler(m_setup.pendingLimit, m_setup.codec.versionTag().toLatin1())
 {
     if (!socket)
         return;

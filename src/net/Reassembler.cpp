@@ -4,9 +4,33 @@
 
 namespace cc::net {
 
+bool Reassembler::beginsWithWholeFrame(QByteArrayView chunk) const
+{
+    if (chunk.size() < kHeaderWidth)
+        return false;
+    const std::optional<qint64> length = ReadLengthHeader(chunk);
+    if (!length || chunk.size() < *length + kHeaderWidth)
+        return false;
+    // Only the form the system writes: a blank, the digits, then blanks.
+    if (chunk.first(kHeaderWidth) != LengthHeader(*length))
+        return false;
+    if (m_versionTag.isEmpty())
+        return true;
+    return chunk.size() >= kHeaderWidth + kTagWidth
+        && chunk.sliced(kHeaderWidth, kTagWidth).toByteArray().trimmed().toUpper() == m_versionTag;
+}
+
 QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
 {
     QList<QByteArray> messages;
+    if (m_pending.isEmpty() && chunk.size() == kHeaderWidth && !ReadLengthHeader(chunk)) {
+        // Ten characters that are no header: a whole, empty message. (With part
+        // of a message waiting they are the next part of it.)
+        messages.append(QByteArray());
+        return messages;
+    }
+    if (!m_pending.isEmpty() && beginsWithWholeFrame(chunk))
+        drop(); // the peer gave up the message it had begun
     m_pending.append(chunk.data(), chunk.size());
 
     qsizetype pos = 0;
