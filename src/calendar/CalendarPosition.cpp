@@ -110,33 +110,40 @@ PositionResult findCalenderPosition(const YearCalendars &calendars, const QDate 
     result.values = previous;
 
     std::optional<Located> ruleTable;
-    std::optional<Located> found = locateByWeekNumber(calendars, workingDate, firstDayOfWeek, ruleTable);
+    const std::optional<Located> byWeek = locateByWeekNumber(calendars, workingDate, firstDayOfWeek, ruleTable);
+    std::optional<Located> found = byWeek;
     result.outcome = PositionOutcome::Found;
     if (!found || !found->row->holds(workingDate)) {
         found = locateByDate(calendars, workingDate);
         result.outcome = PositionOutcome::FoundByDate;
     }
 
+    // The previous period is the one before the probe date's calendar month,
+    // replaced whenever the rules settled on a year table.
+    const std::optional<Located> &probed = ruleTable ? ruleTable : found;
+    if (probed)
+        result.values.previousPeriodWeeks = loadPreviousPeriodWeeks(calendars, probed->tableYear, probed->probe.month());
+
+    if (!found && !byWeek) {
+        // The year tables hold no row for the week: the position, the closing
+        // dates and the current-period weeks stay as they were (on a server
+        // whose info-center is another module, as that module sent them).
+        result.outcome = PositionOutcome::Kept;
+        return result;
+    }
     if (!found) {
-        // No week holds the working date: every date is the working date and
-        // every number 0; the current-period weeks keep their entries, the
-        // previous period is the one before the probe date's month.
+        // A week was found but does not hold the working date: every date is
+        // the working date and every number 0; the current-period weeks keep
+        // their entries.
         result.outcome = PositionOutcome::NoCalendar;
         result.values.position = CalendarPosition::noCalendar(workingDate);
         result.values.lastClosingDate = workingDate;
         result.values.nextClosingDate = workingDate;
-        if (ruleTable)
-            result.values.previousPeriodWeeks =
-                loadPreviousPeriodWeeks(calendars, ruleTable->tableYear, ruleTable->probe.month());
         return result;
     }
 
     result.tableYear = found->tableYear;
     result.values.position = CalendarPosition::fromRow(*found->row);
-    const int period = found->row->localPeriodMonth;
-    const bool periodKnown = period >= 1 && period <= kPeriodsInYear;
-    result.values.previousPeriodWeeks =
-        loadPreviousPeriodWeeks(calendars, found->tableYear, periodKnown ? period : found->probe.month());
     computePeriodWeeks(calendars, found->tableYear, found->probe, result.values, firstDayOfWeek);
     return result;
 }
@@ -180,12 +187,12 @@ void computePeriodWeeks(const YearCalendars &calendars, int tableYear, const QDa
     }
 }
 
-PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, int currentPeriod)
+PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, int probeMonth)
 {
     PeriodWeeks weeks{};
-    const bool firstPeriod = currentPeriod <= 1;
-    const int codeYear = firstPeriod ? tableYear - 1 : tableYear;
-    const int period = firstPeriod ? kPeriodsInYear : currentPeriod - 1;
+    const bool january = probeMonth <= 1;
+    const int codeYear = january ? tableYear - 1 : tableYear;
+    const int period = january ? kPeriodsInYear : probeMonth - 1;
     const YearCalendar *table = calendars.table(codeYear);
     if (!table)
         return weeks;

@@ -68,7 +68,8 @@ struct CalendarValues {
 enum class PositionOutcome {
     Found,        // the week was found by its week number
     FoundByDate,  // the week-number rules missed it; it was found by its dates
-    NoCalendar,   // no week of the year tables holds the working date
+    NoCalendar,   // a week was found, but none holds the working date
+    Kept,         // the year tables hold no row for the week: nothing changed
 };
 
 struct PositionResult {
@@ -89,12 +90,15 @@ struct PositionResult {
 // year has. When these rules do not reach a week that holds the working date,
 // the week is searched by its dates in the tables of the working date's year,
 // the next year and the year before, the probe moving to that table's year.
-// When no week holds the date the position is "no calendar"; values from an
-// earlier computation are never left standing as the position of this date.
+// When a week was found but none holds the date, the position is "no
+// calendar". When the tables hold no row for the week at all (no local year
+// table, as on a server whose calendar comes from another module's
+// info-center), the position, the closing dates and the current-period weeks
+// keep the values they had.
 //
-// The previous-period weeks are those of the period before the current week's
-// (period 12 of the year before for period 1); without a week, of the period
-// before the probe date's month.
+// The previous-period weeks are those of the period numbered one less than the
+// probe date's calendar month (period 12 of the year before in January),
+// replaced whenever the rules settled on a year table.
 PositionResult findCalenderPosition(const YearCalendars &calendars, const QDate &workingDate,
                                     const CalendarValues &previous,
                                     Qt::DayOfWeek firstDayOfWeek = kFirstDayOfWeek);
@@ -107,10 +111,9 @@ PositionResult findCalenderPosition(const YearCalendars &calendars, const QDate 
 void computePeriodWeeks(const YearCalendars &calendars, int tableYear, const QDate &probeDate,
                         CalendarValues &values, Qt::DayOfWeek firstDayOfWeek = kFirstDayOfWeek);
 
-// `LoadPreviousPeriodWeeks`: the weeks of the period before `currentPeriod`
-// in the year table of `tableYear`, in stored order; for period 1, period 12 of
-// the year before. The week part of each code is the row's own week in its
-// period.
-PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, int currentPeriod);
+// `LoadPreviousPeriodWeeks`: the weeks of period `probeMonth` - 1 in the year
+// table of `tableYear`, in stored order; in January, period 12 of the year
+// before. The week part of each code is the row's own week in its period.
+PeriodWeeks loadPreviousPeriodWeeks(const YearCalendars &calendars, int tableYear, int probeMonth);
 
 } // namespace cc::calendar

@@ -16,19 +16,31 @@ LinkPortTable &table()
 
 void FillLinkPortTable()
 {
+    // The master calendar port of each module of the suite; each can be moved by
+    // the setting [LinkPorts] Module<number> (this module's by [Ports] MasterCalendar).
+    constexpr LinkPortTable systemPorts{
+        1608,   // Cash & Bank
+        21708,  // Inventory
+        1718,   // Purchase Order
+        21728,  // Account Payable
+        21748,  // Sales Call-Cycle
+        21768,  // Sales Order/Inv
+        1788,   // Account Receive
+        1808,   // Sales Analysis
+        1828,   // Payroll System
+        1848,   // Vehicle Control
+        1868,   // Asset Depreciate
+        1888,   // General Ledger
+    };
     LinkPortTable fresh{};
-    fresh[0] = 1608;    // Cash & Bank
-    fresh[1] = 21708;   // Inventory
-    fresh[2] = 1718;    // Purchase Order
-    fresh[3] = 21728;   // Account Payable
-    fresh[kThisModule] = settings::Ports::fromSettings().masterCalendar;  // Sales Call-Cycle
-    fresh[5] = 21768;   // Sales Order/Inv
-    fresh[6] = 1788;    // Account Receive
-    fresh[7] = 1808;    // Sales Analysis
-    fresh[8] = 1828;    // Payroll System
-    fresh[9] = 1848;    // Vehicle Control
-    fresh[10] = 1868;   // Asset Depreciate
-    fresh[11] = 1888;   // General Ledger
+    for (int module = 0; module < kLinkPortCount; ++module) {
+        const quint16 standard = systemPorts[static_cast<size_t>(module)];
+        const QVariant moved =
+            settings::Settings::value(QStringLiteral("LinkPorts/Module%1").arg(module), standard);
+        const uint port = moved.toUInt();
+        fresh[static_cast<size_t>(module)] = port > 0 && port <= 65535 ? quint16(port) : standard;
+    }
+    fresh[kThisModule] = settings::Ports::fromSettings().masterCalendar;
     table() = fresh;
 }
 

@@ -75,7 +75,23 @@ QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr co
     co_await deliverTransactionReply(connection, kSaveManPowerHierarchy.toString());
 }
 
+QCoro::Task<> saveManPowerHierarchyFollowUp(ConnectionPtr connection)
+{
+    const cc::net::FollowUpRecord *save = cc::net::followUps(*connection).find(kSaveManPowerHierarchy);
+    if (save && save->inProgress) {
+        connection->currentText = save->savedRequest;
+        co_return;
+    }
+    const QString last = connection->lastReply;
+    co_await cc::net::standardReplyLoop(connection, last);
+}
+
 } // namespace
+
+CommandHandler SaveManPowerHierarchyFollowUp()
+{
+    return [](ConnectionPtr connection, QString) { return saveManPowerHierarchyFollowUp(std::move(connection)); };
+}
 
 CommandHandler confirmByWord(int commandLength)
 {

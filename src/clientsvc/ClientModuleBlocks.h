@@ -37,8 +37,13 @@ inline const QString kSaveManPowerHierarchyDone = QStringLiteral("@@SaveManPower
 inline const QString kSaveManPowerHierarchyNotDone = QStringLiteral("@@SaveManPowerHierarchyIsNotDone@@");
 
 // "@@SaveManPowerHierarchy@@": the save, then "...IsDone@@" or "...IsNotDone@@" by the
-// standard reply loop; "@@SaveManPowerHierarchy-FoUp@@" repeats that answer
-// (cc::net::followUp with the kind kSaveManPowerHierarchy).
+// standard reply loop.
 CommandHandler SaveManPowerHierarchy(ManPowerHierarchySave save);
+
+// "@@SaveManPowerHierarchy-FoUp@@": while a save runs, its request is put back as the
+// current text and nothing is answered; otherwise the connection's last reply, whatever
+// it holds (a look-up's answer, "Not available.", or nothing yet), goes out again by the
+// standard reply loop.
+CommandHandler SaveManPowerHierarchyFollowUp();
 
 } // namespace cc::clientsvc

@@ -59,7 +59,7 @@ ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientMod
         .later(kReleaseCustomer, 1, kContinues)
         .later(kSaveStatusCheckPricedStock)
         .later(kFindStatusCheckPricedStock)
-        .own(kSaveManPowerHierarchy_FoUp, followUp(kSaveManPowerHierarchy.toString()))
+        .own(kSaveManPowerHierarchy_FoUp, SaveManPowerHierarchyFollowUp())
         .later(kSaveManPowerHierarchy)
         .later(kSaveCustomerSignature)
         .later(kSaveApprovalCreditLimit)

@@ -52,7 +52,7 @@ Connection::Connection(QTcpSocket *socket, Setup setup)
     : setup_(std::move(setup))
     , id_(g_nextId++)
     , socket_(socket)
-    , reassembler_(setup_.pendingLimit)
+    , reassembler_(setup_.pendingLimit, setup_.codec.versionTag().toLatin1())
 {
     if (!socket)
         return;

@@ -4,9 +4,33 @@
 
 namespace cc::net {
 
+bool Reassembler::beginsWithWholeFrame(QByteArrayView chunk) const
+{
+    if (chunk.size() < kHeaderWidth)
+        return false;
+    const std::optional<qint64> length = readLengthHeader(chunk);
+    if (!length || chunk.size() < *length + kHeaderWidth)
+        return false;
+    // Only the form the system writes: a blank, the digits, then blanks.
+    if (chunk.first(kHeaderWidth) != lengthHeader(*length))
+        return false;
+    if (versionTag_.isEmpty())
+        return true;
+    return chunk.size() >= kHeaderWidth + kTagWidth
+        && chunk.sliced(kHeaderWidth, kTagWidth).toByteArray().trimmed().toUpper() == versionTag_;
+}
+
 QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
 {
     QList<QByteArray> messages;
+    if (pending_.isEmpty() && chunk.size() == kHeaderWidth && !readLengthHeader(chunk)) {
+        // Ten characters that are no header: a whole, empty message. (With part
+        // of a message waiting they are the next part of it.)
+        messages.append(QByteArray());
+        return messages;
+    }
+    if (!pending_.isEmpty() && beginsWithWholeFrame(chunk))
+        drop(); // the peer gave up the message it had begun
     pending_.append(chunk.data(), chunk.size());
 
     qsizetype pos = 0;

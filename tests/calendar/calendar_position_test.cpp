@@ -83,28 +83,33 @@ TEST(CalendarPosition, DatesInsideAndAtTheEdgesOfPeriodsAndYears)
          weeksFrom("2012", "02", d(2012, 2, 6), 4), weeksFrom("2012", "01", d(2012, 1, 2), 5), "20120202"},
         {"last day of a period, closing week", d(2012, 3, 4), PositionOutcome::Found, 2012,
          {d(2012, 2, 27), d(2012, 3, 4), 1, 4, 2, 9}, d(2012, 2, 26), d(2012, 3, 4),
-         weeksFrom("2012", "02", d(2012, 2, 6), 4), weeksFrom("2012", "01", d(2012, 1, 2), 5), "20120204"},
+         // The previous period follows the calendar month (March), not the period (2).
+         weeksFrom("2012", "02", d(2012, 2, 6), 4), weeksFrom("2012", "02", d(2012, 2, 6), 4), "20120204"},
         {"first day of a period", d(2012, 3, 5), PositionOutcome::Found, 2012,
          {d(2012, 3, 5), d(2012, 3, 11), 0, 1, 3, 10}, d(2012, 3, 4), d(2012, 4, 1),
          weeksFrom("2012", "03", d(2012, 3, 5), 4), weeksFrom("2012", "02", d(2012, 2, 6), 4), "20120301"},
+        // The January rule moved the probe back a year: period 12 of two years before.
         {"1 January in week 52 of the year before", d(2012, 1, 1), PositionOutcome::Found, 2011,
          {d(2011, 12, 26), d(2012, 1, 1), 1, 4, 12, 52}, d(2011, 12, 25), d(2012, 1, 1),
-         weeksFrom("2011", "12", d(2011, 12, 5), 4), weeksFrom("2011", "11", d(2011, 11, 7), 4), "20111204"},
+         weeksFrom("2011", "12", d(2011, 12, 5), 4), weeksFrom("2010", "12", d(2010, 12, 6), 4), "20111204"},
         {"first Monday of January", d(2012, 1, 2), PositionOutcome::Found, 2012,
          {d(2012, 1, 2), d(2012, 1, 8), 0, 1, 1, 1}, d(2012, 1, 1), d(2012, 2, 5),
          weeksFrom("2012", "01", d(2012, 1, 2), 5), weeksFrom("2011", "12", d(2011, 12, 5), 4), "20120101"},
+        // The December rule moved the probe to 31 December of the next year: its
+        // month is 12, so the previous period is period 11 of that year's table.
         {"31 December in week 1 of the next year", d(2012, 12, 31), PositionOutcome::Found, 2013,
          {d(2012, 12, 31), d(2013, 1, 6), 0, 1, 1, 1}, d(2012, 12, 30), d(2013, 2, 3),
-         weeksFrom("2013", "01", d(2012, 12, 31), 5), weeksFrom("2012", "12", d(2012, 12, 3), 4), "20130101"},
+         weeksFrom("2013", "01", d(2012, 12, 31), 5), weeksFrom("2013", "11", d(2013, 11, 4), 4), "20130101"},
         {"last Sunday of December, closing week", d(2012, 12, 30), PositionOutcome::Found, 2012,
          {d(2012, 12, 24), d(2012, 12, 30), 1, 4, 12, 52}, d(2012, 12, 23), d(2012, 12, 30),
          weeksFrom("2012", "12", d(2012, 12, 3), 4), weeksFrom("2012", "11", d(2012, 11, 5), 4), "20121204"},
         // Week 52 of 2010 ends on 2 January 2011; the January rule looks for
         // week 53 in the table of 2010, which has none, so the week is found by
-        // its dates.
+        // its dates. The rules' probe (1 January 2010) asks for period 12 of
+        // 2009, which has no table.
         {"1 January in a week the rules miss", d(2011, 1, 1), PositionOutcome::FoundByDate, 2010,
          {d(2010, 12, 27), d(2011, 1, 2), 1, 4, 12, 52}, d(2010, 12, 26), d(2011, 1, 2),
-         weeksFrom("2010", "12", d(2010, 12, 6), 4), weeksFrom("2010", "11", d(2010, 11, 1), 5), "20101204"},
+         weeksFrom("2010", "12", d(2010, 12, 6), 4), {}, "20101204"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,15 +173,17 @@ TEST(CalendarPosition, WeekFiftyTwoThatDoesNotCloseLooksInTheNextYear)
     EXPECT_EQ(alone.values.currentPeriodCode(), QLatin1String("20111204"));
 }
 
-TEST(CalendarPosition, NoWeekHoldsTheDate)
+TEST(CalendarPosition, WithoutARowForTheWeekTheValuesStayAsTheyWere)
 {
-    CalendarValues earlier = findCalenderPosition(fixtureYears(), d(2012, 2, 15), {}).values;
+    // Values as another module's info-center sent them.
+    const CalendarValues received = findCalenderPosition(fixtureYears(), d(2012, 2, 15), {}).values;
 
     const struct {
         const char *what;
         YearCalendars calendars;
         QDate workingDate;
     } cases[] = {
+        {"no year table at all", YearCalendars{}, d(2012, 2, 15)},
         {"no table for the year", fixtureYears(), d(2030, 6, 12)},
         {"December rule without the year's table", YearCalendars{}, d(2012, 12, 31)},
         {"the week's row is missing", [] {
@@ -190,17 +197,37 @@ TEST(CalendarPosition, NoWeekHoldsTheDate)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const PositionResult r = findCalenderPosition(c.calendars, c.workingDate, earlier);
-        EXPECT_EQ(r.outcome, PositionOutcome::NoCalendar);
-        EXPECT_EQ(r.values.position, CalendarPosition::noCalendar(c.workingDate));
-        EXPECT_FALSE(r.values.position.holdsWeek());
-        EXPECT_EQ(r.values.lastClosingDate, c.workingDate);
-        EXPECT_EQ(r.values.nextClosingDate, c.workingDate);
-        // The current-period weeks of the earlier computation stay; the
-        // position of that earlier date does not.
-        EXPECT_EQ(r.values.currentPeriodWeeks, earlier.currentPeriodWeeks);
-        EXPECT_TRUE(r.values.currentPeriodCode().isEmpty());
+        const PositionResult r = findCalenderPosition(c.calendars, c.workingDate, received);
+        EXPECT_EQ(r.outcome, PositionOutcome::Kept);
+        EXPECT_EQ(r.values.position, received.position);
+        EXPECT_TRUE(r.values.position.holdsWeek());
+        EXPECT_EQ(r.values.lastClosingDate, received.lastClosingDate);
+        EXPECT_EQ(r.values.nextClosingDate, received.nextClosingDate);
+        EXPECT_EQ(r.values.currentPeriodWeeks, received.currentPeriodWeeks);
+        EXPECT_EQ(r.values.currentPeriodCode(), QLatin1String("20120202"));
     }
+}
+
+TEST(CalendarPosition, AWeekThatDoesNotHoldTheDateIsNoCalendar)
+{
+    const CalendarValues earlier = findCalenderPosition(fixtureYears(), d(2012, 2, 15), {}).values;
+    // Week 7 of 2012 stored with dates a year off: found by its number, it does
+    // not hold 15 February, and no other week does.
+    std::vector<WeekRow> rows = fixtureYear(2012).rows();
+    rows[6].startDate = d(2013, 2, 11);
+    rows[6].endDate = d(2013, 2, 17);
+    YearCalendars calendars;
+    calendars.add(YearCalendar(2012, rows));
+    const PositionResult r = findCalenderPosition(calendars, d(2012, 2, 15), earlier);
+    EXPECT_EQ(r.outcome, PositionOutcome::NoCalendar);
+    EXPECT_EQ(r.values.position, CalendarPosition::noCalendar(d(2012, 2, 15)));
+    EXPECT_FALSE(r.values.position.holdsWeek());
+    EXPECT_EQ(r.values.lastClosingDate, d(2012, 2, 15));
+    EXPECT_EQ(r.values.nextClosingDate, d(2012, 2, 15));
+    // The current-period weeks of the earlier computation stay; the position
+    // of that earlier date does not.
+    EXPECT_EQ(r.values.currentPeriodWeeks, earlier.currentPeriodWeeks);
+    EXPECT_TRUE(r.values.currentPeriodCode().isEmpty());
 }
 
 TEST(CalendarPosition, UnassignedWeekIsNoUsablePosition)

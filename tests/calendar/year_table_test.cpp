@@ -105,8 +105,10 @@ TEST_F(YearTablesTest, ThePositionFromTheTablesIsThePositionOfTheCalendarData)
         EXPECT_EQ(outcome, expected.outcome) << date.toString().toStdString();
         EXPECT_EQ(calendarState().values, expected.values) << date.toString().toStdString();
     }
+    // A date outside every table keeps what was there: here, nothing yet.
+    calendarState().values = {};
     calendarState().workingDate = QDate(2016, 3, 3);
-    cc::test::awaitTask(FindCalenderPosition());
+    EXPECT_EQ(cc::test::awaitTask(FindCalenderPosition()), PositionOutcome::Kept);
     EXPECT_FALSE(calendarState().values.position.holdsWeek());
     installCurrentPeriodSource();
     EXPECT_TRUE(cc::db::currentPeriod().periodCode.isEmpty());

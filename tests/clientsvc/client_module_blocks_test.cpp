@@ -115,7 +115,7 @@ TEST(ClientModuleBlocks, AppendPrefixesSetTheirEditFlagAndLeaveTheCommandBehindT
     }
 }
 
-TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsOnlyThatAnswer)
+TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsTheLastReply)
 {
     QStringList requests;
     int outcome = 1; // 1 stored, 0 member unknown, -1 the save fails
@@ -139,16 +139,22 @@ TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsOnlyThatAns
     EXPECT_EQ(client.readText(), u"@@SaveManPowerHierarchyIsDone@@"_qs);
     EXPECT_EQ(requests, QStringList{request});
 
-    // Another command's answer in between does not become the follow-up's answer.
-    client.send(u"@@GetAllDivisions@@"_qs);
-    EXPECT_EQ(client.readText(), u"@@ERRORGetAllDivisions@@Not available."_qs);
     client.send(u"@@SaveManPowerHierarchy-FoUp@@"_qs);
     EXPECT_EQ(client.readText(), u"@@SaveManPowerHierarchyIsDone@@"_qs);
     EXPECT_EQ(requests.size(), 1); // nothing stored twice
 
-    // A connection that saved nothing gets no answer to a follow-up.
+    // The follow-up repeats the connection's last reply, whatever it holds: the
+    // answer of another command in between, or, on a connection that has sent
+    // nothing yet, an empty text.
+    client.send(u"@@GetAllDivisions@@"_qs);
+    EXPECT_EQ(client.readText(), u"@@ERRORGetAllDivisions@@Not available."_qs);
+    client.send(u"@@SaveManPowerHierarchy-FoUp@@"_qs);
+    EXPECT_EQ(client.readText(), u"@@ERRORGetAllDivisions@@Not available."_qs);
     fresh.send(u"@@SaveManPowerHierarchy-FoUp@@"_qs);
-    EXPECT_TRUE(fresh.quietFor(200));
+    const auto empty = fresh.read();
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_TRUE(empty->text.isEmpty());
+    EXPECT_EQ(requests.size(), 1);
 
     for (const int result : {0, -1}) {
         server.onServer([&](Service &) { outcome = result; });

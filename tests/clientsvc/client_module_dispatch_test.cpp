@@ -126,8 +126,9 @@ Row rowFor(const QString &command)
     }
     if (acknowledgements.contains(command))
         return {command + u"goahead"_qs, {command}, {}};
-    if (command == u"@@SaveManPowerHierarchy-FoUp@@") // no save on this connection yet
-        return {command, {command}, {}};
+    if (command == u"@@SaveManPowerHierarchy-FoUp@@") // no save yet: the connection's last reply again,
+        return {command, {command}, {notAvailableAnswer(u"@@FindStatusCheckPricedStock@@"_qs)}}; // the one before
+
     if (command == u"@@SaveManPowerHierarchy@@")
         return {command + u"$Organize$"_qs.leftJustified(80) + u"S1"_qs, {command},
                 {u"@@SaveManPowerHierarchyIsDone@@"_qs}};
@@ -184,8 +185,13 @@ TEST(ClientModuleDispatch, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerI
     QList<Row> rows;
     for (const QString &command : kOrder)
         rows << rowFor(command);
-    rows << Row{u"@@SaveManPowerHierarchy-FoUp@@"_qs, {u"@@SaveManPowerHierarchy-FoUp@@"_qs},
-                {u"@@SaveManPowerHierarchyIsDone@@"_qs}};
+    // After the save, the follow-up repeats the connection's last reply: that of the
+    // last command that was answered.
+    QString lastAnswer;
+    for (const Row &row : rows)
+        if (!row.replies.isEmpty())
+            lastAnswer = row.replies.last();
+    rows << Row{u"@@SaveManPowerHierarchy-FoUp@@"_qs, {u"@@SaveManPowerHierarchy-FoUp@@"_qs}, {lastAnswer}};
     // Texts that no test takes get no answer.
     for (const QString &text : {u"@@FINDCustomer:@@05C0001"_qs,        // only at position 33
                                 u"@@ServerMasterManPowerLevel0Table"_qs, // only behind the first-record flag

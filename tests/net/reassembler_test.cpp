@@ -145,3 +145,41 @@ TEST(ReceiveFuzz, RandomChunksStayBoundedAndTheStreamRecovers)
     const QList<QByteArray> again = r.feed(valid + valid);
     EXPECT_EQ(again.size(), 2);
 }
+
+TEST(Reassembler, AWholeFrameAfterAnAbandonedPartOneReplacesThatPart)
+{
+    const QByteArray tag("TST1.1.614          ");
+    const QByteArray first = frame(tag + "secret              @@FindUserID@@ann");
+    const QByteArray again = frame(tag + "secret              @@FindUserID@@bob");
+    const struct {
+        const char *what;
+        QByteArray pendingPart;
+        QByteArray chunk;
+        QList<QByteArray> delivered;
+    } cases[] = {
+        {"a whole frame replaces the part", first.left(25), again, {again.mid(10)}},
+        {"a whole frame and the start of the next", first.left(25), again + first.left(5), {again.mid(10)}},
+        {"the rest of the part completes it", first.left(25), first.mid(25), {first.mid(10)}},
+        // Body text that merely looks like a header (another tag behind it) goes
+        // on the waiting part.
+        {"a header-like rest is not a frame", first.left(10) + "x", frame("OTHER               xx"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Reassembler r(Reassembler::kDefaultPendingLimit, tag);
+        EXPECT_TRUE(r.feed(c.pendingPart).isEmpty());
+        EXPECT_EQ(r.feed(c.chunk), c.delivered);
+    }
+}
+
+TEST(Reassembler, TenCharactersThatAreNoHeaderAreAnEmptyMessageWhenNothingWaits)
+{
+    Reassembler r;
+    EXPECT_EQ(r.feed("abcdefghij"), QList<QByteArray>{QByteArray()});
+    EXPECT_EQ(r.pendingSize(), 0);
+    // While part of a message waits they are the next part of it.
+    const QByteArray whole = frame("0123456789abcdefghij" + QByteArray(12, 'x'));
+    EXPECT_TRUE(r.feed(whole.left(12)).isEmpty());
+    EXPECT_TRUE(r.feed(whole.mid(12, 10)).isEmpty());
+    EXPECT_EQ(r.feed(whole.mid(22)), QList<QByteArray>{whole.mid(10)});
+}

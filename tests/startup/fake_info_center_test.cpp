@@ -5,6 +5,15 @@
 #include "RunningServer.h"
 
 #include "calendar/CalendarPosition.h"
+#include "calendar/CalendarBlock.h"
+#include "calendar/CalendarTables.h"
+#include "calendar/LoginRequest.h"
+#include "calendar/YearTable.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
+#include "platform/settings/Settings.h"
 #include "calendar/LoginVerdict.h"
 #include "startup/UnattendedCalendar.h"
 #include "support/FakeInfoCenter.h"
@@ -27,11 +36,11 @@ protected:
               QStringLiteral("demolink"));
     }
 
-    // Today's week in a standard calendar, with a module map that gives the
-    // transaction service module 1's password and the others module 4's.
-    FakeInfoCenter::Script exchange() const
+    // The week of a date (today's by default) in a standard calendar, with a module
+    // map that gives the transaction service module 1's password and the others
+    // module 4's.
+    FakeInfoCenter::Script exchange(QDate today = QDate::currentDate()) const
     {
-        const QDate today = QDate::currentDate();
         cc::calendar::YearCalendars calendars;
         for (int year = today.year() - 1; year <= today.year() + 1; ++year)
             calendars.add(cc::calendar::YearCalendar(year, cc::startup::standardYearCalendar(year)));
@@ -40,7 +49,7 @@ protected:
         accepted.position = found.values.position;
         accepted.locationName = QStringLiteral("FAKE CENTER");
         accepted.workingDate = today;
-        accepted.timeOfDay = QTime::currentTime();
+        accepted.timeOfDay = QTime(12, 0);
         std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
         map[1] = {QStringLiteral("10.0.0.1"), kTransactionPassword, 1};
         map[4] = {QStringLiteral("10.0.0.4"), QStringLiteral("demolink"), 4};
@@ -120,3 +129,87 @@ INSTANTIATE_TEST_SUITE_P(Each, InfoCenterFailure,
                              }
                              return std::string("Unknown");
                          });
+
+// The info-center is another module (General Ledger, 11) whose calendar port is
+// moved by a setting; this server has no year tables of its own.
+class AnotherModulesInfoCenter : public AgainstFakeInfoCenter {
+protected:
+    void startAgainstModule11()
+    {
+        QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo"), true, ports);
+        settings.replace("InfoCenterModule=4", "InfoCenterModule=11");
+        writeSettingsFile(folder(), settings + "RefreshSeconds=1\n[LinkPorts]\nModule11="
+                                        + QByteArray::number(fake->port())
+                                        + "\n[InfoCenter]\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=3\n");
+        server = std::make_unique<StartedProgram>(folder());
+        server->process.waitForStarted(5000);
+    }
+};
+
+TEST_F(AnotherModulesInfoCenter, ItIsReachedOnItsMovedPortAndItsPositionIsPassedOn)
+{
+    const FakeInfoCenter::Script script = exchange();
+    fake->setScripts({script});
+    startAgainstModule11();
+    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+
+    // A module logging in on this server's calendar port gets the position the
+    // info-center sent, although no local year table holds the working date.
+    const QString login = cc::calendar::serverInventoryLogin(u"10.0.0.9", u"demolink", 4);
+    const QString reply = answer(ports.masterCalendar, QStringLiteral("demolink"), login);
+    EXPECT_TRUE(reply.startsWith(QStringLiteral("@ACCEPTED@"))) << qPrintable(reply);
+    EXPECT_FALSE(reply.contains(QStringLiteral("Setup your Local Calender")));
+}
+
+TEST_F(AnotherModulesInfoCenter, ThePreviousPeriodOfItsCalendarBlockFollowsTheCalendarMonth)
+{
+    // A working date of next year whose period is not its month (standard
+    // calendar: periods of 4, 4 and 5 weeks).
+    const int year = QDate::currentDate().year() + 1;
+    const std::vector<cc::calendar::WeekRow> rows = cc::startup::standardYearCalendar(year);
+    QDate date;
+    for (QDate d(year, 3, 1); !date.isValid() && d.month() <= 6; d = d.addDays(1)) {
+        for (const cc::calendar::WeekRow &row : rows)
+            if (row.holds(d) && row.localPeriodMonth != d.month())
+                date = d;
+    }
+    ASSERT_TRUE(date.isValid());
+
+    // A first start makes the files; then the year table is laid out, as the
+    // calendar window would, while no server runs.
+    fake->setScripts({exchange(date)});
+    startAgainstModule11();
+    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    ASSERT_TRUE(stop());
+    {
+        cc::settings::Settings::open(folder());
+        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
+        auto mainZota = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+            QDir(folder()).filePath(QStringLiteral("MainZOTA.ZCC")), false, false,
+            QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
+        cc::calendar::EnsureYearTable(*mainZota, year);
+        cc::calendar::appendWeekRows(*mainZota, cc::calendar::yearTableName(year), rows);
+        mainZota->close();
+        cc::engine::Engine::instance().closeAll();
+    }
+
+    fake->setScripts({exchange(date)});
+    startAgainstModule11();
+    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    cc::test::TestClient module(ports.masterCalendar, serverVersionTag(), QStringLiteral("demolink"));
+    module.send(cc::calendar::serverInventoryLogin(u"10.0.0.9", u"demolink", 4));
+    ASSERT_TRUE(module.readText().startsWith(QStringLiteral("@ACCEPTED@")));
+    module.send(QStringLiteral("@@GETCONNECTIONMAP@@"));
+    std::optional<cc::calendar::CalendarBlock> block;
+    for (int i = 0; i < 20 && !block; ++i) {
+        const QString message = module.readText();
+        ASSERT_FALSE(message.isEmpty());
+        block = cc::calendar::readCalendarBlock(message);
+        module.send(QStringLiteral("@@InfoCenterAccepted@@"));
+    }
+    ASSERT_TRUE(block.has_value());
+    EXPECT_EQ(block->workingDate, date);
+    const QString previousPeriod = QString::number(year) + QStringLiteral("%1").arg(date.month() - 1, 2, 10, QLatin1Char('0'));
+    EXPECT_EQ(block->previousPeriodWeeks[0].periodCode.left(6), previousPeriod)
+        << qPrintable(block->previousPeriodWeeks[0].periodCode);
+}

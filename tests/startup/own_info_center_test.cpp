@@ -129,3 +129,36 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
     EXPECT_EQ(rowsOf(QStringLiteral("Kept")), 100);
     EXPECT_EQ(rowsOf(year), yearRows);
 }
+
+TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
+{
+    start("[Unattended]\n" + kDemo, QStringLiteral("demolink"));
+    ASSERT_TRUE(listenWithin({ports.clientModule, ports.userId}, 8000));
+
+    // A follow-up repeats the connection's last reply, the "Not available." of a
+    // command whose subsystem is not there included, within the reply loop's time.
+    cc::test::TestClient client(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
+    client.send(QStringLiteral("@@SaveManPowerHierarchy@@$Organize$"));
+    const QString first = client.readText();
+    EXPECT_EQ(first, QStringLiteral("@@ERRORSaveManPowerHierarchy@@Not available."));
+    client.send(QStringLiteral("@@SaveManPowerHierarchy-FoUp@@"));
+    EXPECT_EQ(client.readText(700), first);
+
+    // Ten characters that are no header: an empty message, refused.
+    cc::test::TestClient garbage(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+    garbage.sendRaw("ABCDEFGHIJ");
+    const auto refused = garbage.read();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->refusal);
+    EXPECT_EQ(refused->text, QStringLiteral("Wrong Version !"));
+
+    // A frame given up half-way, then sent whole again: answered normally.
+    cc::test::TestClient resending(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+    const QByteArray frame = resending.requestFrame(QStringLiteral("@@TESTTCPIP@@demolink"));
+    resending.sendRaw(frame.left(frame.size() / 2));
+    QThread::msleep(100);
+    resending.sendRaw(frame);
+    EXPECT_EQ(resending.readText(), QStringLiteral("@@OK@@"));
+    EXPECT_TRUE(resending.quietFor(300));
+    EXPECT_TRUE(server->running());
+}
