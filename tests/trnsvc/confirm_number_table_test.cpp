@@ -73,11 +73,12 @@ TEST_F(ConfirmNumberTableTest, DrawsFromOneCounterRowSharedByEverySlot)
     db.execute(QStringLiteral("CREATE TABLE MadeByStatement (DateGetConfirm datetime, ConfirmNumber Single) "));
     const auto shape = [&](const QString &name) {
         QStringList fields;
-        for (const cc::engine::FieldDef &field : db.tableDef(name).fields())
+        const cc::engine::TableDef def = db.tableDef(name); // held: its fields are a reference into it
+        for (const cc::engine::FieldDef &field : def.fields())
             fields << QStringLiteral("%1:%2:%3").arg(field.name).arg(int(field.type)).arg(field.size);
-        return fields.join(u' ') + QStringLiteral(" indexes:%1").arg(db.tableDef(name).indexes().size());
+        return fields.join(u' ') + QStringLiteral(" indexes:%1").arg(def.indexes().size());
     };
-    EXPECT_EQ(shape(table()), shape(QStringLiteral("MadeByStatement")));
+    EXPECT_EQ(shape(table()).toStdString(), shape(QStringLiteral("MadeByStatement")).toStdString());
 }
 
 TEST_F(ConfirmNumberTableTest, TheCounterIsStoredWithTheCallersRowsOrNotAtAll)
