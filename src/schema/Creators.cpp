@@ -99,6 +99,16 @@ QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix)
     return plain(db, manPowerLayout(), dataSuffix);
 }
 
+QString CreateDocumentTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, documentLayout(), dataSuffix);
+}
+
+QString CreateProductCompetitorTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, productCompetitorLayout(), dataSuffix);
+}
+
 QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, pendingOrderLayout(), dataSuffix);

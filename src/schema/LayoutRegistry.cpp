@@ -13,7 +13,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
                            &manPowerLevel3Layout(), &manPowerLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
-                           &customerTaxPropertiesLayout(), &usersLayout()});
+                           &customerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
+                           &productCompetitorLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
                            &mktAuditRecordCardLayout(), &oneMinuteReportLayout(),
@@ -30,7 +31,8 @@ const std::vector<const TableLayout *> &programLayouts()
 {
     static const std::vector<const TableLayout *> all = [] {
         std::vector<const TableLayout *> l = calendarLayouts();
-        l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout()});
+        l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
+                           &statusCheckPricedStockLayout()});
         return l;
     }();
     return all;

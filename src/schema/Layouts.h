@@ -39,6 +39,11 @@ const TableLayout &manPowerLevel3Layout();
 
 const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 
+// The reference tables the client modules keep: ServerMasterDocument and
+// ServerMasterProductCompetitor + suffix.
+const TableLayout &documentLayout();
+const TableLayout &productCompetitorLayout();
+
 // --- Current database: pending orders -----------------------------------------
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
@@ -110,6 +115,9 @@ const TableLayout &screenPositionLayout();
 // "ConfirmNumberTRN" + suffix in the current database: the last confirmation
 // number handed out and the working date of its draw, one row.
 const TableLayout &confirmNumberLayout();
+// "MasterStatusCheckPricedStock" + suffix in the current database: the settings
+// of the priced-stock check, one row, no index.
+const TableLayout &statusCheckPricedStockLayout();
 
 // --- Registry -----------------------------------------------------------------
 
