@@ -32,6 +32,7 @@ const std::vector<const TableLayout *> &programLayouts()
     static const std::vector<const TableLayout *> all = [] {
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
+                           &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
                            &statusCheckPricedStockLayout()});
         return l;
     }();

@@ -13,6 +13,7 @@
 #include "platform/ui/gui/AwaitedDialog.h"
 #include "startup/gui/MultiMessage.h"
 #include "startup/gui/Twips.h"
+#include "tax/gui/ImportTaxProperties.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -312,6 +313,18 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
     case MenuItem::Calender:
         co_await showCalendarWindow();
         co_return;
+    case MenuItem::CustomerTaxProperties: {
+        // The hand-over of the rows to the customer master data is left empty
+        // until the customers' import method exists: every row keeps "OK" and
+        // the end of the acceptance says how many were not saved.
+        ServiceListeners &listeners = logic_->listeners();
+        tax::TaxPropertiesImport::Services services{[&listeners] { listeners.closeAllListeners(); },
+                                                    [&listeners] { listeners.listenAllAgain(); }, {}};
+        auto *window = new tax::gui::ImportTaxProperties(std::move(services), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
     default:
         co_await ui::messageBox(notAvailableYet(menuItemRule(item)), ui::Icon::Information);
         co_return;
