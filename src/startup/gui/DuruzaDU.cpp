@@ -5,6 +5,7 @@
 #include "db/gui/BackUpRestoreWindow.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/gui/TextFit.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpSequence.h"
 #include "startup/StartValues.h"
@@ -81,6 +82,9 @@ DuruzaDU::DuruzaDU(Callbacks callbacks, QWidget *parent)
     setMaximumSize(px(kMaxWidthTwips), px(kMaxHeightTwips));
     move(px(60), px(4965));
     resize(px(11400), px(1290) + menuHeight);
+    // Drawn for other fonts: every caption whole, and the header and status
+    // row wholly in view at the design size.
+    ui::gui::growToText(*this);
 }
 
 DuruzaDU::~DuruzaDU()
