@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
+#include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
@@ -59,6 +60,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
+    reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     if (more)
         more(dispatches);
 
