@@ -3,6 +3,7 @@
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
 #include "master/reference/ReferenceInstall.h"
+#include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
@@ -61,6 +62,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::reference::installReference(dispatches.clientModule);
+    reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     if (more)
         more(dispatches);
 
