@@ -44,6 +44,7 @@ QString CreateManPowerLevelTable(engine::Database &db, ManPowerLevel level, cons
 QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix);
 QString CreateDocumentTable(engine::Database &db, const QString &dataSuffix);
 QString CreateProductCompetitorTable(engine::Database &db, const QString &dataSuffix);
+QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &dataSuffix);
 
 // --- Current database: pending orders, customers, outlet positions -----------
 

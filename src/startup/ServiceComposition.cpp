@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
-#include "master/reference/ReferenceInstall.h"
+#include "master/MasterInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
@@ -61,8 +61,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
-    master::reference::installReference(dispatches.clientModule);
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
+    master::installMaster(dispatches.clientModule);
     if (more)
         more(dispatches);
 

@@ -8,7 +8,7 @@
 #include "master/reference/ReferenceTable.h"
 #include "net/Delivery.h"
 #include "net/DispatchTable.h"
-#include "net/RecordStream.h"
+#include "net/RecordMessage.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/WriteStep.h"
 
@@ -43,6 +43,13 @@ std::function<QString(const QString &)> failureReply(const Connection &connectio
     };
 }
 
+// A single send that leaves the connection's last reply as it was (a follow-up
+// repeats the listing's, not this).
+QCoro::Task<int> answerOnce(const ConnectionPtr &connection, const QString &reply)
+{
+    return endSend(connection, reply, Watchdog::None, false);
+}
+
 QCoro::Task<> sendAll(ReferenceKind kind, ConnectionPtr connection)
 {
     const ReferenceTexts &texts = referenceTexts(kind);
@@ -52,9 +59,14 @@ QCoro::Task<> sendAll(ReferenceKind kind, ConnectionPtr connection)
     const engine::CommitTicket stored =
         engine::writeStep(texts.listCommand.toString(), [&] { rows = allReferenceRows(*database, kind); });
     co_await stored;
-    const RecordStream stream{Watchdog::Reply, WaitFlag::Record, texts.endMarker.toString()};
-    co_await sendRecords(connection, rows, [kind](const ReferenceRow &row) { return referenceListRecord(kind, row); },
-                         stream);
+    // One record per message, confirmed on the record flag; the end marker by the
+    // standard reply loop.
+    RecordList how;
+    how.wait = {WaitFlag::Record, Watchdog::Reply};
+    how.endMarker = texts.endMarker.toString();
+    how.endWatchdog = Watchdog::Reply;
+    const RecordAt recordAt = [&](qsizetype index, bool) { return referenceListRecord(kind, rows[index]); };
+    co_await sendRecordList(connection, qsizetype(rows.size()), recordAt, how);
 }
 
 QCoro::Task<> find(ReferenceKind kind, ConnectionPtr connection, QString text)
@@ -67,7 +79,7 @@ QCoro::Task<> find(ReferenceKind kind, ConnectionPtr connection, QString text)
         engine::writeStep(texts.findCommand.toString(), [&] { row = findReferenceRow(*database, kind, key); });
     co_await stored;
     const QString reply = row ? referenceFoundReply(kind, *row) : texts.notFound.toString();
-    co_await singleSend(connection, reply);
+    co_await answerOnce(connection, reply);
 }
 
 QCoro::Task<> save(ReferenceKind kind, ConnectionPtr connection, QString text)
@@ -84,7 +96,7 @@ QCoro::Task<> save(ReferenceKind kind, ConnectionPtr connection, QString text)
         reply = co_await db::replyAfterWrites(texts.saveCommand.toString(), writes, replies);
         engine::Engine::instance().refreshWorkspaces();
     }
-    co_await singleSend(connection, reply);
+    co_await answerOnce(connection, reply);
 }
 
 QCoro::Task<> remove(ReferenceKind kind, ConnectionPtr connection, QString text)
@@ -97,7 +109,7 @@ QCoro::Task<> remove(ReferenceKind kind, ConnectionPtr connection, QString text)
     const db::WriteReplies replies{texts.deleted.toString(), failureReply(*connection, texts.deleteCommand)};
     const QString reply = co_await db::replyAfterWrites(texts.deleteCommand.toString(), writes, replies);
     engine::Engine::instance().refreshWorkspaces();
-    co_await singleSend(connection, reply);
+    co_await answerOnce(connection, reply);
 }
 
 } // namespace
@@ -162,7 +174,7 @@ QCoro::Task<> FindStatusCheckPricedStock(ConnectionPtr connection, QString)
                                                          [&] { settings = readPricedStockSettings(*database); });
     co_await stored;
     const QString reply = settings ? pricedStockFoundReply(*settings) : kStatusNotFound.toString();
-    co_await singleSend(connection, reply);
+    co_await answerOnce(connection, reply);
 }
 
 } // namespace cc::master::reference
