@@ -63,7 +63,22 @@ TEST_F(InUseLocks, TheChangeTestsRefuseOnlyAChangeOntoALock)
     EXPECT_EQ(ask(test(u"SR1"_qs, u"SR2"_qs, u"S1"_qs, u"S2"_qs)), kOk);
     EXPECT_EQ(ask(geoTest(u"SR1"_qs, u"S1"_qs, u"S2"_qs)), kOk);
 
+    for (const QString &code : {u"S1"_qs, u"S3"_qs})
+        ASSERT_TRUE(ask(addManPower({.code = code})).startsWith(u"@@ADDMANPOWERDONE@@"));
     seedLocks({{u"WS1"_qs, u"SR1"_qs, u"S1"_qs, u"CC   "_qs}, {u"WS2"_qs, u"SR2"_qs, u"S2"_qs, u"CC"_qs}});
+
+    // The man-power list marks the salesman a lock names.
+    cc::test::TestClient list = client();
+    list.send(u"@@GetMasterAllManPower@@"_qs);
+    const QString s1 = list.readText();
+    list.send(u"@@HierarchyLevel0Accepted@@"_qs);
+    const QString s3 = list.readText();
+    list.send(u"@@HierarchyLevel0Accepted@@"_qs);
+    EXPECT_EQ(list.readText(), u"@@SendingAllManPowerHierarchyisDone@@"_qs);
+    EXPECT_EQ(s1.mid(17, 20), padRight(u"S1", 20));
+    EXPECT_EQ(s1.mid(161, 20), padRight(u"1", 20));
+    EXPECT_EQ(s3.mid(161, 20), padRight(u"0", 20));
+
     struct Case {
         QString request;
         QString reply;
