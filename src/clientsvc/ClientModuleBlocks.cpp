@@ -59,7 +59,7 @@ QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr co
     beginTransaction(*connection, kSaveManPowerHierarchy, text);
     bool done = false;
     try {
-        done = save(*connection, request);
+        done = co_await save(connection, request);
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
                                     .arg(connection->slot())
