@@ -4,6 +4,7 @@
 // start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
+#include "platform/os/DescriptorLimit.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
@@ -89,6 +90,8 @@ int main(int argc, char *argv[])
         return 1;  // another instance serves this folder: end at once, without a message
 
     cc::os::quitOnTerminationSignals(*app);
+    // One descriptor per connection: as many as the system lets this process have.
+    cc::os::raiseDescriptorLimit();
 
     std::unique_ptr<cc::startup::StartUpWindows> windows;
     if (options.unattended)

@@ -2,6 +2,7 @@
 
 #include "net/Delivery.h"
 #include "net/ReceiveCheck.h"
+#include "platform/os/LogLimiter.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 
@@ -18,12 +19,60 @@ std::chrono::milliseconds giveUpFromSettings()
     return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
 }
 
+namespace {
+
+int positiveSetting(const char *key, int fallback)
+{
+    bool ok = false;
+    const int value = cc::settings::Settings::value(QLatin1String(key), fallback).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Ends with the request however its handler ends: the connection counts what is
+// under way to decide whether to read on.
+struct RequestUnderWay {
+    explicit RequestUnderWay(ConnectionPtr c) : connection(std::move(c)) { connection->beginRequest(); }
+    ~RequestUnderWay() { connection->endRequest(); }
+    RequestUnderWay(const RequestUnderWay &) = delete;
+    RequestUnderWay &operator=(const RequestUnderWay &) = delete;
+    ConnectionPtr connection;
+};
+
+QCoro::Task<> serveRequest(DispatchTablePtr table, ConnectionPtr connection)
+{
+    const RequestUnderWay underWay(connection);
+    co_await dispatch(std::move(table), connection);
+}
+
+QCoro::Task<> serveRefusal(ConnectionPtr connection, QString refusal)
+{
+    const RequestUnderWay underWay(connection);
+    co_await SendRefusal(connection, std::move(refusal));
+}
+
+} // namespace
+
+ServiceLimits limitsFromSettings()
+{
+    ServiceLimits limits;
+    limits.maxPendingReplies = positiveSetting("Net/MaxPendingReplies", limits.maxPendingReplies);
+    limits.maxConnections = positiveSetting("Net/MaxConnections", limits.maxConnections);
+    limits.listenBacklog = positiveSetting("Net/ListenBacklog", limits.listenBacklog);
+    const double seconds = cc::settings::Settings::value(QStringLiteral("Net/PartialFrameSeconds"), 60).toDouble();
+    if (seconds > 0)
+        limits.partialFrameLimit = std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
+    return limits;
+}
+
 Service::Service(Family family, FrameCodec codec, QString password, QObject *parent)
     : QObject(parent)
     , family_(family)
     , codec_(std::move(codec))
     , password_(std::move(password))
+    , limits_(limitsFromSettings())
 {
+    acceptPause_.setSingleShot(true);
+    connect(&acceptPause_, &QTimer::timeout, this, &Service::resumeAccepting);
     connect(&server_, &QTcpServer::newConnection, this, &Service::onNewConnection);
     connect(&server_, &QTcpServer::acceptError, this, &Service::onAcceptError);
 }
@@ -45,6 +94,9 @@ bool Service::listen(quint16 port, const QHostAddress &address)
         server_.close();
     address_ = address;
     port_ = port;
+    acceptPause_.stop();
+    acceptFailing_ = false;
+    server_.setListenBacklogSize(limits_.listenBacklog);
     if (!server_.listen(address, port)) {
         qWarning().noquote() << QStringLiteral("%1 service cannot listen on port %2: %3")
                                     .arg(QLatin1String(familyName(family_)))
@@ -57,15 +109,28 @@ bool Service::listen(quint16 port, const QHostAddress &address)
 
 void Service::stopListening()
 {
+    acceptPause_.stop();
     server_.close();
 }
 
-void Service::onAcceptError()
+void Service::onAcceptError(QAbstractSocket::SocketError error)
 {
-    // An error on the listener: listen again on the same port.
-    const quint16 port = server_.serverPort();
-    server_.close();
-    server_.listen(address_, port ? port : port_);
+    Q_UNUSED(error);
+    // Out of descriptors or memory: trying again at once would only spin. The
+    // connections waiting meanwhile stay queued in the listen backlog.
+    server_.pauseAccepting();
+    if (!acceptFailing_) {
+        acceptFailing_ = true;
+        qWarning().noquote() << QStringLiteral("%1 service cannot accept connections: %2; accepting pauses and resumes")
+                                    .arg(QLatin1String(familyName(family_)), server_.errorString());
+    }
+    acceptPause_.start(limits_.acceptPause);
+}
+
+void Service::resumeAccepting()
+{
+    if (server_.isListening())
+        server_.resumeAccepting();
 }
 
 ConnectionPtr Service::connection(int slot) const
@@ -83,6 +148,15 @@ void Service::onNewConnection()
 
 void Service::accept(QTcpSocket *socket)
 {
+    acceptFailing_ = false; // an accept went through: the episode is over
+    if (slots_.inUseCount() >= limits_.maxConnections) {
+        cc::os::logLimited("connection limit", QStringLiteral("%1 service: %2 connections in use, a new one is closed")
+                                                   .arg(QLatin1String(familyName(family_)))
+                                                   .arg(slots_.inUseCount()));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     const int slot = slots_.acquire();
     if (slot >= static_cast<int>(records_.size()))
         records_.resize(slot + 1);
@@ -94,6 +168,8 @@ void Service::accept(QTcpSocket *socket)
     setup.codec = codec_;
     setup.giveUpAfter = giveUpAfter_;
     setup.slotState = record.slotState;
+    setup.maxPendingReplies = limits_.maxPendingReplies;
+    setup.partialFrameLimit = limits_.partialFrameLimit;
     ConnectionPtr connection = Connection::create(socket, std::move(setup));
     record.connection = connection;
 
@@ -156,12 +232,12 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     }
     connection->currentText = std::move(received.text);
     if (table_)
-        dispatch(table_, connection); // runs until its first wait, then on its own
+        serveRequest(table_, connection); // runs until its first wait, then on its own
 }
 
 void Service::refuse(const ConnectionPtr &connection, const QString &refusal)
 {
-    SendRefusal(connection, refusal); // runs on its own; the connection stays open
+    serveRefusal(connection, refusal); // runs on its own; the connection stays open
 }
 
 } // namespace cc::net
