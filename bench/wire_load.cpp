@@ -84,6 +84,11 @@ long residentOf(const void *server)
     return static_cast<const ServerProcess *>(server)->residentKb();
 }
 
+long long cpuOf(const void *server)
+{
+    return static_cast<const ServerProcess *>(server)->cpuMicros();
+}
+
 long peakOf(const void *server)
 {
     return static_cast<const ServerProcess *>(server)->peakResidentKb();
@@ -139,14 +144,14 @@ int main(int argc, char **argv)
         const Target serverTest{server.userIdPort(), test, "@@OK@@"};
         if (wants(mode, "testtcpip")) {
             const auto e = repeat(runs, [&] { return roundTrips(echoTest, clients, seconds); });
-            const auto s = repeat(runs, [&] { return roundTrips(serverTest, clients, seconds); });
+            const auto s = repeat(runs, [&] { return roundTrips(serverTest, clients, seconds, cpuOf, &server); });
             print("@@TESTTCPIP@@ round trips", s, e);
         }
         if (wants(mode, "finduserid")) {
             const std::string find = "@@FindUserID@@BENCHUSER";
             const auto e = repeat(runs, [&] { return roundTrips({echo.port(), find, find}, clients, seconds); });
             const auto s = repeat(runs, [&] {
-                return roundTrips({server.userIdPort(), find, "@@UserIDFound@@"}, clients, seconds);
+                return roundTrips({server.userIdPort(), find, "@@UserIDFound@@"}, clients, seconds, cpuOf, &server);
             });
             print("@@FindUserID@@ round trips", s, e);
         }

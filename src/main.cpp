@@ -73,6 +73,9 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<QCoreApplication> app;
     if (options.unattended) {
+        // The plain event dispatcher: the GLib one writes a wake-up for every change
+        // of a socket's notifiers, two system calls per request served.
+        qputenv("QT_NO_GLIB", "1");
         app = std::make_unique<QCoreApplication>(argc, argv);
         cc::ui::setPresenter(std::make_shared<cc::ui::UnattendedBoxes>());
     } else {

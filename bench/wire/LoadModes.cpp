@@ -41,7 +41,8 @@ double mb(long kb)
 
 } // namespace
 
-Figures roundTrips(const Target &target, int clients, double seconds)
+Figures roundTrips(const Target &target, int clients, double seconds, long long (*cpuMicros)(const void *),
+                   const void *context)
 {
     std::vector<std::vector<std::int64_t>> latencies(static_cast<std::size_t>(clients));
     std::atomic<int> ready{0}, wrong{0};
@@ -76,19 +77,24 @@ Figures roundTrips(const Target &target, int clients, double seconds)
     }
     while (ready < clients)
         std::this_thread::yield();
+    const long long cpuBefore = cpuMicros ? cpuMicros(context) : 0;
     const std::int64_t start = nowMicros();
     end = start + std::int64_t(seconds * 1e6);
     go = true;
     for (std::thread &t : threads)
         t.join();
     const double elapsed = double(nowMicros() - start) / 1e6;
+    const long long cpuUsed = cpuMicros ? cpuMicros(context) - cpuBefore : 0;
     std::vector<std::int64_t> all;
     for (const auto &l : latencies)
         all.insert(all.end(), l.begin(), l.end());
-    return {{"round trips/s", double(all.size()) / elapsed},
-            {"latency p50 ms", percentileMs(all, 0.5)},
-            {"latency p99 ms", percentileMs(all, 0.99)},
-            {"wrong replies", double(wrong)}};
+    Figures figures{{"round trips/s", double(all.size()) / elapsed},
+                    {"latency p50 ms", percentileMs(all, 0.5)},
+                    {"latency p99 ms", percentileMs(all, 0.99)},
+                    {"wrong replies", double(wrong)}};
+    if (cpuMicros && !all.empty())
+        figures["server CPU us per round trip"] = double(cpuUsed) / double(all.size());
+    return figures;
 }
 
 Figures simultaneousConnects(const Target &target, int count)

@@ -17,8 +17,10 @@ struct Target {
 };
 
 // `clients` clients each making round trips for `seconds`: round trips per second,
-// latency p50/p99 in ms, wrong replies.
-Figures roundTrips(const Target &target, int clients, double seconds);
+// latency p50/p99 in ms, wrong replies; with `cpuMicros` (the server's CPU time so
+// far), the server's CPU time per round trip, a figure the machine's load moves less.
+Figures roundTrips(const Target &target, int clients, double seconds,
+                   long long (*cpuMicros)(const void *context) = nullptr, const void *context = nullptr);
 
 // `count` clients connecting at the same moment, each sending one request: the time
 // from the connect to the reply, p50/p99/max in ms, and how many were answered.

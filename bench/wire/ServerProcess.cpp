@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QThread>
 
+#include <unistd.h>
+
 namespace cc::bench {
 
 namespace {
@@ -80,6 +82,18 @@ long ServerProcess::residentKb() const
 long ServerProcess::peakResidentKb() const
 {
     return statusKb(pid(), "VmHWM");
+}
+
+long long ServerProcess::cpuMicros() const
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray line = stat.readAll();
+    // The fields after the command name in parentheses; utime and stime are 14 and 15.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    const long long ticks = fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    return ticks * 1000000LL / sysconf(_SC_CLK_TCK);
 }
 
 QString ServerProcess::stop()

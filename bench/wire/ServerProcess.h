@@ -23,6 +23,8 @@ public:
     // Resident memory now and at its peak, in kB (from /proc/<pid>/status).
     long residentKb() const;
     long peakResidentKb() const;
+    // CPU time used so far (user and system), in microseconds.
+    long long cpuMicros() const;
     // Ends the server; its standard error.
     QString stop();
 

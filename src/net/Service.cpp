@@ -9,6 +9,12 @@
 #include <QDebug>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace cc::net {
 
 std::chrono::milliseconds giveUpFromSettings()
@@ -20,6 +26,9 @@ std::chrono::milliseconds giveUpFromSettings()
 }
 
 namespace {
+
+constexpr qint64 kAcceptEpisodeGapMs = 5000;
+constexpr int kAcceptsPerTurn = 64;
 
 int positiveSetting(const char *key, int fallback)
 {
@@ -73,8 +82,6 @@ Service::Service(Family family, FrameCodec codec, QString password, QObject *par
 {
     acceptPause_.setSingleShot(true);
     connect(&acceptPause_, &QTimer::timeout, this, &Service::resumeAccepting);
-    connect(&server_, &QTcpServer::newConnection, this, &Service::onNewConnection);
-    connect(&server_, &QTcpServer::acceptError, this, &Service::onAcceptError);
 }
 
 Service::~Service()
@@ -91,11 +98,11 @@ Service::~Service()
 bool Service::listen(quint16 port, const QHostAddress &address)
 {
     if (server_.isListening())
-        server_.close();
+        stopListening();
     address_ = address;
     port_ = port;
     acceptPause_.stop();
-    acceptFailing_ = false;
+    lastAcceptError_.invalidate();
     server_.setListenBacklogSize(limits_.listenBacklog);
     if (!server_.listen(address, port)) {
         qWarning().noquote() << QStringLiteral("%1 service cannot listen on port %2: %3")
@@ -104,33 +111,64 @@ bool Service::listen(quint16 port, const QHostAddress &address)
                                     .arg(server_.errorString());
         return false;
     }
+    // This side accepts, so that running out of descriptors pauses accepting
+    // instead of spinning on the connection that waits.
+    server_.pauseAccepting();
+    acceptNotifier_ = std::make_unique<QSocketNotifier>(server_.socketDescriptor(), QSocketNotifier::Read);
+    connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, &Service::onAcceptReady);
     return true;
 }
 
 void Service::stopListening()
 {
     acceptPause_.stop();
+    acceptNotifier_.reset(); // before its descriptor closes
     server_.close();
 }
 
-void Service::onAcceptError(QAbstractSocket::SocketError error)
+void Service::onAcceptReady()
 {
-    Q_UNUSED(error);
+    // A bounded number per turn, so that a storm of connects leaves room for the rest.
+    for (int i = 0; i < kAcceptsPerTurn && acceptNotifier_; ++i) {
+        const int descriptor = ::accept4(int(server_.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            auto *socket = new QTcpSocket;
+            if (!socket->setSocketDescriptor(descriptor)) {
+                ::close(descriptor);
+                delete socket;
+                continue;
+            }
+            accept(socket);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            onAcceptError(errno);
+        return;
+    }
+}
+
+void Service::onAcceptError(int error)
+{
     // Out of descriptors or memory: trying again at once would only spin. The
     // connections waiting meanwhile stay queued in the listen backlog.
-    server_.pauseAccepting();
-    if (!acceptFailing_) {
-        acceptFailing_ = true;
+    acceptNotifier_->setEnabled(false);
+    // One line per episode: errors less than a few seconds apart belong to the same
+    // one, also when an accept went through between them.
+    const bool newEpisode = !lastAcceptError_.isValid() || lastAcceptError_.elapsed() > kAcceptEpisodeGapMs;
+    lastAcceptError_.start();
+    if (newEpisode) {
         qWarning().noquote() << QStringLiteral("%1 service cannot accept connections: %2; accepting pauses and resumes")
-                                    .arg(QLatin1String(familyName(family_)), server_.errorString());
+                                    .arg(QLatin1String(familyName(family_)), QString::fromLocal8Bit(std::strerror(error)));
     }
     acceptPause_.start(limits_.acceptPause);
 }
 
 void Service::resumeAccepting()
 {
-    if (server_.isListening())
-        server_.resumeAccepting();
+    if (acceptNotifier_)
+        acceptNotifier_->setEnabled(true);
 }
 
 ConnectionPtr Service::connection(int slot) const
@@ -140,15 +178,8 @@ ConnectionPtr Service::connection(int slot) const
     return records_[slot].connection;
 }
 
-void Service::onNewConnection()
-{
-    while (QTcpSocket *socket = server_.nextPendingConnection())
-        accept(socket);
-}
-
 void Service::accept(QTcpSocket *socket)
 {
-    acceptFailing_ = false; // an accept went through: the episode is over
     if (slots_.inUseCount() >= limits_.maxConnections) {
         cc::os::logLimited("connection limit", QStringLiteral("%1 service: %2 connections in use, a new one is closed")
                                                    .arg(QLatin1String(familyName(family_)))

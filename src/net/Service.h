@@ -15,8 +15,10 @@
 #include "net/ReceiveCheck.h"
 #include "net/SlotTable.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -106,8 +108,8 @@ private:
         std::shared_ptr<Attachments> slotState = std::make_shared<Attachments>();
     };
 
-    void onNewConnection();
-    void onAcceptError(QAbstractSocket::SocketError error);
+    void onAcceptReady();
+    void onAcceptError(int error);
     void resumeAccepting();
     void accept(QTcpSocket *socket);
     void release(const ConnectionPtr &connection, Closure how);
@@ -123,8 +125,9 @@ private:
     std::chrono::milliseconds giveUpAfter_ = kDefaultGiveUp;
     ServiceLimits limits_;
     QTcpServer server_;
+    std::unique_ptr<QSocketNotifier> acceptNotifier_; // the listener's, while it listens
     QTimer acceptPause_;
-    bool acceptFailing_ = false; // an episode of failed accepts is under way
+    QElapsedTimer lastAcceptError_; // when accepting last failed; invalid: not yet
     QHostAddress address_;
     quint16 port_ = 0;
     SlotTable slots_;

@@ -40,13 +40,18 @@ inline void writeSettingsFile(const QString &folder, const QByteArray &text)
 
 class StartedProgram {
 public:
-    explicit StartedProgram(const QString &folder)
+    // `launcher`: a program and its arguments that start the server in turn (a
+    // resource limit set by prlimit), else the server is started directly.
+    explicit StartedProgram(const QString &folder, const QStringList &launcher = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        process.setProgram(QStringLiteral(CCSERVER_EXECUTABLE));
-        process.setArguments({QStringLiteral("--unattended"), QStringLiteral("--home"), folder});
+        const QStringList server{QStringLiteral(CCSERVER_EXECUTABLE), QStringLiteral("--unattended"),
+                                 QStringLiteral("--home"), folder};
+        const QStringList command = launcher + server;
+        process.setProgram(command.first());
+        process.setArguments(command.mid(1));
         process.start();
     }
     ~StartedProgram()
