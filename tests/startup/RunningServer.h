@@ -53,7 +53,7 @@ protected:
         QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo"), true, ports);
         settings.replace("LinkPassword=demolink", "LinkPassword=" + linkPassword.toUtf8());
         writeSettingsFile(folder(), settings + moreSettings);
-        server = std::make_unique<StartedProgram>(folder(), launcher);
+        server = std::make_unique<StartedProgram>(folder(), StartedProgram::Mode::Unattended, launcher);
         server->process.waitForStarted(5000);
     }
 

@@ -1,5 +1,6 @@
-// The real server executable, started unattended in a program folder with a
-// settings file written for the test, and what it writes on standard error.
+// The real server executable, started unattended (or with its windows on the
+// off-screen platform) in a program folder with a settings file written for
+// the test, and what it writes on standard error.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -40,16 +41,19 @@ inline void writeSettingsFile(const QString &folder, const QByteArray &text)
 
 class StartedProgram {
 public:
+    enum class Mode { Unattended, Windowed };
+
     // `launcher`: a program and its arguments that start the server in turn (a
     // resource limit set by prlimit), else the server is started directly.
-    explicit StartedProgram(const QString &folder, const QStringList &launcher = {})
+    explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended, const QStringList &launcher = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        const QStringList server{QStringLiteral(CCSERVER_EXECUTABLE), QStringLiteral("--unattended"),
-                                 QStringLiteral("--home"), folder};
-        const QStringList command = launcher + server;
+        QStringList command = launcher;
+        command << QStringLiteral(CCSERVER_EXECUTABLE)
+                << (mode == Mode::Unattended ? QStringLiteral("--unattended") : QStringLiteral("--windowed"))
+                << QStringLiteral("--home") << folder;
         process.setProgram(command.first());
         process.setArguments(command.mid(1));
         process.start();
