@@ -39,6 +39,14 @@ const TableLayout &manPowerLevel3Layout();
 
 const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 
+// ServerGeographyAccessDate and ServerCustomersLastAccessed + suffix: when the
+// geography and the customers last changed, one row, no index (the stored shape
+// of the statement that makes them). The price families' tables are never made
+// here and so not declared.
+enum class AccessDate { Geography, Customers };
+const TableLayout &accessDateLayout(AccessDate family);
+const std::vector<const TableLayout *> &accessDateLayouts();
+
 // --- Current database: pending orders -----------------------------------------
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
@@ -118,8 +126,8 @@ const TableLayout &confirmNumberLayout();
 // the tables the creators make and a stored name may name (TableNames.h). Each
 // has its Ndex index first.
 const std::vector<const TableLayout *> &dataLayouts();
-// The program's own tables: the calendar's and the others above, whose stored
-// shapes keep the names and indexes the installations have.
+// The program's own tables: the calendar's, the access dates and the others
+// above, whose stored shapes keep the names and indexes the installations have.
 const std::vector<const TableLayout *> &programLayouts();
 // Every layout above, each table once: the data tables, then the program's.
 const std::vector<const TableLayout *> &allLayouts();

@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
+#include "master/geography/GeographyInstall.h"
 #include "startup/StartupInstall.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TrnsvcInstall.h"
@@ -51,6 +52,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
+    master::geography::installGeography(dispatches.clientModule, {workingDate});
     if (more)
         more(dispatches);
 
