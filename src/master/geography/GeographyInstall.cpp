@@ -2,6 +2,8 @@
 
 #include "clientsvc/ClientModuleDispatch.h"
 #include "master/geography/AccessDateTable.h"
+#include "master/geography/SequenceSenders.h"
+#include "platform/text/Padding.h"
 
 namespace cc::master::geography {
 
@@ -13,6 +15,17 @@ namespace {
 CommandHandler fileDateTime(QString (*table)())
 {
     return [table](ConnectionPtr connection, QString) { return SendFileDateTime(std::move(connection), table()); };
+}
+
+// A sender of one sub-route, its code cut from the command text behind the
+// command: to the end, or `width` characters.
+CommandHandler subRouteSender(QCoro::Task<> (*sender)(ConnectionPtr, QString), QStringView command, int width = -1)
+{
+    const qsizetype from = command.size();
+    return [sender, from, width](ConnectionPtr connection, QString text) {
+        const QString subRoute = cc::text::trimBlanks(QStringView(text).mid(from, width));
+        return sender(std::move(connection), subRoute);
+    };
 }
 
 QString customersAccessDateTable()
@@ -37,6 +50,14 @@ void installGeography(ClientModuleDispatch &clientModule, GeographyServices serv
     install(clientModule, kGetDateFileCustomers, fileDateTime(customersAccessDateTable));
     install(clientModule, kGetDateFilePriceTypes, fileDateTime(priceTypesAccessDateTableName));
     install(clientModule, kGetDateFilePriceList, fileDateTime(priceListAccessDateTableName));
+    install(clientModule, kGetTodaySubRouteSequenceTurbo,
+            subRouteSender(SendTodaySubRouteSequenceTurbo, kGetTodaySubRouteSequenceTurbo));
+    install(clientModule, kGetPrimarySubRouteListTurbo,
+            subRouteSender(SendSubRouteCustomerListTurbo, kGetPrimarySubRouteListTurbo));
+    install(clientModule, kGetTodaySubRouteSequence,
+            subRouteSender(SendTodaySubRouteSequence, kGetTodaySubRouteSequence));
+    install(clientModule, kGetOutletSequenceInSubRoute,
+            subRouteSender(SendOutletSequenceInSubRoute, kGetOutletSequenceInSubRoute, 20));
 }
 
 } // namespace cc::master::geography
