@@ -3,7 +3,10 @@
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
 #include "master/geography/GeographyInstall.h"
+#include "reports/performance/PerformanceInstall.h"
+#include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
+#include "tax/TaxInstall.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TrnsvcInstall.h"
 #include "useridsvc/UseridsvcInstall.h"
@@ -26,6 +29,11 @@ QString ownLinkPassword()
 }
 
 } // namespace
+
+tax::TaxServices taxServices()
+{
+    return {workingDate, [] { return startValues().InstallationCompanyName; }};
+}
 
 net::DispatchTablePtr ServiceTables::of(net::Family family) const
 {
@@ -50,9 +58,11 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
 
     useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
+    tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::geography::installGeography(dispatches.clientModule, {workingDate});
+    reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     if (more)
         more(dispatches);
 
