@@ -2,6 +2,7 @@
 
 #include "clientsvc/ClientModuleDispatch.h"
 #include "master/geography/AccessDateTable.h"
+#include "master/geography/GeographyListSenders.h"
 #include "master/geography/SequenceSenders.h"
 #include "platform/text/Padding.h"
 
@@ -50,6 +51,10 @@ void installGeography(ClientModuleDispatch &clientModule, GeographyServices serv
     install(clientModule, kGetDateFileCustomers, fileDateTime(customersAccessDateTable));
     install(clientModule, kGetDateFilePriceTypes, fileDateTime(priceTypesAccessDateTableName));
     install(clientModule, kGetDateFilePriceList, fileDateTime(priceListAccessDateTableName));
+    for (QStringView list : {kGetAllSubRoute, kGetAllSubRouteTurbo, kGetAllSub_Route, kGetAllSub_RouteTurbo, kGetAllArea,
+                             kGetAllAreaTurbo, kGetAllDepo, kGetAllDepoTurbo, kGetAllStockPoint, kGetAllStockPointTurbo,
+                             kGetAllRoute, kGetAllRouteTurbo})
+        install(clientModule, list, GetAllGeography);
     install(clientModule, kGetTodaySubRouteSequenceTurbo,
             subRouteSender(SendTodaySubRouteSequenceTurbo, kGetTodaySubRouteSequenceTurbo));
     install(clientModule, kGetPrimarySubRouteListTurbo,
