@@ -32,6 +32,7 @@ const std::vector<const TableLayout *> &programLayouts()
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
                            &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout()});
+        l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();
     return all;
