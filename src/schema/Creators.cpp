@@ -55,6 +55,11 @@ QString CreateSubRouteSequenceTable(engine::Database &db, const QString &dataSuf
     return perNode(db, subRouteSequenceLayout(), dataSuffix, subRoute);
 }
 
+QString CreateAccessDateTable(engine::Database &db, AccessDate family, const QString &dataSuffix)
+{
+    return plain(db, accessDateLayout(family), dataSuffix);
+}
+
 QString CreateGeographicTable(engine::Database &db, const QString &baseName, const QString &dataSuffix)
 {
     return named(db, geographyTableNamed(baseName), baseName, dataSuffix);

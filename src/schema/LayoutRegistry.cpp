@@ -34,6 +34,7 @@ const std::vector<const TableLayout *> &programLayouts()
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
                            &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
                            &statusCheckPricedStockLayout()});
+        l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();
     return all;

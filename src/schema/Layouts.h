@@ -41,6 +41,13 @@ const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 
 // SubRouteSalesmanInUsed + suffix: the in-use locks of sub-routes and salesmen.
 const TableLayout &subRouteSalesmanInUseLayout();
+// ServerGeographyAccessDate and ServerCustomersLastAccessed + suffix: when the
+// geography and the customers last changed, one row, no index (the stored shape
+// of the statement that makes them). The price families' tables are never made
+// here and so not declared.
+enum class AccessDate { Geography, Customers };
+const TableLayout &accessDateLayout(AccessDate family);
+const std::vector<const TableLayout *> &accessDateLayouts();
 
 // The reference tables the client modules keep: ServerMasterDocument and
 // ServerMasterProductCompetitor + suffix.
@@ -141,7 +148,7 @@ const TableLayout &invoiceParameterPropertiesLayout();
 const std::vector<const TableLayout *> &dataLayouts();
 // The program's own tables: the calendar's and the others above, whose stored
 // shapes keep the names and indexes the installations have, and the one-row
-// tables without an index (the tax-invoice parameters).
+// tables without an index (the tax-invoice parameters, the access dates).
 const std::vector<const TableLayout *> &programLayouts();
 // Every layout above, each table once: the data tables, then the program's.
 const std::vector<const TableLayout *> &allLayouts();

@@ -3,6 +3,7 @@
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
 #include "master/MasterInstall.h"
+#include "master/geography/GeographyInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
@@ -61,6 +62,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
+    master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
     if (more)

@@ -1,0 +1,265 @@
+#include "master/geography/GeographyCommands.h"
+
+#include "clientsvc/ClientModuleDispatch.h"
+#include "clientsvc/ClientModuleRecord.h"
+#include "db/Openers.h"
+#include "db/SlotDatabase.h"
+#include "db/WriteRequest.h"
+#include "master/geography/AccessDateTable.h"
+#include "master/geography/GeographyFind.h"
+#include "master/geography/GeographyRecords.h"
+#include "master/geography/GeographyTable.h"
+#include "master/geography/OutletPositionTable.h"
+#include "master/geography/SalesmanChange.h"
+#include "net/Delivery.h"
+#include "net/DispatchTable.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
+#include "schema/TableNames.h"
+
+#include <QDebug>
+
+#include <exception>
+#include <optional>
+
+namespace cc::master::geography {
+
+using namespace cc::net;
+using cc::schema::AccessDate;
+
+namespace {
+
+constexpr int kTableNameWidth = 30;
+
+void report(const Connection &connection, QStringView command, const QString &reason)
+{
+    qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
+                                .arg(connection.slot())
+                                .arg(DispatchTable::commandName(command), reason);
+}
+
+QString errorReply(QStringView command, const QString &message)
+{
+    return DispatchTable::errorReply(command, message);
+}
+
+// The current database of the connection's slot, as the geography opener
+// opens it; nothing when it cannot be opened (reported, and with `refuse` the
+// command's error reply sent).
+QCoro::Task<db::DatabasePtr> geographyDatabase(ConnectionPtr connection, QStringView command, bool refuse = false)
+{
+    db::DatabasePtr database;
+    try {
+        database = co_await db::slotDatabase(*connection, db::OpenFileGeoGraphyOnline, &db::SlotDatabases::DepoDatabase);
+    } catch (const std::exception &error) {
+        report(*connection, command, QString::fromLocal8Bit(error.what()));
+    }
+    if (!database && refuse) {
+        const QString reply = errorReply(command, QStringLiteral("The database is not open."));
+        co_await standardReplyLoop(connection, reply);
+    }
+    co_return database;
+}
+
+// Runs the writes as one step and awaits its commit: the reason of a failure,
+// nothing when the writes are stored.
+QCoro::Task<std::optional<QString>> storeWrites(QString stepName, std::function<void()> writes)
+{
+    const db::WriteReplies replies{QString(), [](const QString &reason) {
+                                       return reason.isEmpty() ? QStringLiteral("failed") : reason;
+                                   }};
+    const QString failure = co_await db::replyAfterWrites(stepName, writes, replies);
+    if (failure.isEmpty())
+        co_return std::nullopt;
+    co_return failure;
+}
+
+QCoro::Task<> handOver(ConnectionPtr connection, SalesmanChange change, db::DatabasePtr database)
+{
+    const QString stepName = QStringLiteral("ReassignSubRouteCustomers");
+    const std::function<void()> writes = [&] { ReassignSubRouteCustomers(*database, change); };
+    const std::optional<QString> failure = co_await storeWrites(stepName, writes);
+    if (failure)
+        report(*connection, u"ReassignSubRouteCustomers", *failure);
+}
+
+} // namespace
+
+QCoro::Task<> FINDGeography(ConnectionPtr connection, QString text)
+{
+    const QString key = cc::text::trimBlanks(cc::text::readLengthKey(text, 19).key);
+    try {
+        co_await FindGeographyRecord(connection, key);
+    } catch (const std::exception &error) {
+        report(*connection, clientsvc::kFINDGeography, QString::fromLocal8Bit(error.what()));
+    }
+    const QString reply = kFindGeographyReply.toString() + connection->resultText;
+    co_await singleSend(connection, reply);
+    connection->resultText.clear();
+    connection->currentText.clear();
+}
+
+QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServices services)
+{
+    const QStringView command = clientsvc::kADDGeography;
+    const QString tableName =
+        cc::text::trimBlanks(cc::text::fieldAt(text, command.size() + 1, kTableNameWidth));
+    connection->state<clientsvc::ClientModuleRecord>().currentTableName = tableName;
+    const SavedGeography saved = readGeographyRecord(QStringView(text).mid(command.size() + kTableNameWidth));
+
+    const schema::TableLayout *level = schema::geographyTableNamed(tableName);
+    if (!level) {
+        const QString reply = errorReply(command, QStringLiteral("Not a geography table."));
+        co_await standardReplyLoop(connection, reply);
+        co_return;
+    }
+    const db::DatabasePtr database = co_await geographyDatabase(connection, command, true);
+    if (!database)
+        co_return;
+
+    // Only a save naming the sub-route table exactly rolls its figure up; any
+    // save naming a sub-route table hands its customers over.
+    const bool rollUp = tableName == kSubRouteTable;
+    const bool subRouteTable = tableName.mid(16, 8) == QLatin1String("SubRoute");
+    const QString stamp = accessStamp(services.workingDate());
+    SavedOutcome outcome;
+    const QString stepName = QStringLiteral("ADDGeography");
+    const std::function<void()> writes = [&] {
+        outcome = saveGeography(*database, *level, saved, rollUp);
+        stampAccessDate(*database, AccessDate::Geography, stamp);
+    };
+    const std::optional<QString> failure = co_await storeWrites(stepName, writes);
+    if (failure) {
+        report(*connection, command, *failure);
+        const QString reply = errorReply(command, QStringLiteral("The record could not be saved."));
+        co_await standardReplyLoop(connection, reply);
+        connection->currentText.clear();
+        co_return;
+    }
+
+    std::array<int, 5> &figures = connection->state<GeographySaveFigures>().potentials;
+    for (std::size_t i = 0; i < outcome.ancestors.size(); ++i)
+        if (outcome.ancestors[i])
+            figures[i] = *outcome.ancestors[i];
+    if (outcome.subRoute)
+        figures[4] = *outcome.subRoute;
+    const QString reply = geographySavedReply(outcome.rowCount, figures);
+    co_await standardReplyLoop(connection, reply);
+
+    // After the reply, with this request's values.
+    const SalesmanChange change{saved.row.code, outcome.previousSalesman,
+                                cc::text::trimBlanks(saved.row.handleBySalesman)};
+    if (subRouteTable && changesSalesman(change))
+        co_await handOver(connection, change, database);
+    connection->currentText.clear();
+}
+
+QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyServices services)
+{
+    const QStringView command = clientsvc::kDELETEGeography;
+    const DeleteRequest request = readDeleteRequest(text);
+    if (request.nodeCode.isEmpty() || !schema::isAcceptableNodeCode(request.nodeCode)) {
+        const QString reply = errorReply(command, QStringLiteral("No node of that code can be deleted."));
+        co_await standardReplyLoop(connection, reply);
+        co_return;
+    }
+    const db::DatabasePtr database = co_await geographyDatabase(connection, command, true);
+    if (!database)
+        co_return;
+
+    // The open outlets of the node, in the outlet-position table of the level
+    // the digit names (the level name sent is not trusted with it).
+    const schema::TableLayout *level = geographyLevel(request.level);
+    const auto geographyLevel_ = schema::GeographyLevel(request.level);
+    if (level) {
+        std::optional<double> open;
+        bool counted = true;
+        try {
+            open = openOutletTotal(*database, outletPositionTableName(outletLevelOf(geographyLevel_), request.nodeCode));
+        } catch (const std::exception &error) {
+            report(*connection, command, QString::fromLocal8Bit(error.what()));
+            counted = false;
+        }
+        if (!counted) {
+            // Only a missing table lets the delete go on.
+            co_await standardReplyLoop(connection,
+                                       errorReply(command, QStringLiteral("The open outlets could not be counted.")));
+            co_return;
+        }
+        if (open && *open > 0) {
+            const QString reply = kDELETEGeographyCancelled.toString()
+                                                       + cc::text::strTrimmed(*open, cc::text::Precision::Single);
+            co_await standardReplyLoop(connection, reply);
+            co_return;
+        }
+    }
+
+    const QString stamp = accessStamp(services.workingDate());
+    const QString stepName = QStringLiteral("DELETEGeography");
+    const std::function<void()> writes = [&] {
+        if (level) {
+            deleteGeography(*database, *level, request.nodeCode);
+            deleteGeographyUnder(*database, geographyLevel_, request.nodeCode);
+        }
+        stampAccessDate(*database, AccessDate::Geography, stamp);
+    };
+    const std::optional<QString> failure = co_await storeWrites(stepName, writes);
+    if (failure)
+        report(*connection, command, *failure);
+    const QString reply = failure ? errorReply(command, QStringLiteral("The node could not be deleted."))
+                                                   : kDELETEGeographyDONE.toString();
+    co_await standardReplyLoop(connection, reply);
+}
+
+QCoro::Task<> SendGeographyLastUpdate(ConnectionPtr connection, GeographyServices services)
+{
+    const QStringView command = clientsvc::kGeographicList_Request;
+    QString value = QString(20, QLatin1Char(' '));
+    const db::DatabasePtr database = co_await geographyDatabase(connection, command);
+    if (database) {
+        const QString table = accessDateTableName(AccessDate::Geography);
+        std::optional<QString> stored;
+        try {
+            stored = firstLastUpdate(*database, table);
+        } catch (const std::exception &error) {
+            report(*connection, command, QString::fromLocal8Bit(error.what()));
+            stored = QString();
+        }
+        if (!stored) {
+            // The first question: the table is made with this moment's stamp.
+            const QString stamp = accessStamp(services.workingDate());
+            const QString stepName = QStringLiteral("GeographicList-Request");
+            const std::function<void()> writes = [&] { stampAccessDate(*database, AccessDate::Geography, stamp); };
+            const std::optional<QString> failure = co_await storeWrites(stepName, writes);
+            if (failure)
+                report(*connection, command, *failure);
+            else
+                value = stamp;
+        } else if (!stored->isEmpty()) {
+            value = *stored;
+        }
+    }
+    const QString reply = kGeographyLastUpdateIs.toString() + value;
+    co_await standardReplyLoop(connection, reply);
+}
+
+QCoro::Task<> SendFileDateTime(ConnectionPtr connection, QString table)
+{
+    QString value = QStringLiteral(" ");
+    try {
+        const db::DatabasePtr database =
+            co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
+        const std::optional<QString> stored = firstLastUpdate(*database, table);
+        if (stored && !cc::text::trimBlanks(*stored).isEmpty())
+            value = cc::text::trimBlanks(*stored);
+    } catch (const std::exception &error) {
+        report(*connection, u"SendFileDateTime", QString::fromLocal8Bit(error.what()));
+    }
+    const QString reply = kFileDateTime.toString() + value;
+    co_await singleSend(connection, reply);
+}
+
+} // namespace cc::master::geography

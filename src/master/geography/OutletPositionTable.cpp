@@ -1,0 +1,62 @@
+#include "master/geography/OutletPositionTable.h"
+
+#include "db/DatabaseFiles.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "schema/TableNames.h"
+
+namespace cc::master::geography {
+
+using cc::engine::RecordsetType;
+using cc::schema::OutletLevel;
+
+QString outletPositionTableName(OutletLevel level, const QString &nodeCode)
+{
+    const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(level);
+    if (level == OutletLevel::LevelExecutive)
+        return cc::schema::tableName(layout, cc::db::dataSuffix());
+    return cc::schema::tableName(layout, cc::db::dataSuffix(), cc::schema::NodeCode{nodeCode});
+}
+
+OutletLevel outletLevelOf(schema::GeographyLevel level)
+{
+    switch (level) {
+    case schema::GeographyLevel::Area: return OutletLevel::Area;
+    case schema::GeographyLevel::Depo: return OutletLevel::Depo;
+    case schema::GeographyLevel::StockPoint: return OutletLevel::StockPoint;
+    case schema::GeographyLevel::Route: return OutletLevel::Route;
+    case schema::GeographyLevel::SubRoute: return OutletLevel::SubRoute;
+    }
+    return OutletLevel::SubRoute;
+}
+
+std::optional<double> openOutletTotal(engine::Database &db, const QString &table)
+{
+    if (table.isEmpty() || !db.tableExists(table))
+        return std::nullopt;
+    const auto rows = db.openRecordset(table, RecordsetType::Snapshot);
+    double total = 0;
+    for (; !rows->eof(); rows->moveNext())
+        total += rows->value(QStringLiteral("TotalOpenOutlets")).toDouble();
+    rows->close();
+    return total;
+}
+
+void UpdateOutletPositionOpenOutlets(engine::Database &db, const QString &table, const QString &keyCode,
+                                     CounterStep step)
+{
+    if (table.isEmpty() || !db.tableExists(table))
+        return;
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
+                                       RecordsetType::Dynaset, {keyCode});
+    if (!rows->eof()) {
+        rows->moveFirst();
+        const double total = rows->value(QStringLiteral("TotalOpenOutlets")).toDouble();
+        rows->edit();
+        rows->setValue(QStringLiteral("TotalOpenOutlets"), step == CounterStep::Add ? total + 1 : total - 1);
+        rows->update();
+    }
+    rows->close();
+}
+
+} // namespace cc::master::geography

@@ -1,0 +1,93 @@
+#include "master/geography/SalesmanChange.h"
+
+#include "db/DatabaseFiles.h"
+#include "master/geography/OutletPositionTable.h"
+#include "master/geography/SubRouteCustomerTable.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/text/Padding.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+#include <optional>
+#include <vector>
+
+namespace cc::master::geography {
+
+using cc::engine::Database;
+using cc::schema::OutletLevel;
+
+namespace {
+
+// The Stamp of a man-power row; nothing when the man-power has no row.
+std::optional<QString> manPowerStamp(Database &db, const QString &code)
+{
+    const QString table = cc::schema::tableName(cc::schema::manPowerLayout(), cc::db::dataSuffix());
+    if (!db.tableExists(table))
+        return std::nullopt;
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where Code = ?"),
+                                       cc::engine::RecordsetType::Snapshot, {code});
+    std::optional<QString> stamp;
+    if (!rows->eof()) {
+        rows->moveFirst();
+        stamp = rows->value(QStringLiteral("Stamp")).toString();
+    }
+    rows->close();
+    return stamp;
+}
+
+// The outlet-position tables of a salesman, in the order they are counted: his
+// own, then the ones his stamp names (characters 43-54 level 2, 25-36 level 1,
+// 7-18 "Executive" the company-wide table); an empty slot names none. No
+// man-power row: no table at all.
+std::vector<QString> salesmanTables(Database &db, const QString &salesman)
+{
+    const std::optional<QString> stamp = manPowerStamp(db, salesman);
+    if (!stamp)
+        return {};
+    std::vector<QString> tables{outletPositionTableName(OutletLevel::Salesman, salesman)};
+    const QString level2 = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 43, 12));
+    const QString level1 = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 25, 12));
+    const QString executive = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 7, 12));
+    if (!level2.isEmpty())
+        tables.push_back(outletPositionTableName(OutletLevel::Level2, level2));
+    if (!level1.isEmpty())
+        tables.push_back(outletPositionTableName(OutletLevel::Level1, level1));
+    if (executive == QLatin1String("Executive"))
+        tables.push_back(outletPositionTableName(OutletLevel::LevelExecutive));
+    return tables;
+}
+
+} // namespace
+
+bool changesSalesman(const SalesmanChange &change)
+{
+    return !change.previousSalesman.isEmpty() && change.previousSalesman != change.newSalesman;
+}
+
+int ReassignSubRouteCustomers(Database &db, const SalesmanChange &change)
+{
+    if (!changesSalesman(change))
+        return 0;
+    cc::engine::JoinedStep step(QStringLiteral("ReassignSubRouteCustomers"));
+    const std::vector<HandedCustomer> customers = customersOfSalesman(db, change.subRoute, change.previousSalesman);
+    if (customers.empty()) {
+        step.done();
+        return 0;
+    }
+    const std::vector<QString> fromTables = salesmanTables(db, change.previousSalesman);
+    const std::vector<QString> toTables =
+        change.newSalesman.isEmpty() ? std::vector<QString>{} : salesmanTables(db, change.newSalesman);
+    for (const HandedCustomer &customer : customers) {
+        for (const QString &table : fromTables)
+            UpdateOutletPositionOpenOutlets(db, table, customer.outletType, CounterStep::TakeOff);
+        for (const QString &table : toTables)
+            UpdateOutletPositionOpenOutlets(db, table, customer.outletType, CounterStep::Add);
+        setCustomerSalesman(db, customer.code, change.subRoute, change.newSalesman);
+    }
+    step.done();
+    return int(customers.size());
+}
+
+} // namespace cc::master::geography
