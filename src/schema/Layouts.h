@@ -46,6 +46,8 @@ const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 enum class AccessDate { Geography, Customers };
 const TableLayout &accessDateLayout(AccessDate family);
 const std::vector<const TableLayout *> &accessDateLayouts();
+// SubRouteSalesmanInUsed + suffix: the in-use locks of sub-routes and salesmen.
+const TableLayout &subRouteSalesmanInUseLayout();
 
 // --- Current database: pending orders -----------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
+#include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
@@ -63,6 +64,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
+    master::installMaster(dispatches.clientModule);
     if (more)
         more(dispatches);
 
