@@ -39,6 +39,8 @@ const TableLayout &manPowerLevel3Layout();
 
 const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 
+// SubRouteSalesmanInUsed + suffix: the in-use locks of sub-routes and salesmen.
+const TableLayout &subRouteSalesmanInUseLayout();
 // ServerGeographyAccessDate and ServerCustomersLastAccessed + suffix: when the
 // geography and the customers last changed, one row, no index (the stored shape
 // of the statement that makes them). The price families' tables are never made
@@ -46,8 +48,6 @@ const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 enum class AccessDate { Geography, Customers };
 const TableLayout &accessDateLayout(AccessDate family);
 const std::vector<const TableLayout *> &accessDateLayouts();
-// SubRouteSalesmanInUsed + suffix: the in-use locks of sub-routes and salesmen.
-const TableLayout &subRouteSalesmanInUseLayout();
 
 // --- Current database: pending orders -----------------------------------------
 
