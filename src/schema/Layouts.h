@@ -39,6 +39,10 @@ const TableLayout &manPowerLevel3Layout();
 
 const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 
+// --- Current database: price list -------------------------------------------
+
+const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
+
 // --- Current database: pending orders -----------------------------------------
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
@@ -76,6 +80,8 @@ const TableLayout &totalCallsLayout();             // TotalCalls + suffix
 const TableLayout &customerMonthlyCardLayout();    // RecordCard + yyyy + pp + suffix
 const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfitability + suffix
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
+const TableLayout &priceListLogLayout();           // PriceListLogFilePeriod + yyyy + suffix
+const TableLayout &internalPriceListLogLayout();   // InternalPriceListLogFilePeriod + yyyy + suffix
 
 // --- The calendar: set-up database, and its date parameter -------------------
 

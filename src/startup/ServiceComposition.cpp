@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
+#include "master/pricelist/PriceListInstall.h"
 #include "startup/StartupInstall.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TrnsvcInstall.h"
@@ -50,6 +51,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     calendar::installCalendar(dispatches.masterCalendar);
+    master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     if (more)
         more(dispatches);

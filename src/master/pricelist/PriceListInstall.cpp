@@ -1,0 +1,66 @@
+#include "master/pricelist/PriceListInstall.h"
+
+#include "calendar/CalendarArrivalHooks.h"
+#include "master/pricelist/PriceListCommands.h"
+#include "master/pricelist/PriceListTable.h"
+#include "master/pricelist/TypeCommands.h"
+
+namespace cc::master::pricelist {
+
+using namespace cc::clientsvc;
+using net::CommandHandler;
+using net::ConnectionPtr;
+
+namespace {
+
+CommandHandler withServices(QCoro::Task<> (*handler)(ConnectionPtr, QString, PriceListServices),
+                            const PriceListServices &services)
+{
+    return [handler, services](ConnectionPtr connection, QString text) {
+        return handler(std::move(connection), std::move(text), services);
+    };
+}
+
+CommandHandler addType(QStringView command, QStringView done, const PriceListServices &services)
+{
+    return [command, done, services](ConnectionPtr connection, QString text) {
+        return AddCodeType(std::move(connection), std::move(text), command, done, services);
+    };
+}
+
+CommandHandler findType(QStringView command, QStringView found)
+{
+    return [command, found](ConnectionPtr connection, QString text) {
+        return FindCodeType(std::move(connection), std::move(text), command, found);
+    };
+}
+
+} // namespace
+
+void installPriceLists(ClientModuleDispatch &clientModule, trnsvc::TransactionDispatch &transaction,
+                       PriceListServices services)
+{
+    (void)transaction;
+    registerPriceListCreator();
+
+    install(clientModule, kSavePriceList_Request, SavePriceListRequest);
+    install(clientModule, kSendingPriceList, withServices(SendingPriceList, services));
+    install(clientModule, kSendingPriceListOneByOne, withServices(SendingPriceListOneByOne, services));
+    install(clientModule, kGetPriceListProduct, GetPriceListProduct);
+    install(clientModule, kDeletePriceList, DeletePriceList);
+    install(clientModule, kUpdateExtraEffortOnPrincipalCode, withServices(UpdateExtraEffortOnPrincipalCode, services));
+
+    install(clientModule, kADDPriceType, addType(kADDPriceType, kADDPriceTypeDONE, services));
+    install(clientModule, kADDOutletType, addType(kADDOutletType, kADDOutletTypeDONE, services));
+    install(clientModule, kFINDPriceType, findType(kFINDPriceType, kFindPriceTypeReply));
+    install(clientModule, kFINDOutletType, findType(kFINDOutletType, kFindOutletTypeReply));
+    install(clientModule, kDELETERECORDPriceType, DELETERECORDPriceType);
+    install(clientModule, kDELETERECORDOutletType, DELETERECORDOutletType);
+}
+
+void registerPriceListCreator()
+{
+    calendar::setArrivalPriceListCreator(CreateServerMasterPriceList);
+}
+
+} // namespace cc::master::pricelist
