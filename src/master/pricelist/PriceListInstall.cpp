@@ -1,6 +1,7 @@
 #include "master/pricelist/PriceListInstall.h"
 
 #include "calendar/CalendarArrivalHooks.h"
+#include "master/pricelist/PriceHistoryCommands.h"
 #include "master/pricelist/PriceListCommands.h"
 #include "master/pricelist/PriceListTable.h"
 #include "master/pricelist/TypeCommands.h"
@@ -28,6 +29,13 @@ CommandHandler addType(QStringView command, QStringView done, const PriceListSer
     };
 }
 
+CommandHandler history(PriceLog log, const PriceListServices &services)
+{
+    return [log, services](ConnectionPtr connection, QString request) {
+        return SendPriceListHistory(std::move(connection), std::move(request), log, services);
+    };
+}
+
 CommandHandler findType(QStringView command, QStringView found)
 {
     return [command, found](ConnectionPtr connection, QString text) {
@@ -40,7 +48,6 @@ CommandHandler findType(QStringView command, QStringView found)
 void installPriceLists(ClientModuleDispatch &clientModule, trnsvc::TransactionDispatch &transaction,
                        PriceListServices services)
 {
-    (void)transaction;
     registerPriceListCreator();
 
     install(clientModule, kSavePriceList_Request, SavePriceListRequest);
@@ -56,6 +63,9 @@ void installPriceLists(ClientModuleDispatch &clientModule, trnsvc::TransactionDi
     install(clientModule, kFINDOutletType, findType(kFINDOutletType, kFindOutletTypeReply));
     install(clientModule, kDELETERECORDPriceType, DELETERECORDPriceType);
     install(clientModule, kDELETERECORDOutletType, DELETERECORDOutletType);
+
+    install(transaction, trnsvc::kGetPriceListHistory, history(PriceLog::Ordinary, services));
+    install(transaction, trnsvc::kGetInternalPriceListHistory, history(PriceLog::Internal, services));
 }
 
 void registerPriceListCreator()
