@@ -1,0 +1,185 @@
+// The price list through the real server: uploads and their change log, the
+// single item, deletion, the principal refill against a fake inventory module,
+// and the change histories of the transaction service.
+#include "PriceListServer.h"
+
+#include "platform/text/Numbers.h"
+
+using namespace cc::master::test;
+using cc::text::padRight;
+
+namespace {
+
+const QString kAccepted = QStringLiteral("@@PriceListAccepted@@");
+const QString kEndOfHistory = QStringLiteral("@@EOF-SendingPriceListHistory@@");
+
+QString oneByOne(const QString &record)
+{
+    return QStringLiteral("@@SendingPriceListOneByOne@@") + record;
+}
+
+QString historyRequest(bool byPeriod, int period, bool internal = false)
+{
+    return (internal ? QStringLiteral("@@GetInternalPriceListHistory@@") : QStringLiteral("@@GetPriceListHistory@@"))
+           + padRight(byPeriod ? u"1" : u"0", 20) + padRight(QString::number(period), 20);
+}
+
+QVariant valueOf(cc::engine::Database &db, const QString &sql, const QString &column)
+{
+    auto set = db.openRecordset(sql);
+    const QVariant value = set->eof() ? QVariant() : set->value(column);
+    set->close();
+    return value;
+}
+
+} // namespace
+
+TEST_F(PriceListServer, UploadsStoreTheirColumnsAndLogOneRowPerCodeAndChangeTime)
+{
+    startServer();
+    cc::test::TestClient client = clientModule();
+    ASSERT_TRUE(client.isConnected());
+
+    // A plain upload needs the table: refused, not acknowledged.
+    EXPECT_TRUE(exchange(client, QStringLiteral("@@SendingPriceList@@") + itemRecord(u"A-01"_qs))
+                    .startsWith(QStringLiteral("@@ERRORSendingPriceList@@")));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@SavePriceList-Request@@")), QStringLiteral("@@SavePriceList-Ready@@"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@SendingPriceList@@") + itemRecord(u"A-01"_qs, u"12.50"_qs)), kAccepted);
+
+    const QString midnight = todayText();
+    const QString morning = todayText() + QStringLiteral(" 10:30:00");
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"B-01"_qs, u"1"_qs, u"abc"_qs, midnight))), kAccepted);
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"B-01"_qs, u"2.5"_qs, u"abc"_qs, midnight))), kAccepted);
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"B-01"_qs, u"3"_qs, u"abc"_qs, morning))), kAccepted);
+    // A change time that does not read: the item is stored without a log row.
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"C-01"_qs, u"4"_qs, u"xyz"_qs, u"not a date"_qs))), kAccepted);
+    // A quote is an ordinary character of a code.
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"O'NEIL"_qs, u"5"_qs, u"q"_qs, midnight))), kAccepted);
+    // A code of 13 characters cannot be stored: the failure reply.
+    EXPECT_TRUE(exchange(client, oneByOne(itemRecord(u"ABCDEFGHIJKLM"_qs, u"6"_qs, u"q"_qs, midnight)))
+                    .startsWith(QStringLiteral("@@ERRORSendingPriceListOneByOne@@")));
+    // A plain upload of B-01 keeps its user, principal and validity.
+    EXPECT_EQ(exchange(client, QStringLiteral("@@SendingPriceList@@")
+                                   + itemRecord(u"B-01"_qs, u"7"_qs, u"zzz"_qs, {}, u"Tea 500g"_qs)),
+              kAccepted);
+
+    // Histories: the working date's rows (exact day), then the period's.
+    cc::test::TestClient trn = transaction();
+    ASSERT_TRUE(trn.isConnected());
+    const QString byDay = exchange(trn, historyRequest(false, period));
+    ASSERT_TRUE(byDay.startsWith(kEndOfHistory)) << qPrintable(byDay.left(60));
+    const QString dayRows = byDay.mid(kEndOfHistory.size());
+    ASSERT_EQ(dayRows.size(), 2 * 330);
+    EXPECT_EQ(dayRows.left(20), padRight(u"B-01", 20));
+    EXPECT_EQ(dayRows.mid(70, 20), padRight(u"2,5", 20)) << "the second upload replaced the first";
+    EXPECT_EQ(dayRows.mid(270, 20), padRight(midnight, 20));
+    EXPECT_EQ(dayRows.mid(310, 20), padRight(u"ABC", 20));
+    EXPECT_EQ(dayRows.mid(330, 20), padRight(u"O'NEIL", 20));
+
+    const QString byPeriod = exchange(trn, historyRequest(true, period));
+    ASSERT_TRUE(byPeriod.startsWith(kEndOfHistory));
+    EXPECT_EQ(byPeriod.size() - kEndOfHistory.size(), 3 * 330);
+    EXPECT_EQ(byPeriod.mid(kEndOfHistory.size() + 330 + 270, 20), padRight(morning, 20));
+    EXPECT_EQ(exchange(trn, historyRequest(true, period == 12 ? 1 : period + 1)), kEndOfHistory);
+    EXPECT_EQ(exchange(trn, historyRequest(false, period, true)), QStringLiteral("@@EOF-SendingInternalPriceListHistory@@"))
+        << "no internal log this year: the end marker alone";
+
+    client.close();
+    trn.close();
+    ASSERT_TRUE(stop());
+
+    const auto current = openCurrent();
+    const QString b01 = QStringLiteral("Select * from ServerMasterPriceListZCC where Code = 'B-01'");
+    EXPECT_EQ(valueOf(*current, b01, u"Description"_qs).toString(), QStringLiteral("Tea 500g"));
+    EXPECT_DOUBLE_EQ(valueOf(*current, b01, u"Price1"_qs).toDouble(), 7);
+    EXPECT_EQ(valueOf(*current, b01, u"UserID"_qs).toString(), QStringLiteral("user7"));
+    EXPECT_EQ(valueOf(*current, b01, u"PrincipalCode"_qs).toString(), QStringLiteral("ABC"));
+    EXPECT_EQ(valueOf(*current, b01, u"DateFilter"_qs).toInt(), 0);
+    EXPECT_DOUBLE_EQ(valueOf(*current, b01, u"ValidDate"_qs).toDouble(), cc::text::dayNumber(today));
+    EXPECT_DOUBLE_EQ(valueOf(*current, b01, u"ThroughDate"_qs).toDouble(), cc::text::dayNumber(today));
+    const QString stamp = valueOf(*current, b01, u"Stamp"_qs).toString();
+    EXPECT_EQ(stamp.left(9), today.toString(QStringLiteral("dd MM yy ")));
+    EXPECT_EQ(stamp.size(), 17);
+    const QString a01 = QStringLiteral("Select * from ServerMasterPriceListZCC where Code = 'A-01'");
+    EXPECT_DOUBLE_EQ(valueOf(*current, a01, u"Price1"_qs).toDouble(), 12.5);
+    EXPECT_TRUE(valueOf(*current, a01, u"PrincipalCode"_qs).isNull()) << "a plain upload sets no principal";
+    EXPECT_TRUE(valueOf(*current, a01, u"ValidDate"_qs).isNull());
+    auto all = current->openRecordset(QStringLiteral("ServerMasterPriceListZCC"));
+    EXPECT_EQ(all->recordCount(), 4) << "A-01, B-01, C-01, O'NEIL";
+    all->close();
+    current->close();
+
+    const auto history = openHistory();
+    const QString logTable = QStringLiteral("PriceListLogFilePeriod%1ZCC").arg(year);
+    auto rows = history->openRecordset(QStringLiteral("Select * from ") + logTable + QStringLiteral(" Order by Code"));
+    EXPECT_EQ(rows->recordCount(), 3);
+    for (; !rows->eof(); rows->moveNext()) {
+        EXPECT_EQ(rows->value(u"Period"_qs).toInt(), period);
+        EXPECT_EQ(rows->value(u"Week"_qs).toInt(), week);
+    }
+    rows->close();
+    history->close();
+}
+
+TEST_F(PriceListServer, TheSingleItemAndItsDeletion)
+{
+    startServer();
+    cc::test::TestClient client = clientModule();
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ABCDE"_qs, u".5"_qs))), kAccepted);
+    EXPECT_EQ(exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
+                                   + padRight(u"P1", 20) + padRight(u"Retail", 50)),
+              QStringLiteral("@@ADDPriceTypeDONE@@ 1"));
+
+    const QString product = exchange(client, QStringLiteral("@@GetPriceListProduct@@05ABCDE"));
+    ASSERT_TRUE(product.startsWith(QStringLiteral("@@PriceListProduct@@ABCDE")));
+    const QString result = product.mid(20);
+    EXPECT_EQ(result.size(), 400 + 20 + 70);
+    EXPECT_EQ(result.mid(70, 20), padRight(u".5", 20));
+    EXPECT_EQ(result.mid(310, 20), padRight(u"pcs", 20));
+    EXPECT_EQ(result.mid(330, 20), padRight(u"12", 20));
+    EXPECT_EQ(result.mid(400, 20), padRight(u"1", 20));
+    EXPECT_EQ(result.mid(420, 70), padRight(u"P1", 20) + padRight(u"Retail", 50));
+
+    EXPECT_EQ(exchange(client, QStringLiteral("@@GetPriceListProduct@@05ZZZZZ")),
+              QStringLiteral("@@PriceListProduct@@@@NoPriceListProduct@@"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DeletePriceList@@ZZZZZ")), QStringLiteral("@@PriceListDeleted@@"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DeletePriceList@@ABCDE")), QStringLiteral("@@PriceListDeleted@@"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@GetPriceListProduct@@05ABCDE")),
+              QStringLiteral("@@PriceListProduct@@@@NoPriceListProduct@@"));
+}
+
+TEST_F(PriceListServer, ThePrincipalRefillAsksTheInventoryModuleItemByItem)
+{
+    using cc::test::FakeInfoCenter;
+    // The first item is known, the second is not, the third's link breaks.
+    inventory->setScripts({{FakeInfoCenter::read(), inventory->reply(u"@@FoundItem@@  PR-01  "_qs), FakeInfoCenter::close()},
+                           {FakeInfoCenter::read(), inventory->reply(u"@@NOFINDITEM@@ and more"_qs), FakeInfoCenter::close()},
+                           {FakeInfoCenter::read(), FakeInfoCenter::close()}});
+    startServer();
+    cc::test::TestClient client = clientModule();
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ITEM001"_qs, u"1"_qs, u"old"_qs, u"01/01/2001"_qs))), kAccepted);
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I2"_qs))), kAccepted);
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I3"_qs))), kAccepted);
+    EXPECT_EQ(exchange(client, QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@"), 15000),
+              QStringLiteral("@@UpdateExtraEffortOnPrincipalCodeIsDone@@"));
+    const QStringList asked = inventory->requestTexts();
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[0], QStringLiteral("@@FIND:ServerMasterProductItemToSupportCCServer@@07ITEM001"));
+    EXPECT_EQ(asked[1], QStringLiteral("@@FIND:ServerMasterProductItemToSupportCCServer@@02I2"));
+    client.close();
+    ASSERT_TRUE(stop());
+
+    const auto current = openCurrent();
+    auto rows = current->openRecordset(QStringLiteral("ServerMasterPriceListZCC"));
+    QStringList principals;
+    for (; !rows->eof(); rows->moveNext()) {
+        principals << rows->value(u"PrincipalCode"_qs).toString();
+        EXPECT_EQ(rows->value(u"UserID"_qs).toString(), QStringLiteral(" "));
+        EXPECT_EQ(rows->value(u"DateFilter"_qs).toInt(), 0);
+        EXPECT_DOUBLE_EQ(rows->value(u"ValidDate"_qs).toDouble(), cc::text::dayNumber(today));
+        EXPECT_DOUBLE_EQ(rows->value(u"ThroughDate"_qs).toDouble(), cc::text::dayNumber(today));
+    }
+    rows->close();
+    current->close();
+    EXPECT_EQ(principals, (QStringList{u"PR-01"_qs, u"N/A"_qs, u"N/A"_qs}));
+}
