@@ -4,6 +4,7 @@
 #include "PriceListServer.h"
 
 #include "platform/text/Numbers.h"
+#include "schema/Creators.h"
 
 using namespace cc::master::test;
 using cc::text::padRight;
@@ -182,4 +183,95 @@ TEST_F(PriceListServer, ThePrincipalRefillAsksTheInventoryModuleItemByItem)
     rows->close();
     current->close();
     EXPECT_EQ(principals, (QStringList{u"PR-01"_qs, u"N/A"_qs, u"N/A"_qs}));
+}
+
+TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
+{
+    startServer();
+    {
+        cc::test::TestClient client = clientModule();
+        const QString priceTypes = padRight(u"ServerMasterPriceType", 30);
+        const QString outletTypes = padRight(u"ServerMasterOutletType", 30);
+        // A find before any table was named: nothing to look in.
+        EXPECT_EQ(exchange(client, QStringLiteral("@@FINDPriceType:@@02P1")),
+                  QStringLiteral("@@FindPriceType@@ 0        @@NoFindPriceType@@"));
+        // Price types C, A, B added in that order keep that stored order.
+        for (const char *code : {"PC", "PA", "PB"}) {
+            SCOPED_TRACE(code);
+            EXPECT_TRUE(exchange(client, QStringLiteral("@@ADDPriceType@@") + priceTypes
+                                             + padRight(QString::fromLatin1(code), 20) + padRight(u"type", 50))
+                            .startsWith(QStringLiteral("@@ADDPriceTypeDONE@@ ")));
+        }
+        // Adding an existing code changes it and adds no row.
+        EXPECT_EQ(exchange(client, QStringLiteral("@@ADDPriceType@@") + priceTypes + padRight(u"PA", 20)
+                                       + padRight(u"Retail", 50)),
+                  QStringLiteral("@@ADDPriceTypeDONE@@ 3"));
+        const QString found = exchange(client, QStringLiteral("@@FINDPriceType:@@02PA"));
+        EXPECT_EQ(found.left(17 + 10 + 20), QStringLiteral("@@FindPriceType@@ 3        ") + padRight(u"PA", 20));
+        EXPECT_EQ(found.mid(47, 50), padRight(u"Retail", 50));
+        EXPECT_EQ(found.mid(97, 50), padRight(today.toString(u"dd MMM yyyy"), 50));
+        EXPECT_EQ(exchange(client, QStringLiteral("@@FINDPriceType:@@02PZ")),
+                  QStringLiteral("@@FindPriceType@@ 3        @@NoFindPriceType@@"));
+
+        for (const char *code : {"OT1", "OT2", "OT3"}) {
+            EXPECT_TRUE(exchange(client, QStringLiteral("@@ADDOutletType@@") + outletTypes
+                                             + padRight(QString::fromLatin1(code), 20) + padRight(u"outlet", 50))
+                            .startsWith(QStringLiteral("@@ADDOutletTypeDONE@@ ")));
+        }
+        // After an append prefix the find works on the table it names; a missing
+        // code table is created and found empty.
+        EXPECT_EQ(exchange(client, QStringLiteral("@@APPENDOutletType@@") + outletTypes
+                                       + QStringLiteral("@@FINDOutletType:@@03OT9")),
+                  QStringLiteral("@@FindOutletType@@ 3        @@NoFindPriceType@@"));
+        EXPECT_EQ(exchange(client, QStringLiteral("@@APPENDPriceType@@") + padRight(u"ServerMasterInternalPriceType", 30)
+                                       + QStringLiteral("@@FINDPriceType:@@02PA")),
+                  QStringLiteral("@@FindPriceType@@ 0        @@NoFindPriceType@@"));
+
+        // Only code tables may be named.
+        EXPECT_TRUE(exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterCustomer", 30)
+                                         + padRight(u"X", 20) + padRight(u"x", 50))
+                        .startsWith(QStringLiteral("@@ERRORADDPriceType@@")));
+        const QString foreign = exchange(client, QStringLiteral("@@APPENDPriceType@@") + padRight(u"CCUsersFile", 30)
+                                                     + QStringLiteral("@@FINDPriceType:@@02PA"));
+        EXPECT_TRUE(foreign.startsWith(QStringLiteral("@@ERRORFINDPriceType:@@"))) << qPrintable(foreign);
+        client.close();
+    }
+    ASSERT_TRUE(stop());
+
+    // A customer holds the middle price type (position 1); outlet positions
+    // count 3 open outlets of OT1 and 0.4 of OT2.
+    {
+        const auto current = openCurrent();
+        cc::schema::CreateCustomerTable(*current, u"ZCC"_qs);
+        current->execute(QStringLiteral("Insert into ServerMasterCustomerZCC (Code, MonthlyIntervalCollectCycle) "
+                                        "values ('CU1', 1)"));
+        cc::schema::CreateOutletPositionTable(*current, cc::schema::OutletLevel::LevelExecutive, u"ZCC"_qs);
+        current->execute(QStringLiteral("Insert into OutletPositionLevelExecutiveZCC (KeyCode, TotalOpenOutlets) "
+                                        "values ('OT1', 3)"));
+        current->execute(QStringLiteral("Insert into OutletPositionLevelExecutiveZCC (KeyCode, TotalOpenOutlets) "
+                                        "values ('OT2', 0.4)"));
+        current->close();
+    }
+    startServer();
+    cc::test::TestClient client = clientModule();
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDPriceType@@02PC")),
+              QStringLiteral("@@ERRORDELETERECORDPriceType@@")) << "position 0: a later one is held";
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDPriceType@@02PA")),
+              QStringLiteral("@@ERRORDELETERECORDPriceType@@")) << "position 1 is held";
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDPriceType@@02PZ")),
+              QStringLiteral("@@ERRORDELETERECORDPriceType@@")) << "an unknown code counts as position 0";
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDPriceType@@02PB")),
+              QStringLiteral("@@DELETERECORDPriceTypeIs@@ 2"));
+
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDOutletType@@03OT1")),
+              QStringLiteral("@@ERRORDELETERECORDOUTLETTYPE@@ 3"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDOutletType@@03OT2")),
+              QStringLiteral("@@DELETERECORDOutletTypeIs@@ .4"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDOutletType@@03OT3")),
+              QStringLiteral("@@DELETERECORDOutletTypeIs@@ 0"));
+    EXPECT_EQ(exchange(client, QStringLiteral("@@APPENDOutletType@@") + padRight(u"ServerMasterOutletType", 30)
+                                   + QStringLiteral("@@FINDOutletType:@@03OT1"))
+                  .left(28 + 20),
+              QStringLiteral("@@FindOutletType@@ 1        ") + padRight(u"OT1", 20));
+    EXPECT_TRUE(client.quietFor(300)) << "an allowed delete answers once";
 }
