@@ -1,5 +1,6 @@
 // The price list's wire records: the uploaded item, the download and
 // single-item replies, the code-type records and the change-history rows.
+#include "master/pricelist/PriceHistoryCommands.h"
 #include "master/pricelist/PriceListRecords.h"
 
 #include "platform/text/Padding.h"
@@ -157,4 +158,30 @@ TEST(PriceListRecords, HistoryRowsUseTheRegionalForms)
 
     row.lastUpdate = QDateTime(QDate(2006, 3, 15), QTime(0, 0), Qt::UTC);
     EXPECT_EQ(historyRow(row).mid(270, 20), padRight(u"15/03/2006", 20)) << "no time when it has none";
+}
+
+TEST(PriceListRecords, HistoryStreamsGoFiftyRowsToABatchBehindTheWholeCount)
+{
+    const struct {
+        int rows;
+        int batches;
+        int rest;
+    } cases[] = {{0, 0, 0}, {49, 0, 49}, {50, 1, 0}, {120, 2, 20}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.rows);
+        std::vector<PriceLogRow> rows(c.rows);
+        for (int i = 0; i < c.rows; ++i)
+            rows[i].code = QString::number(i);
+        for (PriceLog log : {PriceLog::Ordinary, PriceLog::Internal}) {
+            const HistoryTexts texts = historyTexts(log);
+            const QStringList messages = historyMessages(rows, log);
+            ASSERT_EQ(messages.size(), c.batches + 1);
+            for (int b = 0; b < c.batches; ++b) {
+                EXPECT_TRUE(messages[b].startsWith(texts.header.toString() + padRight(QString::number(c.rows), 20)));
+                EXPECT_EQ(messages[b].size(), texts.header.size() + 20 + 50 * kHistoryRowLength);
+            }
+            EXPECT_TRUE(messages.last().startsWith(texts.endMarker));
+            EXPECT_EQ(messages.last().size(), texts.endMarker.size() + c.rest * kHistoryRowLength);
+        }
+    }
 }

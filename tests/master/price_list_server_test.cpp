@@ -275,3 +275,28 @@ TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
               QStringLiteral("@@FindOutletType@@ 1        ") + padRight(u"OT1", 20));
     EXPECT_TRUE(client.quietFor(300)) << "an allowed delete answers once";
 }
+
+TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
+{
+    startServer();
+    cc::test::TestClient client = clientModule();
+    for (int i = 0; i < 55; ++i) {
+        const QString code = QStringLiteral("H%1").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_EQ(exchange(client, oneByOne(itemRecord(code, u"1.25"_qs, u"p"_qs, todayText()))), kAccepted) << i;
+    }
+    cc::test::TestClient trn = transaction();
+    const QString header = QStringLiteral("@@SendingPriceListHistory@@") + padRight(u"55", 20);
+    const QString batch = exchange(trn, historyRequest(false, 0));
+    ASSERT_EQ(batch.size(), header.size() + 50 * 330);
+    EXPECT_TRUE(batch.startsWith(header));
+    EXPECT_EQ(batch.mid(header.size(), 20), padRight(u"H000", 20));
+    EXPECT_EQ(batch.mid(header.size() + 70, 20), padRight(u"1,25", 20));
+    // No acknowledgement: the same batch again after the watchdog.
+    EXPECT_EQ(trn.readText(6000), batch);
+    trn.send(QStringLiteral("@@SendingPriceListHistoryReport-Accepted@@"));
+    const QString end = trn.readText(5000);
+    ASSERT_TRUE(end.startsWith(kEndOfHistory));
+    EXPECT_EQ(end.size(), kEndOfHistory.size() + 5 * 330);
+    EXPECT_EQ(end.mid(kEndOfHistory.size(), 20), padRight(u"H050", 20));
+    EXPECT_TRUE(trn.quietFor(500));
+}
