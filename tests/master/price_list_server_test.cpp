@@ -5,6 +5,8 @@
 
 #include "platform/text/Numbers.h"
 #include "schema/Creators.h"
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
 
 using namespace cc::master::test;
 using cc::text::padRight;
@@ -299,4 +301,41 @@ TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
     EXPECT_EQ(end.size(), kEndOfHistory.size() + 5 * 330);
     EXPECT_EQ(end.mid(kEndOfHistory.size(), 20), padRight(u"H050", 20));
     EXPECT_TRUE(trn.quietFor(500));
+}
+
+TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
+{
+    startServer();
+    ASSERT_TRUE(stop());
+    {
+        // The internal log as its writer leaves it: two rows today, one earlier in
+        // the period, one of another period.
+        const auto history = openHistory();
+        const QString table = QStringLiteral("InternalPriceListLogFilePeriod%1ZCC").arg(year);
+        cc::schema::createTable(*history, cc::schema::internalPriceListLogLayout(), table);
+        const double day = cc::text::dayNumber(today);
+        const struct {
+            const char *code;
+            double lastUpdate;
+            int period;
+        } rows[] = {{"I2", day, period}, {"I1", day, period}, {"I3", day - 0.5, period}, {"I4", day, period + 20}};
+        for (const auto &row : rows) {
+            history->execute(QStringLiteral("Insert into %1 (Code, Price1, LastUpdate, UserID, Period, Week) "
+                                            "values (?, 2.75, ?, 'u1', ?, 1)")
+                                 .arg(table),
+                             {QString::fromLatin1(row.code), row.lastUpdate, row.period});
+        }
+        history->close();
+    }
+    startServer();
+    cc::test::TestClient trn = transaction();
+    const QString end = QStringLiteral("@@EOF-SendingInternalPriceListHistory@@");
+    const QString byDay = exchange(trn, historyRequest(false, period, true));
+    ASSERT_EQ(byDay.size(), end.size() + 3 * 330) << "I1, I2 and I4: the rows of the exact day";
+    EXPECT_EQ(byDay.mid(end.size(), 20), padRight(u"I1", 20));
+    EXPECT_EQ(byDay.mid(end.size() + 70, 20), padRight(u"2,75", 20));
+    EXPECT_EQ(byDay.mid(end.size() + 330, 20), padRight(u"I2", 20));
+    const QString byPeriod = exchange(trn, historyRequest(true, period, true));
+    ASSERT_EQ(byPeriod.size(), end.size() + 3 * 330) << "I1, I2 and I3: the period's rows";
+    EXPECT_EQ(byPeriod.mid(end.size() + 660, 20), padRight(u"I3", 20));
 }
