@@ -2,6 +2,7 @@
 // application object (windowed or unattended), ends at once and silently when
 // another instance runs in the same program folder, and hands over to the
 // start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
+#include "platform/engine/Engine.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/SingleInstance.h"
@@ -99,7 +100,12 @@ int main(int argc, char *argv[])
     say(QStringLiteral("started in %1").arg(options.home));
     QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
     const int code = app->exec();
+    // Whatever ended the loop (the exit, a signal), the windows and services
+    // go first, then the writes of the last turn are committed and every file
+    // is closed. A write step never spans a turn, so none is open here.
     windows.reset();
+    cc::engine::GroupCommit::commitIfIdle();
+    cc::engine::Engine::instance().closeAll();
     say(QStringLiteral("ended after %1 group commits").arg(cc::engine::GroupCommit::commitCount()));
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);

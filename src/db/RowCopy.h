@@ -10,6 +10,10 @@
 //     kAccount.write(account, *rows);                // into the row being edited
 //     auto all = kAccount.readAll(db, table);        // every row, in stored order
 //
+// A text longer than its column is refused by the engine; fitTexts() cuts the
+// text members to their columns first. Writing into a set of an older table
+// that lacks some columns may pass those over (MissingColumns::PassedOver).
+//
 // A column name that the layout does not declare is a programming error: the
 // copy refuses it when it is made (std::logic_error), so a misspelt column is
 // found by the first test that touches the table, not by a request.
@@ -22,7 +26,8 @@
 // engine's refusal of it reaches the caller (a key that must not be empty).
 //
 // The same columns copy from a received record by the fields of the same names
-// (texts trimmed, numbers read as their leading number) and to a record being
+// (texts trimmed, numbers read as their leading number, for a whole column
+// without its fraction and held to the column's range) and to a record being
 // built (texts as they are, numbers in their plain form); a column without a
 // field of its name in the record is passed over. Dates travel in several
 // forms on the wire, so they are read and written by the caller.
@@ -40,7 +45,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -53,6 +61,12 @@ namespace cc::db {
 enum class EmptyText {
     AsNoValue, // an empty text is stored as no value
     Refused,   // written as it is: the engine refuses a zero-length text
+};
+
+// Writing into a set that lacks some of the columns (an older table).
+enum class MissingColumns {
+    Refused,    // the engine's "item not found" reaches the caller
+    PassedOver, // only the columns the set has are written
 };
 
 template <class Row>
@@ -68,10 +82,23 @@ public:
 
     RowCopy(const schema::TableLayout &layout, std::initializer_list<Column> columns) : columns_(columns)
     {
-        for (const Column &column : columns_)
-            if (!layout.column(QLatin1String(column.name)))
+        for (const Column &column : columns_) {
+            const schema::ColumnLayout *declared = layout.column(QLatin1String(column.name));
+            if (!declared)
                 throw std::logic_error(std::string("the layout of ") + layout.baseName + " declares no column "
                                        + column.name);
+            textSizes_.push_back(declared->type == engine::FieldType::Text ? declared->size : 0);
+        }
+    }
+
+    // Cuts every text member to the size of its Text column (the engine
+    // refuses a longer text).
+    void fitTexts(Row &row) const
+    {
+        for (std::size_t i = 0; i < columns_.size(); ++i) {
+            if (const auto *member = std::get_if<QString Row::*>(&columns_[i].member); member && textSizes_[i] > 0)
+                row.**member = text::cut(row.**member, textSizes_[i]);
+        }
     }
 
     // The current row of the set.
@@ -121,9 +148,11 @@ public:
     }
 
     // Into the row the set is adding or editing.
-    void write(const Row &row, engine::Recordset &set) const
+    void write(const Row &row, engine::Recordset &set, MissingColumns missing = MissingColumns::Refused) const
     {
         for (const Column &column : columns_) {
+            if (missing == MissingColumns::PassedOver && set.fieldIndex(QLatin1String(column.name)) < 0)
+                continue;
             QVariant value;
             std::visit(
                 [&](auto member) {
@@ -155,7 +184,7 @@ public:
                     else if constexpr (std::is_same_v<T, double>)
                         row.*member = record.number(column.name);
                     else if constexpr (!std::is_same_v<T, QDate>)
-                        row.*member = T(record.number(column.name));
+                        row.*member = wholeNumber<T>(record.number(column.name));
                 },
                 column.member);
         }
@@ -180,7 +209,20 @@ public:
     }
 
 private:
+    // A received number for a whole member: without its fraction, held to the
+    // member's range (a conversion out of range is undefined); not a number
+    // reads as 0.
+    template <class T>
+    static T wholeNumber(double value)
+    {
+        if (std::isnan(value))
+            return T(0);
+        const double whole = std::trunc(value);
+        return T(std::clamp(whole, double(std::numeric_limits<T>::min()), double(std::numeric_limits<T>::max())));
+    }
+
     std::vector<Column> columns_;
+    std::vector<int> textSizes_; // per column: the size of a Text column, else 0
 };
 
 } // namespace cc::db

@@ -18,7 +18,6 @@ using namespace build;
 namespace {
 
 // Tables declared by other subsystems.
-constexpr const char *kTaxInvoiceParameter = "TaxInvoiceParameter";         // tax-invoice parameters, one row
 constexpr const char *kStatusCheck = "MasterStatusCheckPricedStock";        // stock-check settings
 
 std::vector<StructureUpgrade> customerAndOrderUpgrades()
@@ -62,9 +61,9 @@ std::vector<StructureUpgrade> customerAndOrderUpgrades()
          .defaults = {textDefault("Division", "$General$")}},
         // The marker is the second of the two columns.
         {.name = "UpgradeTaxDiscountColumns",
-         .tables = {otherTable(kTaxInvoiceParameter)},
+         .tables = {tableOf(taxInvoiceParameterLayout())},
          .marker = "invoiceincludebonus",
-         .columns = {integer("DiscountBeforeTaxMethod"), integer("InvoiceIncludeBonus")},
+         .columns = columnsOf(taxInvoiceParameterLayout(), {"DiscountBeforeTaxMethod", "InvoiceIncludeBonus"}),
          .rows = DefaultRows::FirstRow,
          .defaults = {numberDefault("DiscountBeforeTaxMethod", 0), numberDefault("InvoiceIncludeBonus", 0)}},
         // Runs first in the load, on the program-wide current-database handle.
@@ -119,16 +118,16 @@ std::vector<StructureUpgrade> columnUpgrades()
          .rows = DefaultRows::EveryRow,
          .defaults = {numberDefault("PersenAuthorized", 0)}},
         {.name = "UpgradeCreditNoteNumbers",
-         .tables = {otherTable(kTaxInvoiceParameter)},
+         .tables = {tableOf(taxInvoiceParameterLayout())},
          .marker = "cnnumberstart",
-         .columns = {text("CNNumberStart", 20), text("CNNumberEnd", 20), dbl("CNNumberUsed")},
+         .columns = columnsOf(taxInvoiceParameterLayout(), {"CNNumberStart", "CNNumberEnd", "CNNumberUsed"}),
          .rows = DefaultRows::FirstRow,
          .defaults = {textDefault("CNNumberStart", "000000000"), textDefault("CNNumberEnd", "999999999"),
                       numberDefault("CNNumberUsed", 0)}},
         {.name = "UpgradeTaxIncrementalMethod",
-         .tables = {otherTable(kTaxInvoiceParameter)},
+         .tables = {tableOf(taxInvoiceParameterLayout())},
          .marker = "incrementalmethod",
-         .columns = {integer("IncrementalMethod")},
+         .columns = columnsOf(taxInvoiceParameterLayout(), {"IncrementalMethod"}),
          .rows = DefaultRows::FirstRow,
          .defaults = {numberDefault("IncrementalMethod", 0)}},
         {.name = "UpgradePendingOrderDiscounts",
@@ -146,9 +145,9 @@ std::vector<StructureUpgrade> columnUpgrades()
          .rows = DefaultRows::EveryRow,
          .defaults = zeros(pricing)},
         {.name = "UpgradeTaxProtectProgramMaster",
-         .tables = {otherTable(kTaxInvoiceParameter)},
+         .tables = {tableOf(taxInvoiceParameterLayout())},
          .marker = "protectprogrammaster",
-         .columns = {integer("ProtectProgramMaster")},
+         .columns = columnsOf(taxInvoiceParameterLayout(), {"ProtectProgramMaster"}),
          .rows = DefaultRows::FirstRow,
          .defaults = {numberDefault("ProtectProgramMaster", 0)}},
         {.name = "UpgradePendingOrderFixQty",

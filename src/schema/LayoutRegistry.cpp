@@ -31,7 +31,8 @@ const std::vector<const TableLayout *> &programLayouts()
 {
     static const std::vector<const TableLayout *> all = [] {
         std::vector<const TableLayout *> l = calendarLayouts();
-        l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout()});
+        l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
+                           &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout()});
         return l;
     }();
     return all;

@@ -117,6 +117,16 @@ const TableLayout &screenPositionLayout();
 // number handed out and the working date of its draw, one row.
 const TableLayout &confirmNumberLayout();
 
+// --- The tax-invoice parameters of the current database ----------------------
+
+// "TaxInvoiceParameter" + suffix: the company's tax identity, the tax-invoice
+// and credit-note number ranges with their last-used numbers, four invoice
+// options; one row, no index.
+const TableLayout &taxInvoiceParameterLayout();
+// "InvoiceParameterProperties" + suffix: the fixed discount percent and who
+// saved it last; one row (none before the first save), no index.
+const TableLayout &invoiceParameterPropertiesLayout();
+
 // --- Registry -----------------------------------------------------------------
 
 // The tables of the installation's data above (master data, pending orders,
@@ -125,7 +135,8 @@ const TableLayout &confirmNumberLayout();
 // has its Ndex index first.
 const std::vector<const TableLayout *> &dataLayouts();
 // The program's own tables: the calendar's and the others above, whose stored
-// shapes keep the names and indexes the installations have.
+// shapes keep the names and indexes the installations have, and the one-row
+// tables without an index (the tax-invoice parameters).
 const std::vector<const TableLayout *> &programLayouts();
 // Every layout above, each table once: the data tables, then the program's.
 const std::vector<const TableLayout *> &allLayouts();

@@ -3,7 +3,9 @@
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
+#include "tax/TaxInstall.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TrnsvcInstall.h"
 #include "useridsvc/UseridsvcInstall.h"
@@ -26,6 +28,11 @@ QString ownLinkPassword()
 }
 
 } // namespace
+
+tax::TaxServices taxServices()
+{
+    return {workingDate, [] { return startValues().InstallationCompanyName; }};
+}
 
 net::DispatchTablePtr ServiceTables::of(net::Family family) const
 {
@@ -50,6 +57,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
 
     useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
+    tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
     master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);

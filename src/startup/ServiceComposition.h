@@ -11,6 +11,7 @@
 #include "clientsvc/ClientModuleDispatch.h"
 #include "net/DispatchTable.h"
 #include "net/Family.h"
+#include "tax/TaxCommands.h"
 #include "trnsvc/TransactionDispatch.h"
 #include "useridsvc/UserIdDispatch.h"
 
@@ -43,6 +44,10 @@ struct ServiceDispatches {
     clientsvc::ClientModuleDispatch clientModule;
     calendar::MasterCalendarDispatch masterCalendar;
 };
+
+// What the tax-invoice parameters take from the installation: the working date
+// and the company name.
+tax::TaxServices taxServices();
 
 // Makes the dispatches of the installation and calls every folder's install;
 // `more` installs what a test adds after them.

@@ -77,6 +77,18 @@ bool ServiceListeners::listenAgain(net::Family kind)
     return service(kind).listen(port);
 }
 
+void ServiceListeners::closeAllListeners()
+{
+    for (net::Family kind : kListeningOrder)
+        closeListener(kind);
+}
+
+void ServiceListeners::listenAllAgain()
+{
+    for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction})
+        listenAgain(kind);
+}
+
 void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &master)
 {
     master.service().setDispatchTable(gate_->guarded(*tables_.masterCalendar));

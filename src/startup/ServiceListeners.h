@@ -64,6 +64,12 @@ public:
     // listened or the port cannot be taken.
     bool listenAgain(net::Family kind);
 
+    // The import windows: no new connection while they are open (connections
+    // accepted earlier go on being served), then the client-module, user-ID
+    // and transaction services listen again, each failure passed over.
+    void closeAllListeners();
+    void listenAllAgain();
+
     // The master calendar service's requests pass the same gate.
     void guardMasterCalendar(calendar::MasterCalendarService &service);
 

@@ -4,8 +4,13 @@
 #include "calendar/MasterCalendarService.h"
 #include "db/FormatConversion.h"
 #include "db/MaintenanceRecovery.h"
+#include "db/OpenFailure.h"
 #include "startup/ServiceComposition.h"
 #include "startup/StartUpHooks.h"
+#include "startup/StartValues.h"
+#include "tax/TaxCommands.h"
+
+#include <QDebug>
 
 namespace cc::startup {
 
@@ -26,6 +31,23 @@ QCoro::Task<> loadMasterCalendar(std::function<void(int exitCode)> endProgram)
         endProgram(1);
 }
 
+// The default row of the tax-invoice parameters. A failure other than the end
+// of the program is reported and the load goes on: the number request adds the
+// row to an empty table itself.
+QCoro::Task<> ensureTaxInvoiceParameter(std::function<void(int exitCode)> endProgram)
+{
+    try {
+        co_await tax::EnsureTaxInvoiceParameter(taxServices());
+    } catch (const db::DatabaseOpenError &error) {
+        if (error.programEndAsked() && endProgram)
+            endProgram(1);
+        else
+            qWarning().noquote() << "ccserver: EnsureTaxInvoiceParameter failed:" << error.what();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "ccserver: EnsureTaxInvoiceParameter failed:" << error.what();
+    }
+}
+
 } // namespace
 
 void installStartUpHooks(std::function<void(int exitCode)> endProgram)
@@ -35,6 +57,9 @@ void installStartUpHooks(std::function<void(int exitCode)> endProgram)
     hooks.convertServerDatabasesIfOld = [] { return db::ConvertServerDatabasesIfOld(); };
     hooks.copyCalenderTables = [](const QString &source, const QString &target) {
         calendar::CopyCalenderTables(source, target);
+    };
+    hooks.loadSteps[QStringLiteral("EnsureTaxInvoiceParameter")] = [endProgram] {
+        return ensureTaxInvoiceParameter(endProgram);
     };
     hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] { return loadMasterCalendar(endProgram); };
 }

@@ -15,14 +15,21 @@ namespace cc::startup {
 
 namespace {
 
-constexpr int kWeeksInQuarter = 13;
 constexpr int kPeriodsInQuarter = 3;
+constexpr int kPeriodsInYear = 12;
 
 // The Monday of week 1: the week that holds 4 January.
 QDate firstMonday(int year)
 {
     const QDate fourth(year, 1, 4);
     return fourth.addDays(1 - fourth.dayOfWeek());
+}
+
+// 53 when the month calendar numbers the week of 28 December 53 (the last
+// week of a year always holds that day), else 52.
+int weeksInYear(int year)
+{
+    return calendar::internationalWeekNumber(QDate(year, 12, 28));
 }
 
 QString yearTable(int year)
@@ -45,24 +52,30 @@ void fillYearTable(engine::Database &db, int year)
 
 std::vector<calendar::WeekRow> standardYearCalendar(int year)
 {
-    // Weeks of each period of a quarter: 4, 4, 5.
-    constexpr int kPeriodStart[kPeriodsInQuarter + 1] = {0, 4, 8, 13};
+    const int weeks = weeksInYear(year);
+    std::vector<int> periodWeeks;
+    for (int quarter = 0; quarter < kPeriodsInYear / kPeriodsInQuarter; ++quarter)
+        periodWeeks.insert(periodWeeks.end(), {4, 4, 5});
+    if (weeks > calendar::kWeeksInYear)
+        ++periodWeeks[kPeriodsInYear - 2];  // the last quarter: 4, 5 and 5
+
     std::vector<calendar::WeekRow> rows;
     const QDate first = firstMonday(year);
-    const QDate nextFirst = firstMonday(year + 1);
-    for (int week = 1; week <= calendar::kWeeksInYear; ++week) {
+    int period = 1;
+    int inPeriod = 0;
+    for (int week = 1; week <= weeks; ++week) {
         calendar::WeekRow row;
         row.startDate = first.addDays(7 * (week - 1));
-        row.endDate = week < calendar::kWeeksInYear ? row.startDate.addDays(6) : nextFirst.addDays(-1);
-        const int quarter = (week - 1) / kWeeksInQuarter;
-        const int inQuarter = (week - 1) % kWeeksInQuarter;
-        int period = 0;
-        while (inQuarter >= kPeriodStart[period + 1])
-            ++period;
-        row.localPeriodMonth = quarter * kPeriodsInQuarter + period + 1;
-        row.localPeriodWeek = inQuarter - kPeriodStart[period] + 1;
-        row.closingReport = inQuarter + 1 == kPeriodStart[period + 1] ? 1 : 0;
+        row.endDate = row.startDate.addDays(6);
         row.internationalWeek = week;
+        row.localPeriodMonth = period;
+        row.localPeriodWeek = ++inPeriod;
+        const bool last = inPeriod == periodWeeks[static_cast<size_t>(period - 1)];
+        row.closingReport = last ? 1 : 0;
+        if (last) {
+            ++period;
+            inPeriod = 0;
+        }
         rows.push_back(row);
     }
     return rows;

@@ -13,11 +13,14 @@
 
 namespace cc::startup {
 
-// The standard calendar of a year: 52 weeks from Monday to Sunday, numbered
+// The standard calendar of a year: its weeks from Monday to Sunday, numbered
 // as the month calendar numbers them (week 1 is the first with four days in
-// the year); the last week runs to the day before week 1 of the next year.
-// Each quarter holds periods of 4, 4 and 5 weeks; the last week of each
-// period is its closing week.
+// the year), 52 of them, or 53 when the month calendar gives the year a week
+// 53; so every week has seven days, as the calendar window's rules ask, and
+// the weeks of one year continue those of the year before. Each quarter holds
+// periods of 4, 4 and 5 weeks (the last quarter of a 53-week year 4, 5 and 5,
+// so that no period has more weeks than the period lists carry); the last
+// week of each period is its closing week.
 std::vector<calendar::WeekRow> standardYearCalendar(int year);
 
 // Whether the settings ask for it.

@@ -196,6 +196,14 @@ const Expected kExpected[] = {
      "Period2:D Period3:D Period4:D Period5:D Period6:D Period7:D Period8:D Period9:D Period10:D Period11:D "
      "Period12:D",
      "Ndex:KeyCode Ndex1:DescKey Ndex2:DescCode"},
+    {taxInvoiceParameterLayout(), "TaxInvoiceParameter", NameForm::Plain, Database::Current,
+     "CompanyName:T50 Address1:T50 Address2:T50 City:T20 Region:T20 Country:T20 Zip:T20 AssignTaxCode:T20 "
+     "NumberStart:T20 NumberEnd:T20 NumberUsed:D TaxAssignNumber:T50 TaxAssingDate:T50 TaxProperty1:T50 "
+     "TaxProperty2:T50 DiscountBeforeTaxMethod:I InvoiceIncludeBonus:I CNNumberStart:T20 CNNumberEnd:T20 "
+     "CNNumberUsed:D IncrementalMethod:I ProtectProgramMaster:I",
+     ""},
+    {invoiceParameterPropertiesLayout(), "InvoiceParameterProperties", NameForm::Plain, Database::Current,
+     "FixDiscountPercent:D LastUpdate:DT UserID:T20 ComputerID:T20 Parameter1:I Parameter2:D Parameter3:I", ""},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
-// The real server executable, started unattended in a program folder with a
-// settings file written for the test, and what it writes on standard error.
+// The real server executable, started unattended (or with its windows on the
+// off-screen platform) in a program folder with a settings file written for
+// the test, and what it writes on standard error.
 #pragma once
 
 #include <QDeadlineTimer>
@@ -40,13 +41,17 @@ inline void writeSettingsFile(const QString &folder, const QByteArray &text)
 
 class StartedProgram {
 public:
-    explicit StartedProgram(const QString &folder)
+    enum class Mode { Unattended, Windowed };
+
+    explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended)
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
         process.setProgram(QStringLiteral(CCSERVER_EXECUTABLE));
-        process.setArguments({QStringLiteral("--unattended"), QStringLiteral("--home"), folder});
+        QStringList arguments{QStringLiteral("--home"), folder};
+        arguments.prepend(mode == Mode::Unattended ? QStringLiteral("--unattended") : QStringLiteral("--windowed"));
+        process.setArguments(arguments);
         process.start();
     }
     ~StartedProgram()

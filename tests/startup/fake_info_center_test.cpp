@@ -41,20 +41,10 @@ protected:
     // module 4's.
     FakeInfoCenter::Script exchange(QDate today = QDate::currentDate()) const
     {
-        cc::calendar::YearCalendars calendars;
-        for (int year = today.year() - 1; year <= today.year() + 1; ++year)
-            calendars.add(cc::calendar::YearCalendar(year, cc::startup::standardYearCalendar(year)));
-        const cc::calendar::PositionResult found = cc::calendar::findCalenderPosition(calendars, today, {});
-        cc::calendar::AcceptedPosition accepted;
-        accepted.position = found.values.position;
-        accepted.locationName = QStringLiteral("FAKE CENTER");
-        accepted.workingDate = today;
-        accepted.timeOfDay = QTime(12, 0);
         std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
         map[1] = {QStringLiteral("10.0.0.1"), kTransactionPassword, 1};
         map[4] = {QStringLiteral("10.0.0.4"), QStringLiteral("demolink"), 4};
-        return fake->calendarExchange(accepted, map, {{QStringLiteral("WS01"), QStringLiteral("new1")}},
-                                      cc::calendar::CalendarBlock::of(today, found.values, 0));
+        return fake->standardCalendarExchange(today, map, {{QStringLiteral("WS01"), QStringLiteral("new1")}});
     }
 
     std::unique_ptr<FakeInfoCenter> fake;

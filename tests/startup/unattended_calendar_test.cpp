@@ -6,43 +6,71 @@
 
 #include "calendar/CalendarFiles.h"
 #include "calendar/CalendarPosition.h"
+#include "calendar/CalendarSaveChecks.h"
 #include "calendar/ConnectionMapTable.h"
+#include "calendar/WeekNumber.h"
+#include "calendar/WeekRangeRules.h"
 #include "calendar/YearTable.h"
 #include "platform/engine/Database.h"
+#include "support/AwaitTask.h"
 
 using namespace cc::startup;
 using namespace cc::startup::test;
 using cc::calendar::WeekRow;
 
-TEST(StandardCalendar, FiftyTwoWeeksInPeriodsOfFourFourAndFiveEachEndingWithItsClosingWeek)
+// Years starting and ending on every weekday, the 53-week years 2015, 2020,
+// 2026 and 2032 among them (2032 ends on a Friday, the latest a year's last
+// week can start).
+constexpr int kFirstYear = 2015;
+constexpr int kLastYear = 2034;
+
+TEST(StandardCalendar, EveryWeekMeetsTheCalendarWindowsRangeRules)
 {
-    for (int year : {2015, 2024, 2026, 2027}) {  // 2015 and 2026 have 53 weeks by the month calendar
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
         SCOPED_TRACE(year);
         const std::vector<WeekRow> rows = standardYearCalendar(year);
-        ASSERT_EQ(rows.size(), 52u);
+        const int weeks = cc::calendar::internationalWeekNumber(QDate(year, 12, 28));
+        ASSERT_EQ(int(rows.size()), weeks);
         EXPECT_EQ(rows.front().startDate, standardYearCalendar(year - 1).back().endDate.addDays(1));
-        EXPECT_EQ(rows.back().endDate.addDays(1), standardYearCalendar(year + 1).front().startDate);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const WeekRow &row = rows[i];
+            SCOPED_TRACE(row.internationalWeek);
+            const cc::calendar::DateRange range{row.startDate, row.endDate};
+            // The rules the window applies to a range before it becomes a week.
+            EXPECT_EQ(cc::calendar::lengthRefusal(range), std::nullopt);
+            EXPECT_EQ(cc::calendar::weekdayRefusal(range), std::nullopt);
+            EXPECT_LE(range.days(), 11);
+            if (i > 0)
+                EXPECT_EQ(row.startDate, rows[i - 1].endDate.addDays(1));
+            EXPECT_EQ(row.internationalWeek, int(i) + 1);
+            // The week is numbered as the month calendar numbers its start.
+            EXPECT_EQ(row.internationalWeek, cc::calendar::internationalWeekNumber(row.startDate));
+        }
+    }
+}
+
+TEST(StandardCalendar, PeriodsOfFourToFiveWeeksEachEndingWithItsClosingWeek)
+{
+    for (int year : {2026, 2027}) {  // 53 and 52 weeks
+        SCOPED_TRACE(year);
+        const std::vector<WeekRow> rows = standardYearCalendar(year);
         QList<int> weeksPerPeriod(13, 0);
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (i > 0) {
-                EXPECT_EQ(rows[i].startDate, rows[i - 1].endDate.addDays(1));
-            }
-            EXPECT_EQ(rows[i].startDate.dayOfWeek(), Qt::Monday);
-            EXPECT_EQ(rows[i].internationalWeek, int(i) + 1);
             EXPECT_EQ(rows[i].localPeriodWeek, ++weeksPerPeriod[rows[i].localPeriodMonth]);
             const bool lastOfPeriod = i + 1 == rows.size() || rows[i + 1].localPeriodMonth != rows[i].localPeriodMonth;
             EXPECT_EQ(rows[i].closingReport, lastOfPeriod ? 1 : 0);
         }
-        EXPECT_EQ(weeksPerPeriod.mid(1), (QList<int>{4, 4, 5, 4, 4, 5, 4, 4, 5, 4, 4, 5}));
+        const QList<int> lastQuarter = year == 2026 ? QList<int>{4, 5, 5} : QList<int>{4, 4, 5};
+        EXPECT_EQ(weeksPerPeriod.mid(1), (QList<int>{4, 4, 5, 4, 4, 5, 4, 4, 5} + lastQuarter));
     }
 }
 
 TEST(StandardCalendar, EveryDayHasACalendarPosition)
 {
     cc::calendar::YearCalendars calendars;
-    for (int year : {2025, 2026, 2027})
+    for (int year = kFirstYear - 1; year <= kLastYear + 1; ++year)
         calendars.add(cc::calendar::YearCalendar(year, standardYearCalendar(year)));
-    for (QDate day(2026, 1, 1); day <= QDate(2026, 12, 31); day = day.addDays(1)) {
+    for (QDate day(kFirstYear, 1, 1); day <= QDate(kLastYear, 12, 31); day = day.addDays(1)) {
         const auto result = cc::calendar::findCalenderPosition(calendars, day, {});
         ASSERT_TRUE(result.values.position.holdsWeek()) << qPrintable(day.toString(Qt::ISODate));
         EXPECT_TRUE(result.values.position.startDate <= day && day <= result.values.position.endDate);
@@ -66,7 +94,7 @@ TEST_F(MakeCalendar, WritesTheOwnMapEntryAndTwoYearsLeavingWhatExists)
     ASSERT_EQ(map->size(), 12u);
     EXPECT_EQ((*map)[4].tcpIp.trimmed(), QStringLiteral("127.0.0.1"));
     EXPECT_EQ((*map)[4].tcpEncript.trimmed(), kLink4);
-    EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2026"))->size(), 52u);
+    EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2026"))->size(), 53u);
     EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2027"))->size(), 52u);
     EXPECT_FALSE(cc::calendar::readWeekRows(*db, QStringLiteral("Year2028")).has_value());
 
@@ -76,6 +104,22 @@ TEST_F(MakeCalendar, WritesTheOwnMapEntryAndTwoYearsLeavingWhatExists)
     makeUnattendedCalendar(date);
     db = cc::calendar::openMainFamilyFile(mainZotaPath(), QStringLiteral("MainZOTA"));
     EXPECT_EQ((*cc::calendar::readConnectionMap(*db))[4].tcpIp.trimmed(), QStringLiteral("10.1.1.4"));
-    EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2026"))->size(), 52u);
+    EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2026"))->size(), 53u);
+    db->close();
+}
+
+TEST_F(MakeCalendar, TheMadeCalendarPassesTheSaveChecks)
+{
+    // The years made, laid out as work copies, go through the checks the
+    // calendar window's Save-Exit runs, without a message.
+    auto db = cc::calendar::openMainFamilyFile(mainZotaPath(), QStringLiteral("MainZOTA"));
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        const QString workCopy = QStringLiteral("tmpYear%1").arg(year);
+        cc::calendar::CreateYearTable(*db, workCopy);
+        cc::calendar::appendWeekRows(*db, workCopy, standardYearCalendar(year));
+    }
+    EXPECT_TRUE(cc::test::awaitTask(cc::calendar::CheckClosingWeeks(*db)));
+    EXPECT_TRUE(cc::calendar::CheckFourWeeks(*db));
+    EXPECT_EQ(boxes->messages().size(), 0);
     db->close();
 }

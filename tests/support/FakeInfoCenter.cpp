@@ -1,7 +1,10 @@
 #include "support/FakeInfoCenter.h"
 #include "support/TestClient.h"
 
+#include "calendar/CalendarPosition.h"
 #include "calendar/MapMessages.h"
+#include "calendar/YearTable.h"
+#include "startup/UnattendedCalendar.h"
 
 #include "platform/text/Cp1252.h"
 
@@ -53,6 +56,22 @@ FakeInfoCenter::Step FakeInfoCenter::reply(const QString &text, const QString &v
 {
     const QByteArray body = field(versionTag.isEmpty() ? versionTag_ : versionTag, kTag) + cc::text::toCp1252(text);
     return raw(TestClient::frameOf(body));
+}
+
+FakeInfoCenter::Script FakeInfoCenter::standardCalendarExchange(
+    const QDate &today, const std::vector<calendar::ConnectionMapRow> &moduleMap,
+    const std::vector<calendar::RegistrationRow> &registrations) const
+{
+    calendar::YearCalendars calendars;
+    for (int year = today.year() - 1; year <= today.year() + 1; ++year)
+        calendars.add(calendar::YearCalendar(year, startup::standardYearCalendar(year)));
+    const calendar::PositionResult found = calendar::findCalenderPosition(calendars, today, {});
+    calendar::AcceptedPosition accepted;
+    accepted.position = found.values.position;
+    accepted.locationName = QStringLiteral("FAKE CENTER");
+    accepted.workingDate = today;
+    accepted.timeOfDay = QTime(12, 0);
+    return calendarExchange(accepted, moduleMap, registrations, calendar::CalendarBlock::of(today, found.values, 0));
 }
 
 FakeInfoCenter::Script FakeInfoCenter::calendarExchange(const calendar::AcceptedPosition &accepted,

@@ -61,6 +61,10 @@ public:
                             const std::vector<calendar::ConnectionMapRow> &moduleMap,
                             const std::vector<calendar::RegistrationRow> &registrations,
                             const calendar::CalendarBlock &block) const;
+    // The same on a day of a standard calendar (this year's, the one before
+    // and the one after), accepted at noon by "FAKE CENTER".
+    Script standardCalendarExchange(const QDate &today, const std::vector<calendar::ConnectionMapRow> &moduleMap,
+                                    const std::vector<calendar::RegistrationRow> &registrations) const;
     // The log-in answered with a text (a refusal, "WAIT-PLEASE", ...), then held open.
     Script answer(const QString &text, const QString &versionTag = {}) const;
     // The log-in read and never answered.

@@ -7,6 +7,8 @@
 
 #include "platform/settings/Settings.h"
 #include "platform/ui/KeyFilters.h"
+#include "platform/ui/gui/PasswordEcho.h"
+#include "platform/ui/gui/TextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +25,8 @@
 #include <QTableWidget>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace cc::calendar::gui {
 
@@ -66,13 +70,23 @@ QLabel *label(const char *text, QWidget *parent, const char *name = nullptr)
     return l;
 }
 
+// Room for `characters` wide characters in a box, and its frame.
+int boxWidth(const QWidget &edit, int characters)
+{
+    constexpr int kFrameAndMargins = 12;
+    return edit.fontMetrics().horizontalAdvance(QString(characters, u'W')) * 4 / 5 + kFrameAndMargins;
+}
+
 QLineEdit *box(QWidget *parent, const QString &name, int maxLength, bool password = false, bool centred = false)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaxLength(maxLength);
+    // As wide as its longest text, no wider: the window keeps close to its
+    // drawn size.
+    edit->setFixedWidth(boxWidth(*edit, maxLength));
     if (password)
-        edit->setEchoMode(QLineEdit::Password);
+        ui::gui::echoStars(*edit);
     if (centred)
         edit->setAlignment(Qt::AlignCenter);
     return edit;
@@ -83,6 +97,9 @@ QPushButton *button(const char *caption, QWidget *parent, const QString &name)
     auto *b = new QPushButton(QLatin1String(caption), parent);
     b->setObjectName(name);
     b->setAutoDefault(false);
+    // The style's least button width is wider than short captions need.
+    if (!b->text().isEmpty())
+        b->setFixedWidth(std::max(ui::gui::textRoom(*b).width() + 12, b->sizeHint().height() * 2));
     return b;
 }
 
@@ -125,6 +142,15 @@ void CalenderWindow::build()
     middle->addWidget(buildCalendarFrame(), 0, Qt::AlignTop);
     root->addLayout(middle);
     root->addWidget(buildBottomRow());
+    // Close spacing: the window was drawn for smaller fonts.
+    for (QLayout *each : findChildren<QLayout *>()) {
+        if (monthView_->isAncestorOf(each->parentWidget()) || each->parentWidget() == monthView_)
+            continue;  // the month calendar's own inside
+        each->setContentsMargins(3, 3, 3, 3);
+        if (each->spacing() > 3)
+            each->setSpacing(3);
+    }
+    root->setContentsMargins(6, 6, 6, 6);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QLineEdit *edit : findChildren<QLineEdit *>())
@@ -297,8 +323,9 @@ QGroupBox *CalenderWindow::buildCalendarFrame()
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    const int rowHeight = points(13);
-    const int headerHeight = points(15);
+    // Drawn 13 points high; higher where the font needs it.
+    const int rowHeight = std::max(points(13), grid_->fontMetrics().height() + 4);
+    const int headerHeight = std::max(points(15), grid_->fontMetrics().height() + 6);
     grid_->setColumnWidth(0, points(28.5) + 10);
     grid_->setColumnWidth(1, points(58.5) + 8);
     grid_->setColumnWidth(2, points(58.5) + 8);

@@ -3,6 +3,7 @@
 #include "db/BackupRestoreTexts.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/ui/gui/TextFit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QSignalBlocker>
 #include <QTableWidget>
 #include <QTimer>
@@ -160,8 +162,14 @@ void BackUpRestoreWindow::build()
     headerFont.setBold(true);
     grid_->horizontalHeader()->setFont(headerFont);
     grid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    grid_->setColumnWidth(0, px(6400));
-    grid_->setColumnWidth(1, px(4000));
+    // Drawn 6400 and 4000 wide, which put "Remarks" beyond the grid's right
+    // edge: the remarks column takes its heading's width, the folders the rest.
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Fixed);
+    const int headingMargins = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_);
+    grid_->setColumnWidth(1, QFontMetrics(headerFont).horizontalAdvance(QLatin1String(kRemarksHeader))
+                                 + 2 * headingMargins);
     grid_->verticalHeader()->hide();
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -277,6 +285,8 @@ void BackUpRestoreWindow::refresh()
     placeForMode();
     showGrid();
     showBanner();
+    // Drawn for other fonts: the captions of this state whole.
+    ui::gui::growToText(*this);
     refreshing_ = false;
 }
 

@@ -33,7 +33,8 @@ QString ProgramOptions::usage()
 {
     return QStringLiteral("Usage: ccserver [--home DIR] [--unattended]\n"
                           "  --home DIR     program folder (default: the current folder)\n"
-                          "  --unattended   no windows; message boxes go to standard error\n");
+                          "  --unattended   no windows; message boxes go to standard error\n"
+                          "  --windowed     windows even where no display is found (off screen)\n");
 }
 
 ProgramOptions::Parsed ProgramOptions::parse(const QStringList &arguments, const QProcessEnvironment &environment)
@@ -41,9 +42,11 @@ ProgramOptions::Parsed ProgramOptions::parse(const QStringList &arguments, const
     QCommandLineParser parser;
     const QCommandLineOption home(QStringLiteral("home"), QStringLiteral("Program folder."), QStringLiteral("DIR"));
     const QCommandLineOption unattended(QStringLiteral("unattended"), QStringLiteral("No windows."));
+    const QCommandLineOption windowed(QStringLiteral("windowed"), QStringLiteral("Windows without a display."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("This text."));
     parser.addOption(home);
     parser.addOption(unattended);
+    parser.addOption(windowed);
     parser.addOption(help);
 
     Parsed result;
@@ -66,7 +69,12 @@ ProgramOptions::Parsed ProgramOptions::parse(const QStringList &arguments, const
     }
     result.helpRequested = parser.isSet(help);
     result.options.home = QDir::cleanPath(QDir(folder.isEmpty() ? QDir::currentPath() : folder).absolutePath());
-    result.options.unattended = parser.isSet(unattended) || noDisplayAvailable(environment);
+    if (parser.isSet(unattended) && parser.isSet(windowed)) {
+        result.error = QStringLiteral("--unattended and --windowed exclude each other.");
+        return result;
+    }
+    result.options.unattended =
+        parser.isSet(unattended) || (!parser.isSet(windowed) && noDisplayAvailable(environment));
     result.ok = true;
     return result;
 }

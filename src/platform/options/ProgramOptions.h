@@ -2,6 +2,8 @@
 //   --home DIR     the program folder (default: the current folder)
 //   --unattended   no windows; also implied when no display is available (no
 //                  DISPLAY and no WAYLAND_DISPLAY, or QT_QPA_PLATFORM=offscreen)
+//   --windowed     windows all the same (drawn off screen on the offscreen
+//                  platform, as tests run the program)
 #pragma once
 
 #include "platform/settings/Settings.h"

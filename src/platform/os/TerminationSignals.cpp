@@ -28,11 +28,14 @@ bool quitOnTerminationSignals(QCoreApplication &app)
         return false;
 
     auto *notifier = new QSocketNotifier(signalPair[1], QSocketNotifier::Read, &app);
-    QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier]() {
-        notifier->setEnabled(false);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, []() {
         char buffer[16];
         [[maybe_unused]] const ssize_t drained = ::read(signalPair[1], buffer, sizeof buffer);
-        QCoreApplication::quit();
+        // exit(), not quit(): quit() first asks every window to close, and a
+        // window that asks the operator (the main window's exit question)
+        // would refuse and keep the program running. A signal ends it without
+        // a question, whatever window or box is open.
+        QCoreApplication::exit(0);
     });
 
     struct sigaction action {};

@@ -1,6 +1,8 @@
 // Orderly end on SIGTERM and SIGINT: the signal handler only writes a byte into
-// a socket pair; a notifier on the other end quits the application's event loop,
-// so every destructor runs and the program ends with exit code 0.
+// a socket pair; a notifier on the other end leaves the application's event
+// loop at once, without asking any window, so every destructor runs (the files
+// are committed and closed) and the program ends with exit code 0. Every
+// signal is handled, also one that arrives while another is being handled.
 #pragma once
 
 class QCoreApplication;

@@ -5,6 +5,7 @@
 #include "db/gui/BackUpRestoreWindow.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
+#include "platform/ui/gui/TextFit.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpSequence.h"
 #include "startup/StartValues.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/gui/AwaitedDialog.h"
 #include "startup/gui/MultiMessage.h"
 #include "startup/gui/Twips.h"
+#include "tax/gui/ImportTaxProperties.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -81,6 +83,9 @@ DuruzaDU::DuruzaDU(Callbacks callbacks, QWidget *parent)
     setMaximumSize(px(kMaxWidthTwips), px(kMaxHeightTwips));
     move(px(60), px(4965));
     resize(px(11400), px(1290) + menuHeight);
+    // Drawn for other fonts: every caption whole, and the header and status
+    // row wholly in view at the design size.
+    ui::gui::growToText(*this);
 }
 
 DuruzaDU::~DuruzaDU()
@@ -308,6 +313,18 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
     case MenuItem::Calender:
         co_await showCalendarWindow();
         co_return;
+    case MenuItem::CustomerTaxProperties: {
+        // The hand-over of the rows to the customer master data is left empty
+        // until the customers' import method exists: every row keeps "OK" and
+        // the end of the acceptance says how many were not saved.
+        ServiceListeners &listeners = logic_->listeners();
+        tax::TaxPropertiesImport::Services services{[&listeners] { listeners.closeAllListeners(); },
+                                                    [&listeners] { listeners.listenAllAgain(); }, {}};
+        auto *window = new tax::gui::ImportTaxProperties(std::move(services), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
     default:
         co_await ui::messageBox(notAvailableYet(menuItemRule(item)), ui::Icon::Information);
         co_return;

@@ -1,6 +1,8 @@
 #include "startup/gui/PasswordFormWindow.h"
 
 #include "platform/ui/gui/AwaitedDialog.h"
+#include "platform/ui/gui/PasswordEcho.h"
+#include "platform/ui/gui/TextFit.h"
 #include "platform/ui/KeyFilters.h"
 #include "startup/gui/Twips.h"
 
@@ -53,7 +55,7 @@ PasswordFormWindow::PasswordFormWindow(QWidget *parent)
     for (int i = 0; i < 2; ++i) {
         text_[i] = new QLineEdit(this);
         text_[i]->setObjectName(QStringLiteral("Text1_%1").arg(i));
-        text_[i]->setEchoMode(QLineEdit::Password);
+        ui::gui::echoStars(*text_[i]);
         text_[i]->setAlignment(Qt::AlignCenter);
         text_[i]->setGeometry(twipsRect(240, tops[i], 2655, 315));
         text_[i]->installEventFilter(this);
@@ -73,11 +75,13 @@ PasswordFormWindow::PasswordFormWindow(QWidget *parent)
     text_[1]->setVisible(logic_.twoBoxes());
     move(px(3975), px(2565));
     setFixedSize(px(4680), px(logic_.heightTwips()));
+    ui::gui::growToText(*this);
 }
 
 void PasswordFormWindow::setLabel1(const QString &text)
 {
     label1_->setText(text);
+    ui::gui::growToText(*this);
 }
 
 void PasswordFormWindow::showEvent(QShowEvent *event)

@@ -1,6 +1,7 @@
 #include "startup/gui/PasswordPanelWindow.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/ui/gui/TextFit.h"
 #include "startup/gui/Twips.h"
 
 #include <QDir>
@@ -70,6 +71,7 @@ PasswordPanelWindow::PasswordPanelWindow(std::unique_ptr<PasswordPanelLogic> log
     buildFirstTimePanel();
     buildLoginPicture();
     applyLook();
+    ui::gui::growToText(*this);
 }
 
 void PasswordPanelWindow::buildFirstTimePanel()

@@ -16,6 +16,7 @@
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
+#include "support/gui/WholeTexts.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -294,4 +295,11 @@ TEST_F(CalenderWindowTest, PictureOfTheWindowIsRendered)
     const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/calender_window.png");
     ASSERT_TRUE(window->grab().save(path));
     EXPECT_GT(QFileInfo(path).size(), 0);
+    EXPECT_TRUE(cc::test::allTextsWhole(*window));
+    EXPECT_TRUE(cc::test::savePicture(*window, QStringLiteral("CalenderWindow")));
+    // Drawn 559.5 x 426.75 points (746 x 569 pixels) for smaller fonts; the
+    // boxes take the width of their texts and the frames close spacing, so the
+    // window stays near that size.
+    EXPECT_LT(window->width(), 746 * 4 / 3);
+    EXPECT_LT(window->height(), 569 * 6 / 5);
 }

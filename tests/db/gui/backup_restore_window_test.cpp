@@ -8,6 +8,7 @@
 #include "db/ServicesGate.h"
 #include "db/gui/BackUpRestoreWindow.h"
 #include "support/AwaitTask.h"
+#include "support/gui/WholeTexts.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -243,6 +244,8 @@ TEST_F(BackUpRestoreWindowTest, BackUpMakesADatedFolderWithEveryDatabaseFileAndL
     EXPECT_TRUE(grid->item(0, 0)->isSelected());
 
     EXPECT_TRUE(window->grab().save(pngPath("BackUpRestoreWindow-backup.png")));
+    // Every caption whole, and both columns of the grid in view.
+    EXPECT_TRUE(cc::test::allTextsWhole(*window));
 }
 
 TEST_F(BackUpRestoreWindowTest, RestoreOfTheChosenBackUpPutsItsFilesBackByteForByte)
@@ -264,6 +267,7 @@ TEST_F(BackUpRestoreWindowTest, RestoreOfTheChosenBackUpPutsItsFilesBackByteForB
     EXPECT_EQ(gridColumn(0), (QStringList{backupAt("10-20-30"), backupAt("11-00-00"), QString()}));
     EXPECT_EQ(the<QTableWidget>("Flex1")->currentRow(), 1);  // the last back-up at first
     EXPECT_TRUE(window->grab().save(pngPath("BackUpRestoreWindow-restore.png")));
+    EXPECT_TRUE(cc::test::allTextsWhole(*window));
 
     // The earlier back-up is chosen in the grid.
     clickGridRow(0);

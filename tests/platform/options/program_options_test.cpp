@@ -36,6 +36,7 @@ TEST(ProgramOptions, ReadsHomeAndUnattended)
         {{"ccserver", "--home=/srv/cc/", "--unattended"}, "/srv/cc", true},
         {{"ccserver", "--unattended", "--home", "/srv/x/../cc"}, "/srv/cc", true},
         {{"ccserver", "--home", "rel"}, QDir::currentPath() + "/rel", false},
+        {{"ccserver", "--windowed"}, QDir::currentPath(), false},
     };
     for (const Case &c : cases) {
         const auto parsed = ProgramOptions::parse(c.args, kDisplay);
@@ -54,6 +55,7 @@ TEST(ProgramOptions, RefusesWhatItDoesNotKnow)
         {"ccserver", "--home", ""},
         {"ccserver", "stray"},
         {"ccserver", "--home", "/a", "--home", "/b"},
+        {"ccserver", "--unattended", "--windowed"},
     };
     for (const QStringList &args : bad) {
         const auto parsed = ProgramOptions::parse(args, kDisplay);
@@ -80,6 +82,8 @@ TEST(ProgramOptions, NoDisplayMeansUnattended)
     int i = 0;
     for (const Case &c : cases) {
         EXPECT_EQ(ProgramOptions::parse({"ccserver"}, c.env).options.unattended, c.unattended) << "case " << i;
+        // Asked for, the windows are there with or without a display.
+        EXPECT_FALSE(ProgramOptions::parse({"ccserver", "--windowed"}, c.env).options.unattended) << "case " << i;
         ++i;
     }
 }

@@ -12,6 +12,7 @@
 
 #include "ModalDriver.h"
 #include "startup/MainWindowFixture.h"
+#include "support/gui/WholeTexts.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -145,6 +146,12 @@ TEST_F(MainWindowTest, TheLoadShowsVersionStatusRowAndPicturesAndAPictureOfTheWi
     const QString shots = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
     QDir().mkpath(shots);
     const QString designSize = QDir(shots).filePath(QStringLiteral("DuruzaDU.png"));
+    // At the design size the header and the status row are wholly in view,
+    // every caption whole.
+    EXPECT_TRUE(cc::test::allTextsWhole(*window));
+    for (QWidget *shown : {static_cast<QWidget *>(window->statusPanel(9)),
+                           static_cast<QWidget *>(window->findChild<QLabel *>(QStringLiteral("Picture1")))})
+        EXPECT_LE(shown->mapTo(window.get(), QPoint(shown->width(), shown->height())).x(), window->width());
     ASSERT_TRUE(window->grab().save(designSize));
     window->resize(px(13000), px(9000));  // beyond the limits: 12000 x 8820
     EXPECT_EQ(window->width(), px(12000));

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "startup/StartUpTestFolder.h"
 #include "support/AwaitTask.h"
+#include "support/gui/WholeTexts.h"
 
 #include <QLabel>
 
@@ -19,7 +20,8 @@ TEST_F(PasswordFormWindowTest, OneBoxOrTwoBoxesWithTheirCaptions)
     PasswordFormWindow one;
     one.show();
     EXPECT_EQ(one.windowTitle(), QStringLiteral("Password by Vantrel International"));
-    EXPECT_EQ(one.height(), px(1440));
+    // Drawn 1440 and 2100 high; at least that, more where the fonts need it.
+    EXPECT_GE(one.height(), px(1440));
     EXPECT_EQ(child<QLabel>(&one, "Label1")->text(), QStringLiteral("Type your PASSWORD here"));
     EXPECT_FALSE(child<QLineEdit>(&one, "Text1_1")->isVisible());
     EXPECT_FALSE(child<QLabel>(&one, "Label2")->isVisible());
@@ -31,7 +33,8 @@ TEST_F(PasswordFormWindowTest, OneBoxOrTwoBoxesWithTheirCaptions)
     passwordDialog().mode = 1;
     PasswordFormWindow two;
     two.show();
-    EXPECT_EQ(two.height(), px(2100));
+    EXPECT_GE(two.height(), px(2100));
+    EXPECT_GT(two.height(), one.height());
     EXPECT_TRUE(child<QLineEdit>(&two, "Text1_1")->isVisible());
     EXPECT_EQ(child<QLabel>(&two, "Label1")->text(), QStringLiteral("Enter NEW Password here"));
     EXPECT_EQ(child<QLabel>(&two, "Label2")->text(), QStringLiteral("Re-Confirm your NEW Password"));
@@ -128,4 +131,41 @@ TEST_F(PasswordFormWindowTest, PromptShowsTheWindowModalWithTheCallersCaptions)
     EXPECT_EQ(title, QStringLiteral("PASSWORD TO LOGIN by Vantrel Corporation"));
     EXPECT_EQ(label, QStringLiteral("Enter your CURRENT Password here"));
     EXPECT_EQ(passwordDialog().result, QStringLiteral("typed"));
+}
+
+TEST_F(PasswordFormWindowTest, EveryCaptionWholeAndAStarForEachCharacter)
+{
+    struct Case {
+        const char *name;
+        int mode;
+        QString caption;
+        QString label1;
+    };
+    // The log-in asks with its own captions; the new password with both boxes.
+    const Case cases[] = {
+        {"PasswordForm-login", 0, QStringLiteral("PASSWORD TO LOGIN by Vantrel Corporation"),
+         QStringLiteral("Enter your CURRENT Password here")},
+        {"PasswordForm-new", 1, QString(), QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        passwordDialog().mode = c.mode;
+        PasswordFormWindow form;
+        if (!c.caption.isEmpty())
+            form.setWindowTitle(c.caption);
+        if (!c.label1.isEmpty())
+            form.setLabel1(c.label1);
+        form.show();
+        QLineEdit *first = child<QLineEdit>(&form, "Text1_0");
+        QTest::keyClicks(first, QStringLiteral("secret"));
+        EXPECT_EQ(first->displayText(), QStringLiteral("******"));
+        if (c.mode != 0) {
+            QLineEdit *second = child<QLineEdit>(&form, "Text1_1");
+            QTest::keyClicks(second, QStringLiteral("abc"));
+            EXPECT_EQ(second->displayText(), QStringLiteral("***"));
+        }
+        EXPECT_TRUE(cc::test::allTextsWhole(form));
+        EXPECT_TRUE(cc::test::savePicture(form, QLatin1String(c.name)));
+        form.close();
+    }
 }

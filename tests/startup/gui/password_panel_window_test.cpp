@@ -7,6 +7,7 @@
 #include "ModalDriver.h"
 #include "startup/StartUpTestFolder.h"
 #include "support/AwaitTask.h"
+#include "support/gui/WholeTexts.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -137,4 +138,18 @@ TEST_F(PanelWindow, WindowedStartShowsThePanelOfAFreshComputer)
     EXPECT_TRUE(windows.panelWindow()->isVisible());
     EXPECT_EQ(child<QPushButton>(windows.panelWindow(), "Command2")->text(), QStringLiteral("Make &SERVER"));
     EXPECT_EQ(windows.mainWindow(), nullptr);
+}
+
+TEST_F(PanelWindow, BothFacesShowEveryCaptionWhole)
+{
+    {
+        auto panel = loadedPanel();  // a fresh computer: the first-time face
+        EXPECT_TRUE(cc::test::allTextsWhole(*panel));
+        EXPECT_TRUE(cc::test::savePicture(*panel, QStringLiteral("PasswordPanel-first-time")));
+    }
+    makeServer(QStringLiteral("demo"));
+    auto panel = loadedPanel();  // the log-in face, with the change-password button
+    ASSERT_TRUE(child<QPushButton>(panel.get(), "Command1")->isVisible());
+    EXPECT_TRUE(cc::test::allTextsWhole(*panel));
+    EXPECT_TRUE(cc::test::savePicture(*panel, QStringLiteral("PasswordPanel-login")));
 }

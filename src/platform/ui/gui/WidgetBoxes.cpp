@@ -1,5 +1,7 @@
 #include "platform/ui/gui/WidgetBoxes.h"
 
+#include "platform/ui/gui/PasswordEcho.h"
+
 #include "platform/ui/gui/AwaitedDialog.h"
 
 #include <QApplication>
@@ -70,6 +72,8 @@ QCoro::Task<std::optional<QString>> WidgetBoxes::showInput(InputBoxRequest reque
     box->setLabelText(plainLines(request.prompt));
     box->setInputMode(QInputDialog::TextInput);
     box->setTextEchoMode(request.password ? QLineEdit::Password : QLineEdit::Normal);
+    if (auto *edit = box->findChild<QLineEdit *>(); edit && request.password)
+        echoStars(*edit);
     box->setTextValue(request.defaultText);
     const QPointer<QInputDialog> guard(box);
     const int result = co_await openAndAwait(box);

@@ -1,0 +1,65 @@
+// Comma-separated import files, read as one stream of values: the reader of
+// the operator's imports (customer tax properties, price lists, secondary
+// sub-routes, customer data).
+//
+// The values of a file:
+//  - commas and line ends both separate values; a line end is CR LF, LF or CR
+//    and counts once;
+//  - blanks (spaces and tabs) around a value do not count;
+//  - a value that begins with a double quote runs to the next double quote and
+//    may hold commas and line ends; the quotes are not part of it, the blanks
+//    inside them are; what stands between the closing quote and the next
+//    separator is dropped; a quote left open runs to the end of the file;
+//  - a blank line, two adjacent separators and a comma at the end of the file
+//    give an empty value; the line end that ends the file gives none.
+//
+// The records of a file (readRecords): a record is a fixed number of
+// consecutive values whatever the line ends. Its first value is a sequence
+// number that only admits the record: its leading number (val()) must lie in
+// the rule's range, else that value and the values the record would have had
+// after it are read and dropped, empty ones included. A value that is empty
+// once its blanks are trimmed drops the record being gathered; the next value
+// begins a new one. A record left incomplete at the end of the file is dropped.
+// The values of a record are kept as read; every use trims them.
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+namespace cc::text {
+
+// The text of an import file's bytes: UTF-8 when they are valid UTF-8 (a
+// byte-order mark dropped), else Windows-1252, the code page of the files the
+// suite's other modules write.
+QString importFileText(QByteArrayView bytes);
+
+class DelimitedValueReader
+{
+public:
+    explicit DelimitedValueReader(QString text);
+
+    // The next value; nothing at the end of the text.
+    std::optional<QString> next();
+
+private:
+    QString text_;
+    qsizetype position_ = 0;
+    bool afterComma_ = false;
+    bool ended_ = false;
+};
+
+struct RecordRule {
+    int values = 1;             // values per record, the sequence number first
+    double lowestSequence = 1;  // the sequence numbers admitted, both included
+    double highestSequence = 1;
+};
+
+// The whole records of the text, in file order.
+QList<QStringList> readRecords(QString text, const RecordRule &rule);
+
+} // namespace cc::text

@@ -1,0 +1,71 @@
+// The window `ImportTaxProperties` ("Import Facility for Customer Tax
+// Properties"): the strip with Close, Accept and Verify, the sample of the
+// file's layout, the file-name box with Search, the ten-column grid and the
+// status row with its progress bar. Everything it does is TaxPropertiesImport's;
+// the window shows that state and forwards its events.
+//
+// Controls carry the object names of the original ones: Text1 (file name),
+// Command4 (Search), Command2 (Verify), Command3 (Accept), Command1 (Close),
+// Flex1 (grid), SSPanel3_1 / SSPanel3_3 (start and end sequence), ProgressBar1,
+// SSPanel4 (the Esc strip).
+//
+// Esc in the file-name box asks the running loop to stop, Enter there starts
+// Search; Esc never closes the window. Closing it in any way (Close, the title
+// bar's close box) makes the three service listeners listen again.
+#pragma once
+
+#include "tax/TaxPropertiesImport.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+
+namespace cc::tax::gui {
+
+class ImportTaxProperties : public QDialog {
+    Q_OBJECT
+public:
+    ImportTaxProperties(TaxPropertiesImport::Services services, QWidget *parent = nullptr);
+    ~ImportTaxProperties() override;
+
+    // The window's load (closes the listeners), before it is opened.
+    void load();
+
+    TaxPropertiesImport &logic() { return *logic_; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+public Q_SLOTS:
+    void done(int result) override;
+
+private:
+    void build();
+    void refresh();
+    void showGrid();
+    void startSearch();
+
+    std::shared_ptr<TaxPropertiesImport> logic_;
+    QLineEdit *fileName_ = nullptr;
+    QPushButton *search_ = nullptr;
+    QPushButton *verify_ = nullptr;
+    QPushButton *accept_ = nullptr;
+    QPushButton *close_ = nullptr;
+    QTableWidget *grid_ = nullptr;
+    QLabel *startValue_ = nullptr;
+    QLabel *endValue_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    QLabel *escStrip_ = nullptr;
+    QLabel *logo_ = nullptr;
+};
+
+} // namespace cc::tax::gui

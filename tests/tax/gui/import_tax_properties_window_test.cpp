@@ -1,0 +1,183 @@
+// The window ImportTaxProperties off screen, driven with clicks: the grid
+// after Search, Verify and Accept on a real current database, and the three
+// service listeners, closed while the window is open and listening again
+// after its Close button or its title bar's close box.
+#include "tax/TaxImportFixture.h"
+
+#include "startup/ServiceComposition.h"
+#include "startup/ServiceListeners.h"
+#include "startup/TestPorts.h"
+#include "tax/gui/ImportTaxProperties.h"
+
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace cc::tax;
+using cc::ui::Answer;
+
+namespace {
+
+bool takesConnections(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+    const bool connected = socket.waitForConnected(300);
+    socket.abort();
+    return connected;
+}
+
+bool waitUntil(const std::function<bool()> &done, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class ImportTaxPropertiesWindow : public test::TaxImportFixture {
+protected:
+    void SetUp() override
+    {
+        TaxImportFixture::SetUp();
+        listeners = std::make_unique<cc::startup::ServiceListeners>(cc::startup::composeServices({}));
+        const cc::startup::test::TestPorts picked = cc::startup::test::TestPorts::pick();
+        cc::settings::Ports settings;
+        settings.userId = picked.userId;
+        settings.transaction = picked.transaction;
+        settings.clientModule = picked.clientModule;
+        ports = {picked.userId, picked.transaction, picked.clientModule};
+        for (cc::net::Family kind : cc::startup::kListeningOrder)
+            ASSERT_TRUE(listeners->listen(kind, settings));
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        listeners.reset();
+        TaxImportFixture::TearDown();
+    }
+
+    void open()
+    {
+        TaxPropertiesImport::Services services;
+        services.closeListeners = [this] { listeners->closeAllListeners(); };
+        services.listenAgain = [this] { listeners->listenAllAgain(); };
+        services.handOver = [this](QString record) -> QCoro::Task<bool> {
+            handed << record;
+            co_return true;
+        };
+        window = new gui::ImportTaxProperties(std::move(services));
+        window->load();
+        window->show();
+    }
+
+    template <class T>
+    T *control(const char *name)
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QStringList statusColumn()
+    {
+        auto *grid = control<QTableWidget>("Flex1");
+        QStringList out;
+        for (int r = 0; r + 1 < grid->rowCount(); ++r)
+            out << grid->item(r, 1)->text();
+        return out;
+    }
+
+    bool anyListens()
+    {
+        for (quint16 port : ports)
+            if (takesConnections(port))
+                return true;
+        return false;
+    }
+
+    bool allListen()
+    {
+        for (quint16 port : ports)
+            if (!takesConnections(port))
+                return false;
+        return true;
+    }
+
+    std::unique_ptr<cc::startup::ServiceListeners> listeners;
+    QList<quint16> ports;
+    gui::ImportTaxProperties *window = nullptr;
+    QStringList handed;
+};
+
+} // namespace
+
+TEST_F(ImportTaxPropertiesWindow, SearchVerifyAcceptThenCloseListensAgain)
+{
+    ASSERT_TRUE(allListen());
+    open();
+    EXPECT_FALSE(anyListens());
+    EXPECT_FALSE(control<QPushButton>("Command2")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>("Command3")->isEnabled());
+
+    control<QLineEdit>("Text1")->setText(writeFile(sampleFile()));
+    QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
+    auto *grid = control<QTableWidget>("Flex1");
+    EXPECT_EQ(grid->rowCount(), 6); // five records and the empty row after them
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), u"Customer Code (Key 1)"_qs);
+    EXPECT_EQ(grid->item(2, 3)->text().trimmed(), u"Sumber, Rejeki"_qs);
+    EXPECT_EQ(statusColumn(), QStringList(5, u"Not Verified"_qs));
+    EXPECT_TRUE(control<QPushButton>("Command2")->isEnabled());
+
+    boxes->queueAnswer(Answer::OK);
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified(); }));
+    EXPECT_EQ(statusColumn(), (QStringList{u"Code?"_qs, u"Exist"_qs, u"OK"_qs, u"OK"_qs, u"Code?"_qs}));
+    EXPECT_TRUE(control<QPushButton>("Command3")->isEnabled());
+
+    // Esc in the file-name box does not close the window.
+    QTest::keyClick(control<QLineEdit>("Text1"), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+
+    boxes->queueAnswer(Answer::OK);
+    QTest::mouseClick(control<QPushButton>("Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !window->logic().fileVerified() && !window->logic().running(); }));
+    EXPECT_EQ(statusColumn(), (QStringList{u"Code?"_qs, u"Exist"_qs, u"Saved"_qs, u"Saved"_qs, u"Code?"_qs}));
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[1].left(20), u"C003"_qs.leftJustified(20));
+    EXPECT_EQ(handed[1].mid(20, 50), u"Blank Before"_qs.leftJustified(50));
+    EXPECT_FALSE(anyListens());
+
+    QTest::mouseClick(control<QPushButton>("Command1"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(allListen());
+}
+
+TEST_F(ImportTaxPropertiesWindow, TheCloseBoxMakesTheListenersListenAgain)
+{
+    open();
+    EXPECT_FALSE(anyListens());
+    window->close();
+    EXPECT_TRUE(allListen());
+}
+
+TEST_F(ImportTaxPropertiesWindow, ConnectionsAcceptedBeforeTheWindowStayOpen)
+{
+    QTcpSocket earlier;
+    earlier.connectToHost(QStringLiteral("127.0.0.1"), ports[1]);
+    ASSERT_TRUE(earlier.waitForConnected(1000));
+    QTest::qWait(50);
+    open();
+    EXPECT_FALSE(anyListens());
+    QTest::qWait(50);
+    EXPECT_EQ(earlier.state(), QAbstractSocket::ConnectedState);
+    window->close();
+}
