@@ -27,12 +27,7 @@ CodeRow readRow(const Recordset &set)
 
 std::vector<CodeRow> rowsOf(engine::Database &db, const QString &source)
 {
-    const auto set = db.openRecordset(source, RecordsetType::Snapshot);
-    std::vector<CodeRow> rows;
-    for (; !set->eof(); set->moveNext())
-        rows.push_back(readRow(*set));
-    set->close();
-    return rows;
+    return readRows(db, source, {}, readRow);
 }
 
 } // namespace

@@ -32,11 +32,7 @@ QString namedTable(PriceLog log, const QString &year)
 PriceLogRow readRow(const Recordset &set)
 {
     PriceLogRow row;
-    row.code = textOf(set, QStringLiteral("Code"));
-    row.description = textOf(set, QStringLiteral("Description"));
-    for (int i = 0; i < kPriceCount; ++i)
-        row.prices[i] = set.value(priceColumn(i)).toDouble();
-    row.taxPersen = set.value(QStringLiteral("TaxPersen")).toDouble();
+    readSharedColumns(set, row);
     const QVariant lastUpdate = set.value(QStringLiteral("LastUpdate"));
     if (!lastUpdate.isNull())
         row.lastUpdate = text::dateTimeFromDayNumber(lastUpdate.toDouble());
@@ -52,12 +48,7 @@ std::vector<PriceLogRow> rowsWhere(engine::Database &db, PriceLog log, const QSt
 {
     const QString sql = QLatin1String("Select * from ") + namedTable(log, year) + QLatin1String(" Where ")
                         + QLatin1String(column) + QLatin1String(" = ? Order by Code");
-    const auto set = db.openRecordset(sql, RecordsetType::Snapshot, {value});
-    std::vector<PriceLogRow> rows;
-    for (; !set->eof(); set->moveNext())
-        rows.push_back(readRow(*set));
-    set->close();
-    return rows;
+    return readRows(db, sql, {value}, readRow);
 }
 
 } // namespace
@@ -100,11 +91,7 @@ void writePriceLogRow(engine::Database &db, PriceLog log, const QString &year, c
         set->moveFirst();
         set->edit();
     }
-    set->setValue(QStringLiteral("Code"), row.code);
-    setText(*set, QStringLiteral("Description"), row.description);
-    for (int i = 0; i < kPriceCount; ++i)
-        set->setValue(priceColumn(i), row.prices[i]);
-    set->setValue(QStringLiteral("TaxPersen"), row.taxPersen);
+    writeSharedColumns(*set, row);
     set->setValue(QStringLiteral("LastUpdate"), changeTime);
     setText(*set, QStringLiteral("UserID"), row.userId);
     setText(*set, QStringLiteral("PrincipalCode"), row.principalCode);

@@ -25,11 +25,7 @@ QString selectByCode()
 // The columns both uploads set, in the order the system sets them.
 void writeItemColumns(Recordset &set, const PriceItem &item)
 {
-    set.setValue(QStringLiteral("Code"), item.code);  // an empty code is refused by the engine
-    setText(set, QStringLiteral("Description"), item.description);
-    for (int i = 0; i < kPriceCount; ++i)
-        set.setValue(priceColumn(i), item.prices[i]);
-    set.setValue(QStringLiteral("TaxPersen"), item.taxPersen);
+    writeSharedColumns(set, item);
     setText(set, QStringLiteral("UnitInReport"), item.unitInReport);
     set.setValue(QStringLiteral("ContainedSmallUnit"), double(float(item.containedSmallUnit)));
     setText(set, QStringLiteral("SmallestUnit"), item.smallestUnit);
@@ -39,11 +35,7 @@ void writeItemColumns(Recordset &set, const PriceItem &item)
 PriceItem readItem(const Recordset &set)
 {
     PriceItem item;
-    item.code = textOf(set, QStringLiteral("Code"));
-    item.description = textOf(set, QStringLiteral("Description"));
-    for (int i = 0; i < kPriceCount; ++i)
-        item.prices[i] = set.value(priceColumn(i)).toDouble();
-    item.taxPersen = set.value(QStringLiteral("TaxPersen")).toDouble();
+    readSharedColumns(set, item);
     item.unitInReport = textOf(set, QStringLiteral("UnitInReport"));
     item.containedSmallUnit = double(float(set.value(QStringLiteral("ContainedSmallUnit")).toDouble()));
     item.smallestUnit = textOf(set, QStringLiteral("SmallestUnit"));
@@ -164,12 +156,7 @@ std::vector<PriceItem> priceListItems(engine::Database &db, const QString &prefi
         params << *principalCode;
     }
     sql += QLatin1String(" Order by Code");
-    const auto set = db.openRecordset(sql, RecordsetType::Snapshot, params);
-    std::vector<PriceItem> items;
-    for (; !set->eof(); set->moveNext())
-        items.push_back(readItem(*set));
-    set->close();
-    return items;
+    return readRows(db, sql, params, readItem);
 }
 
 } // namespace cc::master::pricelist
