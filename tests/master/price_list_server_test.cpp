@@ -129,6 +129,9 @@ TEST_F(PriceListServer, TheSingleItemAndItsDeletion)
     startServer();
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ABCDE"_qs, u".5"_qs))), kAccepted);
+    EXPECT_EQ(exchange(client, QStringLiteral("@@GetPriceListProduct@@05ABCDE")),
+              QStringLiteral("@@PriceListProduct@@@@NoPriceListProduct@@"))
+        << "without the price-type table a found item is not found";
     EXPECT_EQ(exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
                                    + padRight(u"P1", 20) + padRight(u"Retail", 50)),
               QStringLiteral("@@ADDPriceTypeDONE@@ 1"));
@@ -338,4 +341,31 @@ TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
     const QString byPeriod = exchange(trn, historyRequest(true, period, true));
     ASSERT_EQ(byPeriod.size(), end.size() + 3 * 330) << "I1, I2 and I3: the period's rows";
     EXPECT_EQ(byPeriod.mid(end.size() + 660, 20), padRight(u"I3", 20));
+}
+
+TEST_F(PriceListServer, ALogRowThatCannotBeWrittenLeavesTheItemStored)
+{
+    startServer();
+    ASSERT_TRUE(stop());
+    {
+        // This year's log exists without its columns: every write to it fails.
+        const auto history = openHistory();
+        history->execute(QStringLiteral("Create table PriceListLogFilePeriod%1ZCC (Code Text(12))").arg(year));
+        history->close();
+    }
+    startServer();
+    cc::test::TestClient client = clientModule();
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"K-01"_qs, u"9"_qs, u"p"_qs, todayText()))), kAccepted);
+    EXPECT_EQ(exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
+                                   + padRight(u"P1", 20) + padRight(u"Retail", 50)),
+              QStringLiteral("@@ADDPriceTypeDONE@@ 1"));
+    EXPECT_TRUE(exchange(client, QStringLiteral("@@GetPriceListProduct@@04K-01"))
+                    .startsWith(QStringLiteral("@@PriceListProduct@@K-01")));
+    client.close();
+    ASSERT_TRUE(stop());
+    const auto history = openHistory();
+    auto rows = history->openRecordset(QStringLiteral("PriceListLogFilePeriod%1ZCC").arg(year));
+    EXPECT_EQ(rows->recordCount(), 0);
+    rows->close();
+    history->close();
 }
