@@ -43,11 +43,6 @@ const QList<RepairIndex> kRecordCardItemIndexes{
     {QStringLiteral("Ndex"), QStringLiteral("CustCode")},
     {QStringLiteral("Ndex1"), QStringLiteral("DescKey")},
     {QStringLiteral("Ndex2"), QStringLiteral("DescCode")}};
-const QList<RepairIndex> kSalesmanInUseIndexes{
-    {QStringLiteral("Ndex"), QStringLiteral("WorkStationName")},
-    {QStringLiteral("Ndex1"), QStringLiteral("SubrouteCodeInUsed")},
-    {QStringLiteral("Ndex2"), QStringLiteral("SalesmanCodeInUsed")},
-    {QStringLiteral("Ndex3"), QStringLiteral("AccessedFromModule")}};
 const QList<RepairIndex> kServerLogIndexes{
     {QStringLiteral("Ndex"), QStringLiteral("NumberTRN")},
     {QStringLiteral("Ndex1"), QStringLiteral("SPNumber")},
@@ -74,7 +69,7 @@ QList<RepairEntry> currentCatalogue()
         entry({QStringLiteral("ServerMasterCustomer")}, customerLayout(), 7),
         entry({QStringLiteral("ServerMasterManPowerLevel")}, manPowerLevel1ExecutiveLayout()),
         manPower,
-        written({QStringLiteral("SubRouteSalesmanInUsed")}, kSalesmanInUseIndexes),
+        entry({QStringLiteral("SubRouteSalesmanInUsed")}, subRouteSalesmanInUseLayout()),
         entry({QStringLiteral("SubRouteSequence")}, subRouteSequenceLayout()),
         calendarEntry(),
     };

@@ -99,6 +99,11 @@ QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix)
     return plain(db, manPowerLayout(), dataSuffix);
 }
 
+QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, subRouteSalesmanInUseLayout(), dataSuffix);
+}
+
 QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, pendingOrderLayout(), dataSuffix);

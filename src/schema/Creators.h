@@ -42,6 +42,7 @@ enum class ManPowerLevel { Level1Executive, Level2, Level3 };
 QString CreateManPowerLevelTable(engine::Database &db, ManPowerLevel level, const QString &dataSuffix,
                                  const NodeCode &node = {});
 QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix);
+QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &dataSuffix);
 
 // --- Current database: pending orders, customers, outlet positions -----------
 

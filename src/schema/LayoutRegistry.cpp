@@ -11,7 +11,7 @@ const std::vector<const TableLayout *> &dataLayouts()
         l.insert(l.end(), codeTableLayouts().begin(), codeTableLayouts().end());
         l.insert(l.end(), {&customerGroupLayout(), &divisionLayout(), &customerBGLayout(),
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
-                           &manPowerLevel3Layout(), &manPowerLayout(), &pendingOrderLayout(),
+                           &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
                            &customerTaxPropertiesLayout(), &usersLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());

@@ -39,6 +39,9 @@ const TableLayout &manPowerLevel3Layout();
 
 const TableLayout &manPowerLayout();  // ServerMasterManPower + suffix
 
+// SubRouteSalesmanInUsed + suffix: the in-use locks of sub-routes and salesmen.
+const TableLayout &subRouteSalesmanInUseLayout();
+
 // --- Current database: price list -------------------------------------------
 
 const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix

@@ -126,4 +126,16 @@ const TableLayout &manPowerLayout()
     return layout;
 }
 
+const TableLayout &subRouteSalesmanInUseLayout()
+{
+    static const TableLayout layout{
+        "SubRouteSalesmanInUsed",
+        {text("WorkStationName", 20), text("SubrouteCodeInUsed", 12), text("SalesmanCodeInUsed", 12),
+         text("AccessedFromModule", 12)},
+        {index("Ndex", "WorkStationName"), index("Ndex1", "SubrouteCodeInUsed"),
+         index("Ndex2", "SalesmanCodeInUsed"), index("Ndex3", "AccessedFromModule")},
+    };
+    return layout;
+}
+
 } // namespace cc::schema

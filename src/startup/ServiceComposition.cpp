@@ -3,6 +3,8 @@
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "master/MasterInstall.h"
+#include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
@@ -61,6 +63,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     calendar::installCalendar(dispatches.masterCalendar);
     master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
+    reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
+    master::installMaster(dispatches.clientModule);
     if (more)
         more(dispatches);
 

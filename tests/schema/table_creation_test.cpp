@@ -40,6 +40,8 @@ std::vector<CreatorCase> creatorCases()
         {&manPowerLevel3Layout(), "ServerMasterManPowerLevel3M07ZDU",
          [s](Db &db) { return CreateManPowerLevelTable(db, ManPowerLevel::Level3, s, {QStringLiteral("M07")}); }},
         {&manPowerLayout(), "ServerMasterManPowerZDU", [s](Db &db) { return CreateManPowerTable(db, s); }},
+        {&subRouteSalesmanInUseLayout(), "SubRouteSalesmanInUsedZDU",
+         [s](Db &db) { return CreateSubRouteSalesmanInUseTable(db, s); }},
         {&pendingOrderLayout(), "PendingOrderZDU", [s](Db &db) { return CreatePendingOrderTable(db, s); }},
         {&pendingOrderTwinLayout(), "tmpPendingOrderZDU",
          [s](Db &db) {

@@ -57,7 +57,9 @@ TEST(ServiceComposition, EveryFolderInstallsItsHandlersInTheirPlaces)
         {Family::UserId, cc::useridsvc::kAddUserID, true},
         {Family::UserId, cc::useridsvc::kTESTTCPIP, true},
         {Family::UserId, cc::useridsvc::kTEST, true},
-        {Family::UserId, cc::useridsvc::kCCMonitoring, false}, // its subsystem is not built yet
+        {Family::UserId, cc::useridsvc::kCCMonitoring, true},
+        {Family::UserId, cc::useridsvc::kCCProfitMonitoring, true},
+        {Family::UserId, cc::useridsvc::kGetSelectedItem, false}, // its subsystem is not built yet
         {Family::Transaction, cc::trnsvc::kTestModule, true},
         {Family::Transaction, cc::trnsvc::kTestModuleInternal, true},
         {Family::Transaction, cc::trnsvc::kTestDateFile, true},
@@ -66,6 +68,8 @@ TEST(ServiceComposition, EveryFolderInstallsItsHandlersInTheirPlaces)
         {Family::Transaction, cc::trnsvc::kSaveCallCycle, false},
         {Family::ClientModule, cc::clientsvc::kCloseAndRefreshAllDatabasesNow, true},
         {Family::ClientModule, cc::clientsvc::kGetAllDivisions, false},
+        {Family::ClientModule, cc::clientsvc::kGetSummaryFileManPower, true},
+        {Family::ClientModule, cc::clientsvc::kGetNumberOfExploration, true},
         {Family::MasterCalendar, cc::calendar::wire::kGetCalenderInfo, true},
         {Family::MasterCalendar, cc::calendar::wire::kServerInventory, true},
         {Family::MasterCalendar, cc::calendar::wire::kGetConnectionMap, true},

@@ -1,0 +1,11 @@
+// Installs the man-power and in-use lock handlers of the master data into the
+// client-module service's dispatch.
+#pragma once
+
+#include "clientsvc/ClientModuleDispatch.h"
+
+namespace cc::master {
+
+void installMaster(clientsvc::ClientModuleDispatch &clientModule);
+
+} // namespace cc::master

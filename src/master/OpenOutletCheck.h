@@ -1,0 +1,26 @@
+// The open-outlet check before a man-power is deleted: the man-power may be deleted
+// unless his salesman outlet-position table ("OutletPositionSalesman" + code + data
+// suffix) counts open outlets, summed over its rows and rounded to a whole number
+// (halves to the even number).
+//
+// Only a table that does not exist counts as no open outlets (also a code that could
+// never name such a table); any other failure to read it refuses the delete, so that
+// a damaged or locked table never lets a salesman with customers go.
+#pragma once
+
+#include "net/Connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace cc::master {
+
+struct OpenOutlets {
+    bool mayDelete = true;
+    float count = 0; // the sum found; 0 when the table could not be read
+};
+
+// Opens the current database in the connection's slot (OpenFileCustomerOnline).
+QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection, QString manPowerCode);
+
+} // namespace cc::master

@@ -1,0 +1,60 @@
+// What the day and volume figures read of a year's sales record card
+// (RecordCard + yyyy + suffix, that year's history database): the service
+// movements of one item at one outlet, the order rows of a period and the
+// delivery rows of one order line. The period is compared as a number. A
+// missing table reads as no rows.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::reports::performance {
+
+QString recordCardTableName(const QString &year);
+
+// A service movement (CallsType 19): below 0 going out, else coming back.
+struct ServiceMovement {
+    double day = 0;     // DateTRN as a day number
+    double volume = 0;  // SalesVolume
+};
+
+// The service movements of the item at the outlet in the period, in stored
+// order; with `canvassVan`, only the rows of that stock location.
+std::vector<ServiceMovement> serviceMovements(cc::engine::Database &db, const QString &year, double period,
+                                              const QString &outlet, const QString &item,
+                                              const std::optional<QString> &canvassVan);
+
+// An order row (CallsType 0), its values trimmed.
+struct OrderLine {
+    QString code;
+    QString spNumber;
+    QString descKey;
+    QString descCode;
+    double day = 0;    // DateTRN
+    double units = 0;  // SalesVolume x SatuanPembagi
+};
+
+enum class OrderRows { All, Successful /* CallsResult 1 */ };
+
+// The order rows of the period by DateTRN; with `callsBy`, only those whose
+// CallsBy is that code.
+std::vector<OrderLine> orderLines(cc::engine::Database &db, const QString &year, double period, OrderRows which,
+                                  const std::optional<QString> &callsBy);
+
+// A delivery row (CallsType 1) of an order line.
+struct DeliveryLine {
+    double day = 0;
+    double units = 0;  // SalesVolume x SatuanPembagi
+};
+
+// The delivery rows of the same period, order number, item and subject, by DateTRN.
+std::vector<DeliveryLine> deliveriesOf(cc::engine::Database &db, const QString &year, double period,
+                                       const OrderLine &order);
+
+} // namespace cc::reports::performance

@@ -1,0 +1,43 @@
+// The block every summary-figure request runs through: the figure's request
+// is cut from behind its command (the man-power count keeps the whole text),
+// the figure is computed, and the marker followed by the figure text ("0",
+// "152", ".75", "-.5") goes out with one send, no watchdog and no resend. The
+// figure is the value its work returns, so requests of several connections
+// never see each other's figures.
+//
+// Absent data (a table or a year's history file that is not there) gives the
+// figure 0; a real database failure escapes the work and gets the command's
+// "@@ERROR<command>@@<message>" reply from the dispatcher.
+//
+// Any command of the client-module service with this shape installs it:
+//     install(clientModule, kGetTotalCallsFromCC,
+//             summaryFigureBlock({kGetTotalCallsFromCC, kSummaryTotalCallsIs, true, SumTotalCalls}));
+#pragma once
+
+#include "net/DispatchTable.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringView>
+
+#include <functional>
+
+namespace cc::reports::performance {
+
+// Computes one figure from the request (the text behind the command, or the
+// whole text for a command that keeps it).
+using FigureWork = std::function<QCoro::Task<double>(net::ConnectionPtr connection, QString request)>;
+
+struct SummaryCommand {
+    QStringView command;
+    QString marker;
+    bool cutsRequest = true;
+    FigureWork work;
+};
+
+net::CommandHandler summaryFigureBlock(SummaryCommand command);
+
+// The marker followed by the figure text.
+QString summaryReply(const QString &marker, double figure);
+
+} // namespace cc::reports::performance
