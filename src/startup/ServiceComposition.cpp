@@ -2,8 +2,8 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
-#include "master/pricelist/PriceListInstall.h"
 #include "master/MasterInstall.h"
+#include "master/pricelist/PriceListInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"

@@ -369,3 +369,92 @@ TEST_F(PriceListServer, ALogRowThatCannotBeWrittenLeavesTheItemStored)
     rows->close();
     history->close();
 }
+
+namespace {
+
+const QString kGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
+const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
+
+// Reads the next record, checks its start and acknowledges it.
+QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kGoOn)
+{
+    const QString record = client.readText(5000);
+    EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
+    client.send(ack);
+    return record;
+}
+
+} // namespace
+
+TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
+{
+    startServer();
+    cc::test::TestClient client = clientModule();
+    for (const char *code : {"PC", "PA", "PB"})
+        exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
+                             + padRight(QString::fromLatin1(code), 20) + padRight(u"price type", 50));
+    for (const char *code : {"OT3", "OT1", "OT2"})
+        exchange(client, QStringLiteral("@@ADDOutletType@@") + padRight(u"ServerMasterOutletType", 30)
+                             + padRight(QString::fromLatin1(code), 20) + padRight(u"outlet type", 50));
+    for (int i = 30; i >= 1; --i)
+        ASSERT_EQ(exchange(client, oneByOne(itemRecord(QStringLiteral("AB%1").arg(i, 2, 10, QLatin1Char('0')),
+                                                       u"1"_qs, i % 10 == 0 ? u"pr1"_qs : u"pr2"_qs))),
+                  kAccepted);
+    for (const char *code : {"ZZ1", "ZZ2", "ZZ3"})
+        ASSERT_EQ(exchange(client, oneByOne(itemRecord(QString::fromLatin1(code), u"2"_qs, u"pr1"_qs))), kAccepted);
+
+    // Price types in stored order, then the end marker with the count.
+    client.send(QStringLiteral("@@GetAllPriceType@@"));
+    EXPECT_EQ(nextRecord(client, u"1@@SendingPriceType@@PC"_qs).size(), 141);
+    nextRecord(client, u"0@@SendingPriceType@@PA"_qs, u"@@SubRouteAccepted@@"_qs);
+    nextRecord(client, u"0@@SendingPriceType@@PB"_qs);
+    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceTypeFinished@@3"));
+    // A stop ends the price types without their end marker ...
+    client.send(QStringLiteral("@@GetAllPriceType@@"));
+    nextRecord(client, u"1@@SendingPriceType@@PC"_qs, kStop);
+    EXPECT_TRUE(client.quietFor(500));
+    // ... but not the outlet types, which come by Code.
+    client.send(QStringLiteral("@@GetAllOutletType@@"));
+    EXPECT_EQ(nextRecord(client, u"1@@SendingOutletType@@OT1"_qs).size(), 142);
+    nextRecord(client, u"0@@SendingOutletType@@OT2"_qs, kStop);
+    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingOutletTypeFinished@@3"));
+
+    // A prefix download: the prelude, the start text, 25 items, the table's count.
+    client.send(QStringLiteral("@@GetAllPriceList@@AB"));
+    nextRecord(client, u"1@@SendingPriceList@@PC"_qs);
+    nextRecord(client, u"0@@SendingPriceList@@PA"_qs);
+    nextRecord(client, u"0@@SendingPriceList@@PB"_qs);
+    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingPriceList-StartHere"));
+    // No acknowledgement: the first item again after the watchdog, still flagged "1".
+    const QString first = client.readText(5000);
+    EXPECT_EQ(first.size(), 421);
+    EXPECT_TRUE(first.startsWith(QStringLiteral("1@@SendingPriceList@@AB01")));
+    EXPECT_EQ(client.readText(6000), first);
+    client.send(kGoOn);
+    for (int i = 2; i <= 25; ++i)
+        nextRecord(client, QStringLiteral("0@@SendingPriceList@@AB%1").arg(i, 2, 10, QLatin1Char('0')));
+    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+
+    // A stop in the prelude ends only the prelude; a stop among the items still
+    // ends with the marker.
+    client.send(QStringLiteral("@@GetAllPriceList@@*"));
+    nextRecord(client, u"1@@SendingPriceList@@PC"_qs, kStop);
+    nextRecord(client, u"1@@SendingPriceList@@AB01"_qs);
+    nextRecord(client, u"0@@SendingPriceList@@AB02"_qs);
+    nextRecord(client, u"0@@SendingPriceList@@AB03"_qs, kStop);
+    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+
+    // By principal: every item of it, with its user, no cap.
+    client.send(QStringLiteral("@@GetAllPriceListByPrincipal@@") + padRight(u"*", 20) + padRight(u"PR1", 20));
+    for (int i = 0; i < 3; ++i)
+        nextRecord(client, u"@@SendingPriceList@@"_qs.prepend(i == 0 ? u'1' : u'0'));
+    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingPriceList-StartHere"));
+    const QStringList expected{u"AB10"_qs, u"AB20"_qs, u"AB30"_qs, u"ZZ1"_qs, u"ZZ2"_qs, u"ZZ3"_qs};
+    for (const QString &code : expected) {
+        const QString record = nextRecord(client, QString(code == expected.first() ? u'1' : u'0')
+                                                      + QStringLiteral("@@SendingPriceList@@") + code);
+        EXPECT_EQ(record.size(), 441);
+        EXPECT_EQ(record.mid(421, 20), padRight(u"user7", 20));
+    }
+    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+}

@@ -5,7 +5,7 @@
 #include "db/SlotDatabase.h"
 #include "master/pricelist/PriceListRecords.h"
 #include "master/pricelist/StoredStep.h"
-#include "net/Delivery.h"
+#include "net/RecordMessage.h"
 #include "platform/engine/Database.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
@@ -98,15 +98,18 @@ QCoro::Task<> SendPriceListHistory(ConnectionPtr connection, QString, PriceLog l
         co_return;
     }
 
+    // Each batch waits for the client's acknowledgement and goes again on every
+    // watchdog time-out; the end message goes again while its send has not completed.
     const QStringList messages = historyMessages(rows, log);
+    const RecordWait batchWait{WaitFlag::History, Watchdog::ListRecord};
     for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
-        const int ack = co_await acknowledgedSend(connection, messages[i], Watchdog::ListRecord, WaitFlag::History);
+        const int ack = co_await recordSend(connection, messages[i], batchWait);
         if (ack == FlagValue::Closed) {
-            co_await standardReplyLoop(connection, historyTexts(log).endMarker.toString());
+            co_await endSend(connection, historyTexts(log).endMarker.toString(), Watchdog::Reply);
             co_return;
         }
     }
-    co_await standardReplyLoop(connection, messages.last());
+    co_await endSend(connection, messages.last(), Watchdog::Reply);
     connection->setFlag(WaitFlag::History, FlagValue::Done);
 }
 

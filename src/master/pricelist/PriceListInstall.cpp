@@ -3,6 +3,7 @@
 #include "calendar/CalendarArrivalHooks.h"
 #include "master/pricelist/PriceHistoryCommands.h"
 #include "master/pricelist/PriceListCommands.h"
+#include "master/pricelist/PriceListSenders.h"
 #include "master/pricelist/PriceListTable.h"
 #include "master/pricelist/TypeCommands.h"
 
@@ -63,6 +64,10 @@ void installPriceLists(ClientModuleDispatch &clientModule, trnsvc::TransactionDi
     install(clientModule, kFINDOutletType, findType(kFINDOutletType, kFindOutletTypeReply));
     install(clientModule, kDELETERECORDPriceType, DELETERECORDPriceType);
     install(clientModule, kDELETERECORDOutletType, DELETERECORDOutletType);
+    install(clientModule, kGetAllPriceType, GetAllPriceType);
+    install(clientModule, kGetAllOutletType, GetAllOutletType);
+    install(clientModule, kGetAllPriceList, GetAllPriceList);
+    install(clientModule, kGetAllPriceListByPrincipal, GetAllPriceListByPrincipal);
 
     install(transaction, trnsvc::kGetPriceListHistory, history(PriceLog::Ordinary, services));
     install(transaction, trnsvc::kGetInternalPriceListHistory, history(PriceLog::Internal, services));
