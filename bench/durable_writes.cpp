@@ -7,15 +7,14 @@
 //   build/ccbench-durable [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                         [--server PATH]
 #include "support/TestClient.h"
+#include "wire/BenchOptions.h"
+#include "wire/ServerProcess.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
@@ -25,34 +24,10 @@
 #include <thread>
 #include <vector>
 
+using cc::bench::option;
 using cc::test::TestClient;
 
 namespace {
-
-const char *option(int argc, char **argv, const char *name, const char *fallback)
-{
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (std::strcmp(argv[i], name) == 0)
-            return argv[i + 1];
-    }
-    return fallback;
-}
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-bool listens(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool connected = socket.waitForConnected(300);
-    socket.abort();
-    return connected;
-}
 
 double percentile(const std::vector<qint64> &sorted, double p)
 {
@@ -86,38 +61,12 @@ int main(int argc, char **argv)
     const QString server = QString::fromLocal8Bit(
         option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
 
-    QTemporaryDir home;
-    const quint16 userId = freePort(), clientModule = freePort(), transaction = freePort(), master = freePort();
-    QFile settings(QDir(home.path()).filePath(QStringLiteral("ccserver.ini")));
-    settings.open(QIODevice::WriteOnly);
-    settings.write("[Registry]\nHKEY_LOCAL_MACHINE\\System\\currentcontrolset\\control\\computername\\computername\\"
-                   "computername=\"CCBENCH\"\n"
-                   "[Unattended]\nRole=server\nLoginPassword=demo\nInfoCenterAddress=127.0.0.1\nInfoCenterModule=4\n"
-                   "LinkPassword=demolink\nLocation=BENCH\nMakeCalendar=1\n");
-    settings.write(QStringLiteral("[Database]\nSync=%1\n[Ports]\nUserId=%2\nClientModule=%3\nTransaction=%4\n"
-                                  "MasterCalendar=%5\n")
-                       .arg(sync)
-                       .arg(userId)
-                       .arg(clientModule)
-                       .arg(transaction)
-                       .arg(master)
-                       .toUtf8());
-    settings.close();
-
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process.setProcessEnvironment(env);
-    process.start(server, {QStringLiteral("--unattended"), QStringLiteral("--home"), home.path()});
-    QElapsedTimer waited;
-    waited.start();
-    while (!listens(userId)) {
-        if (waited.elapsed() > 20000 || process.state() == QProcess::NotRunning) {
-            std::fprintf(stderr, "the server did not listen:\n%s\n", process.readAllStandardError().constData());
-            return 1;
-        }
-        QThread::msleep(50);
+    cc::bench::ServerProcess process(server, QStringLiteral("[Database]\nSync=%1").arg(sync));
+    if (!process.started()) {
+        std::fprintf(stderr, "the server did not listen:\n%s\n", qPrintable(process.stop()));
+        return 1;
     }
+    const quint16 userId = process.userIdPort();
 
     const QString tag = QStringLiteral("ZCC1.1.614").leftJustified(20, QLatin1Char(' '));
     std::vector<std::vector<qint64>> latencies(clients);
@@ -147,9 +96,7 @@ int main(int argc, char **argv)
         thread.join();
     const double elapsed = double(clock.nsecsElapsed()) / 1e9;
 
-    process.terminate();
-    process.waitForFinished(20000);
-    const QString errors = QString::fromUtf8(process.readAllStandardError());
+    const QString errors = process.stop();
     const QRegularExpressionMatch commits = QRegularExpression(QStringLiteral("ended after (\\d+) group commits")).match(errors);
 
     std::vector<qint64> all;

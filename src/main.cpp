@@ -5,6 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
+#include "platform/os/DescriptorLimit.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
@@ -73,6 +74,9 @@ int main(int argc, char *argv[])
 
     std::unique_ptr<QCoreApplication> app;
     if (options.unattended) {
+        // The plain event dispatcher: the GLib one writes a wake-up for every change
+        // of a socket's notifiers, two system calls per request served.
+        qputenv("QT_NO_GLIB", "1");
         app = std::make_unique<QCoreApplication>(argc, argv);
         cc::ui::setPresenter(std::make_shared<cc::ui::UnattendedBoxes>());
     } else {
@@ -90,6 +94,8 @@ int main(int argc, char *argv[])
         return 1;  // another instance serves this folder: end at once, without a message
 
     cc::os::quitOnTerminationSignals(*app);
+    // One descriptor per connection: as many as the system lets this process have.
+    cc::os::raiseDescriptorLimit();
 
     std::unique_ptr<cc::startup::StartUpWindows> windows;
     if (options.unattended)

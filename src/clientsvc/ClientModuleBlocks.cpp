@@ -5,6 +5,7 @@
 #include "net/FollowUps.h"
 #include "net/Frame.h"
 #include "platform/text/Padding.h"
+#include "platform/os/LogLimiter.h"
 
 #include <QDebug>
 
@@ -59,15 +60,15 @@ QCoro::Task<> saveManPowerHierarchy(ManPowerHierarchySave save, ConnectionPtr co
     beginTransaction(*connection, kSaveManPowerHierarchy, text);
     bool done = false;
     try {
-        done = save(*connection, request);
+        done = co_await save(connection, request);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
-                                    .arg(connection->slot())
-                                    .arg(kSaveManPowerHierarchy.toString(), QString::fromLocal8Bit(error.what()));
+        cc::os::logLimited("request failed", QStringLiteral("client-module connection %1: %2 failed: %3")
+                                                 .arg(connection->slot())
+                                                 .arg(kSaveManPowerHierarchy.toString(), QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed")
-                                    .arg(connection->slot())
-                                    .arg(kSaveManPowerHierarchy.toString());
+        cc::os::logLimited("request failed", QStringLiteral("client-module connection %1: %2 failed")
+                                                 .arg(connection->slot())
+                                                 .arg(kSaveManPowerHierarchy.toString()));
     }
     connection->currentText.clear();
     finishTransaction(*connection, kSaveManPowerHierarchy,

@@ -6,6 +6,8 @@
 #include "net/DispatchTable.h"
 #include "net/WaitFlags.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QString>
 
 #include <functional>
@@ -29,9 +31,10 @@ enum class EditFlag { CodeTable, Geography, Customer };
 CommandHandler appendPrefix(int prefixLength, EditFlag flag, bool namesTable);
 
 // Stores one member's place in the man-power hierarchy; the request is the text behind
-// "@@SaveManPowerHierarchy@@" (action 1-20, parent codes 21-80, member 81-100). False
-// when the member is not in the man-power table or the save fails.
-using ManPowerHierarchySave = std::function<bool(cc::net::Connection &, const QString &request)>;
+// "@@SaveManPowerHierarchy@@" (action 1-20, parent codes 21-80, member 81-100). True
+// once the change is stored; false when the member is not in the man-power table or
+// the save fails.
+using ManPowerHierarchySave = std::function<QCoro::Task<bool>(cc::net::ConnectionPtr, QString request)>;
 
 inline const QString kSaveManPowerHierarchyDone = QStringLiteral("@@SaveManPowerHierarchyIsDone@@");
 inline const QString kSaveManPowerHierarchyNotDone = QStringLiteral("@@SaveManPowerHierarchyIsNotDone@@");

@@ -128,13 +128,24 @@ QCoro::Task<bool> answerFailure(OpenerRow row, Failure failure, int retriesMade)
     fail(row, failure, programEnd);
 }
 
+// The slot keeps its handles between requests: a handle still open on the same file
+// serves again, without the folder, creation, workspace and password steps (they
+// ran when it was opened). A close-all or maintenance closes it, and the next
+// request opens the file afresh.
+bool stillOpen(const DatabasePtr &target, const QString &path)
+{
+    return target && target->isOpen() && !path.isEmpty() && target->name() == path;
+}
+
 } // namespace
 
 QCoro::Task<> runOpenPattern(OpenerRow row, DatabasePtr &target, SlotDatabases *slot, QString year)
 {
+    const QString path = databasePath(row.file, year);
+    if (stillOpen(target, path))
+        co_return;
     installPasswordMigration();
     const ReplacedHandle replaced{std::exchange(target, nullptr)};
-    const QString path = databasePath(row.file, year);
     for (int retries = 0;; ++retries) {
         const std::optional<Failure> failure = attemptOpen(row, target, slot, path);
         if (!failure)
@@ -147,9 +158,12 @@ QCoro::Task<> runOpenPattern(OpenerRow row, DatabasePtr &target, SlotDatabases *
 void runOpenPatternWithoutBox(const OpenerRow &row, DatabasePtr &target, SlotDatabases *slot, const QString &year)
 {
     Q_ASSERT(row.failure == FailureBox::None);
+    const QString path = databasePath(row.file, year);
+    if (stillOpen(target, path))
+        return;
     installPasswordMigration();
     const ReplacedHandle replaced{std::exchange(target, nullptr)};
-    if (const std::optional<Failure> failure = attemptOpen(row, target, slot, databasePath(row.file, year)))
+    if (const std::optional<Failure> failure = attemptOpen(row, target, slot, path))
         fail(row, *failure);
 }
 

@@ -6,6 +6,7 @@
 #include "db/WriteRequest.h"
 #include "master/ManPowerFind.h"
 #include "master/ManPowerRecords.h"
+#include "master/MasterRequests.h"
 #include "master/ManPowerTable.h"
 #include "master/OpenOutletCheck.h"
 #include "net/Delivery.h"
@@ -23,20 +24,6 @@ namespace cc::master {
 using namespace cc::net;
 
 namespace {
-
-QCoro::Task<db::DatabasePtr> manPowerDatabase(Connection &connection)
-{
-    return db::slotDatabase(connection, db::OpenFileManPowerOnline, &db::SlotDatabases::DepoDatabase);
-}
-
-// A failure the command answers with its own reply; reported without the
-// request's values (the record holds the man-power's password).
-void report(const Connection &connection, QStringView command, const QString &reason)
-{
-    qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
-                                .arg(connection.slot())
-                                .arg(command.toString(), reason);
-}
 
 // Which man-power a van list asks for: the scope (trimmed, compared in lower case)
 // and its key. An unknown scope asks for none.
@@ -65,7 +52,7 @@ QCoro::Task<std::optional<qsizetype>> writeAndCount(ConnectionPtr connection, QS
         count = manPowerCount(*database);
     };
     const db::WriteReplies replies{QStringLiteral("stored"), [&](const QString &reason) {
-                                       report(*connection, command, reason);
+                                       reportFailure(*connection, command, reason);
                                        return QString();
                                    }};
     const QString stored = co_await db::replyAfterWrites(DispatchTable::commandName(command), step, replies);
@@ -89,7 +76,7 @@ QCoro::Task<> ADDMANPOWER(ConnectionPtr connection, QString text)
             reply = verdict == SaveVerdict::VanTaken ? kAddManPowerVanTaken.toString()
                                                      : kAddManPowerDone.toString() + cc::text::str(double(*count));
     } catch (const std::exception &error) {
-        report(*connection, clientsvc::kADDMANPOWER, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, clientsvc::kADDMANPOWER, QString::fromLocal8Bit(error.what()));
     }
     cc::engine::Engine::instance().refreshWorkspaces();
     co_await singleSend(connection, reply);
@@ -112,7 +99,7 @@ QCoro::Task<> DELETERECORDMANPOWER(ConnectionPtr connection, QString text)
         if (count)
             reply = kDeleteManPowerDone.toString() + cc::text::str(double(*count));
     } catch (const std::exception &error) {
-        report(*connection, clientsvc::kDELETERECORDMANPOWER, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, clientsvc::kDELETERECORDMANPOWER, QString::fromLocal8Bit(error.what()));
     }
     if (reply.isEmpty())
         reply = DispatchTable::errorReply(clientsvc::kDELETERECORDMANPOWER, u"The man-power record could not be deleted.");
@@ -142,7 +129,7 @@ QCoro::Task<> SendAssignedWareHouses(ConnectionPtr connection, QString text)
             if (inVanScope(manPower, scope, key))
                 vans.push_back(std::move(manPower));
     } catch (const std::exception &error) {
-        report(*connection, clientsvc::kGetManPowerWareHouseFromCC, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, clientsvc::kGetManPowerWareHouseFromCC, QString::fromLocal8Bit(error.what()));
     }
     RecordList how;
     how.wait = {WaitFlag::Customer, Watchdog::ListRecord};

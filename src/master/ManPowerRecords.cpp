@@ -1,6 +1,7 @@
 #include "master/ManPowerRecords.h"
 
 #include "master/ManPowerTable.h"
+#include "net/RecordMessage.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
@@ -118,6 +119,45 @@ QString canvassVanRecord(const ManPower &manPower)
     FixedRecord record(kVanRecord);
     record.set("Marker", kSendingAssingedWareHouse).set("CanvassVan", cc::text::trimBlanksView(manPower.canvassVan));
     return record.text();
+}
+
+QString manPowerLevelRecord(int level, bool first, QStringView node, const QString &code, const QString &name,
+                            const QString &stamp)
+{
+    return cc::net::numberedHeader(first, node) + QStringLiteral("@@SendingLevel%1@@").arg(level)
+           + cc::text::padRight(cc::text::trimBlanksView(code), 20) + cc::text::padRight(cc::text::trimBlanksView(name), 50)
+           + (stamp.isEmpty() ? QStringLiteral(" ") : stamp);
+}
+
+LevelUpload readLevelUpload(QStringView text)
+{
+    LevelUpload upload;
+    static const QString kBase = QStringLiteral("@@ServerMasterManPowerLevel");
+    if (!text.startsWith(kBase))
+        return upload;
+    const QStringView rest = text.mid(kBase.size());
+    const qsizetype end = rest.indexOf(u"@@");
+    if (end < 0)
+        return upload;
+    upload.wellFormed = true;
+    upload.tail = rest.left(end).toString();
+    const QStringView fields = rest.mid(end + 2);
+    upload.code = cc::text::trimBlanks(cc::text::fieldAt(fields, 1, 20));
+    upload.name = cc::text::trimBlanks(cc::text::cut(cc::text::trimBlanks(cc::text::fieldAt(fields, 21, 50)), 25));
+    upload.stamp = fields.mid(70).toString();
+    return upload;
+}
+
+QString hierarchyStamp(int level, QStringView executiveField, QStringView level2Field)
+{
+    QString stamp;
+    if (level >= 1)
+        stamp += cc::text::padRight(u"Level1Executive", 18);
+    if (level >= 2)
+        stamp += QStringLiteral("Level2") + cc::text::fieldAt(executiveField, 1, 12);
+    if (level >= 3)
+        stamp += QStringLiteral("Level3") + cc::text::fieldAt(level2Field, 1, 12);
+    return cc::text::padRight(stamp, kStampWidth);
 }
 
 } // namespace cc::master

@@ -87,4 +87,42 @@ QString manPowerBatchRecord(const ManPower &manPower);
 // The canvass-van record: "@@SendingAssingedWareHouse@@" and the van trimmed in 20.
 QString canvassVanRecord(const ManPower &manPower);
 
+// --- The hierarchy ---
+
+inline constexpr QStringView kSendingAllManPowerHierarchyisDone = u"@@SendingAllManPowerHierarchyisDone@@";
+inline constexpr QStringView kSendingAllManPowerInProgress = u"@@SendingAllManPowerInProgress@@";
+inline constexpr QStringView kSendingAllManPowerHierarchyTurboisDone = u"@@SendingAllManPowerHierarchyTurboisDone@@";
+inline constexpr QStringView kLevelRecordAccepted = u"@@ServerMasterManPowerLevel-Accepted@@";
+inline constexpr QStringView kHierarchyReadyToAccept = u"@@HierarchyReadyToAccept@@";
+inline constexpr QStringView kLevelRecordRefused =
+    u"@@ERRORServerMasterManPowerLevel@@The level table is not one of the hierarchy's.";
+inline constexpr QStringView kLevelRecordFailed =
+    u"@@ERRORServerMasterManPowerLevel@@The level record could not be stored.";
+inline constexpr QStringView kDeleteLevel1ExecutiveFailed =
+    u"@@ERRORDeleteLevel1Executive@@The level tables could not be emptied.";
+
+// A record of a level list: the numbered header for the node ("Executive" for the
+// executives' list), "@@SendingLevel<level>@@", Code and Name trimmed in 20 and 50,
+// then the Stamp as stored (one blank when empty).
+QString manPowerLevelRecord(int level, bool first, QStringView node, const QString &code, const QString &name,
+                            const QString &stamp);
+
+// A level record a client uploads, read from "@@ServerMasterManPowerLevel" on (its
+// first-record flag cut off): the table tail up to the next "@@", then Code (20,
+// trimmed), name (50, trimmed, its first 25 characters trimmed again) and the Stamp
+// (the rest, as sent). `wellFormed` is false when no "@@" ends the tail.
+struct LevelUpload {
+    bool wellFormed = false;
+    QString tail;
+    QString code;
+    QString name;
+    QString stamp;
+};
+LevelUpload readLevelUpload(QStringView text);
+
+// The 54-character place of a member: "Level1Executive" + 3 blanks, "Level2" + the
+// executive field (12, as sent), "Level3" + the level-2 field (12); blank slots
+// below the member's level. Level 0: 54 blanks.
+QString hierarchyStamp(int level, QStringView executiveField, QStringView level2Field);
+
 } // namespace cc::master

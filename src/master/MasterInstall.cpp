@@ -1,6 +1,9 @@
 #include "master/MasterInstall.h"
 
+#include "clientsvc/ClientModuleBlocks.h"
+#include "master/InUseLockCommands.h"
 #include "master/ManPowerCommands.h"
+#include "master/ManPowerHierarchyCommands.h"
 
 namespace cc::master {
 
@@ -12,6 +15,19 @@ void installMaster(ClientModuleDispatch &clientModule)
     install(clientModule, kDELETERECORDMANPOWER, DELETERECORDMANPOWER);
     install(clientModule, kFIND_MANPOWER, FIND_MANPOWER);
     install(clientModule, kGetManPowerWareHouseFromCC, SendAssignedWareHouses);
+
+    install(clientModule, kGetAllManPowerHierarchyTurbo, SendAllManPowerTurbo);
+    install(clientModule, kGetMasterAllManPowerTurbo, SendAllManPowerTurbo);
+    install(clientModule, kGetAllManPowerHierarchy, SendAllManPower);
+    install(clientModule, kGetMasterAllManPower, SendAllManPower);
+    install(clientModule, kServerMasterManPowerLevel, SaveManPowerLevelRecord);
+    install(clientModule, kSendingHierarchy, SendingHierarchy);
+    install(clientModule, kDeleteLevel1Executive, DeleteLevel1Executive);
+    install(clientModule, kSaveManPowerHierarchy, SaveManPowerHierarchy(OrganizeManPowerHierarchy));
+
+    install(clientModule, kGetAllMasterInUsed, GetAllMasterInUsed);
+    install(clientModule, kTestChangingSubrouteSalesmanForGeoHierarchy, TestChangingSubrouteSalesmanForGeoHierarchy);
+    install(clientModule, kTestChangingSubrouteSalesman, TestChangingSubrouteSalesman);
 }
 
 } // namespace cc::master

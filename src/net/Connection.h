@@ -9,22 +9,25 @@
 #pragma once
 
 #include "net/Attachments.h"
+#include "net/Deadlines.h"
 #include "net/Family.h"
 #include "net/Frame.h"
 #include "net/Reassembler.h"
 #include "net/WaitFlags.h"
 
+#include <QByteArrayList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTcpSocket>
 
 #include <chrono>
+#include <array>
 #include <coroutine>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <vector>
 
 namespace cc::net {
 
@@ -37,9 +40,12 @@ enum class Closure {
     ByError,   // a socket error
     ByServer,  // this side closed it (a peer's "Wrong Version !", close-all)
     GivenUp,   // the peer neither acknowledged nor closed within the give-up time
+    PartialFrame, // a frame the peer began was not completed within its limit
 };
 
 inline constexpr std::chrono::milliseconds kDefaultGiveUp{60000};
+inline constexpr std::chrono::milliseconds kDefaultPartialFrameLimit{60000};
+inline constexpr int kDefaultMaxPendingReplies = 64;
 
 // co_await conn->until(flag): resumes (through the event loop, never inside the event
 // that moved the flag) once the flag has left Waiting, with the value that moved it.
@@ -63,6 +69,10 @@ private:
     int value_ = FlagValue::Waiting;
     std::coroutine_handle<> handle_;
     bool registered_ = false;
+    // The connection's list of waiters on the same flag: leaving it costs the same
+    // however many wait.
+    FlagAwaiter *previous_ = nullptr;
+    FlagAwaiter *next_ = nullptr;
 };
 
 class Connection : public QObject, public std::enable_shared_from_this<Connection> {
@@ -80,6 +90,11 @@ public:
         std::shared_ptr<Attachments> slotState;
         // Bytes an incomplete message may hold before it is dropped.
         qsizetype pendingLimit = Reassembler::kDefaultPendingLimit;
+        // Requests that may wait for their replies before the connection is no longer
+        // read; 0: no limit.
+        int maxPendingReplies = 0;
+        // A frame begun and not completed within this closes the connection; 0: never.
+        std::chrono::milliseconds partialFrameLimit{0};
     };
 
     // Takes over an accepted or connected socket. Without a socket the record cannot
@@ -119,6 +134,20 @@ public:
     // comes after the acknowledgement never turns it into a resend.
     void timeOut(WaitFlag flag, int value);
     FlagAwaiter until(WaitFlag flag) { return FlagAwaiter(*this, flag); }
+    // Coroutines waiting on a flag (tests).
+    std::size_t waiterCount(WaitFlag flag) const;
+
+    // The deadlines of this connection under its one timer (watchdogs, give-up times).
+    Deadlines &deadlines() { return deadlines_; }
+
+    // --- Requests under way ---
+    // A request begins when its message is dispatched and ends with its handler. While
+    // more than the limit are under way the connection is not read (its peer's further
+    // requests wait in the network); reading resumes once half of them have ended.
+    void beginRequest();
+    void endRequest();
+    int requestsUnderWay() const { return underWay_; }
+    bool isReadingPaused() const { return paused_; }
 
     // --- Sending ---
     // The frame of a text: a reply frame, or a request frame on a client link.
@@ -148,9 +177,15 @@ private:
     Connection(QTcpSocket *socket, Setup setup);
 
     void onReadyRead();
+    void deliverHeld();
+    void resumeReading();
+    void watchPartialFrame(bool messagesCompleted);
+    void onPartialFrameLimit();
     void onBytesWritten();
     void markClosed(Closure how);
     void wake(WaitFlag flag, int value);
+    void addWaiter(FlagAwaiter &waiter);
+    void removeWaiter(FlagAwaiter &waiter);
 
     Setup setup_;
     quint64 id_;
@@ -159,7 +194,13 @@ private:
     MessageSink sink_;
     Attachments state_;
     WaitFlagValues flags_{};
-    std::vector<FlagAwaiter *> waiters_;
+    std::array<FlagAwaiter *, kWaitFlagCount> waiters_{};
+    Deadlines deadlines_;
+    Deadline partialFrame_{deadlines_, [this] { onPartialFrameLimit(); }};
+    // Whole messages read but not yet handed to the sink (reading paused meanwhile).
+    std::deque<QByteArray> held_;
+    int underWay_ = 0;
+    bool paused_ = false;
     bool closed_ = false;
 };
 

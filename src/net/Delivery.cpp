@@ -13,9 +13,8 @@ Delivery::Delivery(ConnectionPtr connection, WaitFlag flag, std::chrono::millise
     , interval_(watchdog)
     , timeoutValue_(timeoutValue)
     , giveUp_(connection_->giveUpAfter(), Qt::PreciseTimer)
+    , watchdog_(connection_->deadlines(), [this] { onTick(); })
 {
-    timer_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer_, &QTimer::timeout, [this] { onTick(); });
 }
 
 bool Delivery::send(const QString &text)
@@ -29,29 +28,31 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
     connection_->setFlag(flag_, FlagValue::Waiting);
     connection_->lastReply = text;
     if (!connection_->write(frame)) {
-        timer_.stop();
+        watchdog_.disarm();
         if (connection_->flag(flag_) == FlagValue::Waiting)
             connection_->setFlag(flag_, FlagValue::Closed);
         return false;
     }
     if (interval_ > std::chrono::milliseconds::zero())
-        timer_.start(interval_);
-    else if (!timer_.isActive())
-        timer_.start(static_cast<int>(std::max<qint64>(giveUp_.remainingTime(), 0)));
+        watchdog_.armIn(interval_.count());
+    else if (!watchdog_.isArmed())
+        watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
     return true;
 }
 
 void Delivery::onTick()
 {
     if (giveUp_.hasExpired()) {
-        timer_.stop();
         connection_->giveUp();
         return;
     }
-    if (interval_ > std::chrono::milliseconds::zero())
+    // The watchdog repeats its interval while the delivery lasts.
+    if (interval_ > std::chrono::milliseconds::zero()) {
+        watchdog_.armIn(interval_.count());
         connection_->timeOut(flag_, timeoutValue_);
-    else
-        timer_.start(static_cast<int>(std::max<qint64>(giveUp_.remainingTime(), 0)));
+    } else {
+        watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
+    }
 }
 
 QCoro::Task<int> boundedReplyLoop(ConnectionPtr connection, QString text,

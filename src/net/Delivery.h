@@ -15,9 +15,10 @@
 #include "net/Connection.h"
 #include "net/WaitFlags.h"
 
+#include "net/Deadlines.h"
+
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
-#include <QTimer>
 
 #include <chrono>
 
@@ -54,7 +55,8 @@ private:
     std::chrono::milliseconds interval_;
     int timeoutValue_;
     QDeadlineTimer giveUp_;
-    QTimer timer_;
+    // The watchdog, one of the connection's deadlines (no timer of its own).
+    Deadline watchdog_;
     int sends_ = 0;
 };
 

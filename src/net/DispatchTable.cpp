@@ -2,6 +2,8 @@
 
 #include "net/Delivery.h"
 
+#include "platform/os/LogLimiter.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -88,10 +90,10 @@ QString DispatchTable::errorReply(QStringView command, QStringView message)
 
 QCoro::Task<> answerNotAvailable(ConnectionPtr connection, QString command)
 {
-    qWarning().noquote() << QStringLiteral("%1 connection %2: %3 is not available")
-                                .arg(QLatin1String(familyName(connection->family())))
-                                .arg(connection->slot())
-                                .arg(command);
+    cc::os::logLimited("not available", QStringLiteral("%1 connection %2: %3 is not available")
+                                            .arg(QLatin1String(familyName(connection->family())))
+                                            .arg(connection->slot())
+                                            .arg(command));
     co_await standardReplyLoop(connection, DispatchTable::errorReply(command, u"Not available."));
 }
 
@@ -114,10 +116,10 @@ QCoro::Task<> dispatch(DispatchTablePtr table, ConnectionPtr connection)
             failure = QStringLiteral("Unexpected error.");
         }
         if (!failure.isNull()) {
-            qWarning().noquote() << QStringLiteral("%1 connection %2: %3 failed: %4")
-                                        .arg(QLatin1String(familyName(connection->family())))
-                                        .arg(connection->slot())
-                                        .arg(entry.command, failure);
+            cc::os::logLimited("request failed", QStringLiteral("%1 connection %2: %3 failed: %4")
+                                                     .arg(QLatin1String(familyName(connection->family())))
+                                                     .arg(connection->slot())
+                                                     .arg(entry.command, failure));
             co_await standardReplyLoop(connection, DispatchTable::errorReply(entry.command, failure));
             co_return;
         }

@@ -2,11 +2,18 @@
 
 #include "net/Delivery.h"
 #include "net/ReceiveCheck.h"
+#include "platform/os/LogLimiter.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 
 #include <QDebug>
 #include <QTcpSocket>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace cc::net {
 
@@ -18,14 +25,63 @@ std::chrono::milliseconds giveUpFromSettings()
     return std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
 }
 
+namespace {
+
+constexpr qint64 kAcceptEpisodeGapMs = 5000;
+constexpr int kAcceptsPerTurn = 64;
+
+int positiveSetting(const char *key, int fallback)
+{
+    bool ok = false;
+    const int value = cc::settings::Settings::value(QLatin1String(key), fallback).toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Ends with the request however its handler ends: the connection counts what is
+// under way to decide whether to read on.
+struct RequestUnderWay {
+    explicit RequestUnderWay(ConnectionPtr c) : connection(std::move(c)) { connection->beginRequest(); }
+    ~RequestUnderWay() { connection->endRequest(); }
+    RequestUnderWay(const RequestUnderWay &) = delete;
+    RequestUnderWay &operator=(const RequestUnderWay &) = delete;
+    ConnectionPtr connection;
+};
+
+QCoro::Task<> serveRequest(DispatchTablePtr table, ConnectionPtr connection)
+{
+    const RequestUnderWay underWay(connection);
+    co_await dispatch(std::move(table), connection);
+}
+
+QCoro::Task<> serveRefusal(ConnectionPtr connection, QString refusal)
+{
+    const RequestUnderWay underWay(connection);
+    co_await SendRefusal(connection, std::move(refusal));
+}
+
+} // namespace
+
+ServiceLimits limitsFromSettings()
+{
+    ServiceLimits limits;
+    limits.maxPendingReplies = positiveSetting("Net/MaxPendingReplies", limits.maxPendingReplies);
+    limits.maxConnections = positiveSetting("Net/MaxConnections", limits.maxConnections);
+    limits.listenBacklog = positiveSetting("Net/ListenBacklog", limits.listenBacklog);
+    const double seconds = cc::settings::Settings::value(QStringLiteral("Net/PartialFrameSeconds"), 60).toDouble();
+    if (seconds > 0)
+        limits.partialFrameLimit = std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
+    return limits;
+}
+
 Service::Service(Family family, FrameCodec codec, QString password, QObject *parent)
     : QObject(parent)
     , family_(family)
     , codec_(std::move(codec))
     , password_(std::move(password))
+    , limits_(limitsFromSettings())
 {
-    connect(&server_, &QTcpServer::newConnection, this, &Service::onNewConnection);
-    connect(&server_, &QTcpServer::acceptError, this, &Service::onAcceptError);
+    acceptPause_.setSingleShot(true);
+    connect(&acceptPause_, &QTimer::timeout, this, &Service::resumeAccepting);
 }
 
 Service::~Service()
@@ -42,9 +98,12 @@ Service::~Service()
 bool Service::listen(quint16 port, const QHostAddress &address)
 {
     if (server_.isListening())
-        server_.close();
+        stopListening();
     address_ = address;
     port_ = port;
+    acceptPause_.stop();
+    lastAcceptError_.invalidate();
+    server_.setListenBacklogSize(limits_.listenBacklog);
     if (!server_.listen(address, port)) {
         qWarning().noquote() << QStringLiteral("%1 service cannot listen on port %2: %3")
                                     .arg(QLatin1String(familyName(family_)))
@@ -52,20 +111,64 @@ bool Service::listen(quint16 port, const QHostAddress &address)
                                     .arg(server_.errorString());
         return false;
     }
+    // This side accepts, so that running out of descriptors pauses accepting
+    // instead of spinning on the connection that waits.
+    server_.pauseAccepting();
+    acceptNotifier_ = std::make_unique<QSocketNotifier>(server_.socketDescriptor(), QSocketNotifier::Read);
+    connect(acceptNotifier_.get(), &QSocketNotifier::activated, this, &Service::onAcceptReady);
     return true;
 }
 
 void Service::stopListening()
 {
+    acceptPause_.stop();
+    acceptNotifier_.reset(); // before its descriptor closes
     server_.close();
 }
 
-void Service::onAcceptError()
+void Service::onAcceptReady()
 {
-    // An error on the listener: listen again on the same port.
-    const quint16 port = server_.serverPort();
-    server_.close();
-    server_.listen(address_, port ? port : port_);
+    // A bounded number per turn, so that a storm of connects leaves room for the rest.
+    for (int i = 0; i < kAcceptsPerTurn && acceptNotifier_; ++i) {
+        const int descriptor = ::accept4(int(server_.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor >= 0) {
+            auto *socket = new QTcpSocket;
+            if (!socket->setSocketDescriptor(descriptor)) {
+                ::close(descriptor);
+                delete socket;
+                continue;
+            }
+            accept(socket);
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            onAcceptError(errno);
+        return;
+    }
+}
+
+void Service::onAcceptError(int error)
+{
+    // Out of descriptors or memory: trying again at once would only spin. The
+    // connections waiting meanwhile stay queued in the listen backlog.
+    acceptNotifier_->setEnabled(false);
+    // One line per episode: errors less than a few seconds apart belong to the same
+    // one, also when an accept went through between them.
+    const bool newEpisode = !lastAcceptError_.isValid() || lastAcceptError_.elapsed() > kAcceptEpisodeGapMs;
+    lastAcceptError_.start();
+    if (newEpisode) {
+        qWarning().noquote() << QStringLiteral("%1 service cannot accept connections: %2; accepting pauses and resumes")
+                                    .arg(QLatin1String(familyName(family_)), QString::fromLocal8Bit(std::strerror(error)));
+    }
+    acceptPause_.start(limits_.acceptPause);
+}
+
+void Service::resumeAccepting()
+{
+    if (acceptNotifier_)
+        acceptNotifier_->setEnabled(true);
 }
 
 ConnectionPtr Service::connection(int slot) const
@@ -75,14 +178,16 @@ ConnectionPtr Service::connection(int slot) const
     return records_[slot].connection;
 }
 
-void Service::onNewConnection()
-{
-    while (QTcpSocket *socket = server_.nextPendingConnection())
-        accept(socket);
-}
-
 void Service::accept(QTcpSocket *socket)
 {
+    if (slots_.inUseCount() >= limits_.maxConnections) {
+        cc::os::logLimited("connection limit", QStringLiteral("%1 service: %2 connections in use, a new one is closed")
+                                                   .arg(QLatin1String(familyName(family_)))
+                                                   .arg(slots_.inUseCount()));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
     const int slot = slots_.acquire();
     if (slot >= static_cast<int>(records_.size()))
         records_.resize(slot + 1);
@@ -94,6 +199,8 @@ void Service::accept(QTcpSocket *socket)
     setup.codec = codec_;
     setup.giveUpAfter = giveUpAfter_;
     setup.slotState = record.slotState;
+    setup.maxPendingReplies = limits_.maxPendingReplies;
+    setup.partialFrameLimit = limits_.partialFrameLimit;
     ConnectionPtr connection = Connection::create(socket, std::move(setup));
     record.connection = connection;
 
@@ -156,12 +263,12 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     }
     connection->currentText = std::move(received.text);
     if (table_)
-        dispatch(table_, connection); // runs until its first wait, then on its own
+        serveRequest(table_, connection); // runs until its first wait, then on its own
 }
 
 void Service::refuse(const ConnectionPtr &connection, const QString &refusal)
 {
-    SendRefusal(connection, refusal); // runs on its own; the connection stays open
+    serveRefusal(connection, refusal); // runs on its own; the connection stays open
 }
 
 } // namespace cc::net

@@ -15,9 +15,12 @@
 #include "net/ReceiveCheck.h"
 #include "net/SlotTable.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTcpServer>
+#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -28,6 +31,29 @@ namespace cc::net {
 // The give-up time of unanswered deliveries: the setting "Net/GiveUpSeconds"
 // (default 60 s).
 std::chrono::milliseconds giveUpFromSettings();
+
+// What one client may take of a service, and how the listener behaves under load.
+struct ServiceLimits {
+    // Requests of one connection under way before it is no longer read ([Net]
+    // MaxPendingReplies); 0: no limit.
+    int maxPendingReplies = kDefaultMaxPendingReplies;
+    // A frame begun and not completed within this closes its connection ([Net]
+    // PartialFrameSeconds); 0: never.
+    std::chrono::milliseconds partialFrameLimit = kDefaultPartialFrameLimit;
+    // Connections of the service at once; further ones are closed at once ([Net]
+    // MaxConnections).
+    int maxConnections = 1000;
+    // Connections the system queues for the listener before it accepts them ([Net]
+    // ListenBacklog).
+    int listenBacklog = 1024;
+    // How long accepting pauses after the listener failed to accept (out of file
+    // descriptors, out of memory).
+    std::chrono::milliseconds acceptPause{200};
+};
+
+// The limits as the settings give them; a value that is not a positive number
+// keeps its default.
+ServiceLimits limitsFromSettings();
 
 class Service : public QObject {
     Q_OBJECT
@@ -48,12 +74,20 @@ public:
 
     void setDispatchTable(DispatchTablePtr table) { table_ = std::move(table); }
     void setGiveUpAfter(std::chrono::milliseconds giveUp) { giveUpAfter_ = giveUp; }
+    // Taken from the settings when the service is made; a change reaches connections
+    // accepted afterwards and the next listen.
+    void setLimits(const ServiceLimits &limits) { limits_ = limits; }
+    const ServiceLimits &limits() const { return limits_; }
 
     // Listening on the family's port (a test may pass 0 for any free port).
     bool listen(quint16 port, const QHostAddress &address = QHostAddress::Any);
     void stopListening();
     bool isListening() const { return server_.isListening(); }
     quint16 port() const { return server_.serverPort(); }
+    // The listening socket, for looking at its options (tests).
+    qintptr listenerDescriptor() const { return server_.socketDescriptor(); }
+    // True while accepting pauses after an accept failed.
+    bool isAcceptPaused() const { return acceptPause_.isActive(); }
 
     // The status of the family: connections in use, and whether the count is shown
     // highlighted (set by an accept, cleared when a close leaves no connection).
@@ -74,8 +108,9 @@ private:
         std::shared_ptr<Attachments> slotState = std::make_shared<Attachments>();
     };
 
-    void onNewConnection();
-    void onAcceptError();
+    void onAcceptReady();
+    void onAcceptError(int error);
+    void resumeAccepting();
     void accept(QTcpSocket *socket);
     void release(const ConnectionPtr &connection, Closure how);
     void receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message);
@@ -88,7 +123,11 @@ private:
     PasswordMatch passwordCheck_;
     DispatchTablePtr table_;
     std::chrono::milliseconds giveUpAfter_ = kDefaultGiveUp;
+    ServiceLimits limits_;
     QTcpServer server_;
+    std::unique_ptr<QSocketNotifier> acceptNotifier_; // the listener's, while it listens
+    QTimer acceptPause_;
+    QElapsedTimer lastAcceptError_; // when accepting last failed; invalid: not yet
     QHostAddress address_;
     quint16 port_ = 0;
     SlotTable slots_;

@@ -1,16 +1,15 @@
 #include "net/SlotTable.h"
 
-#include <algorithm>
-
 namespace cc::net {
 
 int SlotTable::acquire()
 {
-    for (int slot = 1; slot <= loaded_; ++slot) {
-        if (!inUse_[slot]) {
-            inUse_[slot] = true;
-            return slot;
-        }
+    ++inUseCount_;
+    if (!free_.empty()) {
+        const int slot = free_.top();
+        free_.pop();
+        inUse_[slot] = true;
+        return slot;
     }
     ++loaded_;
     if (loaded_ > capacity_) {
@@ -23,18 +22,16 @@ int SlotTable::acquire()
 
 void SlotTable::release(int slot)
 {
-    if (slot > 0 && slot < static_cast<int>(inUse_.size()))
-        inUse_[slot] = false;
+    if (!inUse(slot))
+        return;
+    inUse_[slot] = false;
+    free_.push(slot);
+    --inUseCount_;
 }
 
 bool SlotTable::inUse(int slot) const
 {
     return slot > 0 && slot < static_cast<int>(inUse_.size()) && inUse_[slot];
-}
-
-int SlotTable::inUseCount() const
-{
-    return static_cast<int>(std::count(inUse_.begin(), inUse_.end(), true));
 }
 
 } // namespace cc::net

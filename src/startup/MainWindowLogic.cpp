@@ -5,6 +5,7 @@
 #include "calendar/CalendarState.h"
 #include "db/Compaction.h"
 #include "db/ComputerSetup.h"
+#include "master/InUseLocks.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ServerPasswordGate.h"
@@ -100,6 +101,18 @@ QCoro::Task<> MainWindowLogic::refresh()
         co_return;  // the load or the close-all under way opens the services when it can
     calendar::calendarState().infoCenterLoginPending = true;
     co_await formLoad();
+}
+
+QCoro::Task<MainWindowLogic::GestureEnd> MainWindowLogic::headerLabelDoubleClicked(int index)
+{
+    if (!gesture_.labelDoubleClicked(index))
+        co_return GestureEnd::Going;
+    const auto alive = watch();
+    const bool denied = co_await CheckServerPassword(face_.passwordPrompt());
+    if (alive.expired() || denied)
+        co_return GestureEnd::Refused;
+    const bool cleared = co_await master::ClearSubRouteSalesmanInUse();
+    co_return cleared ? GestureEnd::Cleared : GestureEnd::Failed;
 }
 
 QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)

@@ -10,6 +10,7 @@
 
 #include "calendar/InfoCenterLink.h"
 #include "startup/MainMenus.h"
+#include "startup/ClearLocksGesture.h"
 #include "startup/MainWindowFace.h"
 #include "startup/ServiceListeners.h"
 #include "startup/StatusRow.h"
@@ -88,6 +89,12 @@ public:
     // calendar `LocalPeriodWeek` 0 and the window shown.
     QCoro::Task<calendar::LinkOutcome> connectToInfoCenter();
 
+    // The clear-locks gesture (ClearLocksGesture.h): its third step asks for the
+    // server password, then clears every in-use lock.
+    enum class GestureEnd { Going, Refused, Cleared, Failed };
+    void headerPanelClicked() { gesture_.panelClicked(); }
+    QCoro::Task<GestureEnd> headerLabelDoubleClicked(int index);
+
     ServiceListeners &listeners() { return *listeners_; }
     StatusRow &statusRow() { return *statusRow_; }
 
@@ -128,6 +135,7 @@ private:
     std::unique_ptr<StatusRow> statusRow_;
     std::shared_ptr<bool> life_ = std::make_shared<bool>(true);
 
+    ClearLocksGesture gesture_;
     int linkState_ = 0;
     bool infoCenterRefused_ = false;
     bool passwordDenied_ = false;

@@ -4,6 +4,7 @@
 #include "net/Delivery.h"
 #include "net/Frame.h"
 #include "platform/text/Padding.h"
+#include "platform/os/LogLimiter.h"
 
 #include <QDebug>
 
@@ -19,10 +20,10 @@ namespace {
 
 void report(const Connection &connection, QStringView command, const QString &failure)
 {
-    qWarning().noquote() << QStringLiteral("%1 connection %2: %3 failed: %4")
-                                .arg(QLatin1String(familyName(connection.family())))
-                                .arg(connection.slot())
-                                .arg(command.toString(), failure);
+    cc::os::logLimited("request failed", QStringLiteral("%1 connection %2: %3 failed: %4")
+                                             .arg(QLatin1String(familyName(connection.family())))
+                                             .arg(connection.slot())
+                                             .arg(command.toString(), failure));
 }
 
 QString describe(const std::exception &error)

@@ -10,6 +10,7 @@
 #include "platform/text/Regional.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
+#include "platform/os/LogLimiter.h"
 
 #include <QDebug>
 
@@ -50,12 +51,12 @@ QCoro::Task<> SendAllCustomerRecordsTRN(ConnectionPtr connection, CustomerCodeSo
     try {
         list = co_await source.readCustomers(*connection);
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable: %2")
-                                    .arg(connection->slot())
-                                    .arg(QString::fromLocal8Bit(error.what()));
+        cc::os::logLimited("request failed", QStringLiteral("transaction connection %1: customer code list not readable: %2")
+                                                 .arg(connection->slot())
+                                                 .arg(QString::fromLocal8Bit(error.what())));
     } catch (...) {
-        qWarning().noquote() << QStringLiteral("transaction connection %1: customer code list not readable")
-                                    .arg(connection->slot());
+        cc::os::logLimited("request failed", QStringLiteral("transaction connection %1: customer code list not readable")
+                                                 .arg(connection->slot()));
     }
     if (list.customers.empty()) {
         co_await singleSend(connection, QStringLiteral("@@NORECORDS@@"));

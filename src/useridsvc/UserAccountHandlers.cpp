@@ -8,6 +8,7 @@
 #include "useridsvc/UsersTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/LogLimiter.h"
 
 #include <QDebug>
 
@@ -31,9 +32,9 @@ QCoro::Task<db::DatabasePtr> currentDatabase(Connection &connection)
 // the request's values (they may hold passwords).
 void report(const Connection &connection, const char *command, const QString &reason)
 {
-    qWarning().noquote() << QStringLiteral("user-ID connection %1: %2 failed: %3")
-                                .arg(connection.slot())
-                                .arg(QLatin1String(command), reason);
+    cc::os::logLimited("request failed", QStringLiteral("user-ID connection %1: %2 failed: %3")
+                                             .arg(connection.slot())
+                                             .arg(QLatin1String(command), reason));
 }
 
 void report(const Connection &connection, const char *command, const std::exception &error)

@@ -121,11 +121,11 @@ TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsTheLastRepl
     int outcome = 1; // 1 stored, 0 member unknown, -1 the save fails
     ClientModuleDispatch dispatch;
     install(dispatch, cc::clientsvc::kSaveManPowerHierarchy,
-            cc::clientsvc::SaveManPowerHierarchy([&](Connection &, const QString &request) {
+            cc::clientsvc::SaveManPowerHierarchy([&](ConnectionPtr, QString request) -> QCoro::Task<bool> {
                 requests << request;
                 if (outcome < 0)
                     throw std::runtime_error("ServerMasterManPower is locked");
-                return outcome == 1;
+                co_return outcome == 1;
             }));
     TestServer::Options options;
     options.family = Family::ClientModule;

@@ -173,7 +173,7 @@ TEST(ClientModuleDispatch, EveryCommandReachesItsHandlerOrTheNotAvailableAnswerI
 {
     ClientModuleDispatch dispatch;
     install(dispatch, cc::clientsvc::kSaveManPowerHierarchy,
-            cc::clientsvc::SaveManPowerHierarchy([](Connection &, const QString &) { return true; }));
+            cc::clientsvc::SaveManPowerHierarchy([](ConnectionPtr, QString) -> QCoro::Task<bool> { co_return true; }));
     DispatchSpy spy(*dispatch.table());
 
     TestServer::Options options;

@@ -239,9 +239,15 @@ TEST_F(OpenersTest, AReplacedHandleIsClosedOnlyWhenNothingUsesItAnyMore)
     SlotDatabases slot;
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
     slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Card (Name Text(10))"));
-    const std::weak_ptr<cc::engine::Database> idle = slot.TrnDatabase;
+    // The slot keeps its handle between requests: the same file opens into the same handle.
+    const std::weak_ptr<cc::engine::Database> kept = slot.TrnDatabase;
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
+    EXPECT_EQ(slot.TrnDatabase, kept.lock());
+    // Another file replaces it, and a handle nothing uses any more is closed.
+    const std::weak_ptr<cc::engine::Database> idle = slot.TrnDatabase;
+    OpenFileHistoryTRN(slot, QStringLiteral("2030"));
     EXPECT_TRUE(idle.expired() || !idle.lock()->isOpen());
+    cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
 
     // A record set opened earlier on the slot stays usable across a later open.
     const auto card = slot.TrnDatabase->openRecordset(QStringLiteral("Card"));
@@ -260,6 +266,7 @@ TEST_F(OpenersTest, AWrongPasswordFailsAndLeavesTheTargetEmpty)
     SlotDatabases slot;
     OpenFileHistoryTRN(slot, QStringLiteral("2031"));
     OpenFileTCP();
+    slot.TrnDatabase->close(); // as a close-all does: the next request opens the file afresh
     cc::settings::Settings::setValue(QStringLiteral("DataGuard/LocalPassword"), QStringLiteral("not-it"));
     auto failure = failureOf([&] { OpenFileHistoryTRN(slot, QStringLiteral("2031")); });
     ASSERT_TRUE(failure);
@@ -267,6 +274,7 @@ TEST_F(OpenersTest, AWrongPasswordFailsAndLeavesTheTargetEmpty)
     EXPECT_EQ(failure->opener(), QStringLiteral("OpenFileHistoryTRN"));
     EXPECT_FALSE(slot.TrnDatabase);
 
+    programDatabases().WorkstationCheckDatabase->close();
     setLoginPassword(QStringLiteral("op2"));
     failure = failureOf([] { OpenFileTCP(); });
     ASSERT_TRUE(failure);

@@ -43,9 +43,13 @@ TEST_F(SlotDatabaseTest, AConnectionReachesTheHandlesOfItsSlot)
         slotDatabase(*connection, OpenFileCustomerOnlineTRN, &SlotDatabases::TrnDatabase));
     EXPECT_EQ(opened, slotDatabases(*connection).TrnDatabase);
 
-    // A later open on the slot replaces the slot's handle; the one a request
-    // holds stays open for it.
+    // A later open of the same file keeps the slot's handle.
     cc::test::awaitTask(OpenFileCustomerOnlineTRN(slotDatabases(*connection)));
+    EXPECT_EQ(slotDatabases(*connection).TrnDatabase, opened);
+
+    // An open of another file replaces the slot's handle; the one a request
+    // holds stays open for it.
+    OpenFileHistoryTRN(slotDatabases(*connection), QStringLiteral("2031"));
     EXPECT_NE(slotDatabases(*connection).TrnDatabase, opened);
     EXPECT_TRUE(opened->isOpen());
 }

@@ -53,7 +53,7 @@ protected:
         QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo"), true, ports);
         settings.replace("LinkPassword=demolink", "LinkPassword=" + linkPassword.toUtf8());
         writeSettingsFile(folder(), settings + moreSettings);
-        server = std::make_unique<StartedProgram>(folder());
+        server = std::make_unique<StartedProgram>(folder(), StartedProgram::Mode::Unattended, launcher);
         server->process.waitForStarted(5000);
     }
 
@@ -111,6 +111,8 @@ protected:
 
     QTemporaryDir home;
     TestPorts ports = TestPorts::pick();
+    QStringList launcher; // see StartedProgram
+
     std::unique_ptr<StartedProgram> server;
 };
 

@@ -43,15 +43,19 @@ class StartedProgram {
 public:
     enum class Mode { Unattended, Windowed };
 
-    explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended)
+    // `launcher`: a program and its arguments that start the server in turn (a
+    // resource limit set by prlimit), else the server is started directly.
+    explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended, const QStringList &launcher = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(env);
-        process.setProgram(QStringLiteral(CCSERVER_EXECUTABLE));
-        QStringList arguments{QStringLiteral("--home"), folder};
-        arguments.prepend(mode == Mode::Unattended ? QStringLiteral("--unattended") : QStringLiteral("--windowed"));
-        process.setArguments(arguments);
+        QStringList command = launcher;
+        command << QStringLiteral(CCSERVER_EXECUTABLE)
+                << (mode == Mode::Unattended ? QStringLiteral("--unattended") : QStringLiteral("--windowed"))
+                << QStringLiteral("--home") << folder;
+        process.setProgram(command.first());
+        process.setArguments(command.mid(1));
         process.start();
     }
     ~StartedProgram()

@@ -135,12 +135,12 @@ TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
     start("[Unattended]\n" + kDemo, QStringLiteral("demolink"));
     ASSERT_TRUE(listenWithin({ports.clientModule, ports.userId}, 8000));
 
-    // A follow-up repeats the connection's last reply, the "Not available." of a
-    // command whose subsystem is not there included, within the reply loop's time.
+    // A follow-up repeats the connection's last reply within the reply loop's
+    // time: the save's own answer (a member that is not there is not placed).
     cc::test::TestClient client(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
     client.send(QStringLiteral("@@SaveManPowerHierarchy@@$Organize$"));
     const QString first = client.readText();
-    EXPECT_EQ(first, QStringLiteral("@@ERRORSaveManPowerHierarchy@@Not available."));
+    EXPECT_EQ(first, QStringLiteral("@@SaveManPowerHierarchyIsNotDone@@"));
     client.send(QStringLiteral("@@SaveManPowerHierarchy-FoUp@@"));
     EXPECT_EQ(client.readText(700), first);
 

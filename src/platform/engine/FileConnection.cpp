@@ -7,6 +7,7 @@
 #include "platform/engine/SetJournal.h"
 #include "platform/engine/SqliteError.h"
 #include "platform/engine/Statement.h"
+#include "platform/engine/StatementCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,11 +110,13 @@ sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool cre
 FileConnection::FileConnection(sqlite3 *db, const QString &path, const QByteArray &key)
     : db_(db), path_(path), key_(key)
 {
+    statementcache::enable(db_);
 }
 
 FileConnection::~FileConnection()
 {
     rollbackGroup(); // the group commit keeps every connection with writes alive until it commits
+    statementcache::release(db_);
     sqlite3_close_v2(db_);
     auto found = registry().find(path_);
     if (found != registry().end() && found->expired())
@@ -247,6 +250,7 @@ void FileConnection::rekey(const QByteArray &rawKey)
 void FileConnection::replaceFile(const QString &replacement, const QByteArray &rawKey)
 {
     GroupCommit::commitNow();
+    statementcache::release(db_);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     QFile::remove(path_);
@@ -254,6 +258,7 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
         throw DbError(err::Generic, QStringLiteral("Could not replace '%1'.").arg(path_));
     QByteArray keyUsed;
     db_ = openHandle(path_, rawKey, false, keyUsed);
+    statementcache::enable(db_);
     key_ = keyUsed;
     depth_ = 0;
 }

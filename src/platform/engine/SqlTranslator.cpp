@@ -534,7 +534,18 @@ QString SelectQuery::rowSql(int rowIdParam) const
 
 ParsedStatement translateSql(const QString &sql)
 {
-    return Translator(sql).parse();
+    // The same texts come back with every request: each is translated once per
+    // thread. A text that does not translate is not kept (its error comes again).
+    constexpr qsizetype kKeptTexts = 1024;
+    thread_local QHash<QString, ParsedStatement> translated;
+    const auto found = translated.constFind(sql);
+    if (found != translated.constEnd())
+        return *found;
+    ParsedStatement statement = Translator(sql).parse();
+    if (translated.size() >= kKeptTexts)
+        translated.clear();
+    translated.insert(sql, statement);
+    return statement;
 }
 
 bool looksLikeSql(const QString &source)

@@ -1,6 +1,7 @@
 #include "platform/engine/Statement.h"
 
 #include "platform/engine/SqliteError.h"
+#include "platform/engine/StatementCache.h"
 #include "platform/engine/ValueCoercion.h"
 #include "platform/text/Numbers.h"
 
@@ -32,8 +33,13 @@ QString columnText(sqlite3_stmt *stmt, int i)
 
 } // namespace
 
-Statement::Statement(sqlite3 *db, const QString &sql) : db_(db), sql_(sql)
+Statement::Statement(sqlite3 *db, const QString &sql)
+    : db_(db), sql_(sql), definition_(statementcache::isDefinition(sql))
 {
+    if (!definition_)
+        stmt_ = statementcache::take(db, sql);
+    if (stmt_)
+        return;
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
     if (rc != SQLITE_OK) {
@@ -45,7 +51,13 @@ Statement::Statement(sqlite3 *db, const QString &sql) : db_(db), sql_(sql)
 
 Statement::~Statement()
 {
-    sqlite3_finalize(stmt_);
+    if (definition_) {
+        sqlite3_finalize(stmt_);
+        statementcache::forgetAll(); // the statements kept may describe the old columns
+        return;
+    }
+    if (stmt_ && !statementcache::give(db_, sql_, stmt_))
+        sqlite3_finalize(stmt_);
 }
 
 void Statement::bindAll(const QVariantList &params)

@@ -50,6 +50,7 @@ private:
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
     QString sql_;
+    bool definition_ = false;
 };
 
 // Runs `sql` to its end with `params`; returns the number of rows it changed.

@@ -16,6 +16,7 @@
 #include "tax/gui/ImportTaxProperties.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -135,6 +136,16 @@ void DuruzaDU::buildWindow()
     label1->setAlignment(Qt::AlignCenter);
     label1->setGeometry(header->rect());
     bold(label1, 12);
+    header_ = header;
+    header->installEventFilter(this);
+    // Labels 2 and 4 of the header's label array: small and without a caption.
+    for (const auto &[index, left] : {std::pair(2, 135), std::pair(4, 8520)}) {
+        auto *label = new QLabel(header);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(index));
+        label->setGeometry(twipsRect(left, 60, 360, 240));
+        label->installEventFilter(this);
+        headerLabels_[index] = label;
+    }
 
     picture1_ = new QLabel(central);
     picture1_->setObjectName(QStringLiteral("Picture1"));
@@ -188,6 +199,45 @@ QAction *DuruzaDU::action(const QString &name) const
 {
     const auto found = actions_.find(name);
     return found == actions_.end() ? nullptr : found->second;
+}
+
+QLabel *DuruzaDU::headerLabel(int index) const
+{
+    const auto found = headerLabels_.find(index);
+    return found == headerLabels_.end() ? nullptr : found->second;
+}
+
+bool DuruzaDU::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
+        logic_->headerPanelClicked();
+        return false;
+    }
+    for (const auto &[index, label] : headerLabels_) {
+        if (watched != label)
+            continue;
+        switch (event->type()) {
+        case QEvent::MouseButtonDblClick:
+            headerLabelDoubleClicked(index);
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+            return true; // a label's click is not the panel's
+        default:
+            return false;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QCoro::Task<> DuruzaDU::headerLabelDoubleClicked(int index)
+{
+    QPointer<DuruzaDU> alive(this);
+    const MainWindowLogic::GestureEnd end = co_await logic_->headerLabelDoubleClicked(index);
+    if (end == MainWindowLogic::GestureEnd::Failed && alive) {
+        QApplication::beep();
+        qWarning("ccserver: the in-use locks could not be cleared");
+    }
 }
 
 void DuruzaDU::menuTriggered(const QString &name)

@@ -52,6 +52,10 @@ public:
     // A panel of the status row, SSPanel4(index).
     QLabel *statusPanel(int index) const { return statusPanels_[static_cast<size_t>(index)]; }
     QLabel *versionPanel() const { return version_; }
+    // The header panel SSPanel1 and the labels of its Label1 array (2 and 4 carry
+    // the clear-locks gesture).
+    QLabel *headerPanel() const { return header_; }
+    QLabel *headerLabel(int index) const;
 
     bool passwordDenied() const { return logic_->passwordDenied(); }
 
@@ -78,12 +82,15 @@ public:
 protected:
     // The close box runs the exit; its answer decides whether the window goes.
     void closeEvent(QCloseEvent *event) override;
+    // The header panel's click and its labels' double-clicks.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildWindow();
     void buildMenus();
     void showPanel(int index);
     void menuTriggered(const QString &name);
+    QCoro::Task<> headerLabelDoubleClicked(int index);
 
     Callbacks callbacks_;
     GuiPasswordPrompt prompt_;
@@ -93,6 +100,8 @@ private:
     QLabel *picture1_ = nullptr;
     QLabel *picture2_ = nullptr;
     QLabel *version_ = nullptr;
+    QLabel *header_ = nullptr;
+    std::map<int, QLabel *> headerLabels_;
 };
 
 } // namespace cc::startup::gui

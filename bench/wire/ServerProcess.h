@@ -1,0 +1,38 @@
+// The real server for the benchmarks: started unattended in a fresh program folder
+// with its own ports (a demo set-up that serves at once), its standard error kept in
+// a file of that folder, and its memory read from /proc.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+
+namespace cc::bench {
+
+class ServerProcess {
+public:
+    // `program`: the ccserver to run; `extraSettings`: lines added to its settings file.
+    ServerProcess(const QString &program, const QString &extraSettings = {});
+    ~ServerProcess();
+
+    bool started() const { return started_; }
+    std::uint16_t userIdPort() const { return userId_; }
+    qint64 pid() const { return process_.processId(); }
+    // Resident memory now and at its peak, in kB (from /proc/<pid>/status).
+    long residentKb() const;
+    long peakResidentKb() const;
+    // CPU time used so far (user and system), in microseconds.
+    long long cpuMicros() const;
+    // Ends the server; its standard error.
+    QString stop();
+
+private:
+    QTemporaryDir home_;
+    QProcess process_;
+    std::uint16_t userId_ = 0;
+    bool started_ = false;
+};
+
+} // namespace cc::bench

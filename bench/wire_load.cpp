@@ -1,0 +1,186 @@
+// Wire benchmark (not a test). Every figure is measured against a baseline in the same
+// run: a minimal one-thread echo server over the same frames (wire/EchoServer.h),
+// started here, and the ratio server/echo is printed beside it. Each mode runs
+// --runs times (default 3) and prints the minimum and the median.
+//
+//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst]
+//                      [--clients 50] [--seconds 3] [--connects 1000]
+//                      [--requests 400000] [--burst 50000] [--runs 3] [--server PATH]
+//
+// The machine may be shared: times vary with its load; memory figures do not.
+#include "wire/BenchOptions.h"
+#include "wire/EchoServer.h"
+#include "wire/LoadModes.h"
+#include "wire/ServerProcess.h"
+#include "wire/WireFrames.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+using namespace cc::bench;
+
+namespace {
+
+std::string padded(const std::string &text, std::size_t width)
+{
+    std::string field = text.substr(0, width);
+    field.resize(width, ' ');
+    return field;
+}
+
+// "@@AddUserID@@" with every field filled.
+std::string addUser(const std::string &id)
+{
+    return "@@AddUserID@@" + padded(id, 20) + padded("Bench clerk", 50) + padded("pw", 20) + std::string(20, ' ')
+        + padded("hint", 50) + padded("answer", 20) + padded("N", 20) + padded("0", 20);
+}
+
+using Run = std::function<Figures()>;
+
+// Runs a measurement `runs` times; per figure the minimum and the median.
+std::map<std::string, std::pair<double, double>> repeat(int runs, const Run &run)
+{
+    std::map<std::string, std::vector<double>> values;
+    for (int i = 0; i < runs; ++i) {
+        for (const auto &[name, value] : run())
+            values[name].push_back(value);
+    }
+    std::map<std::string, std::pair<double, double>> summary;
+    for (auto &[name, list] : values) {
+        std::sort(list.begin(), list.end());
+        summary[name] = {list.front(), list[list.size() / 2]};
+    }
+    return summary;
+}
+
+void print(const char *title, const std::map<std::string, std::pair<double, double>> &server,
+           const std::map<std::string, std::pair<double, double>> &echo)
+{
+    std::printf("\n== %s (min / median; echo median; ratio of medians)\n", title);
+    for (const auto &[name, figures] : server) {
+        std::printf("  %-34s %12.2f / %12.2f", name.c_str(), figures.first, figures.second);
+        const auto found = echo.find(name);
+        if (found != echo.end()) {
+            const double base = found->second.second;
+            std::printf("   echo %12.2f", base);
+            if (base > 0)
+                std::printf("   ratio %6.2f", figures.second / base);
+        }
+        std::printf("\n");
+    }
+    std::fflush(stdout);
+}
+
+long residentOf(const void *server)
+{
+    return static_cast<const ServerProcess *>(server)->residentKb();
+}
+
+long long cpuOf(const void *server)
+{
+    return static_cast<const ServerProcess *>(server)->cpuMicros();
+}
+
+long peakOf(const void *server)
+{
+    return static_cast<const ServerProcess *>(server)->peakResidentKb();
+}
+
+bool wants(const std::string &mode, const char *name)
+{
+    return mode == "all" || mode == name;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::string mode = option(argc, argv, "--mode", "all");
+    const int clients = std::max(1, std::atoi(option(argc, argv, "--clients", "50")));
+    const double seconds = std::max(0.5, std::atof(option(argc, argv, "--seconds", "3")));
+    const int connects = std::max(1, std::atoi(option(argc, argv, "--connects", "1000")));
+    const int requests = std::max(1000, std::atoi(option(argc, argv, "--requests", "400000")));
+    const int burstSize = std::max(1000, std::atoi(option(argc, argv, "--burst", "50000")));
+    const int runs = std::max(1, std::atoi(option(argc, argv, "--runs", "3")));
+    const QString program = QString::fromLocal8Bit(
+        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
+
+    // Room for a thousand connections and more on this side.
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+
+    EchoServer echo;
+    const std::string test = "@@TESTTCPIP@@" + kLinkPassword;
+    const Target echoTest{echo.port(), test, test};
+
+    auto started = [&](ServerProcess &server) {
+        if (!server.started())
+            std::fprintf(stderr, "the server did not start:\n%s\n", qPrintable(server.stop()));
+        return server.started();
+    };
+
+    if (wants(mode, "testtcpip") || wants(mode, "finduserid") || wants(mode, "connects")) {
+        ServerProcess server(program);
+        if (!started(server))
+            return 1;
+        WireClient seed;
+        seed.connect(server.userIdPort());
+        seed.sendAll(requestFrame(addUser("BENCHUSER")));
+        const auto added = seed.readReply(10000);
+        if (!added || added->rfind("@@AddUserIDIsDone@@", 0) != 0)
+            std::fprintf(stderr, "the bench user was not added: %s\n", added ? added->c_str() : "no reply");
+        seed.close();
+        const Target serverTest{server.userIdPort(), test, "@@OK@@"};
+        if (wants(mode, "testtcpip")) {
+            const auto e = repeat(runs, [&] { return roundTrips(echoTest, clients, seconds); });
+            const auto s = repeat(runs, [&] { return roundTrips(serverTest, clients, seconds, cpuOf, &server); });
+            print("@@TESTTCPIP@@ round trips", s, e);
+        }
+        if (wants(mode, "finduserid")) {
+            const std::string find = "@@FindUserID@@BENCHUSER";
+            const auto e = repeat(runs, [&] { return roundTrips({echo.port(), find, find}, clients, seconds); });
+            const auto s = repeat(runs, [&] {
+                return roundTrips({server.userIdPort(), find, "@@UserIDFound@@"}, clients, seconds, cpuOf, &server);
+            });
+            print("@@FindUserID@@ round trips", s, e);
+        }
+        if (wants(mode, "connects")) {
+            const auto e = repeat(runs, [&] { return simultaneousConnects(echoTest, connects); });
+            const auto s = repeat(runs, [&] { return simultaneousConnects(serverTest, connects); });
+            print("simultaneous connects", s, e);
+        }
+    }
+    if (wants(mode, "noreader")) {
+        const auto e = repeat(runs, [&] { return noReader(echoTest, echoTest, requests, {}); });
+        const auto s = repeat(runs, [&] {
+            ServerProcess server(program);
+            if (!started(server))
+                return Figures{};
+            const Target t{server.userIdPort(), test, "@@OK@@"};
+            return noReader(t, t, requests, {residentOf, peakOf, &server});
+        });
+        print("one client sending without reading", s, e);
+    }
+    if (wants(mode, "burst")) {
+        const auto e = repeat(runs, [&] { return burst(echoTest, burstSize, {}); });
+        const auto s = repeat(runs, [&] {
+            ServerProcess server(program);
+            if (!started(server))
+                return Figures{};
+            return burst({server.userIdPort(), test, "@@OK@@"}, burstSize, {residentOf, peakOf, &server});
+        });
+        print("pipelined burst", s, e);
+    }
+    return 0;
+}

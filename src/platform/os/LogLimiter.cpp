@@ -1,0 +1,83 @@
+#include "platform/os/LogLimiter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDebug>
+#include <QHash>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace cc::os {
+
+namespace {
+
+constexpr qint64 kWindowMs = 1000;
+
+struct KindState {
+    qint64 windowEnds = 0;   // before this time, further lines are counted
+    int pending = 0;         // counted in the current window, not yet reported
+    bool reportQueued = false;
+    LogLimiterCounts totals;
+};
+
+QHash<QByteArray, KindState> &kinds()
+{
+    static QHash<QByteArray, KindState> all;
+    return all;
+}
+
+qint64 now()
+{
+    return QDeadlineTimer::current(Qt::CoarseTimer).deadline();
+}
+
+// Writes the count of the lines left out; true when there were any.
+bool writeLeftOut(const QByteArray &kind, KindState &state)
+{
+    if (state.pending == 0)
+        return false;
+    qWarning().noquote() << QStringLiteral("%1 more like the last one left out (%2)")
+                                .arg(state.pending)
+                                .arg(QString::fromLatin1(kind));
+    state.pending = 0;
+    return true;
+}
+
+void reportLeftOut(const QByteArray &kind)
+{
+    KindState &state = kinds()[kind];
+    state.reportQueued = false;
+    if (writeLeftOut(kind, state))
+        state.windowEnds = now() + kWindowMs; // the count is this second's line
+}
+
+} // namespace
+
+void logLimited(const char *kind, const QString &line)
+{
+    const QByteArray key(kind);
+    KindState &state = kinds()[key];
+    const qint64 time = now();
+    if (time >= state.windowEnds) {
+        writeLeftOut(key, state);
+        qWarning().noquote() << line;
+        ++state.totals.written;
+        state.windowEnds = time + kWindowMs;
+        return;
+    }
+    ++state.pending;
+    ++state.totals.leftOut;
+    if (!state.reportQueued && QCoreApplication::instance()) {
+        state.reportQueued = true;
+        QTimer::singleShot(std::max<qint64>(state.windowEnds - time, 0), QCoreApplication::instance(),
+                           [key] { reportLeftOut(key); });
+    }
+}
+
+LogLimiterCounts logLimiterCounts(const char *kind)
+{
+    return kinds().value(QByteArray(kind)).totals;
+}
+
+} // namespace cc::os

@@ -1,0 +1,141 @@
+// A client that takes more than its share, in process: a connection with too many
+// requests under way is no longer read while another connection is served, and a
+// connection closed with thousands of waits pending lets every one of them go.
+#include "support/ClientOf.h"
+#include "support/TestClient.h"
+#include "support/TestServer.h"
+
+#include "net/Connection.h"
+#include "net/Service.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+using cc::net::ConnectionPtr;
+using cc::net::Service;
+using cc::test::clientOf;
+using cc::test::TestClient;
+using cc::test::TestServer;
+
+namespace {
+
+void setMaxPending(TestServer &server, int max)
+{
+    server.onServer([max](Service &service) {
+        cc::net::ServiceLimits limits = service.limits();
+        limits.maxPendingReplies = max;
+        service.setLimits(limits);
+    });
+}
+
+struct Seen {
+    int underWay = -1;
+    bool paused = false;
+    std::size_t deadlines = 0;
+};
+
+Seen seenOn(TestServer &server, int slot)
+{
+    return server.onServer([slot](Service &service) {
+        Seen seen;
+        if (const ConnectionPtr c = service.connection(slot)) {
+            seen.underWay = c->requestsUnderWay();
+            seen.paused = c->isReadingPaused();
+            seen.deadlines = c->deadlines().armedCount();
+        }
+        return seen;
+    });
+}
+
+// Waits until the connection in the slot shows `underWay` requests under way.
+bool waitForUnderWay(TestServer &server, int slot, int underWay, int ms = 10000)
+{
+    QDeadlineTimer deadline(ms);
+    while (seenOn(server, slot).underWay != underWay) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+// A request whose reply waits for the client's acknowledgement for a minute.
+const QString kUnacknowledged = QStringLiteral("@@List@@1 60000");
+
+} // namespace
+
+TEST(ConnectionPressure, AClientWithTooManyRequestsUnderWayIsNotReadWhileAnotherIsServed)
+{
+    TestServer server;
+    setMaxPending(server, 8);
+    TestClient greedy = clientOf(server);
+    ASSERT_TRUE(server.waitForConnectionCount(1));
+    QByteArray burst;
+    for (int i = 0; i < 200; ++i)
+        burst += greedy.requestFrame(kUnacknowledged);
+    greedy.sendRaw(burst);
+
+    // The ninth request under way stops the reading; the rest wait unread.
+    ASSERT_TRUE(waitForUnderWay(server, 1, 9));
+    EXPECT_TRUE(seenOn(server, 1).paused);
+    QThread::msleep(200);
+    EXPECT_EQ(seenOn(server, 1).underWay, 9);
+
+    TestClient other = clientOf(server);
+    other.send(QStringLiteral("@@Echo@@served"));
+    EXPECT_EQ(other.readText(), QStringLiteral("@@EchoDone@@served"));
+
+    // Closing the greedy connection lets all its waits go and frees its slot.
+    greedy.close();
+    ASSERT_TRUE(server.waitForConnectionCount(1));
+    other.send(QStringLiteral("@@Echo@@again"));
+    EXPECT_EQ(other.readText(), QStringLiteral("@@EchoDone@@again"));
+}
+
+TEST(ConnectionPressure, AResetWithThousandsPendingLetsEveryWaitGo)
+{
+    TestServer server;
+    setMaxPending(server, 100000);
+    std::weak_ptr<cc::net::Connection> held;
+    {
+        TestClient client = clientOf(server);
+        QByteArray burst;
+        for (int i = 0; i < 3000; ++i)
+            burst += client.requestFrame(kUnacknowledged);
+        client.sendRaw(burst);
+        ASSERT_TRUE(waitForUnderWay(server, 1, 3000, 30000));
+        const Seen seen = seenOn(server, 1);
+        EXPECT_FALSE(seen.paused);
+        EXPECT_EQ(seen.deadlines, 3000u); // one watchdog each, under the connection's one timer
+        held = server.onServer([](Service &service) { return std::weak_ptr<cc::net::Connection>(service.connection(1)); });
+        client.close();
+    }
+    ASSERT_TRUE(server.waitForConnectionCount(0));
+    // Every waiting coroutine has ended and the connection record is gone.
+    QDeadlineTimer deadline(10000);
+    while (!server.onServer([&held](Service &) { return held.expired(); }) && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_TRUE(server.onServer([&held](Service &) { return held.expired(); }));
+
+    TestClient next = clientOf(server);
+    next.send(QStringLiteral("@@Echo@@next"));
+    EXPECT_EQ(next.readText(), QStringLiteral("@@EchoDone@@next"));
+}
+
+TEST(ConnectionPressure, SlotsAreReusedLowestFirstAndCountedAsTheyGo)
+{
+    TestServer server;
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 12; ++i)
+        clients.push_back(std::make_unique<TestClient>(server.port(), server.versionTag(), server.password()));
+    ASSERT_TRUE(server.waitForConnectionCount(12));
+    clients[7]->close();
+    clients[2]->close();
+    ASSERT_TRUE(server.waitForConnectionCount(10));
+    clients.push_back(std::make_unique<TestClient>(server.port(), server.versionTag(), server.password()));
+    ASSERT_TRUE(server.waitForConnectionCount(11));
+    EXPECT_TRUE(server.onServer([](Service &service) { return service.slotTable().inUse(3); }));
+    EXPECT_FALSE(server.onServer([](Service &service) { return service.slotTable().inUse(8); }));
+}
