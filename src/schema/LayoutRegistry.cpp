@@ -22,6 +22,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout()});
+        l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout()});
         return l;
     }();
     return all;

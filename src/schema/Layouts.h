@@ -54,6 +54,10 @@ const std::vector<const TableLayout *> &accessDateLayouts();
 const TableLayout &documentLayout();
 const TableLayout &productCompetitorLayout();
 
+// --- Current database: price list -------------------------------------------
+
+const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
+
 // --- Current database: pending orders -----------------------------------------
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
@@ -91,6 +95,8 @@ const TableLayout &totalCallsLayout();             // TotalCalls + suffix
 const TableLayout &customerMonthlyCardLayout();    // RecordCard + yyyy + pp + suffix
 const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfitability + suffix
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
+const TableLayout &priceListLogLayout();           // PriceListLogFilePeriod + yyyy + suffix
+const TableLayout &internalPriceListLogLayout();   // InternalPriceListLogFilePeriod + yyyy + suffix
 
 // --- The calendar: set-up database, and its date parameter -------------------
 
