@@ -20,7 +20,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &oneMinuteProgressReportLayout(), &customersLoyaltyLayout(),
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
-                           &salesTrendYearLayout()});
+                           &salesTrendYearLayout(), &callsCycleServerLogLayout()});
         return l;
     }();
     return all;

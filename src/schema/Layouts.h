@@ -86,6 +86,9 @@ const TableLayout &totalCallsLayout();             // TotalCalls + suffix
 const TableLayout &customerMonthlyCardLayout();    // RecordCard + yyyy + pp + suffix
 const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfitability + suffix
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
+// CallsCycleServerLog + YYYYPPWW + suffix: the weekly call log, 52 columns, every
+// text column storing empty texts; other subsystems list and mark its rows.
+const TableLayout &callsCycleServerLogLayout();
 
 // --- The calendar: set-up database, and its date parameter -------------------
 
