@@ -21,7 +21,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &oneMinuteProgressReportLayout(), &customersLoyaltyLayout(),
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
-                           &salesTrendYearLayout()});
+                           &salesTrendYearLayout(), &callsCycleServerLogLayout()});
         l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout()});
         return l;
     }();
