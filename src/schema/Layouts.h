@@ -49,6 +49,10 @@ enum class AccessDate { Geography, Customers };
 const TableLayout &accessDateLayout(AccessDate family);
 const std::vector<const TableLayout *> &accessDateLayouts();
 
+// --- Current database: price list -------------------------------------------
+
+const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
+
 // --- Current database: pending orders -----------------------------------------
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
@@ -89,6 +93,8 @@ const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + su
 // CallsCycleServerLog + YYYYPPWW + suffix: the weekly call log, 52 columns, every
 // text column storing empty texts; other subsystems list and mark its rows.
 const TableLayout &callsCycleServerLogLayout();
+const TableLayout &priceListLogLayout();           // PriceListLogFilePeriod + yyyy + suffix
+const TableLayout &internalPriceListLogLayout();   // InternalPriceListLogFilePeriod + yyyy + suffix
 
 // --- The calendar: set-up database, and its date parameter -------------------
 
