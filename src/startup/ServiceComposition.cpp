@@ -1,7 +1,9 @@
 #include "startup/ServiceComposition.h"
 
 #include "calendar/CalendarInstall.h"
+#include "calls/CallsInstall.h"
 #include "calendar/CalendarState.h"
+#include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -28,6 +30,18 @@ QString ownLinkPassword()
 {
     const calendar::ModuleLink *link = calendar::calendarState().links.entry(kOwnModule);
     return link ? link->password : QString();
+}
+
+// Call-result recording takes the sub-route lock of the master data.
+calls::CallsServices callsServices()
+{
+    calls::CallsServices services;
+    services.workingDate = workingDate;
+    services.lockSubRoute = [](engine::Database &db, const QString &workStation, const QString &subRoute,
+                               const QString &salesman, const QString &module) {
+        master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
+    };
+    return services;
 }
 
 } // namespace
@@ -61,6 +75,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     tax::installTax(dispatches.transaction, taxServices());
+    calls::installCalls(dispatches.transaction, callsServices());
     calendar::installCalendar(dispatches.masterCalendar);
     master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
