@@ -6,6 +6,7 @@
 #include "master/ManPowerHierarchyCommands.h"
 #include "master/customerlists/CustomerListCommands.h"
 #include "master/customerlists/PotentialCustomerCommands.h"
+#include "master/reference/ReferenceInstall.h"
 
 namespace cc::master {
 
@@ -35,6 +36,7 @@ void installMaster(ClientModuleDispatch &clientModule)
     install(clientModule, kGetCustomerListByHierarchy, customerlists::GetCustomerListByHierarchy);
     install(clientModule, kGetAllCustomers, customerlists::GetAllCustomers);
     install(clientModule, kGetAllCustomersOnlyByName, customerlists::GetAllCustomersOnlyByName);
+    reference::installReference(clientModule);
 }
 
 } // namespace cc::master
