@@ -5,6 +5,7 @@
 #include "master/customers/CustomerRecords.h"
 #include "master/customers/DivisionRowTable.h"
 #include "master/geography/GeographyTable.h"
+#include "master/pricelist/CodeTypeTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
@@ -61,14 +62,13 @@ QString guaranteeTotal(cc::engine::Database &db, const QString &division, const 
 QString ReadPriceTypeList(cc::engine::Database &db)
 {
     QString text;
-    const QString table = cc::schema::tableName(cc::schema::codeTableLayout(cc::schema::CodeTable::PriceType),
-                                                cc::db::dataSuffix());
-    const auto rows = lookUp(db, table, {});
-    if (!rows)
-        return text;
-    for (; !rows->eof(); rows->moveNext())
-        text += padRight(trimBlanks(rows->value(QStringLiteral("Code")).toString()), 20);
-    rows->close();
+    try {
+        const auto types = pricelist::codeRowsInStoredOrder(db, cc::schema::codeTableLayout(cc::schema::CodeTable::PriceType));
+        for (const pricelist::CodeRow &type : types)
+            text += padRight(trimBlanks(type.code), 20);
+    } catch (const cc::engine::DbError &) {
+        text.clear(); // no table (or none readable): no price types
+    }
     return text;
 }
 
