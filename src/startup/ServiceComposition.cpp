@@ -5,12 +5,14 @@
 #include "calendar/CalendarState.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
+#include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/pricelist/PriceListInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
+#include "tax/TaxInvoiceParameterTable.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TrnsvcInstall.h"
 #include "useridsvc/UseridsvcInstall.h"
@@ -82,6 +84,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
+    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter, {}});
     if (more)
         more(dispatches);
 
