@@ -4,6 +4,7 @@
 #include "calendar/CalendarState.h"
 #include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
+#include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
@@ -65,6 +66,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
+    reports::history::installHistory(dispatches.transaction, workingDate);
     if (more)
         more(dispatches);
 
