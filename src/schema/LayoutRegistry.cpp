@@ -21,6 +21,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout()});
+        l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout()});
         return l;
     }();
     return all;

@@ -49,6 +49,10 @@ enum class AccessDate { Geography, Customers };
 const TableLayout &accessDateLayout(AccessDate family);
 const std::vector<const TableLayout *> &accessDateLayouts();
 
+// --- Current database: price list -------------------------------------------
+
+const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
+
 // --- Current database: pending orders -----------------------------------------
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
@@ -86,6 +90,8 @@ const TableLayout &totalCallsLayout();             // TotalCalls + suffix
 const TableLayout &customerMonthlyCardLayout();    // RecordCard + yyyy + pp + suffix
 const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfitability + suffix
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
+const TableLayout &priceListLogLayout();           // PriceListLogFilePeriod + yyyy + suffix
+const TableLayout &internalPriceListLogLayout();   // InternalPriceListLogFilePeriod + yyyy + suffix
 
 // --- The calendar: set-up database, and its date parameter -------------------
 

@@ -1,13 +1,11 @@
 #include "schema/UpgradeSequenceRunner.h"
 
+#include "schema/PriceListFill.h"
 #include "schema/QuotedName.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
-#include "platform/ui/MessageBox.h"
 
-#include <QHash>
-#include <QSet>
 
 namespace cc::schema {
 
@@ -87,54 +85,21 @@ QCoro::Task<bool> runStep(const UpgradeStep &step, const Databases &dbs, const U
 // nothing to ask when the table is missing or up to date.
 QStringList itemCodesToAsk(engine::Database &db, const QString &table, const char *marker)
 {
-    QStringList codes;
     if (markerState(db, table, marker) != MarkerState::Absent)
-        return codes;
-    try {
-        QSet<QString> seen;
-        auto set = db.openRecordset(QStringLiteral("SELECT [Code] FROM ") + quotedName(table),
-                                    engine::RecordsetType::Snapshot);
-        for (; !set->eof(); set->moveNext()) {
-            const QString code = set->value(0).toString().trimmed();
-            if (!code.isEmpty() && !seen.contains(code)) {
-                seen.insert(code);
-                codes << code;
-            }
-        }
-        set->close();
-    } catch (const engine::DbError &) {
-        // no Code column to ask about: every row gets the unknown value
-    }
-    return codes;
+        return {};
+    return priceListItemCodes(db, table);
 }
 
 QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_ptr<engine::Database> db,
                                                                   const StructureUpgrade &upgrade,
                                                                   UpgradeContext context, PrincipalCodeLookUp lookUp)
 {
-    auto known = std::make_shared<QHash<QString, QString>>();
-    bool reachable = static_cast<bool>(lookUp);
+    QStringList codes;
     for (const UpgradeTable &table : upgrade.tables) {
         const QString name = table.name(context.dataSuffix, context.nameParts(table.nameSource));
-        const QStringList codes = itemCodesToAsk(*db, name, upgrade.marker);
-        for (const QString &code : codes) {
-            if (!reachable)
-                break;
-            if (known->contains(code))
-                continue;
-            const PrincipalCodeAnswer answer = co_await lookUp(code);
-            if (answer.kind == PrincipalCodeAnswer::Kind::Unreachable) {
-                reachable = false;
-                co_await ui::messageBox(QStringLiteral("Unable to connect to KOV-IV"), ui::Icon::Information);
-                break;
-            }
-            if (answer.kind == PrincipalCodeAnswer::Kind::Found)
-                known->insert(code, answer.principalCode);
-        }
+        codes << itemCodesToAsk(*db, name, upgrade.marker);
     }
-    context.principalCodeOf = [known](const QString &code) {
-        return known->value(code, QLatin1String(kUnknownPrincipalCode));
-    };
+    context.principalCodeOf = co_await askPrincipalCodes(codes, std::move(lookUp));
     co_return runUpgrade(*db, upgrade, context);
 }
 

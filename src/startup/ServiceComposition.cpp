@@ -4,6 +4,7 @@
 #include "calendar/CalendarState.h"
 #include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
+#include "master/pricelist/PriceListInstall.h"
 #include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
@@ -62,6 +63,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
+    master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);

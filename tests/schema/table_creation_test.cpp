@@ -76,6 +76,18 @@ std::vector<CreatorCase> creatorCases()
         {&salesTrendYearLayout(), "SalesTrendYear2024ZDU",
          [s](Db &db) { return CreateSalesTrendYearTable(db, s, {QStringLiteral("2024")}); }},
     };
+    // The price list's creators belong to the price-list subsystem; they make
+    // their tables from these layouts under these names.
+    const std::pair<const TableLayout *, const char *> priceLists[] = {
+        {&priceListLayout(), "ServerMasterPriceListZDU"},
+        {&priceListLogLayout(), "PriceListLogFilePeriod2024ZDU"},
+        {&internalPriceListLogLayout(), "InternalPriceListLogFilePeriod2024ZDU"}};
+    for (const auto &[layout, name] : priceLists) {
+        cases.push_back({layout, name, [layout, name](Db &db) {
+                             cc::schema::createTable(db, *layout, QLatin1String(name));
+                             return QString::fromLatin1(name);
+                         }});
+    }
     for (const TableLayout *layout : geographyLayouts()) {
         cases.push_back({layout, nullptr, [s, layout](Db &db) {
                              return CreateGeographicTable(db, QLatin1String(layout->baseName), s);

@@ -119,7 +119,7 @@ TEST(KnownTables, RefuseNamesNoCreatorMakes)
     const char *refused[] = {
         "ServerMasterPriceType",              // suffix missing
         "ServerMasterPriceTypeXYZ",           // another suffix
-        "ServerMasterPriceListZDU",           // declared by the price lists, not here
+        "ServerMasterInternalPriceListZDU",   // declared by the internal master data, not here
         "MSysObjectsZDU",
         "ServerMasterPriceTypeZDU; DROP TABLE ServerMasterCustomerZDU",
         "RecordCard06ZDU",                    // year not four digits

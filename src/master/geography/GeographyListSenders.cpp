@@ -1,16 +1,13 @@
 #include "master/geography/GeographyListSenders.h"
 
-#include "db/Openers.h"
-#include "db/SlotDatabase.h"
 #include "master/geography/GeographyRecords.h"
 #include "master/geography/OutletPositionTable.h"
+#include "master/geography/SenderDatabase.h"
 #include "master/geography/SubRouteCustomerTable.h"
-#include "net/Delivery.h"
+#include "net/RecordMessage.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/text/Padding.h"
-
-#include <QDebug>
 
 #include <cmath>
 #include <exception>
@@ -24,20 +21,10 @@ using cc::schema::GeographyLevel;
 
 namespace {
 
-constexpr int kTurboBatch = 100;    // records of a turbo batch
-constexpr int kAtOnceBatch = 50;    // the batch counter of the all-at-once list
-
-void report(const Connection &connection, const char *sender, const QString &reason)
-{
-    qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
-                                .arg(connection.slot())
-                                .arg(QLatin1String(sender), reason);
-}
-
-QString numberField(int number)
-{
-    return cc::text::padRight(QString::number(number), 20);
-}
+// Turbo batches: exactly 100 records, numbered by the record after them (101,
+// 201, ...). All at once: 49 rows first, then 50 (numbered 50, 100, ...).
+constexpr net::BatchRule kTurboBatches{101, 1};
+constexpr net::BatchRule kAtOnceBatches{50, 0};
 
 // The rows of the list; nothing when they cannot be read (reported).
 std::optional<std::vector<GeographyRow>> listRows(engine::Database &db, const GeographyListRequest &request,
@@ -46,7 +33,7 @@ std::optional<std::vector<GeographyRow>> listRows(engine::Database &db, const Ge
     try {
         return geographyList(db, geographyTableName(schema::geographyLayout(request.level)), selectionOf(request));
     } catch (const std::exception &error) {
-        report(connection, sender, QString::fromLocal8Bit(error.what()));
+        reportSenderFailure(connection, sender, QString::fromLocal8Bit(error.what()));
     }
     return std::nullopt;
 }
@@ -70,9 +57,10 @@ QString turboRecord(engine::Database &db, GeographyLevel level, const GeographyR
     return geographyTurboRecord(row, customers, open);
 }
 
-// Every sub-route's parent row, 49 in the first batch and 50 in every later
-// one, then the rest behind the end marker, which waits for the client's
-// completion text. False when the sub-routes cannot be read or the client stopped.
+// Every sub-route's parent row in batches, then the rest behind
+// "@@SendingAllGeoGraphicListAtOnce@@", which waits for the client's completion
+// text. False when the sub-routes cannot be read (the list flag is then 5) or
+// the client stopped.
 QCoro::Task<bool> SendAllSubRoutesAtOnce(ConnectionPtr connection, db::DatabasePtr database)
 {
     const char *sender = "SendAllSubRoutesAtOnce";
@@ -83,39 +71,29 @@ QCoro::Task<bool> SendAllSubRoutesAtOnce(ConnectionPtr connection, db::DatabaseP
             throw engine::DbError(engine::err::InputTableNotFound, table);
         rows = geographyList(*database, table, {});
     } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
+        reportSenderFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
         connection->setFlag(WaitFlag::List, FlagValue::Closed);
         co_return false;
     }
-    QString batch;
-    int number = 0;
-    int counter = 0;
-    for (const GeographyRow &row : rows) {
-        ++number;
-        if (++counter == kAtOnceBatch) {
-            counter = 0;
-            const QString message = kSendingGeoGraphyAtOnceInProgress.toString() + numberField(number) + batch;
-            batch.clear();
-            const int answer = co_await acknowledgedSend(connection, message, Watchdog::Find, WaitFlag::List);
-            if (answer == FlagValue::Closed)
-                co_return false;
-        }
-        batch += subRouteParentRow(row);
+    const RecordWait batchWait{WaitFlag::List, Watchdog::Find};
+    const std::vector<BatchCut> cuts = batchCuts(qsizetype(rows.size()), kAtOnceBatches);
+    qsizetype next = 0;
+    for (const BatchCut &cut : cuts) {
+        QString records;
+        for (qsizetype i = cut.first; i < cut.first + cut.count; ++i)
+            records += subRouteParentRow(rows[std::size_t(i)]);
+        const QString message = batchMessage(kSendingGeoGraphyAtOnceInProgress, cut.number, records);
+        const int answer = co_await recordSend(connection, message, batchWait);
+        if (answer == FlagValue::Closed)
+            co_return false;
+        next = cut.first + cut.count;
     }
-    const QString end = kSendingAllGeoGraphicListAtOnce.toString() + batch;
-    co_await acknowledgedSend(connection, end, Watchdog::Find, WaitFlag::AllAtOnce);
+    QString end = kSendingAllGeoGraphicListAtOnce.toString();
+    for (std::size_t i = std::size_t(next); i < rows.size(); ++i)
+        end += subRouteParentRow(rows[i]);
+    const RecordWait completion{WaitFlag::AllAtOnce, Watchdog::Find};
+    co_await recordSend(connection, end, completion);
     co_return true;
-}
-
-QCoro::Task<db::DatabasePtr> listDatabase(ConnectionPtr connection, const char *sender)
-{
-    db::DatabasePtr database;
-    try {
-        database = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-    } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
-    }
-    co_return database;
 }
 
 } // namespace
@@ -123,29 +101,26 @@ QCoro::Task<db::DatabasePtr> listDatabase(ConnectionPtr connection, const char *
 QCoro::Task<> SendGeographyList(ConnectionPtr connection, GeographyListRequest request)
 {
     const char *sender = "SendGeographyList";
-    const db::DatabasePtr database = co_await listDatabase(connection, sender);
+    const db::DatabasePtr database = co_await senderDatabase(connection, sender);
     std::optional<std::vector<GeographyRow>> rows;
     if (database)
         rows = listRows(*database, request, *connection, sender);
-    if (rows) {
-        bool first = true;
-        for (const GeographyRow &row : *rows) {
-            const QString message =
-                QLatin1Char(first ? '1' : '0') + kSendingArea.toString() + geographyListRecord(row);
-            const int answer = co_await acknowledgedSend(connection, message, Watchdog::ListRecord, WaitFlag::List);
-            if (answer == FlagValue::Closed)
-                co_return;  // a stop: no end message
-            first = false;
-        }
-    }
-    const QString end = kSendingAreaFinished.toString();
-    co_await standardReplyLoop(connection, end, Watchdog::Find);
+    std::vector<GeographyRow> list = rows ? std::move(*rows) : std::vector<GeographyRow>{};
+    const RecordAt recordAt = [&list](qsizetype index, bool first) {
+        return firstRecordMark(first) + kSendingArea.toString() + geographyListRecord(list[std::size_t(index)]);
+    };
+    RecordList how;
+    how.wait = {WaitFlag::List, Watchdog::ListRecord};
+    how.endMarker = kSendingAreaFinished.toString();
+    how.endWatchdog = Watchdog::Find;
+    how.endBecomesLastReply = false;
+    co_await sendRecordList(connection, qsizetype(list.size()), recordAt, how);
 }
 
 QCoro::Task<> SendGeographyListTurbo(ConnectionPtr connection, GeographyListRequest request)
 {
     const char *sender = "SendGeographyListTurbo";
-    const db::DatabasePtr database = co_await listDatabase(connection, sender);
+    const db::DatabasePtr database = co_await senderDatabase(connection, sender);
     if (database && request.allAtOnce) {
         const bool sent = co_await SendAllSubRoutesAtOnce(connection, database);
         if (!sent && connection->flag(WaitFlag::List) == FlagValue::Closed)
@@ -154,23 +129,18 @@ QCoro::Task<> SendGeographyListTurbo(ConnectionPtr connection, GeographyListRequ
     std::optional<std::vector<GeographyRow>> rows;
     if (database)
         rows = listRows(*database, request, *connection, sender);
-    QString batch;
-    if (rows) {
-        int counter = 0;
-        for (std::size_t i = 0; i < rows->size(); ++i) {
-            if (++counter == kTurboBatch + 1) {
-                counter = 1;
-                const QString message = kSendingGeoGraphyInProgress.toString() + numberField(int(i) + 1) + batch;
-                batch.clear();
-                const int answer = co_await acknowledgedSend(connection, message, Watchdog::Find, WaitFlag::List);
-                if (answer == FlagValue::Closed)
-                    co_return;
-            }
-            batch += turboRecord(*database, request.level, (*rows)[i]);
-        }
-    }
-    const QString end = kSendingAreaTurboFinished.toString() + batch;
-    co_await standardReplyLoop(connection, end, Watchdog::Find);
+    QStringList records;
+    if (rows)
+        for (const GeographyRow &row : *rows)
+            records << turboRecord(*database, request.level, row);
+    BatchList how;
+    how.batchMarker = kSendingGeoGraphyInProgress.toString();
+    how.closingMarker = kSendingAreaTurboFinished.toString();
+    how.rule = kTurboBatches;
+    how.wait = {WaitFlag::List, Watchdog::Find};
+    how.closingWatchdog = Watchdog::Find;
+    how.closingBecomesLastReply = false;
+    co_await sendBatchList(connection, records, how);
 }
 
 QCoro::Task<> GetAllGeography(ConnectionPtr connection, QString text)

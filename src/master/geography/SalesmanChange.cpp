@@ -1,10 +1,9 @@
 #include "master/geography/SalesmanChange.h"
 
-#include "db/DatabaseFiles.h"
+#include "master/ManPowerTable.h"
 #include "master/geography/OutletPositionTable.h"
 #include "master/geography/SubRouteCustomerTable.h"
 #include "platform/engine/Database.h"
-#include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
@@ -20,21 +19,16 @@ using cc::schema::OutletLevel;
 
 namespace {
 
-// The Stamp of a man-power row; nothing when the man-power has no row.
+// The Stamp of a man-power row; nothing when the man-power has no row (or
+// there is no man-power table).
 std::optional<QString> manPowerStamp(Database &db, const QString &code)
 {
-    const QString table = cc::schema::tableName(cc::schema::manPowerLayout(), cc::db::dataSuffix());
-    if (!db.tableExists(table))
+    if (!db.tableExists(cc::master::manPowerTableName()))
         return std::nullopt;
-    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where Code = ?"),
-                                       cc::engine::RecordsetType::Snapshot, {code});
-    std::optional<QString> stamp;
-    if (!rows->eof()) {
-        rows->moveFirst();
-        stamp = rows->value(QStringLiteral("Stamp")).toString();
-    }
-    rows->close();
-    return stamp;
+    const std::optional<cc::master::ManPower> manPower = cc::master::findManPower(db, code);
+    if (!manPower)
+        return std::nullopt;
+    return manPower->stamp;
 }
 
 // The outlet-position tables of a salesman, in the order they are counted: his

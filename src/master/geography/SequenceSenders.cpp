@@ -1,15 +1,12 @@
 #include "master/geography/SequenceSenders.h"
 
-#include "db/Openers.h"
-#include "db/SlotDatabase.h"
+#include "master/geography/SenderDatabase.h"
 #include "master/geography/SequenceRecords.h"
 #include "master/geography/SubRouteCustomerTable.h"
 #include "master/geography/SubRouteSequenceTable.h"
-#include "net/Delivery.h"
+#include "net/RecordMessage.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/WriteStep.h"
-
-#include <QDebug>
 
 #include <exception>
 #include <optional>
@@ -18,27 +15,8 @@
 namespace cc::master::geography {
 
 using namespace cc::net;
-using std::chrono::milliseconds;
 
 namespace {
-
-void report(const Connection &connection, const char *sender, const QString &reason)
-{
-    qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
-                                .arg(connection.slot())
-                                .arg(QLatin1String(sender), reason);
-}
-
-QCoro::Task<db::DatabasePtr> customerDatabase(ConnectionPtr connection, const char *sender)
-{
-    db::DatabasePtr database;
-    try {
-        database = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-    } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
-    }
-    co_return database;
-}
 
 // One row of a visit order and what its customer look-up found.
 enum class LookUp { Found, Gone, Failed };
@@ -64,7 +42,7 @@ Visit visit(engine::Database &db, const QString &subRoute, const SequenceRow &ro
             engine::writeStep(QStringLiteral("DeleteSequenceRow"), [&] { deleteSequenceOutlet(db, subRoute, code); });
         }
     } catch (const std::exception &error) {
-        report(connection, sender, QString::fromLocal8Bit(error.what()));
+        reportSenderFailure(connection, sender, QString::fromLocal8Bit(error.what()));
         result.result = LookUp::Failed;
     }
     return result;
@@ -77,7 +55,7 @@ std::optional<std::vector<SequenceRow>> orderOf(engine::Database &db, const QStr
     try {
         return visitOrder(db, subRoute);
     } catch (const std::exception &error) {
-        report(connection, sender, QString::fromLocal8Bit(error.what()));
+        reportSenderFailure(connection, sender, QString::fromLocal8Bit(error.what()));
     }
     return std::nullopt;
 }
@@ -108,43 +86,43 @@ QCoro::Task<> SendSubRouteCustomerListTurbo(ConnectionPtr connection, QString su
 {
     const char *sender = "SendSubRouteCustomerListTurbo";
     QString message = kEOF_TodayCallsSequence.toString();
-    const db::DatabasePtr database = co_await customerDatabase(connection, sender);
+    const db::DatabasePtr database = co_await senderDatabase(connection, sender);
     if (database) {
         try {
             for (const SubRouteCustomer &customer : customersOfSubRoute(*database, subRoute))
                 message += subRouteCustomerRecord(customer);
         } catch (const std::exception &error) {
-            report(*connection, sender, QString::fromLocal8Bit(error.what()));
+            reportSenderFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
             message = kEOF_TodayCallsSequence.toString();
         }
     }
-    co_await standardReplyLoop(connection, message, milliseconds(2701));
+    co_await endSend(connection, message, Watchdog::LongRow);
 }
 
 QCoro::Task<> SendTodaySubRouteSequenceTurbo(ConnectionPtr connection, QString subRoute)
 {
     const char *sender = "SendTodaySubRouteSequenceTurbo";
     QString message = kEOF_TodayCallsSequence.toString();
-    const db::DatabasePtr database = co_await customerDatabase(connection, sender);
+    const db::DatabasePtr database = co_await senderDatabase(connection, sender);
     if (database)
         message += walkIntoOneMessage(*database, subRoute, *connection, sender,
                                       [](const SequenceRow &, const SubRouteCustomer &customer) {
                                           return subRouteCustomerRecord(customer);
                                       });
-    co_await standardReplyLoop(connection, message, Watchdog::Reply);
+    co_await endSend(connection, message, Watchdog::Reply);
 }
 
 QCoro::Task<> SendOutletSequenceInSubRoute(ConnectionPtr connection, QString subRoute)
 {
     const char *sender = "SendOutletSequenceInSubRoute";
     QString message = kEOF_OutletSequenceInSubRoute.toString();
-    const db::DatabasePtr database = co_await customerDatabase(connection, sender);
+    const db::DatabasePtr database = co_await senderDatabase(connection, sender);
     if (database)
         message += walkIntoOneMessage(*database, subRoute, *connection, sender,
                                       [](const SequenceRow &row, const SubRouteCustomer &) {
                                           return outletSequenceRow(row.outletCode, row.lastUpdate);
                                       });
-    const int sent = co_await standardReplyLoop(connection, message, Watchdog::Find);
+    const int sent = co_await endSend(connection, message, Watchdog::Find);
     if (sent == FlagValue::Closed)
         connection->setFlag(WaitFlag::Customer, FlagValue::Closed);
 }
@@ -152,7 +130,7 @@ QCoro::Task<> SendOutletSequenceInSubRoute(ConnectionPtr connection, QString sub
 QCoro::Task<> SendTodaySubRouteSequence(ConnectionPtr connection, QString subRoute)
 {
     const char *sender = "SendTodaySubRouteSequence";
-    const db::DatabasePtr database = co_await customerDatabase(connection, sender);
+    const db::DatabasePtr database = co_await senderDatabase(connection, sender);
     std::optional<std::vector<SequenceRow>> order;
     if (database)
         order = orderOf(*database, subRoute, *connection, sender);
@@ -166,14 +144,14 @@ QCoro::Task<> SendTodaySubRouteSequence(ConnectionPtr connection, QString subRou
             if (found.result == LookUp::Gone)
                 continue;
             const QString message = kSendingCallsSequence.toString() + subRouteCustomerRecord(found.customer);
-            const int answer =
-                co_await acknowledgedSend(connection, message, Watchdog::ListRecord, WaitFlag::Customer);
+            const RecordWait how{WaitFlag::Customer, Watchdog::ListRecord};
+            const int answer = co_await recordSend(connection, message, how);
             if (answer == FlagValue::Closed)
                 co_return;  // a stop: nothing more, not even the end message
         }
     }
     const QString end = kEOF_TodayCallsSequence.toString();
-    co_await singleSend(connection, end);
+    co_await endSend(connection, end);
 }
 
 } // namespace cc::master::geography

@@ -3,7 +3,9 @@
 #include "support/DbTestSupport.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyTable.h"
+#include "platform/engine/WriteStep.h"
 #include "schema/Creators.h"
 
 using namespace cc::master::geography;
@@ -128,4 +130,48 @@ TEST_F(GeographyTableTest, ListSelectionsTakeTheirRowsInCodeOrder)
     EXPECT_EQ(codes({Kind::CodeEqual, QStringLiteral("D01")}), (QStringList{"D01"}));
     EXPECT_EQ(codes({Kind::ByParents, {}, {QStringLiteral("A2")}}), (QStringList{"E01"}));
     EXPECT_TRUE(geographyList(*db, QStringLiteral("NoSuchTable"), {}).empty());
+}
+
+TEST_F(GeographyTableTest, TheSubRouteLookUpGivesTheChainOrOneBlank)
+{
+    SavedGeography subRoute = node(QStringLiteral("SR1"), {QStringLiteral("A1"), QStringLiteral("D1"),
+                                                           QStringLiteral("S1"), QStringLiteral("R1")});
+    subRoute.row.handleBySalesman = QStringLiteral("SM1").leftJustified(20);
+    subRoute.row.distance = 7;
+    save(GeographyLevel::SubRoute, subRoute);
+
+    const GeographyLookUp found = findGeographyRecord(*db, QStringLiteral("ServerGeographicSubRoute"), QStringLiteral("SR1"), false);
+    EXPECT_FALSE(found.notFound);
+    EXPECT_EQ(found.resultText.size(), 320);
+    EXPECT_EQ(subRouteChain(QStringLiteral(" SR1 "), found),
+              QStringLiteral("SR1").leftJustified(20) + QStringLiteral("A1").leftJustified(20) + QStringLiteral("D1").leftJustified(20)
+                  + QStringLiteral("S1").leftJustified(20) + QStringLiteral("R1").leftJustified(20)
+                  + QStringLiteral("SM1").leftJustified(20) + QStringLiteral("7").leftJustified(20));
+    const GeographyLookUp missing = findGeographyRecord(*db, QStringLiteral("ServerGeographicSubRoute"), QStringLiteral("SR9"), false);
+    EXPECT_TRUE(missing.notFound);
+    EXPECT_EQ(subRouteChain(QStringLiteral("SR9"), missing), QStringLiteral(" "));
+
+    // A table that cannot be read: not found, nothing answered; with the edit
+    // flag a missing geography table is made, but never another table.
+    db->execute(QStringLiteral("Drop table %1").arg(geographyTableName(geographyLayout(GeographyLevel::Route))));
+    const GeographyLookUp unreadable = findGeographyRecord(*db, QStringLiteral("ServerGeographicRoute"), QStringLiteral("R1"), false);
+    EXPECT_TRUE(unreadable.notFound);
+    EXPECT_FALSE(unreadable.answered);
+    const GeographyLookUp made = findGeographyRecord(*db, QStringLiteral("ServerGeographicRoute"), QStringLiteral("R1"), true);
+    EXPECT_TRUE(made.answered);
+    EXPECT_EQ(made.resultText, QStringLiteral(" 0        @@NoFindGeography@@"));
+    EXPECT_FALSE(findGeographyRecord(*db, QStringLiteral("CCUsersFile"), QStringLiteral("R1"), true).answered);
+    EXPECT_FALSE(db->tableExists(QStringLiteral("CCUsersFile") + cc::db::dataSuffix()));
+}
+
+TEST_F(GeographyTableTest, ASaveWhoseRollUpFailsLeavesNothingOfItInItsStep)
+{
+    save(GeographyLevel::Area, node(QStringLiteral("A1")));
+    db->execute(QStringLiteral("Update %1 set PotentialCustomer = 2147483600")
+                    .arg(geographyTableName(geographyLayout(GeographyLevel::Area))));
+    EXPECT_THROW(cc::engine::writeStep(QStringLiteral("ADDGeography"),
+                                       [&] { save(GeographyLevel::SubRoute, node(QStringLiteral("SR1"), {QStringLiteral("A1")}, 100), true); }),
+                 cc::engine::DbError);
+    EXPECT_FALSE(findGeography(*db, geographyTableName(geographyLayout(GeographyLevel::SubRoute)), QStringLiteral("SR1")));
+    EXPECT_EQ(potentialOf(GeographyLevel::Area, QStringLiteral("A1")), 2147483600);
 }

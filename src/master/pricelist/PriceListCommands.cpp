@@ -1,0 +1,194 @@
+#include "master/pricelist/PriceListCommands.h"
+
+#include "calendar/CalendarArrivalHooks.h"
+#include "clientsvc/ClientModuleDispatch.h"
+#include "db/CurrentPeriod.h"
+#include "db/Openers.h"
+#include "db/SlotDatabase.h"
+#include "master/pricelist/CodeTypeTable.h"
+#include "master/pricelist/PriceListLogTable.h"
+#include "master/pricelist/PriceListRecords.h"
+#include "master/pricelist/PriceListTable.h"
+#include "master/pricelist/StoredStep.h"
+#include "net/Delivery.h"
+#include "net/DispatchTable.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
+#include "platform/text/Stamps.h"
+#include "schema/Layouts.h"
+#include "schema/PriceListFill.h"
+
+#include <exception>
+#include <optional>
+
+namespace cc::master::pricelist {
+
+using namespace cc::net;
+using namespace cc::clientsvc;
+
+namespace {
+
+void report(const Connection &connection, QStringView command, const QString &reason)
+{
+    reportFailure(connection.slot(), command, reason);
+}
+
+QCoro::Task<db::DatabasePtr> priceListDatabase(Connection &connection)
+{
+    return db::slotDatabase(connection, db::OpenFilePriceListOnline, &db::SlotDatabases::DepoPriceListDatabase);
+}
+
+QCoro::Task<db::DatabasePtr> lookUpDatabase(Connection &connection)
+{
+    return db::slotDatabase(connection, db::OpenFileOutletTypeOnline, &db::SlotDatabases::DepoPriceListDatabase);
+}
+
+// The change-log row of a one-by-one upload, with the period and week of the
+// current period code.
+PriceLogRow logRowOf(const PriceItem &item, const QDateTime &changeTime, const QString &periodCode)
+{
+    PriceLogRow row;
+    row.code = item.code;
+    row.description = item.description;
+    row.prices = item.prices;
+    row.taxPersen = item.taxPersen;
+    row.lastUpdate = changeTime;
+    row.userId = item.userId;
+    row.principalCode = item.principalCode;
+    row.period = int(text::val(QStringView(periodCode).mid(4, 2)));
+    row.week = int(text::val(QStringView(periodCode).mid(6, 2)));
+    return row;
+}
+
+} // namespace
+
+QCoro::Task<> SavePriceListRequest(ConnectionPtr connection, QString)
+{
+    const db::DatabasePtr database = co_await priceListDatabase(*connection);
+    const std::function<void()> writes = [&] { openPriceListTable(*database); };
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kSavePriceList_Request, writes);
+    connection->currentText.clear();
+    co_await singleSend(connection, failure.value_or(kSavePriceListReady.toString()));
+}
+
+QCoro::Task<> SendingPriceList(ConnectionPtr connection, QString text, PriceListServices services)
+{
+    PriceItem item = readUploadedItem(QStringView(text).mid(kSendingPriceList.size()), false);
+    item.stamp = text::shortYearStamp(services.today(), services.now());
+    const db::DatabasePtr database = co_await priceListDatabase(*connection);
+    const std::function<void()> writes = [&] {
+        if (!database->tableExists(priceListTableName()))
+            throw engine::DbError(engine::err::Generic, QStringLiteral("The price list does not exist."));
+        savePriceListItem(*database, item);
+    };
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kSendingPriceList, writes);
+    connection->currentText.clear();
+    co_await singleSend(connection, failure.value_or(kPriceListAccepted.toString()));
+}
+
+QCoro::Task<> SendingPriceListOneByOne(ConnectionPtr connection, QString text, PriceListServices services)
+{
+    const QString record = text.mid(kSendingPriceListOneByOne.size());
+    const QDate today = services.today();
+    const QTime now = services.now();
+    PriceItem item = readUploadedItem(record, true);
+    item.stamp = text::shortYearStamp(today, now);
+
+    // The change log: only for a change time that reads as a date, in the
+    // history database of the current period code's year.
+    const QDateTime changeTime = readChangeTime(record);
+    const QString periodCode = db::currentPeriod().periodCode;
+    const QString year = periodCode.left(4);
+    db::DatabasePtr history;
+    if (changeTime.isValid() && !priceLogTableName(PriceLog::Ordinary, year).isEmpty()) {
+        try {
+            history = co_await db::slotDatabase(*connection, db::OpenFileHistoryDepot, &db::SlotDatabases::DepoDatabase);
+        } catch (const std::exception &error) {
+            report(*connection, kSendingPriceListOneByOne, QString::fromLocal8Bit(error.what()));
+        }
+    } else {
+        report(*connection, kSendingPriceListOneByOne,
+               QStringLiteral("item %1 stored without a change-log row (no change time or no current period)")
+                   .arg(item.code));
+    }
+    const db::DatabasePtr database = co_await priceListDatabase(*connection);
+
+    const std::function<void()> writes = [&] {
+        savePriceListItemOneByOne(*database, item, today, now);
+        if (!history)
+            return;
+        // The log is a part of its own: its failure leaves the item stored.
+        try {
+            engine::JoinedStep logPart(QStringLiteral("WritePriceListLog"));
+            openPriceLog(*history, PriceLog::Ordinary, year);
+            writePriceLogRow(*history, PriceLog::Ordinary, year, logRowOf(item, changeTime, periodCode));
+            logPart.done();
+        } catch (const std::exception &error) {
+            report(*connection, kSendingPriceListOneByOne,
+                   QStringLiteral("change-log row not written: %1").arg(QString::fromLocal8Bit(error.what())));
+        }
+    };
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kSendingPriceListOneByOne, writes);
+    connection->currentText.clear();
+    co_await singleSend(connection, failure.value_or(kPriceListAccepted.toString()));
+}
+
+QCoro::Task<> GetPriceListProduct(ConnectionPtr connection, QString text)
+{
+    const QString code = text::readLengthKey(text, kGetPriceListProduct.size() + 1).key;
+    QString result = kNoPriceListProduct.toString();
+    try {
+        const db::DatabasePtr database = co_await lookUpDatabase(*connection);
+        if (const std::optional<PriceItem> item = findPriceListItem(*database, code)) {
+            const std::vector<CodeRow> types =
+                codeRowsInStoredOrder(*database, schema::codeTableLayout(schema::CodeTable::PriceType));
+            result = productResult(*item, types);
+        }
+    } catch (const std::exception &error) {
+        // Any failure, a missing price-type table included, is the not-found answer.
+        report(*connection, kGetPriceListProduct, QString::fromLocal8Bit(error.what()));
+    }
+    connection->resultText.clear();
+    co_await singleSend(connection, kPriceListProduct.toString() + result);
+}
+
+QCoro::Task<> DeletePriceList(ConnectionPtr connection, QString text)
+{
+    const QString code = text::trimBlanks(QStringView(text).mid(kDeletePriceList.size()));
+    const db::DatabasePtr database = co_await priceListDatabase(*connection);
+    const std::function<void()> writes = [&] {
+        if (database->tableExists(priceListTableName()))
+            deletePriceListItem(*database, code);
+    };
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kDeletePriceList, writes);
+    connection->currentText.clear();
+    co_await standardReplyLoop(connection, failure.value_or(kPriceListDeleted.toString()));
+}
+
+QCoro::Task<> UpdateExtraEffortOnPrincipalCode(ConnectionPtr connection, QString, PriceListServices services)
+{
+    const db::DatabasePtr database =
+        co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
+    const QString table = priceListTableName();
+    std::optional<QString> failure;
+    if (database->tableExists(table)) {
+        schema::PrincipalCodeLookUp lookUp = services.principalCodeLookUp;
+        if (!lookUp)
+            lookUp = calendar::arrivalPrincipalCodeLookUp();
+        const QStringList codes = schema::priceListItemCodes(*database, table);
+        schema::UpgradeContext context;
+        context.principalCodeOf = co_await schema::askPrincipalCodes(codes, std::move(lookUp));
+        context.workingDate = services.today();
+        context.timeOfDay = [services] { return services.now(); };
+        const std::function<void()> writes = [&] { schema::fillPriceListRows(*database, table, context); };
+        failure = co_await storeAsOneStep(connection->slot(), kUpdateExtraEffortOnPrincipalCode, writes);
+    }
+    connection->currentText.clear();
+    connection->resultText.clear();
+    co_await standardReplyLoop(connection, failure.value_or(kPrincipalCodesDone.toString()));
+}
+
+} // namespace cc::master::pricelist

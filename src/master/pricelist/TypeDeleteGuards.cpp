@@ -1,0 +1,65 @@
+#include "master/pricelist/TypeDeleteGuards.h"
+
+#include "db/DatabaseFiles.h"
+#include "master/pricelist/CodeTypeTable.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+#include <cmath>
+
+namespace cc::master::pricelist {
+
+int priceTypeInUse(engine::Database &db, const QString &code)
+{
+    const schema::TableLayout &priceTypes = schema::codeTableLayout(schema::CodeTable::PriceType);
+    if (!db.tableExists(codeTableName(priceTypes)))
+        return -1;
+    const std::vector<CodeRow> rows = codeRowsInStoredOrder(db, priceTypes);
+    const QString key = code.trimmed();
+    int position = 0;
+    for (int i = 0; i < int(rows.size()); ++i) {
+        if (rows[i].code.trimmed().compare(key, Qt::CaseInsensitive) == 0) {
+            position = i;
+            break;
+        }
+    }
+    const QString customers = schema::tableName(schema::customerLayout(), db::dataSuffix());
+    if (!db.tableExists(customers))
+        return -1;
+    const QString sql = QLatin1String("Select MonthlyIntervalCollectCycle from ") + customers
+                        + QLatin1String(" Where MonthlyIntervalCollectCycle = ?");
+    for (int i = int(rows.size()) - 1; i >= position; --i) {
+        const auto set = db.openRecordset(sql, engine::RecordsetType::Snapshot, {i});
+        const int holding = set->recordCount();
+        set->close();
+        if (holding > 0)
+            return holding;
+    }
+    return -1;
+}
+
+double outletTypeOpenOutlets(engine::Database &db, const QString &code)
+{
+    const QString table =
+        schema::tableName(schema::outletPositionLayout(schema::OutletLevel::LevelExecutive), db::dataSuffix());
+    if (!db.tableExists(table))
+        return 0;
+    const auto set = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
+                                      engine::RecordsetType::Snapshot, {code});
+    double count = 0;
+    if (!set->eof()) {
+        set->moveFirst();
+        count = double(float(set->value(QStringLiteral("TotalOpenOutlets")).toDouble()));
+    }
+    set->close();
+    return count;
+}
+
+bool keepsOutletType(double openOutlets)
+{
+    return std::nearbyint(openOutlets) != 0;
+}
+
+} // namespace cc::master::pricelist
