@@ -22,6 +22,7 @@ const QString kProgress = QStringLiteral("@@SendingProgressOneMinuteReport@@");
 const QString kMkt = QStringLiteral("@@SendingMKTAuditRecordCard@@");
 const QString kSpv = QStringLiteral("@@SendingSPVCallsRecordCard@@");
 const QString kOverview = QStringLiteral("@@SendingOMR@@");
+const QString kSales = QStringLiteral("@@SendingSalesCallsRecordCard@@");
 
 double seedDay(int month, int dayOfMonth)
 {
@@ -58,6 +59,24 @@ QString overviewRequest(const QString &code1, const QString &value1, const QStri
 {
     return u"@@GetOneMinuteReportAll@@"_qs + f20(code1) + f20(value1) + f20(code2) + f20(value2) + f20(QString()) +
            f20(theme);
+}
+
+QString salesRequest(const QString &year, const QString &outlet, const QStringList &filters = {})
+{
+    QString text = u"@@GetSalesCallsRecordCard@@"_qs + f20(year) + f20(outlet);
+    for (const QString &field : filters)
+        text += f20(field);
+    return text;
+}
+
+// The item codes of a sales-call listing's rows.
+QStringList itemsOf(const QStringList &messages)
+{
+    QStringList items;
+    for (const QString &m : messages)
+        if (m.startsWith(kSales))
+            items << m.mid(kSales.size() + 50, 20).trimmed() + u"/"_qs + m.mid(kSales.size() + 50 + 60, 20).trimmed();
+    return items;
 }
 
 QString cardRequest(const QString &command, const QString &year, const QString &outlet)
@@ -126,6 +145,20 @@ protected:
         insert(*history, audits, {{u"NoUrut"_qs, 4}, {u"DescKey"_qs, u"outlet"_qs}, {u"DescCode"_qs, u"C2"_qs},
                                   {u"OutletCode"_qs, u"C2"_qs}, {u"ReferenceNumber"_qs, u"REF4"_qs},
                                   {u"MeetPerson"_qs, 1}});
+        const QString card = cc::schema::CreateRecordCard(*history, kSuffix, kSeedYear);
+        const struct { int noUrut; const char *item, *order, *key, *outlet; int type, period; } sales[] = {
+            {1, "I2", "SP1", "outlet", "C1", 0, 3},
+            {2, "I1", "SP1", "outlet", "C1", 1, 4},
+            {3, "I1", "SP2", "outlet", "C1", 18, 3},
+            {4, "I1", "SP1", "mpower", "C1", 1, 3},
+            {5, "I1", "SP1", "outlet", "C2", 1, 3},
+        };
+        for (const auto &r : sales)
+            insert(*history, card, {{u"NoUrut"_qs, r.noUrut}, {u"Code"_qs, QString::fromLatin1(r.item)},
+                                    {u"SPNumber"_qs, QString::fromLatin1(r.order)}, {u"DescKey"_qs, QString::fromLatin1(r.key)},
+                                    {u"DescCode"_qs, QString::fromLatin1(r.outlet)}, {u"CallsType"_qs, r.type},
+                                    {u"CallsResult"_qs, 1}, {u"Periode"_qs, r.period},
+                                    {u"DateTRN"_qs, seedDay(1, 10 + r.noUrut)}});
         const QString calls = cc::schema::CreateRecordCardSPVCall(*history, kSuffix, kSeedYear);
         insert(*history, calls, {{u"NoUrut"_qs, 1}, {u"DescKey"_qs, u"outlet"_qs}, {u"DescCode"_qs, u"C1"_qs},
                                  {u"OutletCode"_qs, u"C1"_qs}, {u"ReferenceNumber"_qs, u"SPV1"_qs},
@@ -262,6 +295,36 @@ TEST_F(HistoryListings, MarketAuditCardOfACustomerOutletWithItsNameAndSections)
     EXPECT_EQ(calls[0].size(), 29 + 50 + 820);
     EXPECT_EQ(at(calls[0].mid(79), 121, 20), f20(u" 2"_qs));
     EXPECT_EQ(calls[1], u"@@EOF-SPVCallsRecordCard@@"_qs);
+}
+
+TEST_F(HistoryListings, SalesCallCardOfAnOutletWithFiltersAndTheirOrders)
+{
+    const QStringList all = listing(salesRequest(kYear, u"c1"_qs), kSales);
+    EXPECT_EQ(itemsOf(all), (QStringList{u"I2/0"_qs, u"I1/1"_qs, u"I1/18"_qs}));  // NoUrut order
+    ASSERT_EQ(all[0].size(), 31 + 50 + 1620);
+    EXPECT_EQ(all[0].mid(31, 50), u"Toko Satu"_qs.leftJustified(50));
+    EXPECT_EQ(all.last(), u"@@EOF-SalesCallsRecordCard@@"_qs);
+
+    const struct { QStringList filters; QStringList items; } cases[] = {
+        {{u"SPNumber"_qs, u"SP1"_qs}, {u"I1/1"_qs, u"I2/0"_qs}},                  // Code, NoUrut order
+        {{u"spnumber"_qs, u"SP1"_qs}, {u"I2/0"_qs, u"I1/1"_qs}},                  // the column's case: NoUrut order
+        {{u"SPNumber"_qs, u"SP*"_qs}, {u"I1/1"_qs, u"I1/18"_qs, u"I2/0"_qs}},     // a pattern
+        {{u"Periode"_qs, u"3"_qs}, {u"I2/0"_qs, u"I1/18"_qs}},                    // a number column
+        {{u"Periode"_qs, u"3"_qs, u"CallsType"_qs, u"18"_qs}, {u"I1/18"_qs}},
+        {{u"SPNumber"_qs, u"SP1' OR '1'='1"_qs}, {}},                             // only a value
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(itemsOf(listing(salesRequest(kYear, u"C1"_qs, c.filters), kSales)), c.items)
+            << qPrintable(c.filters.join(u','));
+
+    // Refused: a column the card does not have, a value that is no number for a number column.
+    for (const QStringList &filters : {QStringList{u"Bogus"_qs, u"1"_qs}, QStringList{u"Periode"_qs, u"x"_qs},
+                                       QStringList{u"Periode"_qs, u"3;"_qs}})
+        EXPECT_EQ(listing(salesRequest(u"2033"_qs, u"C1"_qs, filters), kSales),
+                  QStringList{u"@@EOF-SalesCallsRecordCard@@"_qs});
+    EXPECT_FALSE(historyExists(u"2033"_qs));
+    EXPECT_EQ(listing(salesRequest(u"2033"_qs, u"NOBODY"_qs), kSales), QStringList{u"@@NoFindCustomers@@"_qs});
+    EXPECT_FALSE(historyExists(u"2033"_qs));
 }
 
 TEST_F(HistoryListings, AnOutletThatIsNoCustomerGetsNoFindCustomersAndNoFile)

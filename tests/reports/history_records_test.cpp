@@ -8,6 +8,7 @@
 #include "reports/history/HistoryListing.h"
 #include "reports/history/HistoryRecords.h"
 #include "reports/history/RecordCardRecords.h"
+#include "reports/history/SalesCallRecords.h"
 #include "reports/history/ServerLogRecords.h"
 #include "schema/Creators.h"
 
@@ -165,6 +166,61 @@ TEST_F(HistoryRows, ServerLogRowOfAnOlderWeekWithoutTheLaterColumns)
     EXPECT_EQ(serverLogFilterColumn(9), u"Division"_qs);
     for (double code : {0.0, 10.0, -1.0, 1.5})
         EXPECT_FALSE(serverLogFilterColumn(code).has_value()) << code;
+}
+
+TEST_F(HistoryRows, SalesCallRowBlocksByCallsTypeResultBonusAndDisplay)
+{
+    const QString table = cc::schema::CreateRecordCard(*db, kSuffix, kYear);
+    const QString salesLayout = u"SALES"_qs;
+    const struct {
+        int callsType, callsResult, comprehensive;
+        const char *bonus;      // blanks only: no bonus
+        const char *main401;    // positions 401-420 from the outlet's rows
+        const char *nested401;  // the same nested under another row
+        bool sales, bonusShown, callBlank;
+    } cases[] = {
+        {0, 1, 0, "B1", "SALES", "SALES", true, true, false},
+        {1, 0, 1, "  ", "SALES", "SALES", true, false, false},
+        {50, 1, 0, "B1", "SALES", "SALES", true, false, false},
+        {18, 0, 0, "B1", "", "18", false, false, false},
+        {19, 0, 0, "  ", "", "19", false, false, false},
+        {0, 0, 0, "  ", "", "0", false, false, false},
+        {-1, 0, 0, "  ", "", "", false, false, false},
+        {1, 2, 1, "B1", "", "", false, false, true},
+    };
+    for (const auto &c : cases) {
+        db->execute(QStringLiteral("DELETE FROM [%1]").arg(table));
+        insert(table, {{u"Code"_qs, u" I1"_qs}, {u"CallsType"_qs, c.callsType}, {u"CallsResult"_qs, c.callsResult},
+                       {u"TypeCall"_qs, 7}, {u"PriceSet"_qs, 0.5}, {u"PriceType"_qs, u"Service A"_qs},
+                       {u"StockLocation"_qs, u"VAN1"_qs}, {u"SalesVolume"_qs, 12}, {u"BonusCode"_qs, QString::fromLatin1(c.bonus)},
+                       {u"BonusQty"_qs, 2}, {u"ComprehensiveCall"_qs, c.comprehensive}, {u"NoOfDisplay1"_qs, 3},
+                       {u"Display1"_qs, u"RACK"_qs}, {u"ProgramNameDiscountAccum"_qs, QString(220, u'P')}});
+        const auto rows = db->openRecordset(QStringLiteral("Select * from [%1]").arg(table));
+        const QString main = salesCallRow(SalesCallRowKind::Main, *rows);
+        const QString nested = salesCallRow(SalesCallRowKind::Nested, *rows);
+        SCOPED_TRACE(c.callsType * 10 + c.callsResult);
+        ASSERT_EQ(main.size(), 1620);
+        ASSERT_EQ(nested.size(), 1620);
+        EXPECT_EQ(at(main, 1, 20), u"I1"_qs.leftJustified(20));
+        EXPECT_EQ(main.left(400), nested.left(400));
+        EXPECT_EQ(main.mid(420), nested.mid(420));
+        const auto expected401 = [&](const char *text) {
+            return QString::fromLatin1(text) == salesLayout ? u" 7"_qs.leftJustified(20) : QString::fromLatin1(text).leftJustified(20);
+        };
+        EXPECT_EQ(at(main, 401, 20), expected401(c.main401));
+        EXPECT_EQ(at(nested, 401, 20), expected401(c.nested401));
+        const bool priced = c.sales || ((c.callsType == 18 || c.callsType == 19) && !c.callBlank);
+        EXPECT_EQ(at(main, 501, 20), priced ? u" .5"_qs.leftJustified(20) : blanks(20));
+        EXPECT_EQ(at(main, 461, 20), c.sales || c.callsType == 19 ? u" 12"_qs.leftJustified(20) : blanks(20));
+        EXPECT_EQ(at(main, 761, 20), c.bonusShown ? u" 2"_qs.leftJustified(20) : blanks(20));
+        EXPECT_EQ(at(main, 841, 20), c.comprehensive && !c.callBlank ? u" 3 RACK"_qs.leftJustified(20) : blanks(20));
+        if (c.callBlank) {
+            EXPECT_EQ(at(main, 241, 860), blanks(860));
+        }
+        EXPECT_EQ(at(main, 1181, 220), QString(220, u'P'));  // a field of 220
+        EXPECT_EQ(at(main, 1401, 220), blanks(220));
+        rows->close();
+    }
 }
 
 TEST(HistoryTexts, PeriodModeYearAndFailureReply)

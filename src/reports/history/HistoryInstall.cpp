@@ -3,12 +3,14 @@
 #include "db/CurrentPeriod.h"
 #include "reports/history/OneMinuteReportCommands.h"
 #include "reports/history/RecordCardCommands.h"
+#include "reports/history/SalesCallCommands.h"
 
 namespace cc::reports::history {
 
 void installHistory(trnsvc::TransactionDispatch &transaction, std::function<QDate()> workingDate)
 {
     using trnsvc::install;
+    install(transaction, trnsvc::kGetSalesCallsRecordCard, GetSalesCallsRecordCard);
     install(transaction, trnsvc::kGetMKTAuditRecordCard, GetMKTAuditRecordCard);
     install(transaction, trnsvc::kGetSPVCallsRecordCard, GetSPVCallsRecordCard);
     install(transaction, trnsvc::kGetOneMinuteReport, GetOneMinuteReport);

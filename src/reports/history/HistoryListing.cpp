@@ -9,6 +9,8 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Numbers.h"
+#include "reports/history/CustomerTable.h"
+#include "reports/history/RecordCardRecords.h"
 #include "trnsvc/TransactionRecord.h"
 
 #include <QCoro/QCoroTimer>
@@ -113,6 +115,21 @@ QCoro::Task<int> echoedRowSend(net::ConnectionPtr connection, QString text, std:
     }
 }
 
+// The outlet's customer Name; nothing when it is not a customer or the current
+// database does not open.
+QCoro::Task<std::optional<QString>> outletCustomerName(net::ConnectionPtr connection, QString outletCode)
+{
+    db::DatabasePtr current;
+    try {
+        current = co_await db::slotDatabase(*connection, db::OpenFileMasterWareHouse,
+                                            &db::SlotDatabases::TrnPerformanceDatabase);
+    } catch (const db::DatabaseOpenError &) {
+        co_return std::nullopt;
+    }
+    std::optional<QString> name = customerName(*current, outletCode);
+    co_return name;
+}
+
 } // namespace
 
 QString endMarkerText(const ListingMarkers &markers, int rows)
@@ -214,6 +231,18 @@ QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, 
     if (rows)
         rows->close();
     co_await net::standardReplyLoop(connection, endMarkerText(markers, rowNumber));
+}
+
+QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
+                               ListingQuery query)
+{
+    const std::optional<QString> name = co_await outletCustomerName(connection, outletCode);
+    if (!name) {
+        co_await net::standardReplyLoop(connection, kNoFindCustomers.toString());
+        co_return;
+    }
+    query.nameBlock = nameBlock(*name);
+    co_await runListing(connection, markers, std::move(query));
 }
 
 } // namespace cc::reports::history

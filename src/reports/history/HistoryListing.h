@@ -74,6 +74,13 @@ QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection);
 // or the failure reply was sent.
 QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query);
 
+// A record-card listing: the outlet looked up among the customers first (the
+// current database opened for the connection); "@@NoFindCustomers@@" alone when it
+// is not one or that database does not open (its opener showed its box), else the
+// listing with the customer's name between row marker and row text.
+QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
+                               ListingQuery query);
+
 // A refused request: the end marker alone ("0" behind it where it carries a count).
 QCoro::Task<> refuseListing(net::ConnectionPtr connection, ListingMarkers markers);
 

@@ -1,10 +1,6 @@
 #include "reports/history/RecordCardCommands.h"
 
-#include "db/OpenFailure.h"
-#include "db/Openers.h"
-#include "db/SlotDatabase.h"
-#include "net/Delivery.h"
-#include "reports/history/CustomerTable.h"
+#include "net/WaitFlags.h"
 #include "reports/history/RecordCardTables.h"
 #include "trnsvc/TransactionDispatch.h"
 
@@ -23,21 +19,6 @@ ListingMarkers markersOf(RecordCardKind kind)
             net::Watchdog::History};
 }
 
-// The customer's name; nothing when the outlet is not a customer or the current
-// database does not open (its opener has shown its box).
-QCoro::Task<std::optional<QString>> lookUpCustomer(net::ConnectionPtr connection, QString outletCode)
-{
-    db::DatabasePtr current;
-    try {
-        current = co_await db::slotDatabase(*connection, db::OpenFileMasterWareHouse,
-                                            &db::SlotDatabases::TrnPerformanceDatabase);
-    } catch (const db::DatabaseOpenError &) {
-        co_return std::nullopt;
-    }
-    std::optional<QString> name = customerName(*current, outletCode);
-    co_return name;
-}
-
 QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection, QString request)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
@@ -51,14 +32,8 @@ QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection,
         co_await refuseListing(connection, markers);
         co_return;
     }
-    const std::optional<QString> name = co_await lookUpCustomer(connection, outlet);
-    if (!name) {
-        co_await net::standardReplyLoop(connection, kNoFindCustomers.toString());
-        co_return;
-    }
     ListingQuery query = outletRecordCards(kind, year, outlet);
-    query.nameBlock = nameBlock(*name);
-    co_await runListing(connection, markers, std::move(query));
+    co_await runOutletListing(connection, markers, outlet, std::move(query));
 }
 
 } // namespace

@@ -136,7 +136,7 @@ std::array<CardColumns, 3> cardSections(RecordCardKind kind)
 
 QString cardColumnText(const CardColumn &column, const cc::engine::Recordset &rows)
 {
-    return cc::text::padRight(columnText(column, rows), kColumnWidth);
+    return cc::text::padRight(columnText(column, rows), column.width);
 }
 
 QString recordCardRow(RecordCardKind kind, const cc::engine::Recordset &rows)

@@ -46,6 +46,7 @@ struct CardColumn {
     std::string_view column;
     CardFormat format = CardFormat::Text;
     std::string_view paired = {};  // the text of CountAndText
+    int width = 20;
 };
 
 using CardColumns = std::span<const CardColumn>;
@@ -60,7 +61,7 @@ std::array<CardColumns, 3> cardSections(RecordCardKind kind);
 // a supervisor call.
 QString recordCardRow(RecordCardKind kind, const cc::engine::Recordset &rows);
 
-// One column's 20-character text (exposed for the tests of the formats).
+// One column's text, fitted to its width.
 QString cardColumnText(const CardColumn &column, const cc::engine::Recordset &rows);
 
 } // namespace cc::reports::history
