@@ -1,13 +1,15 @@
 #include "startup/ServiceComposition.h"
 
 #include "calendar/CalendarInstall.h"
-#include "calls/CallsInstall.h"
 #include "calendar/CalendarState.h"
+#include "calls/CallsInstall.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
+#include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
@@ -84,7 +86,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
-    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter, {}});
+    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter, master::customers::moveCustomerOutletCounters});
+    reports::history::installHistory(dispatches.transaction, workingDate);
     if (more)
         more(dispatches);
 

@@ -9,6 +9,7 @@
 //   AcceptTaxCustDataFromImportFacility           code (20) + tax properties (230)
 #pragma once
 
+#include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomerSave.h"
 
 #include <QCoro/QCoroTask>
@@ -22,7 +23,8 @@ namespace cc::master::customers {
 
 struct ImportServices {
     std::function<QDate()> workingDate;
-    OutletCounters counters;
+    // Moves the imported customer between the open-outlet counters.
+    OutletCounters counters = moveCustomerOutletCounters;
 };
 
 // The row's status text after the save: `importStatus` unchanged when the
