@@ -1,7 +1,10 @@
 #include "startup/ServiceComposition.h"
 
 #include "calendar/CalendarInstall.h"
+#include "calls/RecordCardInstall.h"
 #include "calendar/CalendarState.h"
+#include "credit/CreditPostingInstall.h"
+#include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -28,6 +31,12 @@ QString ownLinkPassword()
 {
     const calendar::ModuleLink *link = calendar::calendarState().links.entry(kOwnModule);
     return link ? link->password : QString();
+}
+
+// The extra discount frees the salesman's sub-route lock through the man-power folder.
+void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
+{
+    master::ReleaseSubRouteInUse(db, {lock.workStation, lock.subRoute, lock.salesman, lock.module});
 }
 
 } // namespace
@@ -67,6 +76,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
+    calls::installRecordCards(dispatches.transaction, {workingDate});
+    credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     if (more)
         more(dispatches);
 
