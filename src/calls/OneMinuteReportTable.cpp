@@ -38,9 +38,11 @@ void saveOneMinuteRow(cc::engine::Database &history, OneMinuteTable table, const
 {
     const cc::schema::Year year{row.year};
     QVariantList params;
+    // One after the other: the parameters go in the order of the tests.
+    const QString customerTest = keyTest(QStringLiteral("CustomerCode"), row.customerCode, params);
+    const QString reportTest = keyTest(QStringLiteral("ReportCode"), row.reportCode, params);
     const QString sql = QLatin1String("Select * from ") + oneMinuteTableName(table, dataSuffix, row.year)
-        + QLatin1String(" Where ") + keyTest(QStringLiteral("CustomerCode"), row.customerCode, params)
-        + QLatin1String(" And ") + keyTest(QStringLiteral("ReportCode"), row.reportCode, params);
+        + QLatin1String(" Where ") + customerTest + QLatin1String(" And ") + reportTest;
     const auto make = [&](cc::engine::Database &db) {
         if (table == OneMinuteTable::Report)
             cc::schema::CreateOneMinuteReportTable(db, dataSuffix, year);

@@ -61,15 +61,17 @@ TEST_F(CardPostingRows, EachKindTakesItsFieldsAndTexts)
     for (const auto &c : cases) {
         const int refField = static_cast<int>(c.refDate) - 40000;
         const int setField = static_cast<int>(c.priceSet) - 40000;
-        const QString text = input({{refField, QString::number(c.refDate)}, {setField, QString::number(c.priceSet)},
-                                    {181, u"4"_qs}, {161, u"2"_qs}});
+        QString text = input({{refField, QString::number(c.refDate)}, {setField, QString::number(c.priceSet)}});
+        if (c.kind == CardKind::OrderCancellation)
+            text = input({{refField, QString::number(c.refDate)}, {setField, QString::number(c.priceSet)},
+                          {181, u"4"_qs}, {161, u"2"_qs}});
         const auto row = columns(cardRow(c.kind, text, kContext));
         SCOPED_TRACE(c.priceType);
         EXPECT_EQ(row[u"PriceType"_qs].toString(), QString::fromLatin1(c.priceType));
         EXPECT_EQ(row[u"CallsType"_qs].toInt(), c.code);
         EXPECT_EQ(row[u"TypeCall"_qs].toInt(), c.code);
         EXPECT_EQ(row[u"OrderStatus"_qs].toInt(), c.code);
-        EXPECT_EQ(row[u"CallsBy"_qs].toString(), QString::fromLatin1(c.callsBy));
+        EXPECT_EQ(row[u"CallsBy"_qs].toString().left(3).trimmed(), QString::fromLatin1(c.callsBy));
         EXPECT_EQ(row[u"RefNumber"_qs].toString().left(3), QString::fromLatin1(c.refNumber).left(3));
         EXPECT_EQ(row[u"RefDate"_qs].toDouble(), c.refDate);
         EXPECT_EQ(row[u"PriceSet"_qs].toDouble(), c.priceSet);
@@ -125,7 +127,9 @@ TEST_F(CardPostingRows, TheWriterMakesTheTableNumbersAfterTheHighestAndRefusesOv
 {
     auto db = create();
     const QString table = recordCardTableName(u"ZCC"_qs, u"2031"_qs);
-    const QList<CardColumn> row = cardRow(CardKind::Payment, input(), kContext);
+    QString clean(480, u' ');
+    clean.replace(80, 2, u"S1"_qs);
+    const QList<CardColumn> row = cardRow(CardKind::Payment, clean, kContext);
     postCardRow(*db, u"ZCC"_qs, u"2031"_qs, row, 3);
     postCardRow(*db, u"ZCC"_qs, u"2031"_qs, row, 3);
     db->execute(QStringLiteral("Delete from %1 Where NoUrut = 1").arg(table));

@@ -45,6 +45,7 @@ protected:
         cc::schema::createTable(*current, cc::schema::subRouteSalesmanInUseLayout(), u"SubRouteSalesmanInUsedZCC"_qs);
         current->execute(u"Insert into SubRouteSalesmanInUsedZCC values ('WS01', 'SR1', 'S1', 'MOD01')"_qs);
         if (lastNumber > 0) {
+            cc::schema::createTable(*current, cc::schema::confirmNumberLayout(), u"ConfirmNumberTRNZCC"_qs);
             cc::trnsvc::ConfirmNumberTable numbers(*current, u"ZCC"_qs);
             numbers.writeLast(static_cast<qint32>(lastNumber), today);
         }
@@ -63,10 +64,14 @@ protected:
         Stored s;
         const auto current = openCurrent();
         const auto value = [&](const QString &sql) {
-            const auto rows = current->openRecordset(sql, cc::engine::RecordsetType::Snapshot);
-            const double v = rows->eof() ? -1 : rows->value(0).toDouble();
-            rows->close();
-            return v;
+            try {
+                const auto rows = current->openRecordset(sql, cc::engine::RecordsetType::Snapshot);
+                const double v = rows->eof() ? -1 : rows->value(0).toDouble();
+                rows->close();
+                return v;
+            } catch (const std::exception &) {
+                return -2.0; // no such table
+            }
         };
         s.c1 = value(u"Select CreditRemains from ServerMasterCustomerZCC Where Code = 'C1'"_qs);
         s.c2 = value(u"Select CreditRemains from ServerMasterCustomerZCC Where Code = 'C2'"_qs);
