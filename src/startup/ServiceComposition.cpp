@@ -3,6 +3,8 @@
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
 #include "calls/CallsInstall.h"
+#include "calls/RecordCardInstall.h"
+#include "credit/CreditPostingInstall.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
@@ -38,7 +40,6 @@ QString ownLinkPassword()
 
 // Call-result recording takes the sub-route lock of the master data.
 calls::CallsServices callsServices()
-{
     calls::CallsServices services;
     services.workingDate = workingDate;
     services.lockSubRoute = [](engine::Database &db, const QString &workStation, const QString &subRoute,
@@ -46,6 +47,10 @@ calls::CallsServices callsServices()
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
     return services;
+// The extra discount frees the salesman's sub-route lock through the man-power folder.
+void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
+{
+    master::ReleaseSubRouteInUse(db, {lock.workStation, lock.subRoute, lock.salesman, lock.module});
 }
 
 } // namespace
@@ -88,6 +93,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::installMaster(dispatches.clientModule);
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter, master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
+    calls::installRecordCards(dispatches.transaction, {workingDate});
+    credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     if (more)
         more(dispatches);
 
