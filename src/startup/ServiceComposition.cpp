@@ -40,6 +40,7 @@ QString ownLinkPassword()
 
 // Call-result recording takes the sub-route lock of the master data.
 calls::CallsServices callsServices()
+{
     calls::CallsServices services;
     services.workingDate = workingDate;
     services.lockSubRoute = [](engine::Database &db, const QString &workStation, const QString &subRoute,
@@ -47,6 +48,8 @@ calls::CallsServices callsServices()
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
     return services;
+}
+
 // The extra discount frees the salesman's sub-route lock through the man-power folder.
 void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
 {
