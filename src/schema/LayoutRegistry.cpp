@@ -13,7 +13,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
-                           &customerTaxPropertiesLayout(), &usersLayout()});
+                           &customerTaxPropertiesLayout(), &internalCustomerLayout(),
+                           &internalCustomerTaxPropertiesLayout(), &usersLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
                            &mktAuditRecordCardLayout(), &oneMinuteReportLayout(),
@@ -21,7 +22,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout()});
-        l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout()});
+        l.insert(l.end(), {&priceListLayout(), &internalPriceListLayout(), &priceListLogLayout(),
+                           &internalPriceListLogLayout()});
         return l;
     }();
     return all;

@@ -52,6 +52,7 @@ const std::vector<const TableLayout *> &accessDateLayouts();
 // --- Current database: price list -------------------------------------------
 
 const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
+const TableLayout &internalPriceListLayout();  // ServerMasterInternalPriceList + suffix, same layout
 
 // --- Current database: pending orders -----------------------------------------
 
@@ -63,6 +64,8 @@ const TableLayout &pendingOrderTwinLayout(); // tmpPendingOrder + suffix, used b
 const TableLayout &customerLayout();               // ServerMasterCustomer + suffix
 const TableLayout &customerMultiCreditLayout();    // ServerMasterCustomerMultiCreditLimitETC + suffix
 const TableLayout &customerTaxPropertiesLayout();  // ServerMasterCustomerTaxProperties + suffix
+const TableLayout &internalCustomerLayout();               // ServerMasterInternalCustomer + suffix
+const TableLayout &internalCustomerTaxPropertiesLayout();  // ServerMasterInternalCustomerTaxProperties + suffix
 
 // --- Current database: user accounts ------------------------------------------
 

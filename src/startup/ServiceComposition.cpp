@@ -4,6 +4,7 @@
 #include "calendar/CalendarState.h"
 #include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
+#include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
@@ -63,6 +64,10 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     tax::installTax(dispatches.transaction, taxServices());
     calendar::installCalendar(dispatches.masterCalendar);
     master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
+    // The internal customers' find takes its tax-invoice number block from the
+    // customers' `ReadTaxInvoiceParameter` once that reader is in the house;
+    // until then the block carries the zeros of an unreadable parameter table.
+    master::internal::installInternalMasterData(dispatches.clientModule, {workingDate, {}, {}});
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
