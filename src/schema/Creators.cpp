@@ -109,6 +109,16 @@ QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &da
     return plain(db, subRouteSalesmanInUseLayout(), dataSuffix);
 }
 
+QString CreateDocumentTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, documentLayout(), dataSuffix);
+}
+
+QString CreateProductCompetitorTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, productCompetitorLayout(), dataSuffix);
+}
+
 QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, pendingOrderLayout(), dataSuffix);

@@ -42,6 +42,8 @@ enum class ManPowerLevel { Level1Executive, Level2, Level3 };
 QString CreateManPowerLevelTable(engine::Database &db, ManPowerLevel level, const QString &dataSuffix,
                                  const NodeCode &node = {});
 QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix);
+QString CreateDocumentTable(engine::Database &db, const QString &dataSuffix);
+QString CreateProductCompetitorTable(engine::Database &db, const QString &dataSuffix);
 QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &dataSuffix);
 // `CreateAccessDateTable`: ServerGeographyAccessDate or ServerCustomersLastAccessed
 // + suffix, "(LastUpDate Text(25))". A table that exists raises, as always.

@@ -14,7 +14,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
                            &customerTaxPropertiesLayout(), &internalCustomerLayout(),
-                           &internalCustomerTaxPropertiesLayout(), &usersLayout()});
+                           &internalCustomerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
+                           &productCompetitorLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
                            &mktAuditRecordCardLayout(), &oneMinuteReportLayout(),
@@ -34,7 +35,8 @@ const std::vector<const TableLayout *> &programLayouts()
     static const std::vector<const TableLayout *> all = [] {
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
-                           &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout()});
+                           &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
+                           &statusCheckPricedStockLayout()});
         l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();
