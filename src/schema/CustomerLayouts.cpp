@@ -55,16 +55,26 @@ const TableLayout &customerMultiCreditLayout()
     return layout;
 }
 
-const TableLayout &customerTaxPropertiesLayout()
+namespace {
+
+// The tax-invoice identity of a customer, ordinary or internal: one layout.
+TableLayout taxProperties(const char *baseName)
 {
-    static const TableLayout layout{
-        "ServerMasterCustomerTaxProperties",
+    return TableLayout{
+        baseName,
         {text("Code", 12), text("Name", 50), text("Address1", 50), text("Address2", 50), text("City", 20),
          text("Region", 20), text("Country", 20), text("Zip", 20), text("AssignTaxCode", 20),
          text("TaxAssignNumber", 50), text("TaxAssingDate", 50), text("TaxProperty1", 50),
          text("TaxProperty2", 50)},
         {primary("Ndex", "Code")},
     };
+}
+
+} // namespace
+
+const TableLayout &customerTaxPropertiesLayout()
+{
+    static const TableLayout layout = taxProperties("ServerMasterCustomerTaxProperties");
     return layout;
 }
 
@@ -82,14 +92,7 @@ const TableLayout &internalCustomerLayout()
 
 const TableLayout &internalCustomerTaxPropertiesLayout()
 {
-    static const TableLayout layout{
-        "ServerMasterInternalCustomerTaxProperties",
-        {text("Code", 12), text("Name", 50), text("Address1", 50), text("Address2", 50), text("City", 20),
-         text("Region", 20), text("Country", 20), text("Zip", 20), text("AssignTaxCode", 20),
-         text("TaxAssignNumber", 50), text("TaxAssingDate", 50), text("TaxProperty1", 50),
-         text("TaxProperty2", 50)},
-        {primary("Ndex", "Code")},
-    };
+    static const TableLayout layout = taxProperties("ServerMasterInternalCustomerTaxProperties");
     return layout;
 }
 

@@ -12,13 +12,6 @@ const QString kAccepted = QStringLiteral("@@InternalPriceListAccepted@@");
 const QString kGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
 const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
 
-QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kGoOn)
-{
-    const QString record = client.readText(5000);
-    EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
-    client.send(ack);
-    return record;
-}
 
 QString oneByOne(const QString &record)
 {

@@ -33,13 +33,6 @@ QString addCustomer(const QString &code, const QString &outletType, int priceTyp
            + padRight(QString::number(priceType), 20) + padRight(u"", 20);
 }
 
-QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kGoOn)
-{
-    const QString record = client.readText(5000);
-    EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
-    client.send(ack);
-    return record;
-}
 
 } // namespace
 
