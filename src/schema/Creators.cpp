@@ -203,4 +203,10 @@ QString CreateSalesTrendYearTable(engine::Database &db, const QString &dataSuffi
     return perYear(db, salesTrendYearLayout(), dataSuffix, year);
 }
 
+QString CreateCallsCycleServerLogTable(engine::Database &db, const QString &dataSuffix, const PeriodCode &week)
+{
+    return make(db, callsCycleServerLogLayout(), serverLogTableName(dataSuffix, week),
+                QLatin1String(kServerLogBaseName) + week.code + dataSuffix.trimmed());
+}
+
 } // namespace cc::schema

@@ -72,5 +72,7 @@ QString CreateTotalCallsRecord(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerMonthlyCardTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period);
 QString CreateProductProfitabilityTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period);
 QString CreateSalesTrendYearTable(engine::Database &db, const QString &dataSuffix, const Year &year);
+// The week's call log, in the history database of the period code's year.
+QString CreateCallsCycleServerLogTable(engine::Database &db, const QString &dataSuffix, const PeriodCode &week);
 
 } // namespace cc::schema

@@ -22,7 +22,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &oneMinuteProgressReportLayout(), &customersLoyaltyLayout(),
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
-                           &salesTrendYearLayout()});
+                           &salesTrendYearLayout(), &callsCycleServerLogLayout()});
         l.insert(l.end(), {&priceListLayout(), &internalPriceListLayout(), &priceListLogLayout(),
                            &internalPriceListLogLayout()});
         return l;

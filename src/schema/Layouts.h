@@ -100,6 +100,9 @@ const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfita
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
 const TableLayout &priceListLogLayout();           // PriceListLogFilePeriod + yyyy + suffix
 const TableLayout &internalPriceListLogLayout();   // InternalPriceListLogFilePeriod + yyyy + suffix
+// CallsCycleServerLog + YYYYPPWW + suffix: the weekly call log, 52 columns, every
+// text column storing empty texts; other subsystems list and mark its rows.
+const TableLayout &callsCycleServerLogLayout();
 
 // --- The calendar: set-up database, and its date parameter -------------------
 
