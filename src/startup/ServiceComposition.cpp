@@ -10,6 +10,7 @@
 #include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyInstall.h"
+#include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
 #include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
@@ -90,11 +91,16 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     calls::installCalls(dispatches.transaction, callsServices());
     calendar::installCalendar(dispatches.masterCalendar);
     master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
+    // The internal customers' find takes its tax-invoice number block from the
+    // tax-invoice parameters, as the customers' find does.
+    master::internal::installInternalMasterData(dispatches.clientModule, {workingDate, {}, {}},
+                                                tax::ReadTaxInvoiceParameter);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
-    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter, master::customers::moveCustomerOutletCounters});
+    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
+                                                                  master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
