@@ -57,7 +57,9 @@ TEST_F(PriceListServer, InternalCustomersAreSavedFoundCountedAndDeleted)
     EXPECT_EQ(missing.size(), 561);
     EXPECT_EQ(missing.mid(24, 27), QStringLiteral("@@NoFindInternalCustomers@@"));
     EXPECT_EQ(missing.mid(51, 200), padRight(u"", 200)) << "no internal price types";
-    EXPECT_EQ(missing.mid(251, 80), padRight(u"0", 20).repeated(4));
+    // The tax-invoice numbers of the parameters' default row: both ranges end at
+    // 999999999, nothing used yet.
+    EXPECT_EQ(missing.mid(251, 80), (padRight(u"999999999", 20) + padRight(u"0", 20)).repeated(2));
     EXPECT_EQ(missing.mid(331), padRight(u"", 230));
     EXPECT_EQ(exchange(client, QStringLiteral("@@GetSummaryFileInternalCustomer@@")),
               QStringLiteral("@@SUMMARYFILEInternalCUSTOMERis@@0"));
