@@ -8,6 +8,7 @@
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
+#include "master/customerextras/CustomerExtrasInstall.h"
 #include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
@@ -101,6 +102,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::installMaster(dispatches.clientModule);
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
+    master::customerextras::installCustomerExtras(dispatches.clientModule, dispatches.userId,
+                                                  {workingDate, master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
