@@ -109,6 +109,11 @@ TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
     for (const char *kept : {"D01", "D02"})
         EXPECT_TRUE(ask(kDivisions.find + QLatin1String(kept)).startsWith(kDivisions.found)) << kept;
 
+    // A table that cannot take the row: the failure reply, never the done text.
+    seed({QStringLiteral("Create Table ServerMasterCustomerGroupZCC (Code Text(12), Description Text(5))")});
+    EXPECT_TRUE(ask(kGroups.add + record(u"G1"_qs, u"A description too long"_qs))
+                    .startsWith(QStringLiteral("@@ERRORAddGroupCustomer@@")));
+
     // Not acknowledged: the same record again; a stop: no more records, the end marker.
     cc::test::TestClient c = client();
     c.send(kDivisions.list);

@@ -162,6 +162,15 @@ TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
     }
     EXPECT_EQ(records, (QStringList{u"1ABC"_qs, u"0ABC"_qs, u"0xyz"_qs}));
 
+    // A level record's first-record mark on the same connection never empties a list.
+    cc::test::TestClient same = client();
+    same.send(QStringLiteral("1@@ServerMasterManPowerLevel1Executive@@") + padRight(u"E1", 20) + padRight(u"Boss", 50)
+              + QStringLiteral("Level1Executive"));
+    EXPECT_TRUE(same.readText().contains(QStringLiteral("ServerMasterManPowerLevel")));
+    same.send(item(u"C001"_qs, u"NEW"_qs));
+    EXPECT_EQ(same.readText(), accepted);
+    EXPECT_EQ(ask(QStringLiteral("@@FINDAssignedItem:@@") + padRight(u"C001", 20) + padRight(u"ABC", 20)), found);
+
     EXPECT_EQ(ask(QStringLiteral("@@AssignedItemIs@@EraseTable c001")), accepted);
     EXPECT_EQ(ask(QStringLiteral("@@FINDAssignedItem:@@") + padRight(u"C001", 20) + padRight(u"ABC", 20)), notFound);
     EXPECT_EQ(ask(QStringLiteral("@@GetAllAssignedItem:@@C002")),

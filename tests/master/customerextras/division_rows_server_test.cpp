@@ -118,6 +118,10 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
     // A new row by the cycle update: blank name, no credit, no hold.
     ASSERT_EQ(ask(updateMultiDivisionCycle(u"C002"_qs, u"D01"_qs, u"SR2"_qs, u"S02"_qs, u""_qs, u"1"_qs)), updated);
 
+    // A blank new sub-route: the customer goes back to the stored one's visit order.
+    ASSERT_EQ(ask(updateMultiDivisionCycle(u"C003"_qs, u"D01"_qs, u"SR1"_qs, u"S01"_qs, u""_qs)), updated);
+    ASSERT_EQ(ask(updateMultiDivisionCycle(u"C003"_qs, u"D01"_qs, u""_qs, u"S01"_qs, u"SR1"_qs, u"9"_qs)), updated);
+
     cc::test::TestClient c = client();
     const QStringList rows = divisionRows(c, u"C001"_qs);
     ASSERT_EQ(rows.size(), 1);
@@ -126,7 +130,7 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
     EXPECT_EQ(rows[0].mid(190, 13), QStringLiteral("SRX         2"));
 
     inspect([](cc::engine::Database &db) {
-        EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList());
+        EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList{u"C003"_qs});
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), (QStringList{u"C002"_qs, u"C001"_qs}));
         const Counters all = counters(db);
         using Rows = std::map<QString, double>;
