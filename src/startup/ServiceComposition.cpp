@@ -10,6 +10,7 @@
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
+#include "master/customerextras/CustomerExtrasInstall.h"
 #include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
@@ -109,6 +110,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::installMaster(dispatches.clientModule);
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
+    master::customerextras::installCustomerExtras(dispatches.clientModule, dispatches.userId,
+                                                  {workingDate, master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
