@@ -1,10 +1,9 @@
 #include "calls/NumberedRows.h"
 
+#include "calls/KeyedRows.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "schema/QuotedName.h"
-
-#include <QStringList>
 
 namespace cc::calls {
 
@@ -16,17 +15,9 @@ double addNumberedRow(engine::Database &db, const QString &table, const CallRow 
     const double number = count->value(0).toDouble() + 1;
     count->close();
 
-    QStringList columns{QStringLiteral("NoUrut")};
-    QStringList marks{QStringLiteral("?")};
-    QVariantList values{number};
-    for (const ColumnValue &c : row.values()) {
-        columns << c.column;
-        marks << QStringLiteral("?");
-        values << c.value;
-    }
-    db.execute(QStringLiteral("Insert Into %1 (%2) Values (%3)")
-                   .arg(quoted, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-               values);
+    CallRow numbered = row;
+    numbered.set("NoUrut", number);
+    insertRow(db, table, numbered);
     return number;
 }
 
