@@ -136,6 +136,7 @@ int main(int argc, char **argv)
     for (int c = 0; c < options.clients; ++c) {
         threads.emplace_back([&, c] {
             TestClient client(process.transactionPort(), kTag, kTrnPassword);
+            client.sendWithoutDelay(); // the acknowledgement and the next call leave at once
             QElapsedTimer one;
             for (int n = 0; !stop; ++n) {
                 const QString reference = QStringLiteral("WS%1/B%2").arg(c).arg(n);

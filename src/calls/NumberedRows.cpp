@@ -10,10 +10,12 @@ namespace cc::calls {
 double addNumberedRow(engine::Database &db, const QString &table, const CallRow &row, const schema::TableMaker &make)
 {
     const QString quoted = schema::quotedName(table);
-    const auto count = schema::openCreatingTable(db, QStringLiteral("Select Count(*) As N From ") + quoted, make,
-                                                 engine::RecordsetType::Snapshot);
-    const double number = count->value(0).toDouble() + 1;
-    count->close();
+    // The highest number so far (its index finds it at once), not the count of
+    // rows, so that a number freed by a deleted row is never given twice.
+    const auto highest = schema::openCreatingTable(db, QStringLiteral("Select Max(NoUrut) As N From ") + quoted, make,
+                                                   engine::RecordsetType::Snapshot);
+    const double number = highest->value(0).toDouble() + 1;
+    highest->close();
 
     CallRow numbered = row;
     numbered.set("NoUrut", number);
