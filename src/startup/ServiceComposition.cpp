@@ -12,6 +12,7 @@
 #include "master/customers/CustomerOutletCounters.h"
 #include "master/customerextras/CustomerExtrasInstall.h"
 #include "master/customers/CustomersInstall.h"
+#include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -42,7 +43,15 @@ QString ownLinkPassword()
     return link ? link->password : QString();
 }
 
-// Call-result recording takes the sub-route lock of the master data.
+// The geography chain of a call's sub-route, for its sales trend.
+QCoro::Task<QString> subRouteChain(net::ConnectionPtr connection, QString subRoute)
+{
+    const master::geography::GeographyLookUp found =
+        co_await master::geography::FindGeographyRecordOnTransactionSocket(std::move(connection), subRoute);
+    co_return master::geography::subRouteChain(subRoute, found);
+}
+
+// Call-result recording takes the sub-route lock and the geography of the master data.
 calls::CallsServices callsServices()
 {
     calls::CallsServices services;
@@ -51,6 +60,7 @@ calls::CallsServices callsServices()
                                const QString &salesman, const QString &module) {
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
+    services.subRouteChain = subRouteChain;
     return services;
 }
 
