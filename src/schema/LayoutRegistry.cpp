@@ -21,7 +21,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout()});
-        l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout()});
+        l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout(),
+                           &approvalLayout()});
         return l;
     }();
     return all;
@@ -32,7 +33,8 @@ const std::vector<const TableLayout *> &programLayouts()
     static const std::vector<const TableLayout *> all = [] {
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
-                           &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout()});
+                           &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
+                           &verifiedRemainingCreditLayout()});
         l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();

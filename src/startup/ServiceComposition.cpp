@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
+#include "credit/CreditInstall.h"
 #include "master/MasterInstall.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -67,6 +68,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
+    credit::installCredit(dispatches.clientModule, dispatches.transaction, {workingDate, {}});
     if (more)
         more(dispatches);
 
