@@ -43,12 +43,6 @@ const QList<RepairIndex> kRecordCardItemIndexes{
     {QStringLiteral("Ndex"), QStringLiteral("CustCode")},
     {QStringLiteral("Ndex1"), QStringLiteral("DescKey")},
     {QStringLiteral("Ndex2"), QStringLiteral("DescCode")}};
-const QList<RepairIndex> kServerLogIndexes{
-    {QStringLiteral("Ndex"), QStringLiteral("NumberTRN")},
-    {QStringLiteral("Ndex1"), QStringLiteral("SPNumber")},
-    {QStringLiteral("Ndex3"), QStringLiteral("ItemCode")},
-    {QStringLiteral("Ndex4"), QStringLiteral("OutletCode")},
-    {QStringLiteral("Ndex5"), QStringLiteral("NoUrut")}};
 
 RepairEntry written(QStringList any, QList<RepairIndex> indexes)
 {
@@ -89,7 +83,9 @@ QList<RepairEntry> historyCatalogue()
     yearlyCard.skipsMonthlyRecordCards = true;
     return {
         entry({QStringLiteral("ProductProfitability")}, productProfitabilityLayout()),
-        written({QLatin1String(kServerLogBaseName)}, kServerLogIndexes),
+        // The repair adds the call log's first five indexes; Ndex6 comes with
+        // the upgrade that adds Division.
+        entry({QLatin1String(kServerLogBaseName)}, callsCycleServerLogLayout(), 5),
         entry({QStringLiteral("MKTAuditRecordCard"), QStringLiteral("SPVCallsRecordCard")},
               mktAuditRecordCardLayout()),
         yearlyCard,

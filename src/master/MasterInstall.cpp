@@ -4,6 +4,7 @@
 #include "master/InUseLockCommands.h"
 #include "master/ManPowerCommands.h"
 #include "master/ManPowerHierarchyCommands.h"
+#include "master/reference/ReferenceInstall.h"
 
 namespace cc::master {
 
@@ -28,6 +29,8 @@ void installMaster(ClientModuleDispatch &clientModule)
     install(clientModule, kGetAllMasterInUsed, GetAllMasterInUsed);
     install(clientModule, kTestChangingSubrouteSalesmanForGeoHierarchy, TestChangingSubrouteSalesmanForGeoHierarchy);
     install(clientModule, kTestChangingSubrouteSalesman, TestChangingSubrouteSalesman);
+
+    reference::installReference(clientModule);
 }
 
 } // namespace cc::master

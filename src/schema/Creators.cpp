@@ -109,6 +109,16 @@ QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &da
     return plain(db, subRouteSalesmanInUseLayout(), dataSuffix);
 }
 
+QString CreateDocumentTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, documentLayout(), dataSuffix);
+}
+
+QString CreateProductCompetitorTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, productCompetitorLayout(), dataSuffix);
+}
+
 QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, pendingOrderLayout(), dataSuffix);
@@ -191,6 +201,12 @@ QString CreateProductProfitabilityTable(engine::Database &db, const QString &dat
 QString CreateSalesTrendYearTable(engine::Database &db, const QString &dataSuffix, const Year &year)
 {
     return perYear(db, salesTrendYearLayout(), dataSuffix, year);
+}
+
+QString CreateCallsCycleServerLogTable(engine::Database &db, const QString &dataSuffix, const PeriodCode &week)
+{
+    return make(db, callsCycleServerLogLayout(), serverLogTableName(dataSuffix, week),
+                QLatin1String(kServerLogBaseName) + week.code + dataSuffix.trimmed());
 }
 
 } // namespace cc::schema

@@ -42,6 +42,8 @@ enum class ManPowerLevel { Level1Executive, Level2, Level3 };
 QString CreateManPowerLevelTable(engine::Database &db, ManPowerLevel level, const QString &dataSuffix,
                                  const NodeCode &node = {});
 QString CreateManPowerTable(engine::Database &db, const QString &dataSuffix);
+QString CreateDocumentTable(engine::Database &db, const QString &dataSuffix);
+QString CreateProductCompetitorTable(engine::Database &db, const QString &dataSuffix);
 QString CreateSubRouteSalesmanInUseTable(engine::Database &db, const QString &dataSuffix);
 // `CreateAccessDateTable`: ServerGeographyAccessDate or ServerCustomersLastAccessed
 // + suffix, "(LastUpDate Text(25))". A table that exists raises, as always.
@@ -70,5 +72,7 @@ QString CreateTotalCallsRecord(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerMonthlyCardTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period);
 QString CreateProductProfitabilityTable(engine::Database &db, const QString &dataSuffix, const YearPeriod &period);
 QString CreateSalesTrendYearTable(engine::Database &db, const QString &dataSuffix, const Year &year);
+// The week's call log, in the history database of the period code's year.
+QString CreateCallsCycleServerLogTable(engine::Database &db, const QString &dataSuffix, const PeriodCode &week);
 
 } // namespace cc::schema

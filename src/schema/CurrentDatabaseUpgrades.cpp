@@ -17,9 +17,6 @@ using namespace build;
 
 namespace {
 
-// Tables declared by other subsystems.
-constexpr const char *kStatusCheck = "MasterStatusCheckPricedStock";        // stock-check settings
-
 std::vector<StructureUpgrade> customerAndOrderUpgrades()
 {
     const TableLayout &customer = customerLayout();
@@ -86,6 +83,7 @@ std::vector<StructureUpgrade> columnUpgrades()
                                    {"DiscBeforeTaxMethod", "InvoiceIncludeBonus", "IncrementalMethod", "BonusPrice"});
     const auto fixQty = columnsOf(pendingOrder, {"FixQty", "ProtectProgram"});
     const auto rekap = columnsOf(pendingOrder, {"RekapStatus"});
+    const TableLayout &statusCheck = statusCheckPricedStockLayout();
     const auto holdColumns = columnsOf(customerMultiCreditLayout(), {"UserID", "StatusCust", "LastUpdate"});
     const std::vector<DefaultValue> holdDefaults{textDefault("UserID", " "), numberDefault("StatusCust", 0),
                                                  dayDefault("LastUpdate", 0)};
@@ -166,9 +164,9 @@ std::vector<StructureUpgrade> columnUpgrades()
          .defaults = zeros(rekap)},
         {.name = "UpgradeStatusCheckByWareHouse",
          .opener = Opener::MasterWareHouse,
-         .tables = {otherTable(kStatusCheck)},
+         .tables = {tableOf(statusCheck)},
          .marker = "statuscheckbywarehouse",
-         .columns = {integer("StatusCheckByWareHouse")},
+         .columns = columnsOf(statusCheck, {"StatusCheckByWareHouse"}),
          .rows = DefaultRows::EveryRow,
          .defaults = {numberDefault("StatusCheckByWareHouse", 0)}},
         {.name = "UpgradePendingOrderStockLocation",
@@ -182,9 +180,9 @@ std::vector<StructureUpgrade> columnUpgrades()
         // lacking both columns ends with 1, 1 and 500000 in every row: bringing in
         // the minimum credit switches both stock checks on.
         {.name = "UpgradeStatusCheckMinCredit",
-         .tables = {otherTable(kStatusCheck)},
+         .tables = {tableOf(statusCheck)},
          .marker = "mincredit",
-         .columns = {dbl("MinCredit")},
+         .columns = columnsOf(statusCheck, {"MinCredit"}),
          .rows = DefaultRows::EveryRow,
          .defaults = {numberDefault("StatusCheckPricedStock", 1, WriteWhen::Always),
                       numberDefault("StatusCheckByWareHouse", 1, WriteWhen::Always),

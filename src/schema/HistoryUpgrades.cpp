@@ -68,22 +68,23 @@ std::vector<StructureUpgrade> recordCardUpgrades()
 
 std::vector<StructureUpgrade> serverLogUpgrades()
 {
-    // The server log's layout belongs to call-result recording; its creator
-    // already makes every column below.
-    const UpgradeTable table{kServerLogBaseName, NameForm::PeriodCode, nullptr, NameSource::CurrentPeriodCode};
-    std::vector<ColumnLayout> discounts = discountColumns();
-    discounts.insert(discounts.end(), {integer("DiscBeforeTaxMethod"), integer("InvoiceIncludeBonus"),
-                                       integer("IncrementalMethod"), dbl("BonusPrice")});
-    const std::vector<ColumnLayout> fixQty{dbl("FixQty"), integer("ProtectProgram")};
-    const std::vector<ColumnLayout> rekap{integer("RekapStatus")};
+    // The columns older shapes of the call log lack, as its layout declares them.
+    const TableLayout &log = callsCycleServerLogLayout();
+    const UpgradeTable table = tableOf(log, NameSource::CurrentPeriodCode);
+    const std::vector<ColumnLayout> discounts =
+        columnsOf(log, {"Disc1", "Disc2", "Disc3", "Disc4", "Disc5", "Disc6", "Disc7", "Disc8", "Disc9", "Disc10",
+                        "Disc11", "Disc12", "Disc13", "Disc14", "DiscBeforeTaxMethod", "InvoiceIncludeBonus",
+                        "IncrementalMethod", "BonusPrice"});
+    const std::vector<ColumnLayout> fixQty = columnsOf(log, {"FixQty", "ProtectProgram"});
+    const std::vector<ColumnLayout> rekap = columnsOf(log, {"RekapStatus"});
 
     return {
         {.name = "UpgradeServerLogDivision",
          .opener = Opener::HistoryTRN,
          .tables = {table},
          .marker = "division",
-         .columns = {text("Division", 12)},
-         .indexes = {index("Ndex6", "Division")}},
+         .columns = columnsOf(log, {"Division"}),
+         .indexes = indexesOf(log, {"Ndex6"})},
         // One marker for the fourteen discounts and the four pricing-method
         // columns together: a table that has Disc1 gets none of them.
         {.name = "UpgradeServerLogDiscounts",
@@ -111,7 +112,7 @@ std::vector<StructureUpgrade> serverLogUpgrades()
          .opener = Opener::HistoryTRN,
          .tables = {table},
          .marker = "stocklocation",
-         .columns = {text("StockLocation", 20)},
+         .columns = columnsOf(log, {"StockLocation"}),
          .rows = DefaultRows::EveryRow,
          .defaults = {textDefault("StockLocation", " ")}},
     };

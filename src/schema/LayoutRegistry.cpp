@@ -13,14 +13,15 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
-                           &customerTaxPropertiesLayout(), &usersLayout()});
+                           &customerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
+                           &productCompetitorLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
                            &mktAuditRecordCardLayout(), &oneMinuteReportLayout(),
                            &oneMinuteProgressReportLayout(), &customersLoyaltyLayout(),
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
-                           &salesTrendYearLayout()});
+                           &salesTrendYearLayout(), &callsCycleServerLogLayout()});
         l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout(),
                            &approvalLayout()});
         return l;
@@ -34,7 +35,7 @@ const std::vector<const TableLayout *> &programLayouts()
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
                            &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
-                           &verifiedRemainingCreditLayout()});
+                           &statusCheckPricedStockLayout(), &verifiedRemainingCreditLayout()});
         l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();

@@ -49,6 +49,11 @@ enum class AccessDate { Geography, Customers };
 const TableLayout &accessDateLayout(AccessDate family);
 const std::vector<const TableLayout *> &accessDateLayouts();
 
+// The reference tables the client modules keep: ServerMasterDocument and
+// ServerMasterProductCompetitor + suffix.
+const TableLayout &documentLayout();
+const TableLayout &productCompetitorLayout();
+
 // --- Current database: price list -------------------------------------------
 
 const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
@@ -92,6 +97,9 @@ const TableLayout &productProfitabilityLayout();   // yyyy + pp + ProductProfita
 const TableLayout &salesTrendYearLayout();         // SalesTrendYear + yyyy + suffix
 const TableLayout &priceListLogLayout();           // PriceListLogFilePeriod + yyyy + suffix
 const TableLayout &internalPriceListLogLayout();   // InternalPriceListLogFilePeriod + yyyy + suffix
+// CallsCycleServerLog + YYYYPPWW + suffix: the weekly call log, 52 columns, every
+// text column storing empty texts; other subsystems list and mark its rows.
+const TableLayout &callsCycleServerLogLayout();
 
 // --- The calendar: set-up database, and its date parameter -------------------
 
@@ -126,6 +134,9 @@ const TableLayout &screenPositionLayout();
 // "ConfirmNumberTRN" + suffix in the current database: the last confirmation
 // number handed out and the working date of its draw, one row.
 const TableLayout &confirmNumberLayout();
+// "MasterStatusCheckPricedStock" + suffix in the current database: the settings
+// of the priced-stock check, one row, no index.
+const TableLayout &statusCheckPricedStockLayout();
 
 // --- The tax-invoice parameters of the current database ----------------------
 

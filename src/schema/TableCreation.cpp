@@ -13,8 +13,11 @@ TableNameRefused::TableNameRefused(const QString &name)
 engine::TableDef tableDefOf(const TableLayout &layout, const QString &name)
 {
     engine::TableDef def(name);
-    for (const ColumnLayout &column : layout.columns)
-        def.addField(QLatin1String(column.name), column.type, column.type == engine::FieldType::Text ? column.size : 0);
+    for (const ColumnLayout &column : layout.columns) {
+        const bool text = column.type == engine::FieldType::Text;
+        def.addField(engine::FieldDef{QLatin1String(column.name), column.type, text ? column.size : 0,
+                                      text && layout.zeroLengthText});
+    }
     for (const IndexLayout &index : layout.indexes)
         def.addIndex(QLatin1String(index.name), QLatin1String(index.column), index.primary, index.unique);
     return def;

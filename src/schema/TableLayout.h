@@ -54,6 +54,9 @@ struct TableLayout {
     // False for the few tables whose stored name carries no data suffix (the
     // year calendars, the work-station registrations, the date parameter).
     bool dataSuffix = true;
+    // True for tables whose text columns all store an empty text as such (the
+    // weekly call log); every other table refuses empty texts.
+    bool zeroLengthText = false;
 
     const ColumnLayout *column(const QString &name) const;  // case-insensitive
     const IndexLayout *index(const QString &name) const;    // case-insensitive

@@ -8,24 +8,11 @@
 #include "calendar/CalendarEditor.h"
 #include "calendar/YearTable.h"
 #include "support/AwaitTask.h"
+#include "support/TextPrinters.h"
 
 #include <QStringList>
 
 #include <ostream>
-
-// Texts in failure reports as texts.
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QStringList &texts, std::ostream *out)
-{
-    *out << '{';
-    for (const QString &text : texts)
-        *out << " \"" << text.toStdString() << '"';
-    *out << " }";
-}
 
 namespace cc::calendar::testing {
 

@@ -126,6 +126,12 @@ const Expected kExpected[] = {
      "UserID:T20 Description:T50 UserPassword:T20 UserHint:T50 UserHintAnswer:T20 UserMasterKey:T1 LastUpdate:DT "
      "PersenAuthorized:D",
      "Ndex:UserID"},
+    {documentLayout(), "ServerMasterDocument", NameForm::Plain, Database::Current,
+     "DocumentCode:T20 DocumentName:T50 Description:T50 DocDate:DT", "Ndex:DocumentCode"},
+    {productCompetitorLayout(), "ServerMasterProductCompetitor", NameForm::Plain, Database::Current,
+     "Code:T20 Name:T50 Description:T50 GroupProduct:T20", "Ndex:Code"},
+    {statusCheckPricedStockLayout(), "MasterStatusCheckPricedStock", NameForm::Plain, Database::Current,
+     "StatusCheckPricedStock:I StatusCheckByWareHouse:I MinCredit:D", ""},
     {outletPositionLayout(OutletLevel::Level2), "OutletPositionLevel2", NameForm::NodeCode, Database::Current,
      kOutletPositionColumns, "Ndex:KeyCode!"},
     {outletPositionLayout(OutletLevel::LevelExecutive), "OutletPositionLevelExecutive", NameForm::Plain,

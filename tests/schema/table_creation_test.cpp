@@ -53,6 +53,9 @@ std::vector<CreatorCase> creatorCases()
          [s](Db &db) { return CreateCustomerMultiCreditTable(db, s); }},
         {&customerTaxPropertiesLayout(), "ServerMasterCustomerTaxPropertiesZDU",
          [s](Db &db) { return CreateCustomerTaxPropertiesTable(db, s); }},
+        {&documentLayout(), "ServerMasterDocumentZDU", [s](Db &db) { return CreateDocumentTable(db, s); }},
+        {&productCompetitorLayout(), "ServerMasterProductCompetitorZDU",
+         [s](Db &db) { return CreateProductCompetitorTable(db, s); }},
         {&salesRecordCardLayout(), "RecordCard2024ZDU",
          [s](Db &db) { return CreateRecordCard(db, s, {QStringLiteral("2024")}); }},
         {&spvCallsRecordCardLayout(), "SPVCallsRecordCard2024ZDU",
@@ -75,6 +78,8 @@ std::vector<CreatorCase> creatorCases()
          [s](Db &db) { return CreateProductProfitabilityTable(db, s, {QStringLiteral("2024"), 11}); }},
         {&salesTrendYearLayout(), "SalesTrendYear2024ZDU",
          [s](Db &db) { return CreateSalesTrendYearTable(db, s, {QStringLiteral("2024")}); }},
+        {&callsCycleServerLogLayout(), "CallsCycleServerLog20240312ZDU",
+         [s](Db &db) { return CreateCallsCycleServerLogTable(db, s, {QStringLiteral("20240312")}); }},
     };
     // The price list's creators belong to the price-list subsystem; they make
     // their tables from these layouts under these names.
@@ -151,6 +156,9 @@ TEST_F(TableCreation, CreatorsRefuseNamesTheSystemDoesNotKnow)
         {"year not four digits", [&] { CreateRecordCard(*db, kSuffix, {QStringLiteral("24")}); }},
         {"period out of range",
          [&] { CreateCustomerMonthlyCardTable(*db, kSuffix, {QStringLiteral("2024"), 100}); }},
+        {"period code not eight digits",
+         [&] { CreateCallsCycleServerLogTable(*db, kSuffix, {QStringLiteral("2024031")}); }},
+        {"period code with SQL", [&] { CreateCallsCycleServerLogTable(*db, kSuffix, {QStringLiteral("1;DROP X")}); }},
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.what);
@@ -202,6 +210,47 @@ TEST_F(TableCreation, OnlyPrimaryIndexesRefuseDuplicateCodes)
     EXPECT_FALSE(db->tableDef(orders).hasIndex(QStringLiteral("Ndex2")));
     db->execute(QStringLiteral("INSERT INTO PendingOrderZDU (NumberTRN, SPNumber) VALUES ('T1', 'S1')"));
     EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO PendingOrderZDU (NumberTRN, SPNumber) VALUES ('T1', 'S1')")); }), 0);
+}
+
+// The call log stores an empty text as such in every text column; the other
+// tables keep refusing it. Its stored table reads back the same way, so a copy
+// made from the stored definition keeps the property.
+TEST_F(TableCreation, OnlyTheCallLogStoresEmptyTexts)
+{
+    auto db = create();
+    const QString log = CreateCallsCycleServerLogTable(*db, kSuffix, {QStringLiteral("20240312")});
+    const TableLayout &layout = callsCycleServerLogLayout();
+    QStringList names, marks;
+    QVariantList empties;
+    for (const ColumnLayout &c : layout.columns) {
+        if (c.type != cc::engine::FieldType::Text)
+            continue;
+        names << QLatin1String(c.name);
+        marks << QStringLiteral("?");
+        empties << QStringLiteral("");
+    }
+    ASSERT_EQ(names.size(), 15);
+    db->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(log, names.join(u','), marks.join(u',')), empties);
+    auto set = db->openRecordset(log, cc::engine::RecordsetType::Snapshot);
+    ASSERT_FALSE(set->eof());
+    for (const QString &name : names) {
+        const QVariant v = set->value(name);
+        EXPECT_FALSE(v.isNull()) << name.toStdString();
+        EXPECT_EQ(v.toString(), QString()) << name.toStdString();
+    }
+    set->close();
+    // Through a recordset too.
+    auto edit = db->openRecordset(log, cc::engine::RecordsetType::Dynaset);
+    edit->addNew();
+    edit->setValue(QStringLiteral("NumberTRN"), QStringLiteral(""));
+    edit->update();
+    edit->close();
+    for (const cc::engine::FieldDef &f : db->tableDef(log).fields())
+        EXPECT_EQ(f.allowZeroLength, f.type == cc::engine::FieldType::Text) << f.name.toStdString();
+
+    const QString card = CreateRecordCard(*db, kSuffix, {QStringLiteral("2024")});
+    EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO %1 (Code) VALUES (?)").arg(card), {QStringLiteral("")}); }),
+              cc::engine::err::ZeroLengthString);
 }
 
 } // namespace

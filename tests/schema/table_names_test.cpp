@@ -107,7 +107,9 @@ TEST(KnownTables, RoundTripEveryLayout)
         case NameForm::LeadingYearPeriod:
             name = tableName(*layout, kSuffix, YearPeriod{QStringLiteral("2006"), 4});
             break;
-        case NameForm::PeriodCode: break;
+        case NameForm::PeriodCode:
+            name = serverLogTableName(kSuffix, PeriodCode{QStringLiteral("20060412")});
+            break;
         }
         ASSERT_FALSE(name.isEmpty()) << layout->baseName;
         EXPECT_EQ(knownTable(name, kSuffix), layout) << name.toStdString();

@@ -13,6 +13,8 @@ const QString kSizeCheck = QStringLiteral("cc_size");
 const QString kEmptyCheck = QStringLiteral("cc_zls");
 const QString kRangeCheck = QStringLiteral("cc_range");
 const QString kTypeCheck = QStringLiteral("cc_type");
+// The word a text column's declared type carries when it accepts empty texts.
+const QString kZeroLengthWord = QStringLiteral("ZEROLENGTH");
 
 QString checkClause(const QString &prefix, const QString &column, const QString &condition)
 {
@@ -20,7 +22,7 @@ QString checkClause(const QString &prefix, const QString &column, const QString 
         .arg(quoteName(prefix + u'$' + column), condition);
 }
 
-QString declType(const ColumnDecl &c)
+QString baseDeclType(const ColumnDecl &c)
 {
     switch (c.kind) {
     case ColumnKind::Text: return QStringLiteral("TEXT(%1)").arg(c.size);
@@ -36,6 +38,14 @@ QString declType(const ColumnDecl &c)
     case ColumnKind::Unknown: break;
     }
     return {};
+}
+
+QString declType(const ColumnDecl &c)
+{
+    // The word goes first: the engine takes no words behind a type's size.
+    if (c.allowZeroLength && isTextKind(c.kind))
+        return kZeroLengthWord + u' ' + baseDeclType(c);
+    return baseDeclType(c);
 }
 
 std::pair<qint64, qint64> wholeNumberRange(ColumnKind kind)
@@ -93,6 +103,7 @@ ColumnDecl columnFromField(const FieldDef &field)
     case FieldType::Text:
         c.kind = field.size > 0 ? ColumnKind::Text : ColumnKind::Memo;
         c.size = field.size > 0 ? field.size : 0;
+        c.allowZeroLength = field.allowZeroLength;
         break;
     case FieldType::Integer: c.kind = ColumnKind::Integer; break;
     case FieldType::Long: c.kind = ColumnKind::Long; break;
@@ -106,7 +117,8 @@ ColumnDecl columnFromField(const FieldDef &field)
 FieldDef fieldFromColumn(const ColumnDecl &column)
 {
     return FieldDef{column.name, fieldTypeOf(column.kind),
-                    column.kind == ColumnKind::Text ? column.size : 0};
+                    column.kind == ColumnKind::Text ? column.size : 0,
+                    isTextKind(column.kind) && column.allowZeroLength};
 }
 
 QString columnSql(const ColumnDecl &c)
@@ -117,7 +129,8 @@ QString columnSql(const ColumnDecl &c)
         sql += QLatin1String(" NOT NULL");
     if (isTextKind(c.kind)) {
         sql += QLatin1String(" COLLATE ") + QLatin1String(kCollation);
-        sql += checkClause(kEmptyCheck, c.name, QStringLiteral("length(%1) > 0").arg(name));
+        if (!c.allowZeroLength)
+            sql += checkClause(kEmptyCheck, c.name, QStringLiteral("length(%1) > 0").arg(name));
         if (c.kind == ColumnKind::Text)
             sql += checkClause(kSizeCheck, c.name,
                                QStringLiteral("length(%1) <= %2").arg(name).arg(c.size));
@@ -135,12 +148,16 @@ QString columnSql(const ColumnDecl &c)
 ColumnDecl columnFromDeclType(const QString &name, const QString &declType)
 {
     ColumnDecl c{name, ColumnKind::Unknown, 0, false};
-    const QString type = declType.trimmed().toUpper();
+    QString type = declType.trimmed().toUpper();
     if (type.isEmpty())
         return c;
+    const bool zeroLength = type.startsWith(kZeroLengthWord + u' ');
+    if (zeroLength)
+        type = type.mid(kZeroLengthWord.size() + 1).trimmed();
     if (type.startsWith(QLatin1String("TEXT("))) {
         c.kind = ColumnKind::Text;
         c.size = type.mid(5, type.indexOf(u')') - 5).trimmed().toInt();
+        c.allowZeroLength = zeroLength;
         return c;
     }
     static const QHash<QString, ColumnKind> ours = {
@@ -153,6 +170,7 @@ ColumnDecl columnFromDeclType(const QString &name, const QString &declType)
     const QString first = type.section(u' ', 0, 0).section(u'(', 0, 0);
     if (ours.contains(first)) {
         c.kind = ours.value(first);
+        c.allowZeroLength = zeroLength && c.kind == ColumnKind::Memo;
         return c;
     }
     // A column made by some other tool: go by the engine's affinity rules.

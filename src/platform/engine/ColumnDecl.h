@@ -1,6 +1,7 @@
 // How a column of the stored data is declared in a file: its kind, the
 // declared type text that records the kind, and the named checks that give the
-// engine's behaviours (Text(n) refuses longer texts, no zero-length texts,
+// engine's behaviours (Text(n) refuses longer texts, no zero-length texts
+// unless the column accepts them, recorded in its declared type,
 // 16- and 32-bit whole numbers). Internal to the engine layer.
 #pragma once
 
@@ -30,6 +31,7 @@ struct ColumnDecl
     ColumnKind kind = ColumnKind::Unknown;
     int size = 0; // Text only
     bool notNull = false;
+    bool allowZeroLength = false; // Text and Memo: empty texts are stored
 };
 
 // The collation every text column and text literal carries.

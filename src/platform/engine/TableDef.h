@@ -14,6 +14,8 @@ struct FieldDef
     QString name;
     FieldType type = FieldType::Text;
     int size = 0; // Text: the most characters it takes; 0 = no limit (a memo)
+    // Text only: an empty text is stored as such instead of being refused.
+    bool allowZeroLength = false;
 };
 
 struct IndexDef

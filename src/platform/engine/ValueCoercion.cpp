@@ -78,7 +78,7 @@ QVariant coerceForColumn(const QVariant &value, const ColumnDecl &column)
     case ColumnKind::Text:
     case ColumnKind::Memo: {
         const QString text = textOf(value);
-        if (text.isEmpty())
+        if (text.isEmpty() && !column.allowZeroLength)
             raise(err::ZeroLengthString, column.name);
         if (column.kind == ColumnKind::Text && text.size() > column.size)
             raise(err::FieldTooSmall);

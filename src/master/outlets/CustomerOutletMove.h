@@ -1,0 +1,56 @@
+// `MoveCustomerOutletPositions`: the open-outlet counters follow a customer (or
+// one of its division rows) that the customer master data saved, moved or
+// deleted. The customer's previous position (sub-route, salesman, outlet type)
+// is taken off every counter it stood in and its new position added, in the
+// order sub-route, route, stock point, depot, area (only for a sub-route that
+// exists), salesman, then, for a salesman placed in the hierarchy (a Stamp that
+// is not blank), the executive level and the level-1 and level-2 superiors whose
+// tags are not blank. A changed outlet type goes over to the customer's division
+// rows of the old type.
+//
+// The caller gives both positions; it runs inside the caller's write step,
+// after the caller has stored or deleted its own rows:
+//
+//     engine::WriteStep step(u"SaveCustomerRecord"_s);
+//     ... store the customer ...
+//     outlets::MoveCustomerOutletPositions(*db, {.save = true, .customerCode = code,
+//                                                .previous = {oldSubRoute, oldSalesman, oldType},
+//                                                .next = {subRoute, salesman, type}});
+//     stored = step.end();
+//
+// For a customer saved for the first time the previous salesman is "@@New@@"
+// (kNewCustomerMark): then there is nothing to take off.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::master::outlets {
+
+inline constexpr QStringView kNewCustomerMark = u"@@New@@";
+
+struct OutletPosition {
+    QString subRoute;
+    QString salesman;
+    QString outletType;
+};
+
+struct OutletMove {
+    bool save = true;       // false: removal only (a delete), `next` unused
+    QString customerCode;
+    OutletPosition previous; // the stored values before the save, or of the deleted row
+    OutletPosition next;
+};
+
+// Values are used trimmed and compared exactly. Nothing changes when a save
+// keeps all three values. The outlet-type list is read afresh each time; when it
+// cannot be read the counters still move but no row is dropped as foreign.
+// Returns false when the counters could not be moved: their writes are then
+// undone (the caller's own writes stay) and the failure is logged.
+bool MoveCustomerOutletPositions(engine::Database &db, const OutletMove &move);
+
+} // namespace cc::master::outlets

@@ -1,0 +1,21 @@
+#include "master/outlets/DivisionRowOutletType.h"
+
+#include "db/DatabaseFiles.h"
+#include "platform/engine/Database.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+namespace cc::master::outlets {
+
+int carryOutletTypeToDivisionRows(engine::Database &db, const QString &customerCode, const QString &oldType,
+                                  const QString &newType)
+{
+    const QString table = cc::schema::tableName(cc::schema::customerMultiCreditLayout(), cc::db::dataSuffix());
+    if (!db.tableExists(table))
+        return 0;
+    return db.execute(QLatin1String("Update ") + table +
+                          QLatin1String(" set OutletType = ? where Code = ? And OutletType = ?"),
+                      {newType, customerCode, oldType});
+}
+
+} // namespace cc::master::outlets

@@ -1,0 +1,123 @@
+#include "master/outlets/OutletPositionCounters.h"
+
+#include "db/DatabaseFiles.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/text/Padding.h"
+#include "schema/Creators.h"
+#include "schema/TableNames.h"
+
+#include <algorithm>
+
+namespace cc::master::outlets {
+
+using cc::engine::RecordsetType;
+using cc::schema::OutletLevel;
+
+namespace {
+
+const QString kKeyCode = QStringLiteral("KeyCode");
+const QString kTotalOpenOutlets = QStringLiteral("TotalOpenOutlets");
+
+void createCounterTable(engine::Database &db, const OutletCounter &counter, const QString &table)
+{
+    const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(counter.level);
+    if (counter.level != OutletLevel::LevelExecutive && cc::text::trimBlanks(counter.nodeCode).isEmpty())
+        cc::schema::createTable(db, layout, table);
+    else
+        cc::schema::CreateOutletPositionTable(db, counter.level, cc::db::dataSuffix(),
+                                              cc::schema::NodeCode{counter.nodeCode});
+}
+
+// A new row: the key, and every total 0.
+void startRow(engine::Recordset &rows, const QString &keyCode)
+{
+    rows.addNew();
+    for (int i = 0; i < rows.fieldCount(); ++i) {
+        if (rows.fieldName(i).compare(kKeyCode, Qt::CaseInsensitive) == 0)
+            rows.setValue(i, keyCode);
+        else
+            rows.setValue(i, 0);
+    }
+}
+
+void dropForeignRows(engine::Database &db, const QString &table, const std::vector<QString> &outletTypes)
+{
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table, RecordsetType::Dynaset);
+    for (; !rows->eof(); rows->moveNext()) {
+        const QString key = cc::text::trimBlanks(rows->value(kKeyCode).toString());
+        if (std::find(outletTypes.begin(), outletTypes.end(), key) == outletTypes.end())
+            rows->remove();
+    }
+    rows->close();
+}
+
+} // namespace
+
+QString outletCounterTableName(OutletLevel level, const QString &nodeCode)
+{
+    const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(level);
+    if (level == OutletLevel::LevelExecutive)
+        return cc::schema::tableName(layout, cc::db::dataSuffix());
+    if (cc::text::trimBlanks(nodeCode).isEmpty())
+        return cc::schema::tableName(QLatin1String(layout.baseName), cc::schema::NameForm::Plain,
+                                     cc::db::dataSuffix());
+    return cc::schema::tableName(layout, cc::db::dataSuffix(), cc::schema::NodeCode{nodeCode});
+}
+
+bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode,
+                          CounterStep step, const std::optional<std::vector<QString>> &outletTypes)
+{
+    const QString table = outletCounterTableName(counter.level, counter.nodeCode);
+    if (table.isEmpty())
+        return false;
+    if (!db.tableExists(table))
+        createCounterTable(db, counter, table);
+
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
+                                       RecordsetType::Dynaset, {keyCode});
+    const bool found = !rows->eof();
+    double total = 0;
+    if (found) {
+        total = rows->value(kTotalOpenOutlets).toDouble();
+        rows->edit();
+    } else {
+        startRow(*rows, keyCode);
+    }
+    total += step == CounterStep::Add ? 1 : -1;
+    if (total > 0) {
+        rows->setValue(kTotalOpenOutlets, total);
+        rows->update();
+    } else if (found) {
+        rows->cancelUpdate();
+        rows->remove();
+    } else {
+        rows->cancelUpdate(); // a row only being started is never stored
+    }
+    rows->close();
+
+    if (outletTypes)
+        dropForeignRows(db, table, *outletTypes);
+    return true;
+}
+
+std::optional<std::vector<OutletPositionRow>> outletPositionRows(engine::Database &db, const QString &table)
+{
+    if (table.isEmpty())
+        return std::nullopt;
+    try {
+        const auto rows = db.openRecordset(QLatin1String("Select KeyCode, TotalOpenOutlets from ") + table +
+                                               QLatin1String(" order by KeyCode"),
+                                           RecordsetType::Snapshot);
+        std::vector<OutletPositionRow> found;
+        for (; !rows->eof(); rows->moveNext())
+            found.push_back({rows->value(0).toString(), rows->value(1).toDouble()});
+        rows->close();
+        return found;
+    } catch (const cc::engine::DbError &) {
+        return std::nullopt;
+    }
+}
+
+} // namespace cc::master::outlets
