@@ -4,6 +4,8 @@
 #include "master/InUseLockCommands.h"
 #include "master/ManPowerCommands.h"
 #include "master/ManPowerHierarchyCommands.h"
+#include "master/customerlists/CustomerListCommands.h"
+#include "master/customerlists/PotentialCustomerCommands.h"
 #include "master/reference/ReferenceInstall.h"
 
 namespace cc::master {
@@ -30,6 +32,10 @@ void installMaster(ClientModuleDispatch &clientModule)
     install(clientModule, kTestChangingSubrouteSalesmanForGeoHierarchy, TestChangingSubrouteSalesmanForGeoHierarchy);
     install(clientModule, kTestChangingSubrouteSalesman, TestChangingSubrouteSalesman);
 
+    install(clientModule, kGetPotentialCustomers, customerlists::GetPotentialCustomers);
+    install(clientModule, kGetCustomerListByHierarchy, customerlists::GetCustomerListByHierarchy);
+    install(clientModule, kGetAllCustomers, customerlists::GetAllCustomers);
+    install(clientModule, kGetAllCustomersOnlyByName, customerlists::GetAllCustomersOnlyByName);
     reference::installReference(clientModule);
 }
 

@@ -2,6 +2,7 @@
 
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
+#include "db/WriteRequest.h"
 
 #include <QDebug>
 
@@ -17,6 +18,17 @@ void reportFailure(const net::Connection &connection, QStringView command, const
     qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
                                 .arg(connection.slot())
                                 .arg(command.toString(), reason);
+}
+
+QCoro::Task<std::optional<QString>> storeWrites(QString stepName, std::function<void()> writes)
+{
+    const db::WriteReplies replies{QString(), [](const QString &reason) {
+                                       return reason.isEmpty() ? QStringLiteral("failed") : reason;
+                                   }};
+    const QString failure = co_await db::replyAfterWrites(stepName, writes, replies);
+    if (failure.isEmpty())
+        co_return std::nullopt;
+    co_return failure;
 }
 
 } // namespace cc::master

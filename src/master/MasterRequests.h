@@ -11,11 +11,18 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <optional>
+
 namespace cc::master {
 
 // OpenFileManPowerOnline into the slot's DepoDatabase.
 QCoro::Task<db::DatabasePtr> manPowerDatabase(net::Connection &connection);
 
 void reportFailure(const net::Connection &connection, QStringView command, const QString &reason);
+
+// Runs the writes as one write step and awaits its commit: the reason of a
+// failure, nothing when the writes are stored.
+QCoro::Task<std::optional<QString>> storeWrites(QString stepName, std::function<void()> writes);
 
 } // namespace cc::master

@@ -55,16 +55,44 @@ const TableLayout &customerMultiCreditLayout()
     return layout;
 }
 
-const TableLayout &customerTaxPropertiesLayout()
+namespace {
+
+// The tax-invoice identity of a customer, ordinary or internal: one layout.
+TableLayout taxProperties(const char *baseName)
 {
-    static const TableLayout layout{
-        "ServerMasterCustomerTaxProperties",
+    return TableLayout{
+        baseName,
         {text("Code", 12), text("Name", 50), text("Address1", 50), text("Address2", 50), text("City", 20),
          text("Region", 20), text("Country", 20), text("Zip", 20), text("AssignTaxCode", 20),
          text("TaxAssignNumber", 50), text("TaxAssingDate", 50), text("TaxProperty1", 50),
          text("TaxProperty2", 50)},
         {primary("Ndex", "Code")},
     };
+}
+
+} // namespace
+
+const TableLayout &customerTaxPropertiesLayout()
+{
+    static const TableLayout layout = taxProperties("ServerMasterCustomerTaxProperties");
+    return layout;
+}
+
+const TableLayout &internalCustomerLayout()
+{
+    static const TableLayout layout{
+        "ServerMasterInternalCustomer",
+        {text("Code", 12), text("Name", 25), text("Address1", 50), text("Address2", 50), text("City", 20),
+         text("Region", 20), text("Country", 20), text("Zip", 12), text("Phone1", 20), text("Phone2", 20),
+         text("Fax", 20), text("OutletType", 20), integer("PriceType"), text("AccountTax", 20)},
+        {primary("Ndex", "Code")},
+    };
+    return layout;
+}
+
+const TableLayout &internalCustomerTaxPropertiesLayout()
+{
+    static const TableLayout layout = taxProperties("ServerMasterInternalCustomerTaxProperties");
     return layout;
 }
 

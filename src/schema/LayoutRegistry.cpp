@@ -13,7 +13,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
-                           &customerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
+                           &customerTaxPropertiesLayout(), &internalCustomerLayout(),
+                           &internalCustomerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
                            &productCompetitorLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
@@ -22,8 +23,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &productSellingOutPriceLayout(), &totalCallsLayout(),
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout(), &callsCycleServerLogLayout()});
-        l.insert(l.end(), {&priceListLayout(), &priceListLogLayout(), &internalPriceListLogLayout(),
-                           &approvalLayout()});
+        l.insert(l.end(), {&priceListLayout(), &internalPriceListLayout(), &priceListLogLayout(),
+                           &internalPriceListLogLayout(), &approvalLayout()});
         return l;
     }();
     return all;

@@ -57,6 +57,7 @@ const TableLayout &productCompetitorLayout();
 // --- Current database: price list -------------------------------------------
 
 const TableLayout &priceListLayout();  // ServerMasterPriceList + suffix
+const TableLayout &internalPriceListLayout();  // ServerMasterInternalPriceList + suffix, same layout
 
 // --- Current database: pending orders -----------------------------------------
 
@@ -68,6 +69,8 @@ const TableLayout &pendingOrderTwinLayout(); // tmpPendingOrder + suffix, used b
 const TableLayout &customerLayout();               // ServerMasterCustomer + suffix
 const TableLayout &customerMultiCreditLayout();    // ServerMasterCustomerMultiCreditLimitETC + suffix
 const TableLayout &customerTaxPropertiesLayout();  // ServerMasterCustomerTaxProperties + suffix
+const TableLayout &internalCustomerLayout();               // ServerMasterInternalCustomer + suffix
+const TableLayout &internalCustomerTaxPropertiesLayout();  // ServerMasterInternalCustomerTaxProperties + suffix
 
 // --- Current database: user accounts ------------------------------------------
 

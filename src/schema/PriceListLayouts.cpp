@@ -7,10 +7,12 @@ namespace cc::schema {
 
 using namespace build;
 
-const TableLayout &priceListLayout()
+namespace {
+
+TableLayout priceList(const char *baseName)
 {
-    static const TableLayout layout{
-        "ServerMasterPriceList",
+    return TableLayout{
+        baseName,
         {text("Code", 12), text("Description", 50), dbl("Price1"), dbl("Price2"), dbl("Price3"), dbl("Price4"),
          dbl("Price5"), dbl("Price6"), dbl("Price7"), dbl("Price8"), dbl("Price9"), dbl("Price10"),
          dbl("TaxPersen"), text("SmallestUnit", 24), text("UnitInReport", 15), single("ContainedSmallUnit"),
@@ -20,6 +22,19 @@ const TableLayout &priceListLayout()
          index("Ndex3", "ValidTime"), index("Ndex4", "ThroughDate"), index("Ndex5", "ThroughTime"),
          index("Ndex6", "PrincipalCode")},
     };
+}
+
+} // namespace
+
+const TableLayout &priceListLayout()
+{
+    static const TableLayout layout = priceList("ServerMasterPriceList");
+    return layout;
+}
+
+const TableLayout &internalPriceListLayout()
+{
+    static const TableLayout layout = priceList("ServerMasterInternalPriceList");
     return layout;
 }
 

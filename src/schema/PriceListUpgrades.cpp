@@ -2,6 +2,7 @@
 // validity and expiry dates and times and each item's principal code, and its
 // prices became Double. Its layout belongs to the price-list subsystem; both
 // procedures here run at every calendar arrival, in this order.
+#include "schema/Layouts.h"
 #include "schema/UpgradeBuilders.h"
 #include "schema/Upgrades.h"
 
@@ -55,6 +56,22 @@ const TableRebuild &priceListRebuild()
         .requiredType = engine::FieldType::Double,
         .twinTail = "1",
         .creator = "CreateServerMasterPriceList",
+    };
+    return rebuild;
+}
+
+const TableRebuild &internalPriceListRebuild()
+{
+    // The internal price list by the same rule, its new table made from its
+    // declared layout; the internal master data runs it at the calendar arrival.
+    static const TableRebuild rebuild{
+        .name = "ConvertInternalPriceListTable",
+        .table = tableOf(internalPriceListLayout()),
+        .opener = Opener::PriceListOnline,
+        .probePosition = 3,
+        .requiredType = engine::FieldType::Double,
+        .twinTail = "1",
+        .creator = "CreateInternalPriceListTable",
     };
     return rebuild;
 }

@@ -35,6 +35,7 @@ const TableRebuild &pendingOrderRebuild();
 // The price list whose Price1 (third column) is not Double: run at every
 // calendar arrival after the price-list upgrade.
 const TableRebuild &priceListRebuild();
+const TableRebuild &internalPriceListRebuild();
 
 // The order of the main window's load.
 const std::vector<UpgradeStep> &startUpSteps();

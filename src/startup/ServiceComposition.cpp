@@ -2,14 +2,23 @@
 
 #include "calendar/CalendarInstall.h"
 #include "calendar/CalendarState.h"
+#include "calls/CallsInstall.h"
+#include "calls/RecordCardInstall.h"
 #include "credit/CreditInstall.h"
+#include "credit/CreditPostingInstall.h"
+#include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
+#include "master/customers/CustomerOutletCounters.h"
+#include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyInstall.h"
+#include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
+#include "tax/TaxInvoiceParameterTable.h"
 #include "trnsvc/InstallationServices.h"
 #include "trnsvc/TrnsvcInstall.h"
 #include "useridsvc/UseridsvcInstall.h"
@@ -29,6 +38,24 @@ QString ownLinkPassword()
 {
     const calendar::ModuleLink *link = calendar::calendarState().links.entry(kOwnModule);
     return link ? link->password : QString();
+}
+
+// Call-result recording takes the sub-route lock of the master data.
+calls::CallsServices callsServices()
+{
+    calls::CallsServices services;
+    services.workingDate = workingDate;
+    services.lockSubRoute = [](engine::Database &db, const QString &workStation, const QString &subRoute,
+                               const QString &salesman, const QString &module) {
+        master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
+    };
+    return services;
+}
+
+// The extra discount frees the salesman's sub-route lock through the man-power folder.
+void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
+{
+    master::ReleaseSubRouteInUse(db, {lock.workStation, lock.subRoute, lock.salesman, lock.module});
 }
 
 } // namespace
@@ -62,12 +89,22 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     tax::installTax(dispatches.transaction, taxServices());
+    calls::installCalls(dispatches.transaction, callsServices());
     calendar::installCalendar(dispatches.masterCalendar);
     master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
+    // The internal customers' find takes its tax-invoice number block from the
+    // tax-invoice parameters, as the customers' find does.
+    master::internal::installInternalMasterData(dispatches.clientModule, {workingDate, {}, {}},
+                                                tax::ReadTaxInvoiceParameter);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
     master::geography::installGeography(dispatches.clientModule, {workingDate});
     reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
     master::installMaster(dispatches.clientModule);
+    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
+                                                                  master::customers::moveCustomerOutletCounters});
+    reports::history::installHistory(dispatches.transaction, workingDate);
+    calls::installRecordCards(dispatches.transaction, {workingDate});
+    credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     credit::installCredit(dispatches.clientModule, dispatches.transaction, {workingDate, {}});
     if (more)
         more(dispatches);

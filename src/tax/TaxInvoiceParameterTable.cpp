@@ -2,8 +2,11 @@
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/DateFormat.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
 #include "platform/text/Stamps.h"
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
@@ -185,6 +188,23 @@ TaxInvoiceParameters takeTaxInvoiceParameters(cc::engine::Database &db, const Ta
     }
     rows->close();
     return row;
+}
+
+QString ReadTaxInvoiceParameter(cc::engine::Database &db)
+{
+    std::optional<TaxInvoiceParameters> row;
+    try {
+        row = readTaxInvoiceParameters(db);
+    } catch (const cc::engine::DbError &) {
+        row.reset();
+    }
+    const TaxInvoiceParameters stored = row.value_or(TaxInvoiceParameters{});
+    const double numbers[] = {cc::text::val(stored.numberEnd), stored.numberUsed, cc::text::val(stored.cnNumberEnd),
+                              stored.cnNumberUsed};
+    QString fields;
+    for (const double number : numbers)
+        fields += cc::text::padRight(cc::text::strTrimmed(number), 20);
+    return fields;
 }
 
 } // namespace cc::tax

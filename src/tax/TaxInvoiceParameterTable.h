@@ -46,6 +46,13 @@ bool ensureTaxInvoiceParameterRow(cc::engine::Database &db, const TaxInvoicePara
 // The first row; nothing when the table is missing or empty (nothing is created).
 std::optional<TaxInvoiceParameters> readTaxInvoiceParameters(cc::engine::Database &db);
 
+// `ReadTaxInvoiceParameter`: the tax-number fields that the customer finds
+// append, 80 characters: the number NumberEnd begins with, NumberUsed, the
+// number CNNumberEnd begins with and CNNumberUsed, each as a plain number in
+// 20. "0" four times when the table is missing, empty or cannot be read;
+// nothing is created.
+QString ReadTaxInvoiceParameter(cc::engine::Database &db);
+
 // Stores a save request's parameters into the first row (added to an empty
 // table, the table created when missing); answers the row as stored. Texts
 // longer than their columns are cut to them. A last-used number above its

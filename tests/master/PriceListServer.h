@@ -46,6 +46,18 @@ inline QString itemRecord(const QString &code, const QString &price1 = QStringLi
     return record;
 }
 
+// The acknowledgement of one record of a list.
+inline const QString kListGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
+
+// Reads the next record, checks its start and acknowledges it.
+inline QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kListGoOn)
+{
+    const QString record = client.readText(5000);
+    EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
+    client.send(ack);
+    return record;
+}
+
 class PriceListServer : public cc::startup::test::RunningServer {
 protected:
     void SetUp() override

@@ -375,14 +375,6 @@ namespace {
 const QString kGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
 const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
 
-// Reads the next record, checks its start and acknowledges it.
-QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kGoOn)
-{
-    const QString record = client.readText(5000);
-    EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
-    client.send(ack);
-    return record;
-}
 
 } // namespace
 

@@ -85,6 +85,9 @@ std::vector<CreatorCase> creatorCases()
     // their tables from these layouts under these names.
     const std::pair<const TableLayout *, const char *> priceLists[] = {
         {&priceListLayout(), "ServerMasterPriceListZDU"},
+        {&internalPriceListLayout(), "ServerMasterInternalPriceListZDU"},
+        {&internalCustomerLayout(), "ServerMasterInternalCustomerZDU"},
+        {&internalCustomerTaxPropertiesLayout(), "ServerMasterInternalCustomerTaxPropertiesZDU"},
         {&priceListLogLayout(), "PriceListLogFilePeriod2024ZDU"},
         {&internalPriceListLogLayout(), "InternalPriceListLogFilePeriod2024ZDU"},
         {&approvalLayout(), "MasterApproval2024ZDU"}};  // the credit approvals' table

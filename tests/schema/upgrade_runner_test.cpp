@@ -166,3 +166,26 @@ TEST_F(UpgradeRunner, RebuildDropsATwinLeftByAnEarlierAttempt)
 }
 
 } // namespace
+
+TEST_F(UpgradeRunner, InternalPriceListWithSinglePricesIsRebuiltWithEveryRow)
+{
+    auto db = create();
+    // The internal price list of an old version: Single prices.
+    QString columns = QStringLiteral("Code Text(12), Description Text(50)");
+    for (int i = 1; i <= 10; ++i)
+        columns += QStringLiteral(", Price%1 Single").arg(i);
+    db->execute(QStringLiteral("CREATE TABLE ServerMasterInternalPriceListZDU (%1)").arg(columns));
+    for (const char *code : {"A1", "B2", "C3"})
+        db->execute(QStringLiteral("INSERT INTO ServerMasterInternalPriceListZDU (Code, Price1, Price10) "
+                                   "VALUES ('%1', 0.5, 12.25)").arg(QLatin1String(code)));
+
+    const TableResult result = runRebuild(*db, internalPriceListRebuild(), context());
+    EXPECT_EQ(result.outcome, TableOutcome::Upgraded) << result.detail.toStdString();
+    const QString table = QStringLiteral("ServerMasterInternalPriceListZDU");
+    EXPECT_EQ(db->tableDef(table).fields()[2].type, cc::engine::FieldType::Double);
+    EXPECT_EQ(valuesOf(*db, "ServerMasterInternalPriceList", "Code"), (QStringList{"A1", "B2", "C3"}));
+    EXPECT_EQ(valuesOf(*db, "ServerMasterInternalPriceList", "Price10"), (QStringList{"12.25", "12.25", "12.25"}));
+    EXPECT_EQ(db->tableNames(), QStringList{table});
+    // Double prices: left alone from then on; the ordinary price list is not touched.
+    EXPECT_EQ(runRebuild(*db, internalPriceListRebuild(), context()).outcome, TableOutcome::UpToDate);
+}

@@ -5,6 +5,7 @@
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
 #include "db/WriteRequest.h"
+#include "master/MasterRequests.h"
 #include "master/geography/AccessDateTable.h"
 #include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyRecords.h"
@@ -62,19 +63,6 @@ QCoro::Task<db::DatabasePtr> geographyDatabase(ConnectionPtr connection, QString
         co_await standardReplyLoop(connection, reply);
     }
     co_return database;
-}
-
-// Runs the writes as one step and awaits its commit: the reason of a failure,
-// nothing when the writes are stored.
-QCoro::Task<std::optional<QString>> storeWrites(QString stepName, std::function<void()> writes)
-{
-    const db::WriteReplies replies{QString(), [](const QString &reason) {
-                                       return reason.isEmpty() ? QStringLiteral("failed") : reason;
-                                   }};
-    const QString failure = co_await db::replyAfterWrites(stepName, writes, replies);
-    if (failure.isEmpty())
-        co_return std::nullopt;
-    co_return failure;
 }
 
 QCoro::Task<> handOver(ConnectionPtr connection, SalesmanChange change, db::DatabasePtr database)

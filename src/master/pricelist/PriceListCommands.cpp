@@ -65,33 +65,36 @@ PriceLogRow logRowOf(const PriceItem &item, const QDateTime &changeTime, const Q
 
 } // namespace
 
-QCoro::Task<> SavePriceListRequest(ConnectionPtr connection, QString)
+QCoro::Task<> savePriceListRequest(ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                   QStringView ready)
 {
     const db::DatabasePtr database = co_await priceListDatabase(*connection);
-    const std::function<void()> writes = [&] { openPriceListTable(*database); };
-    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kSavePriceList_Request, writes);
+    const std::function<void()> writes = [&] { openPriceListTable(*database, *family.table); };
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), command, writes);
     connection->currentText.clear();
-    co_await singleSend(connection, failure.value_or(kSavePriceListReady.toString()));
+    co_await singleSend(connection, failure.value_or(ready.toString()));
 }
 
-QCoro::Task<> SendingPriceList(ConnectionPtr connection, QString text, PriceListServices services)
+QCoro::Task<> uploadPriceListItem(ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                  QString text, PriceListServices services, QStringView accepted)
 {
-    PriceItem item = readUploadedItem(QStringView(text).mid(kSendingPriceList.size()), false);
+    PriceItem item = readUploadedItem(QStringView(text).mid(command.size()), false);
     item.stamp = text::shortYearStamp(services.today(), services.now());
     const db::DatabasePtr database = co_await priceListDatabase(*connection);
     const std::function<void()> writes = [&] {
-        if (!database->tableExists(priceListTableName()))
+        if (!database->tableExists(priceListTableName(*family.table)))
             throw engine::DbError(engine::err::Generic, QStringLiteral("The price list does not exist."));
-        savePriceListItem(*database, item);
+        savePriceListItem(*database, item, *family.table);
     };
-    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kSendingPriceList, writes);
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), command, writes);
     connection->currentText.clear();
-    co_await singleSend(connection, failure.value_or(kPriceListAccepted.toString()));
+    co_await singleSend(connection, failure.value_or(accepted.toString()));
 }
 
-QCoro::Task<> SendingPriceListOneByOne(ConnectionPtr connection, QString text, PriceListServices services)
+QCoro::Task<> uploadPriceListItemOneByOne(ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                          QString text, PriceListServices services, QStringView accepted)
 {
-    const QString record = text.mid(kSendingPriceListOneByOne.size());
+    const QString record = text.mid(command.size());
     const QDate today = services.today();
     const QTime now = services.now();
     PriceItem item = readUploadedItem(record, true);
@@ -103,56 +106,86 @@ QCoro::Task<> SendingPriceListOneByOne(ConnectionPtr connection, QString text, P
     const QString periodCode = db::currentPeriod().periodCode;
     const QString year = periodCode.left(4);
     db::DatabasePtr history;
-    if (changeTime.isValid() && !priceLogTableName(PriceLog::Ordinary, year).isEmpty()) {
+    if (changeTime.isValid() && !priceLogTableName(family.log, year).isEmpty()) {
         try {
             history = co_await db::slotDatabase(*connection, db::OpenFileHistoryDepot, &db::SlotDatabases::DepoDatabase);
         } catch (const std::exception &error) {
-            report(*connection, kSendingPriceListOneByOne, QString::fromLocal8Bit(error.what()));
+            report(*connection, command, QString::fromLocal8Bit(error.what()));
         }
     } else {
-        report(*connection, kSendingPriceListOneByOne,
+        report(*connection, command,
                QStringLiteral("item %1 stored without a change-log row (no change time or no current period)")
                    .arg(item.code));
     }
     const db::DatabasePtr database = co_await priceListDatabase(*connection);
 
     const std::function<void()> writes = [&] {
-        savePriceListItemOneByOne(*database, item, today, now);
+        savePriceListItemOneByOne(*database, item, today, now, *family.table);
         if (!history)
             return;
         // The log is a part of its own: its failure leaves the item stored.
         try {
             engine::JoinedStep logPart(QStringLiteral("WritePriceListLog"));
-            openPriceLog(*history, PriceLog::Ordinary, year);
-            writePriceLogRow(*history, PriceLog::Ordinary, year, logRowOf(item, changeTime, periodCode));
+            openPriceLog(*history, family.log, year);
+            writePriceLogRow(*history, family.log, year, logRowOf(item, changeTime, periodCode));
             logPart.done();
         } catch (const std::exception &error) {
-            report(*connection, kSendingPriceListOneByOne,
+            report(*connection, command,
                    QStringLiteral("change-log row not written: %1").arg(QString::fromLocal8Bit(error.what())));
         }
     };
-    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kSendingPriceListOneByOne, writes);
+    const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), command, writes);
     connection->currentText.clear();
-    co_await singleSend(connection, failure.value_or(kPriceListAccepted.toString()));
+    co_await singleSend(connection, failure.value_or(accepted.toString()));
 }
 
-QCoro::Task<> GetPriceListProduct(ConnectionPtr connection, QString text)
+QCoro::Task<> sendPriceListProduct(ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                   QString text, QStringView found, QStringView notFound)
 {
-    const QString code = text::readLengthKey(text, kGetPriceListProduct.size() + 1).key;
-    QString result = kNoPriceListProduct.toString();
+    const QString code = text::readLengthKey(text, command.size() + 1).key;
+    QString result = notFound.toString();
     try {
         const db::DatabasePtr database = co_await lookUpDatabase(*connection);
-        if (const std::optional<PriceItem> item = findPriceListItem(*database, code)) {
+        if (const std::optional<PriceItem> item = findPriceListItem(*database, code, *family.table)) {
             const std::vector<CodeRow> types =
-                codeRowsInStoredOrder(*database, schema::codeTableLayout(schema::CodeTable::PriceType));
+                codeRowsInStoredOrder(*database, schema::codeTableLayout(family.priceTypes));
             result = productResult(*item, types);
         }
     } catch (const std::exception &error) {
         // Any failure, a missing price-type table included, is the not-found answer.
-        report(*connection, kGetPriceListProduct, QString::fromLocal8Bit(error.what()));
+        report(*connection, command, QString::fromLocal8Bit(error.what()));
     }
     connection->resultText.clear();
-    co_await singleSend(connection, kPriceListProduct.toString() + result);
+    co_await singleSend(connection, found.toString() + result);
+}
+
+namespace {
+
+const PriceListFamily kOrdinary{&schema::priceListLayout(), schema::CodeTable::PriceType, PriceLog::Ordinary};
+
+} // namespace
+
+QCoro::Task<> SavePriceListRequest(ConnectionPtr connection, QString)
+{
+    return savePriceListRequest(std::move(connection), kOrdinary, kSavePriceList_Request, kSavePriceListReady);
+}
+
+QCoro::Task<> SendingPriceList(ConnectionPtr connection, QString text, PriceListServices services)
+{
+    return uploadPriceListItem(std::move(connection), kOrdinary, kSendingPriceList, std::move(text),
+                               std::move(services), kPriceListAccepted);
+}
+
+QCoro::Task<> SendingPriceListOneByOne(ConnectionPtr connection, QString text, PriceListServices services)
+{
+    return uploadPriceListItemOneByOne(std::move(connection), kOrdinary, kSendingPriceListOneByOne, std::move(text),
+                                       std::move(services), kPriceListAccepted);
+}
+
+QCoro::Task<> GetPriceListProduct(ConnectionPtr connection, QString text)
+{
+    return sendPriceListProduct(std::move(connection), kOrdinary, kGetPriceListProduct, std::move(text),
+                                kPriceListProduct, kNoPriceListProduct);
 }
 
 QCoro::Task<> DeletePriceList(ConnectionPtr connection, QString text)

@@ -5,13 +5,36 @@
 // "@@ERROR" + command + "@@" + a short reason.
 #pragma once
 
+#include "master/pricelist/PriceListLogTable.h"
 #include "master/pricelist/PriceListServices.h"
+#include "schema/Layouts.h"
 #include "net/Connection.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringView>
 
 namespace cc::master::pricelist {
+
+// One price list with the price types it sends and the change log it writes:
+// the ordinary one, or the internal master data's.
+struct PriceListFamily {
+    const schema::TableLayout *table;
+    schema::CodeTable priceTypes;
+    PriceLog log;
+};
+
+// The work of the commands below for either price list, answered with the
+// texts given (`command` is the matched command text).
+QCoro::Task<> savePriceListRequest(net::ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                   QStringView ready);
+QCoro::Task<> uploadPriceListItem(net::ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                  QString text, PriceListServices services, QStringView accepted);
+QCoro::Task<> uploadPriceListItemOneByOne(net::ConnectionPtr connection, PriceListFamily family,
+                                          QStringView command, QString text, PriceListServices services,
+                                          QStringView accepted);
+QCoro::Task<> sendPriceListProduct(net::ConnectionPtr connection, PriceListFamily family, QStringView command,
+                                   QString text, QStringView found, QStringView notFound);
 
 // "@@SavePriceList-Request@@": the table is made ready (created when missing),
 // then "@@SavePriceList-Ready@@".

@@ -4,6 +4,7 @@
 #include "master/pricelist/PriceHistoryCommands.h"
 #include "master/pricelist/PriceListCommands.h"
 #include "master/pricelist/PriceListSenders.h"
+#include "master/pricelist/PriceListRecords.h"
 #include "master/pricelist/PriceListTable.h"
 #include "master/pricelist/TypeCommands.h"
 
@@ -14,6 +15,15 @@ using net::CommandHandler;
 using net::ConnectionPtr;
 
 namespace {
+
+CommandHandler history(PriceLog log, const PriceListServices &services)
+{
+    return [log, services](ConnectionPtr connection, QString request) {
+        return SendPriceListHistory(std::move(connection), std::move(request), log, services);
+    };
+}
+
+} // namespace
 
 CommandHandler withServices(QCoro::Task<> (*handler)(ConnectionPtr, QString, PriceListServices),
                             const PriceListServices &services)
@@ -30,21 +40,12 @@ CommandHandler addType(QStringView command, QStringView done, const PriceListSer
     };
 }
 
-CommandHandler history(PriceLog log, const PriceListServices &services)
+CommandHandler findType(QStringView command, QStringView found, QStringView notFound)
 {
-    return [log, services](ConnectionPtr connection, QString request) {
-        return SendPriceListHistory(std::move(connection), std::move(request), log, services);
+    return [command, found, notFound](ConnectionPtr connection, QString text) {
+        return FindCodeType(std::move(connection), std::move(text), command, found, notFound);
     };
 }
-
-CommandHandler findType(QStringView command, QStringView found)
-{
-    return [command, found](ConnectionPtr connection, QString text) {
-        return FindCodeType(std::move(connection), std::move(text), command, found);
-    };
-}
-
-} // namespace
 
 void installPriceLists(ClientModuleDispatch &clientModule, trnsvc::TransactionDispatch &transaction,
                        PriceListServices services)
@@ -60,8 +61,8 @@ void installPriceLists(ClientModuleDispatch &clientModule, trnsvc::TransactionDi
 
     install(clientModule, kADDPriceType, addType(kADDPriceType, kADDPriceTypeDONE, services));
     install(clientModule, kADDOutletType, addType(kADDOutletType, kADDOutletTypeDONE, services));
-    install(clientModule, kFINDPriceType, findType(kFINDPriceType, kFindPriceTypeReply));
-    install(clientModule, kFINDOutletType, findType(kFINDOutletType, kFindOutletTypeReply));
+    install(clientModule, kFINDPriceType, findType(kFINDPriceType, kFindPriceTypeReply, kNoFindPriceType));
+    install(clientModule, kFINDOutletType, findType(kFINDOutletType, kFindOutletTypeReply, kNoFindPriceType));
     install(clientModule, kDELETERECORDPriceType, DELETERECORDPriceType);
     install(clientModule, kDELETERECORDOutletType, DELETERECORDOutletType);
     install(clientModule, kGetAllPriceType, GetAllPriceType);

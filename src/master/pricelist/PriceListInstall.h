@@ -6,9 +6,21 @@
 
 #include "clientsvc/ClientModuleDispatch.h"
 #include "master/pricelist/PriceListServices.h"
+#include "net/DispatchTable.h"
 #include "trnsvc/TransactionDispatch.h"
 
+#include <QCoro/QCoroTask>
+#include <QStringView>
+
 namespace cc::master::pricelist {
+
+// The handlers of commands whose work takes more than the connection and the text.
+net::CommandHandler withServices(QCoro::Task<> (*handler)(net::ConnectionPtr, QString, PriceListServices),
+                                 const PriceListServices &services);
+// A code-table add answering `done` + the count, and a look-up answering `found` +
+// the result (`notFound` for no row).
+net::CommandHandler addType(QStringView command, QStringView done, const PriceListServices &services);
+net::CommandHandler findType(QStringView command, QStringView found, QStringView notFound);
 
 void installPriceLists(clientsvc::ClientModuleDispatch &clientModule, trnsvc::TransactionDispatch &transaction,
                        PriceListServices services);

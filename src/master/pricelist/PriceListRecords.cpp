@@ -70,12 +70,12 @@ QDateTime readChangeTime(QStringView record)
     return text::readRegionalDate(text);
 }
 
-QString downloadMessage(const PriceItem &item, bool firstItem, bool byPrincipal)
+QString downloadMessage(const PriceItem &item, bool firstItem, bool byPrincipal, QStringView marker)
 {
     FixedRecord record(kItemRecord);
     writeItem(record, item, byPrincipal);
     const int length = byPrincipal ? kByPrincipalLength : kDownloadLength;
-    return QString(firstItem ? u'1' : u'0') + kPriceListRecordMarker.toString() + record.text().left(length);
+    return QString(firstItem ? u'1' : u'0') + marker.toString() + record.text().left(length);
 }
 
 QString productResult(const PriceItem &item, const std::vector<CodeRow> &priceTypes)
@@ -104,11 +104,11 @@ QString codeTypeRecord(const CodeRow &row, QStringView header, bool firstRecord)
            + padRight(row.description.trimmed(), 50) + padRight(row.stamp.trimmed(), 50);
 }
 
-QString codeTypeFindResult(double count, const CodeRow *found)
+QString codeTypeFindResult(double count, const CodeRow *found, QStringView notFound)
 {
     const QString countField = padRight(text::str(count), 10);
     if (!found)
-        return countField + QStringLiteral("@@NoFindPriceType@@");
+        return countField + notFound.toString();
     return countField + padRight(found->code.trimmed(), 20) + padRight(found->description.trimmed(), 50)
            + padRight(found->stamp.trimmed(), 50);
 }

@@ -58,7 +58,8 @@ QDateTime readChangeTime(QStringView record);
 
 // A download message: the first-item flag, the record marker, the item's
 // positions 1-400 (1-420 with its UserID when byPrincipal).
-QString downloadMessage(const PriceItem &item, bool firstItem, bool byPrincipal);
+QString downloadMessage(const PriceItem &item, bool firstItem, bool byPrincipal,
+                        QStringView marker = kPriceListRecordMarker);
 
 // --- The single-item reply ---------------------------------------------------
 
@@ -82,7 +83,8 @@ QString codeTypeRecord(const CodeRow &row, QStringView header, bool firstRecord)
 
 // The look-up result: the count with its leading blank in 10 characters, then
 // Code 20, Description 50, Stamp 50; or the count and "@@NoFindPriceType@@".
-QString codeTypeFindResult(double count, const CodeRow *found);
+inline constexpr QStringView kNoFindPriceType = u"@@NoFindPriceType@@";
+QString codeTypeFindResult(double count, const CodeRow *found, QStringView notFound = kNoFindPriceType);
 
 // --- Change-history rows -----------------------------------------------------
 

@@ -26,34 +26,22 @@ namespace {
 
 // --- The code-type lists -------------------------------------------------------
 
-enum class TypeList { PriceTypes, PriceTypePrelude, OutletTypes };
-
-enum class ListEnd {
-    Closed,   // the closing message went out
-    Stopped,  // the client stopped the list (or the connection ended)
-    NotSent,  // the database could not be opened: nothing was sent
-};
-
 QCoro::Task<db::DatabasePtr> listDatabase(Connection &connection)
 {
     return db::slotDatabase(connection, db::OpenFileOutletTypeOnline, &db::SlotDatabases::DepoPriceListDatabase);
 }
 
-// `SendPriceTypes` (plain and prelude) and `SendAllOutletTypes`. A table that is
-// missing or cannot be read lists no rows.
-QCoro::Task<ListEnd> sendTypeList(ConnectionPtr connection, TypeList list)
+} // namespace
+
+QCoro::Task<ListEnd> sendCodeTypeList(ConnectionPtr connection, TypeListSpec list)
 {
-    const bool outlets = list == TypeList::OutletTypes;
-    const schema::TableLayout &layout =
-        schema::codeTableLayout(outlets ? schema::CodeTable::OutletType : schema::CodeTable::PriceType);
-    const QStringView header = list == TypeList::PriceTypePrelude ? kPriceListRecordMarker
-                               : outlets                          ? kOutletTypeRecordMarker
-                                                                  : kPriceTypeRecordMarker;
+    const schema::TableLayout &layout = schema::codeTableLayout(list.table);
+    const QStringView header = list.marker;
     std::vector<CodeRow> rows;
     try {
         const db::DatabasePtr database = co_await listDatabase(*connection);
         try {
-            rows = outlets ? codeRowsByCode(*database, layout) : codeRowsInStoredOrder(*database, layout);
+            rows = list.byCode ? codeRowsByCode(*database, layout) : codeRowsInStoredOrder(*database, layout);
         } catch (const std::exception &error) {
             reportFailure(connection->slot(), header, QString::fromLocal8Bit(error.what()));
         }
@@ -63,55 +51,46 @@ QCoro::Task<ListEnd> sendTypeList(ConnectionPtr connection, TypeList list)
         co_return ListEnd::NotSent;
     }
 
-    QString closing;
-    switch (list) {
-    case TypeList::PriceTypePrelude: closing = kPriceListStartHere.toString(); break;
-    case TypeList::PriceTypes: closing = kPriceTypeFinished.toString() + text::strTrimmed(double(rows.size())); break;
-    case TypeList::OutletTypes: closing = kOutletTypeFinished.toString() + text::strTrimmed(double(rows.size())); break;
-    }
     RecordList how;
     how.wait = {WaitFlag::List, Watchdog::ListRecord};
-    how.endMarker = closing;
-    how.endsAfterStop = outlets;  // the outlet types end with their marker also after a stop
+    how.endMarker = list.countFollows ? list.closing.toString() + text::strTrimmed(double(rows.size()))
+                                      : list.closing.toString();
+    how.endsAfterStop = list.endsAfterStop;
     const RecordAt recordAt = [&rows, header](qsizetype index, bool first) {
         return codeTypeRecord(rows[std::size_t(index)], header, first);
     };
     const ListOutcome sent = co_await sendRecordList(connection, qsizetype(rows.size()), recordAt, how);
-    if (sent.stopped && !outlets)
+    if (sent.stopped && !list.endsAfterStop)
         co_return ListEnd::Stopped;
     co_return ListEnd::Closed;
 }
 
 // --- The price-list downloads ---------------------------------------------------
 
-struct Download {
-    QString prefix;                       // as requested, trimmed
-    std::optional<QString> principalCode; // the by-principal download
-};
-
-QCoro::Task<> download(ConnectionPtr connection, Download request)
+QCoro::Task<> sendPriceListDownload(ConnectionPtr connection, PriceListDownload request)
 {
     // The price types first; a stop among them ends only them.
-    const ListEnd prelude = co_await sendTypeList(connection, TypeList::PriceTypePrelude);
+    const ListEnd prelude = co_await sendCodeTypeList(connection, request.prelude);
     if (prelude == ListEnd::NotSent)
         co_return;
 
     const bool everything = request.prefix.isEmpty() || request.prefix == u"*";
     const QString prefix = everything ? QString() : request.prefix;
-    const bool capped = !everything && !request.principalCode;
+    const bool capped = request.capPrefix && !everything && !request.principalCode;
     const bool byPrincipal = request.principalCode.has_value();
+    const schema::TableLayout &layout = *request.table;
     int tableRows = 0;
     std::vector<PriceItem> items;
     try {
         const db::DatabasePtr database = co_await listDatabase(*connection);
         try {
-            tableRows = priceListRowCount(*database);
-            items = priceListItems(*database, prefix, request.principalCode);
+            tableRows = priceListRowCount(*database, layout);
+            items = priceListItems(*database, prefix, request.principalCode, layout);
         } catch (const std::exception &error) {
-            reportFailure(connection->slot(), kGetAllPriceList, QString::fromLocal8Bit(error.what()));
+            reportFailure(connection->slot(), request.itemMarker, QString::fromLocal8Bit(error.what()));
         }
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), kGetAllPriceList, QString::fromLocal8Bit(error.what()));
+        reportFailure(connection->slot(), request.itemMarker, QString::fromLocal8Bit(error.what()));
     }
 
     // A real prefix serves look-ups by code: the first items only.
@@ -119,12 +98,30 @@ QCoro::Task<> download(ConnectionPtr connection, Download request)
                                    : qsizetype(items.size());
     RecordList how;
     how.wait = {WaitFlag::List, Watchdog::ListRecord};
-    how.endMarker = kPriceListFinished.toString() + text::strTrimmed(double(tableRows));
+    how.endMarker = request.finished.toString() + text::strTrimmed(double(tableRows));
     how.endsAfterStop = true;
-    const RecordAt recordAt = [&items, byPrincipal](qsizetype index, bool first) {
-        return downloadMessage(items[std::size_t(index)], first, byPrincipal);
+    const bool userIdWhenPresent = request.userIdWhenPresent;
+    const QStringView marker = request.itemMarker;
+    const RecordAt recordAt = [&items, byPrincipal, userIdWhenPresent, marker](qsizetype index, bool first) {
+        const PriceItem &item = items[std::size_t(index)];
+        const bool withUser = userIdWhenPresent ? !item.userId.trimmed().isEmpty() : byPrincipal;
+        return downloadMessage(item, first, withUser, marker);
     };
     co_await sendRecordList(connection, count, recordAt, how);
+}
+
+namespace {
+
+PriceListDownload ordinaryDownload(QString prefix, std::optional<QString> principalCode)
+{
+    return {&schema::priceListLayout(),
+            {schema::CodeTable::PriceType, false, kPriceListRecordMarker, kPriceListStartHere, false, false},
+            kPriceListRecordMarker,
+            kPriceListFinished,
+            std::move(prefix),
+            std::move(principalCode),
+            true,
+            false};
 }
 
 } // namespace
@@ -132,28 +129,30 @@ QCoro::Task<> download(ConnectionPtr connection, Download request)
 QCoro::Task<> GetAllPriceType(ConnectionPtr connection, QString)
 {
     connection->currentText.clear();
-    co_await sendTypeList(connection, TypeList::PriceTypes);
+    co_await sendCodeTypeList(connection,
+                              {schema::CodeTable::PriceType, false, kPriceTypeRecordMarker, kPriceTypeFinished, true, false});
 }
 
 QCoro::Task<> GetAllOutletType(ConnectionPtr connection, QString)
 {
     connection->currentText.clear();
-    co_await sendTypeList(connection, TypeList::OutletTypes);
+    co_await sendCodeTypeList(connection,
+                              {schema::CodeTable::OutletType, true, kOutletTypeRecordMarker, kOutletTypeFinished, true, true});
 }
 
 QCoro::Task<> GetAllPriceList(ConnectionPtr connection, QString text)
 {
     connection->currentText.clear();
-    Download request{text::trimBlanks(QStringView(text).mid(kGetAllPriceList.size())), std::nullopt};
-    co_await download(connection, request);
+    co_await sendPriceListDownload(
+        connection, ordinaryDownload(text::trimBlanks(QStringView(text).mid(kGetAllPriceList.size())), std::nullopt));
 }
 
 QCoro::Task<> GetAllPriceListByPrincipal(ConnectionPtr connection, QString text)
 {
     connection->currentText.clear();
     const QStringView rest = QStringView(text).mid(kGetAllPriceListByPrincipal.size());
-    Download request{text::trimBlanks(rest.left(20)), text::trimBlanks(text::fieldAt(rest, 21, 20))};
-    co_await download(connection, request);
+    co_await sendPriceListDownload(
+        connection, ordinaryDownload(text::trimBlanks(rest.left(20)), text::trimBlanks(text::fieldAt(rest, 21, 20))));
 }
 
 } // namespace cc::master::pricelist

@@ -17,9 +17,9 @@ namespace {
 using engine::Recordset;
 using engine::RecordsetType;
 
-QString selectByCode()
+QString selectByCode(const schema::TableLayout &layout)
 {
-    return QLatin1String("Select * from ") + priceListTableName() + QLatin1String(" where Code = ?");
+    return QLatin1String("Select * from ") + priceListTableName(layout) + QLatin1String(" where Code = ?");
 }
 
 // The columns both uploads set, in the order the system sets them.
@@ -47,9 +47,9 @@ PriceItem readItem(const Recordset &set)
 
 // The rows of the code, positioned on the first: the row to edit, or an empty
 // set to add to.
-std::shared_ptr<Recordset> rowsOfCode(engine::Database &db, const QString &code)
+std::shared_ptr<Recordset> rowsOfCode(engine::Database &db, const QString &code, const schema::TableLayout &layout)
 {
-    return db.openRecordset(selectByCode(), RecordsetType::Dynaset, {code});
+    return db.openRecordset(selectByCode(layout), RecordsetType::Dynaset, {code});
 }
 
 // Edits the first row or adds one; true when a row was added.
@@ -66,9 +66,9 @@ bool editOrAdd(Recordset &set)
 
 } // namespace
 
-QString priceListTableName()
+QString priceListTableName(const schema::TableLayout &layout)
 {
-    return schema::tableName(schema::priceListLayout(), db::dataSuffix());
+    return schema::tableName(layout, db::dataSuffix());
 }
 
 void CreateServerMasterPriceList(engine::Database &db, const QString &name)
@@ -76,16 +76,21 @@ void CreateServerMasterPriceList(engine::Database &db, const QString &name)
     schema::createTable(db, schema::priceListLayout(), name);
 }
 
-void openPriceListTable(engine::Database &db)
+void CreateInternalPriceListTable(engine::Database &db, const QString &name)
 {
-    const QString name = priceListTableName();
-    if (!db.tableExists(name))
-        CreateServerMasterPriceList(db, name);
+    schema::createTable(db, schema::internalPriceListLayout(), name);
 }
 
-void savePriceListItem(engine::Database &db, const PriceItem &item)
+void openPriceListTable(engine::Database &db, const schema::TableLayout &layout)
 {
-    const std::shared_ptr<Recordset> set = rowsOfCode(db, item.code);
+    const QString name = priceListTableName(layout);
+    if (!db.tableExists(name))
+        schema::createTable(db, layout, name);
+}
+
+void savePriceListItem(engine::Database &db, const PriceItem &item, const schema::TableLayout &layout)
+{
+    const std::shared_ptr<Recordset> set = rowsOfCode(db, item.code, layout);
     editOrAdd(*set);
     writeItemColumns(*set, item);
     set->update();
@@ -93,10 +98,10 @@ void savePriceListItem(engine::Database &db, const PriceItem &item)
 }
 
 void savePriceListItemOneByOne(engine::Database &db, const PriceItem &item, const QDate &workingDate,
-                               const QTime &time)
+                               const QTime &time, const schema::TableLayout &layout)
 {
-    openPriceListTable(db);
-    const std::shared_ptr<Recordset> set = rowsOfCode(db, item.code);
+    openPriceListTable(db, layout);
+    const std::shared_ptr<Recordset> set = rowsOfCode(db, item.code, layout);
     if (editOrAdd(*set)) {
         const double day = text::dayNumber(workingDate);
         const double timeOfDay = time.msecsSinceStartOfDay() / 86400000.0;
@@ -113,9 +118,9 @@ void savePriceListItemOneByOne(engine::Database &db, const PriceItem &item, cons
     set->close();
 }
 
-std::optional<PriceItem> findPriceListItem(engine::Database &db, const QString &code)
+std::optional<PriceItem> findPriceListItem(engine::Database &db, const QString &code, const schema::TableLayout &layout)
 {
-    const auto set = db.openRecordset(selectByCode(), RecordsetType::Snapshot, {code});
+    const auto set = db.openRecordset(selectByCode(layout), RecordsetType::Snapshot, {code});
     if (set->eof())
         return std::nullopt;
     set->moveFirst();
@@ -126,7 +131,7 @@ std::optional<PriceItem> findPriceListItem(engine::Database &db, const QString &
 
 bool deletePriceListItem(engine::Database &db, const QString &code)
 {
-    const std::shared_ptr<Recordset> set = rowsOfCode(db, code);
+    const std::shared_ptr<Recordset> set = rowsOfCode(db, code, schema::priceListLayout());
     if (set->eof())
         return false;
     set->moveFirst();
@@ -135,9 +140,9 @@ bool deletePriceListItem(engine::Database &db, const QString &code)
     return true;
 }
 
-int priceListRowCount(engine::Database &db)
+int priceListRowCount(engine::Database &db, const schema::TableLayout &layout)
 {
-    const QString name = priceListTableName();
+    const QString name = priceListTableName(layout);
     if (!db.tableExists(name))
         return 0;
     const auto set = db.openRecordset(name, RecordsetType::Snapshot);
@@ -147,9 +152,9 @@ int priceListRowCount(engine::Database &db)
 }
 
 std::vector<PriceItem> priceListItems(engine::Database &db, const QString &prefix,
-                                      const std::optional<QString> &principalCode)
+                                      const std::optional<QString> &principalCode, const schema::TableLayout &layout)
 {
-    QString sql = QLatin1String("Select * from ") + priceListTableName() + QLatin1String(" Where Code LIKE ?");
+    QString sql = QLatin1String("Select * from ") + priceListTableName(layout) + QLatin1String(" Where Code LIKE ?");
     QVariantList params{prefix + QLatin1Char('*')};
     if (principalCode) {
         sql += QLatin1String(" And PrincipalCode = ?");

@@ -71,7 +71,8 @@ QCoro::Task<> AddCodeType(ConnectionPtr connection, QString text, QStringView co
     co_await singleSend(connection, failure.value_or(done.toString() + text::str(count)));
 }
 
-QCoro::Task<> FindCodeType(ConnectionPtr connection, QString text, QStringView command, QStringView found)
+QCoro::Task<> FindCodeType(ConnectionPtr connection, QString text, QStringView command, QStringView found,
+                           QStringView notFound)
 {
     const QString commandText = command.toString();
     const QString foundText = found.toString();
@@ -81,7 +82,7 @@ QCoro::Task<> FindCodeType(ConnectionPtr connection, QString text, QStringView c
     const QString tableName = record.currentTableName;
     connection->currentText.clear();
 
-    QString result = codeTypeFindResult(0, nullptr);
+    QString result = codeTypeFindResult(0, nullptr, notFound);
     const schema::TableLayout *layout = schema::codeTableNamed(tableName);
     if (!layout && afterPrefix) {
         record.codeTableEdit = false;
@@ -107,7 +108,7 @@ QCoro::Task<> FindCodeType(ConnectionPtr connection, QString text, QStringView c
         if (database->tableExists(codeTableName(*layout))) {
             const int count = codeRowCount(*database, *layout);
             const std::optional<CodeRow> row = findCodeRow(*database, *layout, key);
-            result = codeTypeFindResult(count, row ? &*row : nullptr);
+            result = codeTypeFindResult(count, row ? &*row : nullptr, notFound);
         }
     }
     record.codeTableEdit = false;

@@ -6,6 +6,7 @@
 // answers the count " 0" and the not-found text.
 #pragma once
 
+#include "master/pricelist/PriceListRecords.h"
 #include "master/pricelist/PriceListServices.h"
 #include "net/Connection.h"
 
@@ -30,8 +31,10 @@ inline constexpr QStringView kOutletTypeKept = u"@@ERRORDELETERECORDOUTLETTYPE@@
 QCoro::Task<> AddCodeType(net::ConnectionPtr connection, QString text, QStringView command, QStringView done,
                           PriceListServices services);
 
-// "@@FINDPriceType:@@" / "@@FINDOutletType:@@" + two-digit length + code.
-QCoro::Task<> FindCodeType(net::ConnectionPtr connection, QString text, QStringView command, QStringView found);
+// "@@FINDPriceType:@@" / "@@FINDOutletType:@@" + two-digit length + code; the
+// count and `notFound` when there is no such row.
+QCoro::Task<> FindCodeType(net::ConnectionPtr connection, QString text, QStringView command, QStringView found,
+                           QStringView notFound = kNoFindPriceType);
 
 // "@@DELETERECORDPriceType@@" + two-digit length + code: refused while a
 // customer holds the type's position or a later one.

@@ -11,9 +11,10 @@
 
 namespace cc::master::pricelist {
 
-int priceTypeInUse(engine::Database &db, const QString &code)
+int positionInUse(engine::Database &db, schema::CodeTable types, const schema::TableLayout &holders,
+                  const QString &column, const QString &code)
 {
-    const schema::TableLayout &priceTypes = schema::codeTableLayout(schema::CodeTable::PriceType);
+    const schema::TableLayout &priceTypes = schema::codeTableLayout(types);
     if (!db.tableExists(codeTableName(priceTypes)))
         return -1;
     const std::vector<CodeRow> rows = codeRowsInStoredOrder(db, priceTypes);
@@ -25,11 +26,11 @@ int priceTypeInUse(engine::Database &db, const QString &code)
             break;
         }
     }
-    const QString customers = schema::tableName(schema::customerLayout(), db::dataSuffix());
+    const QString customers = schema::tableName(holders, db::dataSuffix());
     if (!db.tableExists(customers))
         return -1;
-    const QString sql = QLatin1String("Select MonthlyIntervalCollectCycle from ") + customers
-                        + QLatin1String(" Where MonthlyIntervalCollectCycle = ?");
+    const QString sql = QLatin1String("Select ") + column + QLatin1String(" from ") + customers
+                        + QLatin1String(" Where ") + column + QLatin1String(" = ?");
     for (int i = int(rows.size()) - 1; i >= position; --i) {
         const auto set = db.openRecordset(sql, engine::RecordsetType::Snapshot, {i});
         const int holding = set->recordCount();
@@ -38,6 +39,12 @@ int priceTypeInUse(engine::Database &db, const QString &code)
             return holding;
     }
     return -1;
+}
+
+int priceTypeInUse(engine::Database &db, const QString &code)
+{
+    return positionInUse(db, schema::CodeTable::PriceType, schema::customerLayout(),
+                         QStringLiteral("MonthlyIntervalCollectCycle"), code);
 }
 
 double outletTypeOpenOutlets(engine::Database &db, const QString &code)

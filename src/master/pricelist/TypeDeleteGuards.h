@@ -3,6 +3,8 @@
 // and the caller refuses the delete.
 #pragma once
 
+#include "schema/Layouts.h"
+
 #include <QString>
 
 namespace cc::engine {
@@ -18,6 +20,11 @@ namespace cc::master::pricelist {
 // position held; -1 when none is held (the type may be deleted), also when the
 // price-type or customer table is missing.
 int priceTypeInUse(engine::Database &db, const QString &code);
+
+// The same rule for any price-type table and the table of its holders, whose
+// `column` (a name of this program, never outside input) holds the position.
+int positionInUse(engine::Database &db, schema::CodeTable types, const schema::TableLayout &holders,
+                  const QString &column, const QString &code);
 
 // `CheckOutletTypeOpenOutlets`: TotalOpenOutlets of the type's row of the
 // company-wide OutletPositionLevelExecutive; 0 when there is no row or table.

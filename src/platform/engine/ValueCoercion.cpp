@@ -61,11 +61,7 @@ QString textOf(const QVariant &value)
 
 double roundHalfEven(double value)
 {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(mode);
-    return rounded;
+    return cc::text::roundHalfEven(value);
 }
 
 QVariant coerceForColumn(const QVariant &value, const ColumnDecl &column)

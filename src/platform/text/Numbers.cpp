@@ -1,5 +1,6 @@
 #include "platform/text/Numbers.h"
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 
@@ -154,6 +155,16 @@ QDateTime dateTimeFromDayNumber(double day)
         date = date.addDays(1);
     }
     return QDateTime(date, QTime::fromMSecsSinceStartOfDay(static_cast<int>(msecs)), Qt::UTC);
+}
+
+double roundHalfEven(double value, int decimals)
+{
+    const double scale = std::pow(10.0, decimals);
+    const int mode = std::fegetround();
+    std::fesetround(FE_TONEAREST);
+    const double rounded = std::nearbyint(value * scale);
+    std::fesetround(mode);
+    return decimals == 0 ? rounded : rounded / scale;
 }
 
 } // namespace cc::text

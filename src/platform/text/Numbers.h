@@ -31,6 +31,11 @@ QString str(double value, Precision precision = Precision::Double);
 // of the wire (point as decimal separator, no grouping, no blank).
 QString strTrimmed(double value, Precision precision = Precision::Double);
 
+// Rounds half to even (2.5 -> 2, 3.5 -> 4, -2.5 -> -2), at `decimals` places
+// behind the point (0.125 -> 0.12 at two places): the rule of whole-number
+// columns and of the amounts a reply rounds.
+double roundHalfEven(double value, int decimals = 0);
+
 // Day numbers: 30 Dec 1899 is day 0, 1 Mar 1900 is day 61.
 // Date-times made from day numbers (and by the text readers) carry no time
 // zone: they are built with Qt::UTC as a plain calendar date and clock time,

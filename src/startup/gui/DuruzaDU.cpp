@@ -3,6 +3,7 @@
 #include "calendar/CalendarSave.h"
 #include "calendar/gui/CalenderWindow.h"
 #include "db/gui/BackUpRestoreWindow.h"
+#include "master/customers/CustomerImport.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/gui/TextFit.h"
@@ -364,12 +365,11 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
         co_await showCalendarWindow();
         co_return;
     case MenuItem::CustomerTaxProperties: {
-        // The hand-over of the rows to the customer master data is left empty
-        // until the customers' import method exists: every row keeps "OK" and
-        // the end of the acceptance says how many were not saved.
+        // Each row judged "OK" goes to the customer master data.
         ServiceListeners &listeners = logic_->listeners();
         tax::TaxPropertiesImport::Services services{[&listeners] { listeners.closeAllListeners(); },
-                                                    [&listeners] { listeners.listenAllAgain(); }, {}};
+                                                    [&listeners] { listeners.listenAllAgain(); },
+                                                    master::customers::AcceptTaxCustDataFromImportFacility};
         auto *window = new tax::gui::ImportTaxProperties(std::move(services), this);
         window->load();
         co_await ui::gui::openAndAwait(window);

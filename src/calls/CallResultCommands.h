@@ -1,0 +1,40 @@
+// `ProcessCallRecord`: the work of the call results "@@SaveCallCycle@@" and
+// "@@SaveInvoicing@@" (a confirmed posting of the transaction service). It reads
+// the call record, opens the year's history database and builds every row the
+// record stores, refusing a record that cannot be stored whole; then it hands
+// back the writes, which the dispatcher makes in one write step with the
+// confirmation number, so a record is stored whole, number included, or not at
+// all, and its confirmation goes out after the commit.
+#pragma once
+
+#include "net/Connection.h"
+#include "trnsvc/PostingTransaction.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QString>
+
+#include <functional>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::calls {
+
+// What call-result recording takes from outside its folder.
+struct CallsServices {
+    std::function<QDate()> workingDate; // DateTRN of the record card
+    // Locks the sub-route for the work-station (work-station, sub-route,
+    // salesman, module) inside the caller's write step on the current database;
+    // never raises. Without it no lock is taken.
+    std::function<void(engine::Database &, const QString &, const QString &, const QString &, const QString &)>
+        lockSubRoute;
+
+    QDate today() const { return workingDate ? workingDate() : QDate::currentDate(); }
+};
+
+QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net::ConnectionPtr connection,
+                                                     QString record);
+
+} // namespace cc::calls

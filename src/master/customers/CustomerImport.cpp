@@ -1,0 +1,91 @@
+#include "master/customers/CustomerImport.h"
+
+#include "db/Openers.h"
+#include "db/SlotDatabase.h"
+#include "master/MasterRequests.h"
+#include "master/customers/CustomerRecords.h"
+#include "master/customers/CustomerTaxTable.h"
+#include "platform/text/Padding.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace cc::master::customers {
+
+namespace {
+
+constexpr int kCommandLength = 16; // "@@ADDCUSTOMERS@@"
+
+// The import's own slot (the windows run one import at a time).
+db::SlotDatabases &importSlot()
+{
+    static db::SlotDatabases slot;
+    return slot;
+}
+
+// Opens the current database and runs the writes as one step; true once stored.
+QCoro::Task<bool> storeImportRow(QString stepName, std::function<void(cc::engine::Database &)> writes)
+{
+    try {
+        const db::DatabasePtr database =
+            co_await db::openSlotDatabase(importSlot(), db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
+        const std::function<void()> step = [&] { writes(*database); };
+        const std::optional<QString> failure = co_await storeWrites(stepName, step);
+        if (!failure)
+            co_return true;
+        qWarning().noquote() << QStringLiteral("customer import: %1 failed: %2").arg(stepName, *failure);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("customer import: %1 failed: %2")
+                                    .arg(stepName, QString::fromLocal8Bit(error.what()));
+    }
+    co_return false;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacility(QString record, QString importStatus,
+                                                                     ImportServices services)
+{
+    const SaveRequest request{record.mid(kCommandLength), true, importStatus, services.workingDate()};
+    if (refusalOf(request.record))
+        co_return std::nullopt;
+    SaveResult result;
+    const bool stored = co_await storeImportRow(QStringLiteral("AcceptCustDataFromImportFacility"),
+                                                [&](cc::engine::Database &db) {
+                                                    result = SaveCustomerRecord(db, request, services.counters);
+                                                });
+    if (!stored)
+        co_return std::nullopt;
+    co_return result.outcome == SaveOutcome::Exists ? kImportExist.toString() : importStatus;
+}
+
+QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle(QString record,
+                                                                                 ImportServices services)
+{
+    const SaveRequest request{record.mid(kCommandLength), true, QString(), services.workingDate()};
+    if (refusalOf(request.record))
+        co_return std::nullopt;
+    bool added = false;
+    const bool stored = co_await storeImportRow(QStringLiteral("AcceptCustDataFromImportFacilityToMultiCycle"),
+                                                [&](cc::engine::Database &db) {
+                                                    added = SaveMultiCreditLimitRecord(db, request);
+                                                });
+    if (!stored)
+        co_return std::nullopt;
+    co_return added ? kImportSaved.toString() : kImportExist.toString();
+}
+
+QCoro::Task<bool> AcceptTaxCustDataFromImportFacility(QString record)
+{
+    const QString code = cc::text::trimBlanks(QStringView(record).left(kImportCodeWidth));
+    const QString properties = record.mid(kImportCodeWidth);
+    if (code.isEmpty())
+        co_return false;
+    const bool stored = co_await storeImportRow(
+        QStringLiteral("AcceptTaxCustDataFromImportFacility"),
+        [&](cc::engine::Database &db) { SaveCustomerTaxProperties(db, code, properties); });
+    co_return stored;
+}
+
+} // namespace cc::master::customers

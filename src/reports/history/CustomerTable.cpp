@@ -1,0 +1,63 @@
+#include "reports/history/CustomerTable.h"
+
+#include "db/DatabaseFiles.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/text/Padding.h"
+#include "reports/history/RowValues.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+namespace cc::reports::history {
+
+namespace {
+
+using RowsPtr = std::shared_ptr<cc::engine::Recordset>;
+
+// The customer's row; empty when there is none or the table is missing.
+RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode)
+{
+    const QString table = schema::tableName(schema::customerLayout(), db::dataSuffix());
+    RowsPtr rows;
+    try {
+        rows = current.openRecordset(QLatin1String("Select * from [") + table + QLatin1String("] Where Code = ?"),
+                                     cc::engine::RecordsetType::Snapshot,
+                                     {cc::text::trimBlanks(outletCode).toUpper()});
+    } catch (const cc::engine::DbError &error) {
+        if (cc::engine::isMissingTable(error))
+            return RowsPtr();
+        throw;
+    }
+    if (rows->eof()) {
+        rows->close();
+        return RowsPtr();
+    }
+    return rows;
+}
+
+} // namespace
+
+std::optional<QString> customerName(cc::engine::Database &current, const QString &outletCode)
+{
+    const RowsPtr rows = customerRow(current, outletCode);
+    if (!rows)
+        return std::nullopt;
+    QString name = storedAt(*rows, QStringLiteral("Name"));
+    rows->close();
+    return name;
+}
+
+std::optional<CustomerContact> customerContact(cc::engine::Database &current, const QString &outletCode)
+{
+    const RowsPtr rows = customerRow(current, outletCode);
+    if (!rows)
+        return std::nullopt;
+    const auto at = [&rows](const char *column) { return storedAt(*rows, QString::fromLatin1(column)); };
+    CustomerContact contact{at("Name"),    at("Address1"), at("Address2"), at("City"),   at("Region"),
+                            at("Country"), at("Zip"),      at("Phone1"),   at("Phone2"), at("Fax")};
+    rows->close();
+    return contact;
+}
+
+} // namespace cc::reports::history

@@ -1,0 +1,27 @@
+// The history listings' look-ups of an outlet among the customers
+// (ServerMasterCustomer + suffix in the current database): the code compared
+// trimmed and in capitals.
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::reports::history {
+
+// The customer's Name as stored (empty when it holds none); nothing when no
+// customer has the code or the table is missing.
+std::optional<QString> customerName(cc::engine::Database &current, const QString &outletCode);
+
+// The customer's address and telephone values as stored (empty where none);
+// nothing when no customer has the code or the table is missing.
+struct CustomerContact {
+    QString name, address1, address2, city, region, country, zip, phone1, phone2, fax;
+};
+std::optional<CustomerContact> customerContact(cc::engine::Database &current, const QString &outletCode);
+
+} // namespace cc::reports::history

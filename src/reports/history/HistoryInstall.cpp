@@ -1,0 +1,27 @@
+#include "reports/history/HistoryInstall.h"
+
+#include "db/CurrentPeriod.h"
+#include "reports/history/OneMinuteReportCommands.h"
+#include "reports/history/RecordCardCommands.h"
+#include "reports/history/SalesCallCommands.h"
+
+namespace cc::reports::history {
+
+void installHistory(trnsvc::TransactionDispatch &transaction, std::function<QDate()> workingDate)
+{
+    using trnsvc::install;
+    install(transaction, trnsvc::kGetSalesCallsRecordCard, GetSalesCallsRecordCard);
+    install(transaction, trnsvc::kGetMKTAuditRecordCard, GetMKTAuditRecordCard);
+    install(transaction, trnsvc::kGetSPVCallsRecordCard, GetSPVCallsRecordCard);
+    install(transaction, trnsvc::kGetOneMinuteReport, GetOneMinuteReport);
+    install(transaction, trnsvc::kGetProgressOneMinuteReport, GetProgressOneMinuteReport);
+    install(transaction, trnsvc::kGetOMRProgressReport, [](net::ConnectionPtr connection, QString request) {
+        return GetOMRProgressReport(std::move(connection), std::move(request),
+                                    [] { return db::currentPeriod().periodMonth; });
+    });
+    install(transaction, trnsvc::kGetOneMinuteReportAll, [workingDate](net::ConnectionPtr connection, QString request) {
+        return GetOneMinuteReportAll(std::move(connection), std::move(request), workingDate);
+    });
+}
+
+} // namespace cc::reports::history

@@ -1,0 +1,248 @@
+#include "reports/history/HistoryListing.h"
+
+#include "db/OpenFailure.h"
+#include "db/Openers.h"
+#include "db/SlotDatabase.h"
+#include "net/Delivery.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/text/Numbers.h"
+#include "reports/history/CustomerTable.h"
+#include "reports/history/RecordCardRecords.h"
+#include "trnsvc/TransactionRecord.h"
+
+#include <QCoro/QCoroTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+namespace cc::reports::history {
+
+namespace {
+
+using RowsPtr = std::shared_ptr<cc::engine::Recordset>;
+using namespace std::chrono_literals;
+
+// A locked table is tried this many times, this far apart, before the listing fails.
+constexpr int kLockedTries = 4;
+constexpr auto kLockedPause = 150ms;
+// How often a held request looks whether the listing before it has ended.
+constexpr auto kHeldPause = 20ms;
+
+// Whether one of the connection's listings is under way.
+struct ListingState {
+    bool running = false;
+};
+
+class RunningMark {
+public:
+    explicit RunningMark(ListingState &state) : state_(state) { state_.running = true; }
+    ~RunningMark() { state_.running = false; }
+    RunningMark(const RunningMark &) = delete;
+    RunningMark &operator=(const RunningMark &) = delete;
+
+private:
+    ListingState &state_;
+};
+
+bool isLocked(const cc::engine::DbError &error)
+{
+    const int n = error.number();
+    return n == cc::engine::err::Locked || n == cc::engine::err::TableLockedByUser ||
+           n == cc::engine::err::TableExclusivelyLocked;
+}
+
+// The open of step 3: a missing table is created (once), a locked one is tried
+// again after a pause; every other failure reaches the caller.
+QCoro::Task<RowsPtr> openRows(db::DatabasePtr database, const ListingQuery &query)
+{
+    bool created = false;
+    for (int tries = 1;; ++tries) {
+        std::optional<cc::engine::DbError> failure;
+        try {
+            co_return database->openRecordset(query.sql, cc::engine::RecordsetType::Snapshot, query.params);
+        } catch (const cc::engine::DbError &error) {
+            failure = error;
+        }
+        if (isLocked(*failure) && tries < kLockedTries) {
+            co_await QCoro::sleepFor(kLockedPause);
+            continue;
+        }
+        const bool missing = cc::engine::isMissingTable(*failure) && !database->tableExists(query.table);
+        if (missing && !query.create)
+            co_return RowsPtr();
+        if (!created && missing) {
+            cc::engine::writeStep(QStringLiteral("CreateHistoryTable"), [&] { query.create(*database); });
+            created = true;
+            continue;
+        }
+        throw *failure;
+    }
+}
+
+QCoro::Task<> sendFailure(net::ConnectionPtr connection, QStringView command, QString reason)
+{
+    co_await net::standardReplyLoop(connection, failureReply(command, reason));
+}
+
+// The number the client echoed last with "@@SendingCCLogFromServerAccepted@@".
+int echoedRow(net::Connection &connection)
+{
+    const double n = cc::text::val(connection.state<trnsvc::TransactionRecord>().acknowledgedRowNumber);
+    return std::isfinite(n) ? static_cast<int>(std::clamp(n, -1.0, 2147483647.0)) : -1;
+}
+
+// One row under the echo rule: sent, and sent again on every watchdog interval
+// until the client acknowledges it, unless the number it echoed last is the row's.
+QCoro::Task<int> echoedRowSend(net::ConnectionPtr connection, QString text, std::chrono::milliseconds interval,
+                               int rowNumber)
+{
+    net::Delivery delivery(connection, net::WaitFlag::Record, interval);
+    if (!delivery.send(text))
+        co_return net::FlagValue::Closed;
+    for (;;) {
+        const int flag = co_await delivery.wait();
+        if (flag != net::FlagValue::TimedOut)
+            co_return flag;
+        if (echoedRow(*connection) == rowNumber)
+            co_return net::FlagValue::Done;
+        if (!delivery.send(text))
+            co_return net::FlagValue::Closed;
+    }
+}
+
+// The outlet's customer Name; nothing when it is not a customer or the current
+// database does not open.
+QCoro::Task<std::optional<QString>> outletCustomerName(net::ConnectionPtr connection, QString outletCode)
+{
+    db::DatabasePtr current;
+    try {
+        current = co_await db::slotDatabase(*connection, db::OpenFileMasterWareHouse,
+                                            &db::SlotDatabases::TrnPerformanceDatabase);
+    } catch (const db::DatabaseOpenError &) {
+        co_return std::nullopt;
+    }
+    std::optional<QString> name = customerName(*current, outletCode);
+    co_return name;
+}
+
+} // namespace
+
+QString endMarkerText(const ListingMarkers &markers, int rows)
+{
+    QString text = markers.endMarker.toString();
+    if (markers.countOnEnd)
+        text += QString::number(rows);
+    return text;
+}
+
+QString failureReply(QStringView command, const QString &reason)
+{
+    QStringView name = command;
+    if (name.startsWith(u"@@"))
+        name = name.mid(2);
+    if (name.endsWith(u"@@"))
+        name.chop(2);
+    return QLatin1String("@@ERROR") + name.toString() + QLatin1String("@@") + reason;
+}
+
+bool isDigits(QStringView text, int count)
+{
+    if (text.size() != count)
+        return false;
+    for (const QChar c : text)
+        if (c < u'0' || c > u'9')
+            return false;
+    return true;
+}
+
+bool isListingYear(QStringView year)
+{
+    return isDigits(year, 4);
+}
+
+QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection)
+{
+    while (connection->state<ListingState>().running) {
+        if (connection->isClosed())
+            co_return ListingTurn();
+        co_await QCoro::sleepFor(kHeldPause);
+    }
+    if (connection->isClosed())
+        co_return ListingTurn();
+    ListingTurn turn = std::make_shared<RunningMark>(connection->state<ListingState>());
+    co_return turn;
+}
+
+QCoro::Task<> refuseListing(net::ConnectionPtr connection, ListingMarkers markers)
+{
+    co_await net::standardReplyLoop(connection, endMarkerText(markers, 0));
+}
+
+QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query)
+{
+    if (!isListingYear(query.year)) {
+        co_await refuseListing(connection, markers);
+        co_return;
+    }
+
+    RowsPtr rows;
+    std::optional<QString> failure;
+    try {
+        db::SlotDatabases &slot = db::slotDatabases(*connection);
+        db::OpenFileHistoryTRN(slot, query.year);
+        const db::DatabasePtr history = slot.TrnDatabase;
+        rows = co_await openRows(history, query);
+    } catch (const db::DatabaseOpenError &) {
+        failure = QStringLiteral("The history database could not be opened.");
+    } catch (const cc::engine::DbError &error) {
+        failure = isLocked(error) ? QStringLiteral("The history table is locked.")
+                                  : QStringLiteral("The history table could not be read.");
+    }
+    if (failure) {
+        co_await sendFailure(connection, markers.command, *failure);
+        co_return;
+    }
+
+    if (markers.echoed)
+        connection->state<trnsvc::TransactionRecord>().acknowledgedRowNumber.clear();
+    int rowNumber = 0;
+    for (; rows && !rows->eof(); rows->moveNext()) {
+        const std::optional<QString> rowText = query.rowText(*rows);
+        if (!rowText)
+            continue;
+        ++rowNumber;
+        // The message is made before the wait: a listing run meanwhile cannot change it.
+        const QString message = markers.rowMarker.toString() + query.nameBlock + *rowText;
+        int ack = net::FlagValue::Closed;
+        if (markers.echoed)
+            ack = co_await echoedRowSend(connection, message, markers.interval, rowNumber);
+        else
+            ack = co_await net::acknowledgedSend(connection, message, markers.interval, net::WaitFlag::Record);
+        if (ack == net::FlagValue::Closed || connection->isClosed()) {
+            rows->close();
+            co_return;
+        }
+    }
+    if (rows)
+        rows->close();
+    co_await net::standardReplyLoop(connection, endMarkerText(markers, rowNumber));
+}
+
+QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
+                               ListingQuery query)
+{
+    const std::optional<QString> name = co_await outletCustomerName(connection, outletCode);
+    if (!name) {
+        co_await net::standardReplyLoop(connection, kNoFindCustomers.toString());
+        co_return;
+    }
+    query.nameBlock = nameBlock(*name);
+    co_await runListing(connection, markers, std::move(query));
+}
+
+} // namespace cc::reports::history

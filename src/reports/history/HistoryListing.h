@@ -1,0 +1,98 @@
+// The frame every history listing of the transaction port runs in: the year's
+// history database opened for the connection, the listing's record set opened
+// (its table created when really missing, a locked table tried a few times),
+// one row message per row, each sent again on every watchdog interval until the
+// client acknowledges it on the record flag, and the end marker by the standard
+// reply loop.
+//
+// A request the listing refuses (a year that is not four digits, a period mode
+// that is not 0 or 1, ...) gets the end marker alone and touches no file. A
+// listing that fails after its inputs were accepted gets the failure reply
+// "@@ERROR<command>@@..." instead of the end marker. A closed connection stops
+// the listing without its end marker.
+//
+// One listing per connection at a time: a history request arriving while one of
+// this connection's listings waits is held until that listing has ended. Every
+// history handler begins with
+//     const ListingTurn turn = co_await takeListingTurn(connection);
+//     if (!turn) co_return;   // the connection closed while held
+#pragma once
+
+#include "net/Connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QStringView>
+#include <QVariantList>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace cc::engine {
+class Database;
+class Recordset;
+}
+
+namespace cc::reports::history {
+
+// The constants of one listing.
+struct ListingMarkers {
+    QStringView command;                 // names the failure reply
+    QStringView rowMarker;
+    QStringView endMarker;
+    bool countOnEnd = false;             // the end marker carries the number of rows
+    std::chrono::milliseconds interval;  // the watchdog of each row
+    // The rows are acknowledged by "@@SendingCCLogFromServerAccepted@@" and the row's
+    // number: a row whose watchdog fires is sent again only while the number the
+    // client echoed last is not that row's.
+    bool echoed = false;
+};
+
+// What one listing reads.
+struct ListingQuery {
+    QString year;                 // four digits, names the history database
+    QString table;                // the listing's table in it
+    // Creates the table when it is missing; answers its name. Without one a
+    // missing table lists no rows.
+    std::function<QString(cc::engine::Database &)> create;
+    QString nameBlock;            // between the row marker and the row text; empty for none
+    QString sql;                  // every outside value bound to a ? mark
+    QVariantList params;
+    // The row text of the current row; nothing for a row the listing passes over.
+    std::function<std::optional<QString>(const cc::engine::Recordset &)> rowText;
+};
+
+// Held while another listing of the connection runs; the turn lasts while the
+// answer is held. Empty when the connection closed meanwhile.
+using ListingTurn = std::shared_ptr<void>;
+QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection);
+
+// The whole listing, run inside the caller's turn (the count of an end marker is
+// the number of rows sent); ends when the end marker has gone out, the connection closed
+// or the failure reply was sent.
+QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query);
+
+// A record-card listing: the outlet looked up among the customers first (the
+// current database opened for the connection); "@@NoFindCustomers@@" alone when it
+// is not one or that database does not open (its opener showed its box), else the
+// listing with the customer's name between row marker and row text.
+QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
+                               ListingQuery query);
+
+// A refused request: the end marker alone ("0" behind it where it carries a count).
+QCoro::Task<> refuseListing(net::ConnectionPtr connection, ListingMarkers markers);
+
+// The text of the end marker for `rows` rows.
+QString endMarkerText(const ListingMarkers &markers, int rows);
+
+// "@@ERROR<command without its @@>@@" and the reason.
+QString failureReply(QStringView command, const QString &reason);
+
+// True for a year the listings accept: four digits.
+bool isListingYear(QStringView year);
+// True when the text is `count` digits.
+bool isDigits(QStringView text, int count);
+
+} // namespace cc::reports::history

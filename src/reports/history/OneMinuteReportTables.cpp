@@ -1,0 +1,96 @@
+#include "reports/history/OneMinuteReportTables.h"
+
+#include "db/DatabaseFiles.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Recordset.h"
+#include "reports/history/HistoryRecords.h"
+#include "schema/Creators.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+namespace cc::reports::history {
+
+namespace {
+
+QString selectOf(const QString &table, bool byPeriod)
+{
+    QString sql = QLatin1String("Select * from [") + table + QLatin1String("] Where CustomerCode = ?");
+    if (byPeriod)
+        sql += QLatin1String(" And ReportPeriod = ?");
+    return sql + QLatin1String(" And ReportCode = ? Order by ReportDate");
+}
+
+} // namespace
+
+ListingQuery oneMinuteReports(const QString &year, const QString &customerCode, const QString &reportCode)
+{
+    const QString suffix = db::dataSuffix();
+    ListingQuery query;
+    query.year = year;
+    query.table = schema::tableName(schema::oneMinuteReportLayout(), suffix, schema::Year{year});
+    query.create = [suffix, year](engine::Database &db) {
+        return schema::CreateOneMinuteReportTable(db, suffix, schema::Year{year});
+    };
+    query.sql = selectOf(query.table, false);
+    query.params = {customerCode, reportCode};
+    query.rowText = oneMinuteReportRow;
+    return query;
+}
+
+ListingQuery progressReports(const QString &year, const QString &customerCode, const QString &reportCode,
+                             std::optional<int> period)
+{
+    const QString suffix = db::dataSuffix();
+    ListingQuery query;
+    query.year = year;
+    query.table = schema::tableName(schema::oneMinuteProgressReportLayout(), suffix, schema::Year{year});
+    query.create = [suffix, year](engine::Database &db) {
+        return schema::CreateOneMinuteProgressReportTable(db, suffix, schema::Year{year});
+    };
+    query.sql = selectOf(query.table, period.has_value());
+    query.params = {customerCode};
+    if (period)
+        query.params << *period;
+    query.params << reportCode;
+    query.rowText = progressReportRow;
+    return query;
+}
+
+ListingQuery reportOverview(const QString &year, const std::vector<OverviewFilter> &filters, double theme,
+                            bool customerOrder)
+{
+    ListingQuery query;
+    query.year = year;
+    query.table = schema::tableName(schema::oneMinuteReportLayout(), db::dataSuffix(), schema::Year{year});
+    QString sql = QLatin1String("Select * from [") + query.table + QLatin1String("] Where ");
+    for (const OverviewFilter &filter : filters) {
+        sql += filter.column + QLatin1String(" LIKE ? And ");
+        query.params << filter.pattern;
+    }
+    sql += QLatin1String("Theme = ?");
+    query.params << theme;
+    sql += customerOrder ? QLatin1String(" Order by CustomerCode, ReportDate, ReportCode, UserID")
+                         : QLatin1String(" Order by ReportDate, UserID, CustomerCode, ReportCode");
+    query.sql = sql;
+    return query;
+}
+
+int progressLineCount(cc::engine::Database &history, const QString &year, const QString &reportCode,
+                      const QString &customerCode)
+{
+    const QString table =
+        schema::tableName(schema::oneMinuteProgressReportLayout(), db::dataSuffix(), schema::Year{year});
+    try {
+        const auto rows = history.openRecordset(QLatin1String("Select Count(*) from [") + table +
+                                                    QLatin1String("] Where ReportCode = ? And CustomerCode = ?"),
+                                                engine::RecordsetType::Snapshot, {reportCode, customerCode});
+        const int count = rows->eof() ? 0 : rows->value(0).toInt();
+        rows->close();
+        return count;
+    } catch (const engine::DbError &) {
+        return 0;
+    }
+}
+
+} // namespace cc::reports::history

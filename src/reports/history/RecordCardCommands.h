@@ -1,0 +1,22 @@
+// The market-audit and supervisor-call record cards of one outlet for one year,
+// on the transaction port:
+//   "@@GetMKTAuditRecordCard@@"  year 1-20, outlet code 21-40: per row
+//        "@@SendingMKTAuditRecordCard@@" + the customer's name (50) + 800-character
+//        row, then "@@EOF-MKTAuditRecordCard@@"
+//   "@@GetSPVCallsRecordCard@@"  the same with "@@SendingSPVCallsRecordCard@@",
+//        820-character rows and "@@EOF-SPVCallsRecordCard@@"
+// An outlet that is not a customer gets "@@NoFindCustomers@@" alone and no history
+// file is touched; a year that is not four digits gets the end marker alone.
+#pragma once
+
+#include "net/Connection.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+namespace cc::reports::history {
+
+QCoro::Task<> GetMKTAuditRecordCard(net::ConnectionPtr connection, QString request);
+QCoro::Task<> GetSPVCallsRecordCard(net::ConnectionPtr connection, QString request);
+
+} // namespace cc::reports::history

@@ -1,0 +1,76 @@
+// The real server killed with SIGKILL while clients send sales calls: after a
+// restart every call whose confirmation arrived is stored, and every call is
+// stored whole (its record card row and its call log row, with one number) or
+// not at all.
+#include "CallsServer.h"
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <thread>
+
+using namespace cc::calls::test;
+
+namespace {
+
+using CallResultsDurable = CallsServer;
+
+QString referenceOf(int client, int n) { return QStringLiteral("WS%1/K%2").arg(client).arg(n); }
+
+} // namespace
+
+TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
+{
+    serve();
+    std::mutex lock;
+    std::map<QString, QString> confirmed; // reference number -> confirmation number
+    std::atomic<bool> killed = false;
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 6; ++t) {
+        clients.emplace_back([&, t] {
+            TestClient c = client();
+            for (int n = 0; !killed; ++n) {
+                const QString reference = referenceOf(t, n);
+                const QString reply = call(c, successCall().put(141, reference.leftJustified(20)));
+                if (reply.startsWith(kAccepted)) {
+                    std::lock_guard<std::mutex> held(lock);
+                    confirmed[reference] = reply.mid(kAccepted.size(), 12);
+                } else if (reply.isEmpty()) {
+                    return; // the server is gone
+                }
+            }
+        });
+    }
+    QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        QThread::msleep(20);
+        std::lock_guard<std::mutex> held(lock);
+        if (confirmed.size() >= 150)
+            break;
+    }
+    server->process.kill();
+    ASSERT_TRUE(server->process.waitForFinished(5000));
+    killed = true;
+    for (std::thread &c : clients)
+        c.join();
+    ASSERT_GE(confirmed.size(), 150u);
+
+    // A restart recovers the files; then they are read with the server stopped.
+    serve();
+    ASSERT_TRUE(stop());
+    Db history = openHistory();
+    ASSERT_TRUE(history);
+    std::map<QString, QString> cards, logs;
+    for (const QVariantMap &row : rows(*history, tableStarting(*history, u"RecordCard"_qs)))
+        cards[row.value(u"RefNumber"_qs).toString()] = row.value(u"ConfirmNumberTRN"_qs).toString();
+    for (const QVariantMap &row : rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)))
+        logs[row.value(u"NumberTRN"_qs).toString()] = row.value(u"AccessConfirmedNumber"_qs).toString();
+    history->close();
+
+    for (const auto &[reference, number] : confirmed) {
+        EXPECT_EQ(cards[reference], number) << "confirmed but lost: " << reference.toStdString();
+        EXPECT_EQ(logs[reference], number) << reference.toStdString();
+    }
+    EXPECT_EQ(cards, logs); // whole or not at all
+    EXPECT_GE(cards.size(), confirmed.size());
+}

@@ -1,0 +1,101 @@
+// Call results through the real server on its transaction port: the reply that
+// confirms a stored call, its resends until acknowledged and its follow-up; the
+// rows a sales call stores in the year's record card and the week's call log,
+// with its sub-route lock; a record that cannot be stored stores nothing and
+// leaves the confirmation counter as it was.
+#include "CallsServer.h"
+
+using namespace cc::calls::test;
+
+namespace {
+
+using CallResultsServer = CallsServer;
+
+QString numberOf(const QString &reply) { return reply.mid(kAccepted.size(), 12); }
+
+} // namespace
+
+TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
+{
+    serve();
+    TestClient c = client();
+
+    // A plain success call: the 46-character reply, resent until acknowledged.
+    c.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
+    const QString first = c.readText(8000);
+    ASSERT_TRUE(first.startsWith(kAccepted)) << first.toStdString();
+    EXPECT_EQ(first.size(), 46);
+    EXPECT_EQ(c.readText(1500), first); // not acknowledged: sent again
+    c.send(u"@@SaveCallCycle-FoUp@@"_qs);  // the follow-up repeats it and stores nothing
+    EXPECT_EQ(c.readText(1500), first);
+    c.send(kAccepted);
+    while (c.read(900)) {
+    }
+    EXPECT_TRUE(c.quietFor(900));
+
+    // An outlet code of 14 characters cannot be stored: the failure reply, no number used.
+    const QString refused = call(c, successCall(u"OUT12345678901"_qs));
+    EXPECT_TRUE(refused.startsWith(u"@@ERRORSaveCallCycle@@"_qs)) << refused.toStdString();
+    // One with quotes is stored as it is.
+    const QString quoted = call(c, successCall(u"O'1\"X"_qs));
+    ASSERT_TRUE(quoted.startsWith(kAccepted)) << quoted.toStdString();
+    EXPECT_EQ(numberOf(quoted).mid(5).toInt(), numberOf(first).mid(5).toInt() + 1);
+    // A not-success call turns the reply's suffix to 20 blanks, and it sticks.
+    const QString notSuccess = call(c, successCall().put(421, u"@@NotSuccessCall@@"_qs));
+    EXPECT_EQ(notSuccess.size(), 66);
+    const QString invoicing = call(c, successCall(u"OUT2"_qs), u"0@@SaveInvoicing@@MOD01"_qs);
+    EXPECT_EQ(invoicing.size(), 66);
+    EXPECT_TRUE(invoicing.endsWith(QString(20, u' ')));
+    c.close();
+    ASSERT_TRUE(stop());
+
+    Db history = openHistory();
+    ASSERT_TRUE(history);
+    const QList<QVariantMap> card = rows(*history, tableStarting(*history, u"RecordCard"_qs));
+    ASSERT_EQ(card.size(), 4);
+    const QString outlets[] = {u"OUT1"_qs, u"O'1\"X"_qs, u"OUT1"_qs, u"OUT2"_qs};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(card[i].value(u"NoUrut"_qs).toInt(), i + 1);
+        EXPECT_EQ(card[i].value(u"DescCode"_qs).toString(), outlets[i]);
+    }
+    EXPECT_EQ(card[0].value(u"ConfirmNumberTRN"_qs).toString(), numberOf(first));
+    EXPECT_EQ(card[0].value(u"CallsResult"_qs).toInt(), 1);
+    EXPECT_EQ(card[0].value(u"SalesVolume"_qs).toDouble(), 12);
+    EXPECT_EQ(card[2].value(u"CallsResult"_qs).toInt(), 0);
+
+    // Only the call-cycle and invoicing "@@SuccessCall@@" records are logged.
+    const QList<QVariantMap> log = rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs));
+    ASSERT_EQ(log.size(), 3);
+    EXPECT_EQ(log[0].value(u"AccessConfirmedNumber"_qs).toString(), numberOf(first));
+    EXPECT_EQ(log[0].value(u"OutletCode"_qs).toString(), u"OUT1"_qs);
+    EXPECT_EQ(log[0].value(u"CallsType"_qs).toString(), u"SalesCalls"_qs);
+    EXPECT_EQ(log[1].value(u"OutletCode"_qs).toString(), u"O'1\"X"_qs);
+    EXPECT_EQ(log[2].value(u"NoUrut"_qs).toInt(), 3);
+
+    // The counters: one loyalty row per outlet, every call counted for its item.
+    EXPECT_EQ(rows(*history, tableStarting(*history, u"CustomersLoyalty"_qs)).size(), 3);
+    const QList<QVariantMap> totals = rows(*history, tableStarting(*history, u"TotalCalls"_qs));
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_EQ(totals[0].value(u"TotalCalls"_qs).toInt(), 4);
+    EXPECT_EQ(totals[0].value(u"NotSuccessCalls"_qs).toInt(), 1);
+    EXPECT_EQ(totals[0].value(u"TimeOutCalls"_qs).toInt(), 0);
+    history->close();
+
+    // The reference number named work-station WS01: the sub-route is locked for it.
+    Db current = openCurrent();
+    const QList<QVariantMap> locks = [&] {
+        QList<QVariantMap> all;
+        auto set = current->openRecordset(QStringLiteral("Select * From SubRouteSalesmanInUsedZCC"),
+                                          cc::engine::RecordsetType::Snapshot);
+        for (; !set->eof(); set->moveNext())
+            all << QVariantMap{{u"ws"_qs, set->value(u"WorkStationName"_qs)},
+                               {u"sr"_qs, set->value(u"SubrouteCodeInUsed"_qs)},
+                               {u"sm"_qs, set->value(u"SalesmanCodeInUsed"_qs)}};
+        set->close();
+        return all;
+    }();
+    ASSERT_EQ(locks.size(), 1);
+    EXPECT_EQ(locks[0].value(u"ws"_qs).toString(), u"WS01"_qs);
+    EXPECT_EQ(locks[0].value(u"sr"_qs).toString(), u"SR01"_qs);
+    EXPECT_EQ(locks[0].value(u"sm"_qs).toString(), u"S01"_qs);
+}

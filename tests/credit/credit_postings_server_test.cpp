@@ -1,0 +1,153 @@
+// The credit postings on the transaction port of the real server: the remaining
+// credit moved on the general or the division line, the confirmation number and the
+// credit stored together, follow-ups repeating the reply without a second change,
+// and a posting that cannot move its credit failing alone with nothing moved.
+#include "../master/PriceListServer.h"
+
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
+#include "trnsvc/ConfirmNumberTable.h"
+
+#include <gtest/gtest.h>
+
+using cc::text::padRight;
+
+namespace {
+
+const QString kAccepted = QStringLiteral("(ARPaymentTransactionToCC-Accepted)");
+
+// A request whose 20-character slot at `position` (1-based) holds `value`.
+QString requestWith(std::initializer_list<std::pair<int, QString>> fields, int length = 1540)
+{
+    QString request(length, u' ');
+    for (const auto &[position, value] : fields)
+        request.replace(position - 1, value.size(), value);
+    return request;
+}
+
+class CreditServer : public cc::master::test::PriceListServer {
+protected:
+    // The customer lines: C1 general 1000 and division DIV1 500, C2 general 100.
+    void seedCustomers(bool withTables = true, double lastNumber = 0)
+    {
+        startServer();
+        ASSERT_TRUE(stop());
+        const auto current = openCurrent();
+        if (withTables) {
+            cc::schema::createTable(*current, cc::schema::customerLayout(), u"ServerMasterCustomerZCC"_qs);
+            cc::schema::createTable(*current, cc::schema::customerMultiCreditLayout(),
+                                    u"ServerMasterCustomerMultiCreditLimitETCZCC"_qs);
+            current->execute(u"Insert into ServerMasterCustomerZCC (Code, CreditRemains) values ('C1', 1000)"_qs);
+            current->execute(u"Insert into ServerMasterCustomerZCC (Code, CreditRemains) values ('C2', 100)"_qs);
+            current->execute(u"Insert into ServerMasterCustomerMultiCreditLimitETCZCC (Code, GroupCode, CreditRemains) "
+                             "values ('C1', 'DIV1', 500)"_qs);
+        }
+        cc::schema::createTable(*current, cc::schema::subRouteSalesmanInUseLayout(), u"SubRouteSalesmanInUsedZCC"_qs);
+        current->execute(u"Insert into SubRouteSalesmanInUsedZCC values ('WS01', 'SR1', 'S1', 'MOD01')"_qs);
+        if (lastNumber > 0) {
+            cc::schema::createTable(*current, cc::schema::confirmNumberLayout(), u"ConfirmNumberTRNZCC"_qs);
+            cc::trnsvc::ConfirmNumberTable numbers(*current, u"ZCC"_qs);
+            numbers.writeLast(static_cast<qint32>(lastNumber), today);
+        }
+        current->close();
+        startServer();
+    }
+
+    struct Stored {
+        double c1 = 0, c2 = 0, div1 = 0;
+        int locks = 0;
+        double lastNumber = 0;
+    };
+    Stored stored()
+    {
+        EXPECT_TRUE(stop());
+        Stored s;
+        const auto current = openCurrent();
+        const auto value = [&](const QString &sql) {
+            try {
+                const auto rows = current->openRecordset(sql, cc::engine::RecordsetType::Snapshot);
+                const double v = rows->eof() ? -1 : rows->value(0).toDouble();
+                rows->close();
+                return v;
+            } catch (const std::exception &) {
+                return -2.0; // no such table
+            }
+        };
+        s.c1 = value(u"Select CreditRemains from ServerMasterCustomerZCC Where Code = 'C1'"_qs);
+        s.c2 = value(u"Select CreditRemains from ServerMasterCustomerZCC Where Code = 'C2'"_qs);
+        s.div1 = value(u"Select CreditRemains from ServerMasterCustomerMultiCreditLimitETCZCC Where Code = 'C1'"_qs);
+        s.locks = static_cast<int>(value(u"Select Count(*) from SubRouteSalesmanInUsedZCC"_qs));
+        s.lastNumber = value(u"Select ConfirmNumber from ConfirmNumberTRNZCC"_qs);
+        current->close();
+        return s;
+    }
+};
+
+} // namespace
+
+TEST_F(CreditServer, CreditNotesAndDirectPostingsMoveTheLineTheirGroupNames)
+{
+    seedCustomers();
+    cc::test::TestClient trn = transaction();
+    // Credit note: + 100 on the general line ("GENERAL" in capitals).
+    EXPECT_EQ(exchange(trn, u"@@SendCNDirectToUpdateAR@@"_qs
+                                + requestWith({{1, u"C1"_qs}, {61, u"100"_qs}, {381, u"GENERAL"_qs}})),
+              kAccepted + u"C/CC/0000001"_qs);
+    // Receivable booked directly: - 30 on the division line.
+    EXPECT_EQ(exchange(trn, u"@@SendingARDirect@@"_qs
+                                + requestWith({{201, u"C1"_qs}, {281, u"30"_qs}, {341, u"DIV1"_qs}})),
+              kAccepted + u"C/CC/0000002"_qs);
+    // Its follow-up repeats the reply; nothing is moved again.
+    EXPECT_EQ(exchange(trn, u"@@SendCNDirect-FoUp@@"_qs), kAccepted + u"C/CC/0000002"_qs);
+    // Credit note paying an invoice: + (1000 - 250).
+    EXPECT_EQ(exchange(trn, u"@@SendCNToPayInvoiceNumber@@"_qs
+                                + requestWith({{41, u"C1"_qs}, {301, u"1000"_qs}, {381, u"250"_qs},
+                                               {1521, u"my General line"_qs}})),
+              u"@@CNToUpdateCustomerCard-Accepted@@C/CC/0000003"_qs);
+    // A group text with quotes is only a value: no row matches, nothing moves.
+    EXPECT_EQ(exchange(trn, u"@@SendingARDirect@@"_qs
+                                + requestWith({{201, u"C1"_qs}, {281, u"5"_qs}, {341, u"x' Or '1'='1"_qs}})),
+              kAccepted + u"C/CC/0000004"_qs);
+    // A customer without a row: the posting is made, no credit changes.
+    EXPECT_EQ(exchange(trn, u"@@SendCNDirectToUpdateAR@@"_qs
+                                + requestWith({{1, u"C9"_qs}, {61, u"7"_qs}, {381, u"general"_qs}})),
+              kAccepted + u"C/CC/0000005"_qs);
+    const Stored s = stored();
+    EXPECT_DOUBLE_EQ(s.c1, 1000 + 100 + 750);
+    EXPECT_DOUBLE_EQ(s.div1, 500 - 30);
+    EXPECT_DOUBLE_EQ(s.c2, 100);
+    EXPECT_DOUBLE_EQ(s.lastNumber, 5);
+}
+
+TEST_F(CreditServer, TheExtraDiscountReleasesTheLockAndMovesCreditOnlyForAnAmount)
+{
+    seedCustomers(true, 999999);
+    cc::test::TestClient trn = transaction();
+    const auto discount = [](const QString &amount) {
+        return u"@@SendingExtraDiscount@@MOD01"_qs
+               + requestWith({{1, u"C1"_qs}, {21, amount}, {41, u"WS01"_qs}, {61, u"S1"_qs}, {81, u"SR1"_qs},
+                              {101, u"MOD01"_qs}, {201, u"$general$"_qs}});
+    };
+    // Amount 0: no credit change, the lock released; the counter wraps to 1.
+    EXPECT_EQ(exchange(trn, discount(u"0"_qs)), u"(ExtraDiscTransactionToCC-Accepted)C/CC/0000001"_qs);
+    EXPECT_EQ(exchange(trn, discount(u"25.5"_qs)), u"(ExtraDiscTransactionToCC-Accepted)C/CC/0000002"_qs);
+    EXPECT_EQ(exchange(trn, u"@@SendingExtraDiscount-FoUp@@"_qs), u"(ExtraDiscTransactionToCC-Accepted)C/CC/0000002"_qs);
+    const Stored s = stored();
+    EXPECT_DOUBLE_EQ(s.c1, 1025.5);
+    EXPECT_EQ(s.locks, 0);
+    EXPECT_DOUBLE_EQ(s.lastNumber, 2);
+}
+
+TEST_F(CreditServer, APostingWhoseCreditCannotBeReadFailsAloneWithNothingMoved)
+{
+    seedCustomers(false);
+    cc::test::TestClient trn = transaction();
+    const QString reply = exchange(trn, u"@@SendCNDirectToUpdateAR@@"_qs
+                                            + requestWith({{1, u"C1"_qs}, {61, u"100"_qs}, {381, u"general"_qs}}));
+    EXPECT_TRUE(reply.startsWith(u"@@ERRORSendCNDirectToUpdateAR@@"_qs)) << qPrintable(reply);
+    // The next request is served and takes the first number.
+    EXPECT_EQ(exchange(trn, u"@@SendingExtraDiscount@@MOD01"_qs + requestWith({{1, u"C1"_qs}, {21, u"0"_qs}})),
+              u"(ExtraDiscTransactionToCC-Accepted)C/CC/0000001"_qs);
+    const Stored s = stored();
+    EXPECT_DOUBLE_EQ(s.lastNumber, 1);
+}

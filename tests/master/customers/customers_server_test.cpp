@@ -1,0 +1,280 @@
+// The customer commands through the real server: save, the finds in every
+// form at their positions and lengths, find-only, the tax properties, delete,
+// and the refusals and failures that must store nothing.
+#include "../MasterServer.h"
+#include "CustomerRecordText.h"
+
+#include "platform/engine/TableDef.h"
+#include "platform/text/Padding.h"
+
+#include <functional>
+
+using namespace cc::master::test;
+using namespace cc::master::customers::test;
+using cc::text::padRight;
+
+namespace {
+
+const QString kCustomerTable = QStringLiteral("ServerMasterCustomerZCC");
+
+QString find(const QString &code, const QString &division = QString(), const QString &prefix = QString())
+{
+    QString text = prefix + QString(32, u' ') + QStringLiteral("@@FINDCustomer:@@");
+    if (!division.isNull())
+        text += padRight(QStringLiteral("$Division$"), 20) + padRight(division, 20);
+    return text + cc::text::lengthKey(code);
+}
+
+QString findOnly(const QString &code)
+{
+    return QStringLiteral("@@FINDCustomerOnly@@") + padRight(code, 20);
+}
+
+QString deleteRecord(const QString &code)
+{
+    return QStringLiteral("@@DELETERECORD@@") + cc::text::lengthKey(code);
+}
+
+// The field of a find body at its 1-based position, trimmed.
+QString at(const QString &body, int position, int width)
+{
+    return cc::text::fieldAt(body, position, width).trimmed();
+}
+
+QString bodyOf(const QString &reply, QStringView marker)
+{
+    EXPECT_TRUE(reply.startsWith(marker)) << reply.left(60).toStdString();
+    return reply.mid(marker.size());
+}
+
+class CustomersServer : public MasterServer {
+protected:
+    QString findBody(const QString &code, const QString &division = QString())
+    {
+        return bodyOf(ask(find(code, division)), u"@@FindCustomer@@");
+    }
+
+    // Rows written (and checks made) while no server runs; then it serves again.
+    void seed(const QStringList &statements, const std::function<void(cc::engine::Database &)> &before = {})
+    {
+        ASSERT_TRUE(stop());
+        {
+            const auto db = openCurrent();
+            if (before)
+                before(*db);
+            for (const QString &sql : statements)
+                db->execute(sql);
+            db->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        startServing();
+    }
+};
+
+TEST_F(CustomersServer, SaveFindAndDeleteAGeneralCustomer)
+{
+    startServing();
+    CustomerFields f;
+    f.taxBlock = taxBlock(QStringLiteral("PT Sinar"), QStringLiteral("Jakarta"));
+    EXPECT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    CustomerFields second = f;
+    second.code = QStringLiteral("C002");
+    EXPECT_EQ(ask(addCustomers(second)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 2"));
+
+    // A lower-case key finds the stored code; a general row shows the short
+    // division summary under "$General$" and its own status.
+    const QString body = findBody(QStringLiteral("c001"));
+    ASSERT_EQ(body.size(), 2774);
+    EXPECT_EQ(at(body, 1, 20), QStringLiteral("C001"));
+    EXPECT_EQ(at(body, 521, 20), QStringLiteral("30"));
+    EXPECT_EQ(at(body, 541, 20), QStringLiteral("5000"));
+    EXPECT_EQ(at(body, 661, 50), QStringLiteral("NoTaxNumber"));
+    EXPECT_EQ(at(body, 1061, 20), QStringLiteral("SR1"));
+    EXPECT_EQ(at(body, 1161, 20), QStringLiteral("5000"));
+    EXPECT_EQ(at(body, 1181, 20), QStringLiteral("7"));
+    EXPECT_EQ(cc::text::fieldAt(body, 1201, 120), QString(120, u' ')) << "no such sub-route";
+    EXPECT_EQ(cc::text::fieldAt(body, 1321, 20), QStringLiteral("0    0    0    0    "));
+    EXPECT_EQ(at(body, 1341, 20), QStringLiteral("SR9         00000001"));
+    EXPECT_EQ(cc::text::fieldAt(body, 1961, 200), QString(200, u' ')) << "no price types";
+    EXPECT_EQ(at(body, 2241, 50), QStringLiteral("PT Sinar"));
+    EXPECT_EQ(at(body, 2391, 20), QStringLiteral("Jakarta"));
+    EXPECT_EQ(at(body, 2471, 20), QStringLiteral("G1"));
+    EXPECT_EQ(cc::text::fieldAt(body, 2541, 100), QString(100, u' '));
+    EXPECT_EQ(cc::text::fieldAt(body, 2641, 40), QString(20, u' ') + QStringLiteral("0    0    0         "))
+        << "no guarantee table: the total is blank";
+    EXPECT_EQ(at(body, 2681, 20), QStringLiteral("$general$"));
+    EXPECT_EQ(body.mid(2700, 14), QStringLiteral("$$##Status##$$"));
+    EXPECT_EQ(cc::text::fieldAt(body, 2715, 40), padRight(QString(), 20) + padRight(QStringLiteral("0"), 20));
+
+    const QString only = bodyOf(ask(findOnly(QStringLiteral("c001"))), u"@@FindCustomerOnly@@");
+    ASSERT_EQ(only.size(), 1825);
+    EXPECT_EQ(only.left(1200), body.left(1200));
+    EXPECT_EQ(cc::text::fieldAt(only, 1201, 25), QString(25, u' ')) << "no man-power of the salesman";
+    EXPECT_EQ(at(only, 1506, 50), QStringLiteral("PT Sinar"));
+    EXPECT_EQ(at(only, 1806, 20), QStringLiteral("$general$"));
+
+    EXPECT_EQ(ask(QStringLiteral("@@GetCustomerTaxProperties@@C001")),
+              QStringLiteral("@@SendingCustomerTaxProperties@@") + padRight(QStringLiteral("PT Sinar"), 150)
+                  + padRight(QStringLiteral("Jakarta"), 80));
+
+    EXPECT_EQ(ask(deleteRecord(QStringLiteral("C001"))), QStringLiteral("@@DELETERECORDis@@ 1"));
+    EXPECT_EQ(ask(deleteRecord(QStringLiteral("NOBODY"))), QStringLiteral("@@DELETERECORDis@@ 1"));
+    EXPECT_EQ(ask(QStringLiteral("@@GetCustomerTaxProperties@@C001")),
+              QStringLiteral("@@SendingCustomerTaxProperties@@") + QString(230, u' '));
+
+    const QString gone = bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@");
+    EXPECT_EQ(gone.size(), 623);
+    EXPECT_TRUE(gone.startsWith(QStringLiteral("@@NoFindCustomersOnly@@")));
+    const QString notFound = findBody(QStringLiteral("C001"));
+    EXPECT_TRUE(notFound.startsWith(QStringLiteral("@@NoFindCustomers@@")));
+    EXPECT_TRUE(notFound.endsWith(QStringLiteral("$$##Status##$$") + QString(60, u' ')));
+
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    auto rows = db->openRecordset(QStringLiteral("Select * from SubRouteSequenceSR1ZCC order by NoUrut"),
+                                  cc::engine::RecordsetType::Snapshot);
+    ASSERT_FALSE(rows->eof());
+    EXPECT_EQ(rows->value(QStringLiteral("OutletCode")).toString(), QStringLiteral("C002"));
+    EXPECT_EQ(rows->value(QStringLiteral("NoUrut")).toInt(), 1);
+    rows->close();
+    rows = db->openRecordset(QStringLiteral("Select * from ServerCustomersLastAccessedZCC"),
+                             cc::engine::RecordsetType::Snapshot);
+    EXPECT_FALSE(rows->eof()) << "the delete of an unknown code still stamps";
+    rows->close();
+    db->close();
+}
+
+TEST_F(CustomersServer, DivisionCustomersAreShownAsTheirDivisionSeesThem)
+{
+    startServing();
+    CustomerFields f;
+    f.division = QStringLiteral("D1");
+    f.weeklyCC = QStringLiteral("0");
+    f.creditLimit = QStringLiteral("3000");
+    ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+
+    // Without a division asked, the row's own division is shown.
+    for (const QString &division : {QString(), QStringLiteral("D1")}) {
+        const QString body = findBody(QStringLiteral("C001"), division);
+        ASSERT_EQ(body.size(), 2774);
+        EXPECT_EQ(at(body, 541, 20), QStringLiteral("3000"));
+        EXPECT_EQ(at(body, 1161, 20), QStringLiteral("3000"));
+        EXPECT_EQ(at(body, 1061, 20), QStringLiteral("SR1"));
+        EXPECT_EQ(at(body, 2541, 20), QStringLiteral("$ByDivision$"));
+        EXPECT_EQ(at(body, 2681, 20), QStringLiteral("D1"));
+        EXPECT_EQ(at(body, 2715, 20), QString()) << "the division row's status";
+        EXPECT_EQ(at(body, 2735, 20), QStringLiteral("0"));
+    }
+
+    // A division without a row: blanks and zeros, no status.
+    const QString none = findBody(QStringLiteral("C001"), QStringLiteral("D9"));
+    ASSERT_EQ(none.size(), 2774);
+    EXPECT_EQ(at(none, 521, 20), QStringLiteral("0"));
+    EXPECT_EQ(at(none, 541, 20), QStringLiteral("0"));
+    EXPECT_EQ(at(none, 1061, 20), QString());
+    EXPECT_EQ(at(none, 2681, 20), QStringLiteral("D1")) << "no division view: the row's own division";
+    EXPECT_EQ(none.right(60), QString(60, u' '));
+
+    EXPECT_EQ(ask(deleteRecord(QStringLiteral("C001"))),
+              QStringLiteral("@@ERRORDELETECustomer@@You must clear all division's call to continue."));
+    EXPECT_EQ(bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@").size(), 1825);
+}
+
+TEST_F(CustomersServer, GuaranteesGiveTheGeneralLimit)
+{
+    startServing();
+    CustomerFields f;
+    f.weeklyCC = QStringLiteral("2");
+    f.creditLimit = QStringLiteral("5000");
+    ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    seed({QStringLiteral("Update %1 set CreditRemains = 4000").arg(kCustomerTable),
+          QStringLiteral("Create Table ServerMasterCustomerBGZCC (Code Text(12), GroupCode Text(12), BGNumber Text(20), "
+                         "BGName Text(50), Amounted Double, ReceivedDate Date, ValidThru Date, Stamp Text(20))"),
+          QStringLiteral("Insert into ServerMasterCustomerBGZCC (Code, GroupCode, BGNumber, Amounted, ValidThru) "
+                         "values ('C001', '$general$', 'B1', 1000, 80000)"),
+          QStringLiteral("Insert into ServerMasterCustomerBGZCC (Code, GroupCode, BGNumber, Amounted, ValidThru) "
+                         "values ('C001', '$general$', 'B2', 500, 2)")});
+
+    const QString body = findBody(QStringLiteral("C001"), QStringLiteral("$general$"));
+    ASSERT_EQ(body.size(), 2634) << "no division summary";
+    EXPECT_EQ(at(body, 541, 20), QStringLiteral("50000"));
+    EXPECT_EQ(at(body, 1161, 20), QStringLiteral("49000"));
+    EXPECT_EQ(body.mid(2560, 14), QStringLiteral("$$##Status##$$"));
+    EXPECT_EQ(at(body, 2541, 20), QStringLiteral("$general$"));
+
+    // Nothing of that is stored.
+    const QString only = bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@");
+    EXPECT_EQ(at(only, 541, 20), QStringLiteral("5000"));
+    EXPECT_EQ(at(only, 1161, 20), QStringLiteral("4000"));
+}
+
+TEST_F(CustomersServer, RefusedAndFailedSavesStoreNothing)
+{
+    startServing();
+    CustomerFields blank;
+    blank.division.clear();
+    EXPECT_TRUE(ask(addCustomers(blank)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
+    EXPECT_TRUE(ask(QStringLiteral("@@ADDCUSTOMERS@@C001")).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
+
+    // A stamp table that cannot take the stamp fails the save after the rows
+    // were written: the whole save is undone.
+    seed({QStringLiteral("Create Table ServerCustomersLastAccessedZCC (LastUpDate Integer)"),
+          QStringLiteral("Insert into ServerCustomersLastAccessedZCC (LastUpDate) values (1)")});
+    CustomerFields f;
+    f.taxBlock = taxBlock(QStringLiteral("PT Sinar"), QStringLiteral("Jakarta"));
+    EXPECT_TRUE(ask(addCustomers(f)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
+    EXPECT_TRUE(bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@")
+                    .startsWith(QStringLiteral("@@NoFindCustomersOnly@@")));
+    EXPECT_EQ(ask(QStringLiteral("@@GetCustomerTaxProperties@@C001")),
+              QStringLiteral("@@SendingCustomerTaxProperties@@") + QString(230, u' '));
+
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    EXPECT_FALSE(db->tableExists(QStringLiteral("SubRouteSequenceSR1ZCC"))
+                 && !db->openRecordset(QStringLiteral("SubRouteSequenceSR1ZCC"))->eof());
+    db->close();
+}
+
+TEST_F(CustomersServer, FindsBringOldAndMissingTablesUpToDate)
+{
+    startServing();
+    // A 46-column table of an older version.
+    seed({QStringLiteral("Create Table %1 (Code Text(12), Name Text(25), Address1 Text(50), Address2 Text(50), "
+                         "City Text(20), Region Text(20), Country Text(20), Zip Text(12), Phone1 Text(20), "
+                         "Phone2 Text(20), Fax Text(20), EmailAddress Text(50), WebAddress Text(50), "
+                         "ContactPerson Text(20), Position Text(25), HomePhone Text(20), MobilePhone Text(20), "
+                         "CreditTerm Integer, CreditLimit Double, BankName Text(50), Account1 Text(25), "
+                         "Account2 Text(25), COACode Text(15), COAName Text(50), DailyCC Integer, "
+                         "DailyIntervalCC Integer, WeeklyCC Integer, WeeklyIntervalCC Integer, MonthlyCC Integer, "
+                         "MonthlyIntervalCC Integer, LastDateCallCycle Date, DailyCollectCycle Integer, "
+                         "DailyIntervalCollectCycle Integer, WeeklyCollectCycle Integer, "
+                         "WeeklyIntervalCollectCycle Integer, MonthlyCollectCycle Integer, "
+                         "MonthlyIntervalCollectCycle Integer, LastDateCollection Date, UnderSubRouteCode Text(20), "
+                         "HandleBySalesman Text(20), HandleByCollector Text(20), HandleByDeliveryMan Text(20), "
+                         "OutletType Text(12), CreditRemains Double, ActivateAssignCapability Integer, "
+                         "RecordStatus Integer)")
+              .arg(kCustomerTable),
+          QStringLiteral("Insert into %1 (Code, Name, CreditLimit, WeeklyCC) values ('OLD1', 'Old', 10, 1)")
+              .arg(kCustomerTable)});
+    const QString body = findBody(QStringLiteral("OLD1"));
+    EXPECT_EQ(at(body, 1, 20), QStringLiteral("OLD1"));
+    EXPECT_EQ(at(body, 541, 20), QStringLiteral("10"));
+
+    // "@@APPENDCustomer@@" on a file without a customer table creates it.
+    seed({QStringLiteral("Drop Table %1").arg(kCustomerTable)}, [](cc::engine::Database &db) {
+        EXPECT_TRUE(db.tableDef(kCustomerTable).hasField(QStringLiteral("SecondCC3"))) << "the find upgraded it";
+    });
+    const QString plain = findBody(QStringLiteral("X1"));
+    EXPECT_TRUE(plain.endsWith(QStringLiteral("$$##Status##$$") + QString(60, u' ')));
+    EXPECT_FALSE(plain.startsWith(QStringLiteral("@@NoFindCustomers@@"))) << "no table: the common tail alone";
+    const QString appended =
+        bodyOf(ask(find(QStringLiteral("X1"), QString(), QStringLiteral("@@APPENDCustomer@@"))), u"@@FindCustomer@@");
+    EXPECT_TRUE(appended.startsWith(QStringLiteral("@@NoFindCustomers@@")));
+
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    EXPECT_TRUE(db->tableExists(kCustomerTable));
+    db->close();
+}
+
+} // namespace

@@ -1,0 +1,75 @@
+// The real server for the history listings of the transaction port: a fake
+// info-center gives the port module 1's link password; the folder is made by a
+// first run, the customers and history rows are written while no server runs
+// (PerformanceServer's openers), a second run serves them.
+#pragma once
+
+#include "PerformanceServer.h"
+
+#include "calendar/ModuleMap.h"
+#include "support/FakeInfoCenter.h"
+#include "support/TestClient.h"
+
+#include <memory>
+
+namespace cc::reports::test {
+
+inline const QString kTrnPassword = QStringLiteral("trnpw");
+inline const QString kRecordAccepted = QStringLiteral("@@RecordCard-Accepted@@");
+
+class HistoryServer : public PerformanceServer {
+protected:
+    void SetUp() override
+    {
+        fake = std::make_unique<cc::test::FakeInfoCenter>(cc::startup::test::serverVersionTag());
+        std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
+        map[1] = {QStringLiteral("10.0.0.1"), kTrnPassword, 1};
+        map[4] = {QStringLiteral("10.0.0.4"), kLink, 4};
+        fake->setScripts({fake->standardCalendarExchange(QDate::currentDate(), map, {})});
+    }
+
+    void startServer()
+    {
+        cc::engine::Engine::instance().closeAll();
+        start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port()) +
+                  "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=20\n",
+              kLink);
+        ASSERT_TRUE(listenWithin({ports.transaction}, 10000));
+    }
+
+    // The folder made by a first run, ready for rows.
+    void makeHistoryFolder()
+    {
+        startServer();
+        ASSERT_TRUE(stop());
+        cc::settings::Settings::open(folder());
+    }
+
+    bool historyExists(const QString &year) const { return QFileInfo::exists(historyPath(year)); }
+
+    std::unique_ptr<cc::test::TestClient> client()
+    {
+        return std::make_unique<cc::test::TestClient>(ports.transaction, cc::startup::test::serverVersionTag(),
+                                                      kTrnPassword);
+    }
+
+    // A whole listing on its own connection, every row acknowledged at once:
+    // the messages up to and with the first that does not begin with `rowMarker`.
+    QStringList listing(const QString &request, const QString &rowMarker, const QString &acknowledgement = kRecordAccepted)
+    {
+        auto c = client();
+        c->send(request);
+        QStringList messages;
+        for (int row = 1;; ++row) {
+            const QString message = c->readText(8000);
+            messages << (message.isEmpty() ? QStringLiteral("(no answer)") : message);
+            if (!message.startsWith(rowMarker))
+                return messages;
+            c->send(acknowledgement == kRecordAccepted ? acknowledgement : acknowledgement + QString::number(row));
+        }
+    }
+
+    std::unique_ptr<cc::test::FakeInfoCenter> fake;
+};
+
+} // namespace cc::reports::test
