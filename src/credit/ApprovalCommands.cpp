@@ -2,6 +2,7 @@
 
 #include "credit/ApprovalRecords.h"
 #include "credit/ApprovalTable.h"
+#include "credit/CreditFailures.h"
 #include "db/CurrentPeriod.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
@@ -24,13 +25,6 @@ namespace cc::credit {
 using namespace cc::net;
 
 namespace {
-
-void reportFailure(const Connection &connection, QStringView command, const QString &reason)
-{
-    qWarning().noquote() << QStringLiteral("connection %1: %2: %3")
-                                .arg(connection.slot())
-                                .arg(command.toString(), reason);
-}
 
 QString failureReply(QStringView command, const QString &reason)
 {
@@ -63,10 +57,10 @@ QStringList approvalRecords(engine::Database *current, const std::vector<Approva
 
 } // namespace
 
-QCoro::Task<> SaveApprovalCreditLimit(ConnectionPtr connection, QString request, CreditServices)
+QCoro::Task<> SaveApprovalCreditLimit(ConnectionPtr connection, QString text, CreditServices)
 {
     const QStringView command = clientsvc::kSaveApprovalCreditLimit;
-    std::optional<Approval> approval = readApprovalRequest(request);
+    std::optional<Approval> approval = readApprovalRequest(QStringView(text).mid(command.size()));
     const QString periodCode = db::currentPeriod().periodCode;
     const QString year = db::currentPeriodYear();
     QString reply;
@@ -81,16 +75,18 @@ QCoro::Task<> SaveApprovalCreditLimit(ConnectionPtr connection, QString request,
             const db::DatabasePtr history =
                 co_await db::slotDatabase(*connection, db::OpenFileHistoryDepot, &db::SlotDatabases::DepoDatabase);
             const Approval stored = *approval;
-            reply = co_await db::replyAfterWrites(
-                DispatchTable::commandName(command), [history, year, stored] { saveApproval(*history, year, stored); },
-                {kSaveApprovalCreditLimitIsDone.toString(),
-                 [command](const QString &reason) { return failureReply(command, reason); }});
+            // Locals, not temporaries, in the awaited call (GCC 12 destroys those twice).
+            const std::function<void()> writes = [history, year, stored] { saveApproval(*history, year, stored); };
+            const db::WriteReplies replies{kSaveApprovalCreditLimitIsDone.toString(),
+                                           [command](const QString &reason) { return failureReply(command, reason); }};
+            const QString stepName = DispatchTable::commandName(command);
+            reply = co_await db::replyAfterWrites(stepName, writes, replies);
         } catch (const std::exception &error) {
             reply = failureReply(command, QString::fromLocal8Bit(error.what()));
         }
     }
     if (reply != kSaveApprovalCreditLimitIsDone)
-        reportFailure(*connection, command, reply);
+        reportCreditFailure(connection->slot(), command, reply);
     co_await standardReplyLoop(connection, reply);
 }
 
@@ -102,7 +98,7 @@ QCoro::Task<> SendApprovalCreditLimit(ConnectionPtr connection, QString, CreditS
     const QDate workingDate = services.today();
     const QString year = db::currentPeriodYear();
     if (approvalTableName(year).isEmpty()) {
-        reportFailure(*connection, command, QStringLiteral("no current period"));
+        reportCreditFailure(connection->slot(), command, QStringLiteral("no current period"));
         connection->setFlag(WaitFlag::History, FlagValue::Closed);
         co_return;
     }
@@ -115,7 +111,7 @@ QCoro::Task<> SendApprovalCreditLimit(ConnectionPtr connection, QString, CreditS
             approvals = selectedApprovals(*history, year, selector, workingDate);
         } catch (const std::exception &error) {
             // No approval saved this year yet: the end message alone.
-            reportFailure(*connection, command, QString::fromLocal8Bit(error.what()));
+            reportCreditFailure(connection->slot(), command, QString::fromLocal8Bit(error.what()));
         }
         db::DatabasePtr current;
         if (!approvals.empty())
@@ -123,7 +119,7 @@ QCoro::Task<> SendApprovalCreditLimit(ConnectionPtr connection, QString, CreditS
                                                 &db::SlotDatabases::TrnDatabase);
         records = approvalRecords(current.get(), approvals, services.generalRow);
     } catch (const std::exception &error) {
-        reportFailure(*connection, command, QString::fromLocal8Bit(error.what()));
+        reportCreditFailure(connection->slot(), command, QString::fromLocal8Bit(error.what()));
         connection->setFlag(WaitFlag::History, FlagValue::Closed);
         co_return;
     }

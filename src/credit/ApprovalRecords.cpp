@@ -2,7 +2,6 @@
 
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
-#include "platform/text/Regional.h"
 
 namespace cc::credit {
 
@@ -60,12 +59,12 @@ QString approvalRecord(const Approval &approval, const std::optional<GeneralRowC
     QString record;
     record += text::padRight(approval.userId.trimmed(), 20);
     record += text::padRight(approval.customerCode.trimmed(), 20);
-    record += text::padRight(text::regionalNumber(approval.newCreditLimit), 20);
+    record += text::padRight(text::strTrimmed(approval.newCreditLimit), 20);
     record += text::padRight(text::strTrimmed(approval.lastUpdate), 20);
     if (general) {
         record += text::padRight(general->name.trimmed(), 50);
-        record += text::padRight(text::regionalNumber(general->creditLimit), 20);
-        record += text::padRight(text::regionalNumber(general->creditRemains), 20);
+        record += text::padRight(text::strTrimmed(general->creditLimit), 20);
+        record += text::padRight(text::strTrimmed(general->creditRemains), 20);
     }
     return text::padRight(record, kApprovalRecordWidth);
 }

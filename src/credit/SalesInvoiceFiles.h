@@ -8,7 +8,12 @@
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace cc::engine {
+class Database;
+}
 
 namespace cc::credit {
 
@@ -29,5 +34,12 @@ QString salesInvoicePasswordPiece();
 
 // The sales-invoice database's password built from the trimmed AutoLoginPassword.
 QString salesInvoicePassword(const QString &autoLoginPassword, const QString &piece);
+
+// The sales-invoice database of the folder, opened read-only on a handle of its
+// own with the password built from the trimmed AutoLoginPassword of the first
+// row of the sibling's ComputerSetup (its local database opened with the local
+// password), each open inside the data-guard bracket. Nothing when either file
+// is missing or ComputerSetup has no row; raises when a file does not open.
+std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder);
 
 } // namespace cc::credit

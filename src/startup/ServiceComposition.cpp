@@ -10,6 +10,8 @@
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomersInstall.h"
+#include "master/customers/CustomerTable.h"
+#include "master/reference/PricedStockTable.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -60,6 +62,23 @@ void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
 
 } // namespace
 
+// Credit control reads the general row through the customer table and keeps the
+// minimum credit in the priced-stock settings.
+credit::CreditServices creditServices()
+{
+    credit::CreditServices services;
+    services.workingDate = workingDate;
+    services.generalRow = [](engine::Database &current,
+                             const QString &code) -> std::optional<credit::GeneralRowCredit> {
+        const std::optional<master::customers::Customer> customer = master::customers::findCustomer(current, code);
+        if (!customer)
+            return std::nullopt;
+        return credit::GeneralRowCredit{customer->name, customer->creditLimit, customer->creditRemains};
+    };
+    services.storeMinCredit = master::reference::saveMinCredit;
+    return services;
+}
+
 tax::TaxServices taxServices()
 {
     return {workingDate, [] { return startValues().InstallationCompanyName; }};
@@ -105,7 +124,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
-    credit::installCredit(dispatches.clientModule, dispatches.transaction, {workingDate, {}});
+    credit::installCredit(dispatches.clientModule, dispatches.transaction, creditServices());
     if (more)
         more(dispatches);
 

@@ -46,11 +46,15 @@ TEST(ApprovalRecords, ARecordIs170CharactersWithOrWithoutAGeneralRow)
     ASSERT_EQ(full.size(), kApprovalRecordWidth);
     EXPECT_EQ(full.mid(0, 20), padRight(u"boss", 20));
     EXPECT_EQ(full.mid(20, 20), padRight(u"C001", 20));
-    EXPECT_EQ(full.mid(40, 20), padRight(u"1250,5", 20));
+    EXPECT_EQ(full.mid(40, 20), padRight(u"1250.5", 20)) << "figure text: a point, no grouping, no blank";
     EXPECT_EQ(full.mid(60, 20), padRight(u"38412", 20));
     EXPECT_EQ(full.mid(80, 50), padRight(u"Toko Maju", 50));
     EXPECT_EQ(full.mid(130, 20), padRight(u"500000", 20));
     EXPECT_EQ(full.mid(150, 20), padRight(u"-20000", 20));
+
+    const QString small = approvalRecord(approval, GeneralRowCredit{u"X"_qs, 0.75, -0.5});
+    EXPECT_EQ(small.mid(130, 20), padRight(u".75", 20));
+    EXPECT_EQ(small.mid(150, 20), padRight(u"-.5", 20));
 
     const QString bare = approvalRecord(approval, std::nullopt);
     ASSERT_EQ(bare.size(), kApprovalRecordWidth);

@@ -4,6 +4,8 @@
 #include "../master/PriceListServer.h"
 
 #include "platform/text/Numbers.h"
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
 
 using namespace cc::master::test;
 using cc::text::padRight;
@@ -45,8 +47,21 @@ protected:
 
 } // namespace
 
-TEST_F(ApprovalServer, DISABLED_SavesKeyByCustomerAndDayAndListByDayOrPeriod)
+TEST_F(ApprovalServer, SavesKeyByCustomerAndDayAndListByDayOrPeriod)
 {
+    // C2 has a general row, the other customers have none.
+    startServer();
+    ASSERT_TRUE(stop());
+    {
+        const auto db = openCurrent();
+        const QString table = QLatin1String(cc::schema::customerLayout().baseName) + u"ZCC"_qs;
+        if (!db->tableExists(table))
+            cc::schema::createTable(*db, cc::schema::customerLayout(), table);
+        db->execute(u"Insert into "_qs + table
+                    + u" (Code, Name, Division, CreditLimit, CreditRemains) values ('C2', 'Toko Dua', '$general$', 1000, 250.5)"_qs);
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
     startServer();
     cc::test::TestClient client = clientModule();
     cc::test::TestClient trn = transaction();
@@ -68,8 +83,11 @@ TEST_F(ApprovalServer, DISABLED_SavesKeyByCustomerAndDayAndListByDayOrPeriod)
         EXPECT_EQ(first.mid(20, 20), padRight(u"C1' or 'x'='x", 20));
         const QString second = byDay.mid(kEnd.size() + kRecord, kRecord);
         EXPECT_EQ(second.mid(20, 20), padRight(u"C2", 20));
-        EXPECT_EQ(second.mid(40, 20), padRight(u"250,5", 20)) << "the same day overwrites";
+        EXPECT_EQ(second.mid(40, 20), padRight(u"250.5", 20)) << "the same day overwrites";
         EXPECT_EQ(second.mid(60, 20), padRight(dayText(), 20));
+        EXPECT_EQ(second.mid(80), padRight(u"Toko Dua"_qs, 50) + padRight(u"1000"_qs, 20) + padRight(u"250.5"_qs, 20))
+            << "the general row as it is now; the approval left the limit alone";
+        EXPECT_EQ(first.mid(80), QString(90, u' ')) << "no general row: blank to 170";
     }
     // Selector 1: the period's approvals, whatever their day.
     const QString byPeriod = exchange(trn, listRequest(u"1"_qs, QString::number(period)));
@@ -81,7 +99,7 @@ TEST_F(ApprovalServer, DISABLED_SavesKeyByCustomerAndDayAndListByDayOrPeriod)
     EXPECT_TRUE(trn.quietFor(300));
 }
 
-TEST_F(ApprovalServer, DISABLED_ListingsOf49And50Approvals)
+TEST_F(ApprovalServer, ListingsOf49And50Approvals)
 {
     startServer();
     cc::test::TestClient client = clientModule();
@@ -102,7 +120,7 @@ TEST_F(ApprovalServer, DISABLED_ListingsOf49And50Approvals)
     EXPECT_TRUE(trn.quietFor(300));
 }
 
-TEST_F(ApprovalServer, DISABLED_A120ListingGoesInTwoBatchesAndAStopEndsIt)
+TEST_F(ApprovalServer, A120ListingGoesInTwoBatchesAndAStopEndsIt)
 {
     startServer();
     cc::test::TestClient client = clientModule();
@@ -130,7 +148,7 @@ TEST_F(ApprovalServer, DISABLED_A120ListingGoesInTwoBatchesAndAStopEndsIt)
     EXPECT_TRUE(trn.quietFor(300));
 }
 
-TEST_F(ApprovalServer, DISABLED_ASaveWithoutADayNumberIsRefusedNotConfirmed)
+TEST_F(ApprovalServer, ASaveWithoutADayNumberIsRefusedNotConfirmed)
 {
     startServer();
     cc::test::TestClient client = clientModule();
