@@ -6,6 +6,8 @@
 #include "calls/RecordCardInstall.h"
 #include "credit/CreditInstall.h"
 #include "credit/CreditPostingInstall.h"
+#include "credit/CreditRemainsTable.h"
+#include "db/DatabaseFiles.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
@@ -58,6 +60,12 @@ calls::CallsServices callsServices()
 void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
 {
     master::ReleaseSubRouteInUse(db, {lock.workStation, lock.subRoute, lock.salesman, lock.module});
+}
+
+// The payments and giro clearings add to the customer's credit through the credit folder.
+void addCustomerCredit(engine::Database &current, const QString &customer, double amount, const QString &group)
+{
+    credit::UpdateCustomerCreditRemains(current, db::dataSuffix(), customer, credit::CreditMode::AddNet, amount, group);
 }
 
 } // namespace
@@ -122,7 +130,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
-    calls::installRecordCards(dispatches.transaction, {workingDate});
+    calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     credit::installCredit(dispatches.clientModule, dispatches.transaction, creditServices());
     if (more)
