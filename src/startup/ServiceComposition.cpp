@@ -4,18 +4,21 @@
 #include "calendar/CalendarState.h"
 #include "calls/CallsInstall.h"
 #include "calls/RecordCardInstall.h"
+#include "credit/CreditInstall.h"
 #include "credit/CreditPostingInstall.h"
 #include "credit/CreditRemainsTable.h"
 #include "db/DatabaseFiles.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
-#include "master/customers/CustomerOutletCounters.h"
 #include "master/customerextras/CustomerExtrasInstall.h"
+#include "master/customers/CustomerOutletCounters.h"
+#include "master/customers/CustomerTable.h"
 #include "master/customers/CustomersInstall.h"
 #include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "master/reference/PricedStockTable.h"
 #include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
@@ -78,6 +81,23 @@ void addCustomerCredit(engine::Database &current, const QString &customer, doubl
 
 } // namespace
 
+// Credit control reads the general row through the customer table and keeps the
+// minimum credit in the priced-stock settings.
+credit::CreditServices creditServices()
+{
+    credit::CreditServices services;
+    services.workingDate = workingDate;
+    services.generalRow = [](engine::Database &current,
+                             const QString &code) -> std::optional<credit::GeneralRowCredit> {
+        const std::optional<master::customers::Customer> customer = master::customers::findCustomer(current, code);
+        if (!customer)
+            return std::nullopt;
+        return credit::GeneralRowCredit{customer->name, customer->creditLimit, customer->creditRemains};
+    };
+    services.storeMinCredit = master::reference::saveMinCredit;
+    return services;
+}
+
 tax::TaxServices taxServices()
 {
     return {workingDate, [] { return startValues().InstallationCompanyName; }};
@@ -125,6 +145,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
+    credit::installCredit(dispatches.clientModule, dispatches.transaction, creditServices());
     if (more)
         more(dispatches);
 
