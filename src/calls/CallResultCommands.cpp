@@ -2,8 +2,10 @@
 
 #include "calls/CallCountersTable.h"
 #include "calls/CallLogTable.h"
+#include "calls/CheckListCalls.h"
 #include "calls/CustomerCreditTable.h"
 #include "calls/RecordCardTable.h"
+#include "calls/RelatedOutletRow.h"
 #include "calls/SalesCallRows.h"
 #include "db/CurrentPeriod.h"
 #include "db/Openers.h"
@@ -92,9 +94,12 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     const db::CurrentPeriod period = db::currentPeriod();
     if (period.periodCode.size() != 8)
         throw CallRecordRefused(QStringLiteral("No current period."));
-    // Supervisor calls and market audits are not recorded yet.
-    if (callKindOf(record) != CallKind::Sales)
-        throw CallRecordRefused(QStringLiteral("Not available."));
+    // Supervisor calls and market audits have writers of their own.
+    const CallKind kind = callKindOf(record);
+    if (kind != CallKind::Sales) {
+        trnsvc::PostingWrites checkListWrites = co_await recordCheckListCall(connection, record, kind, period);
+        co_return checkListWrites;
+    }
 
     const QString year = period.periodCode.left(4);
     const SalesCallContext context{intake.callsType, intake.invoicing, services.today(), period.periodMonth};
@@ -107,13 +112,16 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     std::optional<CallRow> log;
     if (marker == kSuccessMarker)
         log = salesCallLogRow(record);
+    // The call filed a second time under its related outlet.
+    const std::optional<CallRow> related = relatedOutletRow(record, context);
     const SalesCallEffects effects = effectsOf(record, card, intake.callsType, period.periodMonth, intake.moduleCode);
 
     const db::DatabasePtr history =
         co_await db::slotDatabase(*connection, db::OpenPerformanceOnline, &db::SlotDatabases::TrnPerformanceDatabase);
 
     const QString periodCode = period.periodCode;
-    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, log, effects](net::Connection &c) {
+    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, related, log,
+                                    effects](net::Connection &c) {
         const QString confirmation = trnsvc::confirmNumberText(c.confirmationNumber);
         engine::Database *current = trnsvc::postingDatabase(c);
         if (!current)
@@ -130,6 +138,8 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
         CallRow cardRow = card;
         cardRow.set("ConfirmNumberTRN", confirmation);
         addRecordCardRow(*history, year, cardRow);
+        if (related)
+            addRelatedOutletRow(*history, year, *related, confirmation);
         if (log) {
             CallRow logRow = *log;
             logRow.set("AccessConfirmedNumber", confirmation);

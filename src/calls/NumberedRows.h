@@ -8,9 +8,18 @@
 
 namespace cc::engine {
 class Database;
+class Recordset;
 }
 
 namespace cc::calls {
+
+// Writes the columns into the current row of the open record set and stores it;
+// on a failure the edit is cancelled and the error passes on. The record set is
+// closed either way.
+void updateCurrentRow(engine::Recordset &rows, const CallRow &columns);
+
+// Inserts the row's columns into the table as they stand.
+void insertRow(engine::Database &db, const QString &table, const CallRow &row);
 
 // Adds the row with its NoUrut and returns that number. A missing table is made
 // by `make` and the count tried once more; any other failure reaches the caller.
