@@ -2,7 +2,7 @@
 
 #include "calls/CallCountersTable.h"
 #include "calls/CallLogTable.h"
-#include "calls/CheckListCalls.h"
+#include "calls/checklists/CheckListCalls.h"
 #include "calls/CustomerCreditTable.h"
 #include "calls/RecordCardTable.h"
 #include "calls/RelatedOutletRow.h"
@@ -97,7 +97,7 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     // Supervisor calls and market audits have writers of their own.
     const CallKind kind = callKindOf(record);
     if (kind != CallKind::Sales) {
-        trnsvc::PostingWrites checkListWrites = co_await recordCheckListCall(connection, record, kind, period);
+        trnsvc::PostingWrites checkListWrites = co_await checklists::recordCheckListCall(connection, record, kind, period);
         co_return checkListWrites;
     }
 

@@ -2,7 +2,7 @@
 // under its related outlet; supervisor calls and market audits gathered per
 // visit in their record cards, the selling-out prices of item-info audits, and
 // every kind logged in the week's call log under one running number.
-#include "CallsServer.h"
+#include "../CallsServer.h"
 
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"

@@ -6,9 +6,9 @@
 #pragma once
 
 #include "calls/CallRow.h"
-#include "calls/CheckListRecords.h"
+#include "calls/checklists/CheckListRecords.h"
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 // The record card's columns of the record: the head (`ReferenceDate`,
 // `ReferenceNumber`, `CallsBy`, `OutletCode`, `OutletType`) and, when the tag
@@ -20,4 +20,4 @@ CallRow checkListCardColumns(const QString &record, const CheckListKind &kind);
 // the section columns.
 CallRow checkListLogRow(const QString &record, const CheckListKind &kind);
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

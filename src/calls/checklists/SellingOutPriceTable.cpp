@@ -1,4 +1,4 @@
-#include "calls/SellingOutPriceTable.h"
+#include "calls/checklists/SellingOutPriceTable.h"
 
 #include "calls/NumberedRows.h"
 #include "db/DatabaseFiles.h"
@@ -10,7 +10,7 @@
 #include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 void saveSellingOutPrice(engine::Database &history, const CallRow &row)
 {
@@ -32,4 +32,4 @@ void saveSellingOutPrice(engine::Database &history, const CallRow &row)
     updateCurrentRow(*found, prices);
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

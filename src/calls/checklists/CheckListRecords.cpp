@@ -1,11 +1,11 @@
-#include "calls/CheckListRecords.h"
+#include "calls/checklists/CheckListRecords.h"
 
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 
 #include <stdexcept>
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 namespace {
 
@@ -94,4 +94,4 @@ const CheckListSection *logSectionOf(const CheckListKind &kind, const QString &t
     return nullptr;
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

@@ -1,4 +1,4 @@
-#include "calls/CheckListCardTable.h"
+#include "calls/checklists/CheckListCardTable.h"
 
 #include "calls/NumberedRows.h"
 #include "db/DatabaseFiles.h"
@@ -8,7 +8,7 @@
 #include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 QString checkListCardTableName(const CheckListKind &kind, const QString &year)
 {
@@ -39,4 +39,4 @@ void saveCheckListCardRow(engine::Database &history, const CheckListKind &kind, 
     updateCurrentRow(*found, columns);
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

@@ -24,7 +24,7 @@ struct TableLayout;
 struct Year;
 } // namespace cc::schema
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 inline constexpr int kCheckListFirstSlot = 341;
 inline constexpr int kCheckListSlotWidth = 20;
@@ -58,4 +58,4 @@ const CheckListSection *logSectionOf(const CheckListKind &kind, const QString &t
 // The section tag a market audit's selling-out price is taken from.
 inline constexpr QStringView kItemInfoTag = u"@@MktAdtItemInfo@@";
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

@@ -13,7 +13,7 @@ namespace cc::engine {
 class Database;
 }
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 struct AuditedOutlet {
     QString salesman;             // `HandleBySalesman`, blanks removed
@@ -37,4 +37,4 @@ struct PriceListLookUp {
 
 PriceListLookUp priceListEntry(engine::Database &current, const QString &productCode);
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "calls/CallRow.h"
-#include "calls/SellingInSourceTables.h"
+#include "calls/checklists/SellingInSourceTables.h"
 
 #include <optional>
 
@@ -15,7 +15,7 @@ namespace cc::engine {
 class Database;
 }
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 struct SellingPrices {
     double sellingOut = 0;
@@ -38,4 +38,4 @@ SellingPrices sellingPricesOf(const std::optional<PriceListEntry> &entry, std::o
 // missing. Reads the current database only.
 std::optional<CallRow> sellingOutPriceRow(engine::Database &current, const QString &record, int periodMonth);
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

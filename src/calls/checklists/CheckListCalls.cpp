@@ -1,16 +1,16 @@
-#include "calls/CheckListCalls.h"
+#include "calls/checklists/CheckListCalls.h"
 
 #include "calls/CallLogTable.h"
-#include "calls/CheckListCardTable.h"
-#include "calls/CheckListRows.h"
-#include "calls/SellingOutPriceTable.h"
-#include "calls/SellingOutPrices.h"
+#include "calls/checklists/CheckListCardTable.h"
+#include "calls/checklists/CheckListRows.h"
+#include "calls/checklists/SellingOutPriceTable.h"
+#include "calls/checklists/SellingOutPrices.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
 
 #include <optional>
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 QCoro::Task<trnsvc::PostingWrites> recordCheckListCall(net::ConnectionPtr connection, QString record, CallKind kind,
                                                        db::CurrentPeriod period)
@@ -53,4 +53,4 @@ QCoro::Task<trnsvc::PostingWrites> recordCheckListCall(net::ConnectionPtr connec
     co_return writes;
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

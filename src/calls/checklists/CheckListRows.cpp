@@ -1,11 +1,11 @@
-#include "calls/CheckListRows.h"
+#include "calls/checklists/CheckListRows.h"
 
 #include "calls/SalesCallRows.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 namespace {
 
@@ -86,4 +86,4 @@ CallRow checkListLogRow(const QString &record, const CheckListKind &kind)
     return row;
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

@@ -1,4 +1,4 @@
-#include "calls/SellingInSourceTables.h"
+#include "calls/checklists/SellingInSourceTables.h"
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
@@ -10,7 +10,7 @@
 
 #include <cmath>
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 namespace {
 
@@ -73,4 +73,4 @@ PriceListLookUp priceListEntry(engine::Database &current, const QString &product
     return found;
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

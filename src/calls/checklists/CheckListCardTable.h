@@ -4,13 +4,13 @@
 #pragma once
 
 #include "calls/CallRow.h"
-#include "calls/CheckListRecords.h"
+#include "calls/checklists/CheckListRecords.h"
 
 namespace cc::engine {
 class Database;
 }
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 QString checkListCardTableName(const CheckListKind &kind, const QString &year);
 
@@ -22,4 +22,4 @@ QString checkListCardTableName(const CheckListKind &kind, const QString &year);
 void saveCheckListCardRow(engine::Database &history, const CheckListKind &kind, const QString &year,
                           const QString &descKey, const QString &descCode, const CallRow &columns);
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

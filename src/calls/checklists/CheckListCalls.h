@@ -13,9 +13,9 @@
 
 #include <QCoro/QCoroTask>
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 QCoro::Task<trnsvc::PostingWrites> recordCheckListCall(net::ConnectionPtr connection, QString record, CallKind kind,
                                                        db::CurrentPeriod period);
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists

@@ -1,15 +1,16 @@
 // Supervisor-call and market-audit records, built from the record alone: the
 // columns of their record-card rows by section, the row of the week's call log,
 // and the prices an item-info audit gives.
-#include "CallRecordText.h"
+#include "../CallRecordText.h"
 
-#include "calls/CheckListRecords.h"
-#include "calls/CheckListRows.h"
-#include "calls/SellingOutPrices.h"
+#include "calls/checklists/CheckListRecords.h"
+#include "calls/checklists/CheckListRows.h"
+#include "calls/checklists/SellingOutPrices.h"
 
 #include <gtest/gtest.h>
 
 using namespace cc::calls;
+using namespace cc::calls::checklists;
 using cc::calls::test::CallRecordText;
 
 namespace {

@@ -1,14 +1,14 @@
-#include "calls/SellingOutPrices.h"
+#include "calls/checklists/SellingOutPrices.h"
 
 #include "calls/CallRecord.h"
-#include "calls/CheckListRecords.h"
+#include "calls/checklists/CheckListRecords.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 
 #include <cmath>
 
-namespace cc::calls {
+namespace cc::calls::checklists {
 
 namespace {
 
@@ -75,4 +75,4 @@ std::optional<CallRow> sellingOutPriceRow(engine::Database &current, const QStri
     return row;
 }
 
-} // namespace cc::calls
+} // namespace cc::calls::checklists
