@@ -25,7 +25,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout(), &callsCycleServerLogLayout()});
         l.insert(l.end(), {&priceListLayout(), &internalPriceListLayout(), &priceListLogLayout(),
-                           &internalPriceListLogLayout()});
+                           &internalPriceListLogLayout(), &approvalLayout()});
         return l;
     }();
     return all;
@@ -37,7 +37,7 @@ const std::vector<const TableLayout *> &programLayouts()
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
                            &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
-                           &statusCheckPricedStockLayout()});
+                           &statusCheckPricedStockLayout(), &verifiedRemainingCreditLayout()});
         l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();

@@ -154,6 +154,23 @@ const TableLayout &taxInvoiceParameterLayout();
 // saved it last; one row (none before the first save), no index.
 const TableLayout &invoiceParameterPropertiesLayout();
 
+// --- Credit control ------------------------------------------------------------
+
+// "MasterApproval" + yyyy + suffix in the history database of that year: the
+// credit-limit approvals, at most one per customer and day.
+const TableLayout &approvalLayout();
+// "VerifiedCustomerRemainingCreditLimit" in the current database, no suffix,
+// no index: the one guard row of the remaining-credit check.
+const TableLayout &verifiedRemainingCreditLayout();
+
+// The sales-invoice module's files: the three tables this server makes there
+// when they are missing (the module's own tables are its own). Kept out of the
+// registry below: no installation file of this server holds them.
+const TableLayout &pendingARSummaryOutletLayout(); // PendingARSummaryOutlet + suffix
+const TableLayout &pendingDetailARCardLayout();    // PendingDetailARCard + suffix
+const TableLayout &archiveARCardLayout();          // DetailARCard + suffix + "Year" + yyyy
+const std::vector<const TableLayout *> &salesInvoiceLayouts();
+
 // --- Registry -----------------------------------------------------------------
 
 // The tables of the installation's data above (master data, pending orders,

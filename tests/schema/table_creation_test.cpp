@@ -93,7 +93,8 @@ std::vector<CreatorCase> creatorCases()
         {&internalCustomerLayout(), "ServerMasterInternalCustomerZDU"},
         {&internalCustomerTaxPropertiesLayout(), "ServerMasterInternalCustomerTaxPropertiesZDU"},
         {&priceListLogLayout(), "PriceListLogFilePeriod2024ZDU"},
-        {&internalPriceListLogLayout(), "InternalPriceListLogFilePeriod2024ZDU"}};
+        {&internalPriceListLogLayout(), "InternalPriceListLogFilePeriod2024ZDU"},
+        {&approvalLayout(), "MasterApproval2024ZDU"}};  // the credit approvals' table
     for (const auto &[layout, name] : priceLists) {
         cases.push_back({layout, name, [layout, name](Db &db) {
                              cc::schema::createTable(db, *layout, QLatin1String(name));
