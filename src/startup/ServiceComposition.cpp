@@ -5,10 +5,14 @@
 #include "calls/CallsInstall.h"
 #include "calls/RecordCardInstall.h"
 #include "credit/CreditPostingInstall.h"
+#include "credit/CreditRemainsTable.h"
+#include "db/DatabaseFiles.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
+#include "master/customerextras/CustomerExtrasInstall.h"
 #include "master/customers/CustomersInstall.h"
+#include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -39,7 +43,15 @@ QString ownLinkPassword()
     return link ? link->password : QString();
 }
 
-// Call-result recording takes the sub-route lock of the master data.
+// The geography chain of a call's sub-route, for its sales trend.
+QCoro::Task<QString> subRouteChain(net::ConnectionPtr connection, QString subRoute)
+{
+    const master::geography::GeographyLookUp found =
+        co_await master::geography::FindGeographyRecordOnTransactionSocket(std::move(connection), subRoute);
+    co_return master::geography::subRouteChain(subRoute, found);
+}
+
+// Call-result recording takes the sub-route lock and the geography of the master data.
 calls::CallsServices callsServices()
 {
     calls::CallsServices services;
@@ -48,6 +60,7 @@ calls::CallsServices callsServices()
                                const QString &salesman, const QString &module) {
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
+    services.subRouteChain = subRouteChain;
     return services;
 }
 
@@ -55,6 +68,12 @@ calls::CallsServices callsServices()
 void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
 {
     master::ReleaseSubRouteInUse(db, {lock.workStation, lock.subRoute, lock.salesman, lock.module});
+}
+
+// The payments and giro clearings add to the customer's credit through the credit folder.
+void addCustomerCredit(engine::Database &current, const QString &customer, double amount, const QString &group)
+{
+    credit::UpdateCustomerCreditRemains(current, db::dataSuffix(), customer, credit::CreditMode::AddNet, amount, group);
 }
 
 } // namespace
@@ -101,8 +120,10 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::installMaster(dispatches.clientModule);
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
+    master::customerextras::installCustomerExtras(dispatches.clientModule, dispatches.userId,
+                                                  {workingDate, master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
-    calls::installRecordCards(dispatches.transaction, {workingDate});
+    calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     if (more)
         more(dispatches);
