@@ -53,7 +53,7 @@ done
 service_faces=" trnsvc/TransactionDispatch.h trnsvc/TrnsvcInstall.h trnsvc/InstallationServices.h \
 trnsvc/TransactionRecord.h trnsvc/PostingTransaction.h useridsvc/UserIdDispatch.h useridsvc/UseridsvcInstall.h \
 clientsvc/ClientModuleDispatch.h clientsvc/ClientModuleBlocks.h clientsvc/ClientModuleRecord.h \
-useridsvc/UsersTable.h "
+useridsvc/UserLookUp.h "
 
 upward=""
 internals=""

@@ -1,24 +1,18 @@
 #include "transfer/LocalSignInUsers.h"
 
-#include "platform/engine/DbError.h"
-#include "useridsvc/UsersTable.h"
+#include "useridsvc/UserLookUp.h"
 
 namespace cc::transfer {
 
 QCoro::Task<std::optional<SignInUser>> findLocalSignInUser(std::shared_ptr<WindowDatabase> database, QString userId)
 {
     const db::DatabasePtr handle = co_await database->open();
-    if (!handle || userId.isEmpty())
+    if (!handle)
         co_return std::nullopt;
-    try {
-        const std::optional<useridsvc::UserAccount> account = useridsvc::findUserAccount(*handle, userId);
-        if (!account)
-            co_return std::nullopt;
-        co_return SignInUser{account->description.trimmed(), account->password.trimmed(), account->hint.trimmed(),
-                             account->hintAnswer.trimmed()};
-    } catch (const engine::DbError &) {
+    const std::optional<useridsvc::UserSignInValues> user = useridsvc::findUserSignInValues(*handle, userId);
+    if (!user)
         co_return std::nullopt;
-    }
+    co_return SignInUser{user->description, user->password, user->hint, user->hintAnswer};
 }
 
 OperatorSignIn::Services signInServices(std::function<QCoro::Task<std::optional<QString>>()> askPassword)
