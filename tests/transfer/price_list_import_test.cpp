@@ -156,7 +156,9 @@ TEST_F(PriceListImportTest, VerifyLooksEveryRowUpAndAcceptWritesTheVerifiedOnes)
     EXPECT_FALSE(import->internalEnabled());
     ASSERT_EQ(inventory.requests().size(), 3);
     EXPECT_EQ(inventory.requests()[0].text, QLatin1String("@@FIND:ServerMasterProductItem@@02A1"));
-    EXPECT_EQ(inventory.requests()[0].passwordField, QStringLiteral("peer-pass").leftJustified(20));
+    EXPECT_EQ(inventory.requests()[0].bytes,
+              QByteArray(" 76       ") + cc::text::toCp1252(cc::net::makeVersionTag(cc::db::dataSuffix())) +
+                  QByteArray("peer-pass           @@FIND:ServerMasterProductItem@@02A1"));
 
     boxes->clear();
     boxes->queueAnswer(Answer::Yes);
@@ -241,6 +243,30 @@ TEST_F(PriceListImportTest, AStoppedVerificationWithdrawsAnEarlierOne)
     awaitTask(import->verify(QString()));
     EXPECT_FALSE(import->acceptVisible());
     EXPECT_EQ(statuses(*import), (QStringList{QStringLiteral("Verified"), QStringLiteral("Not Verified")}));
+}
+
+TEST_F(PriceListImportTest, TheListChosenAtTheVerificationIsTheOneWritten)
+{
+    auto import = make();
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    import->setInternal(true);
+    awaitTask(import->load(csv("1, A1, 5, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0\n")));
+    awaitTask(import->verify(QString()));
+    ASSERT_TRUE(import->acceptVisible());
+    import->setInternal(false);  // locked until the acceptance ends
+    EXPECT_TRUE(import->internal());
+    boxes->queueAnswer(Answer::Yes);
+    awaitTask(import->accept());
+    EXPECT_TRUE(currentRows(priceTable(true)).size() == 1u);
+    withCurrent([](cc::engine::Database &db) { EXPECT_FALSE(db.tableExists(priceTable(false))); });
+    EXPECT_TRUE(import->internalEnabled());
+
+    // A No to the acceptance question writes nothing and withdraws it.
+    awaitTask(import->verify(QString()));
+    boxes->queueAnswer(Answer::No);
+    awaitTask(import->accept());
+    EXPECT_FALSE(import->acceptVisible());
+    EXPECT_EQ(statuses(*import), QStringList{QStringLiteral("Verified")});
 }
 
 class StandardFileImportTest : public PriceListImportTest {
