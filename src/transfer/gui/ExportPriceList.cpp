@@ -3,6 +3,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
 #include "transfer/gui/SignInStrip.h"
+#include "transfer/gui/WindowHeader.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -78,9 +79,7 @@ ExportPriceList::~ExportPriceList()
 
 void ExportPriceList::load()
 {
-    const QPixmap logo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LsPic.G7i")));
-    if (!logo.isNull())
-        logo_->setPixmap(logo);
+    loadHeaderPicture(logo_);
     extension_->setText(db::dataSuffix());
     password_->setText(db::LoginPassword());
 }
@@ -88,14 +87,9 @@ void ExportPriceList::load()
 void ExportPriceList::build()
 {
     auto *layout = new QVBoxLayout(this);
-    logo_ = new QLabel(this);
-    logo_->setObjectName(QStringLiteral("Picture1"));
-    layout->addWidget(logo_);
-    layout->addWidget(strip_);
-
-    internal_ = new QCheckBox(QStringLiteral("Internal Price List"), this);
-    internal_->setObjectName(QStringLiteral("Check1"));
-    layout->addWidget(internal_);
+    const WindowHeader header = addWindowHeader(this, layout, strip_);
+    logo_ = header.logo;
+    internal_ = header.internal;
 
     frame_ = new QGroupBox(this);
     frame_->setObjectName(QStringLiteral("Frame1"));

@@ -4,6 +4,7 @@
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/gui/FilesBrowser.h"
 #include "transfer/gui/SignInStrip.h"
+#include "transfer/gui/WindowHeader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,21 +116,15 @@ ImportPriceList::~ImportPriceList()
 
 void ImportPriceList::load()
 {
-    const QPixmap logo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LsPic.G7i")));
-    if (!logo.isNull())
-        logo_->setPixmap(logo);
+    loadHeaderPicture(logo_);
 }
 
 void ImportPriceList::build()
 {
     auto *layout = new QVBoxLayout(this);
-    logo_ = new QLabel(this);
-    logo_->setObjectName(QStringLiteral("Picture1"));
-    layout->addWidget(logo_);
-    layout->addWidget(strip_);
-    internal_ = new QCheckBox(QStringLiteral("Internal Price List"), this);
-    internal_->setObjectName(QStringLiteral("Check1"));
-    layout->addWidget(internal_);
+    const WindowHeader header = addWindowHeader(this, layout, strip_);
+    logo_ = header.logo;
+    internal_ = header.internal;
 
     frame_ = new QGroupBox(this);
     frame_->setObjectName(QStringLiteral("Frame1"));
