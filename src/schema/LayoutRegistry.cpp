@@ -14,7 +14,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
                            &customerTaxPropertiesLayout(), &internalCustomerLayout(),
-                           &internalCustomerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
+                           &internalCustomerTaxPropertiesLayout(), &assignedItemLayout(),
+                           &signaturePropertiesLayout(), &deliveryAddressLayout(), &usersLayout(), &documentLayout(),
                            &productCompetitorLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),

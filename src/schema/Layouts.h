@@ -71,6 +71,9 @@ const TableLayout &customerMultiCreditLayout();    // ServerMasterCustomerMultiC
 const TableLayout &customerTaxPropertiesLayout();  // ServerMasterCustomerTaxProperties + suffix
 const TableLayout &internalCustomerLayout();               // ServerMasterInternalCustomer + suffix
 const TableLayout &internalCustomerTaxPropertiesLayout();  // ServerMasterInternalCustomerTaxProperties + suffix
+const TableLayout &assignedItemLayout();               // AssignedItem + suffix: the items a customer may buy
+const TableLayout &signaturePropertiesLayout();        // MasterSignatureProperties + suffix
+const TableLayout &deliveryAddressLayout();            // DeliveryAddress + suffix
 
 // --- Current database: user accounts ------------------------------------------
 

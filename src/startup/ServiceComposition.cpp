@@ -10,7 +10,9 @@
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
+#include "master/customerextras/CustomerExtrasInstall.h"
 #include "master/customers/CustomersInstall.h"
+#include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
@@ -41,7 +43,15 @@ QString ownLinkPassword()
     return link ? link->password : QString();
 }
 
-// Call-result recording takes the sub-route lock of the master data.
+// The geography chain of a call's sub-route, for its sales trend.
+QCoro::Task<QString> subRouteChain(net::ConnectionPtr connection, QString subRoute)
+{
+    const master::geography::GeographyLookUp found =
+        co_await master::geography::FindGeographyRecordOnTransactionSocket(std::move(connection), subRoute);
+    co_return master::geography::subRouteChain(subRoute, found);
+}
+
+// Call-result recording takes the sub-route lock and the geography of the master data.
 calls::CallsServices callsServices()
 {
     calls::CallsServices services;
@@ -50,6 +60,7 @@ calls::CallsServices callsServices()
                                const QString &salesman, const QString &module) {
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
+    services.subRouteChain = subRouteChain;
     return services;
 }
 
@@ -109,6 +120,8 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::installMaster(dispatches.clientModule);
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
+    master::customerextras::installCustomerExtras(dispatches.clientModule, dispatches.userId,
+                                                  {workingDate, master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
