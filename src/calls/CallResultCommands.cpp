@@ -109,11 +109,18 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
         log = salesCallLogRow(record);
     const SalesCallEffects effects = effectsOf(record, card, intake.callsType, period.periodMonth, intake.moduleCode);
 
+    // The pending-order line the call makes or settles; a new line's bonus goes to the log.
+    const PendingOrderPart pending =
+        services.pendingOrders ? services.pendingOrders(record, card, intake.invoicing) : PendingOrderPart{};
+    if (log && pending.setsBonus)
+        log->set("BonusCode", pending.bonusCode).set("BonusPackage", pending.bonusPackage).set("BonusQty", pending.bonusQty);
+
     const db::DatabasePtr history =
         co_await db::slotDatabase(*connection, db::OpenPerformanceOnline, &db::SlotDatabases::TrnPerformanceDatabase);
 
     const QString periodCode = period.periodCode;
-    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, log, effects](net::Connection &c) {
+    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, log, effects,
+                                    pending](net::Connection &c) {
         const QString confirmation = trnsvc::confirmNumberText(c.confirmationNumber);
         engine::Database *current = trnsvc::postingDatabase(c);
         if (!current)
@@ -127,6 +134,8 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
         if (effects.lock && services.lockSubRoute)
             services.lockSubRoute(*current, effects.lock->workStation, effects.lock->subRoute, effects.lock->salesman,
                                   effects.lock->module);
+        if (pending.write)
+            pending.write(*current, *history, confirmation);
         CallRow cardRow = card;
         cardRow.set("ConfirmNumberTRN", confirmation);
         addRecordCardRow(*history, year, cardRow);

@@ -12,8 +12,10 @@
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "orders/OrdersInstall.h"
 #include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
+#include "startup/PendingOrderWiring.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
@@ -48,6 +50,7 @@ calls::CallsServices callsServices()
                                const QString &salesman, const QString &module) {
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
+    services.pendingOrders = pendingOrderStep(workingDate);
     return services;
 }
 
@@ -104,6 +107,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
+    orders::installOrders(dispatches.transaction, dispatches.clientModule, ordersServices(workingDate));
     if (more)
         more(dispatches);
 

@@ -66,8 +66,9 @@ protected:
         inventory = std::make_unique<cc::test::FakeInfoCenter>(cc::startup::test::serverVersionTag());
     }
 
-    // Starts the server against the fake info-center and waits for its services.
-    void startServer()
+    // Starts the server against the fake info-center and waits for its services; a
+    // connection that waits longer than `giveUpSeconds` for its client is given up.
+    void startServer(int giveUpSeconds = 5)
     {
         calendar::YearCalendars calendars;
         for (int year = today.year() - 1; year <= today.year() + 1; ++year)
@@ -88,7 +89,7 @@ protected:
             accepted, map, {{QStringLiteral("WS01"), QStringLiteral("new1")}},
             calendar::CalendarBlock::of(today, found.values, 0))});
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(infoCenter->port())
-                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=5\n[Ports]\nInventory="
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(giveUpSeconds) + "\n[Ports]\nInventory="
                   + QByteArray::number(inventory->port()) + "\n",
               kLinkPassword);
         ASSERT_TRUE(listenWithin(servicePorts(), 8000));
