@@ -113,6 +113,15 @@ int outletField(CardKind kind)
     return fieldsOf(kind).outlet;
 }
 
+std::optional<CardCreditFields> creditFields(CardKind kind)
+{
+    switch (kind) {
+    case CardKind::Payment: return CardCreditFields{301, 461};
+    case CardKind::GiroClearing: return CardCreditFields{191, 381};
+    default: return std::nullopt;
+    }
+}
+
 QList<CardColumn> cardRow(CardKind kind, const QString &input, const CardContext &context)
 {
     const KindFields &f = fieldsOf(kind);

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace cc::calls {
 
 enum class CardKind {
@@ -24,6 +26,14 @@ enum class CardKind {
 // The request field holding the outlet code of a kind posted by the transaction
 // service (the order cancellation is given the order's outlet code).
 int outletField(CardKind kind);
+
+// The request fields of the customer's credit that a posting adds to (the payment
+// and the giro clearing); the other kinds move no credit.
+struct CardCreditFields {
+    int amount = 0; // the amount added to the remaining credit
+    int group = 0;  // the group text: "general" or a division
+};
+std::optional<CardCreditFields> creditFields(CardKind kind);
 
 struct CardColumn {
     QString name;

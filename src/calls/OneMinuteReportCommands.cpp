@@ -16,16 +16,6 @@ namespace cc::calls {
 
 namespace {
 
-bool isFourDigitYear(const QString &year)
-{
-    if (year.size() != 4)
-        return false;
-    for (const QChar c : year)
-        if (c < u'0' || c > u'9')
-            return false;
-    return true;
-}
-
 // The working date and the week and month of the current period code (YYYYPPWW).
 ReportStamp stampNow(const OneMinuteServices &services)
 {
@@ -38,7 +28,7 @@ QCoro::Task<> saveRow(net::ConnectionPtr connection, OneMinuteTable table, OneMi
                       OneMinuteServices services, QString stepName)
 {
     // Only a year of four digits names a file: nothing else is opened or created.
-    if (!isFourDigitYear(row.year))
+    if (!cc::db::isHistoryYear(row.year))
         throw std::invalid_argument("The year must be four digits.");
     cc::db::SlotDatabases &slot = cc::db::slotDatabases(*connection);
     cc::db::OpenFileHistoryTRN(slot, row.year);

@@ -17,8 +17,15 @@ CommandHandler withServices(QCoro::Task<> (*handler)(ConnectionPtr, QString, One
 
 } // namespace
 
-void installRecordCards(trnsvc::TransactionDispatch &transaction, const OneMinuteServices &services)
+void installRecordCards(trnsvc::TransactionDispatch &transaction, const OneMinuteServices &services,
+                        const CardPostingServices &postings)
 {
+    install(transaction, trnsvc::kSendingARPayment, cardPosting(CardKind::Payment, postings));
+    install(transaction, trnsvc::kSendingClearanceGiroForARPayment, cardPosting(CardKind::GiroClearing, postings));
+    install(transaction, trnsvc::kSendingARGiroPayment, cardPosting(CardKind::GiroPayment, postings));
+    install(transaction, trnsvc::kDenychequebilyetgiro, cardPosting(CardKind::GiroDenial, postings));
+    install(transaction, trnsvc::kChequebilyetgirocancellation, cardPosting(CardKind::GiroCancellation, postings));
+    install(transaction, trnsvc::kIV_WS_TRN_ONLINE, cardPosting(CardKind::ServiceMovement, postings));
     install(transaction, trnsvc::kSendingOneMinuteReportToServer, withServices(SaveOneMinuteReport, services));
     install(transaction, trnsvc::kSendingProgressOneMinuteReport,
             withServices(SaveOneMinuteProgressReport, services));

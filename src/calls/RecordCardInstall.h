@@ -1,12 +1,14 @@
 // Installs the record-card folder's works into the transaction service: the
-// one-minute report saves and the item information.
+// record-card postings, the one-minute report saves and the item information.
 #pragma once
 
 #include "calls/OneMinuteReportCommands.h"
+#include "calls/RecordCardPostings.h"
 #include "trnsvc/TransactionDispatch.h"
 
 namespace cc::calls {
 
-void installRecordCards(trnsvc::TransactionDispatch &transaction, const OneMinuteServices &services);
+void installRecordCards(trnsvc::TransactionDispatch &transaction, const OneMinuteServices &services,
+                        const CardPostingServices &postings);
 
 } // namespace cc::calls

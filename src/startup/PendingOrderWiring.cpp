@@ -1,15 +1,10 @@
 #include "startup/PendingOrderWiring.h"
 
-#include "calls/CardPostingRecords.h"
-#include "calls/CardPostingTable.h"
-#include "db/CurrentPeriod.h"
-#include "db/DatabaseFiles.h"
+#include "calls/RecordCardPostings.h"
 #include "orders/PendingOrderFromCall.h"
 #include "platform/text/Numbers.h"
 
 #include <QVariantHash>
-
-#include <stdexcept>
 
 namespace cc::startup {
 
@@ -19,12 +14,8 @@ namespace {
 void postOrderCancellation(const std::function<QDate()> &workingDate, engine::Database &history,
                            const QString &outletCode, const QString &lineText)
 {
-    const db::CurrentPeriod period = db::currentPeriod();
-    if (period.periodCode.size() < 4)
-        throw std::runtime_error("No current period for the record card.");
-    const calls::CardContext context{outletCode, 0, workingDate ? workingDate() : QDate::currentDate()};
-    calls::postCardRow(history, db::dataSuffix(), period.periodCode.left(4),
-                       calls::cardRow(calls::CardKind::OrderCancellation, lineText, context), period.periodMonth);
+    const QDate today = workingDate ? workingDate() : QDate::currentDate();
+    calls::PostOrderCancellationRecordCard(history, calls::currentCardDay(today), outletCode, lineText);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "calls/CallsInstall.h"
 #include "calls/RecordCardInstall.h"
 #include "credit/CreditPostingInstall.h"
+#include "credit/CreditRemainsTable.h"
+#include "db/DatabaseFiles.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
@@ -60,6 +62,12 @@ void releaseSubRoute(engine::Database &db, const credit::SubRouteRelease &lock)
     master::ReleaseSubRouteInUse(db, {lock.workStation, lock.subRoute, lock.salesman, lock.module});
 }
 
+// The payments and giro clearings add to the customer's credit through the credit folder.
+void addCustomerCredit(engine::Database &current, const QString &customer, double amount, const QString &group)
+{
+    credit::UpdateCustomerCreditRemains(current, db::dataSuffix(), customer, credit::CreditMode::AddNet, amount, group);
+}
+
 } // namespace
 
 tax::TaxServices taxServices()
@@ -105,7 +113,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
-    calls::installRecordCards(dispatches.transaction, {workingDate});
+    calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     orders::installOrders(dispatches.transaction, dispatches.clientModule, ordersServices(workingDate));
     if (more)

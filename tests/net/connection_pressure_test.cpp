@@ -1,6 +1,7 @@
 // A client that takes more than its share, in process: a connection with too many
 // requests under way is no longer read while another connection is served, and a
-// connection closed with thousands of waits pending lets every one of them go.
+// connection closed with thousands of waits pending lets every one of them go, and a
+// service at its connection limit closes a further connection at once.
 #include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
@@ -138,4 +139,35 @@ TEST(ConnectionPressure, SlotsAreReusedLowestFirstAndCountedAsTheyGo)
     ASSERT_TRUE(server.waitForConnectionCount(11));
     EXPECT_TRUE(server.onServer([](Service &service) { return service.slotTable().inUse(3); }));
     EXPECT_FALSE(server.onServer([](Service &service) { return service.slotTable().inUse(8); }));
+}
+
+TEST(ConnectionPressure, AConnectionBeyondTheLimitIsClosedAndAFreedSlotAdmitsTheNext)
+{
+    TestServer server;
+    server.onServer([](Service &service) {
+        cc::net::ServiceLimits limits = service.limits();
+        limits.maxConnections = 3;
+        service.setLimits(limits);
+    });
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 3; ++i)
+        clients.push_back(std::make_unique<TestClient>(server.port(), server.versionTag(), server.password()));
+    ASSERT_TRUE(server.waitForConnectionCount(3));
+
+    // The fourth is accepted by the system and closed by the service at once.
+    TestClient extra(server.port(), server.versionTag(), server.password());
+    EXPECT_TRUE(extra.waitForClosed());
+    EXPECT_EQ(server.onServer([](Service &service) { return service.slotTable().inUseCount(); }), 3);
+
+    // Those admitted are still served.
+    clients[1]->send(QStringLiteral("@@Echo@@kept"));
+    EXPECT_EQ(clients[1]->readText(), QStringLiteral("@@EchoDone@@kept"));
+
+    // One leaving makes room for the next.
+    clients[0]->close();
+    ASSERT_TRUE(server.waitForConnectionCount(2));
+    TestClient next(server.port(), server.versionTag(), server.password());
+    ASSERT_TRUE(server.waitForConnectionCount(3));
+    next.send(QStringLiteral("@@Echo@@admitted"));
+    EXPECT_EQ(next.readText(), QStringLiteral("@@EchoDone@@admitted"));
 }

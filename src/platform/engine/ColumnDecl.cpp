@@ -145,7 +145,9 @@ QString columnSql(const ColumnDecl &c)
     return sql;
 }
 
-ColumnDecl columnFromDeclType(const QString &name, const QString &declType)
+namespace {
+
+ColumnDecl parseDeclType(const QString &name, const QString &declType)
 {
     ColumnDecl c{name, ColumnKind::Unknown, 0, false};
     QString type = declType.trimmed().toUpper();
@@ -181,6 +183,24 @@ ColumnDecl columnFromDeclType(const QString &name, const QString &declType)
         c.kind = ColumnKind::Memo;
     else
         c.kind = ColumnKind::Double;
+    return c;
+}
+
+} // namespace
+
+ColumnDecl columnFromDeclType(const QString &name, const QString &declType)
+{
+    // Every record set describes its columns when it opens; a file declares only
+    // a few distinct type texts, so each is read once per thread and kept.
+    thread_local QHash<QString, ColumnDecl> known;
+    auto found = known.constFind(declType);
+    if (found == known.constEnd()) {
+        if (known.size() >= 1024)
+            known.clear();
+        found = known.insert(declType, parseDeclType(QString(), declType));
+    }
+    ColumnDecl c = *found;
+    c.name = name;
     return c;
 }
 
