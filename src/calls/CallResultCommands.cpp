@@ -127,13 +127,18 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     }
     const CallStatistics statistics = callStatisticsOf(
         record, card, StatisticsContext{context.invoicing, year, period.periodMonth, services.today()}, geographyChain);
+    // The pending-order line the call makes or settles; a new line's bonus goes to the log.
+    const PendingOrderPart pending =
+        services.pendingOrders ? services.pendingOrders(record, card, intake.invoicing) : PendingOrderPart{};
+    if (log && pending.setsBonus)
+        log->set("BonusCode", pending.bonusCode).set("BonusPackage", pending.bonusPackage).set("BonusQty", pending.bonusQty);
 
     const db::DatabasePtr history =
         co_await db::slotDatabase(*connection, db::OpenPerformanceOnline, &db::SlotDatabases::TrnPerformanceDatabase);
 
     const QString periodCode = period.periodCode;
-    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, related, log, effects,
-                                    statistics](net::Connection &c) {
+    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, related, log, effects, statistics,
+                                    pending](net::Connection &c) {
         const QString confirmation = trnsvc::confirmNumberText(c.confirmationNumber);
         engine::Database *current = trnsvc::postingDatabase(c);
         if (!current)
@@ -148,6 +153,8 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
             services.lockSubRoute(*current, effects.lock->workStation, effects.lock->subRoute, effects.lock->salesman,
                                   effects.lock->module);
         postCallStatistics(*history, statistics);
+        if (pending.write)
+            pending.write(*current, *history, confirmation);
         CallRow cardRow = card;
         cardRow.set("ConfirmNumberTRN", confirmation);
         addRecordCardRow(*history, year, cardRow);

@@ -7,6 +7,7 @@
 // all, and its confirmation goes out after the commit.
 #pragma once
 
+#include "calls/CallRow.h"
 #include "net/Connection.h"
 #include "trnsvc/PostingTransaction.h"
 
@@ -22,6 +23,17 @@ class Database;
 
 namespace cc::calls {
 
+// The pending-order step of a sales call's record card, decided before any write:
+// the bonus values of a new line (for the call's log row) and the writes, made
+// inside the call's write step with the call's confirmation number text.
+struct PendingOrderPart {
+    bool setsBonus = false;
+    QString bonusCode;
+    QString bonusPackage;
+    double bonusQty = 0;
+    std::function<void(engine::Database &current, engine::Database &history, const QString &confirmation)> write;
+};
+
 // What call-result recording takes from outside its folder.
 struct CallsServices {
     std::function<QDate()> workingDate; // DateTRN of the record card
@@ -34,6 +46,9 @@ struct CallsServices {
     // depot, stock point, route, salesman and distance, 20 each), or one blank
     // when the sub-route is unknown. Without it no geography trend is posted.
     std::function<QCoro::Task<QString>(net::ConnectionPtr, QString)> subRouteChain;
+    // The pending orders' part of a sales call (record, card row, invoicing). Without
+    // it no pending-order line is made or settled.
+    std::function<PendingOrderPart(const QString &, const CallRow &, bool)> pendingOrders;
 
     QDate today() const { return workingDate ? workingDate() : QDate::currentDate(); }
 };

@@ -124,6 +124,11 @@ QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
     return plain(db, pendingOrderLayout(), dataSuffix);
 }
 
+QString CreateMovingControlTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, movingControlLayout(), dataSuffix);
+}
+
 QString CreateCustomerTable(engine::Database &db, const QString &dataSuffix)
 {
     return plain(db, customerLayout(), dataSuffix);

@@ -52,6 +52,7 @@ QString CreateAccessDateTable(engine::Database &db, AccessDate family, const QSt
 // --- Current database: pending orders, customers, outlet positions -----------
 
 QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix);
+QString CreateMovingControlTable(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerTable(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerMultiCreditTable(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerTaxPropertiesTable(engine::Database &db, const QString &dataSuffix);

@@ -12,7 +12,7 @@ const std::vector<const TableLayout *> &dataLayouts()
         l.insert(l.end(), {&customerGroupLayout(), &divisionLayout(), &customerBGLayout(),
                            &manPowerLevel1ExecutiveLayout(), &manPowerLevel2Layout(),
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
-                           &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
+                           &pendingOrderTwinLayout(), &movingControlLayout(), &customerLayout(), &customerMultiCreditLayout(),
                            &customerTaxPropertiesLayout(), &internalCustomerLayout(),
                            &internalCustomerTaxPropertiesLayout(), &assignedItemLayout(),
                            &signaturePropertiesLayout(), &deliveryAddressLayout(), &usersLayout(), &documentLayout(),

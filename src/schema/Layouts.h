@@ -63,6 +63,9 @@ const TableLayout &internalPriceListLayout();  // ServerMasterInternalPriceList 
 
 const TableLayout &pendingOrderLayout();     // PendingOrder + suffix
 const TableLayout &pendingOrderTwinLayout(); // tmpPendingOrder + suffix, used by the rebuild
+// ServerMasterMovingControl + suffix: per control code the days a pending order may
+// wait (code "01" sets the expiry).
+const TableLayout &movingControlLayout();
 
 // --- Current database: customers ----------------------------------------------
 

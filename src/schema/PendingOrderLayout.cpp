@@ -47,4 +47,14 @@ const TableLayout &pendingOrderTwinLayout()
     return layout;
 }
 
+const TableLayout &movingControlLayout()
+{
+    static const TableLayout layout{
+        "ServerMasterMovingControl",
+        {text("Code", 20), text("Description", 50), integer("LongMoving")},
+        {index("Ndex", "Code")},
+    };
+    return layout;
+}
+
 } // namespace cc::schema

@@ -19,8 +19,10 @@
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
 #include "master/reference/PricedStockTable.h"
+#include "orders/OrdersInstall.h"
 #include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
+#include "startup/PendingOrderWiring.h"
 #include "startup/StartValues.h"
 #include "startup/StartupInstall.h"
 #include "tax/TaxInstall.h"
@@ -64,6 +66,7 @@ calls::CallsServices callsServices()
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
     services.subRouteChain = subRouteChain;
+    services.pendingOrders = pendingOrderStep(workingDate);
     return services;
 }
 
@@ -146,6 +149,7 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     credit::installCredit(dispatches.clientModule, dispatches.transaction, creditServices());
+    orders::installOrders(dispatches.transaction, dispatches.clientModule, ordersServices(workingDate));
     if (more)
         more(dispatches);
 

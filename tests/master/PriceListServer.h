@@ -67,8 +67,9 @@ protected:
     }
 
     // Starts the server against the fake info-center and waits for its services;
-    // `moreSettings` is added to the settings file.
-    void startServer(const QByteArray &moreSettings = {})
+    // `moreSettings` is added to the settings file, and a connection that waits
+    // longer than `giveUpSeconds` for its client is given up.
+    void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
     {
         calendar::YearCalendars calendars;
         for (int year = today.year() - 1; year <= today.year() + 1; ++year)
@@ -89,8 +90,8 @@ protected:
             accepted, map, {{QStringLiteral("WS01"), QStringLiteral("new1")}},
             calendar::CalendarBlock::of(today, found.values, 0))});
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(infoCenter->port())
-                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=5\n[Ports]\nInventory="
-                  + QByteArray::number(inventory->port()) + "\n" + moreSettings,
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(giveUpSeconds)
+                  + "\n[Ports]\nInventory=" + QByteArray::number(inventory->port()) + "\n" + moreSettings,
               kLinkPassword);
         ASSERT_TRUE(listenWithin(servicePorts(), 8000));
     }

@@ -130,6 +130,8 @@ const Expected kExpected[] = {
      "DocumentCode:T20 DocumentName:T50 Description:T50 DocDate:DT", "Ndex:DocumentCode"},
     {productCompetitorLayout(), "ServerMasterProductCompetitor", NameForm::Plain, Database::Current,
      "Code:T20 Name:T50 Description:T50 GroupProduct:T20", "Ndex:Code"},
+    {movingControlLayout(), "ServerMasterMovingControl", NameForm::Plain, Database::Current,
+     "Code:T20 Description:T50 LongMoving:I", "Ndex:Code"},
     {statusCheckPricedStockLayout(), "MasterStatusCheckPricedStock", NameForm::Plain, Database::Current,
      "StatusCheckPricedStock:I StatusCheckByWareHouse:I MinCredit:D", ""},
     {outletPositionLayout(OutletLevel::Level2), "OutletPositionLevel2", NameForm::NodeCode, Database::Current,

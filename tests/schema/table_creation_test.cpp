@@ -43,6 +43,7 @@ std::vector<CreatorCase> creatorCases()
         {&subRouteSalesmanInUseLayout(), "SubRouteSalesmanInUsedZDU",
          [s](Db &db) { return CreateSubRouteSalesmanInUseTable(db, s); }},
         {&pendingOrderLayout(), "PendingOrderZDU", [s](Db &db) { return CreatePendingOrderTable(db, s); }},
+        {&movingControlLayout(), "ServerMasterMovingControlZDU", [s](Db &db) { return CreateMovingControlTable(db, s); }},
         {&pendingOrderTwinLayout(), "tmpPendingOrderZDU",
          [s](Db &db) {
              createTable(db, pendingOrderTwinLayout(), tableName(pendingOrderTwinLayout(), s));

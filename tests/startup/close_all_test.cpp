@@ -110,7 +110,7 @@ TEST_F(CloseAll, ClosesTheListenersKeepsTheConnectionsAndHoldsTheirRequests)
     const LinkReply served = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
     EXPECT_EQ(served.text, QStringLiteral("@@OK@@"));
     EXPECT_EQ(exchange(ports.clientModule, kLink4, QStringLiteral("@@FindMovingControl@@")).text,
-              QStringLiteral("@@ERRORFindMovingControl@@Not available."));
+              QStringLiteral("@@MovingNotFound@@"));
 }
 
 TEST_F(CloseAll, ARequestHeldLongerThanTheLimitIsRefused)

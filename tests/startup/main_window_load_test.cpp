@@ -61,7 +61,7 @@ TEST_F(MainWindowLoad, EachServiceAnswersWithItsOwnTableAndPassword)
         {cc::net::Family::Transaction, kLink1, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::Text,
          QStringLiteral("@@NoTCP@@")},
         {cc::net::Family::ClientModule, kLink4, QStringLiteral("@@FindMovingControl@@D1"), LinkReply::Kind::Text,
-         QStringLiteral("@@ERRORFindMovingControl@@Not available.")},
+         QStringLiteral("@@MovingNotFound@@")},
         // The transaction service takes module 1's password, the others module 4's.
         {cc::net::Family::Transaction, kLink4, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::InvalidPassword, {}},
         {cc::net::Family::UserId, kLink1, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::InvalidPassword, {}},

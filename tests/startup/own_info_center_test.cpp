@@ -65,7 +65,7 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
               QStringLiteral("@@OK@@"));
     EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindMovingControl@@D1")),
-              QStringLiteral("@@ERRORFindMovingControl@@Not available."));
+              QStringLiteral("@@MovingNotFound@@"));
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TEST@@")).left(16),
               QStringLiteral("@@FileDateTime@@"));
 

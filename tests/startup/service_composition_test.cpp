@@ -69,7 +69,7 @@ TEST(ServiceComposition, EveryFolderInstallsItsHandlersInTheirPlaces)
         {Family::Transaction, cc::trnsvc::kSaveInvoicing, true},
         {Family::ClientModule, cc::clientsvc::kCloseAndRefreshAllDatabasesNow, true},
         {Family::ClientModule, cc::clientsvc::kGetAllDivisions, true},
-        {Family::ClientModule, cc::clientsvc::kFindMovingControl, false}, // its subsystem is not built yet
+        {Family::ClientModule, cc::clientsvc::kFindMovingControl, true},
         {Family::ClientModule, cc::clientsvc::kGetSummaryFileManPower, true},
         {Family::ClientModule, cc::clientsvc::kGetNumberOfExploration, true},
         {Family::MasterCalendar, cc::calendar::wire::kGetCalenderInfo, true},

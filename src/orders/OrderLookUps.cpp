@@ -1,0 +1,79 @@
+#include "orders/OrderLookUps.h"
+
+#include "db/DatabaseFiles.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+namespace cc::orders {
+
+namespace {
+
+// The first row of `table` whose `keyColumn` equals the code, handed to `read`.
+template <class Read>
+auto firstRow(engine::Database &db, const QString &table, const char *keyColumn, const QString &code, Read read)
+    -> std::optional<decltype(read(std::declval<const engine::Recordset &>()))>
+{
+    if (!db.tableExists(table))
+        return std::nullopt;
+    const auto set = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" Where ") +
+                                          QLatin1String(keyColumn) + QLatin1String(" = ?"),
+                                      engine::RecordsetType::Snapshot, {code});
+    if (set->eof())
+        return std::nullopt;
+    auto value = read(*set);
+    set->close();
+    return value;
+}
+
+QString textOf(const engine::Recordset &set, const char *column)
+{
+    const QString name = QLatin1String(column);
+    return set.fieldIndex(name) >= 0 ? set.value(name).toString() : QString();
+}
+
+double numberOf(const engine::Recordset &set, const char *column)
+{
+    const QString name = QLatin1String(column);
+    return set.fieldIndex(name) >= 0 ? set.value(name).toDouble() : 0.0;
+}
+
+QString customerTable()
+{
+    return schema::tableName(schema::customerLayout(), db::dataSuffix());
+}
+
+} // namespace
+
+std::optional<QString> customerName(engine::Database &current, const QString &code)
+{
+    return firstRow(current, customerTable(), "Code", code,
+                    [](const engine::Recordset &set) { return textOf(set, "Name"); });
+}
+
+std::optional<ListingCustomer> listingCustomer(engine::Database &current, const QString &code)
+{
+    return firstRow(current, customerTable(), "Code", code, [](const engine::Recordset &set) {
+        return ListingCustomer{textOf(set, "OutletType"), textOf(set, "Name"), textOf(set, "Address2"),
+                               numberOf(set, "CreditLimit"), numberOf(set, "CreditRemains")};
+    });
+}
+
+std::optional<QString> salesmanName(engine::Database &current, const QString &code)
+{
+    return firstRow(current, schema::tableName(schema::manPowerLayout(), db::dataSuffix()), "Code", code,
+                    [](const engine::Recordset &set) { return textOf(set, "Name"); });
+}
+
+std::optional<DeliveryAddress> deliveryAddress(engine::Database &current, const QString &customerCode)
+{
+    return firstRow(current, QLatin1String("DeliveryAddress") + db::dataSuffix(), "CustomerCode", customerCode,
+                    [](const engine::Recordset &set) {
+                        return DeliveryAddress{textOf(set, "CustomerName"), textOf(set, "Address1"),
+                                               textOf(set, "Address2"), textOf(set, "City"),
+                                               textOf(set, "Country"), textOf(set, "Region"), textOf(set, "Zip")};
+                    });
+}
+
+} // namespace cc::orders
