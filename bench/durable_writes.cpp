@@ -7,7 +7,7 @@
 //   build/ccbench-durable [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                         [--server PATH]
 #include "support/TestClient.h"
-#include "wire/BenchOptions.h"
+#include "wire/DurableLoad.h"
 #include "wire/ServerProcess.h"
 
 #include <QCoreApplication>
@@ -24,18 +24,9 @@
 #include <thread>
 #include <vector>
 
-using cc::bench::option;
 using cc::test::TestClient;
 
 namespace {
-
-double percentile(const std::vector<qint64> &sorted, double p)
-{
-    if (sorted.empty())
-        return 0;
-    const auto index = static_cast<std::size_t>(p * double(sorted.size() - 1) + 0.5);
-    return double(sorted[index]) / 1000.0;
-}
 
 QString pad(const QString &text, int width)
 {
@@ -55,11 +46,11 @@ QString addUser(const QString &id)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int clients = std::max(1, std::atoi(option(argc, argv, "--clients", "20")));
-    const int seconds = std::max(1, std::atoi(option(argc, argv, "--seconds", "5")));
-    const QString sync = QString::fromLatin1(option(argc, argv, "--sync", "full"));
-    const QString server = QString::fromLocal8Bit(
-        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
+    const cc::bench::DurableLoadOptions options = cc::bench::durableLoadOptions(argc, argv);
+    const int clients = options.clients;
+    const int seconds = options.seconds;
+    const QString &sync = options.sync;
+    const QString &server = options.server;
 
     cc::bench::ServerProcess process(server, QStringLiteral("[Database]\nSync=%1").arg(sync));
     if (!process.started()) {
@@ -106,8 +97,8 @@ int main(int argc, char **argv)
     std::printf("clients %d, %.1f s, sync %s\n", clients, elapsed, qPrintable(sync));
     std::printf("durable adds: %zu (%.0f per second), failures %d\n", all.size(), double(all.size()) / elapsed,
                 failures.load());
-    std::printf("latency ms: p50 %.2f  p99 %.2f  max %.2f\n", percentile(all, 0.5), percentile(all, 0.99),
-                percentile(all, 1.0));
+    std::printf("latency ms: p50 %.2f  p99 %.2f  max %.2f\n", cc::bench::percentileMs(all, 0.5), cc::bench::percentileMs(all, 0.99),
+                cc::bench::percentileMs(all, 1.0));
     if (commits.hasMatch())
         std::printf("group commits: %s (%.0f per second)\n", qPrintable(commits.captured(1)),
                     commits.captured(1).toDouble() / elapsed);

@@ -38,6 +38,8 @@ long statusKb(qint64 pid, const char *field)
 ServerProcess::ServerProcess(const QString &program, const QString &extraSettings)
 {
     userId_ = freePort();
+    clientModule_ = freePort();
+    transaction_ = freePort();
     QFile settings(QDir(home_.path()).filePath(QStringLiteral("ccserver.ini")));
     settings.open(QIODevice::WriteOnly);
     settings.write("[Registry]\nHKEY_LOCAL_MACHINE\\System\\currentcontrolset\\control\\computername\\computername\\"
@@ -46,8 +48,8 @@ ServerProcess::ServerProcess(const QString &program, const QString &extraSetting
                    "LinkPassword=demolink\nLocation=BENCH\nMakeCalendar=1\n");
     settings.write(QStringLiteral("[Ports]\nUserId=%1\nClientModule=%2\nTransaction=%3\nMasterCalendar=%4\n%5\n")
                        .arg(userId_)
-                       .arg(freePort())
-                       .arg(freePort())
+                       .arg(clientModule_)
+                       .arg(transaction_)
                        .arg(freePort())
                        .arg(extraSettings)
                        .toUtf8());

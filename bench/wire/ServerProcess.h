@@ -19,6 +19,10 @@ public:
 
     bool started() const { return started_; }
     std::uint16_t userIdPort() const { return userId_; }
+    std::uint16_t clientModulePort() const { return clientModule_; }
+    std::uint16_t transactionPort() const { return transaction_; }
+    // The program folder (removed with this object).
+    QString home() const { return home_.path(); }
     qint64 pid() const { return process_.processId(); }
     // Resident memory now and at its peak, in kB (from /proc/<pid>/status).
     long residentKb() const;
@@ -32,6 +36,8 @@ private:
     QTemporaryDir home_;
     QProcess process_;
     std::uint16_t userId_ = 0;
+    std::uint16_t clientModule_ = 0;
+    std::uint16_t transaction_ = 0;
     bool started_ = false;
 };
 

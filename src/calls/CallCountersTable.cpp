@@ -1,5 +1,6 @@
 #include "calls/CallCountersTable.h"
 
+#include "calls/KeyedRows.h"
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
@@ -37,20 +38,16 @@ void addCustomerLoyalty(engine::Database &db, int period, const QString &outlet,
 
 void countCall(engine::Database &db, int period, const QString &salesman, const QString &product, int result)
 {
-    const QString table = schema::quotedName(schema::tableName(schema::totalCallsLayout(), db::dataSuffix()));
-    const QVariantList key{stored(salesman), stored(product), period};
-    if (!rowThere(db, table, QStringLiteral("SalesmanCode = ? And ProductCode = ? And Period = ?"), key,
-                  [](engine::Database &d) { schema::CreateTotalCallsRecord(d, db::dataSuffix()); }))
-        db.execute(QStringLiteral("Insert Into %1 (SalesmanCode, ProductCode, Period, TotalCalls, NotSuccessCalls, "
-                                  "TimeOutCalls) Values (?, ?, ?, 0, 0, 0)")
-                       .arg(table),
-                   key);
-    const double notSuccess = result == 0 ? 1 : 0;
-    const double timeOut = result == 2 ? 1 : 0;
-    db.execute(QStringLiteral("Update %1 Set TotalCalls = TotalCalls + 1, NotSuccessCalls = NotSuccessCalls + ?, "
-                              "TimeOutCalls = TimeOutCalls + ? Where SalesmanCode = ? And ProductCode = ? And Period = ?")
-                   .arg(table),
-               {notSuccess, timeOut, key[0], key[1], key[2]});
+    CallRow key;
+    key.set("SalesmanCode", stored(salesman)).set("ProductCode", stored(product)).set("Period", period);
+    const KeyedChange change{
+        schema::tableName(schema::totalCallsLayout(), db::dataSuffix()), key,
+        QStringLiteral("TotalCalls = TotalCalls + 1, NotSuccessCalls = NotSuccessCalls + ?, "
+                       "TimeOutCalls = TimeOutCalls + ?"),
+        {result == 0 ? 1.0 : 0.0, result == 2 ? 1.0 : 0.0}};
+    CallRow fresh = key;
+    fresh.set("TotalCalls", 0).set("NotSuccessCalls", 0).set("TimeOutCalls", 0);
+    changeOrAddKeyedRow(db, change, fresh, [](engine::Database &d) { schema::CreateTotalCallsRecord(d, db::dataSuffix()); });
 }
 
 } // namespace cc::calls

@@ -2,7 +2,9 @@
 
 #include "calls/CallCountersTable.h"
 #include "calls/CallLogTable.h"
+#include "calls/CallStatistics.h"
 #include "calls/CustomerCreditTable.h"
+#include "calls/ProgramNames.h"
 #include "calls/RecordCardTable.h"
 #include "calls/SalesCallRows.h"
 #include "db/CurrentPeriod.h"
@@ -103,17 +105,27 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     const QString marker = sales.trimmed("Marker");
 
     // Every row is built and checked before anything is written.
-    const CallRow card = salesRecordCardRow(record, QStringLiteral("outlet"), head.trimmed("OutletCode"), context);
+    const CallRow card = withProgramNames(
+        salesRecordCardRow(record, QStringLiteral("outlet"), head.trimmed("OutletCode"), context), record, context.invoicing);
     std::optional<CallRow> log;
     if (marker == kSuccessMarker)
         log = salesCallLogRow(record);
     const SalesCallEffects effects = effectsOf(record, card, intake.callsType, period.periodMonth, intake.moduleCode);
 
+    // The call statistics (CallStatistics.h): the sub-route's geography first.
+    QString geographyChain = QStringLiteral(" ");
+    if (services.subRouteChain && postsSalesTrend(card, context.invoicing)) {
+        const QString subRoute = head.trimmed("SubRoute");
+        geographyChain = co_await services.subRouteChain(connection, subRoute);
+    }
+    const CallStatistics statistics = callStatisticsOf(
+        record, card, StatisticsContext{context.invoicing, year, period.periodMonth, services.today()}, geographyChain);
+
     const db::DatabasePtr history =
         co_await db::slotDatabase(*connection, db::OpenPerformanceOnline, &db::SlotDatabases::TrnPerformanceDatabase);
 
     const QString periodCode = period.periodCode;
-    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, log, effects](net::Connection &c) {
+    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, log, effects, statistics](net::Connection &c) {
         const QString confirmation = trnsvc::confirmNumberText(c.confirmationNumber);
         engine::Database *current = trnsvc::postingDatabase(c);
         if (!current)
@@ -127,6 +139,7 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
         if (effects.lock && services.lockSubRoute)
             services.lockSubRoute(*current, effects.lock->workStation, effects.lock->subRoute, effects.lock->salesman,
                                   effects.lock->module);
+        postCallStatistics(*history, statistics);
         CallRow cardRow = card;
         cardRow.set("ConfirmNumberTRN", confirmation);
         addRecordCardRow(*history, year, cardRow);

@@ -30,6 +30,10 @@ struct CallsServices {
     // never raises. Without it no lock is taken.
     std::function<void(engine::Database &, const QString &, const QString &, const QString &, const QString &)>
         lockSubRoute;
+    // The sub-route's geography chain (the code in 20 characters, then its area,
+    // depot, stock point, route, salesman and distance, 20 each), or one blank
+    // when the sub-route is unknown. Without it no geography trend is posted.
+    std::function<QCoro::Task<QString>(net::ConnectionPtr, QString)> subRouteChain;
 
     QDate today() const { return workingDate ? workingDate() : QDate::currentDate(); }
 };

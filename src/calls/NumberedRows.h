@@ -1,5 +1,6 @@
-// Adding a row to a table whose rows carry a running number (`NoUrut`: the rows
-// the table held before, plus one), creating the table once when it is missing.
+// Adding a row to a table whose rows carry a running number (`NoUrut`: the
+// highest number in the table, plus one), creating the table once when it is
+// missing.
 // Runs inside the caller's write step; every value is a bound parameter.
 #pragma once
 

@@ -67,6 +67,11 @@ QCoro::Task<> probeAndConvert(QList<ProbedFile> files)
 
 } // namespace
 
+const MaintenanceProgress &maintenanceProgress()
+{
+    return progressWindow();
+}
+
 void setMaintenanceProgress(MaintenanceProgress progress)
 {
     progressWindow() = std::move(progress);

@@ -32,6 +32,9 @@ struct MaintenanceProgress {
     std::function<void()> hide;
 };
 void setMaintenanceProgress(MaintenanceProgress progress);
+// The installed hooks (each may be empty), for other long operations that show
+// their progress in the same window.
+const MaintenanceProgress &maintenanceProgress();
 
 // A file the probes look at, with its family.
 struct ProbedFile {

@@ -139,6 +139,21 @@ QString CreateCustomerTaxPropertiesTable(engine::Database &db, const QString &da
     return plain(db, customerTaxPropertiesLayout(), dataSuffix);
 }
 
+QString CreateAssignedItemTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, assignedItemLayout(), dataSuffix);
+}
+
+QString CreateMasterSignaturePropertiesTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, signaturePropertiesLayout(), dataSuffix);
+}
+
+QString CreateDeliveryAddressTable(engine::Database &db, const QString &dataSuffix)
+{
+    return plain(db, deliveryAddressLayout(), dataSuffix);
+}
+
 QString CreateOutletPositionTable(engine::Database &db, OutletLevel level, const QString &dataSuffix,
                                   const NodeCode &node)
 {

@@ -55,6 +55,9 @@ QString CreatePendingOrderTable(engine::Database &db, const QString &dataSuffix)
 QString CreateCustomerTable(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerMultiCreditTable(engine::Database &db, const QString &dataSuffix);
 QString CreateCustomerTaxPropertiesTable(engine::Database &db, const QString &dataSuffix);
+QString CreateAssignedItemTable(engine::Database &db, const QString &dataSuffix);
+QString CreateMasterSignaturePropertiesTable(engine::Database &db, const QString &dataSuffix);
+QString CreateDeliveryAddressTable(engine::Database &db, const QString &dataSuffix);
 // The company-wide level (LevelExecutive) takes no node code; every other level does.
 QString CreateOutletPositionTable(engine::Database &db, OutletLevel level, const QString &dataSuffix,
                                   const NodeCode &node = {});

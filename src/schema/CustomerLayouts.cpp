@@ -96,4 +96,40 @@ const TableLayout &internalCustomerTaxPropertiesLayout()
     return layout;
 }
 
+const TableLayout &assignedItemLayout()
+{
+    // No key: the same item may stand twice for one customer.
+    static const TableLayout layout{
+        "AssignedItem",
+        {text("Code", 12), text("LastUpdate", 30), text("CustomerCode", 12)},
+        {index("Ndex", "Code"), index("Ndex1", "CustomerCode")},
+    };
+    return layout;
+}
+
+const TableLayout &signaturePropertiesLayout()
+{
+    // One row per customer: the customer ID and user ID of each of its four signatures.
+    static const TableLayout layout{
+        "MasterSignatureProperties",
+        {text("CustomerCode", 20), text("CustomerId1", 20), text("UserID1", 20), text("CustomerId2", 20),
+         text("UserID2", 20), text("CustomerId3", 20), text("UserID3", 20), text("CustomerId4", 20),
+         text("UserID4", 20)},
+        {index("Ndex", "CustomerCode")},
+    };
+    return layout;
+}
+
+const TableLayout &deliveryAddressLayout()
+{
+    static const TableLayout layout{
+        "DeliveryAddress",
+        {text("CustomerCode", 20), text("CustomerName", 50), text("Address1", 50), text("Address2", 50),
+         text("City", 20), text("Region", 20), text("Country", 20), text("Zip", 20), text("Phone1", 20),
+         text("Phone2", 20), text("MobilePhone", 20), text("FaxNumber", 20)},
+        {index("Ndex", "CustomerCode")},
+    };
+    return layout;
+}
+
 } // namespace cc::schema

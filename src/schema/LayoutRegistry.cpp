@@ -14,7 +14,8 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &manPowerLevel3Layout(), &manPowerLayout(), &subRouteSalesmanInUseLayout(), &pendingOrderLayout(),
                            &pendingOrderTwinLayout(), &customerLayout(), &customerMultiCreditLayout(),
                            &customerTaxPropertiesLayout(), &internalCustomerLayout(),
-                           &internalCustomerTaxPropertiesLayout(), &usersLayout(), &documentLayout(),
+                           &internalCustomerTaxPropertiesLayout(), &assignedItemLayout(),
+                           &signaturePropertiesLayout(), &deliveryAddressLayout(), &usersLayout(), &documentLayout(),
                            &productCompetitorLayout()});
         l.insert(l.end(), outletPositionLayouts().begin(), outletPositionLayouts().end());
         l.insert(l.end(), {&salesRecordCardLayout(), &spvCallsRecordCardLayout(),
@@ -24,7 +25,7 @@ const std::vector<const TableLayout *> &dataLayouts()
                            &customerMonthlyCardLayout(), &productProfitabilityLayout(),
                            &salesTrendYearLayout(), &callsCycleServerLogLayout()});
         l.insert(l.end(), {&priceListLayout(), &internalPriceListLayout(), &priceListLogLayout(),
-                           &internalPriceListLogLayout()});
+                           &internalPriceListLogLayout(), &approvalLayout()});
         return l;
     }();
     return all;
@@ -36,7 +37,7 @@ const std::vector<const TableLayout *> &programLayouts()
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
                            &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
-                           &statusCheckPricedStockLayout()});
+                           &statusCheckPricedStockLayout(), &verifiedRemainingCreditLayout()});
         l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();

@@ -71,6 +71,9 @@ const TableLayout &customerMultiCreditLayout();    // ServerMasterCustomerMultiC
 const TableLayout &customerTaxPropertiesLayout();  // ServerMasterCustomerTaxProperties + suffix
 const TableLayout &internalCustomerLayout();               // ServerMasterInternalCustomer + suffix
 const TableLayout &internalCustomerTaxPropertiesLayout();  // ServerMasterInternalCustomerTaxProperties + suffix
+const TableLayout &assignedItemLayout();               // AssignedItem + suffix: the items a customer may buy
+const TableLayout &signaturePropertiesLayout();        // MasterSignatureProperties + suffix
+const TableLayout &deliveryAddressLayout();            // DeliveryAddress + suffix
 
 // --- Current database: user accounts ------------------------------------------
 
@@ -150,6 +153,23 @@ const TableLayout &taxInvoiceParameterLayout();
 // "InvoiceParameterProperties" + suffix: the fixed discount percent and who
 // saved it last; one row (none before the first save), no index.
 const TableLayout &invoiceParameterPropertiesLayout();
+
+// --- Credit control ------------------------------------------------------------
+
+// "MasterApproval" + yyyy + suffix in the history database of that year: the
+// credit-limit approvals, at most one per customer and day.
+const TableLayout &approvalLayout();
+// "VerifiedCustomerRemainingCreditLimit" in the current database, no suffix,
+// no index: the one guard row of the remaining-credit check.
+const TableLayout &verifiedRemainingCreditLayout();
+
+// The sales-invoice module's files: the three tables this server makes there
+// when they are missing (the module's own tables are its own). Kept out of the
+// registry below: no installation file of this server holds them.
+const TableLayout &pendingARSummaryOutletLayout(); // PendingARSummaryOutlet + suffix
+const TableLayout &pendingDetailARCardLayout();    // PendingDetailARCard + suffix
+const TableLayout &archiveARCardLayout();          // DetailARCard + suffix + "Year" + yyyy
+const std::vector<const TableLayout *> &salesInvoiceLayouts();
 
 // --- Registry -----------------------------------------------------------------
 

@@ -5,11 +5,8 @@
 
 namespace cc::schema {
 
-namespace {
-
-// Opens `source`; nullptr when the table is missing. Other failures pass.
-std::shared_ptr<engine::Recordset> tryOpen(engine::Database &db, const QString &source, engine::RecordsetType type,
-                                       const QVariantList &params)
+std::shared_ptr<engine::Recordset> openIfTableExists(engine::Database &db, const QString &source,
+                                                     engine::RecordsetType type, const QVariantList &params)
 {
     try {
         return db.openRecordset(source, type, params);
@@ -20,7 +17,19 @@ std::shared_ptr<engine::Recordset> tryOpen(engine::Database &db, const QString &
     return nullptr;
 }
 
-} // namespace
+bool deleteFirstRow(engine::Database &db, const QString &select, const QVariantList &params)
+{
+    const auto set = openIfTableExists(db, select, engine::RecordsetType::Dynaset, params);
+    if (!set)
+        return false;
+    const bool found = !set->eof();
+    if (found) {
+        set->moveFirst();
+        set->remove();
+    }
+    set->close();
+    return found;
+}
 
 std::shared_ptr<engine::Recordset> openCreatingTable(engine::Database &db, const QString &source, const TableMaker &make,
                                                  engine::RecordsetType type, const QVariantList &params)
@@ -32,7 +41,7 @@ std::shared_ptr<engine::Recordset> openForLookUp(engine::Database &db, const QSt
                                              const TableMaker &make, engine::RecordsetType type,
                                              const QVariantList &params)
 {
-    if (auto set = tryOpen(db, source, type, params))
+    if (auto set = openIfTableExists(db, source, type, params))
         return set;
     if (!editFlag)
         return nullptr;

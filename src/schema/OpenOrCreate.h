@@ -43,4 +43,13 @@ std::shared_ptr<engine::Recordset> openForLookUp(engine::Database &db, const QSt
                                              engine::RecordsetType type = engine::RecordsetType::Default,
                                              const QVariantList &params = {});
 
+// Opens `source`; nullptr when its table is missing. Other failures reach the caller.
+std::shared_ptr<engine::Recordset> openIfTableExists(engine::Database &db, const QString &source,
+                                                     engine::RecordsetType type = engine::RecordsetType::Default,
+                                                     const QVariantList &params = {});
+
+// Deletes the first row `select` finds; true when one went, false also when
+// the table is missing.
+bool deleteFirstRow(engine::Database &db, const QString &select, const QVariantList &params = {});
+
 } // namespace cc::schema

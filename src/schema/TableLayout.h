@@ -39,6 +39,8 @@ enum class Database {
     Current,  // SvrCC\SvrSumCC
     History,  // SvrCC\SvTrnCC + year
     Setup,    // MainZOTA: the installation's set-up and calendar
+    SalesInvoice,      // the sales-invoice module's SvrSI\SvrSumSI
+    SalesInvoiceYear,  // the sales-invoice module's SvrSI\SvTrnSI + year
 };
 
 struct TableLayout {

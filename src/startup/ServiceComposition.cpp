@@ -4,16 +4,21 @@
 #include "calendar/CalendarState.h"
 #include "calls/CallsInstall.h"
 #include "calls/RecordCardInstall.h"
+#include "credit/CreditInstall.h"
 #include "credit/CreditPostingInstall.h"
 #include "credit/CreditRemainsTable.h"
 #include "db/DatabaseFiles.h"
 #include "master/InUseLocks.h"
 #include "master/MasterInstall.h"
+#include "master/customerextras/CustomerExtrasInstall.h"
 #include "master/customers/CustomerOutletCounters.h"
+#include "master/customers/CustomerTable.h"
 #include "master/customers/CustomersInstall.h"
+#include "master/geography/GeographyFind.h"
 #include "master/geography/GeographyInstall.h"
 #include "master/internal/InternalInstall.h"
 #include "master/pricelist/PriceListInstall.h"
+#include "master/reference/PricedStockTable.h"
 #include "reports/history/HistoryInstall.h"
 #include "reports/performance/PerformanceInstall.h"
 #include "startup/StartValues.h"
@@ -41,7 +46,15 @@ QString ownLinkPassword()
     return link ? link->password : QString();
 }
 
-// Call-result recording takes the sub-route lock of the master data.
+// The geography chain of a call's sub-route, for its sales trend.
+QCoro::Task<QString> subRouteChain(net::ConnectionPtr connection, QString subRoute)
+{
+    const master::geography::GeographyLookUp found =
+        co_await master::geography::FindGeographyRecordOnTransactionSocket(std::move(connection), subRoute);
+    co_return master::geography::subRouteChain(subRoute, found);
+}
+
+// Call-result recording takes the sub-route lock and the geography of the master data.
 calls::CallsServices callsServices()
 {
     calls::CallsServices services;
@@ -50,6 +63,7 @@ calls::CallsServices callsServices()
                                const QString &salesman, const QString &module) {
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
+    services.subRouteChain = subRouteChain;
     return services;
 }
 
@@ -66,6 +80,23 @@ void addCustomerCredit(engine::Database &current, const QString &customer, doubl
 }
 
 } // namespace
+
+// Credit control reads the general row through the customer table and keeps the
+// minimum credit in the priced-stock settings.
+credit::CreditServices creditServices()
+{
+    credit::CreditServices services;
+    services.workingDate = workingDate;
+    services.generalRow = [](engine::Database &current,
+                             const QString &code) -> std::optional<credit::GeneralRowCredit> {
+        const std::optional<master::customers::Customer> customer = master::customers::findCustomer(current, code);
+        if (!customer)
+            return std::nullopt;
+        return credit::GeneralRowCredit{customer->name, customer->creditLimit, customer->creditRemains};
+    };
+    services.storeMinCredit = master::reference::saveMinCredit;
+    return services;
+}
 
 tax::TaxServices taxServices()
 {
@@ -109,9 +140,12 @@ ServiceTables composeServices(const ServiceInputs &inputs, const std::function<v
     master::installMaster(dispatches.clientModule);
     master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
                                                                   master::customers::moveCustomerOutletCounters});
+    master::customerextras::installCustomerExtras(dispatches.clientModule, dispatches.userId,
+                                                  {workingDate, master::customers::moveCustomerOutletCounters});
     reports::history::installHistory(dispatches.transaction, workingDate);
     calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
+    credit::installCredit(dispatches.clientModule, dispatches.transaction, creditServices());
     if (more)
         more(dispatches);
 

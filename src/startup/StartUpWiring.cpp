@@ -5,6 +5,7 @@
 #include "db/FormatConversion.h"
 #include "db/MaintenanceRecovery.h"
 #include "db/OpenFailure.h"
+#include "master/customerextras/DivisionRowMaintenance.h"
 #include "startup/ServiceComposition.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
@@ -60,6 +61,9 @@ void installStartUpHooks(std::function<void(int exitCode)> endProgram)
     };
     hooks.loadSteps[QStringLiteral("EnsureTaxInvoiceParameter")] = [endProgram] {
         return ensureTaxInvoiceParameter(endProgram);
+    };
+    hooks.loadSteps[QStringLiteral("RemoveGeneralRowsFromMultiCredit")] = [] {
+        return master::customerextras::RemoveGeneralRowsFromMultiCredit();
     };
     hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] { return loadMasterCalendar(endProgram); };
 }

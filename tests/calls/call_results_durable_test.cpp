@@ -1,8 +1,11 @@
 // The real server killed with SIGKILL while clients send sales calls: after a
 // restart every call whose confirmation arrived is stored, and every call is
-// stored whole (its record card row and its call log row, with one number) or
-// not at all.
+// stored whole (its record card row and its call log row, with one number, and
+// its statistics) or not at all.
 #include "CallsServer.h"
+
+#include "calls/ProductCallStatisticsTable.h"
+#include "calls/SalesTrendTable.h"
 
 #include <atomic>
 #include <map>
@@ -65,7 +68,16 @@ TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
         cards[row.value(u"RefNumber"_qs).toString()] = row.value(u"ConfirmNumberTRN"_qs).toString();
     for (const QVariantMap &row : rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)))
         logs[row.value(u"NumberTRN"_qs).toString()] = row.value(u"AccessConfirmedNumber"_qs).toString();
+    // The statistics of every stored call and of no other: one count each in
+    // the month's row, 12 units of 24 each in the salesman's trend row.
+    const QList<QVariantMap> monthly = rows(*history, cc::calls::productCallStatisticsTableName(QString::number(year), period));
+    const QList<QVariantMap> trend = rows(*history, cc::calls::salesTrendTableName(QString::number(year)));
     history->close();
+    ASSERT_EQ(monthly.size(), 1);
+    EXPECT_EQ(monthly[0].value(u"TotalCalls"_qs).toDouble(), double(cards.size()));
+    ASSERT_FALSE(trend.isEmpty());
+    EXPECT_EQ(trend[0].value(u"DescKey"_qs).toString(), u"sman"_qs);
+    EXPECT_EQ(trend[0].value(u"Period%1"_qs.arg(period)).toDouble(), 288.0 * double(cards.size()));
 
     for (const auto &[reference, number] : confirmed) {
         EXPECT_EQ(cards[reference], number) << "confirmed but lost: " << reference.toStdString();

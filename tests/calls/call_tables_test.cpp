@@ -38,6 +38,11 @@ TEST_F(CallTables, NumberedRowsCountOnPerTableAndANewTableStartsAtOne)
     EXPECT_EQ(addRecordCardRow(*db, u"2026"_qs, card), 1);
     EXPECT_EQ(addRecordCardRow(*db, u"2026"_qs, card), 2);
     EXPECT_EQ(addRecordCardRow(*db, u"2027"_qs, card), 1); // a new year
+
+    // A deleted row frees no number: the next is the highest plus one.
+    EXPECT_EQ(addRecordCardRow(*db, u"2026"_qs, card), 3);
+    db->execute(QStringLiteral("Delete From [%1] Where NoUrut = 1").arg(recordCardTableName(u"2026"_qs)));
+    EXPECT_EQ(addRecordCardRow(*db, u"2026"_qs, card), 4);
 }
 
 TEST_F(CallTables, CountersAddOneLoyaltyRowAndCountEachResult)

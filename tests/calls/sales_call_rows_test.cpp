@@ -1,7 +1,7 @@
 // The rows a sales-call record stores, built from the record alone: the record
 // card row by layout, the call log row, the checks that refuse a record that
 // cannot be stored whole, and the readings of the call record.
-#include "CallRecordText.h"
+#include "SalesCallCases.h"
 
 #include "calls/CallRecord.h"
 #include "calls/SalesCallRows.h"
@@ -11,30 +11,16 @@
 using namespace cc::calls;
 using cc::calls::test::CallRecordText;
 using cc::calls::test::successCall;
+using cc::calls::test::kCallCycle;
+using cc::calls::test::kInvoicing;
+using cc::calls::test::field;
+using cc::calls::test::refusal;
 
 namespace {
-
-const SalesCallContext kCallCycle{0, false, QDate(2026, 3, 2), 3};
-const SalesCallContext kInvoicing{0, true, QDate(2026, 3, 2), 3};
 
 CallRow card(const CallRecordText &r, const SalesCallContext &context = kCallCycle)
 {
     return salesRecordCardRow(r.text(), QStringLiteral("outlet"), QStringLiteral("OUT1"), context);
-}
-
-QString field(const QString &text, int width = 20)
-{
-    return text.leftJustified(width, u' ');
-}
-
-QString refusal(const std::function<void()> &build)
-{
-    try {
-        build();
-    } catch (const CallRecordRefused &refused) {
-        return QString::fromStdString(refused.what());
-    }
-    return {};
 }
 
 } // namespace

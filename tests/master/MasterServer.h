@@ -12,6 +12,10 @@
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
+#include "schema/Creators.h"
+
+#include <functional>
+#include <map>
 
 namespace cc::master::test {
 
@@ -47,6 +51,65 @@ protected:
         return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")), false, false,
             QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
+    }
+
+    // Rows written (and checks made) while no server runs; then it serves again.
+    void seed(const QStringList &statements, const std::function<void(cc::engine::Database &)> &before = {})
+    {
+        ASSERT_TRUE(stop());
+        {
+            const auto db = openCurrent();
+            if (before)
+                before(*db);
+            for (const QString &sql : statements)
+                db->execute(sql);
+            db->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        startServing();
+    }
+
+    // What the open-outlet counters read: the outlet types given, sub-routes SR1
+    // (A1, D1, P1, R1) and SR2 (A2, D2, P2, R2), salesmen S01 and S02 outside
+    // the hierarchy.
+    void seedOutletPlaces(const QStringList &outletTypes)
+    {
+        QStringList rows;
+        for (const QString &type : outletTypes)
+            rows << QStringLiteral("Insert into ServerMasterOutletTypeZCC (Code, Description) values ('%1', '%1')")
+                        .arg(type);
+        for (const char *n : {"1", "2"})
+            rows << QStringLiteral("Insert into ServerGeographicSubRouteZCC (Code, UnderArea, UnderDepo, "
+                                   "UnderStockPoint, UnderRoute) values ('SR%1', 'A%1', 'D%1', 'P%1', 'R%1')")
+                        .arg(QLatin1String(n))
+                 << QStringLiteral("Insert into ServerMasterManPowerZCC (Code, Name, Stamp) values ('S0%1', 'S', ' ')")
+                        .arg(QLatin1String(n));
+        seed(rows, [](cc::engine::Database &db) {
+            const QString suffix = QStringLiteral("ZCC");
+            if (!db.tableExists(QStringLiteral("ServerMasterOutletTypeZCC")))
+                cc::schema::CreateCodeTable(db, QStringLiteral("ServerMasterOutletType"), suffix);
+            if (!db.tableExists(QStringLiteral("ServerGeographicSubRouteZCC")))
+                cc::schema::CreateGeographicTable(db, QStringLiteral("ServerGeographicSubRoute"), suffix);
+            if (!db.tableExists(QStringLiteral("ServerMasterManPowerZCC")))
+                cc::schema::CreateManPowerTable(db, suffix);
+        });
+    }
+
+    // Every open-outlet counter table and its rows (KeyCode trimmed -> total).
+    static std::map<QString, std::map<QString, double>> outletCounters(cc::engine::Database &db)
+    {
+        std::map<QString, std::map<QString, double>> all;
+        for (const QString &table : db.tableNames()) {
+            if (!table.startsWith(QLatin1String("OutletPosition")))
+                continue;
+            auto &rows = all[table];
+            const auto read = db.openRecordset(QStringLiteral("Select KeyCode, TotalOpenOutlets from ") + table,
+                                               cc::engine::RecordsetType::Snapshot);
+            for (; !read->eof(); read->moveNext())
+                rows[read->value(0).toString().trimmed()] = read->value(1).toDouble();
+            read->close();
+        }
+        return all;
     }
 };
 

@@ -66,8 +66,9 @@ protected:
         inventory = std::make_unique<cc::test::FakeInfoCenter>(cc::startup::test::serverVersionTag());
     }
 
-    // Starts the server against the fake info-center and waits for its services.
-    void startServer()
+    // Starts the server against the fake info-center and waits for its services;
+    // `moreSettings` is added to the settings file.
+    void startServer(const QByteArray &moreSettings = {})
     {
         calendar::YearCalendars calendars;
         for (int year = today.year() - 1; year <= today.year() + 1; ++year)
@@ -89,7 +90,7 @@ protected:
             calendar::CalendarBlock::of(today, found.values, 0))});
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(infoCenter->port())
                   + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=5\n[Ports]\nInventory="
-                  + QByteArray::number(inventory->port()) + "\n",
+                  + QByteArray::number(inventory->port()) + "\n" + moreSettings,
               kLinkPassword);
         ASSERT_TRUE(listenWithin(servicePorts(), 8000));
     }

@@ -64,7 +64,7 @@ TEST(LayoutRegistry, ListsEveryDataTableOnceWithADistinctName)
         EXPECT_FALSE(names.contains(key)) << layout->baseName;
         names.insert(key);
     }
-    EXPECT_EQ(dataLayouts().size(), 53u);
+    EXPECT_EQ(dataLayouts().size(), 57u);
     for (const auto *family : {&geographyLayouts(), &codeTableLayouts(), &outletPositionLayouts()})
         for (const TableLayout *l : *family)
             EXPECT_TRUE(seen.contains(l)) << l->baseName;

@@ -53,6 +53,10 @@ std::vector<CreatorCase> creatorCases()
          [s](Db &db) { return CreateCustomerMultiCreditTable(db, s); }},
         {&customerTaxPropertiesLayout(), "ServerMasterCustomerTaxPropertiesZDU",
          [s](Db &db) { return CreateCustomerTaxPropertiesTable(db, s); }},
+        {&assignedItemLayout(), "AssignedItemZDU", [s](Db &db) { return CreateAssignedItemTable(db, s); }},
+        {&signaturePropertiesLayout(), "MasterSignaturePropertiesZDU",
+         [s](Db &db) { return CreateMasterSignaturePropertiesTable(db, s); }},
+        {&deliveryAddressLayout(), "DeliveryAddressZDU", [s](Db &db) { return CreateDeliveryAddressTable(db, s); }},
         {&documentLayout(), "ServerMasterDocumentZDU", [s](Db &db) { return CreateDocumentTable(db, s); }},
         {&productCompetitorLayout(), "ServerMasterProductCompetitorZDU",
          [s](Db &db) { return CreateProductCompetitorTable(db, s); }},
@@ -89,7 +93,8 @@ std::vector<CreatorCase> creatorCases()
         {&internalCustomerLayout(), "ServerMasterInternalCustomerZDU"},
         {&internalCustomerTaxPropertiesLayout(), "ServerMasterInternalCustomerTaxPropertiesZDU"},
         {&priceListLogLayout(), "PriceListLogFilePeriod2024ZDU"},
-        {&internalPriceListLogLayout(), "InternalPriceListLogFilePeriod2024ZDU"}};
+        {&internalPriceListLogLayout(), "InternalPriceListLogFilePeriod2024ZDU"},
+        {&approvalLayout(), "MasterApproval2024ZDU"}};  // the credit approvals' table
     for (const auto &[layout, name] : priceLists) {
         cases.push_back({layout, name, [layout, name](Db &db) {
                              cc::schema::createTable(db, *layout, QLatin1String(name));

@@ -109,8 +109,8 @@ TEST_F(CloseAll, ClosesTheListenersKeepsTheConnectionsAndHoldsTheirRequests)
     EXPECT_FALSE(cc::db::servicesAreClosed());
     const LinkReply served = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
     EXPECT_EQ(served.text, QStringLiteral("@@OK@@"));
-    EXPECT_EQ(exchange(ports.clientModule, kLink4, QStringLiteral("@@FindDivision@@")).text,
-              QStringLiteral("@@ERRORFindDivision@@Not available."));
+    EXPECT_EQ(exchange(ports.clientModule, kLink4, QStringLiteral("@@FindMovingControl@@")).text,
+              QStringLiteral("@@ERRORFindMovingControl@@Not available."));
 }
 
 TEST_F(CloseAll, ARequestHeldLongerThanTheLimitIsRefused)

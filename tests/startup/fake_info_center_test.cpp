@@ -64,8 +64,8 @@ TEST_F(AgainstFakeInfoCenter, TheFullCalendarExchangeOpensTheThreeServices)
               QStringLiteral("@@OK@@"));
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
               QStringLiteral("@@OK@@"));
-    EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@GetAllDivisions@@")),
-              QStringLiteral("@@ERRORGetAllDivisions@@Not available."));
+    EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindMovingControl@@")),
+              QStringLiteral("@@ERRORFindMovingControl@@Not available."));
     const auto wrongPassword = ask(ports.transaction, QStringLiteral("demolink"), station + QStringLiteral("@@TEST@@"));
     ASSERT_TRUE(wrongPassword.has_value());
     EXPECT_EQ(wrongPassword->text, QStringLiteral("Invalid Password !"));

@@ -60,12 +60,12 @@ TEST_F(MainWindowLoad, EachServiceAnswersWithItsOwnTableAndPassword)
          QStringLiteral("@@WrongPassword@@")},
         {cc::net::Family::Transaction, kLink1, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::Text,
          QStringLiteral("@@NoTCP@@")},
-        {cc::net::Family::ClientModule, kLink4, QStringLiteral("@@FindDivision@@D1"), LinkReply::Kind::Text,
-         QStringLiteral("@@ERRORFindDivision@@Not available.")},
+        {cc::net::Family::ClientModule, kLink4, QStringLiteral("@@FindMovingControl@@D1"), LinkReply::Kind::Text,
+         QStringLiteral("@@ERRORFindMovingControl@@Not available.")},
         // The transaction service takes module 1's password, the others module 4's.
         {cc::net::Family::Transaction, kLink4, identity + QStringLiteral("@@TEST@@"), LinkReply::Kind::InvalidPassword, {}},
         {cc::net::Family::UserId, kLink1, QStringLiteral("@@TESTTCPIP@@link4"), LinkReply::Kind::InvalidPassword, {}},
-        {cc::net::Family::ClientModule, QStringLiteral("LINK4"), QStringLiteral("@@FindDivision@@"),
+        {cc::net::Family::ClientModule, QStringLiteral("LINK4"), QStringLiteral("@@FindMovingControl@@"),
          LinkReply::Kind::InvalidPassword, {}},
     };
     for (const Case &c : cases) {

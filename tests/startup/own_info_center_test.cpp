@@ -64,8 +64,8 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
     // One exchange with each service, through its own table.
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
               QStringLiteral("@@OK@@"));
-    EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindDivision@@D1")),
-              QStringLiteral("@@ERRORFindDivision@@Not available."));
+    EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindMovingControl@@D1")),
+              QStringLiteral("@@ERRORFindMovingControl@@Not available."));
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TEST@@")).left(16),
               QStringLiteral("@@FileDateTime@@"));
 
@@ -75,7 +75,7 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
     ASSERT_TRUE(wrongVersion.has_value());
     EXPECT_TRUE(wrongVersion->refusal);
     EXPECT_EQ(wrongVersion->text, QStringLiteral("Wrong Version !"));
-    const auto wrongPassword = ask(ports.clientModule, QStringLiteral("nope"), QStringLiteral("@@FindDivision@@"));
+    const auto wrongPassword = ask(ports.clientModule, QStringLiteral("nope"), QStringLiteral("@@FindMovingControl@@"));
     ASSERT_TRUE(wrongPassword.has_value());
     EXPECT_TRUE(wrongPassword->refusal);
     EXPECT_EQ(wrongPassword->text, QStringLiteral("Invalid Password !"));

@@ -59,7 +59,7 @@ TEST(ServiceComposition, EveryFolderInstallsItsHandlersInTheirPlaces)
         {Family::UserId, cc::useridsvc::kTEST, true},
         {Family::UserId, cc::useridsvc::kCCMonitoring, true},
         {Family::UserId, cc::useridsvc::kCCProfitMonitoring, true},
-        {Family::UserId, cc::useridsvc::kGetSelectedItem, false}, // its subsystem is not built yet
+        {Family::UserId, cc::useridsvc::kGetSelectedItem, true},
         {Family::Transaction, cc::trnsvc::kTestModule, true},
         {Family::Transaction, cc::trnsvc::kTestModuleInternal, true},
         {Family::Transaction, cc::trnsvc::kTestDateFile, true},
@@ -68,7 +68,8 @@ TEST(ServiceComposition, EveryFolderInstallsItsHandlersInTheirPlaces)
         {Family::Transaction, cc::trnsvc::kSaveCallCycle, true},
         {Family::Transaction, cc::trnsvc::kSaveInvoicing, true},
         {Family::ClientModule, cc::clientsvc::kCloseAndRefreshAllDatabasesNow, true},
-        {Family::ClientModule, cc::clientsvc::kGetAllDivisions, false},
+        {Family::ClientModule, cc::clientsvc::kGetAllDivisions, true},
+        {Family::ClientModule, cc::clientsvc::kFindMovingControl, false}, // its subsystem is not built yet
         {Family::ClientModule, cc::clientsvc::kGetSummaryFileManPower, true},
         {Family::ClientModule, cc::clientsvc::kGetNumberOfExploration, true},
         {Family::MasterCalendar, cc::calendar::wire::kGetCalenderInfo, true},

@@ -46,6 +46,9 @@ public:
 
     void setVersionTag(const QString &tag) { versionTag_ = tag; }
     void setPassword(const QString &password) { password_ = password; }
+    // Sends small writes at once (no waiting for the peer's acknowledgement of
+    // the one before), as a client that answers and asks in a row needs.
+    void sendWithoutDelay() { socket_.setSocketOption(QAbstractSocket::LowDelayOption, 1); }
 
 private:
     bool fill(qsizetype bytes, int timeoutMs);

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "master/ManPowerTable.h"
+#include "master/customers/BankGuaranteeTable.h"
 #include "master/customers/CustomerRecords.h"
 #include "master/customers/DivisionRowTable.h"
 #include "master/geography/GeographyTable.h"
@@ -43,18 +44,8 @@ QString numberText(double value, int width)
 // of 20; blanks when the guarantee table cannot be read.
 QString guaranteeTotal(cc::engine::Database &db, const QString &division, const QString &code, const QDate &workingDate)
 {
-    const QString table = cc::schema::tableName(cc::schema::customerBGLayout(), cc::db::dataSuffix());
-    const auto rows = lookUp(db,
-                             QLatin1String("Select Amounted from ") + table
-                                 + QLatin1String(" Where GroupCode = ? And Code = ? And ValidThru >= ?"),
-                             {division, code, cc::text::dayNumber(workingDate)});
-    if (!rows)
-        return QString(20, u' ');
-    double total = 0;
-    for (; !rows->eof(); rows->moveNext())
-        total += rows->value(0).toDouble();
-    rows->close();
-    return numberText(total, 20);
+    const std::optional<ValidGuarantees> valid = validGuarantees(db, code, division, workingDate);
+    return valid ? numberText(valid->total, 20) : QString(20, u' ');
 }
 
 } // namespace

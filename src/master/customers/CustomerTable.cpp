@@ -170,4 +170,81 @@ qsizetype customerCount(cc::engine::Database &db)
     return 0;
 }
 
+namespace {
+
+std::optional<std::vector<Customer>> customersWhere(cc::engine::Database &db, const QString &condition,
+                                                    const QVariantList &params)
+{
+    std::shared_ptr<cc::engine::Recordset> rows;
+    try {
+        rows = db.openRecordset(QLatin1String("Select * from ") + customerTableName() + condition,
+                                RecordsetType::Snapshot, params);
+    } catch (const cc::engine::DbError &) {
+        return std::nullopt;
+    }
+    std::vector<Customer> customers;
+    for (; !rows->eof(); rows->moveNext()) {
+        Customer customer;
+        customerColumns().read(*rows, customer);
+        customers.push_back(std::move(customer));
+    }
+    rows->close();
+    return customers;
+}
+
+} // namespace
+
+std::optional<std::vector<Customer>> customersOfGroup(cc::engine::Database &db, const QString &groupCode)
+{
+    return customersWhere(db, QStringLiteral(" Where GroupCode = ? Order by Code"), {groupCode});
+}
+
+bool customersUseDivision(cc::engine::Database &db, const QString &division)
+{
+    try {
+        const auto rows = db.openRecordset(QLatin1String("Select Code from ") + customerTableName()
+                                               + QLatin1String(" where Division = ?"),
+                                           RecordsetType::Snapshot, {division});
+        const bool used = !rows->eof();
+        rows->close();
+        return used;
+    } catch (const cc::engine::DbError &) {
+        return false;
+    }
+}
+
+std::optional<std::vector<Customer>> divisionCustomers(cc::engine::Database &db)
+{
+    return customersWhere(db, QStringLiteral(" where Division <> ?"), {QStringLiteral("$general$")});
+}
+
+void setCustomerDivision(cc::engine::Database &db, const QString &code, const QString &division)
+{
+    const auto rows = openByCode(db, code, RecordsetType::Dynaset);
+    if (!rows || rows->eof())
+        return;
+    rows->moveFirst();
+    rows->edit();
+    rows->setValue(QStringLiteral("Division"), division);
+    rows->update();
+    rows->close();
+}
+
+bool writeCustomerSecondCC(cc::engine::Database &db, const QString &code, const QString &secondCC1,
+                           const QString &secondCC2, const QString &secondCC3)
+{
+    const auto rows = openByCode(db, code, RecordsetType::Dynaset);
+    if (!rows || rows->eof())
+        return false;
+    rows->moveFirst();
+    rows->edit();
+    const std::pair<const char *, const QString *> columns[] = {
+        {"SecondCC1", &secondCC1}, {"SecondCC2", &secondCC2}, {"SecondCC3", &secondCC3}};
+    for (const auto &[name, value] : columns)
+        rows->setValue(QLatin1String(name), value->isEmpty() ? QVariant() : QVariant(*value));
+    rows->update();
+    rows->close();
+    return true;
+}
+
 } // namespace cc::master::customers

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace cc::engine {
 class Database;
@@ -95,5 +96,21 @@ void writeCustomer(cc::engine::Database &db, Customer customer);
 bool deleteCustomer(cc::engine::Database &db, const QString &code);
 // The true number of customer rows (0 without a table).
 qsizetype customerCount(cc::engine::Database &db);
+
+// The general rows of a customer group, in Code order; nothing when the table
+// cannot be read (a missing table, or one without GroupCode).
+std::optional<std::vector<Customer>> customersOfGroup(cc::engine::Database &db, const QString &groupCode);
+// Whether a general row names the division in Division (false when the table
+// cannot be read).
+bool customersUseDivision(cc::engine::Database &db, const QString &division);
+// The rows whose Division is not "$general$" (letter case not counted), in
+// stored order; nothing when the table cannot be read.
+std::optional<std::vector<Customer>> divisionCustomers(cc::engine::Database &db);
+// Sets Division of the customer's row (the first one of the code).
+void setCustomerDivision(cc::engine::Database &db, const QString &code, const QString &division);
+// Writes the three secondary sub-route columns of the customer's row; false
+// when there is no such row (or no table).
+bool writeCustomerSecondCC(cc::engine::Database &db, const QString &code, const QString &secondCC1,
+                           const QString &secondCC2, const QString &secondCC3);
 
 } // namespace cc::master::customers

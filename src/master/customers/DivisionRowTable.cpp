@@ -87,6 +87,62 @@ bool hasDivisionRows(cc::engine::Database &db, const QString &code)
     return false;
 }
 
+std::optional<std::vector<DivisionRow>> divisionRowsOf(cc::engine::Database &db, const QString &code)
+{
+    std::shared_ptr<cc::engine::Recordset> rows;
+    try {
+        rows = db.openRecordset(QLatin1String("Select * from ") + divisionRowTableName()
+                                    + QLatin1String(" Where Code = ? order by GroupCode"),
+                                RecordsetType::Snapshot, {code});
+    } catch (const cc::engine::DbError &) {
+        return std::nullopt;
+    }
+    std::vector<DivisionRow> all;
+    for (; !rows->eof(); rows->moveNext())
+        all.push_back(divisionRowColumns().read(*rows));
+    rows->close();
+    return all;
+}
+
+bool divisionHasRows(cc::engine::Database &db, const QString &division)
+{
+    try {
+        const auto rows = db.openRecordset(QLatin1String("Select Code from ") + divisionRowTableName()
+                                               + QLatin1String(" where GroupCode = ?"),
+                                           RecordsetType::Snapshot, {division});
+        const bool any = !rows->eof();
+        rows->close();
+        return any;
+    } catch (const cc::engine::DbError &) {
+        return false;
+    }
+}
+
+std::optional<DivisionRow> deleteDivisionRow(cc::engine::Database &db, const QString &code, const QString &division)
+{
+    const auto rows = cc::schema::openIfTableExists(db, selectByCodeAndDivision(), RecordsetType::Dynaset,
+                                                    {code, division});
+    if (!rows || rows->eof())
+        return std::nullopt;
+    rows->moveFirst();
+    DivisionRow row = divisionRowColumns().read(*rows);
+    rows->remove();
+    rows->close();
+    return row;
+}
+
+int deleteGeneralDivisionRows(cc::engine::Database &db)
+{
+    try {
+        return db.execute(QLatin1String("Delete from ") + divisionRowTableName() + QLatin1String(" where GroupCode = ?"),
+                          {QStringLiteral("$general$")});
+    } catch (const cc::engine::DbError &error) {
+        if (!cc::engine::isMissingTable(error))
+            throw;
+    }
+    return 0;
+}
+
 bool writeDivisionRow(cc::engine::Database &db, DivisionRow row)
 {
     divisionRowColumns().fitTexts(row);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace cc::engine {
 class Database;
@@ -49,6 +50,19 @@ const cc::db::RowCopy<DivisionRow> &divisionRowColumns();
 std::optional<DivisionRow> findDivisionRow(cc::engine::Database &db, const QString &code, const QString &division);
 // Whether the customer has a row in any division (false without a table).
 bool hasDivisionRows(cc::engine::Database &db, const QString &code);
+
+// The customer's rows in GroupCode order; nothing when the table is missing
+// or cannot be read.
+std::optional<std::vector<DivisionRow>> divisionRowsOf(cc::engine::Database &db, const QString &code);
+// Whether any customer has a row in the division (false when the table
+// cannot be read).
+bool divisionHasRows(cc::engine::Database &db, const QString &division);
+// Deletes the first row of the customer in the division and gives it back;
+// nothing when there was none (also without a table).
+std::optional<DivisionRow> deleteDivisionRow(cc::engine::Database &db, const QString &code, const QString &division);
+// Deletes every row whose division is "$general$" in any letter case; the
+// number deleted (0 without a table).
+int deleteGeneralDivisionRows(cc::engine::Database &db);
 
 // Inserts (added rows get `fresh` first) or updates the row of the customer and
 // division: the first one found is edited. The table is created when missing.

@@ -90,4 +90,16 @@ void savePricedStockFlags(Database &db, const PricedStockFlags &flags)
     set->close();
 }
 
+void saveMinCredit(Database &db, double minCredit)
+{
+    const auto set = openSettings(db, RecordsetType::Dynaset);
+    if (!set->eof()) {
+        set->moveFirst();
+        set->edit();
+        set->setValue(kMinCredit, minCredit);
+        set->update();
+    }
+    set->close();
+}
+
 } // namespace cc::master::reference

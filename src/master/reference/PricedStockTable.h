@@ -1,8 +1,8 @@
 // The priced-stock check settings, MasterStatusCheckPricedStock with the data
 // suffix in the current database: one row, read and changed as the first row
 // of the table. A missing table is made with its default row (1, 1, 500000) by
-// the find and the save. MinCredit is only reported here; the credit-limit
-// update for new customers writes it. Failures raise the engine's DbError.
+// the find and the save. MinCredit is written only by the credit-limit
+// update for new customers (saveMinCredit). Failures raise the engine's DbError.
 #pragma once
 
 #include "master/reference/PricedStockRecords.h"
@@ -31,5 +31,9 @@ std::optional<PricedStockSettings> readPricedStockSettings(cc::engine::Database 
 // MinCredit) when there is none. A flag the Integer column cannot hold raises
 // and changes nothing.
 void savePricedStockFlags(cc::engine::Database &db, const PricedStockFlags &flags);
+
+// Stores MinCredit into the first row (the table is made with its default row
+// when missing); a table without rows is left as it is.
+void saveMinCredit(cc::engine::Database &db, double minCredit);
 
 } // namespace cc::master::reference

@@ -1,6 +1,7 @@
 // The customer commands through the real server: save, the finds in every
 // form at their positions and lengths, find-only, the tax properties, delete,
-// and the refusals and failures that must store nothing.
+// the refusals and failures that must store nothing, the open-outlet counters a
+// save and a delete move, the price types and the internal-customer fallback.
 #include "../MasterServer.h"
 #include "CustomerRecordText.h"
 
@@ -8,6 +9,7 @@
 #include "platform/text/Padding.h"
 
 #include <functional>
+#include <map>
 
 using namespace cc::master::test;
 using namespace cc::master::customers::test;
@@ -52,22 +54,6 @@ protected:
     QString findBody(const QString &code, const QString &division = QString())
     {
         return bodyOf(ask(find(code, division)), u"@@FindCustomer@@");
-    }
-
-    // Rows written (and checks made) while no server runs; then it serves again.
-    void seed(const QStringList &statements, const std::function<void(cc::engine::Database &)> &before = {})
-    {
-        ASSERT_TRUE(stop());
-        {
-            const auto db = openCurrent();
-            if (before)
-                before(*db);
-            for (const QString &sql : statements)
-                db->execute(sql);
-            db->close();
-        }
-        cc::engine::Engine::instance().closeAll();
-        startServing();
     }
 };
 
@@ -278,3 +264,96 @@ TEST_F(CustomersServer, FindsBringOldAndMissingTablesUpToDate)
 }
 
 } // namespace
+
+TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("RETAIL"), QStringLiteral("GROSIR")});
+
+    CustomerFields f; // SR1, S01, RETAIL, new
+    ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    CustomerFields moved = f;
+    moved.salesman = QStringLiteral("S02");
+    moved.outletType = QStringLiteral("GROSIR");
+    moved.previousSalesman = QStringLiteral("S01");
+    moved.previousSubRoute = QStringLiteral("SR1");
+    moved.previousOutletType = QStringLiteral("RETAIL");
+    ASSERT_EQ(ask(addCustomers(moved)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    ASSERT_TRUE(stop());
+    {
+        const auto db = openCurrent();
+        using Rows = std::map<QString, double>;
+        const Rows grosir{{QStringLiteral("GROSIR"), 1}};
+        const std::map<QString, Rows> expected{
+            {QStringLiteral("OutletPositionSubRouteSR1ZCC"), grosir}, {QStringLiteral("OutletPositionRouteR1ZCC"), grosir},
+            {QStringLiteral("OutletPositionStockPointP1ZCC"), grosir}, {QStringLiteral("OutletPositionDepoD1ZCC"), grosir},
+            {QStringLiteral("OutletPositionAreaA1ZCC"), grosir},      {QStringLiteral("OutletPositionSalesmanS01ZCC"), {}},
+            {QStringLiteral("OutletPositionSalesmanS02ZCC"), grosir}};
+        EXPECT_EQ(outletCounters(*db), expected) << "the customer left RETAIL and S01 and stands under GROSIR and S02";
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    startServing();
+
+    ASSERT_EQ(ask(deleteRecord(QStringLiteral("C001"))), QStringLiteral("@@DELETERECORDis@@ 0"));
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    for (const auto &[table, rows] : outletCounters(*db))
+        EXPECT_TRUE(rows.empty()) << table.toStdString() << " still counts the deleted customer";
+    db->close();
+}
+
+TEST_F(CustomersServer, TheFindSendsTheFirstTenPriceTypesInStoredOrder)
+{
+    startServing();
+    QStringList codes;
+    for (int i = 12; i >= 1; --i) // stored from P12 down: stored order is not code order
+        codes << QStringLiteral("P%1").arg(i);
+    cc::test::TestClient c = client();
+    for (const QString &code : codes) {
+        c.send(QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30) + padRight(code, 20)
+               + padRight(u"Price", 50));
+        ASSERT_TRUE(c.readText().startsWith(QStringLiteral("@@ADDPriceTypeDONE@@")));
+    }
+    ASSERT_EQ(ask(addCustomers(CustomerFields())), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+
+    QString firstTen;
+    for (const QString &code : codes.mid(0, 10))
+        firstTen += padRight(code, 20);
+    const QString body = findBody(QStringLiteral("C001"));
+    ASSERT_EQ(body.size(), 2774) << "eleven and twelve do not lengthen the reply";
+    EXPECT_EQ(cc::text::fieldAt(body, 1961, 200), firstTen);
+    const QString missing = findBody(QStringLiteral("NOBODY"));
+    EXPECT_EQ(missing.mid(19, 200), firstTen) << "the not-found tail carries them too";
+}
+
+TEST_F(CustomersServer, ACodeOnlyAnInternalCustomerHasIsShownAsThatCustomer)
+{
+    startServing();
+    const QString internal = padRight(u"IC1", 20) + padRight(u"Central Warehouse", 50) + padRight(u"Street 1", 50)
+                             + padRight(u"Floor 2", 50) + padRight(u"Town", 20) + padRight(u"North", 20)
+                             + padRight(u"Land", 20) + padRight(u"12345", 20) + QString(60, u' ')
+                             + padRight(u"OTA", 20) + padRight(u"2", 20) + QString(20, u' ');
+    ASSERT_TRUE(ask(QStringLiteral("@@ADDINTERNALCUSTOMERS@@") + internal)
+                    .startsWith(QStringLiteral("@@ADDINTERNALCUSTOMERSDONE@@")));
+    ASSERT_EQ(ask(addCustomers(CustomerFields())), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+
+    // The key is upper-cased for the internal look-up as for the customers'.
+    const QString body = findBody(QStringLiteral("ic1"));
+    const QString head = QStringLiteral("@@NoFindCustomers@@$$InternalCust$$");
+    ASSERT_TRUE(body.startsWith(head)) << body.left(60).toStdString();
+    const QString block = padRight(u"IC1", 20) + padRight(u"Central Warehouse", 50) + padRight(u"Street 1", 50)
+                          + padRight(u"Floor 2", 50) + padRight(u"Town", 20) + padRight(u"North", 20)
+                          + padRight(u"Land", 20) + padRight(u"12345", 20);
+    // The block by its offset table: 250 characters.
+    EXPECT_EQ(body.mid(head.size(), 250), block);
+    const qsizetype tail = 200 + 80 + 230 + 20 + 50 + 20;
+    EXPECT_EQ(body.size(), head.size() + 250 + tail + 14 + 60);
+    EXPECT_EQ(body.right(74), QStringLiteral("$$##Status##$$") + QString(60, u' '));
+
+    // A code found nowhere has no internal block; a customer's own code never looks there.
+    const QString nowhere = findBody(QStringLiteral("IC9"));
+    EXPECT_EQ(nowhere.size(), 19 + tail + 74);
+    EXPECT_FALSE(nowhere.contains(QStringLiteral("$$InternalCust$$")));
+    EXPECT_FALSE(findBody(QStringLiteral("C001")).contains(QStringLiteral("$$InternalCust$$")));
+}

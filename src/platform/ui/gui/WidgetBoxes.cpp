@@ -1,5 +1,6 @@
 #include "platform/ui/gui/WidgetBoxes.h"
 
+#include "platform/ui/Beep.h"
 #include "platform/ui/gui/PasswordEcho.h"
 
 #include "platform/ui/gui/AwaitedDialog.h"
@@ -87,6 +88,7 @@ std::unique_ptr<QCoreApplication> startWindowedApplication(int &argc, char **arg
 {
     auto app = std::make_unique<QApplication>(argc, argv);
     setPresenter(std::make_shared<WidgetBoxes>());
+    setBeeper([] { QApplication::beep(); });
     return app;
 }
 

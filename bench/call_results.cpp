@@ -1,0 +1,186 @@
+// Call-result benchmark (not a test): starts the real server unattended in a
+// fresh program folder, logged in to a fake info-center that opens its
+// transaction port; N clients send sales calls ("@@SaveCallCycle@@", each a
+// plain success call with its own reference number) and acknowledge each
+// confirmation. Prints the durable call records per second, the latency
+// percentiles and the server's CPU time per record, then stops the server,
+// opens its history database and checks that every confirmed record is stored
+// under its confirmation number.
+//
+//   build/ccbench-calls [--clients 20] [--seconds 5] [--sync full|normal|off]
+//                       [--server PATH]
+#include "calls/CallRecordText.h"
+#include "calendar/ModuleMap.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
+#include "platform/settings/Settings.h"
+#include "support/FakeInfoCenter.h"
+#include "support/TestClient.h"
+#include "wire/DurableLoad.h"
+#include "wire/ServerProcess.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using cc::test::TestClient;
+
+namespace {
+
+const QString kTag = QStringLiteral("ZCC1.1.614").leftJustified(20, QLatin1Char(' '));
+const QString kTrnPassword = QStringLiteral("trnpw");
+const QString kAccepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
+
+QString callText(const QString &reference)
+{
+    return QStringLiteral("0@@SaveCallCycle@@MOD01")
+           + cc::calls::test::successCall().put(141, reference.leftJustified(20, QLatin1Char(' '))).text();
+}
+
+// Sends the call, acknowledges its confirmation; the confirmation number, or
+// empty when the server answered otherwise.
+QString sendCall(TestClient &client, const QString &reference)
+{
+    client.send(callText(reference));
+    const QString reply = client.readText(10000);
+    if (!reply.startsWith(kAccepted))
+        return {};
+    client.send(kAccepted);
+    return reply.mid(kAccepted.size(), 12);
+}
+
+// The stored record-card rows of the folder's history database: reference -> number.
+std::map<QString, QString> storedCalls(const QString &home)
+{
+    std::map<QString, QString> stored;
+    cc::settings::Settings::open(home);
+    const QString password = cc::dataguard::buildPasswordPieces().LocalFilePassword;
+    const QDir folder(QDir(home).filePath(QStringLiteral("SvrCC")));
+    for (const QString &file : folder.entryList({QStringLiteral("SvTrnCC*.ZCC")}, QDir::Files)) {
+        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(folder.filePath(file), false, false,
+                                                                                 QStringLiteral(";pwd=") + password);
+        for (const QString &table : db->tableNames()) {
+            if (!table.startsWith(QLatin1String("RecordCard"), Qt::CaseInsensitive) || table.size() != 17)
+                continue;
+            auto rows = db->openRecordset(QStringLiteral("Select RefNumber, ConfirmNumberTRN From [%1]").arg(table),
+                                          cc::engine::RecordsetType::Snapshot);
+            for (; !rows->eof(); rows->moveNext())
+                stored[rows->value(0).toString()] = rows->value(1).toString();
+            rows->close();
+        }
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    return stored;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const cc::bench::DurableLoadOptions options = cc::bench::durableLoadOptions(argc, argv);
+
+    // The info-center gives module 1 (the transaction port) its password.
+    cc::test::FakeInfoCenter infoCenter(kTag);
+    std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
+    map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
+    map[4] = {QStringLiteral("127.0.0.1"), QStringLiteral("demolink"), 4};
+    infoCenter.setScripts({infoCenter.standardCalendarExchange(QDate::currentDate(), map, {})});
+    cc::bench::ServerProcess process(
+        options.server, QStringLiteral("[InfoCenter]\nPort=%1\nLoginMilliseconds=1000\n[Database]\nSync=%2")
+                    .arg(infoCenter.port())
+                    .arg(options.sync));
+    if (!process.started()) {
+        std::fprintf(stderr, "the server did not listen:\n%s\n", qPrintable(process.stop()));
+        return 1;
+    }
+    // The transaction port opens once the log-in has given it its password.
+    {
+        QDeadlineTimer ready(20000);
+        bool open = false;
+        while (!open && !ready.hasExpired()) {
+            TestClient probe(process.transactionPort(), kTag, kTrnPassword);
+            open = probe.isConnected() && !sendCall(probe, QStringLiteral("WS0/WARMUP")).isEmpty();
+            if (!open)
+                QThread::msleep(200);
+        }
+        if (!open) {
+            std::fprintf(stderr, "the transaction port did not confirm a call:\n%s\n", qPrintable(process.stop()));
+            return 1;
+        }
+    }
+
+    std::mutex lock;
+    std::map<QString, QString> confirmed;
+    std::vector<std::vector<qint64>> latencies(options.clients);
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    const long long cpuBefore = process.cpuMicros();
+    QElapsedTimer clock;
+    clock.start();
+    for (int c = 0; c < options.clients; ++c) {
+        threads.emplace_back([&, c] {
+            TestClient client(process.transactionPort(), kTag, kTrnPassword);
+            client.sendWithoutDelay(); // the acknowledgement and the next call leave at once
+            QElapsedTimer one;
+            for (int n = 0; !stop; ++n) {
+                const QString reference = QStringLiteral("WS%1/B%2").arg(c).arg(n);
+                one.start();
+                const QString number = sendCall(client, reference);
+                if (number.isEmpty()) {
+                    ++failures;
+                    return;
+                }
+                latencies[c].push_back(one.nsecsElapsed() / 1000);
+                std::lock_guard<std::mutex> held(lock);
+                confirmed[reference] = number;
+            }
+        });
+    }
+    QThread::sleep(options.seconds);
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+    const long long cpuUsed = process.cpuMicros() - cpuBefore;
+    process.stop();
+
+    std::vector<qint64> all;
+    for (const auto &list : latencies)
+        all.insert(all.end(), list.begin(), list.end());
+    std::sort(all.begin(), all.end());
+    std::printf("clients %d, %.1f s, sync %s\n", options.clients, elapsed, qPrintable(options.sync));
+    std::printf("durable call records: %zu (%.0f per second), failures %d\n", all.size(),
+                double(all.size()) / elapsed, failures.load());
+    std::printf("server CPU: %.2f ms per record (%.0f records per CPU second)\n",
+                all.empty() ? 0.0 : double(cpuUsed) / 1000.0 / double(all.size()),
+                cpuUsed == 0 ? 0.0 : double(all.size()) * 1e6 / double(cpuUsed));
+    std::printf("latency ms: p50 %.2f  p99 %.2f  max %.2f\n", cc::bench::percentileMs(all, 0.5), cc::bench::percentileMs(all, 0.99),
+                cc::bench::percentileMs(all, 1.0));
+
+    const std::map<QString, QString> stored = storedCalls(process.home());
+    int lost = 0;
+    for (const auto &[reference, number] : confirmed) {
+        const auto found = stored.find(reference);
+        if (found == stored.end() || found->second != number)
+            ++lost;
+    }
+    std::printf("confirmed records stored: %zu of %zu%s\n", confirmed.size() - std::size_t(lost), confirmed.size(),
+                lost == 0 ? "" : "  (RECORDS LOST)");
+    return failures.load() == 0 && lost == 0 ? 0 : 1;
+}

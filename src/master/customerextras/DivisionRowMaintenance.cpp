@@ -1,0 +1,107 @@
+#include "master/customerextras/DivisionRowMaintenance.h"
+
+#include "db/DatabaseFiles.h"
+#include "db/Openers.h"
+#include "master/customers/CodeGroupTable.h"
+#include "master/customers/CustomerTable.h"
+#include "master/customers/DivisionRowTable.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/text/Padding.h"
+
+#include <QDebug>
+
+namespace cc::master::customerextras {
+
+namespace {
+
+constexpr QStringView kGeneral = u"$general$";
+
+customers::DivisionRow divisionRowOf(const customers::Customer &c, const QString &description)
+{
+    customers::DivisionRow row;
+    row.code = c.code;
+    row.outletType = c.outletType;
+    row.groupCode = c.division;
+    row.description = description.isEmpty() ? QStringLiteral(" ") : description;
+    row.handleBySalesman = c.handleBySalesman;
+    row.underSubRouteCode = c.underSubRouteCode;
+    row.secondCC1 = c.secondCC1;
+    row.secondCC2 = c.secondCC2;
+    row.secondCC3 = c.secondCC3;
+    row.creditTerm = c.creditTerm;
+    row.creditLimit = c.creditLimit;
+    row.creditRemains = c.creditRemains;
+    row.bgRatio = c.weeklyCC < 2 ? 0 : c.weeklyCC;
+    row.hasDownLine = c.monthlyCC;
+    row.installment = c.dailyCC;
+    row.intallmentInterval = c.dailyIntervalCC;
+    row.userId = c.userId;
+    row.statusCust = c.statusCust;
+    row.lastUpdate = c.lastUpdate;
+    return row;
+}
+
+// Runs `writes` as one write step on a handle of its own and awaits its commit.
+QCoro::Task<> runOnCurrentDatabase(QString name, std::function<int(cc::engine::Database &)> writes)
+{
+    db::SlotDatabases handles;
+    try {
+        co_await db::OpenFileMasterWareHouse(handles);
+    } catch (const std::exception &error) {
+        qWarning().noquote() << name << "could not open the current database:" << error.what();
+        co_return;
+    }
+    if (!handles.TrnPerformanceDatabase)
+        co_return;
+    int count = 0;
+    try {
+        const engine::CommitTicket stored =
+            engine::writeStep(name, [&] { count = writes(*handles.TrnPerformanceDatabase); });
+        co_await stored;
+        if (count > 0)
+            qInfo().noquote() << name << ":" << count << "rows";
+    } catch (const std::exception &error) {
+        qWarning().noquote() << name << "failed, nothing changed:" << error.what();
+    }
+    handles.TrnPerformanceDatabase->close();
+}
+
+} // namespace
+
+int removeGeneralDivisionRows(cc::engine::Database &db)
+{
+    return customers::deleteGeneralDivisionRows(db);
+}
+
+int migrateDivisionCustomers(cc::engine::Database &db)
+{
+    const std::optional<std::vector<customers::Customer>> rows = customers::divisionCustomers(db);
+    int migrated = 0;
+    for (const customers::Customer &customer : rows.value_or(std::vector<customers::Customer>())) {
+        const QString code = cc::text::trimBlanks(customer.code);
+        const QString division = cc::text::trimBlanks(customer.division);
+        if (division.isEmpty())
+            continue;
+        if (!customers::findDivisionRow(db, code, division)) {
+            const auto master = customers::findCodeGroupRow(db, customers::CodeGroup::Division, division);
+            customers::writeDivisionRow(db, divisionRowOf(customer, master ? master->description : QString()));
+        }
+        // Once the division row exists the customer row is the general row.
+        customers::setCustomerDivision(db, code, kGeneral.toString());
+        ++migrated;
+    }
+    return migrated;
+}
+
+QCoro::Task<> RemoveGeneralRowsFromMultiCredit()
+{
+    return runOnCurrentDatabase(QStringLiteral("RemoveGeneralRowsFromMultiCredit"), removeGeneralDivisionRows);
+}
+
+QCoro::Task<> MigrateDivisionCustomersToMultiCredit()
+{
+    return runOnCurrentDatabase(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), migrateDivisionCustomers);
+}
+
+} // namespace cc::master::customerextras

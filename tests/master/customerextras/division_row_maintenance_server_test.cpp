@@ -1,0 +1,72 @@
+// The division rows' upkeep in the real server: the start drops division rows
+// of the general division, and the calendar's arrival gives every customer row
+// that still names a division its division row and makes it general.
+#include "ExtrasServer.h"
+
+using namespace cc::master::customerextras::test;
+using namespace cc::master::customers::test;
+
+namespace {
+
+const QString kRows = QStringLiteral("ServerMasterCustomerMultiCreditLimitETCZCC");
+const QString kCustomers = QStringLiteral("ServerMasterCustomerZCC");
+
+} // namespace
+
+TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomers)
+{
+    startServing();
+    ASSERT_EQ(ask(QStringLiteral("@@AddDivision@@") + padRight(u"D02", 20) + padRight(u"Division Two", 50)),
+              QStringLiteral("@@ADDDivisionIsDONE@@"));
+    CustomerFields withRow; // D01: the save gives it its division row
+    withRow.code = QStringLiteral("C010");
+    withRow.division = QStringLiteral("D01");
+    CustomerFields withoutRow;
+    withoutRow.code = QStringLiteral("C011");
+    for (const CustomerFields &f : {withRow, withoutRow})
+        ASSERT_TRUE(ask(addCustomers(f)).startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@")));
+
+    seed({QStringLiteral("Update %1 set Division = 'D02', WeeklyCC = 3, MonthlyCC = 1, DailyCC = 2, "
+                         "DailyIntervalCC = 7, CreditLimit = 900, CreditRemains = 400, UserID = 'U9', "
+                         "StatusCust = 2 where Code = 'C011'").arg(kCustomers),
+          QStringLiteral("Update %1 set Division = 'd01' where Code = 'C010'").arg(kCustomers),
+          QStringLiteral("Insert into %1 (Code, GroupCode) values ('C020', '$General$')").arg(kRows),
+          QStringLiteral("Insert into %1 (Code, GroupCode) values ('C021', '$general$')").arg(kRows),
+          QStringLiteral("Insert into %1 (Code, GroupCode, Description) values ('C020', 'D09', 'Kept')").arg(kRows)});
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
+
+    inspect([](cc::engine::Database &db) {
+        const auto codes = [&db](const QString &sql) {
+            QStringList found;
+            const auto rows = db.openRecordset(sql, cc::engine::RecordsetType::Snapshot);
+            for (; !rows->eof(); rows->moveNext())
+                found << rows->value(0).toString().trimmed() + u'/' + rows->value(1).toString().trimmed();
+            rows->close();
+            return found;
+        };
+        EXPECT_EQ(codes(QStringLiteral("Select Code, GroupCode from %1 order by Code, GroupCode").arg(kRows)),
+                  (QStringList{u"C010/D01"_qs, u"C011/D02"_qs, u"C020/D09"_qs}))
+            << "general division rows gone, the migrated one added";
+        EXPECT_EQ(codes(QStringLiteral("Select Code, Division from %1 order by Code").arg(kCustomers)),
+                  (QStringList{u"C010/$general$"_qs, u"C011/$general$"_qs}));
+
+        const auto row = db.openRecordset(QStringLiteral("Select * from %1 where Code = 'C011'").arg(kRows),
+                                          cc::engine::RecordsetType::Snapshot);
+        ASSERT_FALSE(row->eof());
+        const auto value = [&row](const char *column) { return row->value(QLatin1String(column)); };
+        EXPECT_EQ(value("Description").toString(), QStringLiteral("Division Two"));
+        EXPECT_EQ(value("OutletType").toString(), QStringLiteral("RETAIL"));
+        EXPECT_EQ(value("HandleBySalesman").toString(), QStringLiteral("S01"));
+        EXPECT_EQ(value("UnderSubRouteCode").toString(), QStringLiteral("SR1"));
+        EXPECT_EQ(value("CreditLimit").toDouble(), 900);
+        EXPECT_EQ(value("CreditRemains").toDouble(), 400);
+        EXPECT_EQ(value("CreditTerm").toInt(), 30);
+        EXPECT_EQ(value("BGRatio").toDouble(), 3);
+        EXPECT_EQ(value("HasDownLine").toInt(), 1);
+        EXPECT_EQ(value("Installment").toInt(), 2);
+        EXPECT_EQ(value("IntallmentInterval").toInt(), 7);
+        EXPECT_EQ(value("UserID").toString(), QStringLiteral("U9"));
+        EXPECT_EQ(value("StatusCust").toInt(), 2);
+        row->close();
+    });
+}
