@@ -63,12 +63,13 @@ protected:
             "Division, CreditTerm, CreditLimit, CreditRemains, ActivateAssignCapability, MonthlyCC, DailyCC, "
             "DailyIntervalCC, SecondCC1, Account2, RecordStatus) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 7, ?, ?, 1)"_qs
                 .arg(customers);
-        // A1: general, three secondary slots, two division rows; B2 of division DIV1,
-        // daily cycle on, a sub-route nobody has; C3 general, salesman S0.
+        // A1: general, three secondary slots, two division rows; B2 general with its
+        // DIV1 division row (the shape a customer of a division takes once moved to
+        // division rows), daily cycle on, a sub-route nobody has; C3 general, salesman S0.
         db->execute(insertCustomer, {u"A1"_qs, u"Toko A"_qs, u"Jalan A"_qs, u"T1"_qs, u"S1"_qs, u"SR1"_qs, QVariant(),
                                      u"$general$"_qs, 30, 0.25, -100, 2, 0, slots({0, 1, 5}), u"ACC2"_qs});
         db->execute(insertCustomer, {u"B2"_qs, u"Toko B"_qs, u"Jalan B"_qs, u"T2"_qs, u"S1"_qs, u"SR9"_qs, u"G1"_qs,
-                                     u"DIV1"_qs, 14, 1000, 0, 1, 1, QVariant(), QVariant()});
+                                     u"$general$"_qs, 14, 1000, 0, 1, 1, QVariant(), QVariant()});
         db->execute(insertCustomer, {u"C3"_qs, u"Toko C"_qs, u"Jalan C"_qs, u"T1"_qs, u"S0"_qs, u"SR1"_qs, u"DIV1"_qs,
                                      u"$general$"_qs, 0, 0, 0, 0, 0, QVariant(), QVariant()});
         const QString insertDivision =
@@ -79,6 +80,11 @@ protected:
         db->execute(insertDivision, {u"A1"_qs, u"DIV1"_qs, u"S5"_qs, u"SR1"_qs, 1, 2, slots({0}), QVariant()});
         db->execute(insertDivision, {u"A1"_qs, u"DIV2"_qs, u"S5"_qs, u"SR1"_qs, 0, 0, QVariant(), slots({3})});
         db->execute(insertDivision, {u"Z9"_qs, u"DIV1"_qs, u"S5"_qs, u"SR1"_qs, 0, 0, QVariant(), QVariant()});
+        // B2's division row carries its own credit and cycle: 14 days, 1000, nothing
+        // remaining, monthly and daily cycle on every 7 days, salesman S1 on SR9.
+        db->execute(u"Insert into %1 (Code, GroupCode, OutletType, HandleBySalesman, UnderSubRouteCode, CreditTerm, "
+                    "CreditLimit, CreditRemains, HasDownLine, Installment, IntallmentInterval) "
+                    "values ('B2', 'DIV1', 'T2', 'S1', 'SR9', 14, 1000, 0, 1, 1, 7)"_qs.arg(divisions));
         const double today = cc::text::dayNumber(QDate::currentDate());
         const QString insertGuarantee =
             u"Insert into %1 (Code, GroupCode, BGNumber, Amounted, ValidThru) values ('A1', ?, ?, ?, ?)"_qs.arg(guarantees);
@@ -121,7 +127,7 @@ TEST_F(FullCustomerRecords, EveryFieldOfARecordInSalesmanOrder)
     const QStringList got = listing(request());
     ASSERT_EQ(got.size(), 5) << qPrintable(got.join(u'\n'));
     EXPECT_EQ(got[0], kCount + u"3"_qs);
-    EXPECT_EQ(codesOf(got), (QStringList{u"C3/$general$"_qs, u"A1/$general$"_qs, u"B2/DIV1"_qs}));
+    EXPECT_EQ(codesOf(got), (QStringList{u"C3/$general$"_qs, u"A1/$general$"_qs, u"B2/$general$"_qs}));
     EXPECT_EQ(got[4], kEof);
     const QString a1 = got[2];
     ASSERT_EQ(a1.size(), 1094);
@@ -144,16 +150,17 @@ TEST_F(FullCustomerRecords, EveryFieldOfARecordInSalesmanOrder)
     const QString b2 = got[3];
     EXPECT_EQ(at(b2, 765, 20), f20(u"G1"_qs));
     EXPECT_EQ(at(b2, 845, 20), f20(u"7"_qs));  // daily cycle on: its interval
-    EXPECT_EQ(at(b2, 915, 80), f20(u"0"_qs) + f20(u"0"_qs) + f20(u"1"_qs) + f20(u"1"_qs));
+    // No guarantees; one division row + 1; 1 + no slots + (1 + no slots).
+    EXPECT_EQ(at(b2, 915, 80), f20(u"0"_qs) + f20(u"0"_qs) + f20(u"2"_qs) + f20(u"2"_qs));
     EXPECT_EQ(at(b2, 1015, 80), f20(u"N/A"_qs).repeated(4));
 }
 
 TEST_F(FullCustomerRecords, FiltersOrdersAndRefusedKinds)
 {
     const struct { QString text; QStringList codes; } cases[] = {
-        {request(u"0"_qs, QString(), QString(), QString(), u"1"_qs), {u"A1/$general$"_qs, u"B2/DIV1"_qs, u"C3/$general$"_qs}},
+        {request(u"0"_qs, QString(), QString(), QString(), u"1"_qs), {u"A1/$general$"_qs, u"B2/$general$"_qs, u"C3/$general$"_qs}},
         {request(u"0"_qs, QString(), u"2"_qs, u"T1"_qs), {u"C3/$general$"_qs, u"A1/$general$"_qs}},
-        {request(u"4"_qs, u"S*"_qs, u"1"_qs, u"?2"_qs), {u"B2/DIV1"_qs}},       // the client's own pattern
+        {request(u"4"_qs, u"S*"_qs, u"1"_qs, u"?2"_qs), {u"B2/$general$"_qs}},  // the client's own pattern
         {request(u"1"_qs, u"A1"_qs, u"9"_qs, u"x"_qs), {u"A1/$general$"_qs}},    // a second kind 9 is ignored
     };
     for (const auto &c : cases)
@@ -166,22 +173,34 @@ TEST_F(FullCustomerRecords, FiltersOrdersAndRefusedKinds)
 
 TEST_F(FullCustomerRecords, DivisionTableListingSendsTheDivisionRowsThenTheGeneralOnes)
 {
-    // DIV1: A1's and Z9's division rows (Z9 has no customer: counted, no record),
-    // then the general rows of "$general$" whose customer group is DIV1 (C3).
+    // DIV1: B2's, A1's and Z9's division rows in salesman order (Z9 has no
+    // customer: counted, no record), then the general rows of "$general$" whose
+    // customer group is DIV1 (C3).
     const QStringList got = listing(request(u"6"_qs, u"DIV1"_qs));
-    ASSERT_EQ(got.size(), 4) << qPrintable(got.join(u"|\n"_qs));
-    EXPECT_EQ(got[0], kCount + u"3"_qs);
-    EXPECT_EQ(codesOf(got), (QStringList{u"A1/DIV1"_qs, u"C3/$general$"_qs}));
-    const QString a1 = got[1];
+    ASSERT_EQ(got.size(), 5) << qPrintable(got.join(u"|\n"_qs));
+    EXPECT_EQ(got[0], kCount + u"4"_qs);
+    EXPECT_EQ(codesOf(got), (QStringList{u"B2/DIV1"_qs, u"A1/DIV1"_qs, u"C3/$general$"_qs}));
+    // Each division record carries its division row's values on its customer's
+    // general row.
+    const QString b2 = got[1];
+    EXPECT_EQ(at(b2, 25, 20), f20(u"B2"_qs));
+    EXPECT_EQ(at(b2, 45, 50), padRight(u"Toko B"_qs, 50));
+    EXPECT_EQ(at(b2, 545, 40), f20(u"14"_qs) + f20(u"1000"_qs));
+    EXPECT_EQ(at(b2, 685, 60), f20(u"0"_qs) + f20(u"SR9"_qs) + f20(u"S1"_qs));
+    EXPECT_EQ(at(b2, 765, 20), f20(u"G1"_qs));
+    EXPECT_EQ(at(b2, 805, 60), f20(u"1"_qs) + f20(u"1"_qs) + f20(u"7"_qs));
+    EXPECT_EQ(at(b2, 915, 80), f20(u"0"_qs) + f20(u"0"_qs) + f20(u"2"_qs) + f20(u"1"_qs));
+    EXPECT_EQ(at(b2, 1015, 80), f20(u"N/A"_qs).repeated(4));
+    const QString a1 = got[2];
     EXPECT_EQ(at(a1, 545, 40), f20(u"45"_qs) + f20(u"500"_qs));  // the division's credit
     EXPECT_EQ(at(a1, 685, 60), f20(u"250"_qs) + f20(u"SR1"_qs) + f20(u"S5"_qs));
     EXPECT_EQ(at(a1, 805, 60), f20(u"1"_qs) + f20(u"2"_qs) + f20(u"7"_qs));  // down line, instalments, interval
     EXPECT_EQ(at(a1, 915, 80), f20(u"2"_qs) + f20(u"150.5"_qs) + f20(u"3"_qs) + f20(u"2"_qs));
-    EXPECT_EQ(got[3], kEof);
+    EXPECT_EQ(got[4], kEof);
 
     // Second kind 6 after no first filter: every general row of "$general$".
     EXPECT_EQ(codesOf(listing(request(u"0"_qs, QString(), u"6"_qs, u"DIV2"_qs))),
-              (QStringList{u"A1/DIV2"_qs, u"C3/$general$"_qs, u"A1/$general$"_qs}));
+              (QStringList{u"A1/DIV2"_qs, u"C3/$general$"_qs, u"A1/$general$"_qs, u"B2/$general$"_qs}));
     // Nothing matches: the count 0 and the end marker.
     EXPECT_EQ(listing(request(u"6"_qs, u"NONE"_qs, u"2"_qs, u"T9"_qs)), (QStringList{kCount + u"0"_qs, kEof}));
     EXPECT_EQ(listing(request(u"9"_qs, QString(), u"6"_qs, u"DIV1"_qs)), QStringList{kNoRecords});
