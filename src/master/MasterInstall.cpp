@@ -5,6 +5,7 @@
 #include "master/ManPowerCommands.h"
 #include "master/ManPowerHierarchyCommands.h"
 #include "master/customerlists/CustomerListCommands.h"
+#include "master/customerlists/FullCustomerCommands.h"
 #include "master/customerlists/PotentialCustomerCommands.h"
 #include "master/reference/ReferenceInstall.h"
 
@@ -36,6 +37,7 @@ void installMaster(ClientModuleDispatch &clientModule)
     install(clientModule, kGetCustomerListByHierarchy, customerlists::GetCustomerListByHierarchy);
     install(clientModule, kGetAllCustomers, customerlists::GetAllCustomers);
     install(clientModule, kGetAllCustomersOnlyByName, customerlists::GetAllCustomersOnlyByName);
+    install(clientModule, kGetAllCustomersOnly, customerlists::GetAllCustomersOnly);
     reference::installReference(clientModule);
 }
 

@@ -170,6 +170,9 @@ public:
 Q_SIGNALS:
     void arrived();          // a chunk of at least one byte arrived
     void sendCompleted();    // everything written has left
+    // A listing of this connection asks for the message counter to be shown
+    // highlighted until the next send completes.
+    void counterHighlightRequested();
     void closed(cc::net::Closure how);
 
 private:

@@ -207,6 +207,7 @@ void Service::accept(QTcpSocket *socket)
     Connection *raw = connection.get();
     connect(raw, &Connection::arrived, this, &Service::messageArrived);
     connect(raw, &Connection::sendCompleted, this, [this, slot] { Q_EMIT sendCompleted(slot); });
+    connect(raw, &Connection::counterHighlightRequested, this, &Service::counterHighlightRequested);
     connect(raw, &Connection::closed, this, [this, weak = std::weak_ptr<Connection>(connection)](Closure how) {
         if (const ConnectionPtr self = weak.lock())
             release(self, how);

@@ -101,6 +101,7 @@ Q_SIGNALS:
     void messageArrived();                      // every arrival of at least one byte
     void statusChanged(int count, bool highlighted);
     void sendCompleted(int slot);
+    void counterHighlightRequested();           // a connection's listing asks for it
 
 private:
     struct SlotRecord {

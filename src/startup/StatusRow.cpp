@@ -55,6 +55,8 @@ StatusRow::StatusRow(ServiceListeners &listeners, QObject *parent)
     connect(&listeners, &ServiceListeners::messageArrived, this, &StatusRow::countReceivedMessage);
     connect(&listeners.service(net::Family::ClientModule), &net::Service::sendCompleted, this,
             [this] { setCounterHighlighted(false); });
+    connect(&listeners.service(net::Family::ClientModule), &net::Service::counterHighlightRequested, this,
+            [this] { setCounterHighlighted(true); });
 }
 
 void StatusRow::follow(net::Service &service, int panel)

@@ -60,3 +60,14 @@ TEST_F(StatusRowTest, PanelsFollowTheServicesAndTheArrivals)
         calendarClient.connectTo(QStringLiteral("127.0.0.1"), ports.masterCalendar, std::chrono::milliseconds(2000))));
     EXPECT_TRUE(waitUntil([&] { return row.panel(kMasterCalendarPanel).caption == QStringLiteral(" 1"); }, 2000));
 }
+
+TEST_F(StatusRowTest, AListingOfTheClientModuleShowsTheCounterRedUntilASendCompletes)
+{
+    StatusRow &row = logic->statusRow();
+    cc::net::Service &clientModule = logic->listeners().service(cc::net::Family::ClientModule);
+    EXPECT_FALSE(row.panel(kCounterPanel).highlighted);
+    Q_EMIT clientModule.counterHighlightRequested();
+    EXPECT_TRUE(row.panel(kCounterPanel).highlighted);
+    Q_EMIT clientModule.sendCompleted(1);
+    EXPECT_FALSE(row.panel(kCounterPanel).highlighted);
+}

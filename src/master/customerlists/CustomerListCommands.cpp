@@ -79,6 +79,8 @@ QCoro::Task<> GetCustomerListByHierarchy(ConnectionPtr connection, QString text)
 QCoro::Task<> SendCustomerListByHierarchy(ConnectionPtr connection, int mode, QString key, QString outletType)
 {
     const char *sender = "SendCustomerListByHierarchy";
+    // The message counter shows red until the first message of the listing has left.
+    Q_EMIT connection->counterHighlightRequested();
     if (mode < 0 || mode > 2) {
         co_await singleSend(connection, kAllCustomers_EOF.toString());
         co_return;
