@@ -10,17 +10,13 @@
 #include "platform/settings/Settings.h"
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
-#include "startup/ServiceComposition.h"
-#include "startup/ServiceListeners.h"
-#include "startup/TestPorts.h"
+#include "support/ListenersUnderTest.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,26 +24,6 @@ using namespace cc::credit;
 using cc::ui::Answer;
 
 namespace {
-
-bool takesConnections(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool connected = socket.waitForConnected(300);
-    socket.abort();
-    return connected;
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms = 10000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
 
 const QString kOwnLogin = QStringLiteral("own");
 const QString kSiLogin = QStringLiteral("sib");
@@ -65,21 +41,13 @@ protected:
         makeSalesInvoiceSide();
         cc::engine::Engine::instance().closeAll();
 
-        listeners = std::make_unique<cc::startup::ServiceListeners>(cc::startup::composeServices({}));
-        const cc::startup::test::TestPorts picked = cc::startup::test::TestPorts::pick();
-        cc::settings::Ports settings;
-        settings.userId = picked.userId;
-        settings.transaction = picked.transaction;
-        settings.clientModule = picked.clientModule;
-        ports = {picked.userId, picked.transaction, picked.clientModule};
-        for (cc::net::Family kind : cc::startup::kListeningOrder)
-            ASSERT_TRUE(listeners->listen(kind, settings));
+        ASSERT_TRUE(ports.start());
     }
 
     void TearDown() override
     {
         delete window;
-        listeners.reset();
+        ports.listeners.reset();
         cc::settings::Settings::remove(QStringLiteral("Registry"));
         DbFilesTest::TearDown();
     }
@@ -166,8 +134,8 @@ protected:
     void open()
     {
         CreditRecalculation::Services services;
-        services.closeListeners = [this] { listeners->closeAllListeners(); };
-        services.listenAgain = [this] { listeners->listenAllAgain(); };
+        services.closeListeners = [this] { ports.listeners->closeAllListeners(); };
+        services.listenAgain = [this] { ports.listeners->listenAllAgain(); };
         services.year = [] { return cc::db::currentPeriodYear(); };
         window = new gui::RecalculateCreditRemaining(std::move(services));
         window->load();
@@ -186,7 +154,7 @@ protected:
     void act(int boxesShown)
     {
         QTest::mouseClick(control<QPushButton>("SSCommand1_0"), Qt::LeftButton);
-        ASSERT_TRUE(waitUntil([&] { return boxes->messages().size() >= boxesShown && !window->logic().running(); }));
+        ASSERT_TRUE(cc::test::waitUntil([&] { return boxes->messages().size() >= boxesShown && !window->logic().running(); }, 10000));
     }
 
     QStringList boxTexts() const
@@ -210,26 +178,9 @@ protected:
         EXPECT_TRUE(window->isEnabled());
     }
 
-    bool anyListens()
-    {
-        for (quint16 port : ports)
-            if (takesConnections(port))
-                return true;
-        return false;
-    }
-
-    bool allListen()
-    {
-        for (quint16 port : ports)
-            if (!takesConnections(port))
-                return false;
-        return true;
-    }
-
     QTemporaryDir root;
     QString ownFolder, siFolder;
-    std::unique_ptr<cc::startup::ServiceListeners> listeners;
-    QList<quint16> ports;
+    cc::test::ListenersUnderTest ports;
     gui::RecalculateCreditRemaining *window = nullptr;
 };
 
@@ -242,13 +193,13 @@ TEST_F(RecalculateWindow, ThePortsRefuseNewConnectionsUntilTheWindowCloses)
         [](gui::RecalculateCreditRemaining *w) { w->close(); }, // the close box
     };
     for (const auto &closeIt : ways) {
-        ASSERT_TRUE(allListen());
+        ASSERT_TRUE(ports.allListen());
         open();
         EXPECT_EQ(window->windowTitle(), u"Recalculate Customer Credit-Remaining"_qs);
-        EXPECT_FALSE(anyListens());
+        EXPECT_FALSE(ports.anyListens());
         closeIt(window);
         EXPECT_FALSE(window->isVisible());
-        EXPECT_TRUE(allListen());
+        EXPECT_TRUE(ports.allListen());
         delete window;
         window = nullptr;
     }
