@@ -52,7 +52,8 @@ done
 
 service_faces=" trnsvc/TransactionDispatch.h trnsvc/TrnsvcInstall.h trnsvc/InstallationServices.h \
 trnsvc/TransactionRecord.h trnsvc/PostingTransaction.h useridsvc/UserIdDispatch.h useridsvc/UseridsvcInstall.h \
-clientsvc/ClientModuleDispatch.h clientsvc/ClientModuleBlocks.h clientsvc/ClientModuleRecord.h "
+clientsvc/ClientModuleDispatch.h clientsvc/ClientModuleBlocks.h clientsvc/ClientModuleRecord.h \
+useridsvc/UserLookUp.h "
 
 upward=""
 internals=""

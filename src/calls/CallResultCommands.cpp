@@ -3,9 +3,11 @@
 #include "calls/CallCountersTable.h"
 #include "calls/CallLogTable.h"
 #include "calls/CallStatistics.h"
+#include "calls/checklists/CheckListCalls.h"
 #include "calls/CustomerCreditTable.h"
 #include "calls/ProgramNames.h"
 #include "calls/RecordCardTable.h"
+#include "calls/RelatedOutletRow.h"
 #include "calls/SalesCallRows.h"
 #include "db/CurrentPeriod.h"
 #include "db/Openers.h"
@@ -94,9 +96,12 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     const db::CurrentPeriod period = db::currentPeriod();
     if (period.periodCode.size() != 8)
         throw CallRecordRefused(QStringLiteral("No current period."));
-    // Supervisor calls and market audits are not recorded yet.
-    if (callKindOf(record) != CallKind::Sales)
-        throw CallRecordRefused(QStringLiteral("Not available."));
+    // Supervisor calls and market audits have writers of their own.
+    const CallKind kind = callKindOf(record);
+    if (kind != CallKind::Sales) {
+        trnsvc::PostingWrites checkListWrites = co_await checklists::recordCheckListCall(connection, record, kind, period);
+        co_return checkListWrites;
+    }
 
     const QString year = period.periodCode.left(4);
     const SalesCallContext context{intake.callsType, intake.invoicing, services.today(), period.periodMonth};
@@ -110,6 +115,8 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
     std::optional<CallRow> log;
     if (marker == kSuccessMarker)
         log = salesCallLogRow(record);
+    // The call filed a second time under its related outlet.
+    const std::optional<CallRow> related = relatedOutletRow(record, context);
     const SalesCallEffects effects = effectsOf(record, card, intake.callsType, period.periodMonth, intake.moduleCode);
 
     // The call statistics (CallStatistics.h): the sub-route's geography first.
@@ -125,7 +132,8 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
         co_await db::slotDatabase(*connection, db::OpenPerformanceOnline, &db::SlotDatabases::TrnPerformanceDatabase);
 
     const QString periodCode = period.periodCode;
-    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, log, effects, statistics](net::Connection &c) {
+    trnsvc::PostingWrites writes = [services, history, year, periodCode, card, related, log, effects,
+                                    statistics](net::Connection &c) {
         const QString confirmation = trnsvc::confirmNumberText(c.confirmationNumber);
         engine::Database *current = trnsvc::postingDatabase(c);
         if (!current)
@@ -143,6 +151,8 @@ QCoro::Task<trnsvc::PostingWrites> ProcessCallRecord(CallsServices services, net
         CallRow cardRow = card;
         cardRow.set("ConfirmNumberTRN", confirmation);
         addRecordCardRow(*history, year, cardRow);
+        if (related)
+            addRelatedOutletRow(*history, year, *related, confirmation);
         if (log) {
             CallRow logRow = *log;
             logRow.set("AccessConfirmedNumber", confirmation);

@@ -7,6 +7,21 @@
 
 namespace cc::calls {
 
+void updateCurrentRow(engine::Recordset &rows, const CallRow &columns)
+{
+    rows.edit();
+    try {
+        for (const ColumnValue &c : columns.values())
+            rows.setValue(c.column, c.value);
+        rows.update();
+    } catch (...) {
+        rows.cancelUpdate();
+        rows.close();
+        throw;
+    }
+    rows.close();
+}
+
 double addNumberedRow(engine::Database &db, const QString &table, const CallRow &row, const schema::TableMaker &make)
 {
     const QString quoted = schema::quotedName(table);

@@ -64,7 +64,7 @@ void successLayout(CallRow &row, const QString &record, const FixedRecord &sales
 {
     const FixedRecord s(kSuccessCall, record);
     // The remaining credit with the unit price when the term of payment is 0.
-    if (s.number("TermOfPayment") == 0)
+    if (s.number("TermOfPayment") == 0 && !context.relatedOutlet)
         row.set("CreditRemains", row.value("CreditRemains").toDouble() + s.number("PriceSet"));
     row.set("Periode", context.periodMonth);
     if (marker == kPendingMarker)
@@ -101,7 +101,7 @@ void successLayout(CallRow &row, const QString &record, const FixedRecord &sales
         const QString code = s.trimmed("FirstBonusCode");
         row.set("BonusCode", code);
         if (!code.isEmpty()) {
-            if (s.number("RegionalBonusQty") == 0) {
+            if (context.relatedOutlet || s.number("RegionalBonusQty") == 0) {
                 row.set("BonusQty", volume * s.number("FirstBonusQty"));
             } else {
                 const std::optional<double> perUnit = text::readRegionalNumber(s.field("FirstBonusQty"));
@@ -160,6 +160,25 @@ void timeOutLayout(CallRow &row, const QString &record, const SalesCallContext &
         .set("Division", cardDivision(t.trimmed("Division")));
 }
 
+// A return (TypeCall 4 or 7) is stored as a negative volume.
+void negateReturn(CallRow &row)
+{
+    const QVariant typeCall = row.value("TypeCall");
+    const std::optional<qint16> type = whole16(typeCall.toDouble());
+    if (typeCall.isValid() && type && (*type == 4 || *type == 7))
+        row.set("SalesVolume", -row.value("SalesVolume").toDouble());
+}
+
+// The columns the related-outlet row takes last, whatever its layout: a return
+// negated (only the success layout has a TypeCall), the period and the first 12
+// characters of the division at 446. They replace what the layout set.
+void relatedOutletTail(CallRow &row, const FixedRecord &sales, const SalesCallContext &context)
+{
+    negateReturn(row);
+    row.set("Periode", context.periodMonth)
+        .set("Division", text::trimBlanks(sales.field("Division").left(kCodeWidth)));
+}
+
 } // namespace
 
 QString logDivision(const QString &trimmed)
@@ -198,15 +217,14 @@ CallRow salesRecordCardRow(const QString &record, const QString &descKey, const 
         [[fallthrough]];
     case CallLayout::None:
         // A return of a call-cycle record is stored as a negative volume.
-        if (!context.invoicing) {
-            const QVariant typeCall = row.value("TypeCall");
-            const std::optional<qint16> type = whole16(typeCall.toDouble());
-            if (typeCall.isValid() && type && (*type == 4 || *type == 7))
-                row.set("SalesVolume", -row.value("SalesVolume").toDouble());
+        if (!context.invoicing && !context.relatedOutlet) {
+            negateReturn(row);
             row.set("Periode", context.periodMonth).set("Division", cardDivision(sales.trimmed("Division")));
         }
         break;
     }
+    if (context.relatedOutlet)
+        relatedOutletTail(row, sales, context);
     fitToLayout(row, schema::salesRecordCardLayout());
     return row;
 }
@@ -218,7 +236,6 @@ CallRow salesCallLogRow(const QString &record)
     const FixedRecord s(kSuccessCall, record);
     const bool comprehensive = sales.field("Comprehensive") == u"1";
     const int discountStart = kPlainDiscountStart + (comprehensive ? kComprehensiveShift : 0);
-    const FixedRecord discounts(kDiscountBlock, QStringView(record).mid(std::min<qsizetype>(discountStart - 1, record.size())));
 
     CallRow row;
     row.set("DateTRN", head.number("RefDate"))
@@ -248,12 +265,19 @@ CallRow salesCallLogRow(const QString &record)
         .set("BonusContainedSmallUnit", s.number("BonusUnit"))
         .set("TermOfPayment", s.number("TermOfPayment"))
         .set("PaymentMethod", s.number("Payment"));
-    for (const text::FieldSpec &field : kDiscountBlock)
-        row.set(QLatin1String(field.name.data(), qsizetype(field.name.size())), discounts.number(field.name));
-    const QString stockLocation = s.trimmed("StockLocation");
-    row.set("StockLocation", stockLocation.isEmpty() ? QStringLiteral(" ") : stockLocation);
+    setLogDiscountsAndStock(row, record, discountStart);
     fitToLayout(row, schema::callsCycleServerLogLayout());
     return row;
+}
+
+void setLogDiscountsAndStock(CallRow &row, const QString &record, int discountStart)
+{
+    const FixedRecord discounts(kDiscountBlock,
+                                QStringView(record).mid(std::min<qsizetype>(discountStart - 1, record.size())));
+    for (const text::FieldSpec &field : kDiscountBlock)
+        row.set(QLatin1String(field.name.data(), qsizetype(field.name.size())), discounts.number(field.name));
+    const QString stockLocation = FixedRecord(kSuccessCall, record).trimmed("StockLocation");
+    row.set("StockLocation", stockLocation.isEmpty() ? QStringLiteral(" ") : stockLocation);
 }
 
 } // namespace cc::calls

@@ -19,6 +19,11 @@ struct SalesCallContext {
     bool invoicing = false;  // "@@SaveInvoicing@@"
     QDate workingDate;       // DateTRN of the card
     int periodMonth = 0;     // `LocalPeriodMonth`
+    // The row of the related outlet: the head's remaining credit as sent, the
+    // first bonus always volume times its quantity, a return negated on
+    // invoicing records too, `Periode` and the first 12 characters of the
+    // division at 446 in every layout.
+    bool relatedOutlet = false;
 };
 
 // The record card row keyed ("outlet", outlet code): the common head, then the
@@ -30,6 +35,10 @@ CallRow salesRecordCardRow(const QString &record, const QString &descKey, const 
 // values of the pending-order line of this record, which call-result recording
 // does not make yet: " ", " " and 0.
 CallRow salesCallLogRow(const QString &record);
+
+// The call log's discount and method columns from the discount block at
+// `discountStart`, and its `StockLocation` (621; one blank when empty).
+void setLogDiscountsAndStock(CallRow &row, const QString &record, int discountStart);
 
 // The division as the log stores it: "$" + the trimmed text + "$" when the text
 // in lower case is "general", else the trimmed text.

@@ -5,6 +5,9 @@
 #include "platform/text/Padding.h"
 
 #include <QDir>
+#include <QHash>
+
+#include <array>
 
 namespace cc::db {
 
@@ -40,15 +43,50 @@ QString dataFolderPath()
     return QDir(cc::settings::Settings::programFolder()).filePath(QLatin1String(kDataFolder));
 }
 
+namespace {
+
+QString builtPath(const QString &programFolder, const QString &suffix, DbFile file, QStringView year)
+{
+    const QString name = databaseBaseName(file, year) + QLatin1Char('.') + suffix;
+    if (file == DbFile::Current || file == DbFile::History)
+        return QDir(QDir(programFolder).filePath(QLatin1String(kDataFolder))).filePath(name);
+    return QDir(programFolder).filePath(name);
+}
+
+} // namespace
+
 QString databasePath(DbFile file, QStringView year)
 {
     const bool history = file == DbFile::History;
     if (history != !year.isEmpty() || (history && !isHistoryYear(year)))
         return {};
-    const QString name = databaseBaseName(file, year) + QLatin1Char('.') + dataSuffix();
-    if (file == DbFile::Current || history)
-        return QDir(dataFolderPath()).filePath(name);
-    return QDir(cc::settings::Settings::programFolder()).filePath(name);
+    // Every request asks for its file's path: each is built once and kept while the
+    // program folder and the data suffix stay what they were.
+    struct Built {
+        QString folder;
+        QString suffix;
+        std::array<QString, 4> files;           // by DbFile, but the history files
+        QHash<QString, QString> historyByYear;
+    };
+    thread_local Built built;
+    const QString folder = cc::settings::Settings::programFolder();
+    const QString suffix = dataSuffix();
+    if (built.folder != folder || built.suffix != suffix)
+        built = Built{folder, suffix, {}, {}};
+    if (!history) {
+        QString &path = built.files.at(static_cast<std::size_t>(file));
+        if (path.isEmpty())
+            path = builtPath(folder, suffix, file, year);
+        return path;
+    }
+    const QString key = year.toString();
+    auto found = built.historyByYear.constFind(key);
+    if (found == built.historyByYear.constEnd()) {
+        if (built.historyByYear.size() >= 256)
+            built.historyByYear.clear();
+        found = built.historyByYear.insert(key, builtPath(folder, suffix, file, year));
+    }
+    return *found;
 }
 
 void MakeDataFolder()

@@ -34,6 +34,17 @@ std::optional<qint64> readLengthHeader(QByteArrayView header)
         ++i;
     if (i == header.size() || header[i] < '0' || header[i] > '9')
         return std::nullopt;
+    // The usual header, digits then blanks, is read here; anything else the way
+    // the peers' number reading does.
+    qint64 digits = 0;
+    qsizetype end = i;
+    for (; end < header.size() && header[end] >= '0' && header[end] <= '9'; ++end)
+        digits = digits * 10 + (header[end] - '0');
+    qsizetype rest = end;
+    while (rest < header.size() && header[rest] == ' ')
+        ++rest;
+    if (rest == header.size())
+        return digits;
     const double value = cc::text::val(cc::text::fromCp1252(header));
     if (!std::isfinite(value) || value < 0 || value != std::floor(value) || value > 1e12)
         return std::nullopt;

@@ -31,7 +31,8 @@ int passwordModuleOf(net::Family kind)
 
 bool linkPasswordOpens(net::Family kind, QStringView passwordField)
 {
-    return calendar::calendarState().links.linkPasswordMatches(passwordModuleOf(kind), text::trimBlanks(passwordField));
+    return calendar::calendarState().links.linkPasswordMatches(passwordModuleOf(kind),
+                                                               text::trimBlanksView(passwordField));
 }
 
 ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)

@@ -31,6 +31,11 @@ TEST(LengthHeader, ReadsLikeThePeersAndRejectsWhatIsNoFrame)
         {" 1 5      ", 15},          // blanks inside a number are skipped
         {" 12abcdefg", 12},          // reading stops at the first other character
         {" 0        ", 0},
+        {"0000004990", 4990},
+        {"9999999999", 9999999999},
+        {" 15      x", 15},
+        {" 1E3      ", 1000},          // an exponent, as the peers read numbers
+        {" 12.0     ", 12},
         {"abcdefghij", std::nullopt}, // does not start with a number
         {"          ", std::nullopt},
         {"", std::nullopt},

@@ -72,4 +72,19 @@ protected:
     std::unique_ptr<cc::test::FakeInfoCenter> fake;
 };
 
+// The history server over rows that `seed()` writes between the first run and
+// the serving one.
+class SeededHistoryServer : public HistoryServer {
+protected:
+    void SetUp() override
+    {
+        HistoryServer::SetUp();
+        makeHistoryFolder();
+        seed();
+        startServer();
+    }
+
+    virtual void seed() = 0;
+};
+
 } // namespace cc::reports::test

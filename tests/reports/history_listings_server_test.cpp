@@ -84,17 +84,9 @@ QString cardRequest(const QString &command, const QString &year, const QString &
     return command + f20(year) + f20(outlet);
 }
 
-class HistoryListings : public HistoryServer {
+class HistoryListings : public SeededHistoryServer {
 protected:
-    void SetUp() override
-    {
-        HistoryServer::SetUp();
-        makeHistoryFolder();
-        seed();
-        startServer();
-    }
-
-    void seed()
+    void seed() override
     {
         {
             const Db current = openCurrent();

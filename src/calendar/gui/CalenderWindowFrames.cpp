@@ -9,6 +9,7 @@
 #include "platform/ui/KeyFilters.h"
 #include "platform/ui/gui/PasswordEcho.h"
 #include "platform/ui/gui/TextFit.h"
+#include "platform/ui/gui/UpperAlphaNumValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,22 +46,7 @@ constexpr int kPasswordWidth = 8;
 constexpr int kLocationWidth = 10;
 const auto kLogoFile = "LsPic.G7i";
 
-// The capitals-and-digits boxes: a to z become A to Z; every other character
-// than A to Z and 0 to 9 is refused (typed or pasted alike).
-class UpperAlphaNumValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        for (QChar &c : input) {
-            const int kept = ui::KeyUpperAlphaNum(c.unicode());
-            if (kept == 0 || kept == ui::kKeyBackspace)
-                return Invalid;
-            c = QChar(kept);
-        }
-        return Acceptable;
-    }
-};
+using ui::gui::UpperAlphaNumValidator;
 
 QLabel *label(const char *text, QWidget *parent, const char *name = nullptr)
 {

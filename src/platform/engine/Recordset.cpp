@@ -106,6 +106,23 @@ void Recordset::openMaterialized(const SelectQuery &query, const QVariantList &p
 
 void Recordset::describeFields(const Statement &statement)
 {
+    // The fields of a statement that served before are kept with it: the same text
+    // on the same file describes the same columns of the same table.
+    struct Described final : StatementNotes {
+        QList<Field> fields;
+    };
+    const auto take = [this](const QList<Field> &fields) {
+        if (fields_.isEmpty())
+            fields_ = fields; // shared, not copied
+        else
+            fields_.append(fields);
+    };
+    const auto described = std::dynamic_pointer_cast<const Described>(statement.notes());
+    if (described && described->fields.size() == statement.columnCount()) {
+        take(described->fields);
+        return;
+    }
+    auto notes = std::make_shared<Described>();
     for (int i = 0; i < statement.columnCount(); ++i) {
         Field field;
         field.name = statement.columnName(i);
@@ -120,8 +137,10 @@ void Recordset::describeFields(const Statement &statement)
                 }
             }
         }
-        fields_.append(field);
+        notes->fields.append(field);
     }
+    take(notes->fields);
+    statement.keepNotes(std::move(notes));
 }
 
 // ---- state checks ---------------------------------------------------------

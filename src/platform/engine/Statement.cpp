@@ -37,7 +37,7 @@ Statement::Statement(sqlite3 *db, const QString &sql)
     : db_(db), sql_(sql), definition_(statementcache::isDefinition(sql))
 {
     if (!definition_)
-        stmt_ = statementcache::take(db, sql);
+        stmt_ = statementcache::take(db, sql, &notes_);
     if (stmt_)
         return;
     const QByteArray text = sql.toUtf8();
@@ -56,7 +56,7 @@ Statement::~Statement()
         statementcache::forgetAll(); // the statements kept may describe the old columns
         return;
     }
-    if (stmt_ && !statementcache::give(db_, sql_, stmt_))
+    if (stmt_ && !statementcache::give(db_, sql_, stmt_, std::move(notes_)))
         sqlite3_finalize(stmt_);
 }
 

@@ -9,10 +9,20 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace cc::engine {
+
+// What a caller derives from a prepared statement's columns (their names and
+// declared types), kept with the statement while it waits for its next use: a
+// prepared statement describes the same columns for as long as it lives (a
+// definition finalizes every kept statement).
+struct StatementNotes {
+    virtual ~StatementNotes() = default;
+};
 
 class Statement
 {
@@ -46,11 +56,16 @@ public:
     sqlite3_stmt *handle() const { return stmt_; }
     const QString &sql() const { return sql_; }
 
+    // The notes kept with this statement, if it was prepared before and noted then.
+    const std::shared_ptr<const StatementNotes> &notes() const { return notes_; }
+    void keepNotes(std::shared_ptr<const StatementNotes> notes) const { notes_ = std::move(notes); }
+
 private:
     sqlite3 *db_;
     sqlite3_stmt *stmt_ = nullptr;
     QString sql_;
     bool definition_ = false;
+    mutable std::shared_ptr<const StatementNotes> notes_;
 };
 
 // Runs `sql` to its end with `params`; returns the number of rows it changed.

@@ -1,5 +1,7 @@
 #include "platform/engine/StatementCache.h"
 
+#include "platform/engine/Statement.h"
+
 #include <QHash>
 #include <QList>
 
@@ -15,8 +17,13 @@ namespace {
 // Distinct statements kept per file; beyond it a statement is finalized when done.
 constexpr int kLimitPerFile = 256;
 
+struct Idle {
+    sqlite3_stmt *stmt = nullptr;
+    std::shared_ptr<const StatementNotes> notes;
+};
+
 struct Kept {
-    QHash<QString, QList<sqlite3_stmt *>> idle;
+    QHash<QString, QList<Idle>> idle;
     int count = 0;
 };
 
@@ -49,9 +56,9 @@ void release(sqlite3 *db)
         const std::lock_guard<std::mutex> guard(lock());
         kept = files().take(db);
     }
-    for (const QList<sqlite3_stmt *> &list : std::as_const(kept.idle)) {
-        for (sqlite3_stmt *stmt : list)
-            sqlite3_finalize(stmt);
+    for (const QList<Idle> &list : std::as_const(kept.idle)) {
+        for (const Idle &statement : list)
+            sqlite3_finalize(statement.stmt);
     }
 }
 
@@ -61,8 +68,10 @@ void forgetAll()
     {
         const std::lock_guard<std::mutex> guard(lock());
         for (Kept &kept : files()) {
-            for (const QList<sqlite3_stmt *> &list : std::as_const(kept.idle))
-                idle.insert(idle.end(), list.begin(), list.end());
+            for (const QList<Idle> &list : std::as_const(kept.idle)) {
+                for (const Idle &statement : list)
+                    idle.push_back(statement.stmt);
+            }
             kept.idle.clear();
             kept.count = 0;
         }
@@ -84,7 +93,7 @@ bool isDefinition(const QString &sql)
     return false;
 }
 
-sqlite3_stmt *take(sqlite3 *db, const QString &sql)
+sqlite3_stmt *take(sqlite3 *db, const QString &sql, std::shared_ptr<const StatementNotes> *notes)
 {
     const std::lock_guard<std::mutex> guard(lock());
     const auto file = files().find(db);
@@ -94,10 +103,13 @@ sqlite3_stmt *take(sqlite3 *db, const QString &sql)
     if (found == file->idle.end() || found->isEmpty())
         return nullptr;
     --file->count;
-    return found->takeLast();
+    Idle statement = found->takeLast();
+    if (notes)
+        *notes = std::move(statement.notes);
+    return statement.stmt;
 }
 
-bool give(sqlite3 *db, const QString &sql, sqlite3_stmt *stmt)
+bool give(sqlite3 *db, const QString &sql, sqlite3_stmt *stmt, std::shared_ptr<const StatementNotes> notes)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
@@ -105,7 +117,7 @@ bool give(sqlite3 *db, const QString &sql, sqlite3_stmt *stmt)
     const auto file = files().find(db);
     if (file == files().end() || file->count >= kLimitPerFile)
         return false;
-    file->idle[sql].append(stmt);
+    file->idle[sql].append(Idle{stmt, std::move(notes)});
     ++file->count;
     return true;
 }

@@ -6,8 +6,14 @@
 
 #include <QString>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace cc::engine {
+struct StatementNotes;
+}
 
 namespace cc::engine::statementcache {
 
@@ -16,11 +22,14 @@ void enable(sqlite3 *db);
 // Finalizes the statements kept for `db` and stops keeping them; before it closes.
 void release(sqlite3 *db);
 
-// A kept statement of this text, reset and without bindings; nullptr when none waits.
-sqlite3_stmt *take(sqlite3 *db, const QString &sql);
-// Keeps a statement that is done with (reset and cleared here); false when it is not
-// kept (the file does not take part, or enough are kept): the caller finalizes it.
-bool give(sqlite3 *db, const QString &sql, sqlite3_stmt *stmt);
+// A kept statement of this text, reset and without bindings, with the notes it was
+// kept with; nullptr when none waits.
+sqlite3_stmt *take(sqlite3 *db, const QString &sql, std::shared_ptr<const StatementNotes> *notes = nullptr);
+// Keeps a statement that is done with (reset and cleared here), and the notes made on
+// it; false when it is not kept (the file does not take part, or enough are kept):
+// the caller finalizes it.
+bool give(sqlite3 *db, const QString &sql, sqlite3_stmt *stmt,
+          std::shared_ptr<const StatementNotes> notes = {});
 
 // A definition (CREATE, DROP, ALTER) ran on some file: every kept statement is
 // finalized, as the columns it describes before its first step may have changed.

@@ -102,7 +102,12 @@ QList<QStringList> readRecords(QString text, const RecordRule &rule)
     DelimitedValueReader reader(std::move(text));
     QStringList gathering;
     int toDrop = 0;
+    bool toEmptyValue = false;
     for (std::optional<QString> value = reader.next(); value; value = reader.next()) {
+        if (toEmptyValue) {
+            toEmptyValue = !trimBlanksView(*value).isEmpty();
+            continue;
+        }
         if (toDrop > 0) {
             --toDrop;
             continue;
@@ -114,7 +119,10 @@ QList<QStringList> readRecords(QString text, const RecordRule &rule)
         if (gathering.isEmpty()) {
             const double sequence = val(*value);
             if (!(sequence >= rule.lowestSequence && sequence <= rule.highestSequence)) {
-                toDrop = rule.values - 1;
+                if (rule.refusalRunsToEmptyValue)
+                    toEmptyValue = true;
+                else
+                    toDrop = rule.values - 1;
                 continue;
             }
         }

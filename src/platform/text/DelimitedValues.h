@@ -17,7 +17,8 @@
 // consecutive values whatever the line ends. Its first value is a sequence
 // number that only admits the record: its leading number (val()) must lie in
 // the rule's range, else that value and the values the record would have had
-// after it are read and dropped, empty ones included. A value that is empty
+// after it are read and dropped, empty ones included (or, by the rule's
+// choice, every value up to and including the next empty one). A value that is empty
 // once its blanks are trimmed drops the record being gathered; the next value
 // begins a new one. A record left incomplete at the end of the file is dropped.
 // The values of a record are kept as read; every use trims them.
@@ -57,6 +58,9 @@ struct RecordRule {
     int values = 1;             // values per record, the sequence number first
     double lowestSequence = 1;  // the sequence numbers admitted, both included
     double highestSequence = 1;
+    // A refused sequence number drops the values up to and including the next
+    // empty one (or to the end of the file) instead of the record's worth.
+    bool refusalRunsToEmptyValue = false;
 };
 
 // The whole records of the text, in file order.

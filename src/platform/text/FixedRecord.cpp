@@ -3,6 +3,8 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -47,7 +49,19 @@ double FixedRecord::number(std::string_view name) const
 FixedRecord &FixedRecord::set(std::string_view name, QStringView value)
 {
     const FieldSpec &f = spec(name);
-    text_.replace(f.position - 1, f.width, padRight(value, f.width));
+    const qsizetype start = f.position - 1;
+    const std::less<const QChar *> before;
+    const bool fromItself = !before(value.data(), text_.constData())
+        && before(value.data(), text_.constData() + text_.size());
+    if (start >= 0 && f.width >= 0 && start + f.width <= text_.size() && !fromItself) {
+        // In place: the value cut to the field, blanks after it.
+        const qsizetype kept = std::min<qsizetype>(value.size(), f.width);
+        QChar *field = text_.data() + start;
+        std::copy_n(value.data(), kept, field);
+        std::fill(field + kept, field + f.width, QChar(u' '));
+        return *this;
+    }
+    text_.replace(start, f.width, padRight(value, f.width));
     return *this;
 }
 

@@ -61,6 +61,10 @@ QString amountText(double value)
 
 QString countText(double value)
 {
+    // The status row counts every message it receives: a whole count is written
+    // straight, the same digits the count format gives, without reading the format.
+    if (value >= 0 && !std::signbit(value) && value < 1e15 && value == std::floor(value))
+        return QString::number(static_cast<qint64>(value));
     return formatNumber(value, kCountFormat);
 }
 

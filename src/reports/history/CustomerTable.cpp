@@ -60,4 +60,23 @@ std::optional<CustomerContact> customerContact(cc::engine::Database &current, co
     return contact;
 }
 
+std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Database &current, const QString &field)
+{
+    const QString table = schema::tableName(schema::customerLayout(), db::dataSuffix());
+    const bool pattern = field.contains(QLatin1Char('*'));
+    std::vector<ListedCustomer> customers;
+    try {
+        const RowsPtr rows = current.openRecordset(QLatin1String("Select * from [") + table +
+                                                       (pattern ? QLatin1String("] Where Code Like ? Order By Code")
+                                                                : QLatin1String("] Where Code = ? Order By Code")),
+                                                   cc::engine::RecordsetType::Snapshot, {field.toUpper()});
+        for (; !rows->eof(); rows->moveNext())
+            customers.push_back({storedAt(*rows, QStringLiteral("Code")), storedAt(*rows, QStringLiteral("Name"))});
+        rows->close();
+    } catch (const cc::engine::DbError &) {
+        return std::nullopt;
+    }
+    return customers;
+}
+
 } // namespace cc::reports::history

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace cc::engine {
 class Database;
@@ -23,5 +24,13 @@ struct CustomerContact {
     QString name, address1, address2, city, region, country, zip, phone1, phone2, fax;
 };
 std::optional<CustomerContact> customerContact(cc::engine::Database &current, const QString &outletCode);
+
+// The customers whose Code equals `field` in capitals, or matches it as a LIKE
+// pattern when it holds a "*", in Code order, with their Name as stored; nothing
+// when the table cannot be read.
+struct ListedCustomer {
+    QString code, name;
+};
+std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Database &current, const QString &field);
 
 } // namespace cc::reports::history

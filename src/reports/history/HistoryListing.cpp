@@ -115,17 +115,26 @@ QCoro::Task<int> echoedRowSend(net::ConnectionPtr connection, QString text, std:
     }
 }
 
+// One row message, sent again on the watchdog until acknowledged; false when the
+// connection closed meanwhile.
+QCoro::Task<bool> sendRow(net::ConnectionPtr connection, const ListingMarkers &markers, QString message,
+                          int rowNumber)
+{
+    int ack = net::FlagValue::Closed;
+    if (markers.echoed)
+        ack = co_await echoedRowSend(connection, message, markers.interval, rowNumber);
+    else
+        ack = co_await net::acknowledgedSend(connection, message, markers.interval, net::WaitFlag::Record);
+    co_return ack != net::FlagValue::Closed && !connection->isClosed();
+}
+
 // The outlet's customer Name; nothing when it is not a customer or the current
 // database does not open.
 QCoro::Task<std::optional<QString>> outletCustomerName(net::ConnectionPtr connection, QString outletCode)
 {
-    db::DatabasePtr current;
-    try {
-        current = co_await db::slotDatabase(*connection, db::OpenFileMasterWareHouse,
-                                            &db::SlotDatabases::TrnPerformanceDatabase);
-    } catch (const db::DatabaseOpenError &) {
+    const db::DatabasePtr current = co_await openListingCurrent(connection);
+    if (!current)
         co_return std::nullopt;
-    }
     std::optional<QString> name = customerName(*current, outletCode);
     co_return name;
 }
@@ -183,6 +192,69 @@ QCoro::Task<> refuseListing(net::ConnectionPtr connection, ListingMarkers marker
     co_await net::standardReplyLoop(connection, endMarkerText(markers, 0));
 }
 
+QCoro::Task<db::DatabasePtr> openListingCurrent(net::ConnectionPtr connection)
+{
+    db::DatabasePtr current;
+    try {
+        current = co_await db::slotDatabase(*connection, db::OpenFileMasterWareHouse,
+                                            &db::SlotDatabases::TrnPerformanceDatabase);
+    } catch (const db::DatabaseOpenError &) {
+    }
+    co_return current;
+}
+
+db::DatabasePtr openListingHistory(net::Connection &connection, const QString &year)
+{
+    db::SlotDatabases &slot = db::slotDatabases(connection);
+    db::OpenFileHistoryTRN(slot, year);
+    return slot.TrnDatabase;
+}
+
+QString readFailure(const cc::engine::DbError &error)
+{
+    return isLocked(error) ? QStringLiteral("The history table is locked.")
+                           : QStringLiteral("The history table could not be read.");
+}
+
+QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text)
+{
+    co_await net::standardReplyLoop(connection, text);
+}
+
+QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
+                                      db::DatabasePtr history, ListingQuery query, int rowsBefore)
+{
+    RowsSent sent;
+    const RowsPtr rows = co_await openRows(history, query);
+    int rowNumber = rowsBefore;
+    for (; rows && !rows->eof(); rows->moveNext()) {
+        const std::optional<QString> rowText = query.rowText(*rows);
+        if (!rowText)
+            continue;
+        // The messages are made before the waits: a listing run meanwhile cannot change them.
+        QStringList messages{markers.rowMarker.toString() + query.nameBlock + *rowText};
+        bool open = true;
+        for (qsizetype i = 0; open && i < messages.size(); ++i) {
+            ++rowNumber;
+            ++sent.rows;
+            open = co_await sendRow(connection, markers, messages[i], rowNumber);
+            if (open && i == 0 && query.nestedRows) {
+                const QStringList nested = query.nestedRows(*history, *rows);
+                for (const QString &text : nested)
+                    messages << markers.rowMarker.toString() + query.nameBlock + text;
+            }
+        }
+        if (!open) {
+            rows->close();
+            sent.stopped = true;
+            co_return sent;
+        }
+    }
+    if (rows)
+        rows->close();
+    co_return sent;
+}
+
 QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query)
 {
     if (!isListingYear(query.year)) {
@@ -190,47 +262,25 @@ QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, 
         co_return;
     }
 
-    RowsPtr rows;
     std::optional<QString> failure;
+    RowsSent sent;
     try {
-        db::SlotDatabases &slot = db::slotDatabases(*connection);
-        db::OpenFileHistoryTRN(slot, query.year);
-        const db::DatabasePtr history = slot.TrnDatabase;
-        rows = co_await openRows(history, query);
+        const db::DatabasePtr history = openListingHistory(*connection, query.year);
+        if (markers.echoed)
+            connection->state<trnsvc::TransactionRecord>().acknowledgedRowNumber.clear();
+        sent = co_await sendListingRows(connection, markers, history, std::move(query), 0);
     } catch (const db::DatabaseOpenError &) {
         failure = QStringLiteral("The history database could not be opened.");
     } catch (const cc::engine::DbError &error) {
-        failure = isLocked(error) ? QStringLiteral("The history table is locked.")
-                                  : QStringLiteral("The history table could not be read.");
+        failure = readFailure(error);
     }
     if (failure) {
         co_await sendFailure(connection, markers.command, *failure);
         co_return;
     }
-
-    if (markers.echoed)
-        connection->state<trnsvc::TransactionRecord>().acknowledgedRowNumber.clear();
-    int rowNumber = 0;
-    for (; rows && !rows->eof(); rows->moveNext()) {
-        const std::optional<QString> rowText = query.rowText(*rows);
-        if (!rowText)
-            continue;
-        ++rowNumber;
-        // The message is made before the wait: a listing run meanwhile cannot change it.
-        const QString message = markers.rowMarker.toString() + query.nameBlock + *rowText;
-        int ack = net::FlagValue::Closed;
-        if (markers.echoed)
-            ack = co_await echoedRowSend(connection, message, markers.interval, rowNumber);
-        else
-            ack = co_await net::acknowledgedSend(connection, message, markers.interval, net::WaitFlag::Record);
-        if (ack == net::FlagValue::Closed || connection->isClosed()) {
-            rows->close();
-            co_return;
-        }
-    }
-    if (rows)
-        rows->close();
-    co_await net::standardReplyLoop(connection, endMarkerText(markers, rowNumber));
+    if (sent.stopped)
+        co_return;
+    co_await net::standardReplyLoop(connection, endMarkerText(markers, sent.rows));
 }
 
 QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,

@@ -18,6 +18,7 @@
 //     if (!turn) co_return;   // the connection closed while held
 #pragma once
 
+#include "db/DatabaseHandles.h"
 #include "net/Connection.h"
 
 #include <QCoro/QCoroTask>
@@ -32,6 +33,7 @@
 
 namespace cc::engine {
 class Database;
+class DbError;
 class Recordset;
 }
 
@@ -61,7 +63,13 @@ struct ListingQuery {
     QString sql;                  // every outside value bound to a ? mark
     QVariantList params;
     // The row text of the current row; nothing for a row the listing passes over.
-    std::function<std::optional<QString>(const cc::engine::Recordset &)> rowText;
+    // A row that stands for several records (an order run) may move the record
+    // set on; it leaves it on the last record it used.
+    std::function<std::optional<QString>(cc::engine::Recordset &)> rowText;
+    // The rows nested under the current row, sent after its acknowledgement with
+    // the same marker and name block, each acknowledged in turn; read from the
+    // listing's history database. Empty: none.
+    std::function<QStringList(cc::engine::Database &, cc::engine::Recordset &)> nestedRows;
 };
 
 // Held while another listing of the connection runs; the turn lasts while the
@@ -73,6 +81,32 @@ QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection);
 // the number of rows sent); ends when the end marker has gone out, the connection closed
 // or the failure reply was sent.
 QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query);
+
+// The connection's current database; null when it does not open (its opener
+// has shown its box).
+QCoro::Task<db::DatabasePtr> openListingCurrent(net::ConnectionPtr connection);
+
+// The connection's history database of `year` (four digits), created empty when
+// missing. Throws db::DatabaseOpenError.
+db::DatabasePtr openListingHistory(net::Connection &connection, const QString &year);
+
+// How the rows of one record set went.
+struct RowsSent {
+    bool stopped = false;  // the connection closed: no end marker
+    int rows = 0;          // rows sent, nested ones included
+};
+
+// The rows of `query` on `history` (the table created when missing, a locked one
+// tried a few times), numbered on from `rowsBefore` for the echo rule. A failure
+// to read throws cc::engine::DbError.
+QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
+                                      db::DatabasePtr history, ListingQuery query, int rowsBefore);
+
+// The end marker (or another closing text) by the standard reply loop.
+QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text);
+
+// The failure reply of a listing whose table could not be read.
+QString readFailure(const cc::engine::DbError &error);
 
 // A record-card listing: the outlet looked up among the customers first (the
 // current database opened for the connection); "@@NoFindCustomers@@" alone when it

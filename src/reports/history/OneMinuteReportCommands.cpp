@@ -112,12 +112,8 @@ QCoro::Task<> GetOneMinuteReportAll(net::ConnectionPtr connection, QString reque
     auto lookups = std::make_shared<OverviewLookups>();
     lookups->connection = connection;
     lookups->year = year;
-    try {
-        lookups->current = co_await db::slotDatabase(*connection, db::OpenFileMasterWareHouse,
-                                                     &db::SlotDatabases::TrnPerformanceDatabase);
-    } catch (const db::DatabaseOpenError &) {
-        // Its box has been shown; the rows go with "N/A" names.
-    }
+    // Without the current database the rows go with "N/A" names.
+    lookups->current = co_await openListingCurrent(connection);
     ListingQuery query = reportOverview(year, filters, theme, customerOrder);
     query.rowText = [lookups](const engine::Recordset &rows) { return lookups->rowOf(rows); };
     co_await runListing(connection, kOverview, std::move(query));

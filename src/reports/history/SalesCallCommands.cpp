@@ -1,6 +1,14 @@
 #include "reports/history/SalesCallCommands.h"
 
+#include "db/OpenFailure.h"
 #include "net/WaitFlags.h"
+#include "platform/engine/DbError.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
+#include "reports/history/CustomerTable.h"
+#include "reports/history/OrderFulfilmentRow.h"
+#include "reports/history/RecordCardRecords.h"
+#include "reports/history/ServiceLevelTables.h"
 #include "reports/history/SalesCallRecords.h"
 #include "reports/history/SalesCallTables.h"
 #include "trnsvc/TransactionDispatch.h"
@@ -14,6 +22,25 @@ namespace {
 
 const ListingMarkers kSalesCalls{trnsvc::kGetSalesCallsRecordCard, kSendingSalesCallsRecordCard,
                                  kEOF_SalesCallsRecordCard, false, net::Watchdog::LongRow};
+const ListingMarkers kServiceLevel{trnsvc::kGetSalesCallsRecordCardServiceLevel, kSendingSalesCallsRecordCard,
+                                   kEOF_SalesCallsRecordCard, false, net::Watchdog::LongRow};
+
+// The period of a service-level request: nothing for no filter; refused (false)
+// for another filter name or a period that is no number.
+bool periodOf(const cc::text::FixedRecord &fields, std::optional<double> &period)
+{
+    const QString name = fields.trimmed("FilterName");
+    if (name.isEmpty())
+        return true;
+    if (name.toLower() != QLatin1String("periode"))
+        return false;
+    bool isNumber = false;
+    const double value = fields.trimmed("FilterValue").toDouble(&isNumber);
+    if (!isNumber)
+        return false;
+    period = value;
+    return true;
+}
 
 std::vector<SalesCallFilter> filtersOf(const cc::text::FixedRecord &fields)
 {
@@ -28,7 +55,8 @@ std::vector<SalesCallFilter> filtersOf(const cc::text::FixedRecord &fields)
 
 } // namespace
 
-QCoro::Task<> GetSalesCallsRecordCard(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetSalesCallsRecordCard(net::ConnectionPtr connection, QString request,
+                                      std::function<QDate()> workingDate)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
     if (!turn)
@@ -38,12 +66,77 @@ QCoro::Task<> GetSalesCallsRecordCard(net::ConnectionPtr connection, QString req
     const QString outlet = fields.trimmed("OutletCode");
     std::optional<ListingQuery> query;
     if (isListingYear(year))
-        query = outletSalesCalls(year, outlet, filtersOf(fields));
+        query = outletSalesCalls(year, outlet, filtersOf(fields), workingDate());
     if (!query) {
         co_await refuseListing(connection, kSalesCalls);
         co_return;
     }
     co_await runOutletListing(connection, kSalesCalls, outlet, std::move(*query));
+}
+
+QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection, QString request,
+                                                  std::function<QDate()> workingDate)
+{
+    const ListingTurn turn = co_await takeListingTurn(connection);
+    if (!turn)
+        co_return;
+    const cc::text::FixedRecord fields(kServiceLevelRequest, request);
+    const QString year = fields.trimmed("Year");
+    const QString customerField = fields.trimmed("CustomerField");
+    std::optional<double> period;
+    if (!isListingYear(year) || !periodOf(fields, period)) {
+        co_await refuseListing(connection, kServiceLevel);
+        co_return;
+    }
+
+    // The year's file first: it exists afterwards whatever the customers are.
+    db::DatabasePtr history;
+    try {
+        history = openListingHistory(*connection, year);
+    } catch (const db::DatabaseOpenError &) {
+    }
+    if (!history) {
+        co_await closeListing(connection, failureReply(kServiceLevel.command,
+                                                       QStringLiteral("The history database could not be opened.")));
+        co_return;
+    }
+    const db::DatabasePtr current = co_await openListingCurrent(connection);
+    std::optional<std::vector<ListedCustomer>> customers;
+    if (current)
+        customers = customersMatching(*current, customerField);
+    if (!customers || customers->empty()) {
+        co_await closeListing(connection, kNoFindCustomers.toString());
+        co_return;
+    }
+
+    const double workingDay = cc::text::dayNumber(workingDate());
+    int rows = 0;
+    std::optional<QString> failure;
+    for (const ListedCustomer &customer : *customers) {
+        ListingQuery query = serviceLevelOrders(year, cc::text::trimBlanks(customer.code), period);
+        query.nameBlock = nameBlock(customer.name);
+        auto reads = std::make_shared<OrderRunReads>(*history, current.get(), query.table);
+        const OrderRunContext context{*reads, cc::text::trimBlanks(customer.code), query.nameBlock, workingDay};
+        query.rowText = [reads, context](engine::Recordset &orders) -> std::optional<QString> {
+            return orderFulfilmentRow(context, orders);
+        };
+        RowsSent sent;
+        try {
+            sent = co_await sendListingRows(connection, kServiceLevel, history, std::move(query), rows);
+        } catch (const engine::DbError &error) {
+            failure = readFailure(error);
+        }
+        if (failure)
+            break;
+        if (sent.stopped)
+            co_return;
+        rows += sent.rows;
+    }
+    if (failure) {
+        co_await closeListing(connection, failureReply(kServiceLevel.command, *failure));
+        co_return;
+    }
+    co_await closeListing(connection, endMarkerText(kServiceLevel, rows));
 }
 
 } // namespace cc::reports::history

@@ -28,6 +28,12 @@ inline constexpr auto kSalesCallsRequest = cc::text::consecutiveFields({
     {"Column3", 20}, {"Value3", 20},
 });
 
+// The request behind "@@GetSalesCallsRecordCardServiceLevel@@": year, one
+// customer code or a pattern with "*", and the filter: its name ("periode" in
+// any case, or blank for none) and the period.
+inline constexpr auto kServiceLevelRequest = cc::text::consecutiveFields(
+    {{"Year", 20}, {"CustomerField", 20}, {"FilterName", 20}, {"FilterValue", 20}});
+
 inline constexpr int kSalesCallRowLength = 1620;
 
 // Field 21 outside the sales layout: blank for an outlet's own rows, the

@@ -17,6 +17,11 @@
 #include "startup/gui/MultiMessage.h"
 #include "startup/gui/Twips.h"
 #include "tax/gui/ImportTaxProperties.h"
+#include "transfer/LocalSignInUsers.h"
+#include "transfer/gui/ExportPriceList.h"
+#include "transfer/gui/ImportPriceList.h"
+#include "platform/registry/RegionalSettings.h"
+#include "startup/PasswordDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -349,6 +354,26 @@ QCoro::Task<int> DuruzaDU::showCalendarWindow()
     co_return saved == calendar::CalenderSaved::Open ? kCalendarLeftUnsaved : static_cast<int>(saved);
 }
 
+namespace {
+
+// The password window of the transfer windows' sign-in: one box; the typed
+// text, trimmed, or nothing after Cancel or Esc.
+QCoro::Task<std::optional<QString>> askOperatorPassword(PasswordPrompt *prompt)
+{
+    passwordDialog().mode = 0;
+    co_await prompt->show();
+    if (passwordDialog().cancelled)
+        co_return std::nullopt;
+    co_return passwordDialog().result.trimmed();
+}
+
+std::function<QCoro::Task<std::optional<QString>>()> operatorPassword(PasswordPrompt *prompt)
+{
+    return [prompt] { return askOperatorPassword(prompt); };
+}
+
+} // namespace
+
 QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
 {
     switch (item) {
@@ -373,6 +398,20 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
                                                     [&listeners] { listeners.listenAllAgain(); },
                                                     master::customers::AcceptTaxCustDataFromImportFacility};
         auto *window = new tax::gui::ImportTaxProperties(std::move(services), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
+    case MenuItem::ExportPriceList: {
+        auto *window = new transfer::gui::ExportPriceList(transfer::signInServices(operatorPassword(&prompt_)), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
+    case MenuItem::ImportPriceList: {
+        transfer::PriceListImport::Services services{transfer::inventoryLink, registry::EnsureRegionalSettings};
+        auto *window = new transfer::gui::ImportPriceList(transfer::signInServices(operatorPassword(&prompt_)),
+                                                          std::move(services), this);
         window->load();
         co_await ui::gui::openAndAwait(window);
         co_return;

@@ -158,3 +158,34 @@ TEST_F(Recordsets, AddingToAnEmptySetKeepsItAtTheEnd)
 }
 
 } // namespace
+
+TEST_F(Recordsets, AQueryOpenedAgainDescribesItsColumnsAsTheTableNowHasThem)
+{
+    // The second open of each round takes the statement kept from the first, with
+    // what was noted on it; a table made anew with other sizes is described anew.
+    const QString query = QStringLiteral("Select * from Item Where Qty = ?");
+    for (const int codeSize : {10, 3}) {
+        if (codeSize != 10) {
+            db_->execute(QStringLiteral("DROP TABLE Item"));
+            db_->execute(QStringLiteral("CREATE TABLE Item (Code Text(3), Qty Long, Price Double)"));
+            db_->execute(QStringLiteral("INSERT INTO Item VALUES (?, ?, ?)"), {QStringLiteral("I2"), 2, 3.0});
+        }
+        for (const RecordsetType type : {RecordsetType::Snapshot, RecordsetType::Dynaset, RecordsetType::Dynaset}) {
+            auto set = db_->openRecordset(query, type, {2});
+            ASSERT_EQ(set->fieldCount(), 3);
+            EXPECT_EQ(set->fieldSize(0), codeSize);
+            EXPECT_EQ(set->fieldType(2), FieldType::Double);
+            EXPECT_EQ(set->value(QStringLiteral("Code")), QVariant(QStringLiteral("I2")));
+            if (type != RecordsetType::Dynaset)
+                continue;
+            set->edit();
+            // Four characters fit the first table's code and not the second's.
+            EXPECT_EQ(errorOf([&] { set->setValue(QStringLiteral("Code"), QStringLiteral("ABCD")); }),
+                      codeSize < 4 ? err::FieldTooSmall : 0);
+            set->setValue(QStringLiteral("Code"), QStringLiteral("I2"));
+            set->setValue(QStringLiteral("Price"), 7.5);
+            set->update();
+            EXPECT_EQ(set->value(QStringLiteral("Price")), QVariant(7.5));
+        }
+    }
+}

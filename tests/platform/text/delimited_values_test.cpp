@@ -106,6 +106,23 @@ TEST(DelimitedValues, RecordsAreCountedValuesAdmittedByTheirSequenceNumber)
     EXPECT_EQ(readRecords(priceRow, RecordRule{13, 1, 420}).size(), 0);
 }
 
+TEST(DelimitedValues, ARefusalMayRunToTheNextEmptyValue)
+{
+    const RecordRule rule{3, 1, 9, true};
+    struct Case {
+        const char *text;
+        const char *records;
+    };
+    const Case cases[] = {
+        // A title line without a blank line after it takes every record with it.
+        {"Seq,Code,Name\n1,a,b\n2,c,d\n", ""},
+        {"Seq,Code,Name\n\n1,a,b\n2,c,d\n", "1|a|b;2|c|d"},
+        {"1,a,b\n0,x,y\n3,e,f\n\n4,g,h", "1|a|b;4|g|h"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(recordsOf(QString::fromLatin1(c.text), rule), QString::fromLatin1(c.records)) << c.text;
+}
+
 TEST(DelimitedValues, RecordsKeepTheirValuesAsRead)
 {
     const QList<QStringList> records = readRecords(QStringLiteral("1, \" Name, Ltd \" ,x"), RecordRule{3, 1, 9});

@@ -93,6 +93,17 @@ TEST(FixedRecord, OverLongValueIsCutAndNeighboursKeep)
     EXPECT_EQ(out.field("Code"), QStringLiteral("AB") + QString(18, u' '));
 }
 
+TEST(FixedRecord, ValueTakenFromTheRecordItselfIsCopiedWhole)
+{
+    // The value overlaps the field it is written to: it is read before the field changes.
+    FixedRecord out(kDivision);
+    out.set("Code", QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    out.set("Description", QStringView(out.text()).mid(10, 30));
+    EXPECT_EQ(out.field("Description"), QStringLiteral("KLMNOPQRST") + QString(40, u' '));
+    out.set("Code", QStringView(out.text()).mid(15, 20));
+    EXPECT_EQ(out.field("Code"), QStringLiteral("PQRSTKLMNOPQRST") + QString(5, u' '));
+}
+
 TEST(FixedRecord, LongerTextIsKeptWholeAndNumbersReadLeniently)
 {
     const QString text = QStringLiteral("C1").leftJustified(20) + QStringLiteral(" 12.5abc").leftJustified(20)

@@ -59,3 +59,12 @@ TEST(FormatNumber, AmountAndCountTexts)
     EXPECT_EQ(countText(1000), QStringLiteral("1000"));
     EXPECT_EQ(formatNumber(NAN, kAmountFormat), QString());
 }
+
+TEST(FormatNumber, CountTextIsTheCountFormatForEveryValue)
+{
+    // Whole counts take a short way; every value must read as the format writes it.
+    const double values[] = {0, -0.0, 1, 9, 10, 999999999, 1000000000, 123456789012345.0, 1e15, 1e16,
+                             0.4, 0.5, 1.5, 2.5, 999999999.5, -1, -2.5, -999999999, 1e-9, NAN, INFINITY};
+    for (const double value : values)
+        EXPECT_EQ(countText(value), formatNumber(value, kCountFormat)) << value;
+}

@@ -1,0 +1,231 @@
+#include "reports/history/OrderFulfilmentRow.h"
+
+#include "platform/engine/Recordset.h"
+#include "platform/engine/ValueCoercion.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
+#include "reports/history/RowValues.h"
+#include "reports/history/ServiceLevelTables.h"
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace cc::reports::history {
+
+namespace {
+
+QString trimmedAt(const cc::engine::Recordset &rows, const char *column)
+{
+    return cc::text::trimBlanks(storedAt(rows, QString::fromLatin1(column)));
+}
+
+std::optional<double> numberAt(const cc::engine::Recordset &rows, const char *column)
+{
+    const QVariant value = valueAt(rows, QString::fromLatin1(column));
+    if (!hasValue(value))
+        return std::nullopt;
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    return ok ? std::optional<double>(n) : std::nullopt;
+}
+
+// A row's quantity: its count times its divisor; nothing when either is missing.
+std::optional<double> contribution(const cc::engine::Recordset &rows, const char *count)
+{
+    const std::optional<double> n = numberAt(rows, count);
+    const std::optional<double> divisor = numberAt(rows, "SatuanPembagi");
+    if (!n || !divisor)
+        return std::nullopt;
+    return *n * *divisor;
+}
+
+qint32 addQuantityOf(qint32 total, const cc::engine::Recordset &rows, const char *count = "SalesVolume")
+{
+    const std::optional<double> c = contribution(rows, count);
+    return c ? addQuantity(total, *c) : total;
+}
+
+// `total` with the quantity of every row of `rows` added (none when it could not be read).
+qint32 quantityOf(qint32 total, const RecordRows &rows, const char *count = "SalesVolume")
+{
+    if (!rows)
+        return total;
+    for (; !rows->eof(); rows->moveNext())
+        total = addQuantityOf(total, *rows, count);
+    rows->close();
+    return total;
+}
+
+double dayAt(const cc::engine::Recordset &rows, const char *column)
+{
+    const QVariant value = valueAt(rows, QString::fromLatin1(column));
+    return hasValue(value) ? dayNumberOf(value) : 0.0;
+}
+
+QString wholeText(qint32 n)
+{
+    return QString::number(n);
+}
+
+QString numberText(const cc::engine::Recordset &rows, const char *column)
+{
+    const std::optional<double> n = numberAt(rows, column);
+    return n ? cc::text::strTrimmed(*n) : QString();
+}
+
+// The amounts of the payment block of an order's last run.
+struct PaymentBlock {
+    double payment = 0, giro = 0, cancelled = 0, denied = 0, cleared = 0;
+    double latestPayment = 0;  // a day number; day 0 when nothing was paid
+
+    void later(double day)
+    {
+        if (day > latestPayment)
+            latestPayment = day;
+    }
+};
+
+PaymentBlock paymentsOf(const OrderRunContext &context, const QString &firstDelivery)
+{
+    PaymentBlock block;
+    const RecordRows payments = context.reads.payments(context.outletCode, firstDelivery);
+    if (!payments)
+        return block;
+    for (; !payments->eof(); payments->moveNext()) {
+        const double amount = numberAt(*payments, "PriceSet").value_or(0.0);
+        if (trimmedAt(*payments, "PriceType").toLower() == QLatin1String("payment")) {
+            block.payment += amount;
+            block.later(dayAt(*payments, "DateTRN"));
+            continue;
+        }
+        block.giro += amount;
+        const QString giro = cc::text::trimBlanks(trimmedAt(*payments, "SPNumber").right(12));
+        const RecordRows states = context.reads.giroStates(context.outletCode, giro);
+        if (!states)
+            continue;
+        for (; !states->eof(); states->moveNext()) {
+            const QString kind = trimmedAt(*states, "PriceType").toLower();
+            const double stateAmount = numberAt(*states, "PriceSet").value_or(0.0);
+            if (kind == QLatin1String("cbg-cancel")) {
+                block.cancelled += stateAmount;
+            } else if (kind == QLatin1String("denied")) {
+                block.denied += stateAmount;
+            } else if (kind == QLatin1String("clearing")) {
+                block.cleared += stateAmount;
+                block.later(dayAt(*states, "DateTRN"));
+            }
+        }
+        states->close();
+    }
+    payments->close();
+    return block;
+}
+
+} // namespace
+
+qint32 addQuantity(qint32 total, double contribution)
+{
+    const double sum = cc::engine::roundHalfEven(static_cast<double>(total) + contribution);
+    if (!std::isfinite(sum) || sum < std::numeric_limits<qint32>::min() || sum > std::numeric_limits<qint32>::max())
+        return total;
+    return static_cast<qint32>(sum);
+}
+
+qint32 daysBetween(double from, double to)
+{
+    const double days = std::floor(to) - std::floor(from);
+    if (!(days > 0))
+        return 0;
+    return days > std::numeric_limits<qint32>::max() ? std::numeric_limits<qint32>::max() : static_cast<qint32>(days);
+}
+
+QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset &orders)
+{
+    cc::text::FixedRecord row(kOrderFulfilmentRow);
+    row.set("SPNumber", trimmedAt(orders, "SPNumber"));
+    if (hasValue(valueAt(orders, u"DateTRN"_qs)))
+        row.set("DateTRN", cc::text::strTrimmed(dayAt(orders, "DateTRN")));
+    row.set("Code", trimmedAt(orders, "Code"));
+    row.set("UnitOfProduct", trimmedAt(orders, "UnitOfProduct"));
+    row.set("ContainedSmallUnit", numberText(orders, "ContainedSmallUnit"));
+    row.set("SatuanPembagi", numberText(orders, "SatuanPembagi"));
+
+    // The run: rows of the same item and order, compared trimmed and exactly.
+    const QString item = trimmedAt(orders, "Code");
+    const QString order = trimmedAt(orders, "SPNumber");
+    qint32 ordered = 0;
+    double orderDay = 0;
+    for (;;) {
+        ordered = addQuantityOf(ordered, orders);
+        orderDay = dayAt(orders, "DateTRN");
+        orders.moveNext();
+        if (orders.eof() || trimmedAt(orders, "Code") != item || trimmedAt(orders, "SPNumber") != order)
+            break;
+    }
+    orders.movePrevious();
+    row.set("Ordered", wholeText(ordered));
+
+    const QString lastOutlet = trimmedAt(orders, "DescCode");
+    qint32 delivered = 0;
+    qint32 returned = 0;
+    double referenceDay = 0;
+    QString firstDelivery;
+    if (const RecordRows deliveries = context.reads.deliveries(lastOutlet, order, item); deliveries) {
+        if (!deliveries->eof()) {
+            firstDelivery = trimmedAt(*deliveries, "RefNumber");
+            referenceDay = dayAt(orders, "RefDate");
+        }
+        for (; !deliveries->eof(); deliveries->moveNext()) {
+            delivered = addQuantityOf(delivered, *deliveries);
+            const QString deliveryOrder = trimmedAt(*deliveries, "RefNumber").right(12);
+            returned = quantityOf(returned, context.reads.returns(trimmedAt(*deliveries, "DescCode"), deliveryOrder,
+                                                                  trimmedAt(*deliveries, "Code")));
+        }
+        deliveries->close();
+    }
+    const qint32 outstanding = ordered - delivered;
+    const qint32 pending = quantityOf(0, context.reads.pendingLines(order), "OrderQty");
+    const qint32 lost = outstanding - pending;
+    const qint32 daysToDeliver = daysBetween(orderDay, pending > 0 ? context.workingDay : referenceDay);
+    row.set("Delivered", wholeText(delivered));
+    row.set("DaysToDeliver", wholeText(daysToDeliver));
+    row.set("Returned", wholeText(returned));
+    row.set("Outstanding", wholeText(outstanding));
+    row.set("Lost", wholeText(lost));
+    row.set("Pending", wholeText(pending));
+
+    qint32 serviceOut = 0;
+    qint32 serviceIn = 0;
+    if (const RecordRows movements = context.reads.serviceMovements(lastOutlet, trimmedAt(orders, "Code")); movements) {
+        for (; !movements->eof(); movements->moveNext()) {
+            if (trimmedAt(*movements, "PriceType").toLower() == QLatin1String("serviceout"))
+                serviceOut = addQuantityOf(serviceOut, *movements);
+            else
+                serviceIn = addQuantityOf(serviceIn, *movements);
+        }
+        movements->close();
+    }
+    row.set("ServiceOut", wholeText(serviceOut));
+    row.set("ServiceIn", wholeText(serviceIn));
+
+    // The payment block belongs to the order's last run.
+    orders.moveNext();
+    const bool lastRunOfOrder = orders.eof() || trimmedAt(orders, "SPNumber") != order;
+    orders.movePrevious();
+    if (lastRunOfOrder) {
+        const PaymentBlock block = paymentsOf(context, firstDelivery);
+        row.set("Payment", cc::text::strTrimmed(block.payment));
+        row.set("Giro", cc::text::strTrimmed(block.giro));
+        row.set("GiroCancelled", cc::text::strTrimmed(block.cancelled));
+        row.set("GiroDenied", cc::text::strTrimmed(block.denied));
+        row.set("GiroCleared", cc::text::strTrimmed(block.cleared));
+        row.set("DaysToPay", wholeText(daysBetween(referenceDay, block.latestPayment)));
+    }
+    row.set("CallsBy", trimmedAt(orders, "CallsBy"));
+    row.set("DescCode", lastOutlet);
+    row.set("CustomerName", context.customerName);
+    return row.text();
+}
+
+} // namespace cc::reports::history

@@ -1,0 +1,68 @@
+// Every statement of the transfer windows on a table of the price-list layout
+// (24 columns, indexes Ndex to Ndex6): the export file's table, the incoming
+// standard file's table and the server's regular or internal price list that
+// the imports write. The table name is the caller's (base name and suffix or
+// extension), always one the program built, never one read from outside; codes
+// reach SQL as bound parameters.
+//
+// Every function raises engine::DbError when the table cannot be read or
+// written.
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QTime>
+
+#include <array>
+#include <vector>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::transfer {
+
+inline constexpr int kPriceCount = 10;
+
+// The values of a price-list row that travel between files; the user, the
+// stamp and the validity columns are each writer's own.
+struct PriceFileRow {
+    QString code;
+    QString description;
+    std::array<double, kPriceCount> prices{};
+    double taxPersen = 0;
+    QString smallestUnit;
+    QString unitInReport;
+    double containedSmallUnit = 0;
+    QString stamp;
+    QString principalCode;
+};
+
+// "ServerMasterPriceList" or "ServerMasterInternalPriceList".
+QString priceListBaseName(bool internal);
+
+// `CreatePriceListTable`: the table with the 24 columns and the seven indexes.
+void createPriceFileTable(engine::Database &db, const QString &name);
+
+// Every row in ascending Code.
+std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name);
+
+// The export: a new row with the source's values, the exporting user,
+// DateFilter 0, the working date and the time of day as start and end.
+void addExportedRow(engine::Database &db, const QString &name, const PriceFileRow &row, const QString &userId,
+                    const QDate &workingDate, const QTime &time);
+
+// How an import treats the validity columns of an item it finds.
+enum class Validity {
+    Renew,  // the standard file: start and end become the working date and time
+    Keep,   // the comma-separated file: an existing row keeps them
+};
+
+// An import writes one item: the first row of the code is edited, or a row is
+// added (DateFilter 0, validity the working date and time). The description,
+// prices, tax, units, content, principal code and stamp are the row's; UserID
+// the signed-in user.
+void importPriceRow(engine::Database &db, const QString &name, const PriceFileRow &row, const QString &userId,
+                    const QDate &workingDate, const QTime &time, Validity validity);
+
+} // namespace cc::transfer

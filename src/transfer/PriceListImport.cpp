@@ -1,0 +1,540 @@
+#include "transfer/PriceListImport.h"
+
+#include "calendar/CalendarState.h"
+#include "db/DatabaseFiles.h"
+#include "db/PasswordFamilies.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/engine/Workspace.h"
+#include "platform/text/DelimitedValues.h"
+#include "platform/text/NumberFormat.h"
+#include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
+#include "platform/text/Regional.h"
+#include "platform/text/Stamps.h"
+#include "platform/ui/MessageBox.h"
+#include "transfer/StandardPriceFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+namespace cc::transfer {
+
+namespace {
+
+using namespace importtext;
+
+// Sequence 1 to 65000, item code, % tax, ten prices.
+constexpr text::RecordRule kPriceFile{13, 1, 65000, true};
+constexpr int kLongestCode = 12;
+constexpr double kHighestTax = 99;
+
+QString text(const char *latin1)
+{
+    return QString::fromLatin1(latin1);
+}
+
+bool sameText(const QString &a, const QString &b)
+{
+    return text::trimBlanks(a).compare(text::trimBlanks(b), Qt::CaseInsensitive) == 0;
+}
+
+// The database part of a standard file, opened from a copy in a folder of its
+// own; the copy goes with the folder.
+struct IncomingDatabase {
+    std::unique_ptr<QTemporaryDir> folder;
+    db::DatabasePtr handle;
+
+    ~IncomingDatabase()
+    {
+        if (handle)
+            handle->close();
+    }
+};
+
+// Opens with the server's main password; a file written with the built-in
+// middle piece (what the export writes for the log-in password) opens too.
+std::unique_ptr<IncomingDatabase> openIncoming(const QString &path)
+{
+    auto incoming = std::make_unique<IncomingDatabase>();
+    incoming->folder = std::make_unique<QTemporaryDir>();
+    if (!incoming->folder->isValid())
+        return nullptr;
+    const QString copy = incoming->folder->filePath(QStringLiteral("incoming.db"));
+    if (!extractDatabase(path, copy))
+        return nullptr;
+    QStringList passwords{db::openPassword(db::PasswordFamily::Main)};
+    const QString created = db::creationPassword(db::PasswordFamily::Main);
+    if (!passwords.contains(created))
+        passwords << created;
+    for (const QString &password : passwords) {
+        try {
+            incoming->handle = engine::Engine::instance().defaultWorkspace()->openDatabase(
+                copy, false, false, db::openConnectText(password));
+            return incoming;
+        } catch (const engine::DbError &) {
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString NormaliseNumberCell(const QString &cell)
+{
+    if (cell.isEmpty() || !text::readRegionalNumber(cell))
+        return QStringLiteral("0");
+    return cell;
+}
+
+std::shared_ptr<PriceListImport> PriceListImport::create(std::shared_ptr<OperatorSignIn> signIn, Services services)
+{
+    return std::shared_ptr<PriceListImport>(new PriceListImport(std::move(signIn), std::move(services)));
+}
+
+PriceListImport::PriceListImport(std::shared_ptr<OperatorSignIn> signIn, Services services)
+    : signIn_(std::move(signIn)), services_(std::move(services))
+{
+    workingDate = [] { return calendar::calendarState().workingDate; };
+    timeOfDay = [] { return QTime::currentTime(); };
+}
+
+void PriceListImport::close()
+{
+    closed_ = true;
+    view_ = {};
+    database_.release();
+}
+
+void PriceListImport::changed()
+{
+    call(view_.changed);
+}
+
+QString PriceListImport::tableName() const
+{
+    return priceListBaseName(internal_) + db::dataSuffix();
+}
+
+void PriceListImport::withdrawAccept()
+{
+    acceptVisible_ = false;
+    internalEnabled_ = true;
+}
+
+void PriceListImport::setLayout(Layout layout)
+{
+    if (running_)
+        return;
+    layout_ = layout;
+    verifyVisible_ = layout == Layout::Standard;
+    withdrawAccept();
+    progress_ = 0;
+    progressVisible_ = false;
+    changed();
+}
+
+void PriceListImport::setInternal(bool internal)
+{
+    if (internalEnabled_)
+        internal_ = internal;
+    changed();
+}
+
+void PriceListImport::fileNameChanged()
+{
+    withdrawAccept();
+    changed();
+}
+
+void PriceListImport::relock()
+{
+    setLayout(Layout::Standard);
+    verifyVisible_ = false;
+    changed();
+}
+
+QCoro::Task<> PriceListImport::enterInFileName(QString fileName)
+{
+    if (layout_ == Layout::CommaSeparated)
+        co_await load(fileName);
+    else
+        co_await verify(fileName);
+}
+
+QCoro::Task<> PriceListImport::load(QString fileName)
+{
+    if (running_ || closed_ || !signIn_->signedIn() || layout_ != Layout::CommaSeparated)
+        co_return;
+    const auto self = shared_from_this();
+    call(services_.enforceRegionalSettings);
+    const QString name = text::trimBlanks(fileName);
+    if (name.isEmpty()) {
+        call(view_.focusFileName);
+        co_return;
+    }
+    const QFileInfo info(name);
+    QFile file(name);
+    if (!info.isFile() || info.isHidden()) {
+        running_ = true;
+        co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
+        running_ = false;
+        call(view_.selectFileName);
+        co_return;
+    }
+    rows_.clear();
+    withdrawAccept();
+    gridVisible_ = false;
+    if (!file.open(QIODevice::ReadOnly)) {
+        changed();
+        running_ = true;
+        co_await ui::messageBox(text(kInvalidFormat), ui::Icon::Information);
+        running_ = false;
+        co_return;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    gridVisible_ = true;
+    if (bytes.isEmpty()) {
+        changed();
+        co_return;
+    }
+    const QList<QStringList> records = text::readRecords(text::importFileText(bytes), kPriceFile);
+    for (const QStringList &values : records) {
+        Row row;
+        row.sequence = text::formatNumber(double(rows_.size() + 1), text::kRowNumberFormat);
+        row.status = text(kNotVerified);
+        row.itemCode = values.value(1);
+        for (int i = 2; i < kPriceFile.values; ++i)
+            row.numbers << NormaliseNumberCell(values.value(i));
+        rows_.append(row);
+    }
+    verifyVisible_ = true;
+    changed();
+}
+
+QCoro::Task<> PriceListImport::verify(QString fileName)
+{
+    if (running_ || closed_ || !signIn_->signedIn())
+        co_return;
+    const auto self = shared_from_this();
+    running_ = true;
+    withdrawAccept();
+    changed();
+    if (layout_ == Layout::Standard)
+        co_await verifyStandard(fileName);
+    else
+        co_await verifyCsv();
+    running_ = false;
+    changed();
+}
+
+void PriceListImport::verificationDone()
+{
+    acceptVisible_ = true;
+    internalEnabled_ = false;
+    changed();
+}
+
+QCoro::Task<bool> PriceListImport::lookUp(QString code, InventoryItem &item)
+{
+    PeerLink link;
+    if (services_.inventory)
+        link = services_.inventory();
+    const ItemLookUp answer = co_await FindInventoryItem(link, code);
+    if (closed_)
+        co_return false;
+    if (answer.result == ItemLookUp::Found) {
+        item = answer.item;
+        co_return true;
+    }
+    if (answer.result == ItemLookUp::NotFound)
+        co_await ui::messageBox(text(inventorytext::kUnknownItem).arg(code), ui::Icon::Exclamation);
+    else
+        co_await ui::messageBox(text(inventorytext::kUnableToConnectIV), ui::Icon::Exclamation);
+    call(view_.selectFileName);
+    co_return false;
+}
+
+QCoro::Task<> PriceListImport::verifyCsv()
+{
+    // Every row starts again from "Not Verified": an early stop leaves no
+    // status of an earlier run behind.
+    for (Row &row : rows_) {
+        row.status = text(kNotVerified);
+        row.lookUp = {};
+    }
+    progress_ = 0;
+    progressMaximum_ = int(rows_.size());
+    progressVisible_ = true;
+    changed();
+    for (int r = 0; r < rows_.size(); ++r) {
+        const QString code = text::trimBlanks(rows_[r].itemCode);
+        panels_ = {code, {}, {}, {}, {}};
+        changed();
+        if (code.isEmpty() || code.size() > kLongestCode) {
+            rows_[r].status = text(kCodeQuery);
+            progress_ = r + 1;
+            changed();
+            continue;
+        }
+        InventoryItem item;
+        const bool found = co_await lookUp(code, item);
+        if (!found || closed_)
+            co_return;
+        rows_[r].lookUp = item;
+        panels_ = {code, item.description, item.largestUnit, item.content, item.smallestUnit};
+        rows_[r].status = text::val(rows_[r].numbers.value(0)) > kHighestTax ? text(kTaxQuery) : text(kVerified);
+        progress_ = r + 1;
+        changed();
+    }
+    co_await ui::messageBox(text(kVerifyDone), ui::Icon::Information);
+    if (!closed_)
+        verificationDone();
+}
+
+QCoro::Task<bool> PriceListImport::compareWithInventory(const PriceFileRow &row, const InventoryItem &item)
+{
+    if (!sameText(row.description, item.description)) {
+        const ui::Answer answer = co_await ui::messageBox(
+            text(kDifferentDescription).arg(text::trimBlanks(row.description), item.description),
+            ui::Icon::Exclamation, ui::Buttons::YesNo, ui::Answer::No);
+        if (answer != ui::Answer::Yes)
+            co_return false;
+    }
+    if (sameText(row.unitInReport, QStringLiteral("n/a")))
+        co_return true;
+    QString refusal;
+    if (!sameText(row.unitInReport, item.largestUnit))
+        refusal = text(kDifferentLargestUnit).arg(text::trimBlanks(row.unitInReport), item.largestUnit);
+    else if (float(row.containedSmallUnit) != float(text::val(item.content)))
+        refusal = text(kDifferentContent).arg(text::strTrimmed(row.containedSmallUnit, text::Precision::Single),
+                                             item.content);
+    else if (!sameText(row.smallestUnit, item.smallestUnit))
+        refusal = text(kDifferentSmallestUnit).arg(text::trimBlanks(row.smallestUnit), item.smallestUnit);
+    if (refusal.isEmpty())
+        co_return true;
+    co_await ui::messageBox(refusal, ui::Icon::Exclamation);
+    co_return false;
+}
+
+QCoro::Task<> PriceListImport::verifyStandard(QString fileName)
+{
+    standardRows_.clear();
+    const QString path = text::trimBlanks(fileName);
+    // The first record is read and written back unchanged: the file and its
+    // medium must be writable.
+    QFile file(path);
+    QByteArray record;
+    bool usable = !path.isEmpty() && QFileInfo(path).isFile() && file.open(QIODevice::ReadWrite);
+    if (usable) {
+        record = file.read(kHeaderSize);
+        if (!record.startsWith(standardFileSignature())) {
+            file.close();
+            co_await ui::messageBox(text(kNotZuk), ui::Icon::Information);
+            co_return;
+        }
+        if (record.size() < kHeaderSize) {
+            file.close();
+            co_await ui::messageBox(text(kNothingToImport), ui::Icon::Exclamation);
+            call(view_.selectFileName);
+            co_return;
+        }
+        usable = file.seek(0) && file.write(record) == kHeaderSize && file.flush();
+        file.close();
+    }
+    if (!usable) {
+        co_await ui::messageBox(text(kWriteProtected), ui::Icon::Exclamation);
+        call(view_.selectFileName);
+        co_return;
+    }
+
+    std::vector<PriceFileRow> rows;
+    bool readable = false;
+    {
+        const std::unique_ptr<IncomingDatabase> incoming = openIncoming(path);
+        if (incoming) {
+            try {
+                rows = readPriceFileRows(*incoming->handle, tableName());
+                readable = true;
+            } catch (const engine::DbError &) {
+            }
+        }
+    }
+    const db::DatabasePtr current = co_await database_.open();
+    if (closed_)
+        co_return;
+    if (!readable || !current) {
+        co_await ui::messageBox(text(kNothingToImport), ui::Icon::Exclamation);
+        call(view_.selectFileName);
+        co_return;
+    }
+
+    progress_ = 0;
+    progressMaximum_ = int(rows.size());
+    progressVisible_ = !rows.empty();
+    changed();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const PriceFileRow &row = rows[i];
+        const QString code = text::trimBlanks(row.code);
+        panels_ = {code,
+                   text::trimBlanks(row.description),
+                   text::trimBlanks(row.unitInReport),
+                   text::strTrimmed(row.containedSmallUnit, text::Precision::Single),
+                   text::trimBlanks(row.smallestUnit)};
+        changed();
+        InventoryItem item;
+        const bool found = co_await lookUp(code, item);
+        if (!found || closed_)
+            co_return;
+        const bool agrees = co_await compareWithInventory(row, item);
+        if (closed_)
+            co_return;
+        if (!agrees) {
+            call(view_.selectFileName);
+            co_return;
+        }
+        progress_ = int(i) + 1;
+        changed();
+    }
+    co_await ui::messageBox(text(kVerifyDone), ui::Icon::Information);
+    if (closed_)
+        co_return;
+    standardRows_ = rows;
+    verificationDone();
+}
+
+QCoro::Task<> PriceListImport::accept()
+{
+    if (running_ || closed_ || !acceptVisible_)
+        co_return;
+    const auto self = shared_from_this();
+    running_ = true;
+    const ui::Answer answer = co_await ui::messageBox(text(kAcceptQuestion), ui::Icon::Exclamation,
+                                                      ui::Buttons::YesNo, ui::Answer::No);
+    if (closed_)
+        co_return;
+    if (answer != ui::Answer::Yes) {
+        withdrawAccept();
+        running_ = false;
+        changed();
+        call(view_.selectFileName);
+        co_return;
+    }
+
+    std::vector<PriceFileRow> rows;
+    QList<int> gridRows;
+    if (layout_ == Layout::Standard) {
+        rows = standardRows_;
+    } else {
+        const QString stamp = text::shortYearStamp(workingDate(), timeOfDay());
+        for (int r = 0; r < rows_.size(); ++r) {
+            const Row &grid = rows_[r];
+            if (!sameText(grid.status, text(kVerified)))
+                continue;
+            PriceFileRow row;
+            row.code = text::trimBlanks(grid.itemCode);
+            row.description = grid.lookUp.description;
+            row.unitInReport = grid.lookUp.largestUnit;
+            row.containedSmallUnit = text::val(grid.lookUp.content);
+            row.smallestUnit = grid.lookUp.smallestUnit;
+            row.principalCode = grid.lookUp.principalCode;
+            row.taxPersen = text::val(grid.numbers.value(0));
+            for (int i = 0; i < kPriceCount; ++i)
+                row.prices[std::size_t(i)] = text::val(grid.numbers.value(i + 1));
+            row.stamp = stamp;
+            rows.push_back(row);
+            gridRows << r;
+        }
+    }
+    co_await acceptRows(std::move(rows), gridRows,
+                        layout_ == Layout::Standard ? Validity::Renew : Validity::Keep);
+    running_ = false;
+    changed();
+}
+
+QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<int> gridRows, Validity validity)
+{
+    windowEnabled_ = false;
+    progress_ = 0;
+    progressMaximum_ = int(rows.size());
+    progressVisible_ = true;
+    changed();
+    const db::DatabasePtr current = co_await database_.open();
+    if (closed_)
+        co_return;
+
+    const QString table = tableName();
+    const QString userId = signIn_->userId();
+    const QDate date = workingDate();
+    const QString stamp = text::shortYearStamp(date, timeOfDay());
+    std::vector<bool> written(rows.size(), false);
+    engine::CommitTicket stored;
+    bool tableReady = false;
+    if (current) {
+        try {
+            engine::WriteStep step(QStringLiteral("ImportPriceList"));
+            if (!current->tableExists(table))
+                createPriceFileTable(*current, table);
+            tableReady = true;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                PriceFileRow row = rows[i];
+                if (validity == Validity::Renew)
+                    row.stamp = stamp;
+                const QString code = text::trimBlanks(row.code);
+                if (code.isEmpty() || code.size() > kLongestCode)
+                    continue;
+                row.code = code;
+                try {
+                    engine::JoinedStep part(QStringLiteral("ImportPriceRow"));
+                    importPriceRow(*current, table, row, userId, date, timeOfDay(), validity);
+                    part.done();
+                    written[i] = true;
+                } catch (const engine::DbError &) {
+                }
+            }
+            stored = step.end();
+        } catch (const engine::DbError &) {
+            tableReady = false;
+        }
+    }
+    bool committed = tableReady;
+    if (committed) {
+        try {
+            co_await stored;
+        } catch (const engine::DbError &) {
+            committed = false;
+        }
+    }
+    if (closed_)
+        co_return;
+    int failures = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (!committed || !written[i]) {
+            ++failures;
+            continue;
+        }
+        if (int(i) < gridRows.size())
+            rows_[gridRows[int(i)]].status = text(kSaved);
+    }
+    progress_ = int(rows.size());
+    changed();
+    if (failures == 0)
+        co_await ui::messageBox(text(kImportDone), ui::Icon::Information);
+    else
+        co_await ui::messageBox(text(kNotStored).arg(failures).arg(rows.size()), ui::Icon::Exclamation);
+    if (closed_)
+        co_return;
+    progressVisible_ = false;
+    windowEnabled_ = true;
+    withdrawAccept();
+    changed();
+    call(view_.emptyFileName);
+    call(view_.focusFileName);
+}
+
+} // namespace cc::transfer
