@@ -56,7 +56,12 @@ public:
         QObject::connect(&server_, &QTcpServer::newConnection, [this] {
             while (QTcpSocket *socket = server_.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { read(socket); });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                // A later connection may get the same address: forget this one's state.
+                QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
+                    pending_.erase(socket);
+                    answered_.erase(socket);
+                    socket->deleteLater();
+                });
             }
         });
     }
@@ -120,11 +125,12 @@ private:
     }
 
     Answer answer_;
-    QTcpServer server_;
     QList<Request> requests_;
     QByteArray after_;
     std::map<QTcpSocket *, QByteArray> pending_;
     std::map<QTcpSocket *, bool> answered_;
+    // Last, so that it goes first: its sockets may still signal while they end.
+    QTcpServer server_;
 };
 
 // A price-list row as the tests seed and read them.
