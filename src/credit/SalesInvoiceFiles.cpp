@@ -25,20 +25,26 @@ QString nativeJoin(const QString &folder, const QString &relative)
     return QDir::fromNativeSeparators(folder + QLatin1Char('\\') + relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
 }
 
-std::shared_ptr<engine::Database> openInDefaultWorkspace(const QString &path, const QString &password)
+std::shared_ptr<engine::Database> openInDefaultWorkspace(const QString &path, const QString &password,
+                                                         bool readOnly = true)
 {
-    return engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, true,
+    return engine::Engine::instance().defaultWorkspace()->openDatabase(path, false, readOnly,
                                                                       db::openConnectText(password));
+}
+
+QString localPassword()
+{
+    QString password = db::openPassword(db::PasswordFamily::Local);
+    if (password.isEmpty())
+        password = dataguard::passwordPieces().LocalFilePassword;
+    return password;
 }
 
 // The trimmed AutoLoginPassword of the first row; nothing without a row.
 std::optional<QString> siblingAutoLoginPassword(const QString &localPath)
 {
     const db::GuardBracket guard(localPath);
-    QString password = db::openPassword(db::PasswordFamily::Local);
-    if (password.isEmpty())
-        password = dataguard::passwordPieces().LocalFilePassword;
-    const std::shared_ptr<engine::Database> local = openInDefaultWorkspace(localPath, password);
+    const std::shared_ptr<engine::Database> local = openInDefaultWorkspace(localPath, localPassword());
     const auto set = local->openRecordset(QStringLiteral("Select * from ComputerSetup"), engine::RecordsetType::Snapshot);
     std::optional<QString> login;
     if (!set->eof())
@@ -58,12 +64,17 @@ std::optional<QString> salesInvoiceFolder(const QString &location)
     return location.left(cut);
 }
 
-std::optional<QString> salesInvoiceFolderFromRegistry()
+std::optional<QString> moduleFolderFromRegistry(const QString &valueName)
 {
     QString location;
-    registry::RegGetString(registry::Hive::LocalMachine, QStringLiteral("Software\\ZUK Software"),
-                           QStringLiteral("ServerSILocation"), location);
+    registry::RegGetString(registry::Hive::LocalMachine, QStringLiteral("Software\\ZUK Software"), valueName,
+                           location);
     return salesInvoiceFolder(location);
+}
+
+std::optional<QString> salesInvoiceFolderFromRegistry()
+{
+    return moduleFolderFromRegistry(QStringLiteral("ServerSILocation"));
 }
 
 QString siblingLocalDatabasePath(const QString &folder)
@@ -74,6 +85,21 @@ QString siblingLocalDatabasePath(const QString &folder)
 QString salesInvoiceDatabasePath(const QString &folder)
 {
     return nativeJoin(folder, QStringLiteral("SvrSI\\SvrSumSI.") + db::dataSuffix());
+}
+
+QString salesInvoiceYearDatabasePath(const QString &folder, const QString &year)
+{
+    return nativeJoin(folder, QStringLiteral("SvrSI\\SvTrnSI") + year + QLatin1Char('.') + db::dataSuffix());
+}
+
+QString callsCycleLocalDatabasePath(const QString &folder)
+{
+    return nativeJoin(folder, QStringLiteral("MainLocalZOTA.") + db::dataSuffix());
+}
+
+QString callsCycleDatabasePath(const QString &folder)
+{
+    return nativeJoin(folder, QStringLiteral("SvrCC\\SvrSumCC.") + db::dataSuffix());
 }
 
 QString salesInvoicePasswordPiece()
@@ -88,17 +114,29 @@ QString salesInvoicePassword(const QString &autoLoginPassword, const QString &pi
     return login + piece + login;
 }
 
-std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder)
+std::shared_ptr<engine::Database> openModuleDatabase(const QString &localPath, const QString &dataPath,
+                                                     bool readOnly)
 {
-    const QString salesInvoicePath = salesInvoiceDatabasePath(folder);
-    const QString localPath = siblingLocalDatabasePath(folder);
-    if (!QFileInfo::exists(salesInvoicePath) || !QFileInfo::exists(localPath))
+    if (!QFileInfo::exists(dataPath) || !QFileInfo::exists(localPath))
         return nullptr;
     const std::optional<QString> login = siblingAutoLoginPassword(localPath);
     if (!login)
         return nullptr;
-    const db::GuardBracket guard(salesInvoicePath);
-    return openInDefaultWorkspace(salesInvoicePath, salesInvoicePassword(*login, salesInvoicePasswordPiece()));
+    const db::GuardBracket guard(dataPath);
+    return openInDefaultWorkspace(dataPath, salesInvoicePassword(*login, salesInvoicePasswordPiece()), readOnly);
+}
+
+std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder)
+{
+    return openModuleDatabase(siblingLocalDatabasePath(folder), salesInvoiceDatabasePath(folder), true);
+}
+
+std::shared_ptr<engine::Database> openWithLocalPassword(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return nullptr;
+    const db::GuardBracket guard(path);
+    return openInDefaultWorkspace(path, localPassword(), false);
 }
 
 } // namespace cc::credit

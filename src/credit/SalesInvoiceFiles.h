@@ -21,13 +21,21 @@ namespace cc::credit {
 // nothing when the value is empty or holds no backslash.
 std::optional<QString> salesInvoiceFolder(const QString &location);
 
-// The folder read from the registry (HKEY_LOCAL_MACHINE\Software\ZUK Software).
+// The folder of a module whose program path is the registry value `valueName`
+// (HKEY_LOCAL_MACHINE\Software\ZUK Software): ServerSILocation for the
+// sales-invoice module, DuruzaDULocation for this server.
+std::optional<QString> moduleFolderFromRegistry(const QString &valueName);
 std::optional<QString> salesInvoiceFolderFromRegistry();
 
 // The files in the folder: the module's local database and its sales-invoice
 // database, each with the data suffix as extension.
 QString siblingLocalDatabasePath(const QString &folder);
 QString salesInvoiceDatabasePath(const QString &folder);
+// The sales-invoice year database SvrSI\SvTrnSI<yyyy> of the folder.
+QString salesInvoiceYearDatabasePath(const QString &folder, const QString &year);
+// This server's local database and current database in its program folder.
+QString callsCycleLocalDatabasePath(const QString &folder);
+QString callsCycleDatabasePath(const QString &folder);
 
 // The three-character piece of the sales-invoice password, from the settings.
 QString salesInvoicePasswordPiece();
@@ -41,5 +49,14 @@ QString salesInvoicePassword(const QString &autoLoginPassword, const QString &pi
 // password), each open inside the data-guard bracket. Nothing when either file
 // is missing or ComputerSetup has no row; raises when a file does not open.
 std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder);
+
+// The same rule for any module's file: `dataPath` opened with login + piece +
+// login, the login read from ComputerSetup of `localPath`; writable unless
+// `readOnly`. Nothing when a file is missing or ComputerSetup has no row.
+std::shared_ptr<engine::Database> openModuleDatabase(const QString &localPath, const QString &dataPath,
+                                                     bool readOnly);
+
+// A file opened writable with the local password; nothing when it is missing.
+std::shared_ptr<engine::Database> openWithLocalPassword(const QString &path);
 
 } // namespace cc::credit

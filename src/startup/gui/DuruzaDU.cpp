@@ -2,6 +2,8 @@
 
 #include "calendar/CalendarSave.h"
 #include "calendar/gui/CalenderWindow.h"
+#include "credit/gui/RecalculateCreditRemaining.h"
+#include "db/CurrentPeriod.h"
 #include "db/gui/BackUpRestoreWindow.h"
 #include "master/customers/CustomerImport.h"
 #include "platform/settings/Settings.h"
@@ -410,6 +412,18 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
         transfer::PriceListImport::Services services{transfer::inventoryLink, registry::EnsureRegionalSettings};
         auto *window = new transfer::gui::ImportPriceList(transfer::signInServices(operatorPassword(&prompt_)),
                                                           std::move(services), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
+    case MenuItem::RecalcCustCreditRemaining: {
+        // The three service ports take no new connections while it is open.
+        ServiceListeners &listeners = logic_->listeners();
+        credit::CreditRecalculation::Services services;
+        services.closeListeners = [&listeners] { listeners.closeAllListeners(); };
+        services.listenAgain = [&listeners] { listeners.listenAllAgain(); };
+        services.year = [] { return db::currentPeriodYear(); };
+        auto *window = new credit::gui::RecalculateCreditRemaining(std::move(services), this);
         window->load();
         co_await ui::gui::openAndAwait(window);
         co_return;

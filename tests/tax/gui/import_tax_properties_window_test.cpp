@@ -7,6 +7,7 @@
 #include "startup/ServiceComposition.h"
 #include "startup/ServiceListeners.h"
 #include "startup/TestPorts.h"
+#include "support/ListenersUnderTest.h"
 #include "tax/gui/ImportTaxProperties.h"
 
 #include <QDeadlineTimer>
@@ -21,25 +22,8 @@ using cc::ui::Answer;
 
 namespace {
 
-bool takesConnections(quint16 port)
-{
-    QTcpSocket socket;
-    socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-    const bool connected = socket.waitForConnected(300);
-    socket.abort();
-    return connected;
-}
-
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
+using cc::test::takesConnections;
+using cc::test::waitUntil;
 
 class ImportTaxPropertiesWindow : public test::TaxImportFixture {
 protected:
