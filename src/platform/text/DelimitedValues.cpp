@@ -103,16 +103,19 @@ QList<QStringList> readRecords(QString text, const RecordRule &rule)
     QStringList gathering;
     int toDrop = 0;
     bool toEmptyValue = false;
+    const auto isEmpty = [&rule](const QString &value) {
+        return rule.quotedBlanksAreValues ? value.isEmpty() : trimBlanksView(value).isEmpty();
+    };
     for (std::optional<QString> value = reader.next(); value; value = reader.next()) {
         if (toEmptyValue) {
-            toEmptyValue = !trimBlanksView(*value).isEmpty();
+            toEmptyValue = !isEmpty(*value);
             continue;
         }
         if (toDrop > 0) {
             --toDrop;
             continue;
         }
-        if (trimBlanksView(*value).isEmpty()) {
+        if (isEmpty(*value)) {
             gathering.clear();
             continue;
         }

@@ -19,8 +19,8 @@
 // the rule's range, else that value and the values the record would have had
 // after it are read and dropped, empty ones included (or, by the rule's
 // choice, every value up to and including the next empty one). A value that is empty
-// once its blanks are trimmed drops the record being gathered; the next value
-// begins a new one. A record left incomplete at the end of the file is dropped.
+// once its blanks are trimmed (by the rule's choice: a value without any
+// character) drops the record being gathered; the next value begins a new one. A record left incomplete at the end of the file is dropped.
 // The values of a record are kept as read; every use trims them.
 #pragma once
 
@@ -61,6 +61,10 @@ struct RecordRule {
     // A refused sequence number drops the values up to and including the next
     // empty one (or to the end of the file) instead of the record's worth.
     bool refusalRunsToEmptyValue = false;
+    // A value of blanks between double quotes is a value (a field left
+    // blank on purpose), not an empty one; only a value without any
+    // character (unquoted blanks are none) drops the record.
+    bool quotedBlanksAreValues = false;
 };
 
 // The whole records of the text, in file order.

@@ -20,6 +20,7 @@
 #include "transfer/LocalSignInUsers.h"
 #include "transfer/gui/ExportPriceList.h"
 #include "transfer/gui/ImportPriceList.h"
+#include "transfer/gui/ImportSecondarySubroute.h"
 #include "platform/registry/RegionalSettings.h"
 #include "startup/PasswordDialog.h"
 
@@ -412,6 +413,14 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
         transfer::PriceListImport::Services services{transfer::inventoryLink, registry::EnsureRegionalSettings};
         auto *window = new transfer::gui::ImportPriceList(transfer::signInServices(operatorPassword(&prompt_)),
                                                           std::move(services), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
+    case MenuItem::SecondarySubRoute: {
+        transfer::SecondarySubRouteImport::Services services{registry::EnsureRegionalSettings};
+        auto *window = new transfer::gui::ImportSecondarySubroute(
+            transfer::signInServices(operatorPassword(&prompt_)), std::move(services), this);
         window->load();
         co_await ui::gui::openAndAwait(window);
         co_return;

@@ -123,6 +123,30 @@ TEST(DelimitedValues, ARefusalMayRunToTheNextEmptyValue)
         EXPECT_EQ(recordsOf(QString::fromLatin1(c.text), rule), QString::fromLatin1(c.records)) << c.text;
 }
 
+TEST(DelimitedValues, QuotedBlanksMayBeValues)
+{
+    struct Case {
+        const char *text;
+        const char *byDefault;     // blanks in quotes are empty
+        const char *quotedBlanks;  // blanks in quotes are a value (shown trimmed)
+    };
+    const Case cases[] = {
+        {"1,\" \",b\n", "", "1||b"},
+        {"1,\"\",\n2,c,d", "2|c|d", "2|c|d"},
+        {"1, ,\n2,c,d", "2|c|d", "2|c|d"},
+        // A refusal runs past quoted blanks to the next value without any character.
+        {"0,x,\" \"\n\n3,e,f", "3|e|f", "3|e|f"},
+        {"0,\" \",1,y,z\n3,e,f", "1|y|z;3|e|f", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(recordsOf(QString::fromLatin1(c.text), RecordRule{3, 1, 9, true}), QString::fromLatin1(c.byDefault))
+            << c.text;
+        EXPECT_EQ(recordsOf(QString::fromLatin1(c.text), RecordRule{3, 1, 9, true, true}),
+                  QString::fromLatin1(c.quotedBlanks))
+            << c.text;
+    }
+}
+
 TEST(DelimitedValues, RecordsKeepTheirValuesAsRead)
 {
     const QList<QStringList> records = readRecords(QStringLiteral("1, \" Name, Ltd \" ,x"), RecordRule{3, 1, 9});
