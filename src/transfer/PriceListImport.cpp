@@ -1,6 +1,5 @@
 #include "transfer/PriceListImport.h"
 
-#include "calendar/CalendarState.h"
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
 #include "platform/engine/Database.h"
@@ -97,22 +96,8 @@ std::shared_ptr<PriceListImport> PriceListImport::create(std::shared_ptr<Operato
 }
 
 PriceListImport::PriceListImport(std::shared_ptr<OperatorSignIn> signIn, Services services)
-    : signIn_(std::move(signIn)), services_(std::move(services))
+    : ImportSteps(std::move(signIn)), services_(std::move(services))
 {
-    workingDate = [] { return calendar::calendarState().workingDate; };
-    timeOfDay = [] { return QTime::currentTime(); };
-}
-
-void PriceListImport::close()
-{
-    closed_ = true;
-    view_ = {};
-    database_.release();
-}
-
-void PriceListImport::changed()
-{
-    call(view_.changed);
 }
 
 QString PriceListImport::tableName() const
@@ -171,39 +156,15 @@ QCoro::Task<> PriceListImport::load(QString fileName)
     if (running_ || closed_ || !signIn_->signedIn() || layout_ != Layout::CommaSeparated)
         co_return;
     const auto self = shared_from_this();
-    call(services_.enforceRegionalSettings);
-    const QString name = text::trimBlanks(fileName);
-    if (name.isEmpty()) {
-        call(view_.focusFileName);
+    const std::function<void()> newGrid = [this] {
+        rows_.clear();
+        withdrawAccept();
+    };
+    const std::optional<QByteArray> bytes =
+        co_await readImportFile(fileName, services_.enforceRegionalSettings, newGrid);
+    if (!bytes || bytes->isEmpty())
         co_return;
-    }
-    const QFileInfo info(name);
-    QFile file(name);
-    if (!info.isFile() || info.isHidden()) {
-        running_ = true;
-        co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
-        running_ = false;
-        call(view_.selectFileName);
-        co_return;
-    }
-    rows_.clear();
-    withdrawAccept();
-    gridVisible_ = false;
-    if (!file.open(QIODevice::ReadOnly)) {
-        changed();
-        running_ = true;
-        co_await ui::messageBox(text(kInvalidFormat), ui::Icon::Information);
-        running_ = false;
-        co_return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    gridVisible_ = true;
-    if (bytes.isEmpty()) {
-        changed();
-        co_return;
-    }
-    const QList<QStringList> records = text::readRecords(text::importFileText(bytes), kPriceFile);
+    const QList<QStringList> records = text::readRecords(text::importFileText(*bytes), kPriceFile);
     for (const QStringList &values : records) {
         Row row;
         row.sequence = text::formatNumber(double(rows_.size() + 1), text::kRowNumberFormat);
@@ -502,19 +463,14 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
             tableReady = false;
         }
     }
-    bool committed = tableReady;
-    if (committed) {
-        try {
-            co_await stored;
-        } catch (const engine::DbError &) {
-            committed = false;
-        }
-    }
+    bool kept = false;
+    if (tableReady)
+        kept = co_await committed(stored);
     if (closed_)
         co_return;
     int failures = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!committed || !written[i]) {
+        if (!kept || !written[i]) {
             ++failures;
             continue;
         }

@@ -23,9 +23,11 @@
 // counts it.
 #pragma once
 
+#include "transfer/ImportSteps.h"
 #include "transfer/InventoryItemLookUp.h"
 #include "transfer/OperatorSignIn.h"
 #include "transfer/PriceFileTable.h"
+#include "transfer/TransferRecords.h"
 #include "transfer/WindowDatabase.h"
 
 #include <QCoro/QCoroTask>
@@ -46,24 +48,14 @@ inline constexpr auto kCaption = "Price List Master - Import by Vantrel Internat
 inline constexpr auto kInternalCaption = "Internal-Price List Master - Import by Vantrel International";
 inline constexpr auto kFrame = "PRICE LIST MASTER - IMPORT";
 inline constexpr auto kInternalFrame = "INTERNAL-PRICE LIST MASTER - IMPORT";
-inline constexpr auto kStandardLayout = "ZUK Standard File";
-inline constexpr auto kCsvLayout = "Comma's Delimiter (.csv)";
-inline constexpr auto kNotVerified = "Not Verified";
-inline constexpr auto kVerified = "Verified";
 inline constexpr auto kTaxQuery = "Tax?";
 inline constexpr auto kCodeQuery = "Code?";
-inline constexpr auto kSaved = "Saved";
-inline constexpr auto kFileNotFound = "Unable to find file %1.";
-inline constexpr auto kInvalidFormat = "Invalid File format. Please retry another File.";
 inline constexpr auto kNotZuk = "This is not an ZUK-File. Unable to continue.";
 inline constexpr auto kNothingToImport = "No Price List to be imported.";
 inline constexpr auto kWriteProtected = "Unable to open the file. Please release the write-protected tab to continue.";
-inline constexpr auto kVerifyDone =
-    "Verify Incoming-File has been successfully done. Now you may able to accept Price-List.";
 inline constexpr auto kAcceptQuestion = "You have selected to 'Accept-Now'.\n Price-List will be appended and \n"
                                         " All EXISTING Price by Item (if any) will be OVER-WRITTEN.\n\n"
                                         "Do you want to continue?";
-inline constexpr auto kImportDone = "Import is successfully done.";
 inline constexpr auto kNotStored = "Import is done, but %1 of %2 row(s) could not be saved; they keep their status.";
 inline constexpr auto kDifferentDescription =
     "Different Product description.\n\n Incoming Product Description is... %1, and \n"
@@ -80,20 +72,13 @@ inline constexpr auto kDifferentSmallestUnit = "Different Smallest Unit.\n\n Inc
 // the enforced regional settings (decimal comma, thousands point), else "0".
 QString NormaliseNumberCell(const QString &text);
 
-class PriceListImport : public std::enable_shared_from_this<PriceListImport> {
+class PriceListImport : public ImportSteps, public std::enable_shared_from_this<PriceListImport> {
 public:
     enum class Layout { Standard, CommaSeparated };
 
     struct Services {
         std::function<PeerLink()> inventory;
         std::function<void()> enforceRegionalSettings;
-    };
-
-    struct View {
-        std::function<void()> changed;
-        std::function<void()> selectFileName;  // whole text selected, focus in it
-        std::function<void()> focusFileName;
-        std::function<void()> emptyFileName;   // the box's change then withdraws "&Accept Now"
     };
 
     // One record row of the grid.
@@ -111,8 +96,6 @@ public:
     };
 
     static std::shared_ptr<PriceListImport> create(std::shared_ptr<OperatorSignIn> signIn, Services services);
-    void setView(View view) { view_ = std::move(view); }
-    void close();
 
     // Window events.
     void setLayout(Layout layout);
@@ -130,20 +113,8 @@ public:
     bool internal() const { return internal_; }
     bool internalEnabled() const { return internalEnabled_; }
     const QList<Row> &rows() const { return rows_; }
-    bool gridVisible() const { return gridVisible_; }
     bool loadVisible() const { return layout_ == Layout::CommaSeparated; }
-    bool verifyVisible() const { return verifyVisible_; }
-    bool acceptVisible() const { return acceptVisible_; }
-    bool windowEnabled() const { return windowEnabled_; }
-    bool progressVisible() const { return progressVisible_; }
-    int progress() const { return progress_; }
-    int progressMaximum() const { return progressMaximum_; }
     const Panels &panels() const { return panels_; }
-    bool running() const { return running_; }
-
-    // The working date and the clock time of the stamps; tests fix them.
-    std::function<QDate()> workingDate;
-    std::function<QTime()> timeOfDay;
 
 private:
     PriceListImport(std::shared_ptr<OperatorSignIn> signIn, Services services);
@@ -157,33 +128,15 @@ private:
     void withdrawAccept();
     void verificationDone();
     QString tableName() const;
-    void changed();
-    void call(const std::function<void()> &f) const
-    {
-        if (f)
-            f();
-    }
 
-    std::shared_ptr<OperatorSignIn> signIn_;
     Services services_;
-    View view_;
-    WindowDatabase database_;
 
     Layout layout_ = Layout::Standard;
     bool internal_ = false;
     bool internalEnabled_ = true;
     QList<Row> rows_;
     std::vector<PriceFileRow> standardRows_;  // the rows of the last complete standard verification
-    bool gridVisible_ = false;
-    bool verifyVisible_ = true;
-    bool acceptVisible_ = false;
-    bool windowEnabled_ = true;
-    bool progressVisible_ = false;
-    int progress_ = 0;
-    int progressMaximum_ = 0;
     Panels panels_;
-    bool running_ = false;
-    bool closed_ = false;
 };
 
 } // namespace cc::transfer

@@ -1,6 +1,5 @@
 #include "transfer/SecondarySubRouteImport.h"
 
-#include "calendar/CalendarState.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/WriteStep.h"
@@ -13,13 +12,12 @@
 #include "schema/TableCreation.h"
 #include "transfer/SecondarySubRouteTables.h"
 
-#include <QFile>
-#include <QFileInfo>
 
 namespace cc::transfer {
 
 namespace {
 
+using namespace importtext;
 using namespace subroutetext;
 
 // Sequence 1 to 65000, salesman, outlet, primary sub-route, sub-routes 2 to 31;
@@ -43,22 +41,8 @@ std::shared_ptr<SecondarySubRouteImport> SecondarySubRouteImport::create(std::sh
 }
 
 SecondarySubRouteImport::SecondarySubRouteImport(std::shared_ptr<OperatorSignIn> signIn, Services services)
-    : signIn_(std::move(signIn)), services_(std::move(services))
+    : ImportSteps(std::move(signIn)), services_(std::move(services))
 {
-    workingDate = [] { return calendar::calendarState().workingDate; };
-    timeOfDay = [] { return QTime::currentTime(); };
-}
-
-void SecondarySubRouteImport::close()
-{
-    closed_ = true;
-    view_ = {};
-    database_.release();
-}
-
-void SecondarySubRouteImport::changed()
-{
-    call(view_.changed);
 }
 
 void SecondarySubRouteImport::setLayout(Layout layout)
@@ -104,40 +88,16 @@ QCoro::Task<> SecondarySubRouteImport::load(QString fileName)
     if (running_ || closed_ || !signIn_->signedIn() || layout_ != Layout::CommaSeparated)
         co_return;
     const auto self = shared_from_this();
-    call(services_.enforceRegionalSettings);
-    const QString name = text::trimBlanks(fileName);
-    if (name.isEmpty()) {
-        call(view_.focusFileName);
-        co_return;
-    }
-    const QFileInfo info(name);
-    if (!info.isFile()) {
-        running_ = true;
-        co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
-        running_ = false;
-        call(view_.selectFileName);
-        co_return;
-    }
     // A new grid: what an earlier check allowed no longer stands.
-    rows_.clear();
-    acceptVisible_ = false;
-    gridVisible_ = false;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        changed();
-        running_ = true;
-        co_await ui::messageBox(text(kInvalidFormat), ui::Icon::Information);
-        running_ = false;
+    const std::function<void()> newGrid = [this] {
+        rows_.clear();
+        acceptVisible_ = false;
+    };
+    const std::optional<QByteArray> bytes =
+        co_await readImportFile(fileName, services_.enforceRegionalSettings, newGrid);
+    if (!bytes || bytes->isEmpty())
         co_return;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-    gridVisible_ = true;
-    if (bytes.isEmpty()) {
-        changed();
-        co_return;
-    }
-    const QList<QStringList> records = text::readRecords(text::importFileText(bytes), kSubRouteFile);
+    const QList<QStringList> records = text::readRecords(text::importFileText(*bytes), kSubRouteFile);
     for (const QStringList &values : records) {
         Row row;
         row.sequence = text::formatNumber(double(rows_.size() + 1), text::kRowNumberFormat);
@@ -308,17 +268,12 @@ QCoro::Task<> SecondarySubRouteImport::acceptRows()
     } catch (const engine::DbError &) {
         ended = false;
     }
-    bool committed = ended;
-    if (committed) {
-        try {
-            co_await stored;
-        } catch (const engine::DbError &) {
-            committed = false;
-        }
-    }
+    bool kept = false;
+    if (ended)
+        kept = co_await committed(stored);
     if (closed_)
         co_return;
-    if (!committed) {
+    if (!kept) {
         progress_ = 0;
         changed();
         co_await ui::messageBox(text(kNotStored), ui::Icon::Exclamation);

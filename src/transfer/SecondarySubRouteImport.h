@@ -15,41 +15,32 @@
 // answered Cancel) abandons the step; nothing ends the program.
 #pragma once
 
+#include "transfer/ImportSteps.h"
 #include "transfer/OperatorSignIn.h"
+#include "transfer/TransferRecords.h"
 #include "transfer/WindowDatabase.h"
 
 #include <QCoro/QCoroTask>
-#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QTime>
 
 #include <functional>
 #include <memory>
 
 namespace cc::transfer {
 
+// The texts of this window; the ones all import windows share are importtext's.
 namespace subroutetext {
 inline constexpr auto kCaption = "SECONDARY SUB-ROUTE - IMPORT by Vantrel International";
 inline constexpr auto kFrame = "SECONDARY SUBROUTE - IMPORT";
 inline constexpr auto kWorkingArea = "SECONDARY SUB ROUTE WORKING AREA";
 inline constexpr auto kAllClosed = "ALL CONNECTIONS AND DATABASES ARE CLOSED";
-inline constexpr auto kStandardLayout = "ZUK Standard File";
-inline constexpr auto kCsvLayout = "Comma's Delimiter (.csv)";
-inline constexpr auto kNotVerified = "Not Verified";
-inline constexpr auto kVerified = "Verified";
 inline constexpr auto kKeyQuery = "Key ??";
 inline constexpr auto kSubQuery = "Sub %1 ??";
-inline constexpr auto kSaved = "Saved";
-inline constexpr auto kFileNotFound = "Unable to find file %1.";
-inline constexpr auto kInvalidFormat = "Invalid File format. Please retry another File.";
 inline constexpr auto kMasterDatabase = "Please enter Master Database to continue.";
-inline constexpr auto kVerifyDone =
-    "Verify Incoming-File has been successfully done. Now you may able to accept Price-List.";
 inline constexpr auto kAcceptQuestion = "You have selected to 'Accept-Now'.\n Secondary Sub-Route will be added.\n\n"
                                         "Do you want to continue?";
-inline constexpr auto kImportDone = "Import is successfully done.";
 inline constexpr auto kSequenceRefused =
     "Unable to make the sequence table of Sub-Route %1 (Outlet %2).\n\n"
     "Import stops here; the rows marked 'Saved' have been stored.";
@@ -58,7 +49,7 @@ inline constexpr auto kRowRefused = "Unable to save Sub-Route %1 of Outlet %2.\n
 inline constexpr auto kNotStored = "Unable to store the import. Nothing has been saved.";
 } // namespace subroutetext
 
-class SecondarySubRouteImport : public std::enable_shared_from_this<SecondarySubRouteImport> {
+class SecondarySubRouteImport : public ImportSteps, public std::enable_shared_from_this<SecondarySubRouteImport> {
 public:
     enum class Layout { Standard, CommaSeparated };
 
@@ -67,13 +58,6 @@ public:
 
     struct Services {
         std::function<void()> enforceRegionalSettings;
-    };
-
-    struct View {
-        std::function<void()> changed;
-        std::function<void()> selectFileName;  // whole text selected, focus in it
-        std::function<void()> focusFileName;
-        std::function<void()> emptyFileName;   // the box's change then withdraws "&Accept Now"
     };
 
     // One record row of the grid: columns 2 to 34 as read.
@@ -94,8 +78,6 @@ public:
 
     static std::shared_ptr<SecondarySubRouteImport> create(std::shared_ptr<OperatorSignIn> signIn,
                                                            Services services);
-    void setView(View view) { view_ = std::move(view); }
-    void close();
 
     // Window events.
     void setLayout(Layout layout);
@@ -112,20 +94,8 @@ public:
     // What the window shows.
     Layout layout() const { return layout_; }
     const QList<Row> &rows() const { return rows_; }
-    bool gridVisible() const { return gridVisible_; }
     bool loadVisible() const { return layout_ == Layout::CommaSeparated; }
-    bool verifyVisible() const { return verifyVisible_; }
-    bool acceptVisible() const { return acceptVisible_; }
-    bool windowEnabled() const { return windowEnabled_; }
-    bool progressVisible() const { return progressVisible_; }
-    int progress() const { return progress_; }
-    int progressMaximum() const { return progressMaximum_; }
     const Panels &panels() const { return panels_; }
-    bool running() const { return running_; }
-
-    // The working date and the clock time of the stamps; tests fix them.
-    std::function<QDate()> workingDate;
-    std::function<QTime()> timeOfDay;
 
 private:
     SecondarySubRouteImport(std::shared_ptr<OperatorSignIn> signIn, Services services);
@@ -134,30 +104,12 @@ private:
     bool checkRows(engine::Database &db);
     QCoro::Task<> acceptRows();
     void stopped();
-    void changed();
-    void call(const std::function<void()> &f) const
-    {
-        if (f)
-            f();
-    }
 
-    std::shared_ptr<OperatorSignIn> signIn_;
     Services services_;
-    View view_;
-    WindowDatabase database_;
 
     Layout layout_ = Layout::Standard;
     QList<Row> rows_;
-    bool gridVisible_ = false;
-    bool verifyVisible_ = true;
-    bool acceptVisible_ = false;
-    bool windowEnabled_ = true;
-    bool progressVisible_ = false;
-    int progress_ = 0;
-    int progressMaximum_ = 0;
     Panels panels_;
-    bool running_ = false;
-    bool closed_ = false;
 };
 
 } // namespace cc::transfer

@@ -23,6 +23,21 @@ inline constexpr auto kWrongHintAnswer = "Your answer is not a correct-answer.";
 inline constexpr auto kUserIdCaption = "User  ID : ";
 } // namespace signintext
 
+// What the import windows show alike: the layout list, the row statuses of
+// the grid and the boxes of loading, checking and accepting.
+namespace importtext {
+inline constexpr auto kStandardLayout = "ZUK Standard File";
+inline constexpr auto kCsvLayout = "Comma's Delimiter (.csv)";
+inline constexpr auto kNotVerified = "Not Verified";
+inline constexpr auto kVerified = "Verified";
+inline constexpr auto kSaved = "Saved";
+inline constexpr auto kFileNotFound = "Unable to find file %1.";
+inline constexpr auto kInvalidFormat = "Invalid File format. Please retry another File.";
+inline constexpr auto kVerifyDone =
+    "Verify Incoming-File has been successfully done. Now you may able to accept Price-List.";
+inline constexpr auto kImportDone = "Import is successfully done.";
+} // namespace importtext
+
 namespace inventorytext {
 inline constexpr auto kFindItem = "@@FIND:ServerMasterProductItem@@";
 inline constexpr auto kFoundItem = "@@FoundItem@@";

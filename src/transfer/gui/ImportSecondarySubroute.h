@@ -51,7 +51,6 @@ protected:
 
 private:
     void build();
-    void buildGrid();
     void refresh();
     void showGrid();
     void signInChanged();

@@ -4,6 +4,7 @@
 // "&Accept Now", each through its button; the file picker handing its choice
 // to this window as caller 2; one more character in the user ID locks it again.
 #include "transfer/TransferFixture.h"
+#include "transfer/gui/TransferWindowTesting.h"
 
 #include "platform/registry/RegionalSettings.h"
 #include "schema/Creators.h"
@@ -12,7 +13,6 @@
 #include "transfer/gui/FilesBrowser.h"
 #include "transfer/gui/ImportSecondarySubroute.h"
 
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,30 +25,6 @@ using namespace cc::transfer;
 using namespace cc::transfer::test;
 
 namespace {
-
-bool settles(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-QCoro::Task<std::optional<QString>> passwordNeverAsked()
-{
-    co_return std::nullopt;
-}
-
-template <class T>
-T *named(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 class SecondarySubRouteWindow : public TransferFixture {
 protected:
@@ -65,7 +41,7 @@ protected:
                            .arg(cc::db::dataSuffix()));
             db.execute(QStringLiteral("Insert into ServerGeographicSubRoute%1 (Code) Values ('R1')").arg(cc::db::dataSuffix()));
         });
-        window = std::make_unique<gui::ImportSecondarySubroute>(signInServices(passwordNeverAsked),
+        window = std::make_unique<gui::ImportSecondarySubroute>(signInServices(noPasswordWindow),
                                                                 SecondarySubRouteImport::Services{});
         window->load();
         window->show();
@@ -77,11 +53,11 @@ protected:
         TransferFixture::TearDown();
     }
 
-    bool visible(const char *name) { return named<QWidget>(window.get(), name)->isVisible(); }
+    bool visible(const char *name) { return control<QWidget>(window.get(), name)->isVisible(); }
 
     void signIn()
     {
-        auto *userId = named<QLineEdit>(window.get(), "Text1_0");
+        auto *userId = control<QLineEdit>(window.get(), "Text1_0");
         userId->setFocus();
         QTest::keyClicks(userId, QStringLiteral("op2"));
         QTest::keyClick(userId, Qt::Key_Return);
@@ -96,38 +72,38 @@ TEST_F(SecondarySubRouteWindow, OpensLockedAndUnlocksOnItsCommaSeparatedLayout)
     EXPECT_FALSE(visible("Frame1"));
     EXPECT_TRUE(visible("SSPanel4_1"));
     EXPECT_TRUE(visible("Command4"));
-    EXPECT_FALSE(named<QPushButton>(window.get(), "Command4")->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(window.get(), "Command4")->isEnabled());
     EXPECT_FALSE(visible("Command3"));
 
     signIn();
-    ASSERT_TRUE(settles([&] { return visible("Frame1"); }));
-    EXPECT_EQ(named<QLabel>(window.get(), "SSPanel9")->text(), QLatin1String("Operator Two"));
+    ASSERT_TRUE(waitUntil([&] { return visible("Frame1"); }));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel9")->text(), QLatin1String("Operator Two"));
     EXPECT_FALSE(visible("SSPanel4_1"));
     EXPECT_TRUE(visible("Command5"));
     EXPECT_FALSE(visible("Command4"));
     EXPECT_FALSE(visible("Combo1"));
 
-    QTest::keyClicks(named<QLineEdit>(window.get(), "Text1_0"), QStringLiteral("X"));
+    QTest::keyClicks(control<QLineEdit>(window.get(), "Text1_0"), QStringLiteral("X"));
     EXPECT_FALSE(visible("Frame1"));
     EXPECT_FALSE(visible("Command4"));
-    EXPECT_EQ(named<QLabel>(window.get(), "SSPanel9")->text(), QString());
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel9")->text(), QString());
 }
 
 TEST_F(SecondarySubRouteWindow, LoadsChecksAndAcceptsThroughItsButtons)
 {
     signIn();
-    ASSERT_TRUE(settles([&] { return visible("Frame1"); }));
+    ASSERT_TRUE(waitUntil([&] { return visible("Frame1"); }));
     QStringList values{QStringLiteral("1"), QStringLiteral("S1"), QStringLiteral("C1"), QStringLiteral("P1"),
                        QStringLiteral("R1")};
     while (values.size() < 34)
         values << QStringLiteral("\" \"");
     const QString path = filePath(QStringLiteral("w.csv"));
     writeFile(path, values.join(u',').toLatin1() + '\n');
-    named<QLineEdit>(window.get(), "Text1_1")->setText(path);
-    QTest::mouseClick(named<QPushButton>(window.get(), "Command5"), Qt::LeftButton);
+    control<QLineEdit>(window.get(), "Text1_1")->setText(path);
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command5"), Qt::LeftButton);
 
-    auto *grid = named<QTableWidget>(window.get(), "Flex1");
-    ASSERT_TRUE(settles([&] { return grid->rowCount() == 2; }));
+    auto *grid = control<QTableWidget>(window.get(), "Flex1");
+    ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 2; }));
     EXPECT_EQ(grid->columnCount(), 35);
     const QStringList headers{QStringLiteral("Seq"), QStringLiteral("Verified"), QStringLiteral("Salesman (Key)"),
                               QStringLiteral("Outlet (Key)"), QStringLiteral("P.SubRoute (Key)"),
@@ -140,15 +116,15 @@ TEST_F(SecondarySubRouteWindow, LoadsChecksAndAcceptsThroughItsButtons)
     EXPECT_EQ(grid->item(1, 3)->text(), QString());
 
     ASSERT_TRUE(visible("Command4"));
-    QTest::mouseClick(named<QPushButton>(window.get(), "Command4"), Qt::LeftButton);
-    ASSERT_TRUE(settles([&] { return visible("Command3"); }));
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command4"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return visible("Command3"); }));
     EXPECT_EQ(grid->item(0, 1)->text(), QLatin1String("Verified"));
-    EXPECT_EQ(named<QLabel>(window.get(), "SSPanel3_5")->text(), QLatin1String("C1"));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_5")->text(), QLatin1String("C1"));
 
     boxes->queueAnswer(cc::ui::Answer::Yes);
-    QTest::mouseClick(named<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
-    ASSERT_TRUE(settles([&] { return grid->item(0, 1)->text() == QLatin1String("Saved"); }));
-    EXPECT_EQ(named<QLineEdit>(window.get(), "Text1_1")->text(), QString());
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return grid->item(0, 1)->text() == QLatin1String("Saved"); }));
+    EXPECT_EQ(control<QLineEdit>(window.get(), "Text1_1")->text(), QString());
     EXPECT_FALSE(visible("Command3"));
     EXPECT_TRUE(window->isEnabled());
     EXPECT_EQ(messageTexts().last(), QLatin1String("Import is successfully done."));
@@ -162,17 +138,17 @@ TEST_F(SecondarySubRouteWindow, ThePickerHandsItsChoiceToThisWindowAsCallerTwo)
     FilesBrowserPath() = routes + QStringLiteral("/old.csv");
     FilesBrowserCaller() = kSubRouteImportCaller;
     gui::FilesBrowser picker;
-    auto *files = named<QListWidget>(&picker, "File1");
+    auto *files = control<QListWidget>(&picker, "File1");
     ASSERT_EQ(files->count(), 1);
     picker.choose(files->item(0)->text());
-    EXPECT_EQ(named<QLineEdit>(window.get(), "Text1_1")->text(), routes + QStringLiteral("/june.csv"));
+    EXPECT_EQ(control<QLineEdit>(window.get(), "Text1_1")->text(), routes + QStringLiteral("/june.csv"));
 
     // The price-list import's number hands it elsewhere.
-    named<QLineEdit>(window.get(), "Text1_1")->clear();
+    control<QLineEdit>(window.get(), "Text1_1")->clear();
     FilesBrowserCaller() = kPriceListImportCaller;
     gui::FilesBrowser other;
     other.choose(QStringLiteral("june.csv"));
-    EXPECT_EQ(named<QLineEdit>(window.get(), "Text1_1")->text(), QString());
+    EXPECT_EQ(control<QLineEdit>(window.get(), "Text1_1")->text(), QString());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // grid and its verification against a fake inventory module; the file picker
 // handing its choice to the import window's file-name box.
 #include "transfer/TransferFixture.h"
+#include "transfer/gui/TransferWindowTesting.h"
 
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/LocalSignInUsers.h"
@@ -13,7 +14,6 @@
 #include "transfer/gui/SignInStrip.h"
 
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,30 +26,6 @@ using namespace cc::transfer;
 using namespace cc::transfer::test;
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(10);
-    }
-    return true;
-}
-
-QCoro::Task<std::optional<QString>> noPasswordWindow()
-{
-    co_return std::nullopt;
-}
-
-template <class T>
-T *control(QWidget *window, const char *name)
-{
-    T *found = window->findChild<T *>(QLatin1String(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
 
 class TransferWindows : public TransferFixture {
 protected:

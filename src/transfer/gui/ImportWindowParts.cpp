@@ -1,0 +1,173 @@
+#include "transfer/gui/ImportWindowParts.h"
+
+#include "platform/ui/gui/AwaitedDialog.h"
+#include "transfer/FilesBrowserPaths.h"
+#include "transfer/TransferRecords.h"
+#include "transfer/gui/FilesBrowser.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace cc::transfer::gui {
+
+int pixelsOf(int twips)
+{
+    return twips / 15;
+}
+
+void sizeForLayout(QWidget *window, bool commaSeparated)
+{
+    constexpr int kStandardHeight = 5610;
+    constexpr int kCsvHeight = 8970;
+    constexpr int kWidth = 10665;
+    window->resize(pixelsOf(kWidth), pixelsOf(commaSeparated ? kCsvHeight : kStandardHeight));
+}
+
+void setUpImportGrid(QTableWidget *grid, const QList<GridColumn> &columns)
+{
+    grid->setColumnCount(int(columns.size()));
+    grid->verticalHeader()->hide();
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont bold = grid->horizontalHeader()->font();
+    bold.setBold(true);
+    grid->horizontalHeader()->setFont(bold);
+    for (int c = 0; c < columns.size(); ++c) {
+        auto *header = new QTableWidgetItem(columns[c].header);
+        header->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
+        grid->setHorizontalHeaderItem(c, header);
+        grid->setColumnWidth(c, pixelsOf(columns[c].twips));
+    }
+}
+
+void setGridRow(QTableWidget *grid, int row, const QList<GridColumn> &columns, const QStringList &texts)
+{
+    for (int c = 0; c < columns.size(); ++c) {
+        auto *item = new QTableWidgetItem(texts.value(c));
+        item->setTextAlignment(columns[c].alignment | Qt::AlignVCenter);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(row, c, item);
+    }
+}
+
+QPushButton *windowButton(QWidget *parent, const char *text, const char *name)
+{
+    auto *button = new QPushButton(QLatin1String(text), parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+ImportFrame addImportFrame(QWidget *window, const std::array<const char *, 5> &panelCaptions)
+{
+    ImportFrame parts;
+    parts.frame = new QGroupBox(window);
+    parts.frame->setObjectName(QStringLiteral("Frame1"));
+    auto *frameLayout = new QGridLayout(parts.frame);
+    auto *nameLabel = new QLabel(QStringLiteral("Enter Incoming Filename :"), parts.frame);
+    nameLabel->setObjectName(QStringLiteral("Label2_1"));
+    parts.fileName = new QLineEdit(parts.frame);
+    parts.fileName->setObjectName(QStringLiteral("Text1_1"));
+    parts.fileName->setMaxLength(200);
+    parts.fileName->installEventFilter(window);
+    parts.picker = windowButton(parts.frame, "...", "Command2");
+    parts.layouts = new QComboBox(parts.frame);
+    parts.layouts->setObjectName(QStringLiteral("Combo1"));
+    parts.layouts->addItems({QLatin1String(importtext::kStandardLayout), QLatin1String(importtext::kCsvLayout)});
+    parts.load = windowButton(parts.frame, "&Load", "Command5");
+    frameLayout->addWidget(nameLabel, 0, 0);
+    frameLayout->addWidget(parts.fileName, 0, 1, 1, 3);
+    frameLayout->addWidget(parts.picker, 0, 4);
+    frameLayout->addWidget(parts.layouts, 1, 1);
+    frameLayout->addWidget(parts.load, 1, 2);
+    parts.progress = new QProgressBar(parts.frame);
+    parts.progress->setObjectName(QStringLiteral("ProgressBar2"));
+    frameLayout->addWidget(parts.progress, 2, 0, 1, 5);
+    for (int i = 0; i < 5; ++i) {
+        auto *caption = new QLabel(QLatin1String(panelCaptions[size_t(i)]), parts.frame);
+        caption->setObjectName(QStringLiteral("SSPanel3_%1").arg(i));
+        auto *panel = new QLabel(parts.frame);
+        panel->setObjectName(QStringLiteral("SSPanel3_%1").arg(i + 5));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        parts.panels[size_t(i)] = panel;
+        frameLayout->addWidget(caption, 3 + i, 0);
+        frameLayout->addWidget(panel, 3 + i, 1, 1, 4);
+    }
+    return parts;
+}
+
+ImportButtons addImportButtons(QWidget *window, QBoxLayout *layout)
+{
+    ImportButtons buttons;
+    auto *row = new QHBoxLayout;
+    buttons.verify = windowButton(window, "&Verify Incoming File", "Command4");
+    buttons.accept = windowButton(window, "&Accept Now", "Command3");
+    buttons.close = windowButton(window, "&C l o s e", "Command1");
+    row->addWidget(buttons.verify);
+    row->addWidget(buttons.accept);
+    row->addWidget(buttons.close);
+    layout->addLayout(row);
+    return buttons;
+}
+
+void showImportSteps(QWidget *window, const ImportSteps &steps, QPushButton *accept, QProgressBar *progress)
+{
+    accept->setVisible(steps.acceptVisible());
+    accept->setEnabled(steps.acceptVisible());
+    window->setEnabled(steps.windowEnabled());
+    progress->setVisible(steps.progressVisible());
+    progress->setRange(0, std::max(steps.progressMaximum(), 1));
+    progress->setValue(steps.progress());
+}
+
+bool fileNameBoxEvent(QLineEdit *box, QEvent *event, const std::function<void()> &enter)
+{
+    if (event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            enter();
+            return true;
+        }
+    }
+    return false;
+}
+
+void receiveInFileNameBox(int caller, QLineEdit *box)
+{
+    const QPointer<QLineEdit> alive(box);
+    FilesBrowser::setReceiver(caller, [alive](const QString &path) {
+        if (alive) {
+            alive->setText(path);
+            alive->selectAll();
+            alive->setFocus();
+        }
+    });
+}
+
+void releaseFileNameBox(int caller)
+{
+    FilesBrowser::setReceiver(caller, {});
+}
+
+QCoro::Task<> openFilesBrowserFor(QWidget *window, QLineEdit *box, int caller)
+{
+    FilesBrowserPath() = box->text().trimmed();
+    FilesBrowserCaller() = caller;
+    const QPointer<QLineEdit> alive(box);
+    co_await ui::gui::openAndAwait(new FilesBrowser(window));
+    if (alive)
+        alive->setFocus();
+}
+
+} // namespace cc::transfer::gui

@@ -1,0 +1,118 @@
+// What the import windows of the transfer folder (price list, secondary
+// sub-routes) build alike: the working frame with the file-name box
+// (Text1_1), the picker button (Command2), the layout list (Combo1), "&Load"
+// (Command5), the progress bar (ProgressBar2) and five captioned status
+// panels (SSPanel3_0 to SSPanel3_9); the action buttons; the grid with its
+// bold header and widths in 1/1440 inch; and the file-name box's share of the
+// window: Enter, selection on focus, the picker's hand-over and the steps the
+// import logic asks of it.
+#pragma once
+
+#include "transfer/ImportSteps.h"
+
+#include <QCoro/QCoroTask>
+#include <QLineEdit>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <array>
+#include <functional>
+
+class QBoxLayout;
+class QComboBox;
+class QEvent;
+class QGroupBox;
+class QLabel;
+class QObject;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QWidget;
+
+namespace cc::transfer::gui {
+
+// Window sizes are given in 1/1440 inch.
+int pixelsOf(int twips);
+
+// The window's size by the entry of its layout list: 10665 wide, 5610 high on
+// the first entry ("ZUK Standard File"), 8970 on the second.
+void sizeForLayout(QWidget *window, bool commaSeparated);
+
+struct GridColumn {
+    QString header;
+    int twips;
+    Qt::Alignment alignment;
+};
+
+// Column count, bold captions aligned like their cells, widths; not editable.
+void setUpImportGrid(QTableWidget *grid, const QList<GridColumn> &columns);
+// Row `row` of the grid, one text per column (missing ones empty), each cell
+// aligned as its column.
+void setGridRow(QTableWidget *grid, int row, const QList<GridColumn> &columns, const QStringList &texts);
+
+// A button that Enter in a box never presses.
+QPushButton *windowButton(QWidget *parent, const char *text, const char *name);
+
+struct ImportFrame {
+    QGroupBox *frame = nullptr;
+    QLineEdit *fileName = nullptr;
+    QPushButton *picker = nullptr;
+    QComboBox *layouts = nullptr;
+    QPushButton *load = nullptr;
+    QProgressBar *progress = nullptr;
+    std::array<QLabel *, 5> panels{};  // SSPanel3_5 to SSPanel3_9
+};
+
+// The working frame "Frame1" with its controls, the layout list holding "ZUK
+// Standard File" and "Comma's Delimiter (.csv)"; `window` watches the
+// file-name box's events (see fileNameBoxEvent).
+ImportFrame addImportFrame(QWidget *window, const std::array<const char *, 5> &panelCaptions);
+
+struct ImportButtons {
+    QPushButton *verify = nullptr;  // "&Verify Incoming File" (Command4)
+    QPushButton *accept = nullptr;  // "&Accept Now" (Command3)
+    QPushButton *close = nullptr;   // "&C l o s e" (Command1)
+};
+// The three buttons side by side, added to `layout`.
+ImportButtons addImportButtons(QWidget *window, QBoxLayout *layout);
+
+// What every import window shows of its steps alike: "&Accept Now" shown and
+// enabled while offered, the progress bar, the window enabled or not.
+void showImportSteps(QWidget *window, const ImportSteps &steps, QPushButton *accept, QProgressBar *progress);
+
+// Enter in the file-name box runs `enter` (the key goes no further: true);
+// focus selects the whole text.
+bool fileNameBoxEvent(QLineEdit *box, QEvent *event, const std::function<void()> &enter);
+
+// The steps an import's logic asks of its file-name box.
+template <class View>
+void bindFileNameBox(View &view, QLineEdit *box)
+{
+    const QPointer<QLineEdit> alive(box);
+    view.selectFileName = [alive] {
+        if (alive) {
+            alive->selectAll();
+            alive->setFocus();
+        }
+    };
+    view.focusFileName = [alive] {
+        if (alive)
+            alive->setFocus();
+    };
+    view.emptyFileName = [alive] {
+        if (alive)
+            alive->clear();
+    };
+}
+
+// The picker's choice for caller `caller` goes into the box, selected, with
+// the focus; the window's going ends that with releaseFileNameBox.
+void receiveInFileNameBox(int caller, QLineEdit *box);
+void releaseFileNameBox(int caller);
+
+// The picture button: the picker as caller `caller`, starting from the box's
+// trimmed text; afterwards the focus goes back to the box.
+QCoro::Task<> openFilesBrowserFor(QWidget *window, QLineEdit *box, int caller);
+
+} // namespace cc::transfer::gui
