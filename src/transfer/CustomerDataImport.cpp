@@ -11,11 +11,8 @@
 #include "transfer/CustomerImportChecks.h"
 #include "transfer/CustomerImportRecord.h"
 
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
-
-#include <chrono>
 
 namespace cc::transfer {
 
@@ -48,7 +45,8 @@ std::shared_ptr<CustomerDataImport> CustomerDataImport::create(Services services
     return std::shared_ptr<CustomerDataImport>(new CustomerDataImport(std::move(services)));
 }
 
-CustomerDataImport::CustomerDataImport(Services services) : services_(std::move(services))
+CustomerDataImport::CustomerDataImport(Services services)
+    : services_(services), session_({services.closeListeners, services.listenAgain})
 {
 }
 
@@ -61,40 +59,15 @@ QDate CustomerDataImport::workingDate() const
 
 void CustomerDataImport::load()
 {
-    if (!listenersClosed_ && !closed_ && services_.closeListeners)
-        services_.closeListeners();
-    listenersClosed_ = true;
+    session_.load();
     boxes_ = ColumnBoxes();
     progress_ = 0;
 }
 
 void CustomerDataImport::close()
 {
-    if (closed_)
-        return;
-    closed_ = true;
-    if (listenersClosed_ && services_.listenAgain)
-        services_.listenAgain();
-    database_.release();
-    view_ = {};
-}
-
-void CustomerDataImport::changed()
-{
-    if (view_.changed)
-        view_.changed();
-}
-
-void CustomerDataImport::focusFileName()
-{
-    if (view_.focusFileName)
-        view_.focusFileName();
-}
-
-void CustomerDataImport::selectFileName()
-{
-    if (view_.selectFileName)
-        view_.selectFileName();
+    if (session_.close())
+        database_.release();
 }
 
 void CustomerDataImport::clearGrid()
@@ -106,28 +79,16 @@ void CustomerDataImport::clearGrid()
     currentRow_ = 0;
 }
 
-QCoro::Task<bool> CustomerDataImport::giveWay()
-{
-    const auto self = shared_from_this();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    co_return !closed_;
-}
-
 void CustomerDataImport::endLoop()
 {
-    running_ = false;
-    if (nameChangedWhileRunning_) {
-        nameChangedWhileRunning_ = false;
+    if (session_.endLoop())
         fileNameChanged();
-    }
 }
 
 void CustomerDataImport::fileNameChanged()
 {
-    if (running_) {
-        nameChangedWhileRunning_ = true;
+    if (!session_.takeNameChange())
         return;
-    }
     clearGrid();
     fileLoaded_ = false;
     fileVerified_ = false;
@@ -144,10 +105,9 @@ void CustomerDataImport::setColumnBox(int box, bool checked)
 
 QCoro::Task<> CustomerDataImport::search(QString fileName)
 {
-    if (running_ || closed_ || !searchEnabled_)
+    if (!searchEnabled_ || !session_.beginLoop())
         co_return;
     const auto self = shared_from_this();
-    running_ = true;
     cc::registry::EnsureRegionalSettings();
     const QString name = cc::text::trimBlanks(fileName);
     if (name.isEmpty()) {
@@ -161,7 +121,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
         changed();
         co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
         endLoop();
-        selectFileName();
+        session_.selectFileName();
         co_return;
     }
     if (!file.open(QIODevice::ReadOnly)) {
@@ -169,7 +129,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
         changed();
         co_await ui::messageBox(text(kInvalidFormat), ui::Icon::Information);
         endLoop();
-        selectFileName();
+        session_.selectFileName();
         co_return;
     }
     clearGrid();
@@ -198,7 +158,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
     changed();
     if (records.limitReached) {
         co_await ui::messageBox(text(kLimitReached));
-        if (closed_)
+        if (session_.closed())
             co_return;
     }
     fileLoaded_ = true;
@@ -272,7 +232,7 @@ CustomerDataImport::Verdict CustomerDataImport::judge(int r, cc::engine::Databas
 
 QCoro::Task<> CustomerDataImport::verify()
 {
-    if (!fileLoaded_ || running_ || closed_)
+    if (!fileLoaded_ || session_.running() || session_.closed())
         co_return;
     const auto self = shared_from_this();
     fileVerified_ = false;
@@ -280,10 +240,10 @@ QCoro::Task<> CustomerDataImport::verify()
         changed();
         co_return;
     }
-    running_ = true;
+    (void)session_.beginLoop();
     const ui::Answer answer =
         co_await ui::messageBox(text(kVerifyQuestion), ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
-    if (closed_)
+    if (session_.closed())
         co_return;
     if (answer != ui::Answer::OK) {
         endLoop();
@@ -292,7 +252,7 @@ QCoro::Task<> CustomerDataImport::verify()
         co_return;
     }
     const db::DatabasePtr database = co_await database_.open();
-    if (closed_)
+    if (session_.closed())
         co_return;
     if (!database) {
         // The operator gave up at the opener's box.
@@ -303,7 +263,7 @@ QCoro::Task<> CustomerDataImport::verify()
     if (!customerMasterTablesExist(*database)) {
         changed();
         co_await ui::messageBox(text(kNoMasterTables), ui::Icon::Information);
-        if (!closed_) {
+        if (!session_.closed()) {
             endLoop();
             changed();
         }
@@ -322,7 +282,7 @@ QCoro::Task<> CustomerDataImport::verify()
         progress_ = r;
         inProgress_ = cc::text::countText(double(r));
         changed();
-        const bool open = co_await giveWay();
+        const bool open = co_await session_.giveWay();
         if (!open)
             co_return;
         while (divisionNames_.size() < r + 2)
@@ -338,7 +298,7 @@ QCoro::Task<> CustomerDataImport::verify()
                     stored = false;
                 }
             }
-            if (closed_)
+            if (session_.closed())
                 co_return;
             if (stored)
                 verdict = judge(r, *database);
@@ -347,7 +307,7 @@ QCoro::Task<> CustomerDataImport::verify()
                 changed();
                 co_await ui::messageBox(text(kTableNotMade).arg(QStringLiteral("ServerMasterCustomerMultiCreditLimitETC")),
                                         ui::Icon::Exclamation);
-                if (!closed_) {
+                if (!session_.closed()) {
                     endLoop();
                     changed();
                 }
@@ -362,7 +322,7 @@ QCoro::Task<> CustomerDataImport::verify()
         if (escFlag_ == kInterruptRequest) {
             const ui::Answer goOn =
                 co_await ui::messageBox(text(kVerifyInterrupt), ui::Icon::Question, ui::Buttons::YesNo);
-            if (closed_)
+            if (session_.closed())
                 co_return;
             if (goOn != ui::Answer::Yes) {
                 escStripVisible_ = false;
@@ -430,16 +390,15 @@ void CustomerDataImport::endAcceptance()
 
 QCoro::Task<> CustomerDataImport::accept()
 {
-    if (running_ || closed_)
+    if (session_.running() || session_.closed())
         co_return;
     const auto self = shared_from_this();
     cc::registry::EnsureRegionalSettings();
-    if (!fileVerified_)
+    if (!fileVerified_ || !session_.beginLoop())
         co_return;
-    running_ = true;
     const ui::Answer answer =
         co_await ui::messageBox(text(kAcceptQuestion), ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
-    if (closed_)
+    if (session_.closed())
         co_return;
     if (answer != ui::Answer::OK) {
         endLoop();
@@ -450,7 +409,7 @@ QCoro::Task<> CustomerDataImport::accept()
     searchEnabled_ = false;
     changed();
     const db::DatabasePtr database = co_await database_.open();
-    if (closed_)
+    if (session_.closed())
         co_return;
     if (!database) {
         // Cancel at the opener's box abandons the import.
@@ -470,18 +429,18 @@ QCoro::Task<> CustomerDataImport::accept()
         inProgress_ = cc::text::countText(double(i));
         currentRow_ = i;
         changed();
-        const bool open = co_await giveWay();
+        const bool open = co_await session_.giveWay();
         if (!open)
             co_return;
         if (handedOverStatus(cc::text::trimBlanks(rows_[i - 1].status))) {
             const std::optional<QString> outcome = co_await handOver(i, *database);
-            if (closed_)
+            if (session_.closed())
                 co_return;
             if (!outcome) {
                 escStripVisible_ = false;
                 changed();
                 co_await ui::messageBox(text(kRowNotStored).arg(i), ui::Icon::Exclamation);
-                if (closed_)
+                if (session_.closed())
                     co_return;
                 break;
             }
@@ -492,7 +451,7 @@ QCoro::Task<> CustomerDataImport::accept()
         if (escFlag_ == kInterruptRequest) {
             const ui::Answer stop =
                 co_await ui::messageBox(text(kAcceptInterrupt), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
-            if (closed_)
+            if (session_.closed())
                 co_return;
             if (stop == ui::Answer::Yes)
                 break;

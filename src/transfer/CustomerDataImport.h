@@ -17,6 +17,7 @@
 // the close box, destruction) makes them listen again, once.
 #pragma once
 
+#include "platform/ui/ImportSession.h"
 #include "transfer/CustomerDataFile.h"
 #include "transfer/WindowDatabase.h"
 
@@ -89,12 +90,7 @@ public:
         std::function<QDate()> workingDate;      // empty: the calendar's working date
     };
 
-    // What the window shows; each is called after the state it shows changed.
-    struct View {
-        std::function<void()> changed;        // grid, flags, buttons, panels
-        std::function<void()> focusFileName;  // the focus to the file-name box
-        std::function<void()> selectFileName; // its whole text selected, the focus in it
-    };
+    using View = ui::ImportSession::View;
 
     struct Row {
         QString sequence;  // column 0, "##,0"
@@ -104,7 +100,7 @@ public:
 
     static std::shared_ptr<CustomerDataImport> create(Services services);
 
-    void setView(View view) { view_ = std::move(view); }
+    void setView(View view) { session_.setView(std::move(view)); }
 
     // The window's load: the listeners are closed, every column box checked.
     void load();
@@ -142,8 +138,8 @@ public:
     const QString &endSequence() const { return endSequence_; }
     bool fileLoaded() const { return fileLoaded_; }
     bool fileVerified() const { return fileVerified_; }
-    bool running() const { return running_; }
-    bool closed() const { return closed_; }
+    bool running() const { return session_.running(); }
+    bool closed() const { return session_.closed(); }
     // Changes whenever the grid's rows are replaced or cleared.
     int gridGeneration() const { return gridGeneration_; }
 
@@ -159,17 +155,14 @@ private:
     [[nodiscard]] QCoro::Task<std::optional<QString>> handOver(int row, cc::engine::Database &db);
 
     void clearGrid();
-    void changed();
-    void focusFileName();
-    void selectFileName();
-    // The loop gives way to the event loop; false when the window went meanwhile.
-    [[nodiscard]] QCoro::Task<bool> giveWay();
+    void changed() { session_.changed(); }
+    void focusFileName() { session_.focusFileName(); }
     void endLoop();
     void endAcceptance();
     QDate workingDate() const;
 
     Services services_;
-    View view_;
+    ui::ImportSession session_;
     WindowDatabase database_;
     ColumnBoxes boxes_;
     QList<Row> rows_;
@@ -193,11 +186,6 @@ private:
     QString startSequence_;
     QString inProgress_;
     QString endSequence_;
-
-    bool running_ = false;
-    bool nameChangedWhileRunning_ = false;
-    bool listenersClosed_ = false;
-    bool closed_ = false;
 };
 
 } // namespace cc::transfer

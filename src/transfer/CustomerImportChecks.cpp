@@ -7,6 +7,7 @@
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
+#include "schema/OpenOrCreate.h"
 #include "schema/TableNames.h"
 
 namespace cc::transfer {
@@ -25,18 +26,13 @@ QString tableOf(const cc::schema::TableLayout &layout)
 std::optional<QVariant> firstValue(Database &db, const cc::schema::TableLayout &layout, const char *column,
                                    const QString &where, const QVariantList &params)
 {
-    const QString table = tableOf(layout);
     try {
-        if (!db.tableExists(table))
-            return std::nullopt;
-        const auto rows = db.openRecordset(
-            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(QLatin1String(column), table, where),
+        const auto rows = cc::schema::openIfTableExists(
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(QLatin1String(column), tableOf(layout), where),
             cc::engine::RecordsetType::Snapshot, params);
-        std::optional<QVariant> value;
-        if (!rows->eof())
-            value = rows->value(QLatin1String(column));
-        rows->close();
-        return value;
+        if (!rows || rows->eof())
+            return std::nullopt;
+        return rows->value(QLatin1String(column));
     } catch (const cc::engine::DbError &) {
         return std::nullopt;
     }
