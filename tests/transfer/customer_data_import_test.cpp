@@ -368,3 +368,21 @@ TEST_F(CustomerDataImportTest, AcceptanceNeedsAFinishedVerificationAndAnOK)
     EXPECT_TRUE(import->fileVerified()) << "Cancel leaves the verification standing";
     EXPECT_TRUE(handed.isEmpty());
 }
+
+TEST_F(CustomerDataImportTest, CancelAtTheDatabaseBoxAbandonsTheStepNotTheProgram)
+{
+    auto import = makeImport(services());
+    awaitTask(import->search(sampleFile()));
+    cc::engine::Engine::instance().closeAll();
+    writeFile(cc::db::databasePath(cc::db::DbFile::Current), QByteArray(4096, 'x'));
+    boxes->queueAnswer(Answer::OK);     // verify
+    boxes->queueAnswer(Answer::Cancel); // the database box
+    awaitTask(import->verify());
+    ASSERT_GE(boxes->messages().size(), 2);
+    EXPECT_EQ(boxes->messages()[1].request.buttons, cc::ui::Buttons::RetryCancel);
+    EXPECT_TRUE(boxes->messages()[1].request.text.startsWith(u"Somebody attempt to access"_qs));
+    EXPECT_EQ(statuses(*import), QStringList(kRows.size(), u"Not Verified"_qs));
+    EXPECT_FALSE(import->fileVerified());
+    EXPECT_FALSE(import->running());
+    EXPECT_TRUE(import->verifyEnabled()) << "the operator may try again";
+}
