@@ -3,7 +3,7 @@
 // dispatcher runs for "@@SaveInvoicing@@" too.
 #pragma once
 
-#include "calls/CallResultCommands.h"
+#include "calls/callresults/CallResultCommands.h"
 #include "trnsvc/TransactionDispatch.h"
 
 namespace cc::calls {

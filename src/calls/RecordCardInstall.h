@@ -2,8 +2,8 @@
 // record-card postings, the one-minute report saves and the item information.
 #pragma once
 
-#include "calls/OneMinuteReportCommands.h"
-#include "calls/RecordCardPostings.h"
+#include "calls/cardpostings/RecordCardPostings.h"
+#include "calls/oneminute/OneMinuteReportCommands.h"
 #include "trnsvc/TransactionDispatch.h"
 
 namespace cc::calls {

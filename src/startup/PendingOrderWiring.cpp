@@ -1,6 +1,6 @@
 #include "startup/PendingOrderWiring.h"
 
-#include "calls/RecordCardPostings.h"
+#include "calls/cardpostings/RecordCardPostings.h"
 #include "orders/PendingOrderFromCall.h"
 #include "platform/text/Numbers.h"
 

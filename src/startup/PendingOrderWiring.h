@@ -3,7 +3,7 @@
 // cancelled line's trace.
 #pragma once
 
-#include "calls/CallResultCommands.h"
+#include "calls/callresults/CallResultCommands.h"
 #include "orders/OrdersServices.h"
 
 #include <QDate>

@@ -5,8 +5,8 @@
 
 #include "CallRecordText.h"
 
+#include "calls/callresults/SalesCallRows.h"
 #include "calls/CallRow.h"
-#include "calls/SalesCallRows.h"
 
 #include <QDate>
 

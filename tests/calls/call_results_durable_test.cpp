@@ -4,8 +4,8 @@
 // its statistics) or not at all.
 #include "CallsServer.h"
 
-#include "calls/ProductCallStatisticsTable.h"
-#include "calls/SalesTrendTable.h"
+#include "calls/statistics/ProductCallStatisticsTable.h"
+#include "calls/statistics/SalesTrendTable.h"
 
 #include <atomic>
 #include <map>

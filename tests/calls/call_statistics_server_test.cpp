@@ -6,9 +6,9 @@
 #include "CallsServer.h"
 #include "SalesCallCases.h"
 
-#include "calls/ProductCallStatisticsTable.h"
-#include "calls/ProductProfitabilityTable.h"
-#include "calls/SalesTrendTable.h"
+#include "calls/statistics/ProductCallStatisticsTable.h"
+#include "calls/statistics/ProductProfitabilityTable.h"
+#include "calls/statistics/SalesTrendTable.h"
 #include "master/geography/GeographyServer.h"
 
 using namespace cc::calls::test;

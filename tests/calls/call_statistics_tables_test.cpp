@@ -4,9 +4,9 @@
 // sales trend.
 #include "support/DbTestSupport.h"
 
-#include "calls/ProductCallStatisticsTable.h"
-#include "calls/ProductProfitabilityTable.h"
-#include "calls/SalesTrendTable.h"
+#include "calls/statistics/ProductCallStatisticsTable.h"
+#include "calls/statistics/ProductProfitabilityTable.h"
+#include "calls/statistics/SalesTrendTable.h"
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 

@@ -5,9 +5,9 @@
 // cannot hold a value.
 #include "SalesCallCases.h"
 
-#include "calls/CallStatistics.h"
-#include "calls/ProgramNames.h"
-#include "calls/SalesCallRows.h"
+#include "calls/callresults/ProgramNames.h"
+#include "calls/callresults/SalesCallRows.h"
+#include "calls/statistics/CallStatistics.h"
 
 #include <gtest/gtest.h>
 

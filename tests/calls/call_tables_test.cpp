@@ -3,10 +3,10 @@
 // counters, and the customer's remaining credit by general account or division.
 #include "support/DbTestSupport.h"
 
-#include "calls/CallCountersTable.h"
-#include "calls/CallLogTable.h"
-#include "calls/CustomerCreditTable.h"
-#include "calls/RecordCardTable.h"
+#include "calls/callresults/CallCountersTable.h"
+#include "calls/callresults/CallLogTable.h"
+#include "calls/callresults/CustomerCreditTable.h"
+#include "calls/callresults/RecordCardTable.h"
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 #include "schema/Creators.h"

@@ -1,8 +1,8 @@
 // The record-card rows of the seven posting kinds: which field fills which column,
 // the service movement's direction and date, and the writer's row numbers, table
 // creation and refusal of values their columns cannot take.
-#include "calls/CardPostingRecords.h"
-#include "calls/CardPostingTable.h"
+#include "calls/cardpostings/CardPostingRecords.h"
+#include "calls/cardpostings/CardPostingTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"

@@ -1,8 +1,8 @@
 // The cancellation row a pending-order line leaves on the record card, posted inside
 // the write step of the operation that deletes the line: the row as stored, and a
 // row that cannot be stored undoing only its own writes (the card table included).
-#include "calls/CardPostingTable.h"
-#include "calls/RecordCardPostings.h"
+#include "calls/cardpostings/CardPostingTable.h"
+#include "calls/cardpostings/RecordCardPostings.h"
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"

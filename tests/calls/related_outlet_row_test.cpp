@@ -2,8 +2,8 @@
 // record names one, and how the row differs from the call's own sales row.
 #include "CallRecordText.h"
 
-#include "calls/RelatedOutletRow.h"
-#include "calls/SalesCallRows.h"
+#include "calls/callresults/RelatedOutletRow.h"
+#include "calls/callresults/SalesCallRows.h"
 
 #include <gtest/gtest.h>
 

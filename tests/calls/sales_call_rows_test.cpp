@@ -4,7 +4,7 @@
 #include "SalesCallCases.h"
 
 #include "calls/CallRecord.h"
-#include "calls/SalesCallRows.h"
+#include "calls/callresults/SalesCallRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "calls/checklists/CheckListCalls.h"
 
-#include "calls/CallLogTable.h"
+#include "calls/callresults/CallLogTable.h"
 #include "calls/checklists/CheckListCardTable.h"
 #include "calls/checklists/CheckListRows.h"
 #include "calls/checklists/SellingOutPriceTable.h"

@@ -1,6 +1,6 @@
 #include "calls/checklists/CheckListRows.h"
 
-#include "calls/SalesCallRows.h"
+#include "calls/callresults/SalesCallRows.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"

@@ -1,4 +1,4 @@
-#include "calls/CustomerItemInfoTable.h"
+#include "calls/oneminute/CustomerItemInfoTable.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"

@@ -22,7 +22,7 @@
 #pragma once
 
 #include "db/DatabaseHandles.h"
-#include "calls/CardPostingRecords.h"
+#include "calls/cardpostings/CardPostingRecords.h"
 #include "platform/engine/WriteStep.h"
 #include "trnsvc/PostingTransaction.h"
 

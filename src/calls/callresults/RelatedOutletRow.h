@@ -5,8 +5,8 @@
 // credit, lock or statistics work follows it.
 #pragma once
 
+#include "calls/callresults/SalesCallRows.h"
 #include "calls/CallRow.h"
-#include "calls/SalesCallRows.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "calls/CardPostingTable.h"
+#include "calls/cardpostings/CardPostingTable.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"

@@ -1,6 +1,6 @@
-#include "calls/RecordCardPostings.h"
+#include "calls/cardpostings/RecordCardPostings.h"
 
-#include "calls/CardPostingTable.h"
+#include "calls/cardpostings/CardPostingTable.h"
 #include "db/CurrentPeriod.h"
 #include "db/DatabaseFiles.h"
 #include "db/Openers.h"

@@ -14,9 +14,9 @@
 #pragma once
 
 #include "calls/CallRow.h"
-#include "calls/ProductCallStatisticsTable.h"
-#include "calls/ProductProfitabilityTable.h"
-#include "calls/SalesTrendTable.h"
+#include "calls/statistics/ProductCallStatisticsTable.h"
+#include "calls/statistics/ProductProfitabilityTable.h"
+#include "calls/statistics/SalesTrendTable.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "calls/ProductCallStatisticsTable.h"
+#include "calls/statistics/ProductCallStatisticsTable.h"
 
 #include "calls/KeyedRows.h"
 #include "db/DatabaseFiles.h"

@@ -1,7 +1,7 @@
-#include "calls/CallStatistics.h"
+#include "calls/statistics/CallStatistics.h"
 
 #include "calls/CallRecord.h"
-#include "calls/StatisticsRecords.h"
+#include "calls/statistics/StatisticsRecords.h"
 #include "platform/text/FixedRecord.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"

@@ -1,4 +1,4 @@
-#include "calls/SalesCallRows.h"
+#include "calls/callresults/SalesCallRows.h"
 
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"

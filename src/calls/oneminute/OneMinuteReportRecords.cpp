@@ -1,4 +1,4 @@
-#include "calls/OneMinuteReportRecords.h"
+#include "calls/oneminute/OneMinuteReportRecords.h"
 
 #include <QVariant>
 

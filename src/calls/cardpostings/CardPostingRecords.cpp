@@ -1,4 +1,4 @@
-#include "calls/CardPostingRecords.h"
+#include "calls/cardpostings/CardPostingRecords.h"
 
 #include "platform/text/Numbers.h"
 #include "platform/text/Regional.h"

@@ -2,7 +2,7 @@
 // that year's history database): the rows the card postings add.
 #pragma once
 
-#include "calls/CardPostingRecords.h"
+#include "calls/cardpostings/CardPostingRecords.h"
 
 namespace cc::engine {
 class Database;

@@ -1,4 +1,4 @@
-#include "calls/CallCountersTable.h"
+#include "calls/callresults/CallCountersTable.h"
 
 #include "calls/KeyedRows.h"
 #include "db/DatabaseFiles.h"

@@ -1,4 +1,4 @@
-#include "calls/CustomerCreditTable.h"
+#include "calls/callresults/CustomerCreditTable.h"
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"

@@ -1,4 +1,4 @@
-#include "calls/RecordCardTable.h"
+#include "calls/callresults/RecordCardTable.h"
 
 #include "calls/NumberedRows.h"
 #include "db/DatabaseFiles.h"

@@ -1,7 +1,7 @@
-#include "calls/ProgramNames.h"
+#include "calls/callresults/ProgramNames.h"
 
 #include "calls/CallRecord.h"
-#include "calls/StatisticsRecords.h"
+#include "calls/statistics/StatisticsRecords.h"
 #include "platform/text/FixedRecord.h"
 #include "schema/Layouts.h"
 

@@ -1,4 +1,4 @@
-#include "calls/OneMinuteReportTable.h"
+#include "calls/oneminute/OneMinuteReportTable.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"

@@ -1,7 +1,7 @@
-#include "calls/OneMinuteReportCommands.h"
+#include "calls/oneminute/OneMinuteReportCommands.h"
 
-#include "calls/CustomerItemInfoTable.h"
-#include "calls/OneMinuteReportTable.h"
+#include "calls/oneminute/CustomerItemInfoTable.h"
+#include "calls/oneminute/OneMinuteReportTable.h"
 #include "db/CurrentPeriod.h"
 #include "db/DatabaseFiles.h"
 #include "db/Openers.h"

@@ -1,4 +1,4 @@
-#include "calls/ProductProfitabilityTable.h"
+#include "calls/statistics/ProductProfitabilityTable.h"
 
 #include "calls/KeyedRows.h"
 #include "db/DatabaseFiles.h"

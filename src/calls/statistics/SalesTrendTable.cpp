@@ -1,4 +1,4 @@
-#include "calls/SalesTrendTable.h"
+#include "calls/statistics/SalesTrendTable.h"
 
 #include "calls/KeyedRows.h"
 #include "db/DatabaseFiles.h"

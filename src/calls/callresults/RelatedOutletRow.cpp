@@ -1,7 +1,7 @@
-#include "calls/RelatedOutletRow.h"
+#include "calls/callresults/RelatedOutletRow.h"
 
 #include "calls/CallRecord.h"
-#include "calls/RecordCardTable.h"
+#include "calls/callresults/RecordCardTable.h"
 
 namespace cc::calls {
 

@@ -1,4 +1,4 @@
-#include "calls/CallLogTable.h"
+#include "calls/callresults/CallLogTable.h"
 
 #include "calls/NumberedRows.h"
 #include "db/DatabaseFiles.h"

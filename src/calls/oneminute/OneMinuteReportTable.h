@@ -3,7 +3,7 @@
 // and report code, replaced when the same pair comes again.
 #pragma once
 
-#include "calls/OneMinuteReportRecords.h"
+#include "calls/oneminute/OneMinuteReportRecords.h"
 
 namespace cc::engine {
 class Database;
