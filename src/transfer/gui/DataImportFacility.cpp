@@ -1,6 +1,7 @@
 #include "transfer/gui/DataImportFacility.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/ui/gui/ImportFileNameBox.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -13,12 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace cc::transfer::gui {
@@ -61,22 +60,13 @@ DataImportFacility::DataImportFacility(CustomerDataImport::Services services, QW
     : QDialog(parent), logic_(CustomerDataImport::create(std::move(services)))
 {
     build();
-    const QPointer<DataImportFacility> alive(this);
-    CustomerDataImport::View view;
-    view.changed = [alive] {
-        if (alive)
-            alive->refresh();
-    };
-    view.focusFileName = [alive] {
-        if (alive)
-            alive->fileName_->setFocus();
-    };
-    view.selectFileName = [alive] {
-        if (alive) {
-            alive->fileName_->selectAll();
-            alive->fileName_->setFocus();
-        }
-    };
+    auto *keys = new ui::gui::ImportFileNameBox(
+        fileName_, [this] { logic_->escPressed(); },
+        [this] {
+            if (search_->isEnabled())
+                startSearch();
+        });
+    CustomerDataImport::View view = keys->view(this, [this] { refresh(); });
     logic_->setView(std::move(view));
     refresh();
 }
@@ -163,7 +153,6 @@ void DataImportFacility::build()
     nameRow->addWidget(new QLabel(QStringLiteral("Please Enter Your File Name :"), this));
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("Text1_29"));
-    fileName_->installEventFilter(this);
     search_ = makeButton("&Search", "Command4");
     nameRow->addWidget(fileName_, 1);
     nameRow->addWidget(search_);
@@ -281,25 +270,6 @@ void DataImportFacility::refresh()
     progress_->setRange(0, logic.progressMaximum());
     progress_->setValue(logic.progress());
     escStrip_->setVisible(logic.escStripVisible());
-}
-
-bool DataImportFacility::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == fileName_ && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, fileName_, &QLineEdit::selectAll);
-    if (watched == fileName_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape) {
-            logic_->escPressed();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (search_->isEnabled())
-                startSearch();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void DataImportFacility::keyPressEvent(QKeyEvent *event)
