@@ -124,6 +124,7 @@ QGroupBox *DataImportFacility::buildSample()
 
 void DataImportFacility::build()
 {
+    setObjectName(QStringLiteral("DataImportFacility"));
     setWindowTitle(QLatin1String(kCaption));
     auto *layout = new QVBoxLayout(this);
 
