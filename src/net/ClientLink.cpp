@@ -1,6 +1,7 @@
 #include "net/ClientLink.h"
 
 #include "net/Delivery.h"
+#include "net/QtSocketStream.h"
 #include "net/ReceiveCheck.h"
 #include "platform/text/Cp1252.h"
 
@@ -66,7 +67,7 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     setup.requestPassword = password_;
     setup.giveUpAfter = giveUpAfter_;
     setup.pendingLimit = kPendingLimit;
-    connection_ = Connection::create(socket, std::move(setup));
+    connection_ = Connection::create(new QtSocketStream(socket), std::move(setup));
     connection_->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
     connect(connection_.get(), &Connection::closed, this, [this] {
         enqueue({LinkReply::Kind::Closed, {}});

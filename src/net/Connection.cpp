@@ -3,7 +3,6 @@
 #include "platform/os/LogLimiter.h"
 
 #include <QDebug>
-#include <QTcpSocket>
 
 #include <algorithm>
 #include <atomic>
@@ -12,10 +11,6 @@ namespace cc::net {
 
 namespace {
 std::atomic<quint64> g_nextId{1};
-
-// What Qt buffers of a socket before it leaves the rest in the network: enough for
-// many whole frames, little enough that a peer that is not read is held back.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
 } // namespace
 
 FlagAwaiter::~FlagAwaiter()
@@ -42,42 +37,35 @@ void FlagAwaiter::await_suspend(std::coroutine_handle<> handle)
     connection_.addWaiter(*this);
 }
 
-ConnectionPtr Connection::create(QTcpSocket *socket, Setup setup)
+ConnectionPtr Connection::create(ByteStream *stream, Setup setup)
 {
     if (!setup.slotState)
         setup.slotState = std::make_shared<Attachments>();
     // Deleted through the event loop: the last reference may go inside one of the
     // socket's own signals.
-    return ConnectionPtr(new Connection(socket, std::move(setup)), [](Connection *c) { c->deleteLater(); });
+    return ConnectionPtr(new Connection(stream, std::move(setup)), [](Connection *c) { c->deleteLater(); });
 }
 
-Connection::Connection(QTcpSocket *socket, Setup setup)
+Connection::Connection(ByteStream *stream, Setup setup)
     : setup_(std::move(setup))
     , id_(g_nextId++)
-    , socket_(socket)
+    , stream_(stream)
     , reassembler_(setup_.pendingLimit, setup_.codec.versionTag().toLatin1())
 {
-    if (!socket)
+    if (!stream)
         return;
-    socket->setParent(this);
-    socket->setReadBufferSize(kReadBufferBytes);
-    connect(socket, &QTcpSocket::readyRead, this, &Connection::onReadyRead);
-    connect(socket, &QTcpSocket::bytesWritten, this, &Connection::onBytesWritten);
-    connect(socket, &QTcpSocket::disconnected, this, [this] { markClosed(Closure::ByPeer); });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError error) {
-        if (error == QAbstractSocket::RemoteHostClosedError)
-            return; // the disconnected signal follows
-        markClosed(Closure::ByError);
-        if (socket_)
-            socket_->abort();
-    });
+    stream->setParent(this);
+    connect(stream, &ByteStream::readyRead, this, &Connection::onReadyRead);
+    connect(stream, &ByteStream::bytesWritten, this, &Connection::onBytesWritten);
+    connect(stream, &ByteStream::ended, this,
+            [this](bool byPeer) { markClosed(byPeer ? Closure::ByPeer : Closure::ByError); });
 }
 
 Connection::~Connection()
 {
-    if (socket_) {
-        socket_->disconnect(this);
-        socket_->abort();
+    if (stream_) {
+        stream_->disconnect(this);
+        stream_->abort();
     }
 }
 
@@ -148,16 +136,13 @@ QByteArray Connection::frame(QStringView text) const
 
 bool Connection::write(const QByteArray &frame)
 {
-    if (!isOpen() || socket_->state() != QAbstractSocket::ConnectedState)
+    if (!isOpen() || !stream_->isConnected())
         return false;
-    if (socket_->write(frame) != frame.size())
+    if (!stream_->write(frame))
         return false;
-    // Out at once rather than on the next turn of the event loop; what the network
-    // does not take now follows as it drains (bytesWritten then reports the end).
-    socket_->flush();
-    if (closed_ || !socket_)
-        return false; // the flush met an error that ended the connection
-    bytesRemaining = socket_->bytesToWrite();
+    if (closed_ || !stream_)
+        return false; // the write met an error that ended the connection
+    bytesRemaining = stream_->bytesToWrite();
     return true;
 }
 
@@ -166,8 +151,8 @@ void Connection::close(Closure how)
     if (closed_)
         return;
     markClosed(how);
-    if (socket_)
-        socket_->abort();
+    if (stream_)
+        stream_->abort();
 }
 
 void Connection::giveUp()
@@ -186,6 +171,8 @@ void Connection::beginRequest()
     ++underWay_;
     if (setup_.maxPendingReplies > 0 && underWay_ > setup_.maxPendingReplies && !paused_) {
         paused_ = true;
+        if (stream_)
+            stream_->setReading(false);
         partialFrame_.disarm(); // the peer's frame waits on this side now
     }
 }
@@ -196,6 +183,8 @@ void Connection::endRequest()
         --underWay_;
     if (paused_ && underWay_ <= setup_.maxPendingReplies / 2) {
         paused_ = false;
+        if (stream_)
+            stream_->setReading(true);
         if (!closed_)
             QMetaObject::invokeMethod(this, &Connection::resumeReading, Qt::QueuedConnection);
     }
@@ -206,7 +195,7 @@ void Connection::resumeReading()
     if (closed_ || paused_)
         return;
     deliverHeld();
-    if (!paused_ && !closed_ && socket_ && socket_->bytesAvailable() > 0)
+    if (!paused_ && !closed_ && stream_ && stream_->bytesAvailable() > 0)
         onReadyRead();
     else if (!paused_)
         watchPartialFrame(false);
@@ -214,9 +203,9 @@ void Connection::resumeReading()
 
 void Connection::onReadyRead()
 {
-    if (closed_ || !socket_ || paused_)
-        return; // paused: what arrived stays in the socket until the replies drain
-    const QByteArray chunk = socket_->readAll();
+    if (closed_ || !stream_ || paused_)
+        return; // paused: what arrived stays in the network until the replies drain
+    const QByteArray chunk = stream_->readAvailable();
     if (chunk.isEmpty())
         return;
     Q_EMIT arrived();
@@ -265,9 +254,9 @@ void Connection::onPartialFrameLimit()
 
 void Connection::onBytesWritten()
 {
-    if (!socket_)
+    if (!stream_)
         return;
-    bytesRemaining = socket_->bytesToWrite();
+    bytesRemaining = stream_->bytesToWrite();
     if (bytesRemaining == 0) {
         setFlag(WaitFlag::Send, FlagValue::Done);
         Q_EMIT sendCompleted();

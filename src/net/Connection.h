@@ -1,4 +1,4 @@
-// One connection of a socket family (or one outgoing link): its socket, its record of
+// One connection of a socket family (or one outgoing link): its byte stream, its record of
 // everything kept between events, and its wait flags.
 //
 // A new connection always gets a new, empty record, also when it reuses a slot; state
@@ -9,6 +9,7 @@
 #pragma once
 
 #include "net/Attachments.h"
+#include "net/ByteStream.h"
 #include "net/Deadlines.h"
 #include "net/Family.h"
 #include "net/Frame.h"
@@ -19,7 +20,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTcpSocket>
 
 #include <chrono>
 #include <array>
@@ -97,16 +97,15 @@ public:
         std::chrono::milliseconds partialFrameLimit{0};
     };
 
-    // Takes over an accepted or connected socket. Without a socket the record cannot
-    // send (its sends report Closed); it serves code that works on a record of its own.
-    static ConnectionPtr create(QTcpSocket *socket, Setup setup);
+    // Takes over the byte stream of an accepted or connected socket. Without one the
+    // record cannot send (its sends report Closed); it serves code that works on a record of its own.
+    static ConnectionPtr create(ByteStream *stream, Setup setup);
     ~Connection() override;
 
     Family family() const { return setup_.family; }
     int slot() const { return setup_.slot; }
     quint64 id() const { return id_; }
-    bool isOpen() const { return !closed_ && socket_; }
-    QTcpSocket *socket() const { return socket_; }
+    bool isOpen() const { return !closed_ && stream_; }
     const FrameCodec &codec() const { return setup_.codec; }
     std::chrono::milliseconds giveUpAfter() const { return setup_.giveUpAfter; }
 
@@ -152,7 +151,7 @@ public:
     // --- Sending ---
     // The frame of a text: a reply frame, or a request frame on a client link.
     QByteArray frame(QStringView text) const;
-    // Writes a frame; false when the connection cannot send (closed, no socket, error).
+    // Writes a frame; false when the connection cannot send (closed, no stream, error).
     bool write(const QByteArray &frame);
 
     // Closes the connection from this side; every wait flag becomes Closed.
@@ -177,7 +176,7 @@ Q_SIGNALS:
 
 private:
     friend class FlagAwaiter;
-    Connection(QTcpSocket *socket, Setup setup);
+    Connection(ByteStream *stream, Setup setup);
 
     void onReadyRead();
     void deliverHeld();
@@ -192,7 +191,7 @@ private:
 
     Setup setup_;
     quint64 id_;
-    QPointer<QTcpSocket> socket_;
+    QPointer<ByteStream> stream_;
     Reassembler reassembler_;
     MessageSink sink_;
     Attachments state_;

@@ -33,6 +33,10 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
             connection_->setFlag(flag_, FlagValue::Closed);
         return false;
     }
+    if (connection_->flag(flag_) != FlagValue::Waiting) {
+        watchdog_.disarm();
+        return true; // the whole frame left at once: there is nothing to watch
+    }
     if (interval_ > std::chrono::milliseconds::zero())
         watchdog_.armIn(interval_.count());
     else if (!watchdog_.isArmed())

@@ -18,12 +18,36 @@ QString makeVersionTag(QStringView dataSuffix)
 
 bool versionTagsMatch(QStringView a, QStringView b)
 {
+    if (a == b)
+        return true; // the usual case, without the case-blind comparison
     return cc::text::trimBlanksView(a).compare(cc::text::trimBlanksView(b), Qt::CaseInsensitive) == 0;
 }
 
 QByteArray lengthHeader(qsizetype n)
 {
-    return (QByteArray(" ") + QByteArray::number(n)).leftJustified(kHeaderWidth, ' ');
+    QByteArray header;
+    appendLengthHeader(header, n);
+    return header;
+}
+
+void appendLengthHeader(QByteArray &frame, qsizetype n)
+{
+    // A blank, the digits, blanks to the header's width.
+    char digits[24];
+    int count = 0;
+    qsizetype rest = std::max<qsizetype>(n, 0);
+    do {
+        digits[count++] = char('0' + rest % 10);
+        rest /= 10;
+    } while (rest > 0);
+    const qsizetype start = frame.size();
+    const qsizetype width = std::max<qsizetype>(kHeaderWidth, 1 + count);
+    frame.resize(start + width);
+    char *out = frame.data() + start;
+    out[0] = ' ';
+    for (int i = 0; i < count; ++i)
+        out[1 + i] = digits[count - 1 - i];
+    std::fill(out + 1 + count, out + width, ' ');
 }
 
 std::optional<qint64> readLengthHeader(QByteArrayView header)
@@ -53,23 +77,28 @@ std::optional<qint64> readLengthHeader(QByteArrayView header)
 
 FrameCodec::FrameCodec(QString versionTag)
     : versionTag_(cc::text::padRight(versionTag, kTagWidth))
+    , versionTagBytes_(cc::text::toCp1252(versionTag_))
 {
 }
 
 QByteArray FrameCodec::BuildReplyFrame(QStringView text) const
 {
-    QByteArray frame = lengthHeader(kTagWidth + text.size());
-    frame += cc::text::toCp1252(versionTag_);
-    frame += cc::text::toCp1252(text);
+    QByteArray frame;
+    frame.reserve(kHeaderWidth + kTagWidth + text.size());
+    appendLengthHeader(frame, kTagWidth + text.size());
+    frame += versionTagBytes_;
+    cc::text::appendCp1252(frame, text);
     return frame;
 }
 
 QByteArray FrameCodec::BuildRequestFrame(QStringView text, QStringView linkPassword) const
 {
-    QByteArray frame = lengthHeader(kTagWidth + kPasswordWidth + text.size());
-    frame += cc::text::toCp1252(versionTag_);
-    frame += cc::text::toCp1252(cc::text::padRight(linkPassword, kPasswordWidth));
-    frame += cc::text::toCp1252(text);
+    QByteArray frame;
+    frame.reserve(kHeaderWidth + kTagWidth + kPasswordWidth + text.size());
+    appendLengthHeader(frame, kTagWidth + kPasswordWidth + text.size());
+    frame += versionTagBytes_;
+    cc::text::appendCp1252(frame, cc::text::padRight(linkPassword, kPasswordWidth));
+    cc::text::appendCp1252(frame, text);
     return frame;
 }
 

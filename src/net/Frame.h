@@ -35,6 +35,8 @@ bool versionTagsMatch(QStringView a, QStringView b);
 
 // The 10-character length header for n following characters.
 QByteArray lengthHeader(qsizetype n);
+// The same header, added at the end of a frame being built.
+void appendLengthHeader(QByteArray &frame, qsizetype n);
 
 // The value of a length header (at most its first 10 characters): read as a number the
 // way the peers read it. Nothing when the header does not start (after blanks) with a
@@ -58,6 +60,7 @@ public:
 
 private:
     QString versionTag_; // already padded to 20
+    QByteArray versionTagBytes_; // the same, as it goes on the wire
 };
 
 } // namespace cc::net

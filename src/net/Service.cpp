@@ -1,13 +1,13 @@
 #include "net/Service.h"
 
 #include "net/Delivery.h"
+#include "net/DescriptorStream.h"
 #include "net/ReceiveCheck.h"
 #include "platform/os/LogLimiter.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
 
 #include <QDebug>
-#include <QTcpSocket>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -132,13 +132,7 @@ void Service::onAcceptReady()
     for (int i = 0; i < kAcceptsPerTurn && acceptNotifier_; ++i) {
         const int descriptor = ::accept4(int(server_.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor >= 0) {
-            auto *socket = new QTcpSocket;
-            if (!socket->setSocketDescriptor(descriptor)) {
-                ::close(descriptor);
-                delete socket;
-                continue;
-            }
-            accept(socket);
+            accept(new DescriptorStream(descriptor));
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)
@@ -178,14 +172,14 @@ ConnectionPtr Service::connection(int slot) const
     return records_[slot].connection;
 }
 
-void Service::accept(QTcpSocket *socket)
+void Service::accept(ByteStream *stream)
 {
     if (slots_.inUseCount() >= limits_.maxConnections) {
         cc::os::logLimited("connection limit", QStringLiteral("%1 service: %2 connections in use, a new one is closed")
                                                    .arg(QLatin1String(familyName(family_)))
                                                    .arg(slots_.inUseCount()));
-        socket->abort();
-        socket->deleteLater();
+        stream->abort();
+        stream->deleteLater();
         return;
     }
     const int slot = slots_.acquire();
@@ -201,7 +195,7 @@ void Service::accept(QTcpSocket *socket)
     setup.slotState = record.slotState;
     setup.maxPendingReplies = limits_.maxPendingReplies;
     setup.partialFrameLimit = limits_.partialFrameLimit;
-    ConnectionPtr connection = Connection::create(socket, std::move(setup));
+    ConnectionPtr connection = Connection::create(stream, std::move(setup));
     record.connection = connection;
 
     Connection *raw = connection.get();

@@ -112,7 +112,7 @@ private:
     void onAcceptReady();
     void onAcceptError(int error);
     void resumeAccepting();
-    void accept(QTcpSocket *socket);
+    void accept(ByteStream *stream);
     void release(const ConnectionPtr &connection, Closure how);
     void receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message);
     void refuse(const ConnectionPtr &connection, const QString &refusal);

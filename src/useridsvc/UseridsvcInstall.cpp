@@ -34,8 +34,8 @@ QCoro::Task<> deleteUser(ConnectionPtr connection, QString request)
 QCoro::Task<> testLinkPassword(ServicesPtr services, ConnectionPtr connection, QString text)
 {
     const QString linkPassword = services->linkPassword ? services->linkPassword() : QString();
-    const bool matches = cc::text::trimBlanks(QStringView(text).mid(kTESTTCPIP.size()))
-                         == cc::text::trimBlanks(linkPassword);
+    const bool matches = cc::text::trimBlanksView(QStringView(text).mid(kTESTTCPIP.size()))
+                         == cc::text::trimBlanksView(linkPassword);
     co_await singleSend(connection, matches ? QStringLiteral("@@OK@@") : QStringLiteral("@@WrongPassword@@"));
 }
 

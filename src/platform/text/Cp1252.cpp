@@ -41,18 +41,27 @@ char encodeChar(char16_t c)
 QByteArray toCp1252(QStringView text)
 {
     QByteArray bytes;
-    bytes.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        bytes[i] = encodeChar(text[i].unicode());
+    appendCp1252(bytes, text);
     return bytes;
+}
+
+void appendCp1252(QByteArray &bytes, QStringView text)
+{
+    const qsizetype start = bytes.size();
+    bytes.resize(start + text.size());
+    char *out = bytes.data() + start;
+    const char16_t *in = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i)
+        out[i] = encodeChar(in[i]);
 }
 
 QString fromCp1252(QByteArrayView bytes)
 {
-    QString text;
-    text.resize(bytes.size());
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     for (qsizetype i = 0; i < bytes.size(); ++i)
-        text[i] = QChar(decodeByte(static_cast<unsigned char>(bytes[i])));
+        out[i] = QChar(decodeByte(in[i]));
     return text;
 }
 

@@ -11,6 +11,8 @@
 namespace cc::text {
 
 QByteArray toCp1252(QStringView text);
+// The same, added at the end of `bytes`.
+void appendCp1252(QByteArray &bytes, QStringView text);
 QString fromCp1252(QByteArrayView bytes);
 
 } // namespace cc::text

@@ -1,0 +1,215 @@
+#include "net/DescriptorStream.h"
+
+#include <QMetaObject>
+
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <utility>
+
+namespace cc::net {
+
+namespace {
+
+// One read takes at most this much; a turn reads at most kReadsPerTurn of them,
+// so that one busy peer leaves room for the others.
+constexpr qsizetype kReadChunk = 64 * 1024;
+constexpr int kReadsPerTurn = 4;
+
+// What is read and held while the connection does not read: enough to see its
+// peer close behind many whole frames, little enough that a peer that is not read
+// is held back by the network.
+constexpr qsizetype kHeldLimit = 64 * 1024;
+
+// One buffer for every stream: the event thread reads one at a time.
+char g_chunk[kReadChunk];
+
+// The errors by which a peer ends its side: a reset or a write after it closed.
+bool endedByPeer(int error)
+{
+    return error == ECONNRESET || error == EPIPE || error == ENOTCONN;
+}
+
+} // namespace
+
+DescriptorStream::DescriptorStream(int descriptor, QObject *parent)
+    : ByteStream(parent)
+    , descriptor_(descriptor)
+{
+    readNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Read);
+    connect(readNotifier_.get(), &QSocketNotifier::activated, this, &DescriptorStream::onReadable);
+    writeNotifier_ = std::make_unique<QSocketNotifier>(descriptor_, QSocketNotifier::Write);
+    writeNotifier_->setEnabled(false);
+    connect(writeNotifier_.get(), &QSocketNotifier::activated, this, &DescriptorStream::onWritable);
+}
+
+DescriptorStream::~DescriptorStream()
+{
+    closeDescriptor();
+}
+
+void DescriptorStream::onReadable()
+{
+    if (reading_) {
+        Q_EMIT readyRead();
+        return;
+    }
+    // Not read now: a little is held, so that the peer's close is still seen.
+    const qsizetype room = kHeldLimit - held_.size();
+    if (room > 0) {
+        const ssize_t n = ::recv(descriptor_, g_chunk, std::size_t(std::min(room, kReadChunk)), 0);
+        if (n > 0)
+            held_.append(g_chunk, n);
+        else if (n == 0)
+            endLater(true);
+        else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
+            endLater(endedByPeer(errno));
+    }
+    if (held_.size() >= kHeldLimit && readNotifier_)
+        readNotifier_->setEnabled(false);
+}
+
+QByteArray DescriptorStream::readAvailable()
+{
+    QByteArray bytes = std::exchange(held_, QByteArray());
+    if (descriptor_ < 0 || ending_)
+        return bytes;
+    for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+        const ssize_t n = ::recv(descriptor_, g_chunk, sizeof g_chunk, 0);
+        if (n > 0) {
+            bytes.append(g_chunk, n);
+            if (n < kReadChunk)
+                break; // all there was: the notifier tells when more comes
+            continue;
+        }
+        if (n == 0) {
+            endLater(true);
+        } else if (errno == EINTR) {
+            continue;
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            endLater(endedByPeer(errno));
+        }
+        break;
+    }
+    return bytes;
+}
+
+qint64 DescriptorStream::bytesAvailable() const
+{
+    if (descriptor_ < 0 || ending_)
+        return held_.size();
+    int available = 0;
+    if (::ioctl(descriptor_, FIONREAD, &available) != 0)
+        available = 0;
+    return held_.size() + available;
+}
+
+bool DescriptorStream::write(const QByteArray &bytes)
+{
+    if (descriptor_ < 0)
+        return false;
+    if (bytes.isEmpty())
+        return true;
+    if (bytesToWrite() > 0) {
+        // Behind what waits already: it leaves in order, as the network takes it.
+        pending_.append(bytes);
+        return true;
+    }
+    const qsizetype sent = sendNow(bytes.constData(), bytes.size());
+    if (sent < 0)
+        return false; // the stream ended now, as the caller sees its failure
+    if (sent < bytes.size()) {
+        pending_ = bytes;
+        sentOfPending_ = sent;
+        writeNotifier_->setEnabled(true);
+    }
+    if (sent > 0)
+        Q_EMIT bytesWritten();
+    return true;
+}
+
+void DescriptorStream::onWritable()
+{
+    const qsizetype sent = sendNow(pending_.constData() + sentOfPending_, bytesToWrite());
+    if (sent < 0)
+        return;
+    sentOfPending_ += sent;
+    if (bytesToWrite() == 0) {
+        pending_.clear();
+        sentOfPending_ = 0;
+        writeNotifier_->setEnabled(false);
+    }
+    if (sent > 0)
+        Q_EMIT bytesWritten();
+}
+
+qsizetype DescriptorStream::sendNow(const char *data, qsizetype size)
+{
+    qsizetype sent = 0;
+    while (sent < size) {
+        const ssize_t n = ::send(descriptor_, data + sent, std::size_t(size - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        const bool byPeer = n < 0 && endedByPeer(errno);
+        closeDescriptor();
+        Q_EMIT ended(byPeer);
+        return -1;
+    }
+    return sent;
+}
+
+void DescriptorStream::setReading(bool on)
+{
+    reading_ = on;
+    if (on && readNotifier_ && !ending_)
+        readNotifier_->setEnabled(true);
+}
+
+void DescriptorStream::abort()
+{
+    closeDescriptor();
+}
+
+void DescriptorStream::endLater(bool byPeer)
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    endedByPeer_ = byPeer;
+    if (readNotifier_)
+        readNotifier_->setEnabled(false);
+    QMetaObject::invokeMethod(this, &DescriptorStream::finishEnd, Qt::QueuedConnection);
+}
+
+void DescriptorStream::finishEnd()
+{
+    if (descriptor_ < 0)
+        return; // aborted meanwhile
+    closeDescriptor();
+    Q_EMIT ended(endedByPeer_);
+}
+
+void DescriptorStream::closeDescriptor()
+{
+    if (descriptor_ < 0)
+        return;
+    // The notifiers go before their descriptor.
+    readNotifier_.reset();
+    writeNotifier_.reset();
+    ::close(descriptor_);
+    descriptor_ = -1;
+    pending_.clear();
+    sentOfPending_ = 0;
+    held_.clear();
+}
+
+} // namespace cc::net

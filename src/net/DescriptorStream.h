@@ -1,0 +1,54 @@
+// A byte stream on a connected, non-blocking TCP descriptor, read and written with
+// plain system calls: one read and one write per request in the usual case, no
+// second buffer between the network and the connection while it reads. While the
+// connection holds its peer back, a bounded amount is read and held so that the
+// peer's close is still seen.
+#pragma once
+
+#include "net/ByteStream.h"
+
+#include <QSocketNotifier>
+
+#include <memory>
+
+namespace cc::net {
+
+class DescriptorStream final : public ByteStream {
+    Q_OBJECT
+
+public:
+    // Takes over the descriptor; it is closed with the stream.
+    explicit DescriptorStream(int descriptor, QObject *parent = nullptr);
+    ~DescriptorStream() override;
+
+    bool isConnected() const override { return descriptor_ >= 0; }
+    QByteArray readAvailable() override;
+    qint64 bytesAvailable() const override;
+    bool write(const QByteArray &bytes) override;
+    qint64 bytesToWrite() const override { return pending_.size() - sentOfPending_; }
+    void setReading(bool on) override;
+    void abort() override;
+
+private:
+    void onReadable();
+    void onWritable();
+    // Sends from `data` what the network takes now: the count sent, or -1 when the
+    // write failed (the stream has then ended).
+    qsizetype sendNow(const char *data, qsizetype size);
+    // Ends the stream after what was read has been handed on.
+    void endLater(bool byPeer);
+    void finishEnd();
+    void closeDescriptor();
+
+    int descriptor_ = -1;
+    std::unique_ptr<QSocketNotifier> readNotifier_;
+    std::unique_ptr<QSocketNotifier> writeNotifier_;
+    QByteArray pending_;          // written bytes the network has not taken yet
+    qsizetype sentOfPending_ = 0; // of which this many have left
+    QByteArray held_;             // read while the connection did not read
+    bool reading_ = true;
+    bool ending_ = false;
+    bool endedByPeer_ = true;
+};
+
+} // namespace cc::net

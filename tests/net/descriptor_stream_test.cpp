@@ -1,0 +1,145 @@
+#include "net/DescriptorStream.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <functional>
+#include <optional>
+
+using cc::net::DescriptorStream;
+
+namespace {
+
+// Runs the event loop until the condition holds or a few seconds pass.
+bool spinUntil(const std::function<bool()> &condition, int ms = 3000)
+{
+    QDeadlineTimer until(ms);
+    while (!condition()) {
+        if (until.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// A connected pair: the stream's side, non-blocking, and the peer's plain descriptor.
+struct Pair {
+    Pair()
+    {
+        int fds[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+        int small = 4096;
+        ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+        stream = std::make_unique<DescriptorStream>(fds[0]);
+        peer = fds[1];
+    }
+    ~Pair()
+    {
+        stream.reset();
+        if (peer >= 0)
+            ::close(peer);
+    }
+    // Reads what the peer can read within a short while.
+    QByteArray drainPeer(qsizetype expected)
+    {
+        QByteArray got;
+        char buffer[8192];
+        while (got.size() < expected) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const ssize_t n = ::recv(peer, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (n > 0)
+                got.append(buffer, n);
+            else if (n == 0)
+                break;
+        }
+        return got;
+    }
+    std::unique_ptr<DescriptorStream> stream;
+    int peer = -1;
+};
+
+QByteArray pattern(qsizetype size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char(seed + i % 23);
+    return bytes;
+}
+
+} // namespace
+
+TEST(DescriptorStream, WhatTheNetworkCannotTakeLeavesLaterInOrder)
+{
+    Pair pair;
+    int progress = 0;
+    QObject::connect(pair.stream.get(), &DescriptorStream::bytesWritten, [&] { ++progress; });
+    const QByteArray first = pattern(300 * 1024, 'a');
+    const QByteArray second = pattern(1000, 'A');
+    ASSERT_TRUE(pair.stream->write(first));
+    EXPECT_GT(pair.stream->bytesToWrite(), 0); // more than the network buffers
+    ASSERT_TRUE(pair.stream->write(second));    // queued behind the first
+    EXPECT_EQ(pair.drainPeer(first.size() + second.size()), first + second);
+    ASSERT_TRUE(spinUntil([&] { return pair.stream->bytesToWrite() == 0; }));
+    EXPECT_GT(progress, 1);
+}
+
+TEST(DescriptorStream, DataBeforeThePeersCloseIsReadFirstThenTheStreamEnds)
+{
+    Pair pair;
+    std::optional<bool> endedByPeer;
+    QByteArray read;
+    QObject::connect(pair.stream.get(), &DescriptorStream::readyRead, [&] { read += pair.stream->readAvailable(); });
+    QObject::connect(pair.stream.get(), &DescriptorStream::ended, [&](bool byPeer) {
+        EXPECT_EQ(read, QByteArray("last words")); // everything sent before the close came first
+        endedByPeer = byPeer;
+    });
+    ASSERT_EQ(::send(pair.peer, "last words", 10, 0), 10);
+    ::close(pair.peer);
+    pair.peer = -1;
+    ASSERT_TRUE(spinUntil([&] { return endedByPeer.has_value(); }));
+    EXPECT_TRUE(*endedByPeer);
+    EXPECT_FALSE(pair.stream->isConnected());
+    EXPECT_FALSE(pair.stream->write("late"));
+}
+
+TEST(DescriptorStream, WhileNotReadingALittleIsHeldAndThePeersCloseIsStillSeen)
+{
+    Pair pair;
+    bool ended = false;
+    int readyReads = 0;
+    QObject::connect(pair.stream.get(), &DescriptorStream::readyRead, [&] { ++readyReads; });
+    QObject::connect(pair.stream.get(), &DescriptorStream::ended, [&] { ended = true; });
+    pair.stream->setReading(false);
+    ASSERT_EQ(::send(pair.peer, "held", 4, 0), 4);
+    ASSERT_TRUE(spinUntil([&] { return pair.stream->bytesAvailable() == 4; }));
+    EXPECT_EQ(readyReads, 0);
+    // Reading again hands over what was held, then what came after it.
+    ASSERT_EQ(::send(pair.peer, "+more", 5, 0), 5);
+    ASSERT_TRUE(spinUntil([&] { return pair.stream->bytesAvailable() == 9; }));
+    pair.stream->setReading(true);
+    EXPECT_EQ(pair.stream->readAvailable(), QByteArray("held+more"));
+
+    pair.stream->setReading(false);
+    ::close(pair.peer);
+    pair.peer = -1;
+    ASSERT_TRUE(spinUntil([&] { return ended; }));
+}
+
+TEST(DescriptorStream, AWriteToAPeerThatIsGoneFailsAndEndsTheStream)
+{
+    Pair pair;
+    std::optional<bool> endedByPeer;
+    QObject::connect(pair.stream.get(), &DescriptorStream::ended, [&](bool byPeer) { endedByPeer = byPeer; });
+    ::close(pair.peer);
+    pair.peer = -1;
+    EXPECT_FALSE(pair.stream->write("anyone there?"));
+    ASSERT_TRUE(endedByPeer.has_value()); // at once, as the caller sees the failure
+    EXPECT_TRUE(*endedByPeer);
+}
