@@ -11,12 +11,10 @@
 #include "platform/ui/MessageBox.h"
 #include "tax/CustomerTaxLookups.h"
 
-#include <QCoro/QCoroTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <array>
-#include <chrono>
 
 namespace cc::tax {
 
@@ -54,40 +52,23 @@ std::shared_ptr<TaxPropertiesImport> TaxPropertiesImport::create(Services servic
     return std::shared_ptr<TaxPropertiesImport>(new TaxPropertiesImport(std::move(services)));
 }
 
-TaxPropertiesImport::TaxPropertiesImport(Services services) : services_(std::move(services))
+TaxPropertiesImport::TaxPropertiesImport(Services services)
+    : services_(services), session_({services.closeListeners, services.listenAgain})
 {
 }
 
 void TaxPropertiesImport::load()
 {
-    if (!listenersClosed_ && !closed_ && services_.closeListeners)
-        services_.closeListeners();
-    listenersClosed_ = true;
+    session_.load();
     progress_ = 0;
 }
 
 void TaxPropertiesImport::close()
 {
-    if (closed_)
+    if (!session_.close())
         return;
-    closed_ = true;
-    if (listenersClosed_ && services_.listenAgain)
-        services_.listenAgain();
     database_.reset();
     slot_ = {};
-    view_ = {};
-}
-
-void TaxPropertiesImport::changed()
-{
-    if (view_.changed)
-        view_.changed();
-}
-
-void TaxPropertiesImport::focusFileName()
-{
-    if (view_.focusFileName)
-        view_.focusFileName();
 }
 
 void TaxPropertiesImport::clearGrid()
@@ -111,28 +92,16 @@ QCoro::Task<> TaxPropertiesImport::openDatabase()
     }
 }
 
-QCoro::Task<bool> TaxPropertiesImport::giveWay()
-{
-    const auto self = shared_from_this();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    co_return !closed_;
-}
-
 void TaxPropertiesImport::endLoop()
 {
-    running_ = false;
-    if (nameChangedWhileRunning_) {
-        nameChangedWhileRunning_ = false;
+    if (session_.endLoop())
         fileNameChanged();
-    }
 }
 
 void TaxPropertiesImport::fileNameChanged()
 {
-    if (running_) {
-        nameChangedWhileRunning_ = true;
+    if (!session_.takeNameChange())
         return;
-    }
     clearGrid();
     fileLoaded_ = false;
     fileVerified_ = false;
@@ -143,10 +112,9 @@ void TaxPropertiesImport::fileNameChanged()
 
 QCoro::Task<> TaxPropertiesImport::search(QString fileName)
 {
-    if (running_ || closed_)
+    if (!session_.beginLoop())
         co_return;
     const auto self = shared_from_this();
-    running_ = true;
     co_await openDatabase(); // its outcome does not stop the search
     cc::registry::EnsureRegionalSettings();
     const QString name = cc::text::trimBlanks(fileName);
@@ -162,8 +130,7 @@ QCoro::Task<> TaxPropertiesImport::search(QString fileName)
         changed();
         co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
         endLoop();
-        if (view_.selectFileName)
-            view_.selectFileName();
+        session_.selectFileName();
         co_return;
     }
     clearGrid();
@@ -204,22 +171,22 @@ QString TaxPropertiesImport::statusOf(const Row &row)
 
 QCoro::Task<> TaxPropertiesImport::verify()
 {
-    if (!fileLoaded_ || running_ || closed_)
+    if (!fileLoaded_ || session_.running() || session_.closed())
         co_return;
     const auto self = shared_from_this();
     fileVerified_ = false;
     if (!gridVisible_ || currentRow_ < 1)
         co_return;
-    running_ = true;
+    (void)session_.beginLoop();
     const ui::Answer answer =
         co_await ui::messageBox(text(kVerifyQuestion), ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
-    if (closed_ || answer != ui::Answer::OK) {
+    if (session_.closed() || answer != ui::Answer::OK) {
         endLoop();
         focusFileName();
         co_return;
     }
     co_await openDatabase();
-    if (closed_ || databaseOpenFailed_) {
+    if (session_.closed() || databaseOpenFailed_) {
         endLoop();
         co_return;
     }
@@ -235,7 +202,7 @@ QCoro::Task<> TaxPropertiesImport::verify()
         currentRow_ = i;
         progress_ = i;
         changed();
-        if (!co_await giveWay())
+        if (!co_await session_.giveWay())
             co_return;
         Row &row = rows_[i - 1];
         row.status = statusOf(row);
@@ -246,7 +213,7 @@ QCoro::Task<> TaxPropertiesImport::verify()
         if (interruptRequest_ != 0) {
             const ui::Answer goOn =
                 co_await ui::messageBox(text(kVerifyInterrupt), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes);
-            if (closed_)
+            if (session_.closed())
                 co_return;
             if (goOn != ui::Answer::Yes) {
                 escStripVisible_ = false;
@@ -265,13 +232,12 @@ QCoro::Task<> TaxPropertiesImport::verify()
 
 QCoro::Task<> TaxPropertiesImport::accept()
 {
-    if (!fileVerified_ || running_ || closed_)
+    if (!fileVerified_ || !session_.beginLoop())
         co_return;
     const auto self = shared_from_this();
-    running_ = true;
     const ui::Answer answer =
         co_await ui::messageBox(text(kAcceptQuestion), ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
-    if (closed_ || answer != ui::Answer::OK) {
+    if (session_.closed() || answer != ui::Answer::OK) {
         endLoop();
         co_return;
     }
@@ -292,7 +258,7 @@ QCoro::Task<> TaxPropertiesImport::accept()
             bool stored = false;
             if (services_.handOver)
                 stored = co_await services_.handOver(record);
-            if (closed_)
+            if (session_.closed())
                 co_return;
             ++handedOver;
             if (stored)
@@ -301,13 +267,13 @@ QCoro::Task<> TaxPropertiesImport::accept()
                 ++notStored;
         }
         changed();
-        if (!co_await giveWay())
+        if (!co_await session_.giveWay())
             co_return;
         if (interruptRequest_ != 0) {
             interruptRequest_ = 0;
             const ui::Answer goOn =
                 co_await ui::messageBox(text(kAcceptInterrupt), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::Yes);
-            if (closed_)
+            if (session_.closed())
                 co_return;
             if (goOn != ui::Answer::Yes) {
                 escStripVisible_ = false;

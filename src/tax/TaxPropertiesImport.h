@@ -17,6 +17,7 @@
 #pragma once
 
 #include "db/DatabaseHandles.h"
+#include "platform/ui/ImportSession.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -62,12 +63,7 @@ public:
         HandOver handOver; // empty: no row can be stored (each keeps "OK")
     };
 
-    // What the window shows; each is called after the state it shows changed.
-    struct View {
-        std::function<void()> changed;        // grid, flags, buttons, panels
-        std::function<void()> focusFileName;  // the focus to the file-name box
-        std::function<void()> selectFileName; // its whole text selected, the focus in it
-    };
+    using View = ui::ImportSession::View;
 
     struct Row {
         QString sequence;  // column 0, "##,0"
@@ -77,7 +73,7 @@ public:
 
     static std::shared_ptr<TaxPropertiesImport> create(Services services);
 
-    void setView(View view) { view_ = std::move(view); }
+    void setView(View view) { session_.setView(std::move(view)); }
 
     // The window's load: the listeners are closed.
     void load();
@@ -107,8 +103,8 @@ public:
     const QString &endSequence() const { return endSequence_; }
     bool fileLoaded() const { return fileLoaded_; }
     bool fileVerified() const { return fileVerified_; }
-    bool running() const { return running_; }
-    bool closed() const { return closed_; }
+    bool running() const { return session_.running(); }
+    bool closed() const { return session_.closed(); }
 
 private:
     explicit TaxPropertiesImport(Services services);
@@ -116,15 +112,13 @@ private:
     // `ImportTaxProperties.OpenFileCustomerOnline`: the window's own handle.
     [[nodiscard]] QCoro::Task<> openDatabase();
     void clearGrid();
-    void changed();
-    void focusFileName();
-    // The loop gives way to the event loop; false when the window went meanwhile.
-    [[nodiscard]] QCoro::Task<bool> giveWay();
+    void changed() { session_.changed(); }
+    void focusFileName() { session_.focusFileName(); }
     void endLoop();
     QString statusOf(const Row &row);
 
     Services services_;
-    View view_;
+    ui::ImportSession session_;
     cc::db::SlotDatabases slot_;
     cc::db::DatabasePtr database_;
     QList<Row> rows_;
@@ -144,11 +138,6 @@ private:
     int progressMaximum_ = 1;
     QString startSequence_;
     QString endSequence_;
-
-    bool running_ = false;
-    bool nameChangedWhileRunning_ = false;
-    bool listenersClosed_ = false;
-    bool closed_ = false;
 };
 
 } // namespace cc::tax

@@ -3,8 +3,11 @@
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
 #include "master/MasterRequests.h"
+#include "master/customers/CustomerFind.h"
 #include "master/customers/CustomerRecords.h"
+#include "master/customers/CustomerTable.h"
 #include "master/customers/CustomerTaxTable.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
 #include <QDebug>
@@ -74,6 +77,31 @@ QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle
     if (!stored)
         co_return std::nullopt;
     co_return added ? kImportSaved.toString() : kImportExist.toString();
+}
+
+std::optional<QString> storedCustomerRecord(cc::engine::Database &db, const QString &code)
+{
+    const std::optional<Customer> stored = findCustomer(db, code);
+    if (!stored)
+        return std::nullopt;
+    const Customer &c = *stored;
+    cc::text::FixedRecord record(kCustomerRecordFields, findBlock(c).left(kCommonBlockLength));
+    record.set("PreviousOutletType", c.outletType);
+    record.set("PreviousSalesman", c.handleBySalesman);
+    record.set("PreviousSubRoute", c.underSubRouteCode);
+    record.set("ActivateAssignCapability", cc::text::strTrimmed(c.activateAssignCapability));
+    record.set("SecondCC1", c.secondCC1);
+    record.set("SecondCC2", c.secondCC2);
+    record.set("SecondCC3", c.secondCC3);
+    record.set("GroupCode", c.groupCode);
+    // The save reads the monthly cycle at 2241 and the daily cycle behind a
+    // switch at 2242.
+    record.set("Flag1", cc::text::strTrimmed(c.monthlyCC));
+    record.set("Flag2", c.dailyCC != 0 ? u"1" : u"0");
+    record.set("Count", cc::text::strTrimmed(c.dailyCC));
+    record.set("Interval", cc::text::strTrimmed(c.dailyIntervalCC));
+    record.set("Division", c.division);
+    return record.text();
 }
 
 QCoro::Task<bool> AcceptTaxCustDataFromImportFacility(QString record)

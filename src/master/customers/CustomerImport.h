@@ -19,6 +19,10 @@
 #include <functional>
 #include <optional>
 
+namespace cc::engine {
+class Database;
+}
+
 namespace cc::master::customers {
 
 struct ImportServices {
@@ -38,6 +42,14 @@ QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacility(QString rec
 // (and was overwritten). Nothing when it could not be saved.
 QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle(QString record,
                                                                                  ImportServices services);
+
+// The stored customer as the customer record a save would need to leave it as
+// it is: the common block (1-1160), its present outlet type, salesman and
+// sub-route as the previous ones (1181-1240), ActivateAssignCapability, the
+// secondary sub-routes, the group, the call-cycle flags and the division; no
+// tax block. Nothing when there is no such customer (or no table). The import
+// overwrites what its file carries and keeps the rest.
+std::optional<QString> storedCustomerRecord(cc::engine::Database &db, const QString &code);
 
 // Inserts or overwrites the customer's tax properties; true once stored.
 QCoro::Task<bool> AcceptTaxCustDataFromImportFacility(QString record);

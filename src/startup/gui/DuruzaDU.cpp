@@ -1,6 +1,7 @@
 #include "startup/gui/DuruzaDU.h"
 
 #include "calendar/CalendarSave.h"
+#include "calendar/CalendarState.h"
 #include "calendar/gui/CalenderWindow.h"
 #include "credit/gui/RecalculateCreditRemaining.h"
 #include "db/CurrentPeriod.h"
@@ -18,6 +19,7 @@
 #include "startup/gui/Twips.h"
 #include "tax/gui/ImportTaxProperties.h"
 #include "transfer/LocalSignInUsers.h"
+#include "transfer/gui/DataImportFacility.h"
 #include "transfer/gui/ExportPriceList.h"
 #include "transfer/gui/ImportPriceList.h"
 #include "transfer/gui/ImportSecondarySubroute.h"
@@ -399,6 +401,26 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
                                                     [&listeners] { listeners.listenAllAgain(); },
                                                     master::customers::AcceptTaxCustDataFromImportFacility};
         auto *window = new tax::gui::ImportTaxProperties(std::move(services), this);
+        window->load();
+        co_await ui::gui::openAndAwait(window);
+        co_return;
+    }
+    case MenuItem::CustomerDataFromOthers: {
+        // The window closes the three listeners itself and makes them listen
+        // again however it goes; its rows go to the customer master data.
+        ServiceListeners &listeners = logic_->listeners();
+        transfer::CustomerDataImport::Services services;
+        services.closeListeners = [&listeners] { listeners.closeAllListeners(); };
+        services.listenAgain = [&listeners] { listeners.listenAllAgain(); };
+        const master::customers::ImportServices customers{[] { return calendar::calendarState().workingDate; }};
+        services.handOverCustomer = [customers](QString record, QString status) {
+            return master::customers::AcceptCustDataFromImportFacility(std::move(record), std::move(status), customers);
+        };
+        services.handOverDivisionRow = [customers](QString record) {
+            return master::customers::AcceptCustDataFromImportFacilityToMultiCycle(std::move(record), customers);
+        };
+        services.storedCustomer = master::customers::storedCustomerRecord;
+        auto *window = new transfer::gui::DataImportFacility(std::move(services), this);
         window->load();
         co_await ui::gui::openAndAwait(window);
         co_return;

@@ -1,6 +1,7 @@
 #include "tax/gui/ImportTaxProperties.h"
 
 #include "platform/registry/RegionalSettings.h"
+#include "platform/ui/gui/ImportFileNameBox.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -12,11 +13,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace cc::tax::gui {
@@ -57,22 +56,10 @@ ImportTaxProperties::ImportTaxProperties(TaxPropertiesImport::Services services,
     : QDialog(parent), logic_(TaxPropertiesImport::create(std::move(services)))
 {
     build();
-    const QPointer<ImportTaxProperties> alive(this);
-    TaxPropertiesImport::View view;
-    view.changed = [alive] {
-        if (alive)
-            alive->refresh();
-    };
-    view.focusFileName = [alive] {
-        if (alive)
-            alive->fileName_->setFocus();
-    };
-    view.selectFileName = [alive] {
-        if (alive) {
-            alive->fileName_->selectAll();
-            alive->fileName_->setFocus();
-        }
-    };
+    auto *keys = new ui::gui::ImportFileNameBox(
+        fileName_, [this] { logic_->escPressed(); }, [this] { startSearch(); },
+        [] { cc::registry::EnsureRegionalSettings(); });
+    TaxPropertiesImport::View view = keys->view(this, [this] { refresh(); });
     logic_->setView(std::move(view));
     refresh();
 }
@@ -135,7 +122,6 @@ void ImportTaxProperties::build()
     label->setObjectName(QStringLiteral("Label4"));
     fileName_ = new QLineEdit(this);
     fileName_->setObjectName(QStringLiteral("Text1"));
-    fileName_->installEventFilter(this);
     search_ = makeButton("&Search", "Command4");
     nameRow->addWidget(label);
     nameRow->addWidget(fileName_, 1);
@@ -228,25 +214,6 @@ void ImportTaxProperties::refresh()
     progress_->setRange(0, logic.progressMaximum());
     progress_->setValue(logic.progress());
     escStrip_->setVisible(logic.escStripVisible());
-}
-
-bool ImportTaxProperties::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == fileName_ && event->type() == QEvent::FocusIn)
-        QTimer::singleShot(0, fileName_, &QLineEdit::selectAll);
-    if (watched == fileName_ && event->type() == QEvent::KeyPress) {
-        cc::registry::EnsureRegionalSettings();
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Escape) {
-            logic_->escPressed();
-            return true;
-        }
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            startSearch();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void ImportTaxProperties::keyPressEvent(QKeyEvent *event)

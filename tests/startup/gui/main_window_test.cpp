@@ -1,6 +1,7 @@
 // The main window on screen: its menus and short-cut keys, the status row and
 // the version caption after a load, the pictures, a picture of the window, the
-// stored place, the guarded auto-start item and the close box.
+// stored place, the guarded auto-start item, the customer-data import's item
+// (its window open with the service listeners closed) and the close box.
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
 #include "startup/AutoStartSetting.h"
@@ -272,4 +273,33 @@ TEST_F(MainWindowTest, TheCloseBoxAsksAndReturnsToTheLogInPanel)
     EXPECT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }, 2000));
     EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Are you sure to Exit this Server ?")));
     EXPECT_TRUE(exitCodes.isEmpty());
+}
+
+TEST_F(MainWindowTest, CustomerDataFromOthersOpensTheImportWithTheListenersClosed)
+{
+    auto window = loadedWindow();
+    cc::startup::test::deliverCalendar();
+    ServiceListeners &listeners = window->logic().listeners();
+    const auto listening = [&listeners] {
+        int count = 0;
+        for (cc::net::Family kind : kListeningOrder)
+            count += listeners.isListening(kind) ? 1 : 0;
+        return count;
+    };
+    ASSERT_EQ(listening(), 3);
+    ModalDriver imports("DataImportFacility");
+    int listeningWhileOpen = -1;
+    imports.then([&](QWidget *opened) {
+        EXPECT_EQ(opened->windowTitle(), QStringLiteral("Import Facility for Customer's Data"));
+        listeningWhileOpen = listening();
+        child<QPushButton>(opened, "Command1")->click();
+    });
+    ModalDriver passwords("PasswordForm");
+    passwords.then(typePassword(cc::db::LoginPassword()));
+    window->findChild<QAction *>(QStringLiteral("mnuImportCustomerDataFromOthers"))->trigger();
+    ASSERT_TRUE(passwords.finish());
+    ASSERT_TRUE(imports.finish()) << qPrintable(messageTexts().join(u'|'));
+    EXPECT_EQ(imports.handled(), 1);
+    EXPECT_EQ(listeningWhileOpen, 0);
+    EXPECT_EQ(listening(), 3);
 }

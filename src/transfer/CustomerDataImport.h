@@ -1,0 +1,191 @@
+// The customer-data import (`DataImportFacility`) without its widgets: the
+// column boxes choose the values of a comma-separated file's records, "&Search"
+// loads the file into the grid's rows, "&Verify Incoming File" gives every row
+// its status from the master tables of the current database, and "&Accept
+// Result" hands the rows found "OK", "OK1" or "OK2" to the customer master data
+// one by one, writing each outcome back into the row.
+//
+// The window shows what this holds and forwards its events here; tests drive
+// it without widgets. The verification and acceptance loops give way to the
+// event loop at every row (no nested loop), so that connections accepted
+// earlier are served and an Esc typed meanwhile sets the interrupt request,
+// which the loop answers with a question. While a loop runs, Search, Verify and
+// Accept do nothing, and a new file name is taken only once the loop has ended.
+//
+// While the window is open no new client connection is accepted: the load
+// closes the three service listeners, and the window going in any way (Close,
+// the close box, destruction) makes them listen again, once.
+#pragma once
+
+#include "platform/ui/ImportSession.h"
+#include "transfer/CustomerDataFile.h"
+#include "transfer/WindowDatabase.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::transfer {
+
+namespace customertext {
+inline constexpr auto kCaption = "Import Facility for Customer's Data";
+inline constexpr auto kNotVerified = "Not Verified";
+inline constexpr auto kSubRouteUnknown = "SubRoute?";
+inline constexpr auto kDivisionUnknown = "Division?";
+inline constexpr auto kSalesmanUnknown = "Salesman?";
+inline constexpr auto kTypeUnknown = "Type ?";
+inline constexpr auto kPriceSetUnknown = "PriceSet ?";
+inline constexpr auto kCodeCharacters = "Code?";
+inline constexpr auto kExist = "Exist";
+inline constexpr auto kOK = "OK";
+inline constexpr auto kOK1 = "OK1";
+inline constexpr auto kOK2 = "OK2";
+inline constexpr auto kCodeLength = "Code Length?";
+inline constexpr auto kSaved = "Saved";
+inline constexpr auto kGeneralName = "General";
+inline constexpr auto kGeneralKey = "$General$";
+inline constexpr auto kFileNotFound = "Unable to find file %1.";
+inline constexpr auto kInvalidFormat = "Invalid File format. Please retry another File.";
+inline constexpr auto kLimitReached = "Max. Import is set to 9000 records. Please separate the file to be imported.";
+inline constexpr auto kVerifyQuestion = "ZUK(R) will verify your list of data. Do you want to continue ?";
+inline constexpr auto kNoMasterTables = "No Record found in your Master DataBase. You must enter your SubRoute, "
+                                        "Salesman, or Outlet Type to Continue.";
+inline constexpr auto kVerifyInterrupt = "Interrupt !. Continue ?";
+inline constexpr auto kAcceptQuestion =
+    "This Facility will Update your Customer's Database with new one and/or append.\n\nDo you want to continue ?";
+inline constexpr auto kAcceptInterrupt = "You Press 'ESC' key. Do you want me to stop operation ?";
+inline constexpr auto kTableNotMade = "Unable to create the table %1. The verification has stopped.";
+inline constexpr auto kRowNotStored =
+    "Row %1 could not be saved. The acceptance has stopped; the rows after it keep their status.";
+} // namespace customertext
+
+class CustomerDataImport : public std::enable_shared_from_this<CustomerDataImport> {
+public:
+    // Hands a customer record to the customer master data
+    // (`AcceptCustDataFromImportFacility`) with the import row status; the
+    // status afterwards, nothing when the row could not be saved.
+    using CustomerHandOver = std::function<QCoro::Task<std::optional<QString>>(QString record, QString importStatus)>;
+    // The division row alone (`AcceptCustDataFromImportFacilityToMultiCycle`):
+    // "Saved" or "Exist", nothing when it could not be saved.
+    using DivisionRowHandOver = std::function<QCoro::Task<std::optional<QString>>(QString record)>;
+    // The stored customer of a code as a customer record; nothing for none.
+    using StoredCustomer = std::function<std::optional<QString>(cc::engine::Database &, const QString &code)>;
+
+    struct Services {
+        std::function<void()> closeListeners; // the three service listeners
+        std::function<void()> listenAgain;
+        CustomerHandOver handOverCustomer;       // empty: no row can be stored
+        DivisionRowHandOver handOverDivisionRow; // empty: no row can be stored
+        StoredCustomer storedCustomer;           // empty: every customer counts as new
+        std::function<QDate()> workingDate;      // empty: the calendar's working date
+    };
+
+    using View = ui::ImportSession::View;
+
+    struct Row {
+        QString sequence;  // column 0, "##,0"
+        QString status;    // column 1
+        QStringList cells; // columns 2 to 30, as read
+    };
+
+    static std::shared_ptr<CustomerDataImport> create(Services services);
+
+    void setView(View view) { session_.setView(std::move(view)); }
+
+    // The window's load: the listeners are closed, every column box checked.
+    void load();
+    // The window goes (Close button, close box or destruction): the listeners
+    // listen again, the database handle is let go and a running loop ends at
+    // its next row. Only the first call acts.
+    void close();
+
+    // The window's events. The window starts them and does not await them.
+    QCoro::Task<> search(QString fileName);
+    QCoro::Task<> verify();
+    QCoro::Task<> accept();
+    void fileNameChanged();
+    void escPressed() { escFlag_ = 5; }
+    // A column box changed (boxes 0-3 do not change): it and every later box
+    // take the state.
+    void setColumnBox(int box, bool checked);
+
+    // What the window shows.
+    const ColumnBoxes &columnBoxes() const { return boxes_; }
+    const QList<Row> &rows() const { return rows_; }
+    // The division-name list: entry r for grid row r (0 unused).
+    const QStringList &divisionNames() const { return divisionNames_; }
+    bool gridVisible() const { return gridVisible_; }
+    bool gridEnabled() const { return gridEnabled_; }
+    int currentRow() const { return currentRow_; } // 1-based grid row; 0 for none
+    bool searchEnabled() const { return searchEnabled_; }
+    bool verifyEnabled() const { return verifyEnabled_; }
+    bool acceptEnabled() const { return acceptEnabled_; }
+    bool escStripVisible() const { return escStripVisible_; }
+    int progress() const { return progress_; }
+    int progressMaximum() const { return progressMaximum_; }
+    const QString &startSequence() const { return startSequence_; }
+    const QString &inProgress() const { return inProgress_; }
+    const QString &endSequence() const { return endSequence_; }
+    bool fileLoaded() const { return fileLoaded_; }
+    bool fileVerified() const { return fileVerified_; }
+    bool running() const { return session_.running(); }
+    bool closed() const { return session_.closed(); }
+    // Changes whenever the grid's rows are replaced or cleared.
+    int gridGeneration() const { return gridGeneration_; }
+
+private:
+    explicit CustomerDataImport(Services services);
+
+    struct Verdict {
+        QString status;
+        bool needsDivisionRowTable = false;
+    };
+    Verdict judge(int row, cc::engine::Database &db);
+    bool earlierNewCustomer(int row, const QString &code) const;
+    [[nodiscard]] QCoro::Task<std::optional<QString>> handOver(int row, cc::engine::Database &db);
+
+    void clearGrid();
+    void changed() { session_.changed(); }
+    void focusFileName() { session_.focusFileName(); }
+    void endLoop();
+    void endAcceptance();
+    QDate workingDate() const;
+
+    Services services_;
+    ui::ImportSession session_;
+    WindowDatabase database_;
+    ColumnBoxes boxes_;
+    QList<Row> rows_;
+    QStringList divisionNames_;
+    int loadedValueCount_ = 30;
+    int gridGeneration_ = 0;
+
+    bool fileLoaded_ = false;
+    bool fileVerified_ = false;
+    int escFlag_ = 0;
+
+    bool gridVisible_ = false;
+    bool gridEnabled_ = true;
+    int currentRow_ = 0;
+    bool searchEnabled_ = true;
+    bool verifyEnabled_ = false;
+    bool acceptEnabled_ = false;
+    bool escStripVisible_ = false;
+    int progress_ = 0;
+    int progressMaximum_ = 1;
+    QString startSequence_;
+    QString inProgress_;
+    QString endSequence_;
+};
+
+} // namespace cc::transfer

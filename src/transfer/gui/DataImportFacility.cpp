@@ -1,0 +1,304 @@
+#include "transfer/gui/DataImportFacility.h"
+
+#include "platform/settings/Settings.h"
+#include "platform/ui/gui/ImportFileNameBox.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace cc::transfer::gui {
+
+namespace {
+
+using namespace customertext;
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kBoxColumns = 3;
+
+Qt::Alignment alignmentOf(int column)
+{
+    if (column == customercol::kSeq || column == customercol::kCode || column == 26)
+        return Qt::AlignRight;
+    if (column == customercol::kStatus || (column >= customercol::kSubRoute && column <= customercol::kOutletType))
+        return Qt::AlignHCenter;
+    return Qt::AlignLeft;
+}
+
+QTableWidgetItem *cell(const QString &text, int column)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(alignmentOf(column) | Qt::AlignVCenter);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    return item;
+}
+
+QLabel *panel(QWidget *parent, const QString &text, const QString &name)
+{
+    auto *p = new QLabel(text, parent);
+    p->setObjectName(name);
+    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    return p;
+}
+
+} // namespace
+
+DataImportFacility::DataImportFacility(CustomerDataImport::Services services, QWidget *parent)
+    : QDialog(parent), logic_(CustomerDataImport::create(std::move(services)))
+{
+    build();
+    auto *keys = new ui::gui::ImportFileNameBox(
+        fileName_, [this] { logic_->escPressed(); },
+        [this] {
+            if (search_->isEnabled())
+                startSearch();
+        });
+    CustomerDataImport::View view = keys->view(this, [this] { refresh(); });
+    logic_->setView(std::move(view));
+    refresh();
+}
+
+DataImportFacility::~DataImportFacility()
+{
+    logic_->close();
+}
+
+void DataImportFacility::load()
+{
+    const QPixmap logo(QDir(settings::Settings::programFolder()).filePath(QStringLiteral("LsPic.G7i")));
+    if (!logo.isNull())
+        logo_->setPixmap(logo);
+    logic_->load();
+    refresh();
+}
+
+QGroupBox *DataImportFacility::buildSample()
+{
+    auto *sample = new QGroupBox(QStringLiteral("Incoming 'Comma-Delimited' ( *.csv format) File - Sample Structure"), this);
+    auto *layout = new QVBoxLayout(sample);
+    layout->addWidget(new QLabel(
+        QStringLiteral("Incoming File must be in csv format with comma's delimiter which is contained as follows :"),
+        sample));
+    layout->addWidget(new QLabel(QStringLiteral("Field Sample : Seq #, Sub-RouteCode , SalesmanCode  ,  OutletType , "
+                                                "CustomerCode  , ...  CustomerName ...., ..."),
+                                 sample));
+    layout->addWidget(new QLabel(QStringLiteral("Expression Sample : 1 , SR001$d$DIV01 , SLS01    , RT$0     , "
+                                                "C000123   , Sumber Rejeki    "),
+                                 sample));
+    auto *boxes = new QGridLayout;
+    for (int b = 0; b < kColumnBoxes; ++b) {
+        const CustomerGridColumn &column = kCustomerGrid[b + kFirstCellColumn];
+        auto *box = new QCheckBox(QLatin1String(column.boxCaption), sample);
+        box->setObjectName(QStringLiteral("Check1_%1").arg(b));
+        box->setChecked(true);
+        box->setEnabled(b >= kFirstOptionalBox);
+        boxes->addWidget(box, b / kBoxColumns, b % kBoxColumns);
+        connect(box, &QCheckBox::clicked, this, [this, b](bool checked) { logic_->setColumnBox(b, checked); });
+        boxes_[b] = box;
+    }
+    layout->addLayout(boxes);
+    layout->addWidget(new QLabel(QStringLiteral("If not 'OK' sign appear in Verified Column, please check your Key1, "
+                                                "Key 2 or Key 3 where those keys must be available before accepting "
+                                                "data from other package."),
+                                 sample));
+    auto *safety = new QLabel(
+        QStringLiteral("For Your SAFETY, we remind you to make BACK-UP on your DataBase before starting this FUNCTION."),
+        sample);
+    safety->setStyleSheet(QStringLiteral("color: red;"));
+    layout->addWidget(safety);
+    return sample;
+}
+
+void DataImportFacility::build()
+{
+    setObjectName(QStringLiteral("DataImportFacility"));
+    setWindowTitle(QLatin1String(kCaption));
+    auto *layout = new QVBoxLayout(this);
+
+    auto *strip = new QHBoxLayout;
+    auto makeButton = [this](const char *text, const char *name) {
+        auto *button = new QPushButton(QLatin1String(text), this);
+        button->setObjectName(QLatin1String(name));
+        button->setAutoDefault(false);
+        return button;
+    };
+    close_ = makeButton("&C l o s e", "Command1");
+    accept_ = makeButton("&Accept Result", "Command3");
+    verify_ = makeButton("&Verify Incoming File", "Command2");
+    logo_ = new QLabel(this);
+    logo_->setObjectName(QStringLiteral("Picture1"));
+    strip->addWidget(logo_);
+    strip->addWidget(close_);
+    strip->addWidget(accept_);
+    strip->addWidget(verify_);
+    strip->addWidget(panel(this, QStringLiteral("Only for Expert Person"), QStringLiteral("SSPanel2_0")), 1);
+    strip->addWidget(panel(this, QStringLiteral("DO NOT USE COMMA IN YOUR DATA"), QStringLiteral("SSPanel2_1")), 1);
+    layout->addLayout(strip);
+
+    layout->addWidget(buildSample());
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(new QLabel(QStringLiteral("Please Enter Your File Name :"), this));
+    fileName_ = new QLineEdit(this);
+    fileName_->setObjectName(QStringLiteral("Text1_29"));
+    search_ = makeButton("&Search", "Command4");
+    nameRow->addWidget(fileName_, 1);
+    nameRow->addWidget(search_);
+    layout->addLayout(nameRow);
+
+    gridFrame_ = new QGroupBox(QStringLiteral("Content of Your File looks like below"), this);
+    auto *gridLayout = new QVBoxLayout(gridFrame_);
+    grid_ = new QTableWidget(gridFrame_);
+    grid_->setObjectName(QStringLiteral("Flex1"));
+    grid_->setColumnCount(kCustomerGridColumns);
+    grid_->verticalHeader()->hide();
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    QFont bold = grid_->horizontalHeader()->font();
+    bold.setBold(true);
+    grid_->horizontalHeader()->setFont(bold);
+    for (int c = 0; c < kCustomerGridColumns; ++c) {
+        grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(QLatin1String(kCustomerGrid[c].header)));
+        grid_->setColumnWidth(c, kCustomerGrid[c].twips / kTwipsPerPixel);
+    }
+    gridLayout->addWidget(grid_);
+    layout->addWidget(gridFrame_, 1);
+
+    auto *status = new QHBoxLayout;
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    status->addWidget(progress_, 1);
+    status->addWidget(panel(this, QStringLiteral("Start from : "), QStringLiteral("SSPanel4_0")));
+    startValue_ = panel(this, QString(), QStringLiteral("SSPanel4_1"));
+    status->addWidget(startValue_);
+    status->addWidget(panel(this, QStringLiteral("In Progress : "), QStringLiteral("SSPanel4_2")));
+    inProgressValue_ = panel(this, QString(), QStringLiteral("SSPanel4_3"));
+    status->addWidget(inProgressValue_);
+    status->addWidget(panel(this, QStringLiteral("Ending Sequence : "), QStringLiteral("SSPanel4_4")));
+    endValue_ = panel(this, QString(), QStringLiteral("SSPanel4_5"));
+    status->addWidget(endValue_);
+    layout->addLayout(status);
+    escStrip_ = panel(this, QStringLiteral("Press 'ESC' key to interrupt this process"), QStringLiteral("SSPanel2_2"));
+    layout->addWidget(escStrip_);
+
+    resize(12000 / kTwipsPerPixel, 9000 / kTwipsPerPixel);
+
+    connect(search_, &QPushButton::clicked, this, &DataImportFacility::startSearch);
+    connect(verify_, &QPushButton::clicked, this, [this] { logic_->verify(); });
+    connect(accept_, &QPushButton::clicked, this, [this] { logic_->accept(); });
+    connect(close_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(fileName_, &QLineEdit::textChanged, this, [this] { logic_->fileNameChanged(); });
+    connect(grid_, &QTableWidget::cellClicked, this, &DataImportFacility::saveColumnWidths);
+}
+
+void DataImportFacility::startSearch()
+{
+    logic_->search(fileName_->text());
+}
+
+void DataImportFacility::saveColumnWidths()
+{
+    std::array<int, kCustomerGridColumns> twips{};
+    for (int c = 0; c < kCustomerGridColumns; ++c)
+        twips[c] = grid_->columnWidth(c) * kTwipsPerPixel;
+    SaveGridColumnWidths(settings::Settings::programFolder(), twips);
+}
+
+void DataImportFacility::showGrid()
+{
+    const QList<CustomerDataImport::Row> &rows = logic_->rows();
+    if (shownRows_ != logic_->gridGeneration()) {
+        // The records and one empty row after them.
+        shownRows_ = logic_->gridGeneration();
+        grid_->setRowCount(int(rows.size()) + 1);
+        for (int r = 0; r < rows.size(); ++r) {
+            const CustomerDataImport::Row &row = rows[r];
+            grid_->setItem(r, customercol::kSeq, cell(row.sequence, customercol::kSeq));
+            grid_->setItem(r, customercol::kStatus, cell(row.status, customercol::kStatus));
+            for (int c = kFirstCellColumn; c < kCustomerGridColumns; ++c)
+                grid_->setItem(r, c, cell(row.cells.value(c - kFirstCellColumn), c));
+        }
+        for (int c = 0; c < kCustomerGridColumns; ++c)
+            grid_->setItem(int(rows.size()), c, cell(QString(), c));
+    }
+    // While a loop runs only the row in hand changes; afterwards every status is shown.
+    const int current = logic_->currentRow();
+    const int from = logic_->running() ? std::max(current - 1, 1) : 1;
+    const int to = logic_->running() ? std::min(current, int(rows.size())) : int(rows.size());
+    for (int r = from; r <= to; ++r) {
+        QTableWidgetItem *item = grid_->item(r - 1, customercol::kStatus);
+        if (item && item->text() != rows[r - 1].status)
+            item->setText(rows[r - 1].status);
+    }
+    if (current > 0 && current <= grid_->rowCount()) {
+        grid_->setCurrentCell(current - 1, logic_->running() ? customercol::kStatus : customercol::kSubRoute);
+    }
+}
+
+void DataImportFacility::refresh()
+{
+    const CustomerDataImport &logic = *logic_;
+    for (int b = 0; b < kColumnBoxes; ++b) {
+        const QSignalBlocker quiet(boxes_[b]);
+        boxes_[b]->setChecked(logic.columnBoxes().checked(b));
+    }
+    search_->setEnabled(logic.searchEnabled());
+    verify_->setEnabled(logic.verifyEnabled());
+    accept_->setEnabled(logic.acceptEnabled());
+    gridFrame_->setVisible(logic.gridVisible());
+    grid_->setEnabled(logic.gridEnabled());
+    if (logic.gridVisible()) {
+        showGrid();
+    } else if (shownRows_ != -1) {
+        grid_->setRowCount(0);
+        shownRows_ = -1;
+    }
+    startValue_->setText(logic.startSequence());
+    inProgressValue_->setText(logic.inProgress());
+    endValue_->setText(logic.endSequence());
+    progress_->setRange(0, logic.progressMaximum());
+    progress_->setValue(logic.progress());
+    escStrip_->setVisible(logic.escStripVisible());
+}
+
+void DataImportFacility::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not close the window: only Close and the close box do.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void DataImportFacility::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    fileName_->setFocus();
+}
+
+void DataImportFacility::closeEvent(QCloseEvent *event)
+{
+    logic_->close();
+    QDialog::closeEvent(event);
+}
+
+void DataImportFacility::done(int result)
+{
+    logic_->close();
+    QDialog::done(result);
+}
+
+} // namespace cc::transfer::gui

@@ -1,0 +1,388 @@
+// The customer-data import without its window, on a real current database:
+// searching a file into rows, every verification status with the rows that
+// give it, the division-name list, the missing master and division-row
+// tables, the operator's interrupts, and the acceptance through the customer
+// master data's own methods (customer rows, division rows, visit orders and
+// the grid afterwards), including a hand-over that cannot be stored.
+#include "transfer/CustomerImportFixture.h"
+
+#include "support/AwaitTask.h"
+
+using namespace cc::transfer;
+using namespace cc::transfer::test;
+using cc::test::awaitTask;
+using cc::ui::Answer;
+
+namespace {
+
+// Keys, code and name: boxes 0-4, records of six values.
+const QList<QStringList> kRows = {
+    {u"SRX"_qs, u"S1"_qs, u"RT"_qs, u"N01"_qs},                // 1 SubRoute?
+    {u"SR1$d$DIVX"_qs, u"S1"_qs, u"RT"_qs, u"N02"_qs},         // 2 Division?
+    {u"SR1"_qs, u"SX"_qs, u"RT"_qs, u"N03"_qs},                // 3 Salesman?
+    {u"SR1"_qs, u"S1"_qs, u"ZZ"_qs, u"N04"_qs},                // 4 Type ?
+    {u"SR1"_qs, u"S1"_qs, u"RT$2"_qs, u"N05"_qs},              // 5 PriceSet ? (two price types)
+    {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N-6"_qs},                // 6 Code?
+    {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"G1"_qs},                 // 7 Exist: a general customer already
+    {u"SR1$D$DIV1"_qs, u"S1"_qs, u"RT$1"_qs, u"N08"_qs},       // 8 OK: new, held under DIV1
+    {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"n08"_qs},         // 9 OK1: row 8 adds the customer first
+    {u"SR1$d$DIV1"_qs, u"S1"_qs, u"WS"_qs, u"G1"_qs},          // 10 OK1: a general customer's new division
+    {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"H1"_qs},                 // 11 OK2: held under DIV1, now general
+    {u"SR1$d$DIV1"_qs, u"S1"_qs, u"RT"_qs, u"H1"_qs},          // 12 Exist: its own division
+    {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"E1"_qs},          // 13 Exist: a division row of it
+    {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"ABCDEFGHIJKLM"_qs},      // 14 Code Length?
+    {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"N15"_qs},         // 15 OK: no earlier row adds it
+    {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"\"  N16\""_qs},          // 16 Code?: leading blanks
+    {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"N17"_qs},                // 17 OK: new, general
+    {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"N17"_qs},                // 18 OK, then Exist at acceptance
+    {u"SR1$d$DIV1"_qs, u"S1"_qs, u"WS"_qs, u"G1"_qs},          // 19 OK1, then Exist at acceptance
+};
+
+const QStringList kVerified = {
+    u"SubRoute?"_qs, u"Division?"_qs, u"Salesman?"_qs, u"Type ?"_qs, u"PriceSet ?"_qs, u"Code?"_qs, u"Exist"_qs,
+    u"OK"_qs, u"OK1"_qs, u"OK1"_qs, u"OK2"_qs, u"Exist"_qs, u"Exist"_qs, u"Code Length?"_qs, u"OK"_qs,
+    u"Code?"_qs, u"OK"_qs, u"OK"_qs, u"OK1"_qs,
+};
+
+class CustomerDataImportTest : public CustomerImportFixture {
+protected:
+    std::shared_ptr<CustomerDataImport> makeImport(CustomerDataImport::Services s)
+    {
+        auto import = CustomerDataImport::create(std::move(s));
+        import->load();
+        import->setColumnBox(5, false); // keys and the name
+        return import;
+    }
+
+    QString sampleFile()
+    {
+        QByteArray text;
+        for (int r = 0; r < kRows.size(); ++r)
+            text += line(r + 1, kRows[r] + QStringList{QStringLiteral("Name %1").arg(r + 1)});
+        const QString path = filePath(u"customers.csv"_qs);
+        writeFile(path, text);
+        return path;
+    }
+
+    static QStringList statuses(const CustomerDataImport &import)
+    {
+        QStringList out;
+        for (const CustomerDataImport::Row &row : import.rows())
+            out << row.status;
+        return out;
+    }
+
+    // Search and verify the sample file with OK to the question.
+    std::shared_ptr<CustomerDataImport> verified(CustomerDataImport::Services s)
+    {
+        auto import = makeImport(std::move(s));
+        awaitTask(import->search(sampleFile()));
+        boxes->queueAnswer(Answer::OK);
+        awaitTask(import->verify());
+        return import;
+    }
+
+    QStringList sequence(const QString &subRoute)
+    {
+        QStringList out;
+        withCurrent([&](cc::engine::Database &db) {
+            const QString table = u"SubRouteSequence"_qs + subRoute + cc::db::dataSuffix();
+            if (!db.tableExists(table))
+                return;
+            const auto set = db.openRecordset(u"Select OutletCode From "_qs + table + u" Order by NoUrut"_qs,
+                                              cc::engine::RecordsetType::Snapshot);
+            for (; !set->eof(); set->moveNext())
+                out << set->value(0).toString();
+            set->close();
+        });
+        return out;
+    }
+
+    std::map<QString, QVariant> customer(const QString &code)
+    {
+        for (const auto &row : currentRows(table(cc::schema::customerLayout())))
+            if (row.at(u"Code"_qs).toString() == code)
+                return row;
+        return {};
+    }
+
+    QStringList divisionRowsOf(const QString &code)
+    {
+        QStringList out;
+        for (const auto &row : currentRows(table(cc::schema::customerMultiCreditLayout())))
+            if (row.at(u"Code"_qs).toString().compare(code, Qt::CaseInsensitive) == 0)
+                out << row.at(u"GroupCode"_qs).toString() + u"="_qs + row.at(u"Description"_qs).toString();
+        out.sort();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(CustomerDataImportTest, SearchLoadsTheChosenColumnsIntoRows)
+{
+    auto import = makeImport(services());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(import->columnBoxes().valueCount(), 6);
+    awaitTask(import->search(sampleFile()));
+    ASSERT_EQ(import->rows().size(), kRows.size());
+    EXPECT_TRUE(import->fileLoaded());
+    EXPECT_TRUE(import->verifyEnabled());
+    EXPECT_FALSE(import->acceptEnabled());
+    EXPECT_EQ(statuses(*import), QStringList(kRows.size(), u"Not Verified"_qs));
+    const CustomerDataImport::Row &row = import->rows()[15];
+    EXPECT_EQ(row.sequence, u"16"_qs);
+    EXPECT_EQ(row.cells[customercol::kCode - kFirstCellColumn], u"  N16"_qs);
+    EXPECT_EQ(row.cells[6 - kFirstCellColumn], u"Name 16"_qs);
+    EXPECT_TRUE(row.cells[7 - kFirstCellColumn].isEmpty());
+
+    import->close();
+    import->close();
+    EXPECT_EQ(listens, 1);
+}
+
+TEST_F(CustomerDataImportTest, MissingEmptyAndOverlongFiles)
+{
+    auto import = makeImport(services());
+    const QString missing = filePath(u"none.csv"_qs);
+    awaitTask(import->search(u"  "_qs + missing + u" "_qs));
+    ASSERT_EQ(boxes->messages().size(), 1);
+    EXPECT_EQ(boxes->messages()[0].request.text, u"Unable to find file "_qs + missing + u"."_qs);
+    EXPECT_FALSE(import->fileLoaded());
+
+    const QString empty = filePath(u"empty.csv"_qs);
+    writeFile(empty, QByteArray());
+    awaitTask(import->search(empty));
+    EXPECT_TRUE(import->gridVisible());
+    EXPECT_TRUE(import->rows().isEmpty());
+    EXPECT_FALSE(import->fileLoaded());
+    EXPECT_FALSE(import->verifyEnabled());
+
+    QByteArray big;
+    for (int r = 1; r <= 9000; ++r)
+        big += line(r, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, QStringLiteral("C%1").arg(r), u"Name"_qs});
+    const QString bigFile = filePath(u"big.csv"_qs);
+    writeFile(bigFile, big);
+    boxes->clear();
+    awaitTask(import->search(bigFile));
+    ASSERT_EQ(boxes->messages().size(), 1);
+    EXPECT_EQ(boxes->messages()[0].request.text,
+              u"Max. Import is set to 9000 records. Please separate the file to be imported."_qs);
+    EXPECT_EQ(import->rows().size(), 8998);
+    EXPECT_TRUE(import->fileLoaded());
+
+    import->fileNameChanged();
+    EXPECT_FALSE(import->gridVisible());
+    EXPECT_FALSE(import->fileLoaded());
+    EXPECT_FALSE(import->verifyEnabled());
+    boxes->clear();
+    awaitTask(import->verify()); // nothing loaded: no question
+    EXPECT_TRUE(boxes->messages().isEmpty());
+}
+
+TEST_F(CustomerDataImportTest, EveryRowGetsTheFirstStatusThatApplies)
+{
+    auto import = verified(services());
+    ASSERT_EQ(boxes->messages().size(), 1);
+    EXPECT_EQ(boxes->messages()[0].request.text, u"ZUK(R) will verify your list of data. Do you want to continue ?"_qs);
+    EXPECT_EQ(statuses(*import), kVerified);
+    EXPECT_TRUE(import->fileVerified());
+    EXPECT_TRUE(import->acceptEnabled());
+    EXPECT_FALSE(import->escStripVisible());
+    const QStringList &names = import->divisionNames();
+    ASSERT_GE(names.size(), kRows.size() + 1);
+    EXPECT_EQ(names[1], u"General"_qs);
+    EXPECT_EQ(names[2], QString()) << "an unknown division has no name";
+    EXPECT_EQ(names[8], u"Division One"_qs);
+    EXPECT_EQ(names[9], u"Division Two"_qs);
+    EXPECT_EQ(names[11], u"General"_qs);
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(CustomerDataImportTest, AMissingDivisionRowTableIsMadeWithItsFullLayout)
+{
+    withCurrent([](cc::engine::Database &db) { db.execute(u"DROP TABLE "_qs + table(cc::schema::customerMultiCreditLayout())); });
+    auto import = verified(services());
+    EXPECT_EQ(import->rows()[9].status, u"OK1"_qs);
+    EXPECT_EQ(import->rows()[12].status, u"OK1"_qs) << "E1's division row went with the table";
+    withCurrent([](cc::engine::Database &db) {
+        const QString name = table(cc::schema::customerMultiCreditLayout());
+        ASSERT_TRUE(db.tableExists(name));
+        const auto set = db.openRecordset(name, cc::engine::RecordsetType::Snapshot);
+        EXPECT_EQ(set->fieldCount(), int(cc::schema::customerMultiCreditLayout().columns.size()));
+        EXPECT_GE(set->fieldIndex(u"LastUpdate"_qs), 0);
+        set->close();
+    });
+}
+
+TEST_F(CustomerDataImportTest, WithoutTheMasterTablesNothingIsVerified)
+{
+    withCurrent([](cc::engine::Database &db) {
+        db.execute(u"DROP TABLE "_qs + table(cc::schema::codeTableLayout(cc::schema::CodeTable::OutletType)));
+    });
+    auto import = verified(services());
+    ASSERT_EQ(boxes->messages().size(), 2);
+    EXPECT_EQ(boxes->messages()[1].request.text,
+              u"No Record found in your Master DataBase. You must enter your SubRoute, Salesman, or Outlet Type to "
+              "Continue."_qs);
+    EXPECT_EQ(statuses(*import), QStringList(kRows.size(), u"Not Verified"_qs));
+    EXPECT_FALSE(import->fileVerified());
+    EXPECT_FALSE(import->acceptEnabled());
+}
+
+TEST_F(CustomerDataImportTest, EscDuringVerificationIsAnsweredAtTheNextGoodRow)
+{
+    auto import = makeImport(services());
+    awaitTask(import->search(sampleFile()));
+    import->escPressed();
+    boxes->queueAnswer(Answer::OK); // verify
+    boxes->queueAnswer(Answer::No); // "Interrupt !. Continue ?"
+    awaitTask(import->verify());
+    ASSERT_EQ(boxes->messages().size(), 2);
+    EXPECT_EQ(boxes->messages()[1].request.text, u"Interrupt !. Continue ?"_qs);
+    QStringList expected = kVerified.mid(0, 8);
+    expected += QStringList(kRows.size() - 8, u"Not Verified"_qs);
+    EXPECT_EQ(statuses(*import), expected);
+    EXPECT_TRUE(import->fileVerified());
+}
+
+TEST_F(CustomerDataImportTest, AcceptanceStoresCustomersDivisionRowsAndVisitOrders)
+{
+    auto import = verified(services());
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    ASSERT_EQ(boxes->messages().size(), 1);
+    EXPECT_EQ(boxes->messages()[0].request.text,
+              u"This Facility will Update your Customer's Database with new one and/or append.\n\nDo you want to "
+              "continue ?"_qs);
+
+    QStringList expected = kVerified;
+    for (int row : {8, 9, 10, 11, 15, 17})
+        expected[row - 1] = u"Saved"_qs;
+    expected[17] = u"Exist"_qs; // the second N17
+    expected[18] = u"Exist"_qs; // G1's DIV1 row came with row 10
+    EXPECT_EQ(statuses(*import), expected);
+    EXPECT_FALSE(import->fileLoaded());
+    EXPECT_FALSE(import->fileVerified());
+    EXPECT_TRUE(import->searchEnabled());
+    EXPECT_FALSE(import->verifyEnabled());
+    EXPECT_FALSE(import->acceptEnabled());
+    EXPECT_TRUE(import->gridEnabled());
+
+    // New customers: N08 held under DIV1 with its division rows, N15 under
+    // DIV2, N17 general; each appended to its sub-route's visit order.
+    EXPECT_EQ(customer(u"N08"_qs).at(u"Division"_qs).toString(), u"DIV1"_qs);
+    EXPECT_EQ(customer(u"N08"_qs).at(u"MonthlyIntervalCollectCycle"_qs).toDouble(), 1) << "the price set";
+    EXPECT_EQ(divisionRowsOf(u"N08"_qs), (QStringList{u"DIV1=Division One"_qs, u"DIV2=Division Two"_qs}));
+    EXPECT_EQ(customer(u"N15"_qs).at(u"Division"_qs).toString(), u"DIV2"_qs);
+    EXPECT_EQ(customer(u"N17"_qs).at(u"Division"_qs).toString(), u"$general$"_qs);
+    EXPECT_EQ(customer(u"N17"_qs).at(u"Name"_qs).toString(), u"Name 17"_qs) << "the first N17 row";
+    EXPECT_EQ(customer(u"N17"_qs).at(u"Address1"_qs).toString(), u"0"_qs) << "a column the file did not carry";
+    EXPECT_EQ(divisionRowsOf(u"G1"_qs), (QStringList{u"DIV1=Division One"_qs}));
+    EXPECT_EQ(customer(u"G1"_qs).at(u"Name"_qs).toString(), u"General One"_qs) << "a division row leaves the customer";
+
+    // The overwrite: H1 becomes general in SR1; what the file does not carry stays.
+    const auto h1 = customer(u"H1"_qs);
+    EXPECT_EQ(h1.at(u"Division"_qs).toString(), u"$general$"_qs);
+    EXPECT_EQ(h1.at(u"UnderSubRouteCode"_qs).toString(), u"SR1"_qs);
+    EXPECT_EQ(h1.at(u"Name"_qs).toString(), u"Name 11"_qs);
+    EXPECT_EQ(h1.at(u"Address1"_qs).toString(), u"Held Street 9"_qs);
+    EXPECT_EQ(h1.at(u"WeeklyCC"_qs).toDouble(), 3);
+    EXPECT_EQ(h1.at(u"WeeklyIntervalCC"_qs).toDouble(), 4);
+    EXPECT_EQ(h1.at(u"SecondCC1"_qs).toString().trimmed(), u"kept-slot"_qs);
+
+    // SR1 had two outlets: N08 and N15 appended, H1 placed at the first stop;
+    // SR2's visit order was made for N17.
+    EXPECT_EQ(sequence(u"SR1"_qs), (QStringList{u"H1"_qs, u"OLD1"_qs, u"OLD2"_qs, u"N08"_qs, u"N15"_qs}));
+    EXPECT_EQ(sequence(u"SR2"_qs), (QStringList{u"N17"_qs}));
+
+    // What went over: a new customer's previous assignment is "@@New@@", the
+    // overwritten one's is its stored one, never the division marker.
+    ASSERT_GE(handed.size(), 4);
+    EXPECT_EQ(handed[0].size(), 2366);
+    EXPECT_EQ(handed[0].mid(16 + 1180, 60), cc::text::padRight(u"@@New@@"_qs, 20).repeated(3));
+    const QString h1Record = handed[3];
+    EXPECT_EQ(h1Record.mid(16, 20).trimmed(), u"H1"_qs);
+    EXPECT_EQ(h1Record.mid(16 + 1180, 60),
+              cc::text::padRight(u"WS"_qs, 20) + cc::text::padRight(u"S1"_qs, 20) + cc::text::padRight(u"SR2"_qs, 20));
+
+    // A second round of the same file finds everything there.
+    auto again = verified(services());
+    EXPECT_EQ(again->rows()[7].status, u"Exist"_qs);
+    EXPECT_EQ(again->rows()[8].status, u"Exist"_qs);
+    EXPECT_EQ(again->rows()[10].status, u"Exist"_qs);
+}
+
+TEST_F(CustomerDataImportTest, EscDuringAcceptanceStopsAfterTheRowInHand)
+{
+    auto import = verified(services());
+    import->escPressed();
+    boxes->queueAnswer(Answer::OK);  // accept
+    boxes->queueAnswer(Answer::Yes); // stop
+    awaitTask(import->accept());
+    ASSERT_EQ(boxes->messages().size(), 3);
+    EXPECT_EQ(boxes->messages()[2].request.text, u"You Press 'ESC' key. Do you want me to stop operation ?"_qs);
+    EXPECT_EQ(boxes->messages()[2].request.defaultAnswer, Answer::No);
+    EXPECT_EQ(statuses(*import), kVerified) << "the Esc is answered after row 1; every later row keeps its status";
+    EXPECT_FALSE(import->fileVerified());
+    EXPECT_TRUE(import->searchEnabled());
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(CustomerDataImportTest, ARowThatCannotBeStoredStopsTheAcceptance)
+{
+    CustomerDataImport::Services s = services();
+    int calls = 0;
+    s.handOverCustomer = [&calls](QString, QString) -> QCoro::Task<std::optional<QString>> {
+        ++calls;
+        co_return std::nullopt;
+    };
+    auto import = verified(std::move(s));
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(boxes->messages().size(), 2);
+    EXPECT_EQ(boxes->messages()[1].request.text,
+              u"Row 8 could not be saved. The acceptance has stopped; the rows after it keep their status."_qs);
+    EXPECT_EQ(statuses(*import), kVerified);
+    EXPECT_TRUE(import->gridEnabled());
+    EXPECT_TRUE(import->searchEnabled());
+    EXPECT_FALSE(import->acceptEnabled());
+    EXPECT_TRUE(customer(u"N08"_qs).empty());
+}
+
+TEST_F(CustomerDataImportTest, AcceptanceNeedsAFinishedVerificationAndAnOK)
+{
+    auto import = makeImport(services());
+    awaitTask(import->search(sampleFile()));
+    awaitTask(import->accept());
+    EXPECT_TRUE(boxes->messages().isEmpty());
+
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->verify());
+    boxes->queueAnswer(Answer::Cancel);
+    awaitTask(import->accept());
+    EXPECT_EQ(statuses(*import), kVerified);
+    EXPECT_TRUE(import->fileVerified()) << "Cancel leaves the verification standing";
+    EXPECT_TRUE(handed.isEmpty());
+}
+
+TEST_F(CustomerDataImportTest, CancelAtTheDatabaseBoxAbandonsTheStepNotTheProgram)
+{
+    auto import = makeImport(services());
+    awaitTask(import->search(sampleFile()));
+    cc::engine::Engine::instance().closeAll();
+    writeFile(cc::db::databasePath(cc::db::DbFile::Current), QByteArray(4096, 'x'));
+    boxes->queueAnswer(Answer::OK);     // verify
+    boxes->queueAnswer(Answer::Cancel); // the database box
+    awaitTask(import->verify());
+    ASSERT_GE(boxes->messages().size(), 2);
+    EXPECT_EQ(boxes->messages()[1].request.buttons, cc::ui::Buttons::RetryCancel);
+    EXPECT_TRUE(boxes->messages()[1].request.text.startsWith(u"Somebody attempt to access"_qs));
+    EXPECT_EQ(statuses(*import), QStringList(kRows.size(), u"Not Verified"_qs));
+    EXPECT_FALSE(import->fileVerified());
+    EXPECT_FALSE(import->running());
+    EXPECT_TRUE(import->verifyEnabled()) << "the operator may try again";
+}

@@ -1,0 +1,165 @@
+// The window DataImportFacility off screen, driven with clicks on a real
+// current database: the column boxes' chain, Search, Verify and Accept into
+// the grid, "Flex1.Col" written on a grid click, and the three service
+// listeners, which refuse new connections while the window is open (an
+// earlier connection is still answered) and take them again after Close and
+// after the close box.
+#include "transfer/CustomerImportFixture.h"
+
+#include "platform/settings/Settings.h"
+#include "support/ListenersUnderTest.h"
+#include "transfer/gui/DataImportFacility.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace cc::transfer;
+using namespace cc::transfer::test;
+using cc::test::waitUntil;
+using cc::ui::Answer;
+
+namespace {
+
+class DataImportFacilityWindow : public CustomerImportFixture {
+protected:
+    void SetUp() override
+    {
+        CustomerImportFixture::SetUp();
+        ASSERT_TRUE(ports.start());
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        ports.listeners.reset();
+        CustomerImportFixture::TearDown();
+    }
+
+    void open()
+    {
+        CustomerDataImport::Services s = services();
+        s.closeListeners = [this] { ports.listeners->closeAllListeners(); };
+        s.listenAgain = [this] { ports.listeners->listenAllAgain(); };
+        window = new gui::DataImportFacility(std::move(s));
+        window->load();
+        window->show();
+    }
+
+    template <class T>
+    T *control(const QString &name)
+    {
+        T *found = window->findChild<T *>(name);
+        EXPECT_NE(found, nullptr) << qPrintable(name);
+        return found;
+    }
+
+    QStringList statusColumn()
+    {
+        auto *grid = control<QTableWidget>(u"Flex1"_qs);
+        QStringList out;
+        for (int r = 0; r + 1 < grid->rowCount(); ++r)
+            out << grid->item(r, 1)->text();
+        return out;
+    }
+
+    cc::test::ListenersUnderTest ports;
+    gui::DataImportFacility *window = nullptr;
+};
+
+} // namespace
+
+TEST_F(DataImportFacilityWindow, PortsRefuseNewConnectionsWhileOpenAndEarlierOnesAreStillAnswered)
+{
+    const std::function<void(gui::DataImportFacility *)> ways[] = {
+        [](gui::DataImportFacility *w) { QTest::mouseClick(w->findChild<QPushButton *>(u"Command1"_qs), Qt::LeftButton); },
+        [](gui::DataImportFacility *w) { w->close(); }, // the close box
+    };
+    for (const auto &closeIt : ways) {
+        ASSERT_TRUE(ports.allListen());
+        QTcpSocket earlier;
+        earlier.connectToHost(QStringLiteral("127.0.0.1"), ports.ports[2]);
+        ASSERT_TRUE(earlier.waitForConnected(1000));
+        QTest::qWait(50);
+
+        open();
+        EXPECT_EQ(window->windowTitle(), u"Import Facility for Customer's Data"_qs);
+        EXPECT_FALSE(ports.anyListens());
+        // A request of a foreign version on the earlier connection is answered.
+        const QByteArray body = QByteArray(20, 'X') + QByteArray(20, ' ') + "@@Hello@@";
+        earlier.write((" " + QByteArray::number(body.size())).leftJustified(10, ' ') + body);
+        ASSERT_TRUE(waitUntil([&] { return earlier.bytesAvailable() > 0; }));
+        EXPECT_TRUE(earlier.readAll().contains("Wrong Version !"));
+
+        closeIt(window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(ports.allListen());
+        delete window;
+        window = nullptr;
+    }
+}
+
+TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
+{
+    open();
+    EXPECT_FALSE(control<QCheckBox>(u"Check1_0"_qs)->isEnabled());
+    EXPECT_TRUE(control<QCheckBox>(u"Check1_28"_qs)->isChecked());
+    control<QCheckBox>(u"Check1_5"_qs)->click();
+    for (int b = 5; b < 29; ++b)
+        EXPECT_FALSE(control<QCheckBox>(QStringLiteral("Check1_%1").arg(b))->isChecked()) << b;
+    EXPECT_TRUE(control<QCheckBox>(u"Check1_4"_qs)->isChecked());
+    EXPECT_FALSE(control<QPushButton>(u"Command2"_qs)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(u"Command3"_qs)->isEnabled());
+
+    QByteArray text = line(1, {u"SR1$d$DIV1"_qs, u"S1"_qs, u"RT"_qs, u"W01"_qs, u"Window One"_qs});
+    text += line(2, {u"SRX"_qs, u"S1"_qs, u"RT"_qs, u"W02"_qs, u"Window Two"_qs});
+    text += line(3, {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"G1"_qs, u"Again"_qs});
+    const QString path = filePath(u"window.csv"_qs);
+    writeFile(path, text);
+    control<QLineEdit>(u"Text1_29"_qs)->setText(path);
+    QTest::mouseClick(control<QPushButton>(u"Command4"_qs), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
+    auto *grid = control<QTableWidget>(u"Flex1"_qs);
+    EXPECT_EQ(grid->columnCount(), 32);
+    EXPECT_EQ(grid->rowCount(), 4); // three records and the empty row after them
+    EXPECT_EQ(grid->horizontalHeaderItem(5)->text(), u"Cust-Code"_qs);
+    EXPECT_EQ(grid->item(0, 2)->text(), u"SR1$d$DIV1"_qs);
+    EXPECT_EQ(grid->item(0, 6)->text(), u"Window One"_qs);
+    EXPECT_TRUE(grid->item(0, 7)->text().isEmpty());
+    EXPECT_EQ(statusColumn(), QStringList(3, u"Not Verified"_qs));
+
+    boxes->queueAnswer(Answer::OK);
+    QTest::mouseClick(control<QPushButton>(u"Command2"_qs), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified(); }));
+    EXPECT_EQ(statusColumn(), (QStringList{u"OK"_qs, u"SubRoute?"_qs, u"Exist"_qs}));
+    EXPECT_TRUE(control<QPushButton>(u"Command3"_qs)->isEnabled());
+
+    // Esc in the file-name box does not close the window.
+    QTest::keyClick(control<QLineEdit>(u"Text1_29"_qs), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    boxes->queueAnswer(Answer::OK);  // accept
+    boxes->queueAnswer(Answer::No);  // do not stop for the Esc
+    QTest::mouseClick(control<QPushButton>(u"Command3"_qs), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !window->logic().fileVerified() && !window->logic().running(); }));
+    EXPECT_EQ(statusColumn(), (QStringList{u"Saved"_qs, u"SubRoute?"_qs, u"Exist"_qs}));
+    EXPECT_TRUE(control<QPushButton>(u"Command4"_qs)->isEnabled());
+    EXPECT_FALSE(control<QPushButton>(u"Command3"_qs)->isEnabled());
+    EXPECT_EQ(column(table(cc::schema::customerLayout()), "Code"),
+              (QStringList{u"E1"_qs, u"G1"_qs, u"H1"_qs, u"W01"_qs}));
+
+    const QString widths = QDir(cc::settings::Settings::programFolder()).filePath(u"Flex1.Col"_qs);
+    QFile::remove(widths);
+    grid->setColumnWidth(3, 2400 / 15);
+    const QRect place = grid->visualItemRect(grid->item(0, 1));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, place.center());
+    QFile file(widths);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.startsWith(".ColWidth(0) = 960\r\n"));
+    EXPECT_TRUE(written.contains(".ColWidth(2) = 1680\r\n"));
+    EXPECT_TRUE(written.contains(".ColWidth(3) = 2400\r\n"));
+    EXPECT_EQ(written.count('\n'), 32);
+}
