@@ -130,7 +130,7 @@ bool SecondarySubRouteImport::checkRows(engine::Database &db)
                     const QString code = text::trimBlanks(row.secondary[i]);
                     if (code.isEmpty())
                         continue;
-                    if (!subRouteExists(db, code)) {
+                    if (!subRouteInTable(db, code)) {
                         status = text(kSubQuery).arg(i + kFirstSubRouteNumber);
                         break;
                     }

@@ -47,7 +47,7 @@ bool customerKeyExists(engine::Database &db, const QString &salesman, const QStr
                   {salesman, outlet, primarySubRoute});
 }
 
-bool subRouteExists(engine::Database &db, const QString &code)
+bool subRouteInTable(engine::Database &db, const QString &code)
 {
     const QString table =
         schema::tableName(schema::geographyLayout(schema::GeographyLevel::SubRoute), db::dataSuffix());

@@ -25,8 +25,9 @@ inline constexpr int kImportSlots = 30;
 bool customerKeyExists(engine::Database &db, const QString &salesman, const QString &outlet,
                        const QString &primarySubRoute);
 
-// Whether the sub-route table holds the code.
-bool subRouteExists(engine::Database &db, const QString &code);
+// Whether the sub-route table holds the code; a missing table throws, so that
+// the check can stop on it.
+bool subRouteInTable(engine::Database &db, const QString &code);
 
 // The 20 characters of a slot as the import writes them: a blank, the
 // position's digits, blanks to 8 (cut to 8), then the code blank-padded and
