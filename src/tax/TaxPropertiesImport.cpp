@@ -53,29 +53,14 @@ std::shared_ptr<TaxPropertiesImport> TaxPropertiesImport::create(Services servic
 }
 
 TaxPropertiesImport::TaxPropertiesImport(Services services)
-    : services_(services), session_({services.closeListeners, services.listenAgain})
+    : ImportWindowState({services.closeListeners, services.listenAgain}), services_(services)
 {
 }
 
-void TaxPropertiesImport::load()
+void TaxPropertiesImport::releaseDatabase()
 {
-    session_.load();
-    progress_ = 0;
-}
-
-void TaxPropertiesImport::close()
-{
-    if (!session_.close())
-        return;
     database_.reset();
     slot_ = {};
-}
-
-void TaxPropertiesImport::clearGrid()
-{
-    rows_.clear();
-    gridVisible_ = false;
-    currentRow_ = 0;
 }
 
 QCoro::Task<> TaxPropertiesImport::openDatabase()
@@ -90,24 +75,6 @@ QCoro::Task<> TaxPropertiesImport::openDatabase()
         database_.reset();
         databaseOpenFailed_ = true;
     }
-}
-
-void TaxPropertiesImport::endLoop()
-{
-    if (session_.endLoop())
-        fileNameChanged();
-}
-
-void TaxPropertiesImport::fileNameChanged()
-{
-    if (!session_.takeNameChange())
-        return;
-    clearGrid();
-    fileLoaded_ = false;
-    fileVerified_ = false;
-    verifyEnabled_ = false;
-    acceptEnabled_ = false;
-    changed();
 }
 
 QCoro::Task<> TaxPropertiesImport::search(QString fileName)
@@ -193,10 +160,7 @@ QCoro::Task<> TaxPropertiesImport::verify()
 
     const int count = int(rows_.size());
     progress_ = 0;
-    progressMaximum_ = std::max(count, 1);
-    startSequence_ = QStringLiteral("1");
-    endSequence_ = cc::text::countText(double(count));
-    escStripVisible_ = true;
+    showLoopBounds(count);
     changed();
     for (int i = 1; i <= count; ++i) {
         currentRow_ = i;

@@ -17,7 +17,7 @@
 #pragma once
 
 #include "db/DatabaseHandles.h"
-#include "platform/ui/ImportSession.h"
+#include "platform/ui/ImportWindowState.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -51,7 +51,8 @@ inline constexpr auto kNotStored = "%1 of %2 row(s) could not be saved; they kee
 // trimmed value, blank-padded and cut to its width. `cells` are values 2 to 9.
 QString taxCustomerRecord(const QStringList &cells);
 
-class TaxPropertiesImport : public std::enable_shared_from_this<TaxPropertiesImport> {
+class TaxPropertiesImport : public ui::ImportWindowState,
+                            public std::enable_shared_from_this<TaxPropertiesImport> {
 public:
     // Hands one record to the customer master data
     // (`AcceptTaxCustDataFromImportFacility`); true when the row was stored.
@@ -63,81 +64,25 @@ public:
         HandOver handOver; // empty: no row can be stored (each keeps "OK")
     };
 
-    using View = ui::ImportSession::View;
-
-    struct Row {
-        QString sequence;  // column 0, "##,0"
-        QString status;    // column 1
-        QStringList cells; // columns 2 to 9, as read
-    };
-
     static std::shared_ptr<TaxPropertiesImport> create(Services services);
-
-    void setView(View view) { session_.setView(std::move(view)); }
-
-    // The window's load: the listeners are closed.
-    void load();
-    // The window goes (Close button, close box or destruction): the listeners
-    // listen again, the database handle is let go and a running loop ends at
-    // its next row. Only the first call acts.
-    void close();
 
     // The window's events. The window starts them and does not await them.
     QCoro::Task<> search(QString fileName);
     QCoro::Task<> verify();
     QCoro::Task<> accept();
-    void fileNameChanged();
-    void escPressed() { interruptRequest_ = 5; }
-
-    // What the window shows.
-    const QList<Row> &rows() const { return rows_; }
-    bool gridVisible() const { return gridVisible_; }
-    bool gridEnabled() const { return gridEnabled_; }
-    int currentRow() const { return currentRow_; } // 1-based record row; 0 for none
-    bool verifyEnabled() const { return verifyEnabled_; }
-    bool acceptEnabled() const { return acceptEnabled_; }
-    bool escStripVisible() const { return escStripVisible_; }
-    int progress() const { return progress_; }
-    int progressMaximum() const { return progressMaximum_; }
-    const QString &startSequence() const { return startSequence_; }
-    const QString &endSequence() const { return endSequence_; }
-    bool fileLoaded() const { return fileLoaded_; }
-    bool fileVerified() const { return fileVerified_; }
-    bool running() const { return session_.running(); }
-    bool closed() const { return session_.closed(); }
 
 private:
     explicit TaxPropertiesImport(Services services);
 
     // `ImportTaxProperties.OpenFileCustomerOnline`: the window's own handle.
     [[nodiscard]] QCoro::Task<> openDatabase();
-    void clearGrid();
-    void changed() { session_.changed(); }
-    void focusFileName() { session_.focusFileName(); }
-    void endLoop();
+    void releaseDatabase() override;
     QString statusOf(const Row &row);
 
     Services services_;
-    ui::ImportSession session_;
     cc::db::SlotDatabases slot_;
     cc::db::DatabasePtr database_;
-    QList<Row> rows_;
-
-    bool fileLoaded_ = false;
-    bool fileVerified_ = false;
-    int interruptRequest_ = 0;
     bool databaseOpenFailed_ = false;
-
-    bool gridVisible_ = false;
-    bool gridEnabled_ = true;
-    int currentRow_ = 0;
-    bool verifyEnabled_ = false;
-    bool acceptEnabled_ = false;
-    bool escStripVisible_ = false;
-    int progress_ = 0;
-    int progressMaximum_ = 1;
-    QString startSequence_;
-    QString endSequence_;
 };
 
 } // namespace cc::tax

@@ -21,7 +21,6 @@ namespace {
 using namespace customertext;
 
 constexpr int kLongestCode = 12;
-constexpr int kInterruptRequest = 5;
 
 QString text(const char *latin1)
 {
@@ -46,7 +45,7 @@ std::shared_ptr<CustomerDataImport> CustomerDataImport::create(Services services
 }
 
 CustomerDataImport::CustomerDataImport(Services services)
-    : services_(services), session_({services.closeListeners, services.listenAgain})
+    : ImportWindowState({services.closeListeners, services.listenAgain}), services_(services)
 {
 }
 
@@ -57,44 +56,11 @@ QDate CustomerDataImport::workingDate() const
     return cc::calendar::calendarState().workingDate;
 }
 
-void CustomerDataImport::load()
-{
-    session_.load();
-    boxes_ = ColumnBoxes();
-    progress_ = 0;
-}
-
-void CustomerDataImport::close()
-{
-    if (session_.close())
-        database_.release();
-}
-
 void CustomerDataImport::clearGrid()
 {
-    rows_.clear();
+    ImportWindowState::clearGrid();
     divisionNames_.clear();
     ++gridGeneration_;
-    gridVisible_ = false;
-    currentRow_ = 0;
-}
-
-void CustomerDataImport::endLoop()
-{
-    if (session_.endLoop())
-        fileNameChanged();
-}
-
-void CustomerDataImport::fileNameChanged()
-{
-    if (!session_.takeNameChange())
-        return;
-    clearGrid();
-    fileLoaded_ = false;
-    fileVerified_ = false;
-    verifyEnabled_ = false;
-    acceptEnabled_ = false;
-    changed();
 }
 
 void CustomerDataImport::setColumnBox(int box, bool checked)
@@ -143,7 +109,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
         co_return;
     }
     const int valueCount = boxes_.valueCount();
-    escFlag_ = 0;
+    interruptRequest_ = 0;
     CustomerRecords records = loadCustomerRecords(cc::text::importFileText(bytes), valueCount);
     for (QStringList &cells : records.cells) {
         Row row;
@@ -272,10 +238,7 @@ QCoro::Task<> CustomerDataImport::verify()
 
     const int count = int(rows_.size());
     progress_ = 0;
-    progressMaximum_ = std::max(count, 1);
-    startSequence_ = QStringLiteral("1");
-    endSequence_ = cc::text::countText(double(count));
-    escStripVisible_ = true;
+    showLoopBounds(count);
     changed();
     for (int r = 1; r <= count; ++r) {
         currentRow_ = r;
@@ -319,7 +282,7 @@ QCoro::Task<> CustomerDataImport::verify()
         if (!handedOverStatus(verdict.status))
             continue;
         focusFileName();
-        if (escFlag_ == kInterruptRequest) {
+        if (interruptRequest_ == kInterruptRequest) {
             const ui::Answer goOn =
                 co_await ui::messageBox(text(kVerifyInterrupt), ui::Icon::Question, ui::Buttons::YesNo);
             if (session_.closed())
@@ -328,7 +291,7 @@ QCoro::Task<> CustomerDataImport::verify()
                 escStripVisible_ = false;
                 break;
             }
-            escFlag_ = 0;
+            interruptRequest_ = 0;
         }
     }
     fileVerified_ = true;
@@ -419,10 +382,7 @@ QCoro::Task<> CustomerDataImport::accept()
 
     const int count = int(rows_.size());
     gridEnabled_ = false;
-    progressMaximum_ = std::max(count, 1);
-    startSequence_ = QStringLiteral("1");
-    endSequence_ = cc::text::countText(double(count));
-    escStripVisible_ = true;
+    showLoopBounds(count);
     changed();
     for (int i = 1; i <= count; ++i) {
         progress_ = i;
@@ -448,14 +408,14 @@ QCoro::Task<> CustomerDataImport::accept()
             changed();
         }
         focusFileName();
-        if (escFlag_ == kInterruptRequest) {
+        if (interruptRequest_ == kInterruptRequest) {
             const ui::Answer stop =
                 co_await ui::messageBox(text(kAcceptInterrupt), ui::Icon::Question, ui::Buttons::YesNo, ui::Answer::No);
             if (session_.closed())
                 co_return;
             if (stop == ui::Answer::Yes)
                 break;
-            escFlag_ = 0;
+            interruptRequest_ = 0;
         }
     }
     endAcceptance();

@@ -17,7 +17,7 @@
 // the close box, destruction) makes them listen again, once.
 #pragma once
 
-#include "platform/ui/ImportSession.h"
+#include "platform/ui/ImportWindowState.h"
 #include "transfer/CustomerDataFile.h"
 #include "transfer/WindowDatabase.h"
 
@@ -69,7 +69,8 @@ inline constexpr auto kRowNotStored =
     "Row %1 could not be saved. The acceptance has stopped; the rows after it keep their status.";
 } // namespace customertext
 
-class CustomerDataImport : public std::enable_shared_from_this<CustomerDataImport> {
+class CustomerDataImport : public ui::ImportWindowState,
+                           public std::enable_shared_from_this<CustomerDataImport> {
 public:
     // Hands a customer record to the customer master data
     // (`AcceptCustDataFromImportFacility`) with the import row status; the
@@ -90,56 +91,22 @@ public:
         std::function<QDate()> workingDate;      // empty: the calendar's working date
     };
 
-    using View = ui::ImportSession::View;
-
-    struct Row {
-        QString sequence;  // column 0, "##,0"
-        QString status;    // column 1
-        QStringList cells; // columns 2 to 30, as read
-    };
-
     static std::shared_ptr<CustomerDataImport> create(Services services);
-
-    void setView(View view) { session_.setView(std::move(view)); }
-
-    // The window's load: the listeners are closed, every column box checked.
-    void load();
-    // The window goes (Close button, close box or destruction): the listeners
-    // listen again, the database handle is let go and a running loop ends at
-    // its next row. Only the first call acts.
-    void close();
 
     // The window's events. The window starts them and does not await them.
     QCoro::Task<> search(QString fileName);
     QCoro::Task<> verify();
     QCoro::Task<> accept();
-    void fileNameChanged();
-    void escPressed() { escFlag_ = 5; }
     // A column box changed (boxes 0-3 do not change): it and every later box
     // take the state.
     void setColumnBox(int box, bool checked);
 
     // What the window shows.
     const ColumnBoxes &columnBoxes() const { return boxes_; }
-    const QList<Row> &rows() const { return rows_; }
     // The division-name list: entry r for grid row r (0 unused).
     const QStringList &divisionNames() const { return divisionNames_; }
-    bool gridVisible() const { return gridVisible_; }
-    bool gridEnabled() const { return gridEnabled_; }
-    int currentRow() const { return currentRow_; } // 1-based grid row; 0 for none
     bool searchEnabled() const { return searchEnabled_; }
-    bool verifyEnabled() const { return verifyEnabled_; }
-    bool acceptEnabled() const { return acceptEnabled_; }
-    bool escStripVisible() const { return escStripVisible_; }
-    int progress() const { return progress_; }
-    int progressMaximum() const { return progressMaximum_; }
-    const QString &startSequence() const { return startSequence_; }
     const QString &inProgress() const { return inProgress_; }
-    const QString &endSequence() const { return endSequence_; }
-    bool fileLoaded() const { return fileLoaded_; }
-    bool fileVerified() const { return fileVerified_; }
-    bool running() const { return session_.running(); }
-    bool closed() const { return session_.closed(); }
     // Changes whenever the grid's rows are replaced or cleared.
     int gridGeneration() const { return gridGeneration_; }
 
@@ -154,38 +121,21 @@ private:
     bool earlierNewCustomer(int row, const QString &code) const;
     [[nodiscard]] QCoro::Task<std::optional<QString>> handOver(int row, cc::engine::Database &db);
 
-    void clearGrid();
-    void changed() { session_.changed(); }
-    void focusFileName() { session_.focusFileName(); }
-    void endLoop();
+    // The load checks every column box.
+    void loaded() override { boxes_ = ColumnBoxes(); }
+    void releaseDatabase() override { database_.release(); }
+    void clearGrid() override;
     void endAcceptance();
     QDate workingDate() const;
 
     Services services_;
-    ui::ImportSession session_;
     WindowDatabase database_;
     ColumnBoxes boxes_;
-    QList<Row> rows_;
     QStringList divisionNames_;
     int loadedValueCount_ = 30;
     int gridGeneration_ = 0;
-
-    bool fileLoaded_ = false;
-    bool fileVerified_ = false;
-    int escFlag_ = 0;
-
-    bool gridVisible_ = false;
-    bool gridEnabled_ = true;
-    int currentRow_ = 0;
     bool searchEnabled_ = true;
-    bool verifyEnabled_ = false;
-    bool acceptEnabled_ = false;
-    bool escStripVisible_ = false;
-    int progress_ = 0;
-    int progressMaximum_ = 1;
-    QString startSequence_;
     QString inProgress_;
-    QString endSequence_;
 };
 
 } // namespace cc::transfer
