@@ -1,18 +1,13 @@
 #include "tax/gui/ImportTaxProperties.h"
 
 #include "platform/registry/RegionalSettings.h"
-#include "platform/ui/gui/ImportFileNameBox.h"
 
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -53,14 +48,12 @@ QTableWidgetItem *cell(const QString &text, Qt::Alignment alignment)
 } // namespace
 
 ImportTaxProperties::ImportTaxProperties(TaxPropertiesImport::Services services, QWidget *parent)
-    : QDialog(parent), logic_(TaxPropertiesImport::create(std::move(services)))
+    : ImportDialog(TaxPropertiesImport::create(std::move(services)), parent),
+      logic_(std::static_pointer_cast<TaxPropertiesImport>(state_))
 {
     build();
-    auto *keys = new ui::gui::ImportFileNameBox(
-        fileName_, [this] { logic_->escPressed(); }, [this] { startSearch(); },
-        [] { cc::registry::EnsureRegionalSettings(); });
-    TaxPropertiesImport::View view = keys->view(this, [this] { refresh(); });
-    logic_->setView(std::move(view));
+    connectImport([this] { startSearch(); }, [this] { logic_->verify(); }, [this] { logic_->accept(); },
+                  [this] { startSearch(); }, [] { cc::registry::EnsureRegionalSettings(); });
     refresh();
 }
 
@@ -71,9 +64,7 @@ ImportTaxProperties::~ImportTaxProperties()
 
 void ImportTaxProperties::load()
 {
-    const QPixmap logo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LsPic.G7i")));
-    if (!logo.isNull())
-        logo_->setPixmap(logo);
+    showLogo(QCoreApplication::applicationDirPath());
     logic_->load();
     refresh();
 }
@@ -84,19 +75,9 @@ void ImportTaxProperties::build()
     auto *layout = new QVBoxLayout(this);
 
     auto *strip = new QHBoxLayout;
-    auto makeButton = [this](const char *text, const char *name) {
-        auto *button = new QPushButton(QLatin1String(text), this);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        return button;
-    };
-    close_ = makeButton("&C l o s e", "Command1");
-    accept_ = makeButton("&Accept Result", "Command3");
-    verify_ = makeButton("&Verify Incoming File", "Command2");
+    makeStripButtons();
     auto *expert = new QLabel(QStringLiteral("Only for Expert Person"), this);
     expert->setObjectName(QStringLiteral("SSPanel2"));
-    logo_ = new QLabel(this);
-    logo_->setObjectName(QStringLiteral("Picture1"));
     strip->addWidget(logo_);
     strip->addWidget(close_);
     strip->addWidget(accept_);
@@ -120,9 +101,7 @@ void ImportTaxProperties::build()
     auto *nameRow = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("Please Enter Your File Name :"), this);
     label->setObjectName(QStringLiteral("Label4"));
-    fileName_ = new QLineEdit(this);
-    fileName_->setObjectName(QStringLiteral("Text1"));
-    search_ = makeButton("&Search", "Command4");
+    makeFileNameBox("Text1");
     nameRow->addWidget(label);
     nameRow->addWidget(fileName_, 1);
     nameRow->addWidget(search_);
@@ -147,32 +126,16 @@ void ImportTaxProperties::build()
     layout->addWidget(gridFrame, 1);
 
     auto *status = new QHBoxLayout;
-    auto panel = [this](const QString &text, const char *name) {
-        auto *p = new QLabel(text, this);
-        p->setObjectName(QLatin1String(name));
-        p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        return p;
-    };
-    status->addWidget(panel(QStringLiteral("Start Sequence"), "SSPanel3_0"));
-    startValue_ = panel(QString(), "SSPanel3_1");
+    makeProgress(QStringLiteral("SSPanel3_1"), QStringLiteral("SSPanel3_3"), QStringLiteral("SSPanel4"));
+    status->addWidget(panel(QStringLiteral("Start Sequence"), QStringLiteral("SSPanel3_0")));
     status->addWidget(startValue_);
-    status->addWidget(panel(QStringLiteral("End Sequence"), "SSPanel3_2"));
-    endValue_ = panel(QString(), "SSPanel3_3");
+    status->addWidget(panel(QStringLiteral("End Sequence"), QStringLiteral("SSPanel3_2")));
     status->addWidget(endValue_);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("ProgressBar1"));
     status->addWidget(progress_, 1);
     layout->addLayout(status);
-    escStrip_ = panel(QStringLiteral("Press 'ESC' key to interrupt this process"), "SSPanel4");
     layout->addWidget(escStrip_);
 
     resize(px(11000), px(7500));
-
-    connect(search_, &QPushButton::clicked, this, &ImportTaxProperties::startSearch);
-    connect(verify_, &QPushButton::clicked, this, [this] { logic_->verify(); });
-    connect(accept_, &QPushButton::clicked, this, [this] { logic_->accept(); });
-    connect(close_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(fileName_, &QLineEdit::textChanged, this, [this] { logic_->fileNameChanged(); });
 }
 
 void ImportTaxProperties::startSearch()
@@ -201,47 +164,13 @@ void ImportTaxProperties::showGrid()
 void ImportTaxProperties::refresh()
 {
     const TaxPropertiesImport &logic = *logic_;
-    verify_->setEnabled(logic.verifyEnabled());
-    accept_->setEnabled(logic.acceptEnabled());
     grid_->parentWidget()->setVisible(logic.gridVisible());
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible())
         showGrid();
     else
         grid_->setRowCount(0);
-    startValue_->setText(logic.startSequence());
-    endValue_->setText(logic.endSequence());
-    progress_->setRange(0, logic.progressMaximum());
-    progress_->setValue(logic.progress());
-    escStrip_->setVisible(logic.escStripVisible());
-}
-
-void ImportTaxProperties::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: only Close and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void ImportTaxProperties::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    fileName_->setFocus();
-}
-
-void ImportTaxProperties::closeEvent(QCloseEvent *event)
-{
-    logic_->close();
-    QDialog::closeEvent(event);
-}
-
-void ImportTaxProperties::done(int result)
-{
-    logic_->close();
-    QDialog::done(result);
+    showButtonsAndProgress();
 }
 
 } // namespace cc::tax::gui

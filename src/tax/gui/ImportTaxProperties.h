@@ -14,21 +14,16 @@
 // bar's close box) makes the three service listeners listen again.
 #pragma once
 
+#include "platform/ui/gui/ImportDialog.h"
 #include "tax/TaxPropertiesImport.h"
-
-#include <QDialog>
 
 #include <memory>
 
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QTableWidget;
 
 namespace cc::tax::gui {
 
-class ImportTaxProperties : public QDialog {
+class ImportTaxProperties : public ui::gui::ImportDialog {
     Q_OBJECT
 public:
     ImportTaxProperties(TaxPropertiesImport::Services services, QWidget *parent = nullptr);
@@ -39,32 +34,14 @@ public:
 
     TaxPropertiesImport &logic() { return *logic_; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-public Q_SLOTS:
-    void done(int result) override;
-
 private:
     void build();
-    void refresh();
+    void refresh() override;
     void showGrid();
     void startSearch();
 
     std::shared_ptr<TaxPropertiesImport> logic_;
-    QLineEdit *fileName_ = nullptr;
-    QPushButton *search_ = nullptr;
-    QPushButton *verify_ = nullptr;
-    QPushButton *accept_ = nullptr;
-    QPushButton *close_ = nullptr;
     QTableWidget *grid_ = nullptr;
-    QLabel *startValue_ = nullptr;
-    QLabel *endValue_ = nullptr;
-    QProgressBar *progress_ = nullptr;
-    QLabel *escStrip_ = nullptr;
-    QLabel *logo_ = nullptr;
 };
 
 } // namespace cc::tax::gui

@@ -1,22 +1,17 @@
 #include "transfer/gui/DataImportFacility.h"
 
 #include "platform/settings/Settings.h"
-#include "platform/ui/gui/ImportFileNameBox.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPixmap>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QSignalBlocker>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -46,28 +41,19 @@ QTableWidgetItem *cell(const QString &text, int column)
     return item;
 }
 
-QLabel *panel(QWidget *parent, const QString &text, const QString &name)
-{
-    auto *p = new QLabel(text, parent);
-    p->setObjectName(name);
-    p->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    return p;
-}
-
 } // namespace
 
 DataImportFacility::DataImportFacility(CustomerDataImport::Services services, QWidget *parent)
-    : QDialog(parent), logic_(CustomerDataImport::create(std::move(services)))
+    : ImportDialog(CustomerDataImport::create(std::move(services)), parent),
+      logic_(std::static_pointer_cast<CustomerDataImport>(state_))
 {
     build();
-    auto *keys = new ui::gui::ImportFileNameBox(
-        fileName_, [this] { logic_->escPressed(); },
-        [this] {
-            if (search_->isEnabled())
-                startSearch();
-        });
-    CustomerDataImport::View view = keys->view(this, [this] { refresh(); });
-    logic_->setView(std::move(view));
+    connectImport([this] { startSearch(); }, [this] { logic_->verify(); }, [this] { logic_->accept(); },
+                  [this] {
+                      if (search_->isEnabled())
+                          startSearch();
+                  });
+    connect(grid_, &QTableWidget::cellClicked, this, &DataImportFacility::saveColumnWidths);
     refresh();
 }
 
@@ -78,9 +64,7 @@ DataImportFacility::~DataImportFacility()
 
 void DataImportFacility::load()
 {
-    const QPixmap logo(QDir(settings::Settings::programFolder()).filePath(QStringLiteral("LsPic.G7i")));
-    if (!logo.isNull())
-        logo_->setPixmap(logo);
+    showLogo(settings::Settings::programFolder());
     logic_->load();
     refresh();
 }
@@ -129,32 +113,20 @@ void DataImportFacility::build()
     auto *layout = new QVBoxLayout(this);
 
     auto *strip = new QHBoxLayout;
-    auto makeButton = [this](const char *text, const char *name) {
-        auto *button = new QPushButton(QLatin1String(text), this);
-        button->setObjectName(QLatin1String(name));
-        button->setAutoDefault(false);
-        return button;
-    };
-    close_ = makeButton("&C l o s e", "Command1");
-    accept_ = makeButton("&Accept Result", "Command3");
-    verify_ = makeButton("&Verify Incoming File", "Command2");
-    logo_ = new QLabel(this);
-    logo_->setObjectName(QStringLiteral("Picture1"));
+    makeStripButtons();
     strip->addWidget(logo_);
     strip->addWidget(close_);
     strip->addWidget(accept_);
     strip->addWidget(verify_);
-    strip->addWidget(panel(this, QStringLiteral("Only for Expert Person"), QStringLiteral("SSPanel2_0")), 1);
-    strip->addWidget(panel(this, QStringLiteral("DO NOT USE COMMA IN YOUR DATA"), QStringLiteral("SSPanel2_1")), 1);
+    strip->addWidget(panel(QStringLiteral("Only for Expert Person"), QStringLiteral("SSPanel2_0")), 1);
+    strip->addWidget(panel(QStringLiteral("DO NOT USE COMMA IN YOUR DATA"), QStringLiteral("SSPanel2_1")), 1);
     layout->addLayout(strip);
 
     layout->addWidget(buildSample());
 
     auto *nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("Please Enter Your File Name :"), this));
-    fileName_ = new QLineEdit(this);
-    fileName_->setObjectName(QStringLiteral("Text1_29"));
-    search_ = makeButton("&Search", "Command4");
+    makeFileNameBox("Text1_29");
     nameRow->addWidget(fileName_, 1);
     nameRow->addWidget(search_);
     layout->addLayout(nameRow);
@@ -177,30 +149,19 @@ void DataImportFacility::build()
     layout->addWidget(gridFrame_, 1);
 
     auto *status = new QHBoxLayout;
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("ProgressBar1"));
+    makeProgress(QStringLiteral("SSPanel4_1"), QStringLiteral("SSPanel4_5"), QStringLiteral("SSPanel2_2"));
     status->addWidget(progress_, 1);
-    status->addWidget(panel(this, QStringLiteral("Start from : "), QStringLiteral("SSPanel4_0")));
-    startValue_ = panel(this, QString(), QStringLiteral("SSPanel4_1"));
+    status->addWidget(panel(QStringLiteral("Start from : "), QStringLiteral("SSPanel4_0")));
     status->addWidget(startValue_);
-    status->addWidget(panel(this, QStringLiteral("In Progress : "), QStringLiteral("SSPanel4_2")));
-    inProgressValue_ = panel(this, QString(), QStringLiteral("SSPanel4_3"));
+    status->addWidget(panel(QStringLiteral("In Progress : "), QStringLiteral("SSPanel4_2")));
+    inProgressValue_ = panel(QString(), QStringLiteral("SSPanel4_3"));
     status->addWidget(inProgressValue_);
-    status->addWidget(panel(this, QStringLiteral("Ending Sequence : "), QStringLiteral("SSPanel4_4")));
-    endValue_ = panel(this, QString(), QStringLiteral("SSPanel4_5"));
+    status->addWidget(panel(QStringLiteral("Ending Sequence : "), QStringLiteral("SSPanel4_4")));
     status->addWidget(endValue_);
     layout->addLayout(status);
-    escStrip_ = panel(this, QStringLiteral("Press 'ESC' key to interrupt this process"), QStringLiteral("SSPanel2_2"));
     layout->addWidget(escStrip_);
 
     resize(12000 / kTwipsPerPixel, 9000 / kTwipsPerPixel);
-
-    connect(search_, &QPushButton::clicked, this, &DataImportFacility::startSearch);
-    connect(verify_, &QPushButton::clicked, this, [this] { logic_->verify(); });
-    connect(accept_, &QPushButton::clicked, this, [this] { logic_->accept(); });
-    connect(close_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
-    connect(fileName_, &QLineEdit::textChanged, this, [this] { logic_->fileNameChanged(); });
-    connect(grid_, &QTableWidget::cellClicked, this, &DataImportFacility::saveColumnWidths);
 }
 
 void DataImportFacility::startSearch()
@@ -255,8 +216,6 @@ void DataImportFacility::refresh()
         boxes_[b]->setChecked(logic.columnBoxes().checked(b));
     }
     search_->setEnabled(logic.searchEnabled());
-    verify_->setEnabled(logic.verifyEnabled());
-    accept_->setEnabled(logic.acceptEnabled());
     gridFrame_->setVisible(logic.gridVisible());
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible()) {
@@ -265,40 +224,8 @@ void DataImportFacility::refresh()
         grid_->setRowCount(0);
         shownRows_ = -1;
     }
-    startValue_->setText(logic.startSequence());
     inProgressValue_->setText(logic.inProgress());
-    endValue_->setText(logic.endSequence());
-    progress_->setRange(0, logic.progressMaximum());
-    progress_->setValue(logic.progress());
-    escStrip_->setVisible(logic.escStripVisible());
-}
-
-void DataImportFacility::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: only Close and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-void DataImportFacility::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    fileName_->setFocus();
-}
-
-void DataImportFacility::closeEvent(QCloseEvent *event)
-{
-    logic_->close();
-    QDialog::closeEvent(event);
-}
-
-void DataImportFacility::done(int result)
-{
-    logic_->close();
-    QDialog::done(result);
+    showButtonsAndProgress();
 }
 
 } // namespace cc::transfer::gui

@@ -17,9 +17,8 @@
 // bar's close box) makes the three service listeners listen again.
 #pragma once
 
+#include "platform/ui/gui/ImportDialog.h"
 #include "transfer/CustomerDataImport.h"
-
-#include <QDialog>
 
 #include <array>
 #include <memory>
@@ -27,14 +26,11 @@
 class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
 class QTableWidget;
 
 namespace cc::transfer::gui {
 
-class DataImportFacility : public QDialog {
+class DataImportFacility : public ui::gui::ImportDialog {
     Q_OBJECT
 public:
     explicit DataImportFacility(CustomerDataImport::Services services, QWidget *parent = nullptr);
@@ -45,37 +41,19 @@ public:
 
     CustomerDataImport &logic() { return *logic_; }
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
-public Q_SLOTS:
-    void done(int result) override;
-
 private:
     void build();
     QGroupBox *buildSample();
-    void refresh();
+    void refresh() override;
     void showGrid();
     void startSearch();
     void saveColumnWidths();
 
     std::shared_ptr<CustomerDataImport> logic_;
     std::array<QCheckBox *, kColumnBoxes> boxes_{};
-    QLineEdit *fileName_ = nullptr;
-    QPushButton *search_ = nullptr;
-    QPushButton *verify_ = nullptr;
-    QPushButton *accept_ = nullptr;
-    QPushButton *close_ = nullptr;
     QGroupBox *gridFrame_ = nullptr;
     QTableWidget *grid_ = nullptr;
-    QProgressBar *progress_ = nullptr;
-    QLabel *startValue_ = nullptr;
     QLabel *inProgressValue_ = nullptr;
-    QLabel *endValue_ = nullptr;
-    QLabel *escStrip_ = nullptr;
-    QLabel *logo_ = nullptr;
     int shownRows_ = -1;
 };
 
