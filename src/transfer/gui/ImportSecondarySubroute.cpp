@@ -39,27 +39,16 @@ QList<GridColumn> gridColumns()
 
 ImportSecondarySubroute::ImportSecondarySubroute(OperatorSignIn::Services signIn,
                                                  SecondarySubRouteImport::Services services, QWidget *parent)
-    : QDialog(parent)
+    : ImportWindow(std::move(signIn), kSubRouteImportCaller, parent),
+      logic_(SecondarySubRouteImport::create(strip_->logic(), std::move(services)))
 {
-    strip_ = new SignInStrip(std::move(signIn), this);
-    logic_ = SecondarySubRouteImport::create(strip_->logic(), std::move(services));
     build();
-    const QPointer<ImportSecondarySubroute> alive(this);
-    SecondarySubRouteImport::View view;
-    view.changed = [alive] {
-        if (alive)
-            alive->refresh();
-    };
-    bindFileNameBox(view, fileName_);
-    logic_->setView(std::move(view));
-    connect(strip_, &SignInStrip::stateChanged, this, &ImportSecondarySubroute::signInChanged);
-    receiveInFileNameBox(kSubRouteImportCaller, fileName_);
+    bindSteps(*logic_, [this] { logic_->enterInFileName(fileName_->text()); });
     refresh();
 }
 
 ImportSecondarySubroute::~ImportSecondarySubroute()
 {
-    releaseFileNameBox(kSubRouteImportCaller);
     logic_->close();
 }
 
@@ -94,67 +83,32 @@ void ImportSecondarySubroute::build()
     workingArea_->setFrameStyle(QFrame::Panel | QFrame::Raised);
     layout->addWidget(workingArea_);
 
-    const ImportFrame parts = addImportFrame(
-        this, {"Customer Code ", "Primary SubRoute ", "Salesman Code", "Secondary SubRoute", "System Report"});
-    frame_ = parts.frame;
+    takeFrame(addImportFrame(
+        this, {"Customer Code ", "Primary SubRoute ", "Salesman Code", "Secondary SubRoute", "System Report"}));
     frame_->setTitle(QLatin1String(kFrame));
-    fileName_ = parts.fileName;
-    picker_ = parts.picker;
-    layouts_ = parts.layouts;
     layouts_->hide();
-    load_ = parts.load;
-    progress_ = parts.progress;
-    panels_ = parts.panels;
     layout->addWidget(frame_);
 
-    const ImportButtons buttons = addImportButtons(this, layout);
-    verify_ = buttons.verify;
-    accept_ = buttons.accept;
-    close_ = buttons.close;
+    takeButtons(addImportButtons(this, layout));
 
-    sample_ = new QGroupBox(QStringLiteral("Sample Format for Comma's Deliimiter (.cvs)"), this);
+    addSampleAndGrid(
+        layout, QStringLiteral("Seq, Salesman, Outlet, P.SubRoute, SubRoute2, SubRoute3, ... , SubRoute31 (34 values)"),
+        QStringLiteral("1, SLS01, OUT0001, SR01, SR07, SR12, \" \", \" \", ... , \" \""), gridColumns());
     sample_->setObjectName(QStringLiteral("Frame2"));
-    auto *sampleLayout = new QVBoxLayout(sample_);
-    sampleLayout->addWidget(new QLabel(
-        QStringLiteral("Seq, Salesman, Outlet, P.SubRoute, SubRoute2, SubRoute3, ... , SubRoute31 (34 values)"),
-        sample_));
-    sampleLayout->addWidget(new QLabel(QStringLiteral("1, SLS01, OUT0001, SR01, SR07, SR12, \" \", \" \", ... , \" \""),
-                                       sample_));
-    layout->addWidget(sample_);
-
-    gridFrame_ = new QGroupBox(QStringLiteral("Content of Your File looks like below"), this);
     gridFrame_->setObjectName(QStringLiteral("Frame3"));
-    auto *gridLayout = new QVBoxLayout(gridFrame_);
-    grid_ = new QTableWidget(gridFrame_);
-    grid_->setObjectName(QStringLiteral("Flex1"));
-    setUpImportGrid(grid_, gridColumns());
-    gridLayout->addWidget(grid_);
-    layout->addWidget(gridFrame_, 1);
 
-    connect(fileName_, &QLineEdit::textChanged, this, [this] { logic_->fileNameChanged(); });
-    connect(picker_, &QPushButton::clicked, this, [this] { openFilesBrowser(); });
-    connect(load_, &QPushButton::clicked, this, [this] { logic_->load(fileName_->text()); });
-    connect(verify_, &QPushButton::clicked, this, [this] { logic_->verify(); });
-    connect(accept_, &QPushButton::clicked, this, [this] { logic_->accept(); });
-    connect(close_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connectImport([this] { logic_->fileNameChanged(); }, [this] { logic_->load(fileName_->text()); },
+                  [this] { logic_->verify(); }, [this] { logic_->accept(); });
 }
 
-QCoro::Task<> ImportSecondarySubroute::openFilesBrowser()
+void ImportSecondarySubroute::signedOut()
 {
-    return openFilesBrowserFor(this, fileName_, kSubRouteImportCaller);
+    logic_->relock();
 }
 
-void ImportSecondarySubroute::signInChanged()
+void ImportSecondarySubroute::signedIn()
 {
-    const bool signedIn = strip_->logic()->signedIn();
-    if (!signedIn && wasSignedIn_)
-        logic_->relock();
-    if (signedIn && !wasSignedIn_) {
-        logic_->unlocked();
-        fileName_->setFocus();
-    }
-    wasSignedIn_ = signedIn;
-    refresh();
+    logic_->unlocked();
 }
 
 void ImportSecondarySubroute::refresh()
@@ -166,47 +120,16 @@ void ImportSecondarySubroute::refresh()
         const QSignalBlocker block(layouts_);
         layouts_->setCurrentIndex(csv ? 1 : 0);
     }
-    frame_->setVisible(signedIn);
-    frame_->setEnabled(signedIn);
     workingArea_->setVisible(!signedIn);
-    fileName_->setEnabled(signedIn);
-    layouts_->setEnabled(signedIn);
-    load_->setVisible(logic.loadVisible());
-    verify_->setVisible(logic.verifyVisible());
-    verify_->setEnabled(signedIn);
-    showImportSteps(this, logic, accept_, progress_);
     const SecondarySubRouteImport::Panels &panels = logic.panels();
-    const QString values[] = {panels.outlet, panels.primarySubRoute, panels.salesman, panels.secondarySubRoute,
-                              panels.report};
-    for (int i = 0; i < 5; ++i)
-        panels_[size_t(i)]->setText(values[i]);
+    showFrame(logic, signedIn, logic.loadVisible(), logic.verifyVisible(),
+              {panels.outlet, panels.primarySubRoute, panels.salesman, panels.secondarySubRoute, panels.report});
     grid_->setVisible(logic.gridVisible());
-    showGrid();
-    if (csv != shownCsv_) {
-        shownCsv_ = csv;
-        sizeForLayout(this, csv);
-    }
-}
-
-void ImportSecondarySubroute::showGrid()
-{
-    const QList<SecondarySubRouteImport::Row> &rows = logic_->rows();
-    const QList<GridColumn> columns = gridColumns();
-    // The records and one empty row after them.
-    grid_->setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r) {
-        const SecondarySubRouteImport::Row &row = rows[r];
-        setGridRow(grid_, r, columns,
-                   QStringList{row.sequence, row.status, row.salesman, row.outlet, row.primarySubRoute} + row.secondary);
-    }
-    setGridRow(grid_, int(rows.size()), columns, {});
-}
-
-bool ImportSecondarySubroute::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == fileName_ && fileNameBoxEvent(fileName_, event, [this] { logic_->enterInFileName(fileName_->text()); }))
-        return true;
-    return QDialog::eventFilter(watched, event);
+    QList<QStringList> rows;
+    for (const SecondarySubRouteImport::Row &row : logic.rows())
+        rows.append(QStringList{row.sequence, row.status, row.salesman, row.outlet, row.primarySubRoute} + row.secondary);
+    showRows(gridColumns(), rows);
+    sizeFor(csv);
 }
 
 } // namespace cc::transfer::gui

@@ -12,26 +12,13 @@
 
 #include "transfer/OperatorSignIn.h"
 #include "transfer/SecondarySubRouteImport.h"
+#include "transfer/gui/ImportWindowParts.h"
 
-#include <QDialog>
-
-#include <array>
 #include <memory>
-#include <optional>
-
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QTableWidget;
 
 namespace cc::transfer::gui {
 
-class SignInStrip;
-
-class ImportSecondarySubroute : public QDialog {
+class ImportSecondarySubroute : public ImportWindow {
     Q_OBJECT
 public:
     ImportSecondarySubroute(OperatorSignIn::Services signIn, SecondarySubRouteImport::Services services,
@@ -41,39 +28,15 @@ public:
     void load();
 
     SecondarySubRouteImport &logic() { return *logic_; }
-    SignInStrip *signInStrip() const { return strip_; }
-
-    // The picture button: the picker, as caller 2, from the file-name box.
-    QCoro::Task<> openFilesBrowser();
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
-    void refresh();
-    void showGrid();
-    void signInChanged();
+    void refresh() override;
+    void signedOut() override;
+    void signedIn() override;
 
-    SignInStrip *strip_ = nullptr;
     std::shared_ptr<SecondarySubRouteImport> logic_;
-    bool wasSignedIn_ = false;
-    std::optional<bool> shownCsv_;
-    QLabel *logo_ = nullptr;
     QLabel *workingArea_ = nullptr;
-    QGroupBox *frame_ = nullptr;
-    QLineEdit *fileName_ = nullptr;
-    QPushButton *picker_ = nullptr;
-    QComboBox *layouts_ = nullptr;
-    QPushButton *load_ = nullptr;
-    QProgressBar *progress_ = nullptr;
-    std::array<QLabel *, 5> panels_{};
-    QPushButton *verify_ = nullptr;
-    QPushButton *accept_ = nullptr;
-    QPushButton *close_ = nullptr;
-    QGroupBox *sample_ = nullptr;
-    QGroupBox *gridFrame_ = nullptr;
-    QTableWidget *grid_ = nullptr;
 };
 
 } // namespace cc::transfer::gui

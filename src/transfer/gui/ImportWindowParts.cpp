@@ -4,6 +4,7 @@
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/TransferRecords.h"
 #include "transfer/gui/FilesBrowser.h"
+#include "transfer/gui/SignInStrip.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace cc::transfer::gui {
 
@@ -168,6 +170,139 @@ QCoro::Task<> openFilesBrowserFor(QWidget *window, QLineEdit *box, int caller)
     co_await ui::gui::openAndAwait(new FilesBrowser(window));
     if (alive)
         alive->setFocus();
+}
+
+ImportWindow::ImportWindow(OperatorSignIn::Services signIn, int caller, QWidget *parent)
+    : QDialog(parent), caller_(caller)
+{
+    strip_ = new SignInStrip(std::move(signIn), this);
+}
+
+ImportWindow::~ImportWindow()
+{
+    releaseFileNameBox(caller_);
+}
+
+QCoro::Task<> ImportWindow::openFilesBrowser()
+{
+    return openFilesBrowserFor(this, fileName_, caller_);
+}
+
+void ImportWindow::takeFrame(const ImportFrame &parts)
+{
+    frame_ = parts.frame;
+    fileName_ = parts.fileName;
+    picker_ = parts.picker;
+    layouts_ = parts.layouts;
+    load_ = parts.load;
+    progress_ = parts.progress;
+    panels_ = parts.panels;
+}
+
+void ImportWindow::takeButtons(const ImportButtons &buttons)
+{
+    verify_ = buttons.verify;
+    accept_ = buttons.accept;
+    close_ = buttons.close;
+}
+
+void ImportWindow::addSampleAndGrid(QBoxLayout *layout, const QString &fields, const QString &example,
+                                    const QList<GridColumn> &columns)
+{
+    sample_ = new QGroupBox(QStringLiteral("Sample Format for Comma's Deliimiter (.cvs)"), this);
+    auto *sampleLayout = new QVBoxLayout(sample_);
+    sampleLayout->addWidget(new QLabel(fields, sample_));
+    sampleLayout->addWidget(new QLabel(example, sample_));
+    layout->addWidget(sample_);
+
+    gridFrame_ = new QGroupBox(QStringLiteral("Content of Your File looks like below"), this);
+    auto *gridLayout = new QVBoxLayout(gridFrame_);
+    grid_ = new QTableWidget(gridFrame_);
+    grid_->setObjectName(QStringLiteral("Flex1"));
+    setUpImportGrid(grid_, columns);
+    gridLayout->addWidget(grid_);
+    layout->addWidget(gridFrame_, 1);
+}
+
+void ImportWindow::connectImport(std::function<void()> fileNameChanged, std::function<void()> load,
+                                 std::function<void()> verify, std::function<void()> accept)
+{
+    connect(fileName_, &QLineEdit::textChanged, this, std::move(fileNameChanged));
+    connect(picker_, &QPushButton::clicked, this, [this] { openFilesBrowser(); });
+    connect(load_, &QPushButton::clicked, this, std::move(load));
+    connect(verify_, &QPushButton::clicked, this, std::move(verify));
+    connect(accept_, &QPushButton::clicked, this, std::move(accept));
+    connect(close_, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+}
+
+void ImportWindow::bindSteps(ImportSteps &steps, std::function<void()> enterInFileName)
+{
+    enterInFileName_ = std::move(enterInFileName);
+    const QPointer<ImportWindow> alive(this);
+    ImportView view;
+    view.changed = [alive] {
+        if (alive)
+            alive->refresh();
+    };
+    bindFileNameBox(view, fileName_);
+    steps.setView(std::move(view));
+    connect(strip_, &SignInStrip::stateChanged, this, [this] { signInChanged(); });
+    receiveInFileNameBox(caller_, fileName_);
+}
+
+void ImportWindow::signInChanged()
+{
+    const bool signedInNow = strip_->logic()->signedIn();
+    if (!signedInNow && wasSignedIn_)
+        signedOut();
+    if (signedInNow && !wasSignedIn_) {
+        signedIn();
+        fileName_->setFocus();
+    }
+    wasSignedIn_ = signedInNow;
+    refresh();
+}
+
+void ImportWindow::showFrame(const ImportSteps &steps, bool signedIn, bool loadVisible, bool verifyVisible,
+                             const std::array<QString, 5> &panels)
+{
+    frame_->setVisible(signedIn);
+    frame_->setEnabled(signedIn);
+    fileName_->setEnabled(signedIn);
+    layouts_->setEnabled(signedIn);
+    load_->setVisible(loadVisible);
+    verify_->setVisible(verifyVisible);
+    verify_->setEnabled(signedIn);
+    showImportSteps(this, steps, accept_, progress_);
+    for (size_t i = 0; i < panels.size(); ++i)
+        panels_[i]->setText(panels[i]);
+}
+
+void ImportWindow::showRows(const QList<GridColumn> &columns, const QList<QStringList> &rows)
+{
+    grid_->setRowCount(int(rows.size()) + 1);
+    for (int r = 0; r < rows.size(); ++r)
+        setGridRow(grid_, r, columns, rows[r]);
+    setGridRow(grid_, int(rows.size()), columns, {});
+}
+
+void ImportWindow::sizeFor(bool commaSeparated)
+{
+    if (commaSeparated != shownCsv_) {
+        shownCsv_ = commaSeparated;
+        sizeForLayout(this, commaSeparated);
+    }
+}
+
+bool ImportWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    const auto enter = [this] {
+        if (enterInFileName_)
+            enterInFileName_();
+    };
+    if (watched == fileName_ && fileNameBoxEvent(fileName_, event, enter))
+        return true;
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace cc::transfer::gui

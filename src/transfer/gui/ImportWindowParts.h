@@ -5,12 +5,14 @@
 // panels (SSPanel3_0 to SSPanel3_9); the action buttons; the grid with its
 // bold header and widths in 1/1440 inch; and the file-name box's share of the
 // window: Enter, selection on focus, the picker's hand-over and the steps the
-// import logic asks of it.
+// import logic asks of it; and ImportWindow, the dialog both windows are.
 #pragma once
 
 #include "transfer/ImportSteps.h"
+#include "transfer/OperatorSignIn.h"
 
 #include <QCoro/QCoroTask>
+#include <QDialog>
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class QBoxLayout;
 class QComboBox;
@@ -31,6 +34,8 @@ class QTableWidget;
 class QWidget;
 
 namespace cc::transfer::gui {
+
+class SignInStrip;
 
 // Window sizes are given in 1/1440 inch.
 int pixelsOf(int twips);
@@ -114,5 +119,79 @@ void releaseFileNameBox(int caller);
 // The picture button: the picker as caller `caller`, starting from the box's
 // trimmed text; afterwards the focus goes back to the box.
 QCoro::Task<> openFilesBrowserFor(QWidget *window, QLineEdit *box, int caller);
+
+// The dialog an import window of this folder is: the sign-in strip, the
+// working frame and buttons (addImportFrame, addImportButtons), the sample
+// frame and the grid; the picker's hand-over as its caller while the window
+// lives; Enter in the file-name box; what every such window shows alike.
+class ImportWindow : public QDialog {
+    Q_OBJECT
+public:
+    ~ImportWindow() override;
+
+    SignInStrip *signInStrip() const { return strip_; }
+
+    // The picture button: the picker, as the window's caller, from the file-name box.
+    QCoro::Task<> openFilesBrowser();
+
+protected:
+    // The sign-in strip is made here, first of the window's widgets.
+    ImportWindow(OperatorSignIn::Services signIn, int caller, QWidget *parent);
+
+    // The controls of the working frame and of the button row.
+    void takeFrame(const ImportFrame &parts);
+    void takeButtons(const ImportButtons &buttons);
+    // The sample frame with its two lines and the grid frame with the grid
+    // (Flex1) of `columns`, added to `layout`.
+    void addSampleAndGrid(QBoxLayout *layout, const QString &fields, const QString &example,
+                          const QList<GridColumn> &columns);
+    // The file name's changes, the picker, "&Load", Verify, Accept and Close.
+    void connectImport(std::function<void()> fileNameChanged, std::function<void()> load,
+                       std::function<void()> verify, std::function<void()> accept);
+    // After the build: `steps` show themselves in the window and its file-name
+    // box, the sign-in's changes reach the window, the picker's choice the box.
+    void bindSteps(ImportSteps &steps, std::function<void()> enterInFileName);
+
+    // The frame and the buttons as the sign-in and the steps have them; the
+    // five panels show `panels`.
+    void showFrame(const ImportSteps &steps, bool signedIn, bool loadVisible, bool verifyVisible,
+                   const std::array<QString, 5> &panels);
+    // The grid: one row of texts per record and one empty row after them.
+    void showRows(const QList<GridColumn> &columns, const QList<QStringList> &rows);
+    // The window's size follows its layout list when that changed.
+    void sizeFor(bool commaSeparated);
+
+    virtual void refresh() = 0;
+    // The operator signed out: the import locks again.
+    virtual void signedOut() = 0;
+    // The operator signed in: the import opens (the focus then goes to the box).
+    virtual void signedIn() = 0;
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    SignInStrip *strip_ = nullptr;
+    QGroupBox *frame_ = nullptr;
+    QLineEdit *fileName_ = nullptr;
+    QPushButton *picker_ = nullptr;
+    QComboBox *layouts_ = nullptr;
+    QPushButton *load_ = nullptr;
+    QProgressBar *progress_ = nullptr;
+    std::array<QLabel *, 5> panels_{};
+    QPushButton *verify_ = nullptr;
+    QPushButton *accept_ = nullptr;
+    QPushButton *close_ = nullptr;
+    QGroupBox *sample_ = nullptr;
+    QGroupBox *gridFrame_ = nullptr;
+    QTableWidget *grid_ = nullptr;
+    QLabel *logo_ = nullptr;
+
+private:
+    void signInChanged();
+
+    int caller_;
+    bool wasSignedIn_ = false;
+    std::function<void()> enterInFileName_;
+    std::optional<bool> shownCsv_;
+};
 
 } // namespace cc::transfer::gui
