@@ -83,13 +83,9 @@ QCoro::Task<> TaxPropertiesImport::search(QString fileName)
         co_return;
     const auto self = shared_from_this();
     co_await openDatabase(); // its outcome does not stop the search
-    cc::registry::EnsureRegionalSettings();
-    const QString name = cc::text::trimBlanks(fileName);
-    if (name.isEmpty()) {
-        endLoop();
-        focusFileName();
+    const QString name = searchedName(fileName);
+    if (name.isEmpty())
         co_return;
-    }
     fileLoaded_ = false;
     escStripVisible_ = false;
     QFile file(name);

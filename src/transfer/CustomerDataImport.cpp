@@ -74,13 +74,9 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
     if (!searchEnabled_ || !session_.beginLoop())
         co_return;
     const auto self = shared_from_this();
-    cc::registry::EnsureRegionalSettings();
-    const QString name = cc::text::trimBlanks(fileName);
-    if (name.isEmpty()) {
-        endLoop();
-        focusFileName();
+    const QString name = searchedName(fileName);
+    if (name.isEmpty())
         co_return;
-    }
     fileLoaded_ = false;
     QFile file(name);
     if (!QFileInfo(name).isFile()) {

@@ -1,5 +1,7 @@
 #include "platform/ui/ImportWindowState.h"
 
+#include "platform/registry/RegionalSettings.h"
+#include "platform/text/Padding.h"
 #include "platform/text/Regional.h"
 
 #include <algorithm>
@@ -24,6 +26,17 @@ void ImportWindowState::clearGrid()
     rows_.clear();
     gridVisible_ = false;
     currentRow_ = 0;
+}
+
+QString ImportWindowState::searchedName(const QString &fileName)
+{
+    cc::registry::EnsureRegionalSettings();
+    QString name = cc::text::trimBlanks(fileName);
+    if (name.isEmpty()) {
+        endLoop();
+        focusFileName();
+    }
+    return name;
 }
 
 void ImportWindowState::endLoop()

@@ -65,6 +65,9 @@ protected:
     // Empties the grid: no rows, hidden, no current row.
     virtual void clearGrid();
 
+    // The search's first steps: the regional settings enforced, the name
+    // trimmed; an empty name ends the loop, the focus to the file-name box.
+    QString searchedName(const QString &fileName);
     // Ends the loop and takes a file name typed meanwhile.
     void endLoop();
     void changed() { session_.changed(); }
