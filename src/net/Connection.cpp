@@ -42,7 +42,7 @@ ConnectionPtr Connection::create(ByteStream *stream, Setup setup)
     if (!setup.slotState)
         setup.slotState = std::make_shared<Attachments>();
     // Deleted through the event loop: the last reference may go inside one of the
-    // socket's own signals.
+    // stream's own signals.
     return ConnectionPtr(new Connection(stream, std::move(setup)), [](Connection *c) { c->deleteLater(); });
 }
 
