@@ -44,7 +44,7 @@ InventoryLink inventoryLink()
     return link;
 }
 
-QCoro::Task<> runLogged(QString name, ArrivalStep step)
+QCoro::Task<> runHookLogged(QString name, ArrivalStep step)
 {
     try {
         co_await step();
@@ -69,7 +69,7 @@ ArrivalStep calendarArrivalStep(const QString &name)
     const auto found = hooks().steps.find(name);
     if (found == hooks().steps.end())
         return {};
-    return [name, step = found->second] { return runLogged(name, step); };
+    return [name, step = found->second] { return runHookLogged(name, step); };
 }
 
 void setArrivalPriceListCreator(schema::TableMakerByName creator)

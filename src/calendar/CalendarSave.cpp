@@ -27,7 +27,7 @@ struct SaveHooks {
     std::function<void()> workStation;
 };
 
-SaveHooks &hooks()
+SaveHooks &saveHooks()
 {
     static SaveHooks installed;
     return installed;
@@ -72,12 +72,12 @@ void setCalenderSaved(CalenderSaved value)
 
 void setAfterCalendarSave(std::function<void()> hook)
 {
-    hooks().server = std::move(hook);
+    saveHooks().server = std::move(hook);
 }
 
 void setAfterWorkStationSave(std::function<void()> hook)
 {
-    hooks().workStation = std::move(hook);
+    saveHooks().workStation = std::move(hook);
 }
 
 QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupEditor &setup)
@@ -112,7 +112,7 @@ QCoro::Task<SaveOutcome> saveCalendar(ModuleMapEditor &moduleMap, ComputerSetupE
 void runAfterCalendarSave()
 {
     const bool workStation = db::computerSetup().ComputerSetupCalender == kWorkStationRole;
-    const std::function<void()> &hook = workStation ? hooks().workStation : hooks().server;
+    const std::function<void()> &hook = workStation ? saveHooks().workStation : saveHooks().server;
     if (hook)
         hook();
     else

@@ -19,7 +19,7 @@ namespace cc::calendar {
 
 namespace {
 
-QCoro::Task<> inform(const char *text)
+QCoro::Task<> informAboutMap(const char *text)
 {
     co_await ui::messageBox(QLatin1String(text), ui::Icon::Information);
 }
@@ -66,7 +66,7 @@ QCoro::Task<> ModuleMapEditor::addWorkStation()
         co_return;
     const QString name = text::trimBlanks(nameBox_);
     if (name.size() > kWorkStationNameWidth) {
-        co_await inform(windowtext::kNameTooLong);
+        co_await informAboutMap(windowtext::kNameTooLong);
         co_return;
     }
     bool added = false;
@@ -74,7 +74,7 @@ QCoro::Task<> ModuleMapEditor::addWorkStation()
         engine::Database *db = co_await openMainZota();
         added = db::addRegistration(*db, name, name + QLatin1Char(' '), text::trimBlanks(passwordBox_) + QLatin1Char(' '));
         if (!added)
-            co_await inform(windowtext::kDuplicateWorkStation);
+            co_await informAboutMap(windowtext::kDuplicateWorkStation);
     }());
     if (added)
         co_await FillWorkStationList();
@@ -91,7 +91,7 @@ QCoro::Task<> ModuleMapEditor::removeWorkStation()
             names_.clear();
             passwords_.clear();
             selected_ = -1;
-            co_await inform(windowtext::kNothingToRemove);
+            co_await informAboutMap(windowtext::kNothingToRemove);
         }
     }());
     if (removed)

@@ -24,6 +24,8 @@
 
 #include <stdexcept>
 
+namespace calendar_arrival_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::test::FakeInfoCenter;
@@ -210,3 +212,5 @@ TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)
     const QString year = computed.currentPeriodCode().left(4);
     EXPECT_TRUE(QFile::exists(cc::db::databasePath(cc::db::DbFile::History, year)));
 }
+
+} // namespace calendar_arrival_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_block_test {
+
 using namespace cc::calendar;
 using cc::calendar::testing::padded;
 
@@ -83,3 +85,5 @@ TEST(CalendarBlockText, OnlyFiveWeeksTravel)
     EXPECT_EQ(block.currentPeriodWeeks.back().periodCode, QLatin1String("20120205"));
     EXPECT_EQ(calendarBlockText(block).size(), 734);
 }
+
+} // namespace calendar_block_test

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_copies_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::db::DbFile;
@@ -132,3 +134,5 @@ TEST_F(CalendarCopiesTest, OnlyTheCurrentDatabaseReceivesTheClosingStateTables)
     EXPECT_EQ(rows(mainZota(), yearTableName(2013)), 52);
     EXPECT_EQ(rows(mainZota(), status), -1);
 }
+
+} // namespace calendar_copies_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_editor_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 namespace text = cc::calendar::windowtext;
@@ -236,3 +238,5 @@ TEST_F(CalendarEditorTest, ClosingButtonTogglesItsWeekAndNewWeeksStartOpen)
     EXPECT_EQ(editor.grid().row(4)->button, ClosingButton{});
     EXPECT_TRUE(messageTexts().isEmpty());
 }
+
+} // namespace calendar_editor_test

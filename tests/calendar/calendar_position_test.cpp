@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace calendar_position_test {
+
 using namespace cc::calendar;
 using cc::calendar::testing::fixtureYear;
 using cc::calendar::testing::fixtureYears;
@@ -299,3 +301,5 @@ TEST(CalendarPosition, PreviousPeriodWeeksKeepTheRowsOwnWeekNumbers)
     // Period 1 looks in period 12 of the year before, which is missing here.
     EXPECT_TRUE(loadPreviousPeriodWeeks(calendars, 2012, 1)[0].isEmpty());
 }
+
+} // namespace calendar_position_test

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_save_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::ui::Answer;
@@ -198,3 +200,5 @@ TEST_F(CalendarSaveTest, ExitAsksAndCancelIsTheDefault)
     EXPECT_TRUE(cc::test::awaitTask(confirmExit()));
     EXPECT_EQ(calenderSaved(), CalenderSaved::Exited);
 }
+
+} // namespace calendar_save_test

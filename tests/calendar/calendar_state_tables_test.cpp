@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace calendar_state_tables_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::db::test::createWith;
@@ -173,3 +175,5 @@ TEST_F(MasterSetupReaderTest, AMainZotaThatDoesNotOpenIsReportedAndTheMirrorsSta
     ASSERT_FALSE(boxes->messages().isEmpty());
     EXPECT_EQ(boxes->messages().back().request.text, QStringLiteral("Illegal procedure encountered !"));
 }
+
+} // namespace calendar_state_tables_test

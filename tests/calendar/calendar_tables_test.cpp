@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace calendar_tables_test {
+
 using namespace cc::calendar;
 using namespace cc::schema;
 using cc::engine::FieldType;
@@ -132,3 +134,5 @@ TEST(ModuleMapRows, ModuleNumbersFromPeers)
     for (const auto &c : cases)
         EXPECT_EQ(moduleNumberFrom(c.value), c.module) << c.value;
 }
+
+} // namespace calendar_tables_test

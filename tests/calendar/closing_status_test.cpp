@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace closing_status_test {
+
 using namespace cc::calendar;
 
 TEST(ClosingStatus, FirstExchangeCreatesTheRowFromTheLastClosing)
@@ -89,3 +91,5 @@ TEST(MasterSetup, MirrorsOfTheSetUpRow)
     EXPECT_EQ(set.values.remoteTcpIpPassword, QLatin1String("svc"));
 
 }
+
+} // namespace closing_status_test

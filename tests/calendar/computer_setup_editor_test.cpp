@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace computer_setup_editor_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 
@@ -168,3 +170,5 @@ TEST_F(ComputerSetupEditorTest, SaveStoresBothRowsAndTheCopies)
     EXPECT_EQ(copies.RemoteTCPIPPassword, QLatin1String("pw"));
     EXPECT_EQ(copies.ModuleOfInfoCenter, 4);
 }
+
+} // namespace computer_setup_editor_test

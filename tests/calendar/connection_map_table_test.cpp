@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace connection_map_table_test {
+
 using namespace cc::calendar;
 using cc::schema::kComputerRegistrationTable;
 using namespace cc::calendar::testing;
@@ -92,3 +94,5 @@ TEST_F(ModuleMapTablesTest, TheLinkTablesAreLoadedFromTheMapOrStayEmpty)
     EXPECT_EQ(links.entry(11)->address, QStringLiteral("10.0.0.11"));
     EXPECT_FALSE(links.entry(11)->present.has_value());  // set by the info-center link only
 }
+
+} // namespace connection_map_table_test

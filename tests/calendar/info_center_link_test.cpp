@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace info_center_link_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::test::FakeInfoCenter;
@@ -200,3 +202,5 @@ TEST_F(InfoCenterLinkTest, ANewLogInTakesOverFromOneInProgress)
     EXPECT_EQ(infoCenterLinkStatus().linkState, kLinkCalendarReceived);
     EXPECT_EQ(calendarState().values.position.localPeriodWeek, 3);
 }
+
+} // namespace info_center_link_test

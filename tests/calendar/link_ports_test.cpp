@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace link_ports_test {
+
 using namespace cc::calendar;
 
 TEST(LinkPortTable, HoldsEachModulesPortAndFollowsTheMasterCalendarSetting)
@@ -21,3 +23,5 @@ TEST(LinkPortTable, HoldsEachModulesPortAndFollowsTheMasterCalendarSetting)
     EXPECT_EQ(linkPort(kThisModule), 31748);
     EXPECT_EQ(linkPort(5), 21768);
 }
+
+} // namespace link_ports_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace link_replies_test {
+
 using namespace cc::calendar;
 using cc::calendar::testing::padded;
 
@@ -101,3 +103,5 @@ TEST(LinkReplies, LookUpAndWaitRepliesComeFirst)
     ASSERT_TRUE(std::holds_alternative<std::vector<CalendarAnswer>>(notWait));
     EXPECT_TRUE(std::holds_alternative<LinkRefusal>(std::get<std::vector<CalendarAnswer>>(notWait).at(0)));
 }
+
+} // namespace link_replies_test

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+namespace link_test_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using namespace std::chrono_literals;
@@ -141,3 +143,5 @@ TEST_F(LinkTestTest, InfoCenterTestConnectsToItsServiceAndSendsNothing)
     cc::settings::Settings::remove(QStringLiteral("Ports"));
     cc::calendar::FillLinkPortTable();
 }
+
+} // namespace link_test_test

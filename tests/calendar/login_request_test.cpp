@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace login_request_test {
+
 using namespace cc::calendar;
 using cc::calendar::testing::padded;
 
@@ -76,3 +78,5 @@ TEST(ServiceRequest, IdentityFieldsOfEachLogin)
     EXPECT_EQ(other.identity.name, QLatin1String("@@getconnection"));
     EXPECT_EQ(other.identity.moduleNumber, 0);
 }
+
+} // namespace login_request_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace login_verdict_test {
+
 using namespace cc::calendar;
 
 namespace {
@@ -136,3 +138,5 @@ TEST(CalendarLogin, RefusalTexts)
               QLatin1String("@@ERROR@@Check your Computer Password"));
     EXPECT_TRUE(refusalText(LoginVerdict::PositionReply).isEmpty());
 }
+
+} // namespace login_verdict_test

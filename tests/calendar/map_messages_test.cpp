@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace map_messages_test {
+
 using namespace cc::calendar;
 using cc::calendar::testing::padded;
 
@@ -80,3 +82,5 @@ TEST(ModuleMapMessage, TheLinkReadsBackEveryItem)
     EXPECT_EQ(std::get<ModuleMapItem>(answers[11]), (ModuleMapItem{"", ""}));
     EXPECT_TRUE(needsAcknowledgement(answers));
 }
+
+} // namespace map_messages_test

@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace master_calendar_service_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::test::TestClient;
@@ -303,3 +305,5 @@ TEST_F(MasterCalendarServiceTest, TheOwnInfoCenterHoldsTheProgramDateOnTheWorkin
     MasterCalendarService::holdWorkingDate();  // another computer is the info-center
     EXPECT_EQ(cc::os::ProgramClock::today(), QDate(2012, 5, 18));
 }
+
+} // namespace master_calendar_service_test

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace module_map_editor_test {
+
 using namespace cc::calendar;
 using cc::schema::kComputerRegistrationTable;
 using namespace cc::calendar::testing;
@@ -130,3 +132,5 @@ TEST_F(ModuleMapEditorTest, RemovingTakesTheSelectedWorkStation)
     EXPECT_EQ(messageTexts(), QStringList{QLatin1String(text::kNothingToRemove)});
     EXPECT_EQ(editor.selectedName(), -1);
 }
+
+} // namespace module_map_editor_test

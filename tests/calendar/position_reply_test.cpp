@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace position_reply_test {
+
 using namespace cc::calendar;
 using cc::calendar::testing::padded;
 
@@ -97,3 +99,5 @@ TEST(AcceptedText, ReplyWithoutCalendarIsTheRefusal)
     a.position = CalendarPosition::noCalendar(QDate(2012, 1, 4));
     EXPECT_EQ(positionReply(a), QLatin1String("@@ERROR@@Please inform Your INFO-CENTER to Setup your Local Calender !"));
 }
+
+} // namespace position_reply_test

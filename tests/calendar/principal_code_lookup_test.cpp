@@ -15,6 +15,8 @@
 
 #include <mutex>
 
+namespace principal_code_lookup_test {
+
 using namespace cc::schema;
 using namespace cc::calendar;
 using namespace cc::schema::test;
@@ -161,3 +163,5 @@ TEST_F(PriceListLookUp, AbsentInventoryModuleIsReportedOnceAndTheItemsAreUnknown
 }
 
 } // namespace
+
+} // namespace principal_code_lookup_test

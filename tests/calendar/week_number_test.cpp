@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace week_number_test {
+
 using namespace cc::calendar;
 
 TEST(WeekNumber, AcrossYearBoundaries)
@@ -61,3 +63,5 @@ TEST(WeekNumber, CalendarYearAndSameDayInAnotherYear)
     EXPECT_EQ(sameDayInYear(QDate(2012, 2, 29), 2013), QDate(2013, 2, 28));
     EXPECT_EQ(sameDayInYear(QDate(2011, 1, 1), 2010), QDate(2010, 1, 1));
 }
+
+} // namespace week_number_test

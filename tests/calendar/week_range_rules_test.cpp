@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace week_range_rules_test {
+
 using namespace cc::calendar;
 namespace text = cc::calendar::windowtext;
 
@@ -116,3 +118,5 @@ TEST(WeekRangeRules, FirstWeekOfAnEmptyPeriodStartsTheDayAfterTheCalendarEnd)
     // Without a calendar end the rule does not apply.
     EXPECT_EQ(nextDayRefusal({end.addDays(3), end.addDays(9)}, std::nullopt, true), std::nullopt);
 }
+
+} // namespace week_range_rules_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace year_table_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 
@@ -113,3 +115,5 @@ TEST_F(YearTablesTest, ThePositionFromTheTablesIsThePositionOfTheCalendarData)
     installCurrentPeriodSource();
     EXPECT_TRUE(cc::db::currentPeriod().periodCode.isEmpty());
 }
+
+} // namespace year_table_test

@@ -18,6 +18,8 @@
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
 
+namespace close_all_test {
+
 using namespace cc::startup;
 using namespace cc::startup::test;
 using cc::net::LinkReply;
@@ -448,3 +450,5 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
         EXPECT_EQ(keptRows(), 400 / 26 + 1);
     }
 }
+
+} // namespace close_all_test

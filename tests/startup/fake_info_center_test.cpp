@@ -18,6 +18,8 @@
 #include "startup/UnattendedCalendar.h"
 #include "support/FakeInfoCenter.h"
 
+namespace fake_info_center_test {
+
 using namespace cc::startup::test;
 using cc::test::FakeInfoCenter;
 
@@ -203,3 +205,5 @@ TEST_F(AnotherModulesInfoCenter, ThePreviousPeriodOfItsCalendarBlockFollowsTheCa
     EXPECT_EQ(block->previousPeriodWeeks[0].periodCode.left(6), previousPeriod)
         << qPrintable(block->previousPeriodWeeks[0].periodCode);
 }
+
+} // namespace fake_info_center_test

@@ -12,6 +12,8 @@
 
 #include <QTcpServer>
 
+namespace main_window_load_test {
+
 using namespace cc::startup;
 using namespace cc::startup::test;
 using cc::calendar::LinkOutcome;
@@ -225,3 +227,5 @@ TEST(InfoCenterChecks, TheYearTableOfTheMonthCalendar)
     EXPECT_EQ(yearTableName(QDate(2026, 12, 30)), QStringLiteral("Year2026"));  // week 53 of 2026
     EXPECT_EQ(yearTableName(QDate(2027, 1, 2)), QStringLiteral("Year2027"));
 }
+
+} // namespace main_window_load_test

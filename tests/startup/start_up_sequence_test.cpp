@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace start_up_sequence_test {
+
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
 
@@ -157,3 +159,5 @@ TEST_F(StartUpSequence, AnUnreadableSetUpEndsTheProgramWithTheEnginesMessage)
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages()[0].request.icon, cc::ui::Icon::Critical);
 }
+
+} // namespace start_up_sequence_test

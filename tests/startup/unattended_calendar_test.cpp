@@ -14,6 +14,8 @@
 #include "platform/engine/Database.h"
 #include "support/AwaitTask.h"
 
+namespace unattended_calendar_test {
+
 using namespace cc::startup;
 using namespace cc::startup::test;
 using cc::calendar::WeekRow;
@@ -123,3 +125,5 @@ TEST_F(MakeCalendar, TheMadeCalendarPassesTheSaveChecks)
     EXPECT_EQ(boxes->messages().size(), 0);
     db->close();
 }
+
+} // namespace unattended_calendar_test

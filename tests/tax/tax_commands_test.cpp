@@ -15,6 +15,8 @@
 #include "platform/text/Numbers.h"
 #include "support/FakeInfoCenter.h"
 
+namespace tax_commands_test {
+
 using namespace cc::startup::test;
 using cc::test::FakeInfoCenter;
 using cc::test::TestClient;
@@ -213,3 +215,5 @@ TEST_F(TaxCommands, NumbersAreDrawnOnceRepeatedByTheFollowUpAndSavesKeepWhatWasI
     db->close();
     cc::engine::Engine::instance().closeAll();
 }
+
+} // namespace tax_commands_test

@@ -34,6 +34,8 @@
 #include <functional>
 #include <memory>
 
+namespace calender_window_test {
+
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
 using cc::calendar::gui::CalenderWindow;
@@ -303,3 +305,5 @@ TEST_F(CalenderWindowTest, PictureOfTheWindowIsRendered)
     EXPECT_LT(window->width(), 746 * 4 / 3);
     EXPECT_LT(window->height(), 569 * 6 / 5);
 }
+
+} // namespace calender_window_test
