@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layering_rule_test {
+
 namespace {
 
 struct TreeCase {
@@ -113,3 +115,34 @@ TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloorOrOfAServicesInternal
             << c.path << ": " << c.line << "\n" << output.toStdString();
     }
 }
+
+TEST(LayeringCheck, RefusesTemporariesTheCompilerDestroysTwiceInsideACoAwaitCall)
+{
+    const TreeCase cases[] = {
+        // A braced aggregate holding a string, on one line or several.
+        {"net/Delivery.cpp", "co_await send(connection, Reply{QStringLiteral(\"@@Done@@\"), 1});", false},
+        {"calls/CallCommands.cpp", "co_await send(connection, {\"@@Done@@\", 3});", false},
+        {"master/MasterCommands.cpp", "co_await send(connection,\n        Reply{QString(), 1});", false},
+        // A lambda with by-value captures handed over as an object.
+        {"net/Delivery.cpp", "co_await after(delay, [text] { use(text); });", false},
+        {"orders/OrderCommands.cpp", "co_await after(delay, [=]() { use(text); });", false},
+        {"orders/OrderCommands.cpp", "co_await after(delay, [this, text]() mutable { use(text); });", false},
+        // Built as locals first, captured by reference, or called on the spot.
+        {"net/Delivery.cpp", "const Reply reply{QStringLiteral(\"@@Done@@\"), 1};\n    co_await send(connection, reply);",
+         true},
+        {"net/Delivery.cpp", "co_await after(delay, [&text] { use(text); });", true},
+        {"calendar/gui/CalenderWindow.cpp",
+         "co_await runEditorStep([this, row]() -> QCoro::Task<> { co_await step(row); }());", true},
+        {"net/Delivery.cpp", "co_await send(connection, QStringLiteral(\"{not a brace}\"));", true},
+        {"db/Openers.cpp", "co_await runOpenPattern(row, slot.DepoDatabase, &slot); // {\"a comment\"}", true},
+        {"net/Delivery.cpp", "co_await send(connection, {kMarker, 1}, values[index]);", true},
+        {"net/Delivery.cpp", "const auto reply = Reply{QStringLiteral(\"x\"), 1}; co_await send(connection, reply);", true},
+    };
+    for (const TreeCase &c : cases) {
+        QString output;
+        EXPECT_EQ(checkTreeWith(c, &output), c.allowed ? 0 : 1) << c.path << ": " << c.line << "\n"
+                                                                << output.toStdString();
+    }
+}
+
+} // namespace layering_rule_test
