@@ -1,7 +1,7 @@
 #include "startup/ServiceComposition.h"
 
 #include "calendar/CalendarInstall.h"
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "calls/CallsInstall.h"
 #include "calls/RecordCardInstall.h"
 #include "credit/CreditInstall.h"

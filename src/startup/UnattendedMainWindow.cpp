@@ -1,6 +1,6 @@
 #include "startup/UnattendedMainWindow.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/settings/Settings.h"
 #include "startup/SetupFiles.h"

@@ -1,6 +1,6 @@
 #include "transfer/CustomerDataImport.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/engine/DbError.h"
 #include "platform/registry/RegionalSettings.h"
 #include "platform/text/DelimitedValues.h"

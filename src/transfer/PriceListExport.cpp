@@ -1,6 +1,6 @@
 #include "transfer/PriceListExport.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
 #include "platform/dataguard/PasswordPieces.h"

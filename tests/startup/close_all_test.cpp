@@ -4,7 +4,7 @@
 // command that closes, compacts and comes back, and the guarded menu items.
 // A request still running after GiveUpSeconds makes every close-all give up
 // with nothing closed, and every caller stops before what was to follow.
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "MainWindowFixture.h"
 
 #include "net/Delivery.h"

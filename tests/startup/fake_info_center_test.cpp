@@ -4,17 +4,17 @@
 // again the server's own Refresh ([Unattended] RefreshSeconds) opens them.
 #include "RunningServer.h"
 
-#include "calendar/CalendarPosition.h"
-#include "calendar/CalendarBlock.h"
-#include "calendar/CalendarTables.h"
-#include "calendar/LoginRequest.h"
-#include "calendar/YearTable.h"
+#include "calendar/year/CalendarPosition.h"
+#include "calendar/link/CalendarBlock.h"
+#include "calendar/year/CalendarTables.h"
+#include "calendar/service/LoginRequest.h"
+#include "calendar/year/YearTable.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
-#include "calendar/LoginVerdict.h"
+#include "calendar/service/LoginVerdict.h"
 #include "startup/UnattendedCalendar.h"
 #include "support/FakeInfoCenter.h"
 

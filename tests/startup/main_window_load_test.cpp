@@ -1,10 +1,10 @@
 // The main window's load on a set-up server: what each answer of the
 // info-center leads to, the order of the three listeners and the tables they
 // serve, Refresh, and the checks of a computer that is its own info-center.
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "MainWindowFixture.h"
 
-#include "calendar/ClosingStatus.h"
+#include "calendar/closing/ClosingStatus.h"
 #include "platform/engine/Database.h"
 #include "startup/InfoCenterChecks.h"
 #include "startup/StartValues.h"

@@ -1,9 +1,9 @@
 #include <QCoro/QCoroTask>
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/engine/Database.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 #include "startup/PasswordPanelLogic.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpSequence.h"

@@ -5,7 +5,7 @@
 // mends (cut texts, a used number above its end, a stale save).
 #include "startup/RunningServer.h"
 
-#include "calendar/ModuleMap.h"
+#include "calendar/modulemap/ModuleMap.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"

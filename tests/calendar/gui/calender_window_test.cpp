@@ -6,13 +6,13 @@
 #include "calendar/CalendarEditorFixture.h"
 #include "calendar/LinkTestPeer.h"
 
-#include "calendar/CalendarSave.h"
-#include "calendar/CalendarTables.h"
-#include "calendar/CalendarWindowTexts.h"
+#include "calendar/editing/CalendarSave.h"
+#include "calendar/year/CalendarTables.h"
+#include "calendar/editing/CalendarWindowTexts.h"
 #include "calendar/gui/CalenderWindow.h"
 #include "calendar/gui/RangeCalendar.h"
 #include "db/ComputerSetup.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
