@@ -177,7 +177,8 @@ QCoro::Task<> UpdateRekapServerLog(ConnectionPtr connection, QString request)
 {
     const QString spNumber = requestField(request, 1);
     const std::optional<double> spDate = strictNumber(requestField(request, 21));
-    const double status = std::trunc(text::val(requestField(request, 41)));
+    // Rounded half to even into the 16-bit columns, as every whole-number column is.
+    const double status = text::roundHalfEven(text::val(requestField(request, 41)));
     // A date that is not a number or a status no 16-bit column holds changes nothing.
     if (!spDate || !(status >= -32768 && status <= 32767))
         co_return;

@@ -127,8 +127,9 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
     // Check: an open line is found; a key that names none is not.
     EXPECT_EQ(exchange(c, check(u"1"_qs, u"WS01/INV-0001"_qs, u"SP-01"_qs)), kFound);
     EXPECT_EQ(exchange(c, check(u"1"_qs, u"WS01/INV-0002"_qs, u"SP-01"_qs)), kNotFound);
-    // The rekap status of SP-01 in the pending lines and this week's log.
-    EXPECT_EQ(exchange(c, u"@@UpdateRekapServerLog@@"_qs + f20(u"SP-01"_qs) + f20(dayText()) + f20(u"4"_qs)),
+    // The rekap status of SP-01 in the pending lines and this week's log, rounded
+    // into its whole-number columns (3.6 is 4).
+    EXPECT_EQ(exchange(c, u"@@UpdateRekapServerLog@@"_qs + f20(u"SP-01"_qs) + f20(dayText()) + f20(u"3.6"_qs)),
               u"@@UpdateDone@@"_qs);
     // Direct cancel of line 1, twice: one trace, both accepted.
     const QString direct = u"@@DeletePendingOrder-Direct@@"_qs + f20(u"1"_qs) + f20(u"WS01/INV-0001"_qs) + f20(u"SP-01"_qs);
