@@ -164,3 +164,33 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
     for (const QVariantMap &row : rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)))
         EXPECT_EQ(row.value(u"RekapStatus"_qs).toInt(), row.value(u"SPNumber"_qs).toString() == u"SP-01"_qs ? 4 : 0);
 }
+
+// A salesman look-up that fails (a man-power table that cannot be searched by
+// code) leaves the salesman's name blank; the listing goes on to its end.
+TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)
+{
+    serve();
+    TestClient t = client();
+    ASSERT_TRUE(order(t, Order{}).startsWith(kAccepted));
+    t.close();
+    ASSERT_TRUE(stop());
+    {
+        const Db current = openCurrent();
+        const QString manPower = u"ServerMasterManPowerZCC"_qs;
+        if (current->tableExists(manPower))
+            current->execute(u"Drop Table "_qs + manPower);
+        current->execute(u"Create Table "_qs + manPower + u" (Name Text(25))"_qs);
+        current->close();
+    }
+    startServer();
+
+    TestClient c = client();
+    c.send(u"@@GetAllPendingOrderListing@@"_qs + f20(u"0"_qs) + f20({}) + f20(u"0"_qs) + f20({}) + f20(u"$general$"_qs));
+    const QString row = c.readText(5000);
+    ASSERT_EQ(row.size(), 1030) << row.left(80).toStdString();
+    EXPECT_EQ(row.mid(960, 50), QString(50, u' '));
+    c.send(u"@@RecordCard-Accepted@@"_qs);
+    EXPECT_EQ(c.readText(5000), u"@@EOF-PendingOrderListingFromServer@@"_qs);
+    c.close();
+    ASSERT_TRUE(stop());
+}
