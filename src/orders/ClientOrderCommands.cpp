@@ -41,7 +41,8 @@ QCoro::Task<> SaveMovingControl(ConnectionPtr connection, QString text)
     const QStringView command = clientsvc::kAddMovingControl;
     const QString code = fieldOf(text, 21);
     const QString description = fieldOf(text, 41, 50);
-    const double days = std::trunc(text::val(fieldOf(text, 91)));
+    // Rounded half to even into the 16-bit column, as every whole-number column is.
+    const double days = text::roundHalfEven(text::val(fieldOf(text, 91)));
     QString reply;
     if (!(days >= 0 && days <= 32767)) {
         reply = net::DispatchTable::errorReply(command, u"The number of days must lie between 0 and 32767.");

@@ -123,8 +123,7 @@ TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
     };
     for (const auto &c : cases) {
         const QString reply = exchange(trn, c.request);
-        EXPECT_TRUE(reply.startsWith(u"@@ERROR@@"_qs + c.command + u"@@"_qs) || reply.startsWith(u"@@ERROR"_qs + c.command))
-            << qPrintable(reply);
+        EXPECT_TRUE(reply.startsWith(u"@@ERROR"_qs + c.command + u"@@"_qs)) << qPrintable(reply);
     }
     // A quote in a code is only a value.
     EXPECT_EQ(exchange(trn, report(u"2028"_qs, u"O'Neil"_qs, u"R'1"_qs, u"x"_qs)), kReportAccepted);

@@ -33,7 +33,7 @@ namespace {
 
 void report(const Connection &connection, QStringView command, const QString &reason)
 {
-    reportFailure(connection.slot(), command, reason);
+    reportFailure(connection, command, reason);
 }
 
 QCoro::Task<db::DatabasePtr> priceListDatabase(Connection &connection)
