@@ -176,3 +176,26 @@ TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
     }
     db->close();
 }
+
+TEST_F(CustomerCreditServer, TheMinimumCreditMakesNoSettingsTable)
+{
+    const QString settings = u"MasterStatusCheckPricedStockZCC"_qs;
+    seed({u"Insert into "_qs + kGeneral
+          + u" (Code, Division, CreditLimit, CreditRemains) values ('G0', '$general$', 0, 0)"_qs});
+    ASSERT_TRUE(stop());
+    {
+        const auto db = openCurrent();
+        if (db->tableExists(settings))
+            db->execute(u"Drop Table "_qs + settings);
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    startServing();
+
+    EXPECT_EQ(askOnce(u"@@UpdateAllCreditLimitForNewCustomer@@"_qs + padRight(u"750000"_qs, 20)), kFinished);
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    EXPECT_FALSE(db->tableExists(settings)) << "the settings table is left missing";
+    EXPECT_EQ(general(*db, u"G0"_qs).limit, 750000) << "the customers still get the minimum credit";
+    db->close();
+}
