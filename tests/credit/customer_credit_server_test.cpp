@@ -150,6 +150,8 @@ TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
               + u" (Code, GroupCode, CreditLimit, CreditRemains) values ('G0', 'DIV-B', 5, 4)"_qs,
           u"Insert into "_qs + kDivision + u" (Code, GroupCode, CreditLimit) values ('G1', 'DIV-A', 0)"_qs});
 
+    // The settings row the minimum credit goes to (a find makes it).
+    EXPECT_EQ(ask(u"@@FindStatusCheckPricedStock@@"_qs).mid(15 + 40), padRight(u"500000"_qs, 20));
     const QString update = u"@@UpdateAllCreditLimitForNewCustomer@@"_qs;
     EXPECT_EQ(askOnce(update + padRight(u"750000"_qs, 20)), kFinished);
     EXPECT_EQ(ask(u"@@FindStatusCheckPricedStock@@"_qs).mid(15 + 40), padRight(u"750000"_qs, 20));

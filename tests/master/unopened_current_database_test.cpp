@@ -6,6 +6,7 @@
 #include "clientsvc/ClientModuleDispatch.h"
 #include "master/InUseLockCommands.h"
 #include "master/pricelist/PriceListSenders.h"
+#include "platform/text/Padding.h"
 
 #include "support/ClientOf.h"
 #include "support/DbFilesTestSupport.h"

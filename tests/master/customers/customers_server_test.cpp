@@ -329,7 +329,8 @@ TEST_F(CustomersServer, CountersThatCannotMoveRefuseTheSaveAndTheDeleteWhole)
 
     // C001's own counter table broken too: its delete is refused and it stays.
     seed({QStringLiteral("Drop Table OutletPositionSalesmanS01ZCC"),
-          QStringLiteral("Create Table OutletPositionSalesmanS01ZCC (KeyCode Text(20))")});
+          QStringLiteral("Create Table OutletPositionSalesmanS01ZCC (KeyCode Text(20))"),
+          QStringLiteral("Insert into OutletPositionSalesmanS01ZCC (KeyCode) values ('RETAIL')")});
     EXPECT_TRUE(ask(deleteRecord(QStringLiteral("C001"))).startsWith(QStringLiteral("@@ERRORDELETERECORD@@")));
     EXPECT_EQ(at(bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@"), 1, 20),
               QStringLiteral("C001"));

@@ -72,7 +72,7 @@ TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
             const char *descCode;
             int rows;
         } seeded[] = {
-            {cards, "outlet", "C001", 3}, {cards, "outlet", "C002", 1}, {cards, "salesman", "C001", 1},
+            {cards, "outlet", "C001", 3}, {cards, "outlet", "C002", 1}, {cards, "sales", "C001", 1},
             {visits, "outlet", "C001", 2}, {visits, "outlet", "C0011", 1}, {audits, "outlet", "C002", 1},
         };
         for (const auto &s : seeded)
