@@ -47,18 +47,22 @@ QString field(const QString &request, int number)
     return cc::text::trimBlanks(cc::text::fieldAt(request, 1 + 20 * (number - 1), 20));
 }
 
-// The verdict of a change test: refused when `meetsLock` finds a lock or fails.
-QCoro::Task<> answerChangeTest(ConnectionPtr connection, QStringView command, QString refusal,
+// The verdict of a change test: a test that changes nothing is allowed without
+// looking at any lock (nothing is opened); otherwise refused when `meetsLock`
+// finds a lock or fails.
+QCoro::Task<> answerChangeTest(ConnectionPtr connection, QStringView command, QString refusal, bool changes,
                                std::function<bool(cc::engine::Database &)> meetsLock)
 {
-    bool refused = true;
-    try {
-        const db::DatabasePtr database = co_await customerDatabase(*connection);
-        refused = meetsLock(*database);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
-                                    .arg(connection->slot())
-                                    .arg(command.toString(), QString::fromLocal8Bit(error.what()));
+    bool refused = changes;
+    if (changes) {
+        try {
+            const db::DatabasePtr database = co_await customerDatabase(*connection);
+            refused = meetsLock(*database);
+        } catch (const std::exception &error) {
+            qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
+                                        .arg(connection->slot())
+                                        .arg(command.toString(), QString::fromLocal8Bit(error.what()));
+        }
     }
     cc::engine::Engine::instance().refreshWorkspaces();
     const QString reply = refused ? refusal : kChangeAllowed.toString();
@@ -97,7 +101,9 @@ QCoro::Task<> TestChangingSubrouteSalesman(ConnectionPtr connection, QString tex
             return true;
         return newSalesman != currentSalesman && salesmanLocked(db, newSalesman);
     };
-    co_await answerChangeTest(connection, clientsvc::kTestChangingSubrouteSalesman, kChangeRefused.toString(), meetsLock);
+    const bool changes = newSubRoute != currentSubRoute || newSalesman != currentSalesman;
+    co_await answerChangeTest(connection, clientsvc::kTestChangingSubrouteSalesman, kChangeRefused.toString(), changes,
+                              meetsLock);
 }
 
 QCoro::Task<> TestChangingSubrouteSalesmanForGeoHierarchy(ConnectionPtr connection, QString text)
@@ -108,7 +114,7 @@ QCoro::Task<> TestChangingSubrouteSalesmanForGeoHierarchy(ConnectionPtr connecti
         return newSalesman != currentSalesman && pairLocked(db, subRoute, newSalesman);
     };
     co_await answerChangeTest(connection, clientsvc::kTestChangingSubrouteSalesmanForGeoHierarchy,
-                              kGeoChangeRefused.toString(), meetsLock);
+                              kGeoChangeRefused.toString(), newSalesman != currentSalesman, meetsLock);
 }
 
 } // namespace cc::master

@@ -33,8 +33,17 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
     OpenOutlets outlets;
     const QString table = cc::schema::tableName(cc::schema::outletPositionLayout(cc::schema::OutletLevel::Salesman),
                                                 cc::db::dataSuffix(), cc::schema::NodeCode{manPowerCode});
-    if (table.isEmpty())
-        co_return outlets; // no such table can exist for this code
+    if (table.isEmpty()) {
+        // A code that cannot name a table cannot be checked: refused, as a
+        // table that cannot be read is, so that no man-power who may still
+        // have customers is deleted unchecked.
+        qWarning().noquote() << QStringLiteral("client-module connection %1: the man-power code \"%2\" names no "
+                                               "outlet-position table; the delete is refused")
+                                    .arg(connection->slot())
+                                    .arg(manPowerCode);
+        outlets.mayDelete = false;
+        co_return outlets;
+    }
     try {
         const db::DatabasePtr database =
             co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);

@@ -3,9 +3,10 @@
 // suffix) counts open outlets, summed over its rows and rounded to a whole number
 // (halves to the even number).
 //
-// Only a table that does not exist counts as no open outlets (also a code that could
-// never name such a table); any other failure to read it refuses the delete, so that
-// a damaged or locked table never lets a salesman with customers go.
+// Only a table that does not exist counts as no open outlets; any other failure to
+// read it refuses the delete (count 0), so that a damaged or locked table never lets
+// a salesman with customers go. So does a code that cannot name a table (a quote, a
+// bracket, more than 20 characters): his customers could not be counted.
 #pragma once
 
 #include "net/Connection.h"

@@ -152,6 +152,8 @@ TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
               + u" (Code, GroupCode, CreditLimit, CreditRemains) values ('G0', 'DIV-B', 5, 4)"_qs,
           u"Insert into "_qs + kDivision + u" (Code, GroupCode, CreditLimit) values ('G1', 'DIV-A', 0)"_qs});
 
+    // The settings row the minimum credit goes to (a find makes it).
+    EXPECT_EQ(ask(u"@@FindStatusCheckPricedStock@@"_qs).mid(15 + 40), padRight(u"500000"_qs, 20));
     const QString update = u"@@UpdateAllCreditLimitForNewCustomer@@"_qs;
     EXPECT_EQ(askOnce(update + padRight(u"750000"_qs, 20)), kFinished);
     EXPECT_EQ(ask(u"@@FindStatusCheckPricedStock@@"_qs).mid(15 + 40), padRight(u"750000"_qs, 20));
@@ -176,6 +178,29 @@ TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
         EXPECT_EQ(r.got.limit, r.limit) << r.what;
         EXPECT_EQ(r.got.remains, r.remains) << r.what;
     }
+    db->close();
+}
+
+TEST_F(CustomerCreditServer, TheMinimumCreditMakesNoSettingsTable)
+{
+    const QString settings = u"MasterStatusCheckPricedStockZCC"_qs;
+    seed({u"Insert into "_qs + kGeneral
+          + u" (Code, Division, CreditLimit, CreditRemains) values ('G0', '$general$', 0, 0)"_qs});
+    ASSERT_TRUE(stop());
+    {
+        const auto db = openCurrent();
+        if (db->tableExists(settings))
+            db->execute(u"Drop Table "_qs + settings);
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    startServing();
+
+    EXPECT_EQ(askOnce(u"@@UpdateAllCreditLimitForNewCustomer@@"_qs + padRight(u"750000"_qs, 20)), kFinished);
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    EXPECT_FALSE(db->tableExists(settings)) << "the settings table is left missing";
+    EXPECT_EQ(general(*db, u"G0"_qs).limit, 750000) << "the customers still get the minimum credit";
     db->close();
 }
 

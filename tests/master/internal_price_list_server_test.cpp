@@ -59,6 +59,14 @@ TEST_F(PriceListServer, InternalPriceListUploadsDownloadsAndTheSingleItem)
     nextRecord(client, u"1@@SendingInternalPriceList@@IP2"_qs, kStop);
     nextRecord(client, u"1@@SendingInternalPriceList@@A-09"_qs);
     EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceListFinished@@5"));
+    // Items stored without a principal (the bulk upload's, and a one-by-one
+    // upload naming none) match no principal, an empty one included.
+    EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"A-05"_qs, u"2"_qs, u""_qs, todayText()))), kAccepted);
+    client.send(QStringLiteral("@@GetAllInternalPriceList@@") + padRight(u"*", 20) + QString(20, u' '));
+    nextRecord(client, u"1@@SendingInternalPriceList@@IP2"_qs);
+    nextRecord(client, u"0@@SendingInternalPriceList@@IP1"_qs);
+    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingInternalPriceList-StartHere"));
+    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceListFinished@@6"));
 
     // The single item: its key read untrimmed, the internal types behind it.
     const QString product = exchange(client, QStringLiteral("@@GetInternalPriceListProduct@@04B-01"));
@@ -82,7 +90,7 @@ TEST_F(PriceListServer, InternalPriceListUploadsDownloadsAndTheSingleItem)
     for (; !log->eof(); log->moveNext())
         codes << log->value(QStringLiteral("Code")).toString();
     log->close();
-    EXPECT_EQ(codes, (QStringList{u"A-01"_qs, u"A-02"_qs, u"A-03"_qs, u"A-09"_qs}));
+    EXPECT_EQ(codes, (QStringList{u"A-01"_qs, u"A-02"_qs, u"A-03"_qs, u"A-05"_qs, u"A-09"_qs}));
     history->close();
 }
 

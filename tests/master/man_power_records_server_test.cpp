@@ -60,7 +60,7 @@ TEST_F(ManPowerRecords, SaveFindAndDeleteAnswerWithTheirExactTexts)
 TEST_F(ManPowerRecords, ADeleteIsRefusedByOpenOutletsAndKeptByAPlaceInTheHierarchy)
 {
     startServing();
-    for (const char *code : {"S1", "S2", "S3", "S4"})
+    for (const char *code : {"S1", "S2", "S3", "S4", "D'4"})
         ASSERT_TRUE(ask(addManPower({.code = QString::fromLatin1(code)})).startsWith(u"@@ADDMANPOWERDONE@@"));
     ASSERT_TRUE(stop());
     {
@@ -81,9 +81,12 @@ TEST_F(ManPowerRecords, ADeleteIsRefusedByOpenOutletsAndKeptByAPlaceInTheHierarc
     }
     startServing();
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S1"))), u"@@ERRORDELETERECORDMANPOWER@@ 3"_qs);
-    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S2"))), u"@@DELETERECORDMANPOWERis@@ 4"_qs); // kept
-    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S3"))), u"@@DELETERECORDMANPOWERis@@ 3"_qs);
-    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S4"))), u"@@DELETERECORDMANPOWERis@@ 2"_qs);
+    // A code that cannot name an outlet-position table cannot be checked: refused.
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("D'4"))), u"@@ERRORDELETERECORDMANPOWER@@ 0"_qs);
+    EXPECT_EQ(ask(findManPower(QStringLiteral("D'4"))).mid(16, 20), padRight(u"D'4", 20));
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S2"))), u"@@DELETERECORDMANPOWERis@@ 5"_qs); // kept
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S3"))), u"@@DELETERECORDMANPOWERis@@ 4"_qs);
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S4"))), u"@@DELETERECORDMANPOWERis@@ 3"_qs);
     const QString s2 = ask(findManPower(QStringLiteral("S2")));
     EXPECT_EQ(s2.mid(16 + 760, 54), padRight(u"Level1Executive", 54));
 }

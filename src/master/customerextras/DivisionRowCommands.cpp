@@ -235,14 +235,15 @@ QCoro::Task<> UpdateMultiDivisionCycle(ConnectionPtr connection, QString text, E
         row.secondCC3 = r.field("SecondCC3");
         customers::writeDivisionRow(db, row);
 
+        // The row, the counters and the visit orders agree: a blank new
+        // sub-route leaves the customer under no sub-route of the division
+        // (stored blank, counted under none, placed in no visit order).
         const QString subRoute = r.trimmed("UnderSubRouteCode");
         const QString outletType = cc::text::trimBlanks(row.outletType);
         moveCounters(services, db, code, {oldSubRoute, stored ? oldSalesman : kNewRowMark.toString(), outletType},
                      CounterPlace{subRoute, r.trimmed("HandleBySalesman"), outletType});
-        // A blank new sub-route places the customer in the stored one.
-        const QString placeIn = subRoute.isEmpty() ? oldSubRoute : subRoute;
-        moveInVisitOrders(db, code, r.trimmed("PreviousSubRoute"), placeIn,
-                          sequencePosition(r.field("Position")), workingDate);
+        moveInVisitOrders(db, code, r.trimmed("PreviousSubRoute"), subRoute, sequencePosition(r.field("Position")),
+                          workingDate);
     };
     co_await answerRowWrite(connection, command, code, division, kUpdateMultiDivisionCycle_Accepted.toString(), writes, Watchdog::Find);
 }

@@ -57,17 +57,14 @@ QString refusalText(SaveOutcome outcome)
 }
 
 // The record-card counts of this year's history, on the connection's history
-// slot; zeros when that database cannot be opened.
+// slot (made empty when the year has none). A history database that cannot be
+// opened is not taken for zero counts: the failure ends the find.
 std::array<int, 3> recordCardsOf(Connection &connection, const QString &code)
 {
     const QString year = db::currentPeriodYear();
-    try {
-        db::SlotDatabases &slot = db::slotDatabases(connection);
-        db::OpenFileHistoryOnline(slot, year);
-        return CountOutletRecordCards(*slot.DepoHistoryDatabase, code, year);
-    } catch (const std::exception &) {
-        return {};
-    }
+    db::SlotDatabases &slot = db::slotDatabases(connection);
+    db::OpenFileHistoryOnline(slot, year);
+    return CountOutletRecordCards(*slot.DepoHistoryDatabase, code, year);
 }
 
 } // namespace

@@ -11,8 +11,8 @@ void moveCustomerOutletCounters(cc::engine::Database &db, const OutletChange &ch
     move.customerCode = change.customerCode;
     move.previous = {change.previousSubRoute, change.previousSalesman, change.previousOutletType};
     move.next = {change.subRoute, change.salesman, change.outletType};
-    // A failed move undoes only its own writes and logs why; the customer's
-    // own save stands, as the counters can be rebuilt from the customers.
+    // A failed move throws: the caller's whole write step (the customer's own
+    // rows included) is undone and the request refused.
     outlets::MoveCustomerOutletPositions(db, move);
 }
 

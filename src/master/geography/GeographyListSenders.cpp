@@ -59,8 +59,8 @@ QString turboRecord(engine::Database &db, GeographyLevel level, const GeographyR
 
 // Every sub-route's parent row in batches, then the rest behind
 // "@@SendingAllGeoGraphicListAtOnce@@", which waits for the client's completion
-// text. False when the sub-routes cannot be read (the list flag is then 5) or
-// the client stopped.
+// text. False only when the sub-routes cannot be read (the list flag is then
+// 5); a stop by the client, or a send that fails, ends only these batches.
 QCoro::Task<bool> SendAllSubRoutesAtOnce(ConnectionPtr connection, db::DatabasePtr database)
 {
     const char *sender = "SendAllSubRoutesAtOnce";
@@ -85,7 +85,7 @@ QCoro::Task<bool> SendAllSubRoutesAtOnce(ConnectionPtr connection, db::DatabaseP
         const QString message = batchMessage(kSendingGeoGraphyAtOnceInProgress, cut.number, records);
         const int answer = co_await recordSend(connection, message, batchWait);
         if (answer == FlagValue::Closed)
-            co_return false;
+            co_return true;
         next = cut.first + cut.count;
     }
     QString end = kSendingAllGeoGraphicListAtOnce.toString();
@@ -121,9 +121,11 @@ QCoro::Task<> SendGeographyListTurbo(ConnectionPtr connection, GeographyListRequ
 {
     const char *sender = "SendGeographyListTurbo";
     const db::DatabasePtr database = co_await senderDatabase(connection, sender);
+    // The area list follows whatever the all-at-once step did, unless the
+    // sub-routes could not be read at all.
     if (database && request.allAtOnce) {
-        const bool sent = co_await SendAllSubRoutesAtOnce(connection, database);
-        if (!sent && connection->flag(WaitFlag::List) == FlagValue::Closed)
+        const bool readable = co_await SendAllSubRoutesAtOnce(connection, database);
+        if (!readable)
             co_return;
     }
     std::optional<std::vector<GeographyRow>> rows;

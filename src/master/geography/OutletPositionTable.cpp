@@ -3,6 +3,8 @@
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "platform/text/Padding.h"
+#include "schema/Creators.h"
 #include "schema/TableNames.h"
 
 namespace cc::master::geography {
@@ -42,11 +44,30 @@ std::optional<double> openOutletTotal(engine::Database &db, const QString &table
     return total;
 }
 
-void UpdateOutletPositionOpenOutlets(engine::Database &db, const QString &table, const QString &keyCode,
+void startOutletPositionRow(engine::Recordset &rows, const QString &keyCode)
+{
+    rows.addNew();
+    for (int i = 0; i < rows.fieldCount(); ++i) {
+        if (rows.fieldName(i).compare(QLatin1String("KeyCode"), Qt::CaseInsensitive) == 0)
+            rows.setValue(i, keyCode);
+        else
+            rows.setValue(i, 0);
+    }
+}
+
+void UpdateOutletPositionOpenOutlets(engine::Database &db, const OutletCounter &counter, const QString &keyCode,
                                      CounterStep step)
 {
-    if (table.isEmpty() || !db.tableExists(table))
+    const QString table = outletPositionTableName(counter.level, counter.nodeCode);
+    if (table.isEmpty())
         return;
+    const bool adds = step == CounterStep::Add && !cc::text::trimBlanks(keyCode).isEmpty();
+    if (!db.tableExists(table)) {
+        if (!adds)
+            return;
+        cc::schema::CreateOutletPositionTable(db, counter.level, cc::db::dataSuffix(),
+                                              cc::schema::NodeCode{counter.nodeCode});
+    }
     const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
                                        RecordsetType::Dynaset, {keyCode});
     if (!rows->eof()) {
@@ -54,6 +75,10 @@ void UpdateOutletPositionOpenOutlets(engine::Database &db, const QString &table,
         const double total = rows->value(QStringLiteral("TotalOpenOutlets")).toDouble();
         rows->edit();
         rows->setValue(QStringLiteral("TotalOpenOutlets"), step == CounterStep::Add ? total + 1 : total - 1);
+        rows->update();
+    } else if (adds) {
+        startOutletPositionRow(*rows, keyCode);
+        rows->setValue(QStringLiteral("TotalOpenOutlets"), 1);
         rows->update();
     }
     rows->close();

@@ -7,7 +7,6 @@
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
-#include "schema/TableNames.h"
 
 #include <optional>
 #include <vector>
@@ -32,24 +31,24 @@ std::optional<QString> manPowerStamp(Database &db, const QString &code)
 }
 
 // The outlet-position tables of a salesman, in the order they are counted: his
-// own, then the ones his stamp names (characters 43-54 level 2, 25-36 level 1,
-// 7-18 "Executive" the company-wide table); an empty slot names none. No
-// man-power row: no table at all.
-std::vector<QString> salesmanTables(Database &db, const QString &salesman)
+// own (with or without a man-power row, as a customer save counts him), then
+// the ones his stamp names (characters 43-54 level 2, 25-36 level 1, 7-18
+// "Executive" the company-wide table); an empty slot names none.
+std::vector<OutletCounter> salesmanTables(Database &db, const QString &salesman)
 {
+    std::vector<OutletCounter> tables{{OutletLevel::Salesman, salesman}};
     const std::optional<QString> stamp = manPowerStamp(db, salesman);
     if (!stamp)
-        return {};
-    std::vector<QString> tables{outletPositionTableName(OutletLevel::Salesman, salesman)};
+        return tables;
     const QString level2 = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 43, 12));
     const QString level1 = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 25, 12));
     const QString executive = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 7, 12));
     if (!level2.isEmpty())
-        tables.push_back(outletPositionTableName(OutletLevel::Level2, level2));
+        tables.push_back({OutletLevel::Level2, level2});
     if (!level1.isEmpty())
-        tables.push_back(outletPositionTableName(OutletLevel::Level1, level1));
+        tables.push_back({OutletLevel::Level1, level1});
     if (executive == QLatin1String("Executive"))
-        tables.push_back(outletPositionTableName(OutletLevel::LevelExecutive));
+        tables.push_back({OutletLevel::LevelExecutive, {}});
     return tables;
 }
 
@@ -70,13 +69,13 @@ int ReassignSubRouteCustomers(Database &db, const SalesmanChange &change)
         step.done();
         return 0;
     }
-    const std::vector<QString> fromTables = salesmanTables(db, change.previousSalesman);
-    const std::vector<QString> toTables =
-        change.newSalesman.isEmpty() ? std::vector<QString>{} : salesmanTables(db, change.newSalesman);
+    const std::vector<OutletCounter> fromTables = salesmanTables(db, change.previousSalesman);
+    const std::vector<OutletCounter> toTables =
+        change.newSalesman.isEmpty() ? std::vector<OutletCounter>{} : salesmanTables(db, change.newSalesman);
     for (const HandedCustomer &customer : customers) {
-        for (const QString &table : fromTables)
+        for (const OutletCounter &table : fromTables)
             UpdateOutletPositionOpenOutlets(db, table, customer.outletType, CounterStep::TakeOff);
-        for (const QString &table : toTables)
+        for (const OutletCounter &table : toTables)
             UpdateOutletPositionOpenOutlets(db, table, customer.outletType, CounterStep::Add);
         setCustomerSalesman(db, customer.code, change.subRoute, change.newSalesman);
     }

@@ -2,8 +2,10 @@
 // the sub-route's customers of the previous salesman are handed to the new one,
 // and for each customer the counter of its outlet type goes one down in the
 // previous salesman's outlet-position tables and one up in the new salesman's
-// (salesman, level 2, level 1 and the executive level, named by the man-power's
-// hierarchy stamp). Customers of other salesmen and the geography's own
+// (his own table, and level 2, level 1 and the executive level as his
+// man-power's hierarchy stamp names them). The new salesman's missing tables
+// and rows are made, so that each customer is counted under him as a customer
+// save would count it. Customers of other salesmen and the geography's own
 // counters are not touched.
 #pragma once
 

@@ -52,8 +52,10 @@ QCoro::Task<> GetAllInternalPriceList(ConnectionPtr connection, QString text)
 {
     connection->currentText.clear();
     const QStringView rest = QStringView(text).mid(kGetAllInternalPriceList.size());
-    // The internal download always names its principal: an empty one matches
-    // the items stored without one.
+    // The internal download always names its principal and selects the items
+    // stored with that one. Items stored without a principal (the bulk
+    // upload's, and a one-by-one upload naming none, whose empty text is
+    // stored as no value) match no principal, an empty one included.
     pricelist::PriceListDownload request{
         &schema::internalPriceListLayout(),
         {schema::CodeTable::InternalPriceType, false, kInternalPriceListRecordMarker, kInternalPriceListStartHere,

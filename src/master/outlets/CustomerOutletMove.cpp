@@ -110,18 +110,17 @@ void move(engine::Database &db, const OutletMove &request)
 
 } // namespace
 
-bool MoveCustomerOutletPositions(engine::Database &db, const OutletMove &request)
+void MoveCustomerOutletPositions(engine::Database &db, const OutletMove &request)
 {
     cc::engine::JoinedStep step(QStringLiteral("MoveCustomerOutletPositions"));
     try {
         move(db, request);
-        step.done();
-        return true;
     } catch (const std::exception &error) {
         qWarning().noquote() << QStringLiteral("the outlet counters of customer %1 could not be moved: %2")
                                     .arg(trimBlanks(request.customerCode), QString::fromLocal8Bit(error.what()));
-        return false;
+        throw;
     }
+    step.done();
 }
 
 } // namespace cc::master::outlets

@@ -49,8 +49,10 @@ struct OutletMove {
 // Values are used trimmed and compared exactly. Nothing changes when a save
 // keeps all three values. The outlet-type list is read afresh each time; when it
 // cannot be read the counters still move but no row is dropped as foreign.
-// Returns false when the counters could not be moved: their writes are then
-// undone (the caller's own writes stay) and the failure is logged.
-bool MoveCustomerOutletPositions(engine::Database &db, const OutletMove &move);
+// A failure to move the counters is logged and thrown on (engine::DbError or
+// what the engine raised) after their own writes are undone: the caller's step
+// fails with it, so that a customer is never stored in one place and counted in
+// another.
+void MoveCustomerOutletPositions(engine::Database &db, const OutletMove &move);
 
 } // namespace cc::master::outlets

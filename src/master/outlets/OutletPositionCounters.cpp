@@ -30,18 +30,6 @@ void createCounterTable(engine::Database &db, const OutletCounter &counter, cons
                                               cc::schema::NodeCode{counter.nodeCode});
 }
 
-// A new row: the key, and every total 0.
-void startRow(engine::Recordset &rows, const QString &keyCode)
-{
-    rows.addNew();
-    for (int i = 0; i < rows.fieldCount(); ++i) {
-        if (rows.fieldName(i).compare(kKeyCode, Qt::CaseInsensitive) == 0)
-            rows.setValue(i, keyCode);
-        else
-            rows.setValue(i, 0);
-    }
-}
-
 void dropForeignRows(engine::Database &db, const QString &table, const std::vector<QString> &outletTypes)
 {
     const auto rows = db.openRecordset(QLatin1String("Select * from ") + table, RecordsetType::Dynaset);
@@ -83,7 +71,7 @@ bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, co
         total = rows->value(kTotalOpenOutlets).toDouble();
         rows->edit();
     } else {
-        startRow(*rows, keyCode);
+        geography::startOutletPositionRow(*rows, keyCode);
     }
     total += step == CounterStep::Add ? 1 : -1;
     if (total > 0) {

@@ -30,10 +30,7 @@ using geography::CounterStep;
 // company-wide LevelExecutive table ignores the code.
 QString outletCounterTableName(schema::OutletLevel level, const QString &nodeCode = {});
 
-struct OutletCounter {
-    schema::OutletLevel level;
-    QString nodeCode;
-};
+using geography::OutletCounter;
 
 // Adds one to, or takes one off, the counter of `keyCode` in the node's table.
 // `outletTypes` is the code list the clean-up pass keeps rows to; without one

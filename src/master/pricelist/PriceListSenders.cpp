@@ -69,10 +69,11 @@ QCoro::Task<ListEnd> sendCodeTypeList(ConnectionPtr connection, TypeListSpec lis
 
 QCoro::Task<> sendPriceListDownload(ConnectionPtr connection, PriceListDownload request)
 {
-    // The price types first; a stop among them ends only them.
+    // The price types first; a stop among them ends only them. When the
+    // database did not open for them it is not tried again: the list ends at
+    // once with the end marker and a count of 0.
     const ListEnd prelude = co_await sendCodeTypeList(connection, request.prelude);
-    if (prelude == ListEnd::NotSent)
-        co_return;
+    const bool opened = prelude != ListEnd::NotSent;
 
     const bool everything = request.prefix.isEmpty() || request.prefix == u"*";
     const QString prefix = everything ? QString() : request.prefix;
@@ -81,16 +82,18 @@ QCoro::Task<> sendPriceListDownload(ConnectionPtr connection, PriceListDownload 
     const schema::TableLayout &layout = *request.table;
     int tableRows = 0;
     std::vector<PriceItem> items;
-    try {
-        const db::DatabasePtr database = co_await listDatabase(*connection);
+    if (opened) {
         try {
-            tableRows = priceListRowCount(*database, layout);
-            items = priceListItems(*database, prefix, request.principalCode, layout);
+            const db::DatabasePtr database = co_await listDatabase(*connection);
+            try {
+                tableRows = priceListRowCount(*database, layout);
+                items = priceListItems(*database, prefix, request.principalCode, layout);
+            } catch (const std::exception &error) {
+                reportFailure(*connection, request.itemMarker, QString::fromLocal8Bit(error.what()));
+            }
         } catch (const std::exception &error) {
             reportFailure(*connection, request.itemMarker, QString::fromLocal8Bit(error.what()));
         }
-    } catch (const std::exception &error) {
-        reportFailure(*connection, request.itemMarker, QString::fromLocal8Bit(error.what()));
     }
 
     // A real prefix serves look-ups by code: the first items only.

@@ -92,8 +92,12 @@ void savePricedStockFlags(Database &db, const PricedStockFlags &flags)
 
 void saveMinCredit(Database &db, double minCredit)
 {
-    const auto set = openSettings(db, RecordsetType::Dynaset);
-    if (!set->eof()) {
+    // Only a settings row that exists takes the amount: a missing table is not
+    // made here, and a table without the column (not yet upgraded) is left as it is.
+    if (!db.tableExists(pricedStockTableName()))
+        return;
+    const auto set = db.openRecordset(selectAll(), RecordsetType::Dynaset);
+    if (!set->eof() && set->fieldIndex(kMinCredit) >= 0) {
         set->moveFirst();
         set->edit();
         set->setValue(kMinCredit, minCredit);

@@ -1,7 +1,7 @@
 // The priced-stock check settings, MasterStatusCheckPricedStock with the data
 // suffix in the current database: one row, read and changed as the first row
 // of the table. A missing table is made with its default row (1, 1, 500000) by
-// the find and the save. MinCredit is written only by the credit-limit
+// the find and the flags' save, never by the MinCredit save. MinCredit is written only by the credit-limit
 // update for new customers (saveMinCredit). Failures raise the engine's DbError.
 #pragma once
 
@@ -32,8 +32,8 @@ std::optional<PricedStockSettings> readPricedStockSettings(cc::engine::Database 
 // and changes nothing.
 void savePricedStockFlags(cc::engine::Database &db, const PricedStockFlags &flags);
 
-// Stores MinCredit into the first row (the table is made with its default row
-// when missing); a table without rows is left as it is.
+// Stores MinCredit into the first row. A missing table, a table without rows
+// and one without the MinCredit column are left as they are (nothing is made).
 void saveMinCredit(cc::engine::Database &db, double minCredit);
 
 } // namespace cc::master::reference

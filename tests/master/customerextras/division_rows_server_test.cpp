@@ -120,7 +120,7 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
     // A new row by the cycle update: blank name, no credit, no hold.
     ASSERT_EQ(ask(updateMultiDivisionCycle(u"C002"_qs, u"D01"_qs, u"SR2"_qs, u"S02"_qs, u""_qs, u"1"_qs)), updated);
 
-    // A blank new sub-route: the customer goes back to the stored one's visit order.
+    // A blank new sub-route: the customer leaves the visit order and joins none.
     ASSERT_EQ(ask(updateMultiDivisionCycle(u"C003"_qs, u"D01"_qs, u"SR1"_qs, u"S01"_qs, u""_qs)), updated);
     ASSERT_EQ(ask(updateMultiDivisionCycle(u"C003"_qs, u"D01"_qs, u""_qs, u"S01"_qs, u"SR1"_qs, u"9"_qs)), updated);
 
@@ -132,7 +132,7 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
     EXPECT_EQ(rows[0].mid(190, 13), QStringLiteral("SRX         2"));
 
     inspect([](cc::engine::Database &db) {
-        EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList{u"C003"_qs});
+        EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList());
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), (QStringList{u"C002"_qs, u"C001"_qs}));
         const Counters all = counters(db);
         using Rows = std::map<QString, double>;
@@ -163,6 +163,51 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
         const Counters all = counters(db);
         EXPECT_EQ(all.at(u"OutletPositionSubRouteSR2ZCC"_qs), (std::map<QString, double>()))
             << "the second removal moved no counter below zero";
+    });
+}
+
+TEST_F(ExtrasServer, ABlankNewSubRouteLeavesTheRowItsCountersAndItsVisitOrderUnderNone)
+{
+    startServing();
+    seedGeography();
+    ASSERT_EQ(ask(addMultiCycle(MultiCycle())), QStringLiteral("@@AddMultiCycle-Accepted@@")); // T1, SR1, S01
+    ASSERT_EQ(ask(updateMultiDivisionCycle(u"C001"_qs, u"D01"_qs, u""_qs, u"S01"_qs, u"SR1"_qs, u"3"_qs)),
+              QStringLiteral("@@UpdateMultiDivisionCycle-Accepted@@"));
+    cc::test::TestClient c = client();
+    const QStringList rows = divisionRows(c, u"C001"_qs);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(field(rows[0], 151, 40), QStringLiteral("S01")) << "the row names no sub-route";
+    EXPECT_EQ(field(rows[0], 871, 20), QStringLiteral("T1"));
+
+    inspect([](cc::engine::Database &db) {
+        for (const char *subRoute : {"SR1", "SR2"})
+            EXPECT_EQ(visitOrder(db, QLatin1String(subRoute)), QStringList()) << subRoute;
+        const Counters all = counters(db);
+        using Rows = std::map<QString, double>;
+        for (const char *left : {"OutletPositionSubRouteSR1ZCC", "OutletPositionRouteR1ZCC",
+                                 "OutletPositionStockPointP1ZCC", "OutletPositionDepoD1ZCC",
+                                 "OutletPositionAreaA1ZCC"})
+            EXPECT_EQ(all.at(QLatin1String(left)), Rows()) << left << ": counted under no sub-route";
+        EXPECT_EQ(all.at(u"OutletPositionSalesmanS01ZCC"_qs), (Rows{{u"T1"_qs, 1}}));
+    });
+}
+
+TEST_F(ExtrasServer, ACounterThatCannotMoveRefusesTheDivisionRowWrite)
+{
+    startServing();
+    seedGeography();
+    // S02's counter table lacks its total: no count can be moved there.
+    seed({QStringLiteral("Create Table OutletPositionSalesmanS02ZCC (KeyCode Text(20))")});
+    MultiCycle toS02;
+    toS02.salesman = QStringLiteral("S02");
+    EXPECT_TRUE(ask(addMultiCycle(toS02)).startsWith(QStringLiteral("@@ERRORAddMultiCycle@@")));
+    cc::test::TestClient c = client();
+    EXPECT_EQ(divisionRows(c, u"C001"_qs), QStringList()) << "no row stored";
+    inspect([](cc::engine::Database &db) {
+        EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList());
+        db.execute(QStringLiteral("Drop Table OutletPositionSalesmanS02ZCC"));
+        for (const auto &[table, rows] : counters(db))
+            EXPECT_TRUE(rows.empty()) << table.toStdString() << " counts a row that was not stored";
     });
 }
 

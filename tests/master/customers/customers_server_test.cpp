@@ -305,6 +305,59 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
     db->close();
 }
 
+TEST_F(CustomersServer, CountersThatCannotMoveRefuseTheSaveAndTheDeleteWhole)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("RETAIL")});
+    // S02's counter table lacks its total: no count can be moved there.
+    seed({QStringLiteral("Create Table OutletPositionSalesmanS02ZCC (KeyCode Text(20))")});
+
+    CustomerFields f; // SR1, S01, RETAIL, new
+    ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    CustomerFields moved = f;
+    moved.salesman = QStringLiteral("S02");
+    moved.previousSalesman = QStringLiteral("S01");
+    moved.previousSubRoute = QStringLiteral("SR1");
+    moved.previousOutletType = QStringLiteral("RETAIL");
+    EXPECT_TRUE(ask(addCustomers(moved)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
+    CustomerFields second = f;
+    second.code = QStringLiteral("C002");
+    second.salesman = QStringLiteral("S02");
+    EXPECT_TRUE(ask(addCustomers(second)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
+    EXPECT_TRUE(bodyOf(ask(findOnly(QStringLiteral("C002"))), u"@@FindCustomerOnly@@")
+                    .startsWith(QStringLiteral("@@NoFindCustomersOnly@@")));
+    EXPECT_EQ(at(bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@"), 1081, 20),
+              QStringLiteral("S01"));
+
+    // C001's own counter table broken too: its delete is refused and it stays.
+    seed({QStringLiteral("Drop Table OutletPositionSalesmanS01ZCC"),
+          QStringLiteral("Create Table OutletPositionSalesmanS01ZCC (KeyCode Text(20))"),
+          QStringLiteral("Insert into OutletPositionSalesmanS01ZCC (KeyCode) values ('RETAIL')")});
+    EXPECT_TRUE(ask(deleteRecord(QStringLiteral("C001"))).startsWith(QStringLiteral("@@ERRORDELETERECORD@@")));
+    EXPECT_EQ(at(bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@"), 1, 20),
+              QStringLiteral("C001"));
+
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    using Rows = std::map<QString, double>;
+    const Rows retail{{QStringLiteral("RETAIL"), 1}};
+    const std::map<QString, Rows> expected{
+        {QStringLiteral("OutletPositionSubRouteSR1ZCC"), retail}, {QStringLiteral("OutletPositionRouteR1ZCC"), retail},
+        {QStringLiteral("OutletPositionStockPointP1ZCC"), retail}, {QStringLiteral("OutletPositionDepoD1ZCC"), retail},
+        {QStringLiteral("OutletPositionAreaA1ZCC"), retail}};
+    for (const char *broken : {"OutletPositionSalesmanS01ZCC", "OutletPositionSalesmanS02ZCC"})
+        db->execute(QStringLiteral("Drop Table ") + QLatin1String(broken));
+    EXPECT_EQ(outletCounters(*db), expected) << "C001 counted once, at its first place; nothing of C002";
+    const auto sequence = db->openRecordset(QStringLiteral("Select OutletCode from SubRouteSequenceSR1ZCC"),
+                                            cc::engine::RecordsetType::Snapshot);
+    QStringList outlets;
+    for (; !sequence->eof(); sequence->moveNext())
+        outlets << sequence->value(0).toString().trimmed();
+    sequence->close();
+    EXPECT_EQ(outlets, QStringList{QStringLiteral("C001")});
+    db->close();
+}
+
 TEST_F(CustomersServer, TheFindSendsTheFirstTenPriceTypesInStoredOrder)
 {
     startServing();

@@ -151,6 +151,12 @@ TEST_F(GeographyLists, AllSubRoutesAtOnceComeInBatchesOfFortyNineThenFifty)
     EXPECT_EQ(depot->readText().left(34 + 20), QStringLiteral("@@SendingAllGeoGraphicListAtOnce@@") + pad(QStringLiteral("S050"), 20));
     depot->send(QStringLiteral("@@SendingAllGeoGraphicListAtOnceComplete@@"));
     EXPECT_TRUE(depot->readText().startsWith(QStringLiteral("@@SendingAreaTurboFinished@@A001")));
+
+    // A stop during the sub-route batches ends only them: the areas still follow.
+    depot->send(QStringLiteral("@@GetAllAreaTurbo@@1$key$A001"));
+    EXPECT_TRUE(depot->readText().startsWith(QStringLiteral("@@SendingGeoGraphyAtOnceInProgress@@")));
+    depot->send(QStringLiteral("@@StopLoadingPriceList@@"));
+    EXPECT_TRUE(depot->readText().startsWith(QStringLiteral("@@SendingAreaTurboFinished@@A001")));
 }
 
 TEST_F(GeographyLists, FiltersAndParentCodesSelectTheRows)

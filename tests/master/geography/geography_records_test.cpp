@@ -180,11 +180,10 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
         cc::schema::CreateGeographicTable(*db, kSubRoute, kSuffix);
         using cc::schema::NodeCode;
         using cc::schema::OutletLevel;
+        // S2 has no counter table yet: the hand-over makes them.
         for (auto [level, code] : {std::pair{OutletLevel::Salesman, QStringLiteral("S1")},
                                    std::pair{OutletLevel::Level2, QStringLiteral("L2")},
-                                   std::pair{OutletLevel::Level1, QStringLiteral("L1")},
-                                   std::pair{OutletLevel::Salesman, QStringLiteral("S2")},
-                                   std::pair{OutletLevel::Level1, QStringLiteral("M1")}})
+                                   std::pair{OutletLevel::Level1, QStringLiteral("L1")}})
             cc::schema::CreateOutletPositionTable(*db, level, kSuffix, NodeCode{code});
         cc::schema::CreateOutletPositionTable(*db, OutletLevel::LevelExecutive, kSuffix);
         const auto counter = [&](const QString &table, double total) {
@@ -194,8 +193,6 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
         counter(QStringLiteral("OutletPositionLevel2L2ZCC"), 3);
         counter(QStringLiteral("OutletPositionLevel1L1ZCC"), 3);
         counter(QStringLiteral("OutletPositionLevelExecutiveZCC"), 10);
-        counter(QStringLiteral("OutletPositionSalesmanS2ZCC"), 0);
-        counter(QStringLiteral("OutletPositionLevel1M1ZCC"), 0);
         const QString s1Stamp = pad(QStringLiteral("Level1Executive"), 18) + QStringLiteral("Level2") + pad(QStringLiteral("L1"), 12)
                                 + QStringLiteral("Level3") + pad(QStringLiteral("L2"), 12);
         const QString s2Stamp = QString(18, QLatin1Char(' ')) + QStringLiteral("Level2") + pad(QStringLiteral("M1"), 12)
@@ -204,7 +201,7 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
         db->execute(QStringLiteral("Insert into ServerMasterManPowerZCC (Code, Stamp) values ('S2', ?)"), {s2Stamp});
         for (auto [code, salesman, subRoute] : {std::tuple{"C1", "S1", "SR1"}, std::tuple{"C2", "S1", "SR1"},
                                                 std::tuple{"C3", "S1", "SR1"}, std::tuple{"C4", "S3", "SR1"},
-                                                std::tuple{"C5", "S1", "SR9"}})
+                                                std::tuple{"C5", "S1", "SR9"}, std::tuple{"C6", "S3", "SR2"}})
             db->execute(QStringLiteral("Insert into ServerMasterCustomerZCC (Code, HandleBySalesman, UnderSubRouteCode, "
                                        "OutletType) values (?, ?, ?, 'T1')"),
                         {QString::fromLatin1(code), QString::fromLatin1(salesman), QString::fromLatin1(subRoute)});
@@ -219,9 +216,20 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
     subRoute.salesman = QStringLiteral("S2");
     depot->send(addGeography(kSubRoute, subRoute));
     ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
+    // S3 has no man-power row: his own table still counts what he is handed.
+    Node second{QStringLiteral("SR2")};
+    second.salesman = QStringLiteral("S3");
+    depot->send(addGeography(kSubRoute, second));
+    ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
+    second.salesman = QStringLiteral("S9");
+    depot->send(addGeography(kSubRoute, second));
+    ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
     // The hand-over follows the reply; a find after it sees it done.
     depot->send(appendFind(kSubRoute, QStringLiteral("SR1")));
     depot->readText();
+    // S2 now has customers: he may not be deleted.
+    depot->send(QStringLiteral("@@DELETERECORDMANPOWER@@") + cc::text::lengthKey(QStringLiteral("S2")));
+    EXPECT_EQ(depot->readText(), QStringLiteral("@@ERRORDELETERECORDMANPOWER@@ 3"));
     ASSERT_TRUE(stop());
 
     auto db = openCurrent();
@@ -241,8 +249,10 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
     EXPECT_EQ(total("OutletPositionLevel2L2ZCC"), 0);
     EXPECT_EQ(total("OutletPositionLevel1L1ZCC"), 0);
     EXPECT_EQ(total("OutletPositionLevelExecutiveZCC"), 7);  // S2 is not under the executive level
-    EXPECT_EQ(total("OutletPositionSalesmanS2ZCC"), 3);
+    EXPECT_EQ(total("OutletPositionSalesmanS2ZCC"), 3) << "made by the hand-over";
     EXPECT_EQ(total("OutletPositionLevel1M1ZCC"), 3);
+    EXPECT_EQ(total("OutletPositionSalesmanS9ZCC"), 1) << "a salesman without a man-power row";
+    EXPECT_EQ(salesmanOf("C6"), QStringLiteral("S9"));
     closeCurrent(db);
 }
 

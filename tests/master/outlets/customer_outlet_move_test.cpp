@@ -38,26 +38,26 @@ OutletMove firstSave(const QString &customer, const OutletPosition &at)
 
 TEST_F(OutletCountersTest, AFirstSaveAddsToEveryTableOfItsPositionOnly)
 {
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     EXPECT_EQ(counters(), nineTablesOf(QStringLiteral("S1"), QStringLiteral("L1"), QStringLiteral("L2"),
                                        QStringLiteral("T1")));
 
     // A second customer at the same place counts 2 everywhere.
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C2"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C2"), kAtS1)));
     for (const auto &[table, rows] : counters())
         EXPECT_EQ(rows, (std::map<QString, double>{{QStringLiteral("T1"), 2}})) << table.toStdString();
 }
 
 TEST_F(OutletCountersTest, AnUnchangedSaveMovesNothingAndADeleteTakesEverythingOff)
 {
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     const Counters before = counters();
     // Blanks around the values do not make a change.
     const OutletPosition padded{QStringLiteral("SR1  "), QStringLiteral(" S1"), QStringLiteral("T1 ")};
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, padded}));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, padded}));
     EXPECT_EQ(counters(), before);
 
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, {false, QStringLiteral("C1"), kAtS1, {}}));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, {false, QStringLiteral("C1"), kAtS1, {}}));
     for (const auto &[table, rows] : counters())
         EXPECT_TRUE(rows.empty()) << table.toStdString(); // rows at 0 are removed, tables stay
     EXPECT_EQ(counters().size(), 9u);
@@ -65,9 +65,9 @@ TEST_F(OutletCountersTest, AnUnchangedSaveMovesNothingAndADeleteTakesEverythingO
 
 TEST_F(OutletCountersTest, AChangeOfSalesmanMovesOnlyTheSalesForceCounters)
 {
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     const OutletPosition atS2{QStringLiteral("SR1"), QStringLiteral("S2"), QStringLiteral("T1")};
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, atS2}));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, atS2}));
 
     Counters expected = nineTablesOf(QStringLiteral("S2"), QStringLiteral("M1"), QStringLiteral("M2"),
                                      QStringLiteral("T1"));
@@ -83,9 +83,9 @@ TEST_F(OutletCountersTest, AChangeOfOutletTypeMovesEveryCounterAndTheDivisionRow
         exec(QStringLiteral("Insert into ServerMasterCustomerMultiCreditLimitETCZCC (Code, GroupCode, OutletType) "
                             "values ") +
              QLatin1String(row));
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     const OutletPosition asT2{QStringLiteral("SR1"), QStringLiteral("S1"), QStringLiteral("T2")};
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, asT2}));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, asT2}));
 
     EXPECT_EQ(counters(), nineTablesOf(QStringLiteral("S1"), QStringLiteral("L1"), QStringLiteral("L2"),
                                        QStringLiteral("T2")));
@@ -130,7 +130,7 @@ TEST_F(OutletCountersTest, TheHierarchyTablesFollowTheStampAndTheGeographyAnExis
     int file = 0;
     for (const Case &c : cases) {
         seed(QStringLiteral("case%1.db").arg(++file));
-        ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), c.at))) << c.name;
+        ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), c.at))) << c.name;
         std::vector<QString> tables;
         for (const auto &[table, rows] : counters()) {
             tables.push_back(table);
@@ -167,7 +167,7 @@ TEST_F(OutletCountersTest, TheCleanUpDropsForeignKeysButNeverRunsOnAnUnreadableO
     // With the outlet-type table gone, a whole move keeps every counter it does not touch.
     exec(QStringLiteral("Insert into OutletPositionSalesmanS1ZCC (KeyCode, TotalOpenOutlets) values ('X1', 4)"));
     exec(QStringLiteral("Drop table ServerMasterOutletTypeZCC"));
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     EXPECT_EQ(counters()[QStringLiteral("OutletPositionSalesmanS1ZCC")],
               (std::map<QString, double>{{QStringLiteral("T1"), 2}, {QStringLiteral("X1"), 4}}));
 }
@@ -175,7 +175,7 @@ TEST_F(OutletCountersTest, TheCleanUpDropsForeignKeysButNeverRunsOnAnUnreadableO
 TEST_F(OutletCountersTest, AnEmptyOutletTypeTableLeavesNoRowInTheTablesUpdated)
 {
     exec(QStringLiteral("Delete from ServerMasterOutletTypeZCC"));
-    ASSERT_TRUE(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
+    ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     const Counters after = counters();
     EXPECT_EQ(after.size(), 9u);
     for (const auto &[table, rows] : after)
