@@ -10,7 +10,7 @@
 //   build/ccbench-calls [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                       [--server PATH]
 #include "calls/CallRecordText.h"
-#include "calendar/ModuleMap.h"
+#include "calendar/modulemap/ModuleMap.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"

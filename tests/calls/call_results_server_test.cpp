@@ -5,6 +5,8 @@
 // leaves the confirmation counter as it was.
 #include "CallsServer.h"
 
+namespace call_results_server_test {
+
 using namespace cc::calls::test;
 
 namespace {
@@ -99,3 +101,5 @@ TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
     EXPECT_EQ(locks[0].value(u"sr"_qs).toString(), u"SR01"_qs);
     EXPECT_EQ(locks[0].value(u"sm"_qs).toString(), u"S01"_qs);
 }
+
+} // namespace call_results_server_test

@@ -11,6 +11,8 @@
 #include "calls/statistics/SalesTrendTable.h"
 #include "master/geography/GeographyServer.h"
 
+namespace call_statistics_server_test {
+
 using namespace cc::calls::test;
 
 namespace {
@@ -109,3 +111,5 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
                                  u"area:A1"_qs}));
     history->close();
 }
+
+} // namespace call_statistics_server_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace call_statistics_test {
+
 using namespace cc::calls;
 using namespace cc::calls::test;
 
@@ -294,3 +296,5 @@ TEST(ProgramNames, TheBlockFollowsTheStockLocationAndTheComprehensiveFlag)
     EXPECT_TRUE(refusal([&] { names(CallRecordText(withAll).put(1211, u"PROGRAMME-NAME-16"_qs)); })
                     .contains(u"ProgramNameBonus"_qs));
 }
+
+} // namespace call_statistics_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace one_minute_report_server_test {
+
 using cc::text::padRight;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(OneMinuteServer, ItemInformationAnswersTheStoredFiguresOrZeros)
         EXPECT_EQ(exchange(trn, itemQuery(item, u"C1"_qs)), zeros()) << qPrintable(item);
     EXPECT_EQ(exchange(trn, itemQuery(u"IT1"_qs, u"C'1"_qs)), zeros());
 }
+
+} // namespace one_minute_report_server_test

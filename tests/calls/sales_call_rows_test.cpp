@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sales_call_rows_test {
+
 using namespace cc::calls;
 using cc::calls::test::CallRecordText;
 using cc::calls::test::successCall;
@@ -202,3 +204,5 @@ TEST(CustomerCredit, WhichCallsAdjustTheRemainingCredit)
     for (const auto &c : cases)
         EXPECT_EQ(adjustsCredit(*c.record, c.payment, c.typeCall), c.adjusts) << c.payment << " " << c.typeCall;
 }
+
+} // namespace sales_call_rows_test

@@ -7,6 +7,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+namespace approvals_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -157,3 +159,5 @@ TEST_F(ApprovalServer, ASaveWithoutADayNumberIsRefusedNotConfirmed)
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, listRequest(u"1"_qs, QString::number(period))), kEnd);
 }
+
+} // namespace approvals_server_test

@@ -9,6 +9,8 @@
 
 #include "support/AwaitTask.h"
 
+namespace receivables_reconciliation_test {
+
 using namespace cc::credit;
 using cc::db::dataSuffix;
 
@@ -222,3 +224,5 @@ TEST_F(ReceivablesReconciliation, AFailedMoveLeavesNoRowHalfMoved)
               QVariantList{1.0})
         << "later steps do not run";
 }
+
+} // namespace receivables_reconciliation_test

@@ -4,6 +4,8 @@
 // settlement mode cancels it with a record-card trace, all in the call's own write.
 #include "OrdersServer.h"
 
+namespace pending_order_calls_test {
+
 using namespace cc::orders::test;
 
 namespace {
@@ -125,3 +127,5 @@ TEST_F(PendingOrderCalls, TheComprehensiveDiscountBlockAndTheBonusLandOnTheLine)
     // The refused record stored no card row either.
     EXPECT_EQ(cardRows(*history, 0).size(), 2);
 }
+
+} // namespace pending_order_calls_test

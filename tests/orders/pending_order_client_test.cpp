@@ -3,6 +3,8 @@
 // calendar arrival of the next start runs with code "01".
 #include "OrdersServer.h"
 
+namespace pending_order_client_test {
+
 using namespace cc::orders::test;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(PendingOrderClient, TheCalendarArrivalCancelsLinesOlderThanTheLimit)
     EXPECT_EQ(traces[0].value(u"SPNumber"_qs).toString(), u"OLD"_qs);
     EXPECT_DOUBLE_EQ(traces[0].value(u"SalesVolume"_qs).toDouble(), 10);
 }
+
+} // namespace pending_order_client_test

@@ -3,6 +3,8 @@
 // acknowledgement values, the listing, the totals, the references and the rekap.
 #include "OrdersServer.h"
 
+namespace pending_order_commands_test {
+
 using namespace cc::orders::test;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
     for (const QVariantMap &row : rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)))
         EXPECT_EQ(row.value(u"RekapStatus"_qs).toInt(), row.value(u"SPNumber"_qs).toString() == u"SP-01"_qs ? 4 : 0);
 }
+
+} // namespace pending_order_commands_test

@@ -9,6 +9,8 @@
 #include "platform/text/Numbers.h"
 #include "schema/Creators.h"
 
+namespace history_listings_server_test {
+
 using namespace cc::reports::test;
 
 namespace {
@@ -376,3 +378,5 @@ TEST_F(HistoryListings, ASecondRequestOfTheSameConnectionWaitsForTheFirstListing
 }
 
 } // namespace
+
+} // namespace history_listings_server_test

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace service_composition_test {
+
 using namespace cc::startup;
 using cc::net::ConnectionPtr;
 using cc::net::Family;
@@ -117,3 +119,5 @@ TEST(ServiceComposition, AnInstallOfACommandItsServiceDoesNotTakeStopsTheStart)
     // The installs the program makes itself all find their commands.
     EXPECT_EQ(messageOf({}), "");
 }
+
+} // namespace service_composition_test

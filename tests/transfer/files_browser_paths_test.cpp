@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace files_browser_paths_test {
+
 using namespace cc::transfer;
 
 TEST(FilesBrowserPaths, StartsInTheFolderOfTheNameOrAtTheFirstRoot)
@@ -59,3 +61,5 @@ TEST(FilesBrowserPaths, TheDriveIsTheLongestRootTheNameLiesOn)
     for (const Case &c : cases)
         EXPECT_EQ(pickerStart(c.fileName, roots).drive, c.drive) << c.fileName.toStdString();
 }
+
+} // namespace files_browser_paths_test

@@ -1,6 +1,6 @@
 #include "master/pricelist/PriceListCommands.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "db/CurrentPeriod.h"
 #include "db/Openers.h"

@@ -22,6 +22,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+namespace import_tax_properties_window_test {
+
 using namespace cc::tax;
 using cc::ui::Answer;
 
@@ -193,3 +195,5 @@ TEST_F(ImportTaxPropertiesWindow, TheGridShowsWholeHeadersAndKeepsSeqAndVerified
     cc::test::expectWholeHeaders(control<QTableWidget>("Flex1"), 1);
     window->close();
 }
+
+} // namespace import_tax_properties_window_test

@@ -29,6 +29,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace transfer_windows_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 
@@ -294,3 +296,5 @@ TEST_F(TransferWindows, ThePickerStartsAtTheBoxAndHandsItsChoiceBack)
 }
 
 } // namespace
+
+} // namespace transfer_windows_test

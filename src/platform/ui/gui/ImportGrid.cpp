@@ -10,11 +10,11 @@ namespace cc::ui::gui {
 namespace {
 
 // Room a cell keeps beside its text (the style's margins and grid line).
-constexpr int kCellPadding = 14;
+constexpr int kHeaderMargins = 14;
 
 void widenTo(QTableView *grid, int column, const QFontMetrics &metrics, const QString &text)
 {
-    const int needed = metrics.horizontalAdvance(text) + kCellPadding;
+    const int needed = metrics.horizontalAdvance(text) + kHeaderMargins;
     if (grid->columnWidth(column) < needed)
         grid->setColumnWidth(column, needed);
 }
