@@ -145,6 +145,10 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
         closing_ = false;  // abandoned: the window does not open on files in use
         co_return;
     }
+    // The listeners stay closed while the window is open; the requests of the
+    // connections accepted earlier are held only where the window replaces files.
+    if (!replacesFilesWhileOpen(item))
+        listeners_->gate().open();
     co_await face_.showItemWindow(item);
     if (alive.expired())
         co_return;

@@ -110,6 +110,7 @@ QCoro::Task<> TaxPropertiesImport::search(QString fileName)
             row.cells = values.mid(1);
             rows_.append(row);
         }
+        gridChanges_.replaced();
         endSequence_ = cc::text::countText(double(rows_.size()));
         fileLoaded_ = true;
         verifyEnabled_ = true;
@@ -166,6 +167,7 @@ QCoro::Task<> TaxPropertiesImport::verify()
             co_return;
         Row &row = rows_[i - 1];
         row.status = statusOf(row);
+        gridChanges_.rowChanged(i - 1);
         changed();
         if (row.status != text(kOK))
             continue;
@@ -221,9 +223,10 @@ QCoro::Task<> TaxPropertiesImport::accept()
             if (session_.closed())
                 co_return;
             ++handedOver;
-            if (stored)
+            if (stored) {
                 rows_[i - 1].status = text(kSaved);
-            else
+                gridChanges_.rowChanged(i - 1);
+            } else
                 ++notStored;
         }
         changed();

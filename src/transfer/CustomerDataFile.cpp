@@ -76,10 +76,13 @@ bool isNumberColumn(int column)
 CustomerRecords loadCustomerRecords(QString text, int valueCount)
 {
     cc::text::RecordRule rule{valueCount, kLowestCustomerSequence, kHighestCustomerSequence, true};
-    const QList<QStringList> records = cc::text::readRecords(std::move(text), rule);
+    cc::text::RecordStarts starts;
+    const QList<QStringList> records = cc::text::readRecords(std::move(text), rule, &starts);
     CustomerRecords out;
     const int count = int(std::min<qsizetype>(records.size(), kMostCustomerRecords));
     out.limitReached = records.size() >= kMostCustomerRecords;
+    // The load ends after the last record it keeps when the limit is reached.
+    out.begunBefore = (out.limitReached ? starts.ofRecord[count - 1] : starts.total) - 1;
     out.cells.reserve(count);
     for (int r = 0; r < count; ++r) {
         const QStringList &values = records[r];

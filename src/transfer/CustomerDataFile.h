@@ -72,6 +72,10 @@ bool isNumberColumn(int column);
 struct CustomerRecords {
     QList<QStringList> cells;  // per record: grid columns 2 to 30 (29 cells)
     bool limitReached = false; // 8998 records were placed; the rest of the file is not read
+    // The running count the loader shows last: the records begun before the
+    // last one it began (blank values and refused sequence numbers begin
+    // records that are dropped).
+    int begunBefore = 0;
 };
 
 // `LoadCustomerCsv` without its grid: the records of the file's text with

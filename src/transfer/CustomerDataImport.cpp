@@ -111,7 +111,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
     }
     loadedValueCount_ = valueCount;
     ++gridGeneration_;
-    inProgress_ = cc::text::countText(double(rows_.size()));
+    inProgress_ = cc::text::countText(double(records.begunBefore));
     changed();
     if (records.limitReached) {
         co_await ui::messageBox(text(kLimitReached));

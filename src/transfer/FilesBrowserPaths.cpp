@@ -33,11 +33,17 @@ PickerStart pickerStart(const QString &fileName, const QStringList &roots)
     const QString name = fileName.trimmed();
     if (name.isEmpty())
         return fallback;
+    // The longest root the name lies on ("/tmp" rather than "/" for /tmp/a.csv).
     QString drive = first;
+    qsizetype longest = -1;
+    const QString slashed = QString(name).replace(QLatin1Char('\\'), QLatin1Char('/'));
     for (const QString &root : roots) {
-        if (QString(name).replace(QLatin1Char('\\'), QLatin1Char('/')).startsWith(root, Qt::CaseInsensitive)) {
+        const bool onRoot = slashed.startsWith(root, Qt::CaseInsensitive) &&
+                            (root.endsWith(QLatin1Char('/')) || slashed.size() == root.size() ||
+                             slashed[root.size()] == QLatin1Char('/'));
+        if (onRoot && root.size() > longest) {
             drive = root;
-            break;
+            longest = root.size();
         }
     }
     qsizetype last = -1;

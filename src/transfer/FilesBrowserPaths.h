@@ -1,6 +1,7 @@
 // The file picker (`FilesBrowser`) without its widgets: where it starts and
-// the path it hands back. The roots of this machine (QDir::drives(): "/" here,
-// "C:/" and the other drive letters on Windows) are its drives.
+// the path it hands back. The mounted volumes of this machine ("/" and the
+// volumes mounted below it here, "C:/" and the other drive letters on
+// Windows) are its drives.
 //
 // `FilesBrowserPath` and `FilesBrowserCaller` are the program-wide hand-over
 // between the picker and the import windows that open it: the caller sets
@@ -25,8 +26,8 @@ struct PickerStart {
     QString folder;  // an existing folder on it
 };
 
-// The start of a search from the caller's file name: the root the name begins
-// with (else the first root) and the name up to and including its last
+// The start of a search from the caller's file name: the longest root the
+// name lies on (else the first root) and the name up to and including its last
 // separator ("/" or "\"; none: the root). A name that is empty, or whose
 // folder does not exist, starts at the first root.
 PickerStart pickerStart(const QString &fileName, const QStringList &roots);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/engine/WriteStep.h"
+#include "platform/ui/GridChanges.h"
 #include "transfer/OperatorSignIn.h"
 #include "transfer/WindowDatabase.h"
 
@@ -46,6 +47,8 @@ public:
     int progress() const { return progress_; }
     int progressMaximum() const { return progressMaximum_; }
     bool running() const { return running_; }
+    // Which grid rows changed since the window painted them.
+    const ui::GridChanges &gridChanges() const { return gridChanges_; }
 
     // The working date and the clock time of the stamps; tests fix them.
     std::function<QDate()> workingDate;
@@ -76,6 +79,7 @@ protected:
     static QCoro::Task<bool> committed(engine::CommitTicket ticket);
 
     View view_;
+    ui::GridChanges gridChanges_;
     bool gridVisible_ = false;
     bool verifyVisible_ = true;
     bool acceptVisible_ = false;

@@ -160,6 +160,9 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
     bool built = false;
     engine::CommitTicket stored;
     db::DatabasePtr file;
+    // A source with rows shows the bar from 0; it goes again after the end box.
+    if (!rows.empty() && view_.progress)
+        view_.progress(0, int(rows.size()));
     try {
         file = engine::Engine::instance().defaultWorkspace()->createDatabase(
             databasePart, db::creationConnectText(exportFilePassword(boxes.password)));
@@ -187,6 +190,7 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
     if (closed_)
         co_return;
     if (!built) {
+        call(view_.hideProgress);
         co_await ui::messageBox(text(kCannotCreate), ui::Icon::Exclamation);
         call(view_.focusFileName);
         co_return;
@@ -194,6 +198,7 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
     if (view_.progress)
         view_.progress(int(rows.size()), int(rows.size()));
     co_await ui::messageBox(text(kDone), ui::Icon::Information);
+    call(view_.hideProgress);
     call(view_.selectFileName);
 }
 

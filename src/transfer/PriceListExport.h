@@ -39,6 +39,8 @@ inline constexpr auto kDone = "Export is successfully done.";
 // The destination: the name up to and including its first ".", then the
 // extension ("A.B.C" and "123" give "A.123"; "PRICES" gives "PRICES.123").
 QString exportFilePath(const QString &fileName, const QString &extension);
+// Characters the export's password box takes when typed into.
+inline constexpr int kExportPasswordBox = 8;
 // The typed text, the built-in middle piece, the typed text again.
 QString exportFilePassword(const QString &typed);
 
@@ -57,7 +59,8 @@ public:
         std::function<void()> selectExtension;
         std::function<void()> selectPassword;
         std::function<void()> emptyUserId;  // relocks the window through the sign-in
-        std::function<void(int value, int maximum)> progress;
+        std::function<void(int value, int maximum)> progress;  // the bar shown at the value
+        std::function<void()> hideProgress;
     };
 
     static std::shared_ptr<PriceListExport> create(std::shared_ptr<OperatorSignIn> signIn);

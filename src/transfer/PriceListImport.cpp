@@ -14,6 +14,7 @@
 #include "platform/text/Regional.h"
 #include "platform/text/Stamps.h"
 #include "platform/ui/MessageBox.h"
+#include "transfer/PriceListExport.h"
 #include "transfer/StandardPriceFile.h"
 
 #include <QDir>
@@ -51,7 +52,9 @@ struct IncomingDatabase {
 };
 
 // Opens with the server's main password; a file written with the built-in
-// middle piece (what the export writes for the log-in password) opens too.
+// middle piece (what the export writes for the log-in password) opens too, and
+// so does one exported with the log-in password cut to the 8 characters of the
+// export's password box (what earlier exports wrote by default).
 std::unique_ptr<IncomingDatabase> openIncoming(const QString &path)
 {
     auto incoming = std::make_unique<IncomingDatabase>();
@@ -63,8 +66,10 @@ std::unique_ptr<IncomingDatabase> openIncoming(const QString &path)
         return nullptr;
     QStringList passwords{db::openPassword(db::PasswordFamily::Main)};
     const QString created = db::creationPassword(db::PasswordFamily::Main);
-    if (!passwords.contains(created))
-        passwords << created;
+    const QString cut = exportFilePassword(db::LoginPassword().left(kExportPasswordBox));
+    for (const QString &password : {created, cut})
+        if (!passwords.contains(password))
+            passwords << password;
     for (const QString &password : passwords) {
         try {
             incoming->handle = engine::Engine::instance().defaultWorkspace()->openDatabase(
@@ -153,7 +158,12 @@ QCoro::Task<> PriceListImport::load(QString fileName)
     const auto self = shared_from_this();
     const std::function<void()> newGrid = [this] {
         rows_.clear();
+        gridChanges_.replaced();
         withdrawAccept();
+        // Nothing of an earlier run stays in the bar and the item panels.
+        progress_ = 0;
+        progressVisible_ = false;
+        panels_ = {};
     };
     const std::optional<QByteArray> bytes =
         co_await readImportFile(fileName, services_.enforceRegionalSettings, newGrid);
@@ -169,6 +179,7 @@ QCoro::Task<> PriceListImport::load(QString fileName)
             row.numbers << NormaliseNumberCell(values.value(i));
         rows_.append(row);
     }
+    gridChanges_.replaced();
     verifyVisible_ = true;
     changed();
 }
@@ -224,6 +235,7 @@ QCoro::Task<> PriceListImport::verifyCsv()
         row.status = text(kNotVerified);
         row.lookUp = {};
     }
+    gridChanges_.replaced();
     progress_ = 0;
     progressMaximum_ = int(rows_.size());
     progressVisible_ = true;
@@ -234,6 +246,7 @@ QCoro::Task<> PriceListImport::verifyCsv()
         changed();
         if (code.isEmpty() || code.size() > kLongestItemCode) {
             rows_[r].status = text(kCodeQuery);
+            gridChanges_.rowChanged(r);
             progress_ = r + 1;
             changed();
             continue;
@@ -245,6 +258,7 @@ QCoro::Task<> PriceListImport::verifyCsv()
         rows_[r].lookUp = item;
         panels_ = {code, item.description, item.largestUnit, item.content, item.smallestUnit};
         rows_[r].status = text::val(rows_[r].numbers.value(0)) > kHighestTax ? text(kTaxQuery) : text(kVerified);
+        gridChanges_.rowChanged(r);
         progress_ = r + 1;
         changed();
     }
@@ -469,8 +483,10 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
             ++failures;
             continue;
         }
-        if (int(i) < gridRows.size())
+        if (int(i) < gridRows.size()) {
             rows_[gridRows[int(i)]].status = text(kSaved);
+            gridChanges_.rowChanged(gridRows[int(i)]);
+        }
     }
     progress_ = int(rows.size());
     changed();

@@ -86,7 +86,12 @@ QCoro::Task<> SecondarySubRouteImport::load(QString fileName)
     // A new grid: what an earlier check allowed no longer stands.
     const std::function<void()> newGrid = [this] {
         rows_.clear();
+        gridChanges_.replaced();
         acceptVisible_ = false;
+        // Nothing of an earlier run stays in the bar and the panels.
+        progress_ = 0;
+        progressVisible_ = false;
+        panels_ = {};
     };
     const std::optional<QByteArray> bytes =
         co_await readImportFile(fileName, services_.enforceRegionalSettings, newGrid);
@@ -103,6 +108,7 @@ QCoro::Task<> SecondarySubRouteImport::load(QString fileName)
         row.secondary = values.mid(kFirstSecondaryValue, kSecondaryColumns);
         rows_.append(row);
     }
+    gridChanges_.replaced();
     verifyVisible_ = true;
     changed();
 }
@@ -165,6 +171,7 @@ QCoro::Task<> SecondarySubRouteImport::verify()
     progressMaximum_ = int(rows_.size());
     progressVisible_ = true;
     const bool checked = checkRows(*current);
+    gridChanges_.replaced();
     changed();
     co_await ui::messageBox(text(checked ? kVerifyDone : kMasterDatabase), ui::Icon::Information);
     if (closed_)
@@ -276,8 +283,10 @@ QCoro::Task<> SecondarySubRouteImport::acceptRows()
             stopped();
         co_return;
     }
-    for (int r : accepted)
+    for (int r : accepted) {
         rows_[r].status = text(kSaved);
+        gridChanges_.rowChanged(r);
+    }
     changed();
     if (!refusal.isEmpty()) {
         co_await ui::messageBox(refusal, ui::Icon::Exclamation);

@@ -208,6 +208,44 @@ TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
     }
 }
 
+TEST_F(CloseAll, EarlierConnectionsAreServedWhileAnImportOrExportWindowIsOpen)
+{
+    cc::db::setLoginPassword(QStringLiteral("demo"));
+    struct Case {
+        MenuItem item;
+        bool servedMeanwhile;  // else held until the window went
+    };
+    const QList<Case> cases{{MenuItem::ImportPriceList, true},
+                            {MenuItem::SecondarySubRoute, true},
+                            {MenuItem::ExportPriceList, true},
+                            {MenuItem::BackUpAndRestore, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(menuItemRule(c.item).window.toStdString());
+        deliverCalendar();
+        face.passwordAnswers = {QStringLiteral("demo")};
+        auto client = connectedClient();
+        bool listenedMeanwhile = true;
+        LinkReply meanwhile;
+        face.whileItemWindowOpen = [&] {
+            listenedMeanwhile = !noneListening();
+            QCoro::waitFor(client->send(QStringLiteral("@@TESTTCPIP@@link4")));
+            meanwhile = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(c.servedMeanwhile ? 2000 : 300)));
+        };
+        boxes->queueAnswer(cc::ui::Answer::Yes);
+        QCoro::waitFor(logic->menuItemClicked(c.item));
+        face.whileItemWindowOpen = {};
+        EXPECT_FALSE(listenedMeanwhile);  // no new connection while the window is open
+        if (c.servedMeanwhile) {
+            EXPECT_EQ(meanwhile.text, QStringLiteral("@@OK@@"));
+        } else {
+            EXPECT_EQ(meanwhile.kind, LinkReply::Kind::TimedOut);
+            EXPECT_EQ(QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000))).text,
+                      QStringLiteral("@@OK@@"));
+        }
+        EXPECT_TRUE(allListening());
+    }
+}
+
 TEST_F(CloseAll, ItemsWithoutCalendarTestAskThePasswordAndOpenTheirWindow)
 {
     cc::calendar::calendarState().values.position.localPeriodWeek = 0;

@@ -99,6 +99,29 @@ TEST(CustomerDataLoader, RecordsFollowTheValuesNotTheLines)
     }
 }
 
+TEST(CustomerDataLoader, TheRunningCountCountsEveryRecordBegun)
+{
+    // The count shown last is that of the records begun before the last one
+    // begun: empty values and refused sequence numbers begin records too.
+    const struct {
+        const char *name;
+        QByteArray file;
+        int placed;
+        int shown;
+    } cases[] = {
+        {"two records", "1,SR1,S1,RT,C1\n2,SR1,S1,RT,C2\n", 2, 2},
+        {"two blank lines between them", "1,SR1,S1,RT,C1\n\n\n2,SR1,S1,RT,C2\n", 2, 4},
+        {"a refused sequence number up to a blank line", "0,SR1,S1,RT,C1\n\n2,SR1,S1,RT,C2\n", 1, 2},
+        {"an empty value drops its record", "1,SR1,S1,RT,\n2,SR1,S1,RT,C2\n", 1, 2},
+        {"a refused run to the end", "0,SR1,S1,RT,C1\n", 0, 1},
+    };
+    for (const auto &c : cases) {
+        const CustomerRecords loaded = loadCustomerRecords(QString::fromLatin1(c.file), 5);
+        EXPECT_EQ(loaded.cells.size(), c.placed) << c.name;
+        EXPECT_EQ(loaded.begunBefore, c.shown) << c.name;
+    }
+}
+
 TEST(CustomerDataLoader, OnlyTheCreditCellsAreNormalised)
 {
     QStringList values{u"1"_qs, u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"C1"_qs};

@@ -43,4 +43,23 @@ TEST(FilesBrowserPaths, ARootGetsNoDoubledSeparator)
     EXPECT_EQ(pickedPath(QStringLiteral("/data"), QStringLiteral("a.csv")), QLatin1String("/data/a.csv"));
 }
 
+TEST(FilesBrowserPaths, TheDriveIsTheLongestRootTheNameLiesOn)
+{
+    QTemporaryDir dir;
+    for (const char *sub : {"usb", "usb2", "usbx"})
+        QDir(dir.path()).mkpath(QLatin1String(sub));
+    const QString top = dir.path();
+    const QStringList roots{QStringLiteral("/"), top + QStringLiteral("/usb"), top + QStringLiteral("/usb2")};
+    struct Case {
+        QString fileName;
+        QString drive;
+    };
+    const QList<Case> cases{{top + QStringLiteral("/usb/prices.csv"), roots[1]},
+                            {top + QStringLiteral("/usb2/prices.csv"), roots[2]},
+                            {top + QStringLiteral("/usbx/prices.csv"), roots[0]},
+                            {top + QStringLiteral("/prices.csv"), roots[0]}};
+    for (const Case &c : cases)
+        EXPECT_EQ(pickerStart(c.fileName, roots).drive, c.drive) << c.fileName.toStdString();
+}
+
 } // namespace files_browser_paths_test

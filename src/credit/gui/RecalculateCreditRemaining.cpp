@@ -1,8 +1,9 @@
 #include "credit/gui/RecalculateCreditRemaining.h"
 
+#include "platform/settings/Settings.h"
+
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -174,7 +175,7 @@ void RecalculateCreditRemaining::build()
 
 void RecalculateCreditRemaining::load()
 {
-    const QPixmap logo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LsPic.G7i")));
+    const QPixmap logo(QDir(cc::settings::Settings::programFolder()).filePath(QStringLiteral("LsPic.G7i")));
     if (!logo.isNull())
         logo_->setPixmap(logo);
     logic_->load();

@@ -94,11 +94,18 @@ std::optional<QString> DelimitedValueReader::next()
     return value;
 }
 
-QList<QStringList> readRecords(QString text, const RecordRule &rule)
+QList<QStringList> readRecords(QString text, const RecordRule &rule, RecordStarts *starts)
 {
     QList<QStringList> records;
-    if (rule.values < 1)
+    RecordStarts counted;
+    counted.total = 1;
+    const auto done = [&] {
+        if (starts)
+            *starts = std::move(counted);
         return records;
+    };
+    if (rule.values < 1)
+        return done();
     DelimitedValueReader reader(std::move(text));
     QStringList gathering;
     int toDrop = 0;
@@ -109,14 +116,18 @@ QList<QStringList> readRecords(QString text, const RecordRule &rule)
     for (std::optional<QString> value = reader.next(); value; value = reader.next()) {
         if (toEmptyValue) {
             toEmptyValue = !isEmpty(*value);
+            if (!toEmptyValue)
+                ++counted.total;
             continue;
         }
         if (toDrop > 0) {
-            --toDrop;
+            if (--toDrop == 0)
+                ++counted.total;
             continue;
         }
         if (isEmpty(*value)) {
             gathering.clear();
+            ++counted.total;
             continue;
         }
         if (gathering.isEmpty()) {
@@ -124,18 +135,22 @@ QList<QStringList> readRecords(QString text, const RecordRule &rule)
             if (!(sequence >= rule.lowestSequence && sequence <= rule.highestSequence)) {
                 if (rule.refusalRunsToEmptyValue)
                     toEmptyValue = true;
-                else
-                    toDrop = rule.values - 1;
+                else if ((toDrop = rule.values - 1) == 0)
+                    ++counted.total;
                 continue;
             }
         }
         gathering.append(*value);
         if (gathering.size() == rule.values) {
             records.append(gathering);
+            counted.ofRecord.append(counted.total);
+            ++counted.total;
             gathering.clear();
         }
     }
-    return records;
+    if (toEmptyValue)
+        ++counted.total;  // the refused run ended with the text
+    return done();
 }
 
 } // namespace cc::text

@@ -67,7 +67,16 @@ struct RecordRule {
     bool quotedBlanksAreValues = false;
 };
 
-// The whole records of the text, in file order.
-QList<QStringList> readRecords(QString text, const RecordRule &rule);
+// How many records the reading began, counted as a loader that shows its
+// running count counts them: one at the start, one after every record kept,
+// every empty value and every refused run (also one cut short by the end).
+struct RecordStarts {
+    QList<int> ofRecord;  // per record kept: the number of its start, from 1
+    int total = 0;
+};
+
+// The whole records of the text, in file order; `starts` (when given) gets
+// their start numbers.
+QList<QStringList> readRecords(QString text, const RecordRule &rule, RecordStarts *starts = nullptr);
 
 } // namespace cc::text

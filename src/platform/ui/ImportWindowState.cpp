@@ -24,6 +24,7 @@ void ImportWindowState::close()
 void ImportWindowState::clearGrid()
 {
     rows_.clear();
+    gridChanges_.replaced();
     gridVisible_ = false;
     currentRow_ = 0;
 }

@@ -7,6 +7,7 @@
 // grid and withdraws Verify and Accept.
 #pragma once
 
+#include "platform/ui/GridChanges.h"
 #include "platform/ui/ImportSession.h"
 
 #include <QList>
@@ -39,6 +40,8 @@ public:
 
     // What the window shows.
     const QList<Row> &rows() const { return rows_; }
+    // Which rows changed since the window painted them.
+    const GridChanges &gridChanges() const { return gridChanges_; }
     bool gridVisible() const { return gridVisible_; }
     bool gridEnabled() const { return gridEnabled_; }
     int currentRow() const { return currentRow_; } // 1-based record row; 0 for none
@@ -80,6 +83,7 @@ protected:
 
     ImportSession session_;
     QList<Row> rows_;
+    GridChanges gridChanges_;
     int interruptRequest_ = 0;
 
     bool fileLoaded_ = false;

@@ -1,8 +1,10 @@
 #include "tax/gui/ImportTaxProperties.h"
 
 #include "platform/registry/RegionalSettings.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/gui/FixedColumns.h"
+#include "platform/ui/gui/ImportGrid.h"
 
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -64,7 +66,7 @@ ImportTaxProperties::~ImportTaxProperties()
 
 void ImportTaxProperties::load()
 {
-    showLogo(QCoreApplication::applicationDirPath());
+    showLogo(cc::settings::Settings::programFolder());
     logic_->load();
     refresh();
 }
@@ -122,6 +124,9 @@ void ImportTaxProperties::build()
         grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(QLatin1String(kGrid[c].header)));
         grid_->setColumnWidth(c, px(kGrid[c].twips));
     }
+    ui::gui::widenToHeaders(grid_);
+    ui::gui::widenToText(grid_, 1, QLatin1String(kNotVerified));
+    ui::gui::fixColumns(grid_, 2);  // Seq and Verified
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame, 1);
 
@@ -146,17 +151,27 @@ void ImportTaxProperties::startSearch()
 void ImportTaxProperties::showGrid()
 {
     const QList<TaxPropertiesImport::Row> &rows = logic_->rows();
-    // The header, the records and one empty row after them.
-    grid_->setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r) {
+    const auto paintRow = [&](int r) {
         const TaxPropertiesImport::Row &row = rows[r];
         grid_->setItem(r, 0, cell(row.sequence, Qt::AlignRight));
         grid_->setItem(r, 1, cell(row.status, Qt::AlignHCenter));
         for (int c = 0; c < 8; ++c)
             grid_->setItem(r, c + 2, cell(row.cells.value(c), Qt::AlignHCenter));
+    };
+    // The records and one empty row after them; after that only the rows
+    // that changed.
+    const ui::ShownGrid::Repaint repaint = shownGrid_.catchUp(logic_->gridChanges());
+    if (repaint.all) {
+        grid_->setRowCount(int(rows.size()) + 1);
+        for (int r = 0; r < rows.size(); ++r)
+            paintRow(r);
+        for (int c = 0; c < kColumns; ++c)
+            grid_->setItem(int(rows.size()), c, cell(QString(), Qt::AlignHCenter));
+    } else {
+        for (int r : repaint.rows)
+            if (r >= 0 && r < rows.size())
+                paintRow(r);
     }
-    for (int c = 0; c < kColumns; ++c)
-        grid_->setItem(int(rows.size()), c, cell(QString(), Qt::AlignHCenter));
     if (logic_->currentRow() > 0 && logic_->currentRow() <= grid_->rowCount())
         grid_->setCurrentCell(logic_->currentRow() - 1, 2);
 }
@@ -168,8 +183,10 @@ void ImportTaxProperties::refresh()
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible())
         showGrid();
-    else
+    else if (grid_->rowCount() > 0) {
         grid_->setRowCount(0);
+        shownGrid_.forget();
+    }
     showButtonsAndProgress();
 }
 

@@ -42,6 +42,7 @@ private:
 
     std::shared_ptr<TaxPropertiesImport> logic_;
     QTableWidget *grid_ = nullptr;
+    ui::ShownGrid shownGrid_;
 };
 
 } // namespace cc::tax::gui

@@ -1,6 +1,8 @@
 #include "transfer/gui/DataImportFacility.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/ui/gui/FixedColumns.h"
+#include "platform/ui/gui/ImportGrid.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -145,6 +147,7 @@ void DataImportFacility::build()
         grid_->setHorizontalHeaderItem(c, new QTableWidgetItem(QLatin1String(kCustomerGrid[c].header)));
         grid_->setColumnWidth(c, kCustomerGrid[c].twips / kTwipsPerPixel);
     }
+    ui::gui::fixColumns(grid_, 2);  // Seq and Verified
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame_, 1);
 
@@ -203,8 +206,15 @@ void DataImportFacility::showGrid()
         if (item && item->text() != rows[r - 1].status)
             item->setText(rows[r - 1].status);
     }
+    // A running loop shows its row without highlight; otherwise the row is
+    // highlighted from column 2 to column 30.
     if (current > 0 && current <= grid_->rowCount()) {
-        grid_->setCurrentCell(current - 1, logic_->running() ? customercol::kStatus : customercol::kSubRoute);
+        if (logic_->running()) {
+            grid_->clearSelection();
+            grid_->setCurrentCell(current - 1, customercol::kStatus, QItemSelectionModel::NoUpdate);
+        } else {
+            ui::gui::highlightRow(grid_, current - 1, customercol::kSubRoute, kCustomerGridColumns - 2);
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
+#include "platform/ui/gui/EscapeKey.h"
+#include "platform/ui/gui/PasswordEcho.h"
 #include "transfer/gui/SignInStrip.h"
 #include "transfer/gui/WindowHeader.h"
 
@@ -29,6 +31,7 @@ using namespace exporttext;
 ExportPriceList::ExportPriceList(OperatorSignIn::Services signIn, QWidget *parent) : QDialog(parent)
 {
     strip_ = new SignInStrip(std::move(signIn), this);
+    ui::gui::keepOpenOnEscape(this);
     logic_ = PriceListExport::create(strip_->logic());
     build();
     const QPointer<ExportPriceList> alive(this);
@@ -65,7 +68,12 @@ ExportPriceList::ExportPriceList(OperatorSignIn::Services signIn, QWidget *paren
         if (alive) {
             alive->progress_->setRange(0, std::max(maximum, 1));
             alive->progress_->setValue(value);
+            alive->progress_->show();
         }
+    };
+    view.hideProgress = [alive] {
+        if (alive)
+            alive->progress_->hide();
     };
     logic_->setView(std::move(view));
     connect(strip_, &SignInStrip::stateChanged, this, &ExportPriceList::refresh);
@@ -81,7 +89,10 @@ void ExportPriceList::load()
 {
     loadHeaderPicture(logo_);
     extension_->setText(db::dataSuffix());
-    password_->setText(db::LoginPassword());
+    // The box takes 8 typed characters; the log-in password it offers may be
+    // longer and is exported whole while the box is left as filled.
+    defaultPassword_ = db::LoginPassword();
+    password_->setText(defaultPassword_);
 }
 
 void ExportPriceList::build()
@@ -102,8 +113,8 @@ void ExportPriceList::build()
     extension_->setMaxLength(3);
     password_ = new QLineEdit(destination);
     password_->setObjectName(QStringLiteral("Text1_3"));
-    password_->setMaxLength(8);
-    password_->setEchoMode(QLineEdit::Password);
+    password_->setMaxLength(kExportPasswordBox);
+    ui::gui::echoStars(*password_);
     form->addRow(QStringLiteral("Destination File Extention :"), extension_);
     form->addRow(QStringLiteral("Enter Destination Password :"), password_);
     frameLayout->addWidget(destination);
@@ -117,6 +128,7 @@ void ExportPriceList::build()
     progress_ = new QProgressBar(frame_);
     progress_->setObjectName(QStringLiteral("ProgressBar2"));
     progress_->setValue(0);
+    progress_->hide();  // shown while rows are copied
     frameLayout->addWidget(progress_);
     layout->addWidget(frame_);
 
@@ -157,7 +169,8 @@ void ExportPriceList::refresh()
 
 void ExportPriceList::doExportNow()
 {
-    logic_->doExportNow({fileName_->text(), extension_->text(), password_->text(), internal_->isChecked()});
+    const QString password = password_->isModified() ? password_->text() : defaultPassword_;
+    logic_->doExportNow({fileName_->text(), extension_->text(), password, internal_->isChecked()});
 }
 
 bool ExportPriceList::eventFilter(QObject *watched, QEvent *event)

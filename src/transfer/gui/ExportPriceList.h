@@ -51,6 +51,7 @@ private:
     QGroupBox *frame_ = nullptr;
     QLineEdit *extension_ = nullptr;
     QLineEdit *password_ = nullptr;
+    QString defaultPassword_;  // the log-in password the box was filled with
     QLineEdit *fileName_ = nullptr;
     QProgressBar *progress_ = nullptr;
     QPushButton *export_ = nullptr;

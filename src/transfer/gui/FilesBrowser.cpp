@@ -1,5 +1,6 @@
 #include "transfer/gui/FilesBrowser.h"
 
+#include "platform/ui/MessageBox.h"
 #include "transfer/FilesBrowserPaths.h"
 
 #include <QComboBox>
@@ -7,7 +8,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalBlocker>
+#include <QStorageInfo>
 #include <QVBoxLayout>
 
 #include <map>
@@ -22,17 +26,42 @@ std::map<int, FilesBrowser::Receiver> &pickerReceivers()
     return all;
 }
 
+constexpr auto kDriveNotReady = "Drive is not ready.";
+constexpr auto kDriveNotReadyTitle = "Trenmor(R) - Head Office";
+// Retry and Cancel go round at most this often before the first drive is taken.
+constexpr int kDriveTries = 20;
+
+FilesBrowser::DriveCheck &driveCheck()
+{
+    static FilesBrowser::DriveCheck check;
+    return check;
+}
+
+bool driveReady(const QString &drive)
+{
+    if (driveCheck())
+        return driveCheck()(drive);
+    return QStorageInfo(drive).isReady();
+}
+
+// The mounted volumes, the system's root first.
 QStringList roots()
 {
-    QStringList out;
-    for (const QFileInfo &drive : QDir::drives())
-        out << drive.absoluteFilePath();
-    if (out.isEmpty())
-        out << QDir::rootPath();
+    QStringList out{QDir::rootPath()};
+    for (const QStorageInfo &volume : QStorageInfo::mountedVolumes()) {
+        const QString root = volume.rootPath();
+        if (!out.contains(root))
+            out << root;
+    }
     return out;
 }
 
 } // namespace
+
+void FilesBrowser::setDriveCheck(DriveCheck check)
+{
+    driveCheck() = std::move(check);
+}
 
 void FilesBrowser::setReceiver(int caller, Receiver receiver)
 {
@@ -67,12 +96,15 @@ FilesBrowser::FilesBrowser(QWidget *parent) : QDialog(parent)
     close_->setAutoDefault(false);
     layout->addWidget(close_);
 
-    // The start: where the caller's file name points.
-    const PickerStart start = pickerStart(FilesBrowserPath(), roots());
+    // The start: where the caller's file name points; a drive that is not
+    // ready starts at the first drive, without a message.
+    PickerStart start = pickerStart(FilesBrowserPath(), roots());
+    if (!driveReady(start.drive))
+        start = {roots().first(), roots().first()};
     drives_->setCurrentText(start.drive);
     showFolder(start.folder);
 
-    connect(drives_, &QComboBox::currentTextChanged, this, &FilesBrowser::driveChanged);
+    connect(drives_, &QComboBox::currentTextChanged, this, [this](const QString &drive) { driveChanged(drive); });
     connect(folders_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem *item) {
         showFolder(QDir(folder_).absoluteFilePath(item->text()));
     });
@@ -82,9 +114,26 @@ FilesBrowser::FilesBrowser(QWidget *parent) : QDialog(parent)
 
 FilesBrowser::~FilesBrowser() = default;
 
-void FilesBrowser::driveChanged(const QString &drive)
+QCoro::Task<> FilesBrowser::driveChanged(QString drive)
 {
-    showFolder(drive);
+    const QPointer<FilesBrowser> alive(this);
+    for (int tries = 0; tries < kDriveTries; ++tries) {
+        if (driveReady(drive)) {
+            showFolder(drive);
+            co_return;
+        }
+        const ui::Answer answer =
+            co_await ui::messageBox(QLatin1String(kDriveNotReady), ui::Icon::Information, ui::Buttons::RetryCancel,
+                                    ui::Answer::Cancel, QLatin1String(kDriveNotReadyTitle));
+        if (!alive)
+            co_return;
+        if (answer != ui::Answer::Retry) {
+            drive = roots().first();
+            const QSignalBlocker quiet(drives_);
+            drives_->setCurrentText(drive);
+        }
+    }
+    showFolder(roots().first());
 }
 
 void FilesBrowser::showFolder(const QString &folder)

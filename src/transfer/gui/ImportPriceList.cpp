@@ -42,7 +42,8 @@ ImportPriceList::ImportPriceList(OperatorSignIn::Services signIn, PriceListImpor
 {
     build();
     bindSteps(*logic_, [this] { logic_->enterInFileName(fileName_->text()); });
-    logic_->relock();
+    // Opened locked on the first layout: "&Verify Incoming File" shows,
+    // disabled; a later relock hides it.
     refresh();
 }
 
@@ -80,7 +81,7 @@ void ImportPriceList::build()
                                     "  Price10"),
                      QStringLiteral("1, ITEM001, 10, 15000, 14500, 14000, 13500, 13000, 12500, 12000, "
                                     "11500, 11000, 10500"),
-                     gridColumns());
+                     gridColumns(), 3, 3);
 
     connect(internal_, &QCheckBox::toggled, this, [this](bool checked) { logic_->setInternal(checked); });
     connect(layouts_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -112,15 +113,16 @@ void ImportPriceList::refresh()
     frame_->setTitle(QLatin1String(internal ? importtext::kInternalFrame : importtext::kFrame));
     internal_->setEnabled(logic.internalEnabled());
     const PriceListImport::Panels &panels = logic.panels();
-    showFrame(logic, signedIn, csv, signedIn && logic.verifyVisible(),
+    showFrame(logic, signedIn, csv, logic.verifyVisible(),
               {panels.code, panels.description, panels.largestUnit, panels.content, panels.smallestUnit});
     sample_->setVisible(csv);
     gridFrame_->setVisible(csv);
     grid_->setVisible(logic.gridVisible());
-    QList<QStringList> rows;
-    for (const PriceListImport::Row &row : logic.rows())
-        rows.append(QStringList{row.sequence, row.status, row.itemCode} + row.numbers);
-    showRows(gridColumns(), rows);
+    const QList<PriceListImport::Row> &rows = logic.rows();
+    showRows(gridColumns(), logic.gridChanges(), int(rows.size()), [&rows](int r) {
+        const PriceListImport::Row &row = rows[r];
+        return QStringList{row.sequence, row.status, row.itemCode} + row.numbers;
+    }, logic.running());
     sizeFor(csv);
 }
 

@@ -93,7 +93,8 @@ void ImportSecondarySubroute::build()
 
     addSampleAndGrid(
         layout, QStringLiteral("Seq, Salesman, Outlet, P.SubRoute, SubRoute2, SubRoute3, ... , SubRoute31 (34 values)"),
-        QStringLiteral("1, SLS01, OUT0001, SR01, SR07, SR12, \" \", \" \", ... , \" \""), subRouteGridColumns());
+        QStringLiteral("1, SLS01, OUT0001, SR01, SR07, SR12, \" \", \" \", ... , \" \""), subRouteGridColumns(),
+        5, 5);
     sample_->setObjectName(QStringLiteral("Frame2"));
     gridFrame_->setObjectName(QStringLiteral("Frame3"));
 
@@ -125,10 +126,11 @@ void ImportSecondarySubroute::refresh()
     showFrame(logic, signedIn, logic.loadVisible(), logic.verifyVisible(),
               {panels.outlet, panels.primarySubRoute, panels.salesman, panels.secondarySubRoute, panels.report});
     grid_->setVisible(logic.gridVisible());
-    QList<QStringList> rows;
-    for (const SecondarySubRouteImport::Row &row : logic.rows())
-        rows.append(QStringList{row.sequence, row.status, row.salesman, row.outlet, row.primarySubRoute} + row.secondary);
-    showRows(subRouteGridColumns(), rows);
+    const QList<SecondarySubRouteImport::Row> &rows = logic.rows();
+    showRows(subRouteGridColumns(), logic.gridChanges(), int(rows.size()), [&rows](int r) {
+        const SecondarySubRouteImport::Row &row = rows[r];
+        return QStringList{row.sequence, row.status, row.salesman, row.outlet, row.primarySubRoute} + row.secondary;
+    }, logic.running());
     sizeFor(csv);
 }
 

@@ -1,6 +1,9 @@
 #include "transfer/gui/ImportWindowParts.h"
 
 #include "platform/ui/gui/AwaitedDialog.h"
+#include "platform/ui/gui/EscapeKey.h"
+#include "platform/ui/gui/FixedColumns.h"
+#include "platform/ui/gui/ImportGrid.h"
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/TransferRecords.h"
 #include "transfer/gui/FilesBrowser.h"
@@ -49,6 +52,9 @@ void setUpImportGrid(QTableWidget *grid, const QList<GridColumn> &columns)
         grid->setHorizontalHeaderItem(c, header);
         grid->setColumnWidth(c, pixelsOf(columns[c].twips));
     }
+    // Whole captions, and the status column holds "Not Verified" on one line.
+    ui::gui::widenToHeaders(grid);
+    ui::gui::widenToText(grid, 1, QLatin1String(importtext::kNotVerified));
 }
 
 void setGridRow(QTableWidget *grid, int row, const QList<GridColumn> &columns, const QStringList &texts)
@@ -176,6 +182,7 @@ ImportWindow::ImportWindow(OperatorSignIn::Services signIn, int caller, QWidget 
     : QDialog(parent), caller_(caller)
 {
     strip_ = new SignInStrip(std::move(signIn), this);
+    ui::gui::keepOpenOnEscape(this);
 }
 
 ImportWindow::~ImportWindow()
@@ -207,8 +214,9 @@ void ImportWindow::takeButtons(const ImportButtons &buttons)
 }
 
 void ImportWindow::addSampleAndGrid(QBoxLayout *layout, const QString &fields, const QString &example,
-                                    const QList<GridColumn> &columns)
+                                    const QList<GridColumn> &columns, int fixedColumns, int highlightFrom)
 {
+    highlightFrom_ = highlightFrom;
     sample_ = new QGroupBox(QStringLiteral("Sample Format for Comma's Deliimiter (.cvs)"), this);
     auto *sampleLayout = new QVBoxLayout(sample_);
     sampleLayout->addWidget(new QLabel(fields, sample_));
@@ -220,6 +228,7 @@ void ImportWindow::addSampleAndGrid(QBoxLayout *layout, const QString &fields, c
     grid_ = new QTableWidget(gridFrame_);
     grid_->setObjectName(QStringLiteral("Flex1"));
     setUpImportGrid(grid_, columns);
+    ui::gui::fixColumns(grid_, fixedColumns);
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame_, 1);
 }
@@ -278,12 +287,24 @@ void ImportWindow::showFrame(const ImportSteps &steps, bool signedIn, bool loadV
         panels_[i]->setText(panels[i]);
 }
 
-void ImportWindow::showRows(const QList<GridColumn> &columns, const QList<QStringList> &rows)
+void ImportWindow::showRows(const QList<GridColumn> &columns, const ui::GridChanges &changes, int count,
+                            const std::function<QStringList(int)> &texts, bool running)
 {
-    grid_->setRowCount(int(rows.size()) + 1);
-    for (int r = 0; r < rows.size(); ++r)
-        setGridRow(grid_, r, columns, rows[r]);
-    setGridRow(grid_, int(rows.size()), columns, {});
+    const ui::ShownGrid::Repaint repaint = shownGrid_.catchUp(changes);
+    if (running && !grid_->selectedRanges().isEmpty())
+        grid_->clearSelection();
+    if (repaint.all) {
+        grid_->setRowCount(count + 1);
+        for (int r = 0; r < count; ++r)
+            setGridRow(grid_, r, columns, texts(r));
+        setGridRow(grid_, count, columns, {});
+        if (!running)
+            ui::gui::highlightRow(grid_, 0, highlightFrom_, int(columns.size()) - 1);
+        return;
+    }
+    for (int r : repaint.rows)
+        if (r >= 0 && r < count)
+            setGridRow(grid_, r, columns, texts(r));
 }
 
 void ImportWindow::sizeFor(bool commaSeparated)

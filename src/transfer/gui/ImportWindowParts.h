@@ -8,6 +8,7 @@
 // import logic asks of it; and ImportWindow, the dialog both windows are.
 #pragma once
 
+#include "platform/ui/GridChanges.h"
 #include "transfer/ImportSteps.h"
 #include "transfer/OperatorSignIn.h"
 
@@ -142,9 +143,10 @@ protected:
     void takeFrame(const ImportFrame &parts);
     void takeButtons(const ImportButtons &buttons);
     // The sample frame with its two lines and the grid frame with the grid
-    // (Flex1) of `columns`, added to `layout`.
+    // (Flex1) of `columns`, its first `fixedColumns` fixed, added to `layout`;
+    // a loaded grid highlights its first row from column `highlightFrom` on.
     void addSampleAndGrid(QBoxLayout *layout, const QString &fields, const QString &example,
-                          const QList<GridColumn> &columns);
+                          const QList<GridColumn> &columns, int fixedColumns, int highlightFrom);
     // The file name's changes, the picker, "&Load", Verify, Accept and Close.
     void connectImport(std::function<void()> fileNameChanged, std::function<void()> load,
                        std::function<void()> verify, std::function<void()> accept);
@@ -156,8 +158,13 @@ protected:
     // five panels show `panels`.
     void showFrame(const ImportSteps &steps, bool signedIn, bool loadVisible, bool verifyVisible,
                    const std::array<QString, 5> &panels);
-    // The grid: one row of texts per record and one empty row after them.
-    void showRows(const QList<GridColumn> &columns, const QList<QStringList> &rows);
+    // The grid: one row of texts per record (`texts` of a record's index) and
+    // one empty row after them; only the rows `changes` name since the last
+    // call are painted again, all of them when the rows were replaced. A
+    // newly loaded grid highlights its first row; while `running` nothing is
+    // highlighted.
+    void showRows(const QList<GridColumn> &columns, const ui::GridChanges &changes, int count,
+                  const std::function<QStringList(int)> &texts, bool running);
     // The window's size follows its layout list when that changed.
     void sizeFor(bool commaSeparated);
 
@@ -192,6 +199,8 @@ private:
     bool wasSignedIn_ = false;
     std::function<void()> enterInFileName_;
     std::optional<bool> shownCsv_;
+    ui::ShownGrid shownGrid_;
+    int highlightFrom_ = 0;
 };
 
 } // namespace cc::transfer::gui

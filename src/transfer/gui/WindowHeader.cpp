@@ -1,7 +1,8 @@
 #include "transfer/gui/WindowHeader.h"
 
+#include "platform/settings/Settings.h"
+
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
 #include <QPixmap>
@@ -24,7 +25,7 @@ WindowHeader addWindowHeader(QWidget *window, QVBoxLayout *layout, QWidget *sign
 
 void loadHeaderPicture(QLabel *logo)
 {
-    const QPixmap picture(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("LsPic.G7i")));
+    const QPixmap picture(QDir(settings::Settings::programFolder()).filePath(QStringLiteral("LsPic.G7i")));
     if (!picture.isNull())
         logo->setPixmap(picture);
 }

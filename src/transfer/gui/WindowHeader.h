@@ -1,5 +1,5 @@
 // The top of the price-list transfer windows: the header picture (Picture1,
-// "LsPic.G7i" of the program's folder, left out when it cannot be loaded),
+// "LsPic.G7i" of the program folder (--home), left out when it cannot be loaded),
 // the sign-in strip and the box "Internal Price List" (Check1).
 #pragma once
 

@@ -8,9 +8,14 @@
 #include "startup/ServiceListeners.h"
 #include "startup/TestPorts.h"
 #include "support/ListenersUnderTest.h"
+#include "support/gui/ImportGridChecks.h"
 #include "tax/gui/ImportTaxProperties.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -165,6 +170,29 @@ TEST_F(ImportTaxPropertiesWindow, ConnectionsAcceptedBeforeTheWindowStayOpen)
     EXPECT_FALSE(anyListens());
     QTest::qWait(50);
     EXPECT_EQ(earlier.state(), QAbstractSocket::ConnectedState);
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, ThePictureComesFromTheProgramFolder)
+{
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QDir(folder.path()).filePath(QStringLiteral("LsPic.G7i")), "PNG"));
+    open();
+    EXPECT_FALSE(control<QLabel>("Picture1")->pixmap().isNull());
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, TheGridShowsWholeHeadersAndKeepsSeqAndVerified)
+{
+    open();
+    control<QLineEdit>("Text1")->setText(writeFile(sampleFile()));
+    QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
+    window->resize(400, window->height());
+    QApplication::processEvents();
+    cc::test::expectFixedColumns(control<QTableWidget>("Flex1"), 2);
+    cc::test::expectWholeHeaders(control<QTableWidget>("Flex1"), 1);
     window->close();
 }
 

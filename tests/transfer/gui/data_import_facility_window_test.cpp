@@ -8,6 +8,7 @@
 
 #include "platform/settings/Settings.h"
 #include "support/ListenersUnderTest.h"
+#include "support/gui/ImportGridChecks.h"
 #include "transfer/gui/DataImportFacility.h"
 
 #include <QCheckBox>
@@ -132,11 +133,21 @@ TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
     EXPECT_EQ(grid->item(0, 6)->text(), u"Window One"_qs);
     EXPECT_TRUE(grid->item(0, 7)->text().isEmpty());
     EXPECT_EQ(statusColumn(), QStringList(3, u"Not Verified"_qs));
+    // Search, verification and acceptance each end with row 1 highlighted
+    // from column 2 to column 30.
+    const auto highlighted = [grid] {
+        const QList<QTableWidgetSelectionRange> ranges = grid->selectedRanges();
+        return ranges.size() == 1 && ranges[0].topRow() == 0 && ranges[0].bottomRow() == 0 &&
+               ranges[0].leftColumn() == 2 && ranges[0].rightColumn() == 30;
+    };
+    EXPECT_TRUE(highlighted());
+    cc::test::expectFixedColumns(grid, 2);
 
     boxes->queueAnswer(Answer::OK);
     QTest::mouseClick(control<QPushButton>(u"Command2"_qs), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified(); }));
     EXPECT_EQ(statusColumn(), (QStringList{u"OK"_qs, u"SubRoute?"_qs, u"Exist"_qs}));
+    EXPECT_TRUE(highlighted());
     EXPECT_TRUE(control<QPushButton>(u"Command3"_qs)->isEnabled());
 
     // Esc in the file-name box does not close the window.
@@ -147,6 +158,7 @@ TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
     QTest::mouseClick(control<QPushButton>(u"Command3"_qs), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return !window->logic().fileVerified() && !window->logic().running(); }));
     EXPECT_EQ(statusColumn(), (QStringList{u"Saved"_qs, u"SubRoute?"_qs, u"Exist"_qs}));
+    EXPECT_TRUE(highlighted());
     EXPECT_TRUE(control<QPushButton>(u"Command4"_qs)->isEnabled());
     EXPECT_FALSE(control<QPushButton>(u"Command3"_qs)->isEnabled());
     EXPECT_EQ(column(table(cc::schema::customerLayout()), "Code"),

@@ -6,18 +6,25 @@
 #include "transfer/TransferFixture.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
+#include "support/gui/ImportGridChecks.h"
+
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/LocalSignInUsers.h"
+#include "transfer/PriceListExport.h"
 #include "transfer/gui/ExportPriceList.h"
 #include "transfer/gui/FilesBrowser.h"
 #include "transfer/gui/ImportPriceList.h"
+#include "transfer/gui/ImportSecondarySubroute.h"
 #include "transfer/gui/SignInStrip.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -83,6 +90,9 @@ TEST_F(TransferWindows, ImportWindowLoadsAndVerifiesACommaSeparatedFile)
     window->load();
     window->show();
     EXPECT_FALSE(control<QGroupBox>(window.get(), "Frame1")->isVisible());
+    // Opened locked: Verify shows, disabled.
+    EXPECT_TRUE(control<QPushButton>(window.get(), "Command4")->isVisible());
+    EXPECT_FALSE(control<QPushButton>(window.get(), "Command4")->isEnabled());
 
     signIn(window.get());
     ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(window.get(), "Frame1")->isVisible(); }));
@@ -98,15 +108,164 @@ TEST_F(TransferWindows, ImportWindowLoadsAndVerifiesACommaSeparatedFile)
     ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 2; }));
     EXPECT_EQ(grid->item(0, 1)->text(), QLatin1String("Not Verified"));
     EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), QLatin1String("ItemCode (Key)"));
+    // The loaded grid highlights row 1 from "% Tax" to the last price.
+    ASSERT_EQ(grid->selectedRanges().size(), 1);
+    EXPECT_EQ(grid->selectedRanges()[0].topRow(), 0);
+    EXPECT_EQ(grid->selectedRanges()[0].bottomRow(), 0);
+    EXPECT_EQ(grid->selectedRanges()[0].leftColumn(), 3);
+    EXPECT_EQ(grid->selectedRanges()[0].rightColumn(), 13);
 
     QTest::mouseClick(control<QPushButton>(window.get(), "Command4"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(window.get(), "Command3")->isVisible(); }));
     EXPECT_EQ(grid->item(0, 1)->text(), QLatin1String("Verified"));
+    EXPECT_TRUE(grid->selectedRanges().isEmpty());  // the verification turned the highlight off
     EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_6")->text(), QLatin1String("First"));
 
     // A new file name withdraws the acceptance.
     control<QLineEdit>(window.get(), "Text1_1")->setText(path + QLatin1Char(' '));
     EXPECT_FALSE(control<QPushButton>(window.get(), "Command3")->isVisible());
+}
+
+TEST_F(TransferWindows, AFileExportedWithTheDefaultOfALongLogInPasswordImportsAgain)
+{
+    seedPrices({{QStringLiteral("A1"), QStringLiteral("First"), 10, QStringLiteral("n/a"), 1, QStringLiteral("x"),
+                 QString()}});
+    // The current database under a log-in password of 14 characters, longer
+    // than the 8 the export's password box takes when typed into.
+    const QString login = QStringLiteral("demo1234567890");
+    {
+        auto current = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+            cc::db::databasePath(cc::db::DbFile::Current), true, false,
+            cc::db::openConnectText(cc::db::test::mainPassword()));
+        current->changePassword(cc::db::test::mainPassword(), cc::db::test::mainPassword(login));
+        current->close();
+        cc::engine::Engine::instance().closeAll();
+    }
+    cc::db::setLoginPassword(login);
+
+    auto window = std::make_unique<gui::ExportPriceList>(services());
+    window->load();
+    window->show();
+    auto *password = control<QLineEdit>(window.get(), "Text1_3");
+    EXPECT_EQ(password->text(), login.left(8));  // what the box can show
+    EXPECT_TRUE(password->styleSheet().contains(QLatin1String("lineedit-password-character: 42")));  // "*"
+    auto *progress = control<QProgressBar>(window.get(), "ProgressBar2");
+    EXPECT_FALSE(progress->isVisible());
+    signIn(window.get());
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(window.get(), "Command3")->isEnabled(); }));
+    const QString name = filePath(QStringLiteral("round"));
+    control<QLineEdit>(window.get(), "Text1_1")->setText(name);
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return messageTexts().contains(QLatin1String(exporttext::kDone)); }));
+    EXPECT_FALSE(progress->isVisible());  // shown while the rows were copied, hidden after the end box
+    window.reset();
+    cc::engine::Engine::instance().closeAll();
+
+    FakeModule inventory([](const QString &) {
+        return FakeModule::reply(QStringLiteral("@@FoundItem@@") + QString(24, u' ') +
+                                 QStringLiteral("First").leftJustified(50));
+    });
+    PriceListImport::Services importServices;
+    const PeerLink link = inventory.link();
+    importServices.inventory = [link] { return link; };
+    auto import = PriceListImport::create(signedInAs(QStringLiteral("IMP1")), importServices);
+    boxes->clear();
+    cc::test::awaitTask(import->verify(exportFilePath(name, cc::db::dataSuffix())));
+    EXPECT_FALSE(messageTexts().contains(QLatin1String(importtext::kNothingToImport)));
+    EXPECT_TRUE(import->acceptVisible());
+    EXPECT_EQ(inventory.requests().size(), 1);
+}
+
+// The three price-list transfer windows, made and loaded as the main window does.
+std::vector<std::pair<const char *, std::unique_ptr<QDialog>>> transferWindows(OperatorSignIn::Services signIn)
+{
+    std::vector<std::pair<const char *, std::unique_ptr<QDialog>>> windows;
+    auto priceList = std::make_unique<gui::ImportPriceList>(signIn, PriceListImport::Services{});
+    priceList->load();
+    windows.emplace_back("ImportPriceList", std::move(priceList));
+    auto subRoute = std::make_unique<gui::ImportSecondarySubroute>(signIn, SecondarySubRouteImport::Services{});
+    subRoute->load();
+    windows.emplace_back("ImportSecondarySubroute", std::move(subRoute));
+    auto exporter = std::make_unique<gui::ExportPriceList>(signIn);
+    exporter->load();
+    windows.emplace_back("ExportPriceList", std::move(exporter));
+    return windows;
+}
+
+TEST_F(TransferWindows, EscNeitherClosesAWindowNorDropsItsWork)
+{
+    for (auto &[name, window] : transferWindows(services())) {
+        SCOPED_TRACE(name);
+        window->show();
+        signIn(window.get());
+        auto *fileName = control<QLineEdit>(window.get(), "Text1_1");
+        ASSERT_TRUE(waitUntil([&] { return fileName->isEnabled(); }));
+        fileName->setText(QStringLiteral("kept.csv"));
+        QTest::keyClick(fileName, Qt::Key_Escape);
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(fileName->text(), QLatin1String("kept.csv"));
+    }
+}
+
+TEST_F(TransferWindows, TheImportGridsShowWholeHeadersAndKeepTheirFirstColumns)
+{
+    auto windows = transferWindows(services());
+    const int fixed[] = {3, 5};  // Seq, Verified, item code; Seq, Verified and the three keys
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(windows[std::size_t(i)].first);
+        QDialog *window = windows[std::size_t(i)].second.get();
+        window->show();
+        auto *grid = control<QTableWidget>(window, "Flex1");
+        grid->setRowCount(3);
+        grid->parentWidget()->show();
+        grid->show();
+        QApplication::processEvents();
+        cc::test::expectFixedColumns(grid, fixed[i]);
+        cc::test::expectWholeHeaders(grid, 1);
+    }
+}
+
+TEST_F(TransferWindows, TheWindowPictureComesFromTheProgramFolder)
+{
+    QPixmap picture(8, 8);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(filePath(QStringLiteral("LsPic.G7i")), "PNG"));
+    for (auto &[name, window] : transferWindows(services())) {
+        SCOPED_TRACE(name);
+        const auto *logo = control<QLabel>(window.get(), "Picture1");
+        EXPECT_FALSE(logo->pixmap().isNull());
+    }
+}
+
+TEST_F(TransferWindows, ADriveNotReadyOffersRetryAndCancelFallsBackToTheFirstDrive)
+{
+    // Every check fails until the fourth.
+    QStringList checked;
+    gui::FilesBrowser::setDriveCheck([&checked](const QString &drive) {
+        checked << drive;
+        return checked.size() > 3;
+    });
+    FilesBrowserPath() = filePath(QStringLiteral("may.csv"));
+    gui::FilesBrowser picker;
+    EXPECT_EQ(picker.folder(), QDir::rootPath());  // a start drive not ready: the first drive, no message
+    EXPECT_TRUE(messageTexts().isEmpty());
+
+    boxes->queueAnswer(cc::ui::Answer::Retry);
+    boxes->queueAnswer(cc::ui::Answer::Cancel);
+    const QString removable = QStringLiteral("/media/empty-drive");
+    cc::test::awaitTask(picker.driveChanged(removable));
+    gui::FilesBrowser::setDriveCheck({});
+    EXPECT_EQ(messageTexts(), QStringList(2, QStringLiteral("Drive is not ready.")));
+    EXPECT_EQ(checked.mid(1), (QStringList{removable, removable, QDir::rootPath()}));
+    const cc::ui::MessageBoxRequest &box = boxes->messages().front().request;
+    EXPECT_EQ(box.buttons, cc::ui::Buttons::RetryCancel);
+    EXPECT_EQ(box.defaultAnswer, cc::ui::Answer::Cancel);
+    EXPECT_EQ(box.icon, cc::ui::Icon::Information);
+    EXPECT_EQ(box.title, QLatin1String("Trenmor(R) - Head Office"));
+    EXPECT_EQ(control<QComboBox>(&picker, "Drive1")->currentText(), QDir::rootPath());
+    EXPECT_EQ(picker.folder(), QDir::rootPath());
 }
 
 TEST_F(TransferWindows, ThePickerStartsAtTheBoxAndHandsItsChoiceBack)

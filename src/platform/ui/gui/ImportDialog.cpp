@@ -1,10 +1,10 @@
 #include "platform/ui/gui/ImportDialog.h"
 
+#include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/ImportFileNameBox.h"
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -16,6 +16,7 @@ namespace cc::ui::gui {
 ImportDialog::ImportDialog(std::shared_ptr<ImportWindowState> state, QWidget *parent)
     : QDialog(parent), state_(std::move(state))
 {
+    keepOpenOnEscape(this);
 }
 
 QPushButton *ImportDialog::button(const char *text, const char *name)
@@ -90,16 +91,6 @@ void ImportDialog::showButtonsAndProgress()
     progress_->setRange(0, state.progressMaximum());
     progress_->setValue(state.progress());
     escStrip_->setVisible(state.escStripVisible());
-}
-
-void ImportDialog::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the window: only Close and the close box do.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 void ImportDialog::showEvent(QShowEvent *event)

@@ -52,7 +52,6 @@ protected:
 
     virtual void refresh() = 0;
 
-    void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

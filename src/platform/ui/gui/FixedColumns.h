@@ -1,0 +1,15 @@
+// The first columns of an import grid stay in place while the grid scrolls
+// sideways (sequence, status and key stay readable): a second view over the
+// same model, laid over the left columns, with the grid's header font, widths,
+// row heights and selection, scrolled up and down with the grid.
+#pragma once
+
+class QTableView;
+
+namespace cc::ui::gui {
+
+// Keeps columns 0 to `count` - 1 of `grid` fixed; the grid's column count is
+// set already. The overlay is a child of the grid named "FixedColumns".
+void fixColumns(QTableView *grid, int count);
+
+} // namespace cc::ui::gui

@@ -1,0 +1,49 @@
+// The checks the window tests share for an import grid. Fixed columns: the
+// overlay shows exactly the first columns, as wide as they are in the grid,
+// and stays where it is, shown, when the grid scrolls to its far right. Whole
+// texts: every header caption, and "Not Verified" in the status column, fit
+// their column with room to spare for the cell's margins.
+#pragma once
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <gtest/gtest.h>
+
+namespace cc::test {
+
+inline void expectFixedColumns(QTableView *grid, int count)
+{
+    auto *fixed = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    int width = 0;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        EXPECT_EQ(fixed->isColumnHidden(c), c >= count) << c;
+        if (c < count) {
+            EXPECT_EQ(fixed->columnWidth(c), grid->columnWidth(c)) << c;
+            width += grid->columnWidth(c);
+        }
+    }
+    EXPECT_EQ(fixed->width(), width);
+    EXPECT_EQ(fixed->model(), grid->model());
+    const QRect before = fixed->geometry();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    EXPECT_GT(grid->horizontalScrollBar()->maximum(), 0);  // the grid does scroll sideways
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->geometry(), before);
+    grid->horizontalScrollBar()->setValue(0);
+}
+
+inline void expectWholeHeaders(QTableView *grid, int statusColumn)
+{
+    constexpr int kMargins = 8;
+    const QFontMetrics header(grid->horizontalHeader()->font());
+    for (int c = 0; c < grid->model()->columnCount(); ++c) {
+        const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_GE(grid->columnWidth(c), header.horizontalAdvance(caption) + kMargins) << caption.toStdString();
+    }
+    EXPECT_GE(grid->columnWidth(statusColumn), grid->fontMetrics().horizontalAdvance(QStringLiteral("Not Verified")) + kMargins);
+}
+
+} // namespace cc::test
