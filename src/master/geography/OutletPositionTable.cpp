@@ -3,6 +3,7 @@
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 namespace cc::master::geography {
@@ -47,7 +48,7 @@ void UpdateOutletPositionOpenOutlets(engine::Database &db, const QString &table,
 {
     if (table.isEmpty() || !db.tableExists(table))
         return;
-    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),
                                        RecordsetType::Dynaset, {keyCode});
     if (!rows->eof()) {
         rows->moveFirst();
