@@ -10,7 +10,7 @@
 //   build/ccbench-calls [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                       [--server PATH]
 #include "calls/CallRecordText.h"
-#include "calendar/ModuleMap.h"
+#include "calendar/modulemap/ModuleMap.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -44,10 +44,14 @@ const QString kTag = QStringLiteral("ZCC1.1.614").leftJustified(20, QLatin1Char(
 const QString kTrnPassword = QStringLiteral("trnpw");
 const QString kAccepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
 
+// Paid in cash (payment 0): the fresh folder has no customer credit tables, and a
+// call paid on credit without them is refused.
 QString callText(const QString &reference)
 {
     return QStringLiteral("0@@SaveCallCycle@@MOD01")
-           + cc::calls::test::successCall().put(141, reference.leftJustified(20, QLatin1Char(' '))).text();
+           + cc::calls::test::successCall()
+                 .put({{141, reference.leftJustified(20, QLatin1Char(' '))}, {601, QStringLiteral("0 ")}})
+                 .text();
 }
 
 // Sends the call, acknowledges its confirmation; the confirmation number, or

@@ -1,9 +1,46 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test; fails when any test fails.
+# Prints the wall time and CPU seconds (user + system, children included) of the
+# install, the build and the tests, and warns when the whole run passes its
+# budget of 3,000 CPU seconds (about 25 minutes on a two-core machine).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-"$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+budget=3000
+ticks=$(getconf CLK_TCK)
+
+# CPU seconds of this shell's finished children (user + system).
+children_cpu() {
+  awk -v t="$ticks" '{ sub(/^.*\) /, ""); printf "%.1f", ($14 + $15) / t }' "/proc/$$/stat"
+}
+
+figures=()
+# Runs a phase as a child and notes its wall time and CPU seconds.
+phase() {
+  local name=$1
+  shift
+  local wall0 cpu0 status=0
+  wall0=$(date +%s.%N)
+  cpu0=$(children_cpu)
+  "$@" || status=$?
+  figures+=("$(awk -v n="$name" -v w0="$wall0" -v w1="$(date +%s.%N)" -v c0="$cpu0" -v c1="$(children_cpu)" \
+    'BEGIN { printf "%-8s %7.1f s wall %8.1f CPU s", n, w1 - w0, c1 - c0 }')")
+  return $status
+}
+
+report() {
+  local total
+  total=$(children_cpu)
+  echo "== CI figures (CPU seconds are user + system, children included) =="
+  printf '%s\n' "${figures[@]}"
+  printf 'total    %7d s wall %8.1f CPU s (budget %d CPU s)\n' "$SECONDS" "$total" "$budget"
+  if awk -v t="$total" -v b="$budget" 'BEGIN { exit !(t > b) }'; then
+    echo "warning: this run took $total CPU seconds, over the CI budget of $budget"
+  fi
+}
+trap report EXIT
+
+phase install "$root/scripts/install-deps.sh"
+phase build "$root/scripts/build.sh"
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure --timeout 300 -j "$(nproc 2>/dev/null || echo 2)"
+phase tests ctest --output-on-failure --timeout 300 -j "$(nproc 2>/dev/null || echo 2)"

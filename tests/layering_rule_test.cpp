@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace layering_rule_test {
+
 namespace {
 
 struct TreeCase {
@@ -50,7 +52,7 @@ TEST(LayeringCheck, RefusesAnEventLoopOfAWindowOrBoxOwnAndAllowsTheApplicationsO
         {"main.cpp", "const int code = app->exec();", true},
         {"platform/ui/gui/WidgetBoxes.cpp", "const int chosen = box.exec();", false},
         {"startup/gui/PasswordFormWindow.cpp", "form->exec();", false},
-        {"calendar/CalendarSave.cpp", "dialog -> exec ( );", false},
+        {"calendar/editing/CalendarSave.cpp", "dialog -> exec ( );", false},
         {"main.cpp", "const int chosen = box.exec();", false},
         {"db/Anything.cpp", "QMessageBox::question(nullptr, title, text);", false},
         {"platform/ui/gui/Boxes.cpp", "QInputDialog::getText(nullptr, title, prompt);", false},
@@ -75,13 +77,13 @@ TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloorOrOfAServicesInternal
         {"db/DatabaseHandles.cpp", "#include \"schema/Layouts.h\"", true},
         {"net/Service.cpp", "#include \"platform/settings/Settings.h\"", true},
         {"trnsvc/LinkTests.cpp", "#include \"db/SlotDatabase.h\"", true},
-        {"calendar/InfoCenterLink.cpp", "#include \"net/ClientLink.h\"", true},
+        {"calendar/link/InfoCenterLink.cpp", "#include \"net/ClientLink.h\"", true},
         {"calls/CallCommands.cpp", "#include \"trnsvc/TransactionRecord.h\"", true},
         {"startup/ServiceComposition.cpp", "#include \"calls/CallsInstall.h\"", true},
         {"main.cpp", "#include \"startup/StartUpSequence.h\"", true},
         // Within a folder, its sub-folders, and what is no folder of the tree.
         {"platform/engine/Database.cpp", "#include \"platform/text/Numbers.h\"", true},
-        {"calendar/gui/CalenderWindow.cpp", "#include \"calendar/CalendarEditor.h\"", true},
+        {"calendar/gui/CalenderWindow.cpp", "#include \"calendar/editing/CalendarEditor.h\"", true},
         {"trnsvc/LinkTests.cpp", "#include \"LinkTests.h\"", true},
         {"db/Openers.cpp", "#include <QCoro/QCoroTask>", true},
         {"db/Openers.cpp", "#include \"qcoro/qcorotask.h\"", true},
@@ -90,9 +92,9 @@ TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloorOrOfAServicesInternal
         {"schema/PrincipalCode.h", "#include \"net/ClientLink.h\"", false},
         {"platform/text/Padding.cpp", "#include \"schema/Layouts.h\"", false},
         {"net/Service.cpp", "#include \"trnsvc/TransactionTable.h\"", false},
-        {"calendar/CalendarArrival.cpp", "#include \"startup/StartValues.h\"", false},
+        {"calendar/link/CalendarArrival.cpp", "#include \"startup/StartValues.h\"", false},
         {"calendar/gui/CalenderWindowFrames.cpp", "  #  include \"startup/KeyFilters.h\"", false},
-        {"trnsvc/WorkstationCheck.cpp", "#include \"calendar/CalendarTables.h\"", false},
+        {"trnsvc/WorkstationCheck.cpp", "#include \"calendar/year/CalendarTables.h\"", false},
         {"useridsvc/UserIdTable.cpp", "#include \"trnsvc/LinkTests.h\"", false},
         {"orders/OrderCommands.cpp", "#include \"calls/CallCommands.h\"", false},
         // A folder the floors do not know yet.
@@ -113,3 +115,34 @@ TEST(LayeringCheck, RefusesAnIncludeOfTheSameOrAHigherFloorOrOfAServicesInternal
             << c.path << ": " << c.line << "\n" << output.toStdString();
     }
 }
+
+TEST(LayeringCheck, RefusesTemporariesTheCompilerDestroysTwiceInsideACoAwaitCall)
+{
+    const TreeCase cases[] = {
+        // A braced aggregate holding a string, on one line or several.
+        {"net/Delivery.cpp", "co_await send(connection, Reply{QStringLiteral(\"@@Done@@\"), 1});", false},
+        {"calls/CallCommands.cpp", "co_await send(connection, {\"@@Done@@\", 3});", false},
+        {"master/MasterCommands.cpp", "co_await send(connection,\n        Reply{QString(), 1});", false},
+        // A lambda with by-value captures handed over as an object.
+        {"net/Delivery.cpp", "co_await after(delay, [text] { use(text); });", false},
+        {"orders/OrderCommands.cpp", "co_await after(delay, [=]() { use(text); });", false},
+        {"orders/OrderCommands.cpp", "co_await after(delay, [this, text]() mutable { use(text); });", false},
+        // Built as locals first, captured by reference, or called on the spot.
+        {"net/Delivery.cpp", "const Reply reply{QStringLiteral(\"@@Done@@\"), 1};\n    co_await send(connection, reply);",
+         true},
+        {"net/Delivery.cpp", "co_await after(delay, [&text] { use(text); });", true},
+        {"calendar/gui/CalenderWindow.cpp",
+         "co_await runEditorStep([this, row]() -> QCoro::Task<> { co_await step(row); }());", true},
+        {"net/Delivery.cpp", "co_await send(connection, QStringLiteral(\"{not a brace}\"));", true},
+        {"db/Openers.cpp", "co_await runOpenPattern(row, slot.DepoDatabase, &slot); // {\"a comment\"}", true},
+        {"net/Delivery.cpp", "co_await send(connection, {kMarker, 1}, values[index]);", true},
+        {"net/Delivery.cpp", "const auto reply = Reply{QStringLiteral(\"x\"), 1}; co_await send(connection, reply);", true},
+    };
+    for (const TreeCase &c : cases) {
+        QString output;
+        EXPECT_EQ(checkTreeWith(c, &output), c.allowed ? 0 : 1) << c.path << ": " << c.line << "\n"
+                                                                << output.toStdString();
+    }
+}
+
+} // namespace layering_rule_test

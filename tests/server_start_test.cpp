@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace server_start_test {
+
 using Server = cc::startup::test::StartedProgram;
 
 TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
@@ -43,3 +45,5 @@ TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
     EXPECT_EQ(third.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(third.process.exitCode(), 0);
 }
+
+} // namespace server_start_test

@@ -1,6 +1,6 @@
 #include "calendar/CalendarInstall.h"
 
-#include "calendar/MasterCalendarCommands.h"
+#include "calendar/service/MasterCalendarCommands.h"
 
 namespace cc::calendar {
 

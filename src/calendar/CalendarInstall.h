@@ -2,7 +2,7 @@
 // dispatch by the start-up's composition root.
 #pragma once
 
-#include "calendar/MasterCalendarDispatch.h"
+#include "calendar/service/MasterCalendarDispatch.h"
 
 namespace cc::calendar {
 

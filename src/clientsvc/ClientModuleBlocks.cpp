@@ -17,7 +17,7 @@ using namespace cc::net;
 
 namespace {
 
-QCoro::Task<> confirmByWord(int commandLength, ConnectionPtr connection, QString text)
+QCoro::Task<> runConfirmByWord(int commandLength, ConnectionPtr connection, QString text)
 {
     const QString word = cc::text::trimBlanksView(QStringView(text).mid(commandLength)).toString();
     connection->currentText = word;
@@ -29,7 +29,7 @@ QCoro::Task<> confirmByWord(int commandLength, ConnectionPtr connection, QString
     co_return;
 }
 
-QCoro::Task<> acceptCustomers(int commandLength, ConnectionPtr connection, QString text)
+QCoro::Task<> runAcceptCustomers(int commandLength, ConnectionPtr connection, QString text)
 {
     connection->state<ClientModuleRecord>().lastCustomerText = cc::text::trimBlanksView(QStringView(text).mid(commandLength)).toString();
     connection->currentText.clear();
@@ -37,7 +37,7 @@ QCoro::Task<> acceptCustomers(int commandLength, ConnectionPtr connection, QStri
     co_return;
 }
 
-QCoro::Task<> appendPrefix(int prefixLength, EditFlag flag, bool namesTable, ConnectionPtr connection, QString text)
+QCoro::Task<> runAppendPrefix(int prefixLength, EditFlag flag, bool namesTable, ConnectionPtr connection, QString text)
 {
     ClientModuleRecord &record = connection->state<ClientModuleRecord>();
     switch (flag) {
@@ -97,21 +97,21 @@ CommandHandler SaveManPowerHierarchyFollowUp()
 CommandHandler confirmByWord(int commandLength)
 {
     return [commandLength](ConnectionPtr connection, QString text) {
-        return confirmByWord(commandLength, std::move(connection), std::move(text));
+        return runConfirmByWord(commandLength, std::move(connection), std::move(text));
     };
 }
 
 CommandHandler acceptCustomers(int commandLength)
 {
     return [commandLength](ConnectionPtr connection, QString text) {
-        return acceptCustomers(commandLength, std::move(connection), std::move(text));
+        return runAcceptCustomers(commandLength, std::move(connection), std::move(text));
     };
 }
 
 CommandHandler appendPrefix(int prefixLength, EditFlag flag, bool namesTable)
 {
     return [prefixLength, flag, namesTable](ConnectionPtr connection, QString text) {
-        return appendPrefix(prefixLength, flag, namesTable, std::move(connection), std::move(text));
+        return runAppendPrefix(prefixLength, flag, namesTable, std::move(connection), std::move(text));
     };
 }
 

@@ -125,7 +125,9 @@ QCoro::Task<> SendApprovalCreditLimit(ConnectionPtr connection, QString, CreditS
     }
 
     const QStringList messages = approvalMessages(records);
-    const RecordWait batchWait{WaitFlag::History, Watchdog::ListRecord};
+    // The batches go without a watchdog: a slow client must not get (and count) a
+    // batch twice; the wait ends with its answer or the connection.
+    const RecordWait batchWait{WaitFlag::History, Watchdog::None};
     for (qsizetype i = 0; i + 1 < messages.size(); ++i) {
         const int ack = co_await recordSend(connection, messages[i], batchWait);
         if (ack == FlagValue::Closed) {

@@ -23,7 +23,7 @@ QString namedTable(const QString &year)
     return name;
 }
 
-QVariant textValue(const QString &text)
+QVariant nullForEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);  // the engine takes no zero-length text
 }
@@ -80,8 +80,8 @@ void saveApproval(engine::Database &history, const QString &year, const Approval
         set->moveFirst();
         set->edit();
     }
-    set->setValue(QStringLiteral("UserID"), textValue(approval.userId));
-    set->setValue(QStringLiteral("CustomerCode"), textValue(approval.customerCode));
+    set->setValue(QStringLiteral("UserID"), nullForEmpty(approval.userId));
+    set->setValue(QStringLiteral("CustomerCode"), nullForEmpty(approval.customerCode));
     set->setValue(QStringLiteral("NewCreditLimit"), approval.newCreditLimit);
     set->setValue(QStringLiteral("LastUpdate"), day);
     set->setValue(QStringLiteral("Period"), approval.period);

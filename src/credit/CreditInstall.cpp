@@ -1,6 +1,6 @@
 #include "credit/CreditInstall.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "credit/ApprovalCommands.h"
 #include "credit/CustomerCreditCommands.h"
 #include "credit/RemainingCreditCheck.h"

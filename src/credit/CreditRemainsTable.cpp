@@ -146,11 +146,18 @@ std::vector<CreditRow> creditRowsInCodeOrder(Database &current, const QString &d
 
 void setRemainsFromBalance(Database &current, const QString &dataSuffix, const CreditRow &row, double balance)
 {
-    const QString sql = row.general ? QLatin1String("Select * from ") + generalTable(dataSuffix)
-                                          + QLatin1String(" Where Code = ? And Division = ?")
-                                    : QLatin1String("Select * from ") + divisionTable(dataSuffix)
-                                          + QLatin1String(" Where Code = ? And GroupCode = ?");
-    const auto rows = current.openRecordset(sql, RecordsetType::Dynaset, {row.code, row.group});
+    const QString groupColumn = row.general ? QStringLiteral("Division") : QStringLiteral("GroupCode");
+    QString sql = QLatin1String("Select * from ") + (row.general ? generalTable(dataSuffix) : divisionTable(dataSuffix))
+                  + QLatin1String(" Where Code = ? And ");
+    QVariantList params{row.code};
+    // A row filed under no group is found by Is Null: an equality never matches a null.
+    if (row.group.isEmpty()) {
+        sql += QLatin1Char('(') + groupColumn + QLatin1String(" Is Null Or ") + groupColumn + QLatin1String(" = '')");
+    } else {
+        sql += groupColumn + QLatin1String(" = ?");
+        params << row.group;
+    }
+    const auto rows = current.openRecordset(sql, RecordsetType::Dynaset, params);
     if (!rows->eof()) {
         const double limit = rows->value(QStringLiteral("CreditLimit")).toDouble();
         rows->edit();

@@ -69,7 +69,8 @@ struct CreditRow {
 // does not exist gives none.
 std::vector<CreditRow> creditRowsInCodeOrder(cc::engine::Database &current, const QString &dataSuffix);
 
-// Sets CreditRemains of that row to its own CreditLimit less `balance`.
+// Sets CreditRemains of that row to its own CreditLimit less `balance`; a row
+// filed under no group (null or empty) is found too.
 void setRemainsFromBalance(cc::engine::Database &current, const QString &dataSuffix, const CreditRow &row,
                            double balance);
 

@@ -7,7 +7,7 @@ namespace cc::credit {
 
 namespace {
 
-QString trimmedField(QStringView text, qsizetype position)
+QString trimmedFieldAt(QStringView text, qsizetype position)
 {
     return text::trimBlanks(text::fieldAt(text, position, 20));
 }
@@ -17,10 +17,10 @@ QString trimmedField(QStringView text, qsizetype position)
 HoldRequest readHoldRequest(QStringView request)
 {
     HoldRequest hold;
-    hold.userId = trimmedField(request, 1);
-    hold.division = trimmedField(request, 21);
-    hold.customerCode = trimmedField(request, 41);
-    hold.status = text::val(trimmedField(request, 61));
+    hold.userId = trimmedFieldAt(request, 1);
+    hold.division = trimmedFieldAt(request, 21);
+    hold.customerCode = trimmedFieldAt(request, 41);
+    hold.status = text::val(trimmedFieldAt(request, 61));
     return hold;
 }
 
@@ -31,7 +31,7 @@ bool isStorableStatus(double status)
 
 double readMinimumCredit(QStringView request)
 {
-    return text::val(trimmedField(request, 1));
+    return text::val(trimmedFieldAt(request, 1));
 }
 
 } // namespace cc::credit

@@ -32,7 +32,7 @@ constexpr int kDriveRetries = 3;
 constexpr int kBackUpScroll = 5;
 constexpr int kRestoreScroll = 1;
 
-QString programFolder()
+QString programFolderPath()
 {
     return cc::settings::Settings::programFolder();
 }
@@ -112,9 +112,9 @@ QCoro::Task<> BackupRestoreSession::load()
     state_.locationCaption = QLatin1String(kBackUpLocation);
     state_.role = backupRoleOf(computerSetup().ComputerSetupCalender);
     co_await prepareBackupLog();
-    state_.drive = driveOf(programFolder());
-    const QString backups = QDir(programFolder()).filePath(state_.role.backupName);
-    changeFolder(QFileInfo(backups).isDir() ? backups : programFolder());
+    state_.drive = driveOf(programFolderPath());
+    const QString backups = QDir(programFolderPath()).filePath(state_.role.backupName);
+    changeFolder(QFileInfo(backups).isDir() ? backups : programFolderPath());
 }
 
 QCoro::Task<> BackupRestoreSession::prepareBackupLog()
@@ -126,9 +126,9 @@ QCoro::Task<> BackupRestoreSession::prepareBackupLog()
         co_return;
     }
     state_.actionEnabled = true;
-    QDir(programFolder()).mkdir(state_.role.backupName);
+    QDir(programFolderPath()).mkdir(state_.role.backupName);
     state_.logStem = state_.role.backupName + QLatin1Char('-') + periodCode;
-    state_.logPath = QDir(QDir(programFolder()).filePath(state_.role.backupName))
+    state_.logPath = QDir(QDir(programFolderPath()).filePath(state_.role.backupName))
                          .filePath(state_.logStem + QLatin1Char('.') + dataSuffix());
     loadBackupLog(state_.logPath);
 }
@@ -168,7 +168,7 @@ QCoro::Task<> BackupRestoreSession::changeDrive(QString drive)
             retry = answer == Answer::OK;
         }
         if (!retry) {
-            chosen = driveOf(programFolder());
+            chosen = driveOf(programFolderPath());
             break;
         }
     }

@@ -48,8 +48,7 @@ struct OpenerRow {
     SlotWorkspace workspace;
     FailureBox failure;
 };
-// The openers hand their row to the awaited pattern as a braced temporary,
-// which GCC 12 destroys twice: harmless only while nothing in it needs it.
+// A row is plain data: the openers keep it in a local while the pattern runs.
 static_assert(std::is_trivially_destructible_v<OpenerRow>);
 
 // Runs the pattern. `slot` is needed for a registry workspace, `year` for a

@@ -38,43 +38,44 @@ void OpenFileTCP()
 
 QCoro::Task<> OpenMainFile()
 {
-    co_await runOpenPattern({"OpenMainFile", Main, false, Default, IllegalProcedure},
-                            programDatabases().SetupDatabase, nullptr);
+    const OpenerRow row{"OpenMainFile", Main, false, Default, IllegalProcedure};
+    co_await runOpenPattern(row, programDatabases().SetupDatabase, nullptr);
 }
 
 QCoro::Task<> OpenFileInventory()
 {
-    co_await runOpenPattern({"OpenFileInventory", Current, true, Default, PasswordMismatch},
-                            programDatabases().GlobalCurrentDatabase, nullptr);
+    const OpenerRow row{"OpenFileInventory", Current, true, Default, PasswordMismatch};
+    co_await runOpenPattern(row, programDatabases().GlobalCurrentDatabase, nullptr);
 }
 
 QCoro::Task<> OpenFileCustomerOnline(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileCustomerOnline", Current, true, Depot, FileInUse}, slot.DepoDatabase, &slot);
+    const OpenerRow row{"OpenFileCustomerOnline", Current, true, Depot, FileInUse};
+    co_await runOpenPattern(row, slot.DepoDatabase, &slot);
 }
 
 QCoro::Task<> OpenFileGeoGraphyOnline(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileGeoGraphyOnline", Current, true, Depot, PasswordMismatch},
-                            slot.DepoDatabase, &slot);
+    const OpenerRow row{"OpenFileGeoGraphyOnline", Current, true, Depot, PasswordMismatch};
+    co_await runOpenPattern(row, slot.DepoDatabase, &slot);
 }
 
 QCoro::Task<> OpenFileManPowerOnline(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileManPowerOnline", Current, true, Depot, PasswordMismatch},
-                            slot.DepoDatabase, &slot);
+    const OpenerRow row{"OpenFileManPowerOnline", Current, true, Depot, PasswordMismatch};
+    co_await runOpenPattern(row, slot.DepoDatabase, &slot);
 }
 
 QCoro::Task<> OpenFilePriceListOnline(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFilePriceListOnline", Current, true, Depot, PasswordMismatch},
-                            slot.DepoPriceListDatabase, &slot);
+    const OpenerRow row{"OpenFilePriceListOnline", Current, true, Depot, PasswordMismatch};
+    co_await runOpenPattern(row, slot.DepoPriceListDatabase, &slot);
 }
 
 QCoro::Task<> OpenFileOutletTypeOnline(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileOutletTypeOnline", Current, true, Depot, FileInUse},
-                            slot.DepoPriceListDatabase, &slot);
+    const OpenerRow row{"OpenFileOutletTypeOnline", Current, true, Depot, FileInUse};
+    co_await runOpenPattern(row, slot.DepoPriceListDatabase, &slot);
 }
 
 void OpenFileHistoryOnline(SlotDatabases &slot, const QString &year)
@@ -84,18 +85,20 @@ void OpenFileHistoryOnline(SlotDatabases &slot, const QString &year)
 
 QCoro::Task<> OpenFileHistoryDepot(SlotDatabases &slot)
 {
-    co_await openThisYear({"OpenFileHistoryDepot", History, false, Depot, PasswordMismatch}, slot.DepoDatabase, slot);
+    const OpenerRow row{"OpenFileHistoryDepot", History, false, Depot, PasswordMismatch};
+    co_await openThisYear(row, slot.DepoDatabase, slot);
 }
 
 QCoro::Task<> OpenFileHistoryDepotInternal(SlotDatabases &slot)
 {
-    co_await openThisYear({"OpenFileHistoryDepotInternal", History, false, Depot, PasswordMismatch},
-                          slot.DepoDatabase, slot);
+    const OpenerRow row{"OpenFileHistoryDepotInternal", History, false, Depot, PasswordMismatch};
+    co_await openThisYear(row, slot.DepoDatabase, slot);
 }
 
 QCoro::Task<> OpenFileSumCCMonitor(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileSumCCMonitor", Current, true, Monitor, FileInUse}, slot.MonitorDatabase, &slot);
+    const OpenerRow row{"OpenFileSumCCMonitor", Current, true, Monitor, FileInUse};
+    co_await runOpenPattern(row, slot.MonitorDatabase, &slot);
 }
 
 QCoro::Task<> OpenFileTrnCCMonitor(SlotDatabases &slot)
@@ -109,13 +112,14 @@ QCoro::Task<> OpenFileTrnCCMonitor(SlotDatabases &slot)
 
 QCoro::Task<> OpenFileCustomerOnlineTRN(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileCustomerOnlineTRN", Current, true, Trn, FileInUse}, slot.TrnDatabase, &slot);
+    const OpenerRow row{"OpenFileCustomerOnlineTRN", Current, true, Trn, FileInUse};
+    co_await runOpenPattern(row, slot.TrnDatabase, &slot);
 }
 
 QCoro::Task<> OpenFileMasterWareHouse(SlotDatabases &slot)
 {
-    co_await runOpenPattern({"OpenFileMasterWareHouse", Current, true, Trn, IllegalAccess},
-                            slot.TrnPerformanceDatabase,
+    const OpenerRow row{"OpenFileMasterWareHouse", Current, true, Trn, IllegalAccess};
+    co_await runOpenPattern(row, slot.TrnPerformanceDatabase,
                             &slot);
 }
 
@@ -126,19 +130,20 @@ void OpenFileHistoryTRN(SlotDatabases &slot, const QString &year)
 
 QCoro::Task<> OpenPerformanceOnline(SlotDatabases &slot)
 {
-    co_await openThisYear({"OpenPerformanceOnline", History, true, Trn, ImportantFile},
-                          slot.TrnPerformanceDatabase, slot);
+    const OpenerRow row{"OpenPerformanceOnline", History, true, Trn, ImportantFile};
+    co_await openThisYear(row, slot.TrnPerformanceDatabase, slot);
 }
 
 QCoro::Task<> OpenFileHistoryTRNPrice(SlotDatabases &slot)
 {
-    co_await openThisYear({"OpenFileHistoryTRNPrice", History, false, Trn, PasswordMismatch}, slot.TrnDatabase, slot);
+    const OpenerRow row{"OpenFileHistoryTRNPrice", History, false, Trn, PasswordMismatch};
+    co_await openThisYear(row, slot.TrnDatabase, slot);
 }
 
 QCoro::Task<> OpenFileHistoryTRNInternalPrice(SlotDatabases &slot)
 {
-    co_await openThisYear({"OpenFileHistoryTRNInternalPrice", History, false, Trn, PasswordMismatch},
-                          slot.TrnDatabase, slot);
+    const OpenerRow row{"OpenFileHistoryTRNInternalPrice", History, false, Trn, PasswordMismatch};
+    co_await openThisYear(row, slot.TrnDatabase, slot);
 }
 
 } // namespace cc::db

@@ -46,7 +46,7 @@ struct ChangingFile {
     QString putBackError;       // why the live file could not be put back
 };
 
-PasswordChangeFault &faultHook()
+PasswordChangeFault &passwordFaultHook()
 {
     static PasswordChangeFault hook;
     return hook;
@@ -54,7 +54,7 @@ PasswordChangeFault &faultHook()
 
 void failIfAsked(PasswordChangeStep step, const QString &path)
 {
-    if (faultHook() && faultHook()(step, path))
+    if (passwordFaultHook() && passwordFaultHook()(step, path))
         throw std::runtime_error("the step was refused");
 }
 
@@ -217,7 +217,7 @@ PasswordChangeError::PasswordChangeError(QString file, int number, QString descr
 
 void setPasswordChangeFault(PasswordChangeFault fault)
 {
-    faultHook() = std::move(fault);
+    passwordFaultHook() = std::move(fault);
 }
 
 QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin)

@@ -21,7 +21,7 @@ QString whereLock()
                          " And AccessedFromModule = ?");
 }
 
-QVariant textValue(const QString &text)
+QVariant nullForEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
@@ -97,10 +97,10 @@ void addLockUnlessHeld(cc::engine::Database &db, const InUseLock &lock)
         RecordsetType::Dynaset, lockValues(lock));
     if (rows->eof()) {
         rows->addNew();
-        rows->setValue(QStringLiteral("WorkStationName"), textValue(lock.workStation));
-        rows->setValue(QStringLiteral("SubrouteCodeInUsed"), textValue(lock.subRoute));
-        rows->setValue(QStringLiteral("SalesmanCodeInUsed"), textValue(lock.salesman));
-        rows->setValue(QStringLiteral("AccessedFromModule"), textValue(lock.module));
+        rows->setValue(QStringLiteral("WorkStationName"), nullForEmpty(lock.workStation));
+        rows->setValue(QStringLiteral("SubrouteCodeInUsed"), nullForEmpty(lock.subRoute));
+        rows->setValue(QStringLiteral("SalesmanCodeInUsed"), nullForEmpty(lock.salesman));
+        rows->setValue(QStringLiteral("AccessedFromModule"), nullForEmpty(lock.module));
         rows->update();
     }
     rows->close();

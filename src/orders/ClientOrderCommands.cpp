@@ -24,7 +24,7 @@ using net::ConnectionPtr;
 
 namespace {
 
-QCoro::Task<db::DatabasePtr> currentDatabase(net::Connection &connection)
+QCoro::Task<db::DatabasePtr> customerOnlineDatabase(net::Connection &connection)
 {
     return db::slotDatabase(connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
 }
@@ -41,12 +41,13 @@ QCoro::Task<> SaveMovingControl(ConnectionPtr connection, QString text)
     const QStringView command = clientsvc::kAddMovingControl;
     const QString code = fieldOf(text, 21);
     const QString description = fieldOf(text, 41, 50);
-    const double days = std::trunc(text::val(fieldOf(text, 91)));
+    // Rounded half to even into the 16-bit column, as every whole-number column is.
+    const double days = text::roundHalfEven(text::val(fieldOf(text, 91)));
     QString reply;
     if (!(days >= 0 && days <= 32767)) {
         reply = net::DispatchTable::errorReply(command, u"The number of days must lie between 0 and 32767.");
     } else {
-        const db::DatabasePtr current = co_await currentDatabase(*connection);
+        const db::DatabasePtr current = co_await customerOnlineDatabase(*connection);
         const std::function<void()> writes = [&] { saveMovingControl(*current, code, description, qint16(days)); };
         const db::WriteReplies replies{kAddMovingControlIsDone.toString(), [command](const QString &reason) {
                                            return net::DispatchTable::errorReply(command, reason);
@@ -60,7 +61,7 @@ QCoro::Task<> SaveMovingControl(ConnectionPtr connection, QString text)
 QCoro::Task<> FindMovingControl(ConnectionPtr connection, QString text)
 {
     const QString code = fieldOf(text, 22);
-    const db::DatabasePtr current = co_await currentDatabase(*connection);
+    const db::DatabasePtr current = co_await customerOnlineDatabase(*connection);
     std::optional<int> days;
     // The look-up makes a missing table: a step of its own, stored before the reply.
     const engine::CommitTicket stored = engine::writeStep(clientsvc::kFindMovingControl.toString(),
@@ -75,7 +76,7 @@ QCoro::Task<> SendPOOutstandingForItem(ConnectionPtr connection, QString text)
     const QString item = fieldOf(text, 36);
     const double flag = std::nearbyint(text::val(fieldOf(text, 56)));
     const int unitFlag = std::isfinite(flag) ? int(std::clamp(flag, -32768.0, 32767.0)) : 0;
-    const db::DatabasePtr current = co_await currentDatabase(*connection);
+    const db::DatabasePtr current = co_await customerOnlineDatabase(*connection);
     const ItemOutstanding figures =
         itemOutstanding(selectLines(*current, QStringLiteral("ItemCode = ?"), {item}), unitFlag);
     const QString reply = outstandingReply(item, figures.count, figures.quantity, figures.average);
@@ -86,7 +87,7 @@ QCoro::Task<> SendPendingOrderList(ConnectionPtr connection, QString text)
 {
     const QString prefix = fieldOf(text, 20);
     const QString division = fieldOf(text, 40);
-    const db::DatabasePtr current = co_await currentDatabase(*connection);
+    const db::DatabasePtr current = co_await customerOnlineDatabase(*connection);
     QString where = QStringLiteral("Division = ?");
     QVariantList params{division};
     if (!prefix.isEmpty()) {

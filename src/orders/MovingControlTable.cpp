@@ -27,7 +27,7 @@ void createMovingControlTable(engine::Database &db)
 }
 
 // Text columns of this table take no empty text: no value instead.
-QVariant textValue(const QString &text)
+QVariant nullForEmpty(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
@@ -58,11 +58,11 @@ void saveMovingControl(engine::Database &db, const QString &code, const QString 
         schema::openCreatingTable(db, selectCode(), createMovingControlTable, engine::RecordsetType::Dynaset, {code});
     if (set->eof()) {
         set->addNew();
-        set->setValue(kCode, textValue(code));
+        set->setValue(kCode, nullForEmpty(code));
     } else {
         set->edit();
     }
-    set->setValue(kDescription, textValue(description));
+    set->setValue(kDescription, nullForEmpty(description));
     set->setValue(kLongMoving, int(longMoving));
     set->update();
     set->close();

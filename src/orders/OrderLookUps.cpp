@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
@@ -27,6 +28,20 @@ auto firstRow(engine::Database &db, const QString &table, const char *keyColumn,
     return value;
 }
 
+// The look-up of a name: nothing without a table or a row; a look-up that fails
+// otherwise (a table without the key column, an unreadable row) gives the blank
+// value, so the name is left blank and the find or listing goes on.
+template <class Read>
+auto nameRow(engine::Database &db, const QString &table, const QString &code, Read read)
+    -> decltype(firstRow(db, table, "Code", code, read))
+{
+    try {
+        return firstRow(db, table, "Code", code, read);
+    } catch (const engine::DbError &) {
+        return decltype(read(std::declval<const engine::Recordset &>())){};
+    }
+}
+
 QString textOf(const engine::Recordset &set, const char *column)
 {
     const QString name = QLatin1String(column);
@@ -48,13 +63,12 @@ QString customerTable()
 
 std::optional<QString> customerName(engine::Database &current, const QString &code)
 {
-    return firstRow(current, customerTable(), "Code", code,
-                    [](const engine::Recordset &set) { return textOf(set, "Name"); });
+    return nameRow(current, customerTable(), code, [](const engine::Recordset &set) { return textOf(set, "Name"); });
 }
 
 std::optional<ListingCustomer> listingCustomer(engine::Database &current, const QString &code)
 {
-    return firstRow(current, customerTable(), "Code", code, [](const engine::Recordset &set) {
+    return nameRow(current, customerTable(), code, [](const engine::Recordset &set) {
         return ListingCustomer{textOf(set, "OutletType"), textOf(set, "Name"), textOf(set, "Address2"),
                                numberOf(set, "CreditLimit"), numberOf(set, "CreditRemains")};
     });
@@ -62,8 +76,8 @@ std::optional<ListingCustomer> listingCustomer(engine::Database &current, const 
 
 std::optional<QString> salesmanName(engine::Database &current, const QString &code)
 {
-    return firstRow(current, schema::tableName(schema::manPowerLayout(), db::dataSuffix()), "Code", code,
-                    [](const engine::Recordset &set) { return textOf(set, "Name"); });
+    return nameRow(current, schema::tableName(schema::manPowerLayout(), db::dataSuffix()), code,
+                   [](const engine::Recordset &set) { return textOf(set, "Name"); });
 }
 
 std::optional<DeliveryAddress> deliveryAddress(engine::Database &current, const QString &customerCode)

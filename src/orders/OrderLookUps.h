@@ -1,6 +1,8 @@
 // What the pending-order senders look up of a line's customer and salesman in the
 // current database: ServerMasterCustomer, ServerMasterManPower and DeliveryAddress
-// (each + suffix). A missing table, or no row for the code, is nothing.
+// (each + suffix). A missing table, or no row for the code, is nothing; a customer
+// or salesman look-up that fails otherwise gives a blank name (and a blank
+// listing customer), never a failure of the request.
 #pragma once
 
 #include "orders/PendingOrderRecords.h"

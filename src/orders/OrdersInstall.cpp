@@ -1,6 +1,6 @@
 #include "orders/OrdersInstall.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "orders/ClientOrderCommands.h"
 #include "orders/PendingOrderCommands.h"
 #include "orders/PendingOrderExpiry.h"

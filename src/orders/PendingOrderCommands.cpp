@@ -84,11 +84,10 @@ QCoro::Task<> DeletePendingOrderDirect(ConnectionPtr connection, QString, Orders
 {
     const trnsvc::TransactionRecord &k = keys(*connection);
     const LineKey key{k.firstOrderKey, k.thirdOrderKey, k.secondOrderKey};
-    const std::optional<BothDatabases> files = co_await bothOrNothing(connection);
-    if (!files)
-        co_return; // nothing could be touched: the line stays, the request is accepted
-    const db::DatabasePtr history = files->history;
-    const db::DatabasePtr current = files->current;
+    // A database that cannot be opened fails the request (DatabaseOpenError): the
+    // line stays, so the client must not be told it was accepted.
+    const db::DatabasePtr history = co_await historyDatabase(*connection);
+    const db::DatabasePtr current = co_await currentDatabase(*connection);
     const engine::CommitTicket stored = engine::writeStep(QStringLiteral("DeletePendingOrder-Direct"), [&] {
         changeFirstLine(*current, key, [&](PendingLine &line) {
             postCancellation(services.postCancellation, *history, line);
@@ -102,9 +101,8 @@ QCoro::Task<> DeletePendingOrderDirect(ConnectionPtr connection, QString, Orders
 QCoro::Task<> DeletePendingOrder(ConnectionPtr connection, QString)
 {
     const QString spNumber = keys(*connection).secondOrderKey;
-    const db::DatabasePtr current = co_await currentOrNothing(connection);
-    if (!current)
-        co_return;
+    // As above: no acceptance for a line that could not be reached.
+    const db::DatabasePtr current = co_await currentDatabase(*connection);
     const engine::CommitTicket stored = engine::writeStep(QStringLiteral("DeletePendingOrder"), [&] {
         deleteFirstLineOfSp(*current, spNumber);
     });
@@ -174,7 +172,8 @@ QCoro::Task<> UpdateRekapServerLog(ConnectionPtr connection, QString request)
 {
     const QString spNumber = requestField(request, 1);
     const std::optional<double> spDate = strictNumber(requestField(request, 21));
-    const double status = std::trunc(text::val(requestField(request, 41)));
+    // Rounded half to even into the 16-bit columns, as every whole-number column is.
+    const double status = text::roundHalfEven(text::val(requestField(request, 41)));
     // A date that is not a number or a status no 16-bit column holds changes nothing.
     if (!spDate || !(status >= -32768 && status <= 32767))
         co_return;

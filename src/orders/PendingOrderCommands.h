@@ -3,7 +3,8 @@
 // TransactionRecord; "@@DeletePendingOrder-Direct@@", "@@DeletePendingOrder@@" and
 // "@@UpdateRekapServerLog@@" get their fixed reply from the dispatcher once the work
 // has returned, so their works return only after their writes are stored (a failed
-// write or commit throws: the command's failure reply instead).
+// write or commit, or a database that cannot be opened, throws: the command's
+// failure reply instead).
 //
 // Every request's writes are one write step over the current and the history
 // database: a cancellation's record-card trace and the line's deletion are stored

@@ -24,12 +24,12 @@ QString discColumn(int k)
     return QStringLiteral("Disc%1").arg(k);
 }
 
-QString textOf(const Recordset &set, const char *column)
+QString columnText(const Recordset &set, const char *column)
 {
     return set.value(QLatin1String(column)).toString();
 }
 
-double numberOf(const Recordset &set, const char *column)
+double columnNumber(const Recordset &set, const char *column)
 {
     return set.value(QLatin1String(column)).toDouble();
 }
@@ -48,33 +48,33 @@ double optionalNumber(const Recordset &set, const QString &column)
 PendingLine readLine(const Recordset &set)
 {
     PendingLine l;
-    l.noUrut = numberOf(set, "NoUrut");
-    l.dateTrn = numberOf(set, "DateTRN");
-    l.numberTrn = textOf(set, "NumberTRN");
-    l.outletCode = textOf(set, "OutletCode");
-    l.callsBy = textOf(set, "CallsBy");
-    l.spDate = numberOf(set, "SPDate");
-    l.spNumber = textOf(set, "SPNumber");
-    l.itemCode = textOf(set, "ItemCode");
-    l.orderQty = numberOf(set, "OrderQty");
-    l.package = textOf(set, "Package");
+    l.noUrut = columnNumber(set, "NoUrut");
+    l.dateTrn = columnNumber(set, "DateTRN");
+    l.numberTrn = columnText(set, "NumberTRN");
+    l.outletCode = columnText(set, "OutletCode");
+    l.callsBy = columnText(set, "CallsBy");
+    l.spDate = columnNumber(set, "SPDate");
+    l.spNumber = columnText(set, "SPNumber");
+    l.itemCode = columnText(set, "ItemCode");
+    l.orderQty = columnNumber(set, "OrderQty");
+    l.package = columnText(set, "Package");
     l.satuanPembagi = wholeOf(set, "SatuanPembagi");
-    l.priceSet = numberOf(set, "PriceSet");
-    l.priceTax = numberOf(set, "PriceTax");
-    l.persenDiscount = numberOf(set, "PersenDiscount");
-    l.fixDiscount = numberOf(set, "FixDiscount");
-    l.bonusCode = textOf(set, "BonusCode");
-    l.bonusPackage = textOf(set, "BonusPackage");
-    l.bonusQty = numberOf(set, "BonusQty");
+    l.priceSet = columnNumber(set, "PriceSet");
+    l.priceTax = columnNumber(set, "PriceTax");
+    l.persenDiscount = columnNumber(set, "PersenDiscount");
+    l.fixDiscount = columnNumber(set, "FixDiscount");
+    l.bonusCode = columnText(set, "BonusCode");
+    l.bonusPackage = columnText(set, "BonusPackage");
+    l.bonusQty = columnNumber(set, "BonusQty");
     l.bonusPricedItem = wholeOf(set, "BonusPricedItem");
     l.bonusRelateToSalesQty = wholeOf(set, "BonusRelateToSalesQty");
     l.bonusContainedSmallUnit = wholeOf(set, "BonusContainedSmallUnit");
     l.termOfPayment = wholeOf(set, "TermOfPayment");
     l.paymentMethod = wholeOf(set, "PaymentMethod");
     l.orderStatus = wholeOf(set, "OrderStatus");
-    l.accessConfirmedNumber = textOf(set, "AccessConfirmedNumber");
-    l.planToDelivery = numberOf(set, "PlanToDelivery");
-    l.division = set.fieldIndex(QStringLiteral("Division")) >= 0 ? textOf(set, "Division") : QString();
+    l.accessConfirmedNumber = columnText(set, "AccessConfirmedNumber");
+    l.planToDelivery = columnNumber(set, "PlanToDelivery");
+    l.division = set.fieldIndex(QStringLiteral("Division")) >= 0 ? columnText(set, "Division") : QString();
     for (int k = 1; k <= 14; ++k)
         l.disc[k - 1] = optionalNumber(set, discColumn(k));
     l.discBeforeTaxMethod = int(optionalNumber(set, QStringLiteral("DiscBeforeTaxMethod")));
@@ -84,7 +84,7 @@ PendingLine readLine(const Recordset &set)
     l.fixQty = optionalNumber(set, QStringLiteral("FixQty"));
     l.protectProgram = int(optionalNumber(set, QStringLiteral("ProtectProgram")));
     l.rekapStatus = int(optionalNumber(set, QStringLiteral("RekapStatus")));
-    l.stockLocation = set.fieldIndex(QStringLiteral("StockLocation")) >= 0 ? textOf(set, "StockLocation") : QString();
+    l.stockLocation = set.fieldIndex(QStringLiteral("StockLocation")) >= 0 ? columnText(set, "StockLocation") : QString();
     return l;
 }
 

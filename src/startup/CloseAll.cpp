@@ -7,7 +7,7 @@
 // closed; the caller does not go on with what was to follow the close.
 #include "startup/MainWindowLogic.h"
 
-#include "calendar/MasterCalendarService.h"
+#include "calendar/service/MasterCalendarService.h"
 #include "db/DatabaseHandles.h"
 #include "db/Rebuild.h"
 #include "net/Service.h"

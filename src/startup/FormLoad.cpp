@@ -1,10 +1,10 @@
 // The main window's load (`Form_Load`).
 #include "startup/MainWindowLogic.h"
 
-#include "calendar/CalendarState.h"
-#include "calendar/ClosingStatusTable.h"
-#include "calendar/DateParameterTable.h"
-#include "calendar/MasterCalendarService.h"
+#include "calendar/year/CalendarState.h"
+#include "calendar/closing/ClosingStatusTable.h"
+#include "calendar/year/DateParameterTable.h"
+#include "calendar/service/MasterCalendarService.h"
 #include "db/ClosingWorkspace.h"
 #include "db/DatabaseFiles.h"
 #include "db/FileCreation.h"

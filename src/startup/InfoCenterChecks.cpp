@@ -1,7 +1,7 @@
 #include "startup/InfoCenterChecks.h"
 
-#include "calendar/CalendarState.h"
-#include "calendar/WeekNumber.h"
+#include "calendar/year/CalendarState.h"
+#include "calendar/year/WeekNumber.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseHandles.h"
 #include "db/Openers.h"

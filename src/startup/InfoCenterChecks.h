@@ -4,7 +4,7 @@
 // exist.
 #pragma once
 
-#include "calendar/ClosingStatus.h"
+#include "calendar/closing/ClosingStatus.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>

@@ -1,8 +1,8 @@
 // The main window's log-in to the info-center, its menus, Refresh and exits.
 #include "startup/MainWindowLogic.h"
 
-#include "calendar/CalendarSave.h"
-#include "calendar/CalendarState.h"
+#include "calendar/editing/CalendarSave.h"
+#include "calendar/year/CalendarState.h"
 #include "db/Compaction.h"
 #include "db/ComputerSetup.h"
 #include "master/InUseLocks.h"

@@ -8,7 +8,7 @@
 // that resumes after the window has gone ends at once.
 #pragma once
 
-#include "calendar/InfoCenterLink.h"
+#include "calendar/link/InfoCenterLink.h"
 #include "startup/MainMenus.h"
 #include "startup/ClearLocksGesture.h"
 #include "startup/MainWindowFace.h"

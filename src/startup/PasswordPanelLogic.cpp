@@ -6,7 +6,7 @@
 #include "db/PasswordFamilies.h"
 #include "platform/engine/DbError.h"
 #include "platform/ui/MessageBox.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"

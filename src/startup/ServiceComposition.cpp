@@ -1,7 +1,7 @@
 #include "startup/ServiceComposition.h"
 
 #include "calendar/CalendarInstall.h"
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "calls/CallsInstall.h"
 #include "calls/RecordCardInstall.h"
 #include "credit/CreditInstall.h"
@@ -35,16 +35,16 @@ namespace cc::startup {
 
 namespace {
 
-constexpr int kOwnModule = 4; // the calls-cycle module: its link password opens the user-ID service
+constexpr int kUserIdModule = 4; // the calls-cycle module: its link password opens the user-ID service
 
-QDate workingDate()
+QDate calendarWorkingDate()
 {
     return calendar::calendarState().workingDate;
 }
 
 QString ownLinkPassword()
 {
-    const calendar::ModuleLink *link = calendar::calendarState().links.entry(kOwnModule);
+    const calendar::ModuleLink *link = calendar::calendarState().links.entry(kUserIdModule);
     return link ? link->password : QString();
 }
 

@@ -7,7 +7,7 @@
 // text.
 #pragma once
 
-#include "calendar/MasterCalendarDispatch.h"
+#include "calendar/service/MasterCalendarDispatch.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "net/DispatchTable.h"
 #include "net/Family.h"

@@ -1,7 +1,7 @@
 #include "startup/ServiceListeners.h"
 
-#include "calendar/CalendarState.h"
-#include "calendar/MasterCalendarService.h"
+#include "calendar/year/CalendarState.h"
+#include "calendar/service/MasterCalendarService.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "db/DatabaseFiles.h"
 #include "db/ServicesGate.h"

@@ -1,6 +1,6 @@
 #include "startup/StartUpSequence.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "platform/dataguard/DataGuard.h"
@@ -9,7 +9,7 @@
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ComputerNameCheck.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"

@@ -1,7 +1,7 @@
 #include "startup/StartUpWiring.h"
 
-#include "calendar/CalendarCopies.h"
-#include "calendar/MasterCalendarService.h"
+#include "calendar/year/CalendarCopies.h"
+#include "calendar/service/MasterCalendarService.h"
 #include "db/FormatConversion.h"
 #include "db/MaintenanceRecovery.h"
 #include "db/OpenFailure.h"
@@ -24,7 +24,7 @@ QCoro::Task<> convertLocalDatabases()
     co_await db::ConvertLocalDatabasesIfOld();
 }
 
-QCoro::Task<> loadMasterCalendar(std::function<void(int exitCode)> endProgram)
+QCoro::Task<> startMasterCalendar(std::function<void(int exitCode)> endProgram)
 {
     // The service has shown its box when it cannot start.
     const calendar::MasterCalendarStart start = co_await calendar::startMasterCalendarService(composeMasterCalendar());
@@ -65,7 +65,7 @@ void installStartUpHooks(std::function<void(int exitCode)> endProgram)
     hooks.loadSteps[QStringLiteral("RemoveGeneralRowsFromMultiCredit")] = [] {
         return master::customerextras::RemoveGeneralRowsFromMultiCredit();
     };
-    hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] { return loadMasterCalendar(endProgram); };
+    hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] { return startMasterCalendar(endProgram); };
 }
 
 } // namespace cc::startup

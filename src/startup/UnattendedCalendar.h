@@ -5,7 +5,7 @@
 // MakeCalendar=1; nothing that exists is changed.
 #pragma once
 
-#include "calendar/YearCalendar.h"
+#include "calendar/year/YearCalendar.h"
 
 #include <QDate>
 

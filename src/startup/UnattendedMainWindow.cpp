@@ -1,6 +1,6 @@
 #include "startup/UnattendedMainWindow.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/settings/Settings.h"
 #include "startup/SetupFiles.h"
@@ -14,7 +14,7 @@ namespace cc::startup {
 
 namespace {
 
-void say(const QString &line)
+void announce(const QString &line)
 {
     std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
     std::fflush(stderr);
@@ -64,19 +64,19 @@ void UnattendedMainWindow::loadEnded(LoadEnd end)
     const settings::Ports ports = settings::Ports::fromSettings();
     switch (end) {
     case LoadEnd::Listening:
-        say(QStringLiteral("the services listen on ports %1 (user-ID), %2 (transaction) and %3 (client-module)")
+        announce(QStringLiteral("the services listen on ports %1 (user-ID), %2 (transaction) and %3 (client-module)")
                 .arg(ports.userId)
                 .arg(ports.transaction)
                 .arg(ports.clientModule));
         break;
     case LoadEnd::NoCalendar:
-        say(QStringLiteral("no calendar position: the services do not listen"));
+        announce(QStringLiteral("no calendar position: the services do not listen"));
         break;
     case LoadEnd::ListenFailed:
-        say(QStringLiteral("a port of the services cannot be taken: the services after it do not listen"));
+        announce(QStringLiteral("a port of the services cannot be taken: the services after it do not listen"));
         break;
     case LoadEnd::Refused:
-        say(QStringLiteral("the info-center refused the log-in: the services do not listen"));
+        announce(QStringLiteral("the info-center refused the log-in: the services do not listen"));
         break;
     case LoadEnd::ProgramEnded:
     case LoadEnd::Superseded:
@@ -84,32 +84,32 @@ void UnattendedMainWindow::loadEnded(LoadEnd end)
     }
     const std::chrono::milliseconds interval = unattendedRefreshInterval();
     if (!logic_->listeners().isListening(net::Family::UserId) && interval.count() > 0) {
-        say(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
+        announce(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
         refresh_.start(interval);
     }
 }
 
 QCoro::Task<int> UnattendedMainWindow::showCalendarWindow()
 {
-    say(QStringLiteral("the year calendar is missing; the calendar window is not shown unattended "
+    announce(QStringLiteral("the year calendar is missing; the calendar window is not shown unattended "
                        "([Unattended] MakeCalendar=1 makes a standard one)"));
     co_return kCalendarLeftUnsaved;
 }
 
 QCoro::Task<> UnattendedMainWindow::showItemWindow(MenuItem item)
 {
-    say(QStringLiteral("the window %1 is not shown unattended").arg(menuItemRule(item).window));
+    announce(QStringLiteral("the window %1 is not shown unattended").arg(menuItemRule(item).window));
     co_return;
 }
 
 void UnattendedMainWindow::setBusy(const QString &caption)
 {
-    say(caption);
+    announce(caption);
 }
 
 void UnattendedMainWindow::setIdle()
 {
-    say(QStringLiteral("the databases are closed, compacted and open to the services again"));
+    announce(QStringLiteral("the databases are closed, compacted and open to the services again"));
 }
 
 void UnattendedMainWindow::endProgram(int exitCode)

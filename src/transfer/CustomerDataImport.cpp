@@ -1,6 +1,6 @@
 #include "transfer/CustomerDataImport.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/engine/DbError.h"
 #include "platform/registry/RegionalSettings.h"
 #include "platform/text/DelimitedValues.h"
@@ -20,12 +20,7 @@ namespace {
 
 using namespace customertext;
 
-constexpr int kLongestCode = 12;
-
-QString text(const char *latin1)
-{
-    return QString::fromLatin1(latin1);
-}
+constexpr int kLongestCustomerCode = 12;
 
 QString cellOf(const CustomerDataImport::Row &row, int column)
 {
@@ -81,7 +76,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
     QFile file(name);
     if (!QFileInfo(name).isFile()) {
         changed();
-        co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
+        co_await ui::messageBox(text(customertext::kFileNotFound).arg(name), ui::Icon::Information);
         endLoop();
         session_.selectFileName();
         co_return;
@@ -89,7 +84,7 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
     if (!file.open(QIODevice::ReadOnly)) {
         // A file that exists but cannot be read is an unusable file, not an end.
         changed();
-        co_await ui::messageBox(text(kInvalidFormat), ui::Icon::Information);
+        co_await ui::messageBox(text(customertext::kInvalidFormat), ui::Icon::Information);
         endLoop();
         session_.selectFileName();
         co_return;
@@ -187,7 +182,7 @@ CustomerDataImport::Verdict CustomerDataImport::judge(int r, cc::engine::Databas
         // adds the customer itself; otherwise the row adds the customer.
         status = subRoute.marked && earlierNewCustomer(r, code) ? text(kOK1) : text(kOK);
     }
-    if (code.isEmpty() || code.size() > kLongestCode)
+    if (code.isEmpty() || code.size() > kLongestCustomerCode)
         status = text(kCodeLength);
     return {status};
 }
@@ -356,7 +351,7 @@ QCoro::Task<> CustomerDataImport::accept()
     if (!fileVerified_ || !session_.beginLoop())
         co_return;
     const ui::Answer answer =
-        co_await ui::messageBox(text(kAcceptQuestion), ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
+        co_await ui::messageBox(text(customertext::kAcceptQuestion), ui::Icon::Question, ui::Buttons::OKCancel, ui::Answer::OK);
     if (session_.closed())
         co_return;
     if (answer != ui::Answer::OK) {

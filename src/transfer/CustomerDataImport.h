@@ -19,6 +19,7 @@
 
 #include "platform/ui/ImportWindowState.h"
 #include "transfer/CustomerDataFile.h"
+#include "transfer/TransferRecords.h"
 #include "transfer/WindowDatabase.h"
 
 #include <QCoro/QCoroTask>
@@ -39,7 +40,7 @@ namespace cc::transfer {
 
 namespace customertext {
 inline constexpr auto kCaption = "Import Facility for Customer's Data";
-inline constexpr auto kNotVerified = "Not Verified";
+using importtext::kNotVerified;
 inline constexpr auto kSubRouteUnknown = "SubRoute?";
 inline constexpr auto kDivisionUnknown = "Division?";
 inline constexpr auto kSalesmanUnknown = "Salesman?";
@@ -51,7 +52,7 @@ inline constexpr auto kOK = "OK";
 inline constexpr auto kOK1 = "OK1";
 inline constexpr auto kOK2 = "OK2";
 inline constexpr auto kCodeLength = "Code Length?";
-inline constexpr auto kSaved = "Saved";
+using importtext::kSaved;
 inline constexpr auto kGeneralName = "General";
 inline constexpr auto kGeneralKey = "$General$";
 inline constexpr auto kFileNotFound = "Unable to find file %1.";

@@ -1,6 +1,6 @@
 #include "transfer/ImportSteps.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/engine/DbError.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"

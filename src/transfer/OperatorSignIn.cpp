@@ -13,11 +13,6 @@ using namespace signintext;
 constexpr int kPasswordTries = 4;
 constexpr int kHintTries = 3;
 
-QString text(const char *latin1)
-{
-    return QString::fromLatin1(latin1);
-}
-
 } // namespace
 
 std::shared_ptr<OperatorSignIn> OperatorSignIn::create(Services services)

@@ -1,6 +1,6 @@
 #include "transfer/PeerQuestion.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "db/DatabaseFiles.h"
 #include "platform/settings/Settings.h"
 

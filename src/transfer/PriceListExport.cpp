@@ -1,6 +1,6 @@
 #include "transfer/PriceListExport.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
 #include "platform/dataguard/PasswordPieces.h"
@@ -13,6 +13,7 @@
 #include "platform/ui/MessageBox.h"
 #include "transfer/PriceFileTable.h"
 #include "transfer/StandardPriceFile.h"
+#include "transfer/TransferRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,11 +24,6 @@ namespace cc::transfer {
 namespace {
 
 using namespace exporttext;
-
-QString text(const char *latin1)
-{
-    return QString::fromLatin1(latin1);
-}
 
 // The extension ends the exported table's name: letters and digits only.
 bool acceptableExtension(const QString &extension)

@@ -29,13 +29,8 @@ using namespace importtext;
 
 // Sequence 1 to 65000, item code, % tax, ten prices.
 constexpr text::RecordRule kPriceFile{13, 1, 65000, true};
-constexpr int kLongestCode = 12;
+constexpr int kLongestItemCode = 12;
 constexpr double kHighestTax = 99;
-
-QString text(const char *latin1)
-{
-    return QString::fromLatin1(latin1);
-}
 
 bool sameText(const QString &a, const QString &b)
 {
@@ -237,7 +232,7 @@ QCoro::Task<> PriceListImport::verifyCsv()
         const QString code = text::trimBlanks(rows_[r].itemCode);
         panels_ = {code, {}, {}, {}, {}};
         changed();
-        if (code.isEmpty() || code.size() > kLongestCode) {
+        if (code.isEmpty() || code.size() > kLongestItemCode) {
             rows_[r].status = text(kCodeQuery);
             progress_ = r + 1;
             changed();
@@ -375,7 +370,7 @@ QCoro::Task<> PriceListImport::accept()
         co_return;
     const auto self = shared_from_this();
     running_ = true;
-    const ui::Answer answer = co_await ui::messageBox(text(kAcceptQuestion), ui::Icon::Exclamation,
+    const ui::Answer answer = co_await ui::messageBox(text(importtext::kAcceptQuestion), ui::Icon::Exclamation,
                                                       ui::Buttons::YesNo, ui::Answer::No);
     if (closed_)
         co_return;
@@ -447,7 +442,7 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
                 if (validity == Validity::Renew)
                     row.stamp = stamp;
                 const QString code = text::trimBlanks(row.code);
-                if (code.isEmpty() || code.size() > kLongestCode)
+                if (code.isEmpty() || code.size() > kLongestItemCode)
                     continue;
                 row.code = code;
                 try {
@@ -482,7 +477,7 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
     if (failures == 0)
         co_await ui::messageBox(text(kImportDone), ui::Icon::Information);
     else
-        co_await ui::messageBox(text(kNotStored).arg(failures).arg(rows.size()), ui::Icon::Exclamation);
+        co_await ui::messageBox(text(importtext::kNotStored).arg(failures).arg(rows.size()), ui::Icon::Exclamation);
     if (closed_)
         co_return;
     progressVisible_ = false;

@@ -27,11 +27,6 @@ constexpr int kFirstSecondaryValue = 4;
 // Value k + 3 of a record (grid column k + 3) holds sub-route k.
 constexpr int kFirstSubRouteNumber = 2;
 
-QString text(const char *latin1)
-{
-    return QString::fromLatin1(latin1);
-}
-
 } // namespace
 
 std::shared_ptr<SecondarySubRouteImport> SecondarySubRouteImport::create(std::shared_ptr<OperatorSignIn> signIn,
@@ -186,7 +181,7 @@ QCoro::Task<> SecondarySubRouteImport::accept()
     const auto self = shared_from_this();
     running_ = true;
     const ui::Answer answer =
-        co_await ui::messageBox(text(kAcceptQuestion), ui::Icon::Exclamation, ui::Buttons::YesNo, ui::Answer::No);
+        co_await ui::messageBox(text(subroutetext::kAcceptQuestion), ui::Icon::Exclamation, ui::Buttons::YesNo, ui::Answer::No);
     if (closed_)
         co_return;
     if (answer != ui::Answer::Yes) {
@@ -276,7 +271,7 @@ QCoro::Task<> SecondarySubRouteImport::acceptRows()
     if (!kept) {
         progress_ = 0;
         changed();
-        co_await ui::messageBox(text(kNotStored), ui::Icon::Exclamation);
+        co_await ui::messageBox(text(subroutetext::kNotStored), ui::Icon::Exclamation);
         if (!closed_)
             stopped();
         co_return;

@@ -8,6 +8,12 @@
 
 namespace cc::transfer {
 
+// The windows' texts are Latin-1 literals.
+inline QString text(const char *latin1)
+{
+    return QString::fromLatin1(latin1);
+}
+
 namespace signintext {
 inline constexpr auto kFindGLUser = "@@FindGLUser@@";
 inline constexpr auto kGLUserFound = "@@GLUserFound@@";

@@ -51,13 +51,13 @@ QString cutInto(Connection &connection, const CutRequest &cut, const QString &te
     return request;
 }
 
-QCoro::Task<> handOver(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
+QCoro::Task<> runHandOver(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
 {
     const QString request = cutInto(*connection, cut, text);
     co_await work(connection, request);
 }
 
-QCoro::Task<> handOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how,
+QCoro::Task<> runHandOverThenReply(CutRequest cut, CommandHandler work, QString reply, ReplyDelivery how,
                                 ConnectionPtr connection, QString text)
 {
     const QString request = cutInto(*connection, cut, text);
@@ -65,7 +65,7 @@ QCoro::Task<> handOverThenReply(CutRequest cut, CommandHandler work, QString rep
     co_await deliverReply(connection, reply, how);
 }
 
-QCoro::Task<> handOverThenResult(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
+QCoro::Task<> runHandOverThenResult(CutRequest cut, CommandHandler work, ConnectionPtr connection, QString text)
 {
     const QString request = cutInto(*connection, cut, text);
     connection->resultText.clear();
@@ -129,7 +129,7 @@ QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
     co_return std::nullopt;
 }
 
-QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
+QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
                                PostingWork work, ConnectionPtr connection, QString text)
 {
     TransactionRecord &record = connection->state<TransactionRecord>();
@@ -181,7 +181,7 @@ QCoro::Task<> confirmedPosting(TransactionServicesPtr services, std::shared_ptr<
     }
 }
 
-QCoro::Task<> numberRequest(QString command, QString kind, CommandHandler work, ConnectionPtr connection,
+QCoro::Task<> runNumberRequest(QString command, QString kind, CommandHandler work, ConnectionPtr connection,
                             QString text)
 {
     connection->currentText = text;
@@ -221,7 +221,7 @@ CommandHandler handOver(CutRequest cut, CommandHandler work)
     if (!work)
         return {};
     return [cut, work](ConnectionPtr connection, QString text) {
-        return handOver(cut, work, std::move(connection), std::move(text));
+        return runHandOver(cut, work, std::move(connection), std::move(text));
     };
 }
 
@@ -230,7 +230,7 @@ CommandHandler handOverThenReply(CutRequest cut, CommandHandler work, QString re
     if (!work)
         return {};
     return [cut, work, reply, how](ConnectionPtr connection, QString text) {
-        return handOverThenReply(cut, work, reply, how, std::move(connection), std::move(text));
+        return runHandOverThenReply(cut, work, reply, how, std::move(connection), std::move(text));
     };
 }
 
@@ -239,7 +239,7 @@ CommandHandler handOverThenResult(CutRequest cut, CommandHandler work)
     if (!work)
         return {};
     return [cut, work](ConnectionPtr connection, QString text) {
-        return handOverThenResult(cut, work, std::move(connection), std::move(text));
+        return runHandOverThenResult(cut, work, std::move(connection), std::move(text));
     };
 }
 
@@ -254,7 +254,7 @@ CommandHandler confirmedPosting(TransactionServicesPtr services, PostingBlock bl
         return {};
     auto shared = std::make_shared<const PostingBlock>(std::move(block));
     return [services, shared, work](ConnectionPtr connection, QString text) {
-        return confirmedPosting(services, shared, work, std::move(connection), std::move(text));
+        return runConfirmedPosting(services, shared, work, std::move(connection), std::move(text));
     };
 }
 
@@ -263,7 +263,7 @@ CommandHandler numberRequest(QString command, QString kind, CommandHandler work)
     if (!work)
         return {};
     return [command, kind, work](ConnectionPtr connection, QString text) {
-        return numberRequest(command, kind, work, std::move(connection), std::move(text));
+        return runNumberRequest(command, kind, work, std::move(connection), std::move(text));
     };
 }
 

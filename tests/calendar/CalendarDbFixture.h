@@ -8,11 +8,11 @@
 #include "db/WorkstationRegistrationTable.h"
 #include "CalendarFixture.h"
 
-#include "calendar/CalendarState.h"
-#include "calendar/CalendarTables.h"
-#include "calendar/MasterCalendarService.h"
-#include "calendar/ConnectionMapTable.h"
-#include "calendar/YearTable.h"
+#include "calendar/year/CalendarState.h"
+#include "calendar/year/CalendarTables.h"
+#include "calendar/service/MasterCalendarService.h"
+#include "calendar/modulemap/ConnectionMapTable.h"
+#include "calendar/year/YearTable.h"
 
 #include "db/ComputerSetupTable.h"
 #include "db/ComputerSetup.h"

@@ -5,8 +5,8 @@
 
 #include "CalendarDbFixture.h"
 
-#include "calendar/CalendarEditor.h"
-#include "calendar/YearTable.h"
+#include "calendar/editing/CalendarEditor.h"
+#include "calendar/year/YearTable.h"
 #include "support/AwaitTask.h"
 #include "support/TextPrinters.h"
 

@@ -5,7 +5,7 @@
 // 2010 to 2014 have 52 such weeks, in periods of 4 or 5 weeks.
 #pragma once
 
-#include "calendar/YearCalendar.h"
+#include "calendar/year/YearCalendar.h"
 
 #include <QDate>
 

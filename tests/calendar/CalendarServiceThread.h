@@ -4,7 +4,7 @@
 // fixture before starting it; while it runs, reach its state through onServer().
 #pragma once
 
-#include "calendar/MasterCalendarService.h"
+#include "calendar/service/MasterCalendarService.h"
 #include "calendar/MasterCalendarTable.h"
 #include "support/AwaitTask.h"
 

@@ -7,14 +7,14 @@
 
 #include "CalendarDbFixture.h"
 
-#include "calendar/CalendarArrivalHooks.h"
-#include "calendar/InfoCenterLink.h"
-#include "calendar/PositionReply.h"
+#include "calendar/link/CalendarArrivalHooks.h"
+#include "calendar/link/InfoCenterLink.h"
+#include "calendar/service/PositionReply.h"
 
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "net/Frame.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 #include "startup/StartValues.h"
 #include "support/FakeInfoCenter.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "calendar/CalendarInstall.h"
-#include "calendar/MasterCalendarDispatch.h"
+#include "calendar/service/MasterCalendarDispatch.h"
 
 namespace cc::calendar::testing {
 

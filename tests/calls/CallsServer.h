@@ -7,6 +7,9 @@
 
 #include "../master/PriceListServer.h"
 
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
+
 #include <QDir>
 #include <QVariantMap>
 
@@ -23,7 +26,31 @@ inline const QString kAccepted = QStringLiteral("@@SendingDataToCCServer-Accepte
 // transaction service open to link 1's password.
 class CallsServer : public cc::master::test::PriceListServer {
 protected:
-    void serve() { startServer(); }
+    // The customers' credit tables (empty) exist from the first start on: a call
+    // paid on credit changes them, and without them it is refused. serve(false)
+    // leaves them out.
+    void serve(bool creditTables = true)
+    {
+        withCreditTables_ = creditTables;
+        startServer();
+    }
+    void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
+    {
+        PriceListServer::startServer(moreSettings, giveUpSeconds);
+        if (!withCreditTables_ || creditTablesMade_)
+            return;
+        creditTablesMade_ = true;
+        ASSERT_TRUE(stop());
+        {
+            const Db current = openCurrent();
+            ASSERT_TRUE(current);
+            cc::schema::createTable(*current, cc::schema::customerLayout(), u"ServerMasterCustomerZCC"_qs);
+            cc::schema::createTable(*current, cc::schema::customerMultiCreditLayout(),
+                                    u"ServerMasterCustomerMultiCreditLimitETCZCC"_qs);
+            current->close();
+        }
+        PriceListServer::startServer(moreSettings, giveUpSeconds);
+    }
     TestClient client() const { return transaction(); }
 
     // Sends the call and returns its reply; acknowledges it when it confirms.
@@ -64,6 +91,10 @@ protected:
         set->close();
         return all;
     }
+
+private:
+    bool withCreditTables_ = true;
+    bool creditTablesMade_ = false;
 };
 
 } // namespace cc::calls::test

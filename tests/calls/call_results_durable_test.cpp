@@ -12,6 +12,8 @@
 #include <mutex>
 #include <thread>
 
+namespace call_results_durable_test {
+
 using namespace cc::calls::test;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
     EXPECT_EQ(cards, logs); // whole or not at all
     EXPECT_GE(cards.size(), confirmed.size());
 }
+
+} // namespace call_results_durable_test

@@ -5,6 +5,8 @@
 // leaves the confirmation counter as it was.
 #include "CallsServer.h"
 
+namespace call_results_server_test {
+
 using namespace cc::calls::test;
 
 namespace {
@@ -99,3 +101,40 @@ TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
     EXPECT_EQ(locks[0].value(u"sr"_qs).toString(), u"SR01"_qs);
     EXPECT_EQ(locks[0].value(u"sm"_qs).toString(), u"S01"_qs);
 }
+
+// A call paid on credit changes the customer's remaining credit in the same
+// write; without the table that holds it the call cannot be stored whole: it is
+// refused with the reason, nothing of it is stored and no number is used.
+TEST_F(CallResultsServer, ACallWhoseCreditCannotChangeIsRefusedWhole)
+{
+    serve(false);
+    TestClient c = client();
+    const struct {
+        CallRecordText record;
+        QString command;
+        QString reply;
+    } refused[] = {
+        {successCall(), u"0@@SaveCallCycle@@MOD01"_qs,
+         u"@@ERRORSaveCallCycle@@The credit table ServerMasterCustomerMultiCreditLimitETCZCC does not exist."_qs},
+        {successCall().put(446, u"General"_qs), u"0@@SaveCallCycle@@MOD01"_qs,
+         u"@@ERRORSaveCallCycle@@The credit table ServerMasterCustomerZCC does not exist."_qs},
+        {successCall(), u"0@@SaveInvoicing@@MOD01"_qs,
+         u"@@ERRORSaveInvoicing@@The credit table ServerMasterCustomerMultiCreditLimitETCZCC does not exist."_qs},
+    };
+    for (const auto &r : refused)
+        EXPECT_EQ(call(c, r.record, r.command), r.reply);
+    // Not paid on credit: nothing to change, stored.
+    const QString stored = call(c, successCall().put(601, u"0 "_qs));
+    ASSERT_TRUE(stored.startsWith(kAccepted)) << stored.toStdString();
+    EXPECT_EQ(numberOf(stored).mid(5).toInt(), 1);
+    c.close();
+    ASSERT_TRUE(stop());
+
+    Db history = openHistory();
+    ASSERT_TRUE(history);
+    EXPECT_EQ(rows(*history, tableStarting(*history, u"RecordCard"_qs)).size(), 1);
+    EXPECT_EQ(rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)).size(), 1);
+    history->close();
+}
+
+} // namespace call_results_server_test

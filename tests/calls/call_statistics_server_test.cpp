@@ -11,6 +11,8 @@
 #include "calls/statistics/SalesTrendTable.h"
 #include "master/geography/GeographyServer.h"
 
+namespace call_statistics_server_test {
+
 using namespace cc::calls::test;
 
 namespace {
@@ -109,3 +111,25 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
                                  u"area:A1"_qs}));
     history->close();
 }
+
+// The stamp is stored as received: a blank executive slot in front of filled
+// lower slots posts no executive row and keeps both codes where they stand.
+TEST_F(CallStatisticsServer, TheStampIsSlicedAsReceived)
+{
+    serve();
+    TestClient c = client();
+    const QString stamp = QString(18, u' ') + u"Level2"_qs + field(u"E009"_qs, 12) + u"Level3"_qs + field(u"M009"_qs, 12);
+    ASSERT_TRUE(call(c, placedSalesmansCall().put(21, field(stamp, 100))).startsWith(kAccepted));
+    c.close();
+    ASSERT_TRUE(stop());
+
+    Db history = openHistory();
+    ASSERT_TRUE(history);
+    QStringList keys;
+    for (const QVariantMap &row : rows(*history, cc::calls::salesTrendTableName(QString::number(year))))
+        keys << row.value(u"DescKey"_qs).toString() + u':' + row.value(u"DescCode"_qs).toString();
+    EXPECT_EQ(keys, (QStringList{u"sman:S01"_qs, u"level1:E009"_qs, u"level2:M009"_qs, u"otype:RETAIL"_qs}));
+    history->close();
+}
+
+} // namespace call_statistics_server_test

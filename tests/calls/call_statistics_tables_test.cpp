@@ -10,6 +10,8 @@
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 
+namespace call_statistics_tables_test {
+
 using namespace cc::calls;
 using cc::engine::test::DbTest;
 
@@ -133,3 +135,5 @@ TEST_F(CallStatisticsTables, SalesTrendAddsToThePeriodsColumnOfEachKeysRow)
     EXPECT_EQ(values(*db, salesTrendTableName(u"2027"_qs), {u"Period1"_qs}, where, {u"sman"_qs, u"S01"_qs}),
               (QVariantList{5.0}));
 }
+
+} // namespace call_statistics_tables_test

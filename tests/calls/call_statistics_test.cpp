@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace call_statistics_test {
+
 using namespace cc::calls;
 using namespace cc::calls::test;
 
@@ -212,8 +214,13 @@ TEST(CallStatistics, SalesTrendKeysFollowTheHierarchyAndTheGeography)
         {"a blank stamp", QString(), kChain,
          {u"sman:S01"_qs, u"otype:RETAIL"_qs, u"sroute:SR01"_qs, u"route:R1"_qs, u"spoint:P1"_qs, u"depo:D1"_qs,
           u"area:A1"_qs}},
-        {"under a level-1 executive only, stamp with blanks in front", u"   "_qs + stamp(u"L1"_qs, {}), u" "_qs,
+        {"under a level-1 executive only", stamp(u"L1"_qs, {}), u" "_qs,
          {u"sman:S01"_qs, u"exec:Executive"_qs, u"level1:L1"_qs, u"otype:RETAIL"_qs}},
+        // The slots are taken where they stand: a blank executive slot in front
+        // of filled lower slots gives no executive row and keeps both codes.
+        {"a blank executive slot before filled lower slots",
+         QString(18, u' ') + u"Level2"_qs + field(u"E009"_qs, 12) + u"Level3"_qs + field(u"M009"_qs, 12), u" "_qs,
+         {u"sman:S01"_qs, u"level1:E009"_qs, u"level2:M009"_qs, u"otype:RETAIL"_qs}},
         {"a route that is blank", QString(), blankRoute,
          {u"sman:S01"_qs, u"otype:RETAIL"_qs, u"sroute:SR01"_qs, u"spoint:P1"_qs, u"depo:D1"_qs, u"area:A1"_qs}},
     };
@@ -294,3 +301,5 @@ TEST(ProgramNames, TheBlockFollowsTheStockLocationAndTheComprehensiveFlag)
     EXPECT_TRUE(refusal([&] { names(CallRecordText(withAll).put(1211, u"PROGRAMME-NAME-16"_qs)); })
                     .contains(u"ProgramNameBonus"_qs));
 }
+
+} // namespace call_statistics_test

@@ -11,6 +11,8 @@
 #include "platform/engine/Database.h"
 #include "schema/Creators.h"
 
+namespace call_tables_test {
+
 using namespace cc::calls;
 using cc::engine::test::DbTest;
 
@@ -107,3 +109,5 @@ TEST_F(CallTables, CreditChangesTheGeneralAccountOrTheDivisionsRowOnly)
     EXPECT_TRUE(isGeneralAccount(u"Div-General"_qs));
     EXPECT_FALSE(isGeneralAccount(u"genera l"_qs));
 }
+
+} // namespace call_tables_test

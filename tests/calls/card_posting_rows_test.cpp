@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+namespace card_posting_rows_test {
+
 using namespace cc::calls;
 
 namespace {
@@ -150,3 +152,5 @@ TEST_F(CardPostingRows, TheWriterMakesTheTableNumbersAfterTheHighestAndRefusesOv
     EXPECT_EQ(rows->value(0).toDouble(), 3) << "after a delete, the next number is still new";
     rows->close();
 }
+
+} // namespace card_posting_rows_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace card_postings_server_test {
+
 using cc::credit::test::requestWith;
 using cc::text::padRight;
 
@@ -210,3 +212,5 @@ TEST_F(CardPostingServer, APostingThatCannotBeStoredFailsAloneWithNothingMoved)
     EXPECT_EQ(s.rows[0][u"PriceType"_qs].toString(), u"DENIED"_qs);
     EXPECT_EQ(s.rows[0][u"NoUrut"_qs].toDouble(), 1);
 }
+
+} // namespace card_postings_server_test

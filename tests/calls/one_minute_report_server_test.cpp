@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace one_minute_report_server_test {
+
 using cc::text::padRight;
 
 namespace {
@@ -121,8 +123,7 @@ TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
     };
     for (const auto &c : cases) {
         const QString reply = exchange(trn, c.request);
-        EXPECT_TRUE(reply.startsWith(u"@@ERROR@@"_qs + c.command + u"@@"_qs) || reply.startsWith(u"@@ERROR"_qs + c.command))
-            << qPrintable(reply);
+        EXPECT_TRUE(reply.startsWith(u"@@ERROR"_qs + c.command + u"@@"_qs)) << qPrintable(reply);
     }
     // A quote in a code is only a value.
     EXPECT_EQ(exchange(trn, report(u"2028"_qs, u"O'Neil"_qs, u"R'1"_qs, u"x"_qs)), kReportAccepted);
@@ -170,3 +171,5 @@ TEST_F(OneMinuteServer, ItemInformationAnswersTheStoredFiguresOrZeros)
         EXPECT_EQ(exchange(trn, itemQuery(item, u"C1"_qs)), zeros()) << qPrintable(item);
     EXPECT_EQ(exchange(trn, itemQuery(u"IT1"_qs, u"C'1"_qs)), zeros());
 }
+
+} // namespace one_minute_report_server_test

@@ -8,6 +8,8 @@
 #include "platform/text/Numbers.h"
 #include "support/DbTestSupport.h"
 
+namespace order_cancellation_card_test {
+
 using namespace cc::calls;
 
 namespace {
@@ -79,3 +81,5 @@ TEST_F(OrderCancellationCard, ARowThatCannotBeStoredUndoesOnlyItsOwnWrites)
     EXPECT_EQ(column(*db, u"Select Code from Deleted"_qs, u"Code"_qs), QVariantList{u"ITEM-9"_qs});
     EXPECT_FALSE(db->tableExists(table())) << "the card table made for the row is undone with it";
 }
+
+} // namespace order_cancellation_card_test

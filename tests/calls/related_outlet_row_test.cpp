@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace related_outlet_row_test {
+
 using namespace cc::calls;
 using cc::calls::test::CallRecordText;
 using cc::calls::test::successCall;
@@ -127,3 +129,5 @@ TEST(RelatedOutletRow, ARelatedOutletCodeLongerThanItsColumnRefusesTheRecord)
 {
     EXPECT_THROW(relatedOutletRow(relatedCall().put(467, u"REL34567890123"_qs).text(), kCallCycle), CallRecordRefused);
 }
+
+} // namespace related_outlet_row_test

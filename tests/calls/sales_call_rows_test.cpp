@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace sales_call_rows_test {
+
 using namespace cc::calls;
 using cc::calls::test::CallRecordText;
 using cc::calls::test::successCall;
@@ -84,6 +86,10 @@ TEST(SalesRecordCard, SuccessLayoutCases)
         {"an invoicing return keeps its volume", successCall().put(581, u"4 "_qs), kInvoicing, "SalesVolume", 12.0},
         {"TypeCall 1 opens an order", successCall().put(581, u"1 "_qs), kCallCycle, "OrderStatus", 0},
         {"not when invoicing", successCall().put(581, u"1 "_qs), kInvoicing, "OrderStatus", QVariant()},
+        // The stored TypeCall decides, as it does for the pending line.
+        {"a TypeCall rounding to 1 opens an order", successCall().put(581, u"1.4 "_qs), kCallCycle, "OrderStatus", 0},
+        {"from below too", successCall().put(581, u"0.6 "_qs), kCallCycle, "OrderStatus", 0},
+        {"1.5 rounds to 2: no order", successCall().put(581, u"1.5 "_qs), kCallCycle, "OrderStatus", QVariant()},
         {"first bonus per unit", successCall().put({{941, u"1"_qs}, {961, u"B1"_qs}, {981, u"2.5"_qs}}), kCallCycle,
          "BonusQty", 30.0},
         {"regional bonus cut to whole",
@@ -202,3 +208,5 @@ TEST(CustomerCredit, WhichCallsAdjustTheRemainingCredit)
     for (const auto &c : cases)
         EXPECT_EQ(adjustsCredit(*c.record, c.payment, c.typeCall), c.adjusts) << c.payment << " " << c.typeCall;
 }
+
+} // namespace sales_call_rows_test

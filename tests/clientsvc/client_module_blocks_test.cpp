@@ -14,6 +14,8 @@
 
 #include <stdexcept>
 
+namespace client_module_blocks_test {
+
 using namespace cc::net;
 using cc::clientsvc::ClientModuleRecord;
 using cc::clientsvc::ClientModuleDispatch;
@@ -164,3 +166,5 @@ TEST(ClientModuleBlocks, TheHierarchySaveAnswersAndItsFollowUpRepeatsTheLastRepl
         EXPECT_EQ(client.readText(), u"@@SaveManPowerHierarchyIsNotDone@@"_qs);
     }
 }
+
+} // namespace client_module_blocks_test

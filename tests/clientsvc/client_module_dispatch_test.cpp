@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace client_module_dispatch_test {
+
 using namespace cc::net;
 using cc::clientsvc::ClientModuleDispatch;
 using cc::test::DispatchSpy;
@@ -221,3 +223,5 @@ TEST(ClientModuleDispatch, AnInstalledHandlerTakesTheEntrysPlace)
     const ConnectionPtr connection = cc::test::dispatchOn(table, u"@@GetAllDivisions@@D1"_qs);
     EXPECT_EQ(connection->resultText, u"@@GetAllDivisions@@D1"_qs);
 }
+
+} // namespace client_module_dispatch_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace approval_records_test {
+
 using namespace cc::credit;
 using cc::text::padRight;
 
@@ -90,3 +92,5 @@ TEST(ApprovalRecords, AListingGoesInBatchesOfFiftyThenTheRest)
         EXPECT_EQ(end.size(), kEOF_SendingApprovalCreditLimit.size() + c.left * kApprovalRecordWidth) << c.count;
     }
 }
+
+} // namespace approval_records_test

@@ -7,6 +7,8 @@
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Numbers.h"
 
+namespace approval_table_test {
+
 using namespace cc::credit;
 
 namespace {
@@ -75,3 +77,5 @@ TEST_F(ApprovalTable, AListingWithoutATableRaises)
 {
     EXPECT_ANY_THROW(approvalsOfDay(*db, year, 45000));
 }
+
+} // namespace approval_table_test

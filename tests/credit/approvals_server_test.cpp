@@ -7,6 +7,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+namespace approvals_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -115,6 +117,8 @@ TEST_F(ApprovalServer, ListingsOf49And50Approvals)
     ASSERT_EQ(batch.size(), header.size() + 50 * kRecord);
     EXPECT_TRUE(batch.startsWith(header));
     EXPECT_EQ(batch.mid(header.size() + 49 * kRecord + 20, 20), padRight(u"K049", 20));
+    // A slow client: the batch waits for its answer and is not sent again.
+    EXPECT_TRUE(trn.quietFor(4000)) << "the batch was resent";
     trn.send(acknowledge(1));
     EXPECT_EQ(trn.readText(5000), kEnd);
     EXPECT_TRUE(trn.quietFor(300));
@@ -161,3 +165,5 @@ TEST_F(ApprovalServer, ASaveWithoutADayNumberIsRefusedNotConfirmed)
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, listRequest(u"1"_qs, QString::number(period))), kEnd);
 }
+
+} // namespace approvals_server_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace credit_postings_server_test {
+
 using cc::text::padRight;
 
 namespace {
@@ -83,3 +85,5 @@ TEST_F(CreditServer, APostingWhoseCreditCannotBeReadFailsAloneWithNothingMoved)
     const Stored s = stored();
     EXPECT_DOUBLE_EQ(s.lastNumber, 1);
 }
+
+} // namespace credit_postings_server_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customer_credit_records_test {
+
 using namespace cc::credit;
 using cc::text::padRight;
 
@@ -44,3 +46,5 @@ TEST(CustomerCreditRecords, TheMinimumCreditIsTheLeadingNumberOfItsField)
     EXPECT_EQ(readMinimumCredit(u""), 0);
     EXPECT_EQ(readMinimumCredit(QString(20, u' ') + u"9"_qs), 0) << "only characters 1-20 count";
 }
+
+} // namespace customer_credit_records_test

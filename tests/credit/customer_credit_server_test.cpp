@@ -8,6 +8,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+namespace customer_credit_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -176,3 +178,5 @@ TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
     }
     db->close();
 }
+
+} // namespace customer_credit_server_test

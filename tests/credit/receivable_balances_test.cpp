@@ -6,6 +6,8 @@
 #include "credit/SalesInvoiceFiles.h"
 #include "db/DatabaseFiles.h"
 
+namespace receivable_balances_test {
+
 using namespace cc::credit;
 
 namespace {
@@ -64,3 +66,5 @@ TEST(SalesInvoiceFiles, ThePasswordWrapsThePieceInTheTrimmedLogin)
     EXPECT_EQ(salesInvoicePassword(u" abc  "_qs, u"XYZ"_qs), u"abcXYZabc"_qs);
     EXPECT_EQ(salesInvoicePassword(u""_qs, u"XYZ"_qs), u"XYZ"_qs);
 }
+
+} // namespace receivable_balances_test

@@ -9,6 +9,8 @@
 
 #include "support/AwaitTask.h"
 
+namespace receivables_reconciliation_test {
+
 using namespace cc::credit;
 using cc::db::dataSuffix;
 
@@ -41,7 +43,7 @@ protected:
         cc::schema::createTable(*si, cc::schema::pendingARSummaryOutletLayout(), sfx("ARSummaryOutlet"));
     }
 
-    void customer(const QString &code, const QString &division, double limit, const QString &subRoute)
+    void customer(const QString &code, const QVariant &division, double limit, const QString &subRoute)
     {
         own->execute(QLatin1String("INSERT INTO ") + sfx("ServerMasterCustomer")
                          + QLatin1String(" (Code, Division, CreditLimit, CreditRemains, UnderSubRouteCode, "
@@ -49,7 +51,7 @@ protected:
                      {code, division, limit, subRoute});
     }
 
-    void divisionRow(const QString &code, const QString &group, double limit)
+    void divisionRow(const QString &code, const QVariant &group, double limit)
     {
         own->execute(QLatin1String("INSERT INTO ") + sfx("ServerMasterCustomerMultiCreditLimitETC")
                          + QLatin1String(" (Code, GroupCode, CreditLimit, CreditRemains, UnderSubRouteCode, "
@@ -104,6 +106,9 @@ TEST_F(ReceivablesReconciliation, RepairsTheCardRebuildsTheSummaryAndSetsTheRema
     customer(u"C3"_qs, u"$general$"_qs, 100, u"R3"_qs);
     customer(u"C4"_qs, u"$general$"_qs, 50, u"R4"_qs);
     divisionRow(u"C1"_qs, u"DIV1"_qs, 500);
+    // Rows filed under no group are set too: to their limit, having no summary row.
+    customer(u"C5"_qs, QVariant(), 700, u"R5"_qs);
+    divisionRow(u"C5"_qs, QVariant(), 60);
 
     card({u"N1"_qs, u"C1"_qs, kGeneral, 9, 200.0, 0.0, 0.0, 0.0, 20.0});
     card({u"N1"_qs, u"C1"_qs, kGeneral, 13, 100.0, 0.0, 0.0, 0.0, 10.0}); // loses sales and tax
@@ -178,6 +183,8 @@ TEST_F(ReceivablesReconciliation, RepairsTheCardRebuildsTheSummaryAndSetsTheRema
         {"ServerMasterCustomer", "C3", 100},         // no summary row left: the limit
         {"ServerMasterCustomer", "C4", 50 - 100},    // not clamped
         {"ServerMasterCustomerMultiCreditLimitETC", "C1", 500 - 80},
+        {"ServerMasterCustomer", "C5", 700},                    // Division null
+        {"ServerMasterCustomerMultiCreditLimitETC", "C5", 60}, // GroupCode null
     };
     for (const auto &e : expected)
         EXPECT_EQ(column(*own, QLatin1String("Select CreditRemains From ") + sfx(e.table)
@@ -222,3 +229,5 @@ TEST_F(ReceivablesReconciliation, AFailedMoveLeavesNoRowHalfMoved)
               QVariantList{1.0})
         << "later steps do not run";
 }
+
+} // namespace receivables_reconciliation_test

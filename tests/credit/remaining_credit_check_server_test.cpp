@@ -10,6 +10,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+namespace remaining_credit_check_server_test {
+
 using namespace cc::master::test;
 
 namespace {
@@ -198,3 +200,5 @@ TEST_F(RemainingCreditCheck, MissingFilesWaitForTheNextArrivalWhichSetsTheRowsOn
     EXPECT_EQ(allRemains(), expected);
     EXPECT_FALSE(server->errors.contains(u"VerifyCustomerRemainingCredit"_qs)) << qPrintable(server->errors);
 }
+
+} // namespace remaining_credit_check_server_test

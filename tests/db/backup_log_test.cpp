@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 namespace cc::db {
+namespace backup_log_test {
+
 namespace {
 
 const QDateTime kWritten(QDate(2031, 3, 4), QTime(10, 20, 30));
@@ -100,4 +102,5 @@ TEST_F(BackupLogFile, TheCountIsTrustedOnlyAsFarAsTheFileHoldsRecords)
 }
 
 } // namespace
+} // namespace backup_log_test
 } // namespace cc::db

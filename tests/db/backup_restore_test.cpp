@@ -12,6 +12,8 @@
 #include "support/AwaitTask.h"
 
 namespace cc::db::test {
+namespace backup_restore_test {
+
 namespace {
 
 using namespace backuptext;
@@ -284,4 +286,5 @@ TEST_F(BackupRestore, ADriveThatCannotBeReadFallsBackToTheProgramFoldersDrive)
 }
 
 } // namespace
+} // namespace backup_restore_test
 } // namespace cc::db::test

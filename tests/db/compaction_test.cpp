@@ -6,6 +6,8 @@
 #include "db/MaintenanceRecovery.h"
 
 namespace cc::db::test {
+namespace compaction_test {
+
 namespace {
 
 class Compaction : public DbFilesTest {
@@ -90,4 +92,5 @@ TEST_F(Compaction, OnExitCompactsTheCurrentAndThisYearsHistoryDatabase)
 }
 
 } // namespace
+} // namespace compaction_test
 } // namespace cc::db::test

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace computer_setup_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 using cc::engine::FieldType;
@@ -218,3 +220,5 @@ TEST_F(ComputerSetupTest, ALogInPasswordIsStoredOnlyWhileTheBypassNeedsIt)
     EXPECT_EQ(storedLoginPassword(QStringLiteral("op1"), false), QStringLiteral(" "));
     EXPECT_EQ(storedLoginPassword(QString(), true), QStringLiteral(" "));
 }
+
+} // namespace computer_setup_test

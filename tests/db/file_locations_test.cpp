@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+namespace file_locations_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 
@@ -102,3 +104,5 @@ TEST_F(FileLocationsTest, AFileThatExistsIsNeverRecreatedWhateverItsPassword)
     CreateDatabaseIfMissing(nowhere, PasswordFamily::Main);
     EXPECT_FALSE(QFileInfo::exists(nowhere));
 }
+
+} // namespace file_locations_test

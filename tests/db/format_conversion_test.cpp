@@ -9,6 +9,8 @@
 #include "support/AwaitTask.h"
 
 namespace cc::db::test {
+namespace format_conversion_test {
+
 namespace {
 
 using cc::settings::Settings;
@@ -172,4 +174,5 @@ TEST_F(FormatConversion, AFailedMoveInKeepsTheOlderFileForTheNextStart)
 }
 
 } // namespace
+} // namespace format_conversion_test
 } // namespace cc::db::test

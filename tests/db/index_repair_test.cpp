@@ -9,6 +9,8 @@
 #include "schema/TableNames.h"
 
 namespace cc::db::test {
+namespace index_repair_test {
+
 namespace {
 
 using cc::engine::Database;
@@ -263,4 +265,5 @@ TEST_F(IndexRepair, AMissingFileIsMadeAndAFileThatDoesNotOpenIsLeftAlone)
 }
 
 } // namespace
+} // namespace index_repair_test
 } // namespace cc::db::test

@@ -7,6 +7,8 @@
 #include "platform/settings/Settings.h"
 
 namespace cc::db::test {
+namespace maintenance_files_test {
+
 namespace {
 
 class MaintenanceFiles : public DbFilesTest {
@@ -112,4 +114,5 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
 }
 
 } // namespace
+} // namespace maintenance_files_test
 } // namespace cc::db::test

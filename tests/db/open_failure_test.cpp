@@ -4,6 +4,8 @@
 #include "support/DbFilesTestSupport.h"
 #include "support/AwaitTask.h"
 
+namespace open_failure_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 using cc::ui::Answer;
@@ -176,3 +178,5 @@ TEST_F(OpenFailureTest, ShowDatabasePasswordMismatchShowsBoxMAndAsksForTheEnd)
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages().first().request.text, kTextM);
 }
+
+} // namespace open_failure_test

@@ -10,6 +10,8 @@
 #include "support/TestServer.h"
 #include "support/AwaitTask.h"
 
+namespace opener_requests_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 using cc::test::TestClient;
@@ -61,3 +63,5 @@ TEST_F(OpenerRequestsTest, AFailedOpenFailsTheRequestAndTheServerGoesOn)
     EXPECT_EQ(client.readText(), QStringLiteral("@@Opened@@1"));
     EXPECT_TRUE(client.isConnected());
 }
+
+} // namespace opener_requests_test

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace openers_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 
@@ -309,3 +311,5 @@ TEST_F(OpenersTest, AFileWithNeitherMainPasswordIsLeftUntouchedAndItsOpenFails)
     EXPECT_EQ(fileBytes(path), before);
     EXPECT_EQ(openWith(path, localPassword()), 0);
 }
+
+} // namespace openers_test

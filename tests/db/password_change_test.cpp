@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+namespace password_change_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 
@@ -259,3 +261,5 @@ TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLo
     EXPECT_EQ(LoginPassword(), kNewLogin);
     EXPECT_EQ(storedPassword(DbFile::MainLocal, {}), kNewLogin);
 }
+
+} // namespace password_change_test

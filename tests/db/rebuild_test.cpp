@@ -4,6 +4,8 @@
 #include "db/Rebuild.h"
 
 namespace cc::db::test {
+namespace rebuild_test {
+
 namespace {
 
 class Rebuild : public DbFilesTest {
@@ -71,4 +73,5 @@ TEST_F(Rebuild, AFileThatDoesNotOpenIsReportedAndKept)
 }
 
 } // namespace
+} // namespace rebuild_test
 } // namespace cc::db::test

@@ -6,6 +6,8 @@
 #include "schema/TableCreation.h"
 #include "support/DbTestSupport.h"
 
+namespace row_copy_test {
+
 using namespace cc::engine;
 using cc::db::EmptyText;
 using cc::db::RowCopy;
@@ -131,3 +133,5 @@ TEST_F(RowCopyTest, EveryRowInStoredOrderNoneForAMissingTableNothingForAnUnreada
     db_->execute(QStringLiteral("INSERT INTO Other VALUES ('x')"));
     EXPECT_FALSE(stockColumns().readAll(*db_, QStringLiteral("Other")));
 }
+
+} // namespace row_copy_test

@@ -9,6 +9,8 @@
 #include "support/OfflineConnection.h"
 #include "support/DbFilesTestSupport.h"
 
+namespace slot_database_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 
@@ -62,3 +64,5 @@ TEST_F(SlotDatabaseTest, AFileThatDoesNotOpenFailsTheRequest)
                  DatabaseOpenError);
     EXPECT_FALSE(slot.MonitorDatabase);
 }
+
+} // namespace slot_database_test

@@ -2,6 +2,8 @@
 
 #include "support/DbFilesTestSupport.h"
 
+namespace workspace_registry_test {
+
 using namespace cc::db;
 using namespace cc::db::test;
 using cc::engine::Engine;
@@ -98,3 +100,5 @@ TEST_F(WorkspaceRegistryTest, APositionThatHoldsNoWorkspaceIsRefused)
     EXPECT_EQ(errorOf([&] { registry.at(7); }), cc::engine::err::ItemNotFound);
     EXPECT_EQ(errorOf([&] { registry.at(0); }), cc::engine::err::ItemNotFound);
 }
+
+} // namespace workspace_registry_test

@@ -10,6 +10,8 @@
 
 #include <stdexcept>
 
+namespace write_request_test {
+
 using namespace cc::engine;
 
 namespace {
@@ -74,3 +76,5 @@ TEST_F(WriteRequestTest, ARequestWhoseStepCannotBeginWritesNothing)
     EXPECT_TRUE(answer.startsWith(QStringLiteral("@@Failed@@"))) << qPrintable(answer);
     EXPECT_TRUE(codes().isEmpty());
 }
+
+} // namespace write_request_test

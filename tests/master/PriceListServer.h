@@ -6,12 +6,12 @@
 
 #include "../startup/RunningServer.h"
 
-#include "calendar/CalendarBlock.h"
-#include "calendar/CalendarPosition.h"
-#include "calendar/CalendarTables.h"
-#include "calendar/LoginRequest.h"
-#include "calendar/LoginVerdict.h"
-#include "calendar/YearTable.h"
+#include "calendar/link/CalendarBlock.h"
+#include "calendar/year/CalendarPosition.h"
+#include "calendar/year/CalendarTables.h"
+#include "calendar/service/LoginRequest.h"
+#include "calendar/service/LoginVerdict.h"
+#include "calendar/year/YearTable.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"

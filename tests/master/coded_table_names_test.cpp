@@ -12,6 +12,8 @@
 #include "platform/engine/Recordset.h"
 #include "schema/TableNames.h"
 
+namespace coded_table_names_test {
+
 using namespace cc::master;
 
 namespace {
@@ -154,3 +156,5 @@ TEST_F(CodedTableNames, ANodesOpenOutletsAreCountedInItsOwnTable)
 }
 
 } // namespace
+
+} // namespace coded_table_names_test

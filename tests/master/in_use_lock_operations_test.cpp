@@ -7,6 +7,8 @@
 #include "platform/engine/WriteStep.h"
 #include "support/DbTestSupport.h"
 
+namespace in_use_lock_operations_test {
+
 using namespace cc::engine;
 using namespace cc::master;
 
@@ -57,3 +59,5 @@ TEST_F(InUseLockOperations, ALockJoinsItsCallersStepAndGoesWithItsRollback)
     }
     EXPECT_EQ(workStations(*db).size(), 2u);
 }
+
+} // namespace in_use_lock_operations_test

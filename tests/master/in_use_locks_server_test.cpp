@@ -5,6 +5,8 @@
 
 #include "schema/Creators.h"
 
+namespace in_use_locks_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -123,3 +125,5 @@ TEST_F(InUseLocks, TheLockListIsAcknowledgedRecordByRecordStoppedOrErased)
     EXPECT_EQ(e.readText(), kEnd);
     EXPECT_EQ(ask(test(u"SR9"_qs, u"SR2"_qs, u"S9"_qs, u"S9"_qs)), kOk);
 }
+
+} // namespace in_use_locks_server_test

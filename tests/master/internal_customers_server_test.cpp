@@ -3,6 +3,8 @@
 // with its acknowledgements, stop, cap of 25 and no-table answer.
 #include "PriceListServer.h"
 
+namespace internal_customers_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -152,3 +154,5 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
     client.send(QStringLiteral("@@StopLoadingInternalCustomers@@"));
     EXPECT_TRUE(client.quietFor(500));
 }
+
+} // namespace internal_customers_server_test

@@ -3,6 +3,8 @@
 // principal after the internal price types, and the single item.
 #include "PriceListServer.h"
 
+namespace internal_price_list_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -11,7 +13,6 @@ namespace {
 const QString kAccepted = QStringLiteral("@@InternalPriceListAccepted@@");
 const QString kGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
 const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
-
 
 QString oneByOne(const QString &record)
 {
@@ -84,3 +85,5 @@ TEST_F(PriceListServer, InternalPriceListUploadsDownloadsAndTheSingleItem)
     EXPECT_EQ(codes, (QStringList{u"A-01"_qs, u"A-02"_qs, u"A-03"_qs, u"A-09"_qs}));
     history->close();
 }
+
+} // namespace internal_price_list_server_test

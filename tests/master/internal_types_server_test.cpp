@@ -3,6 +3,8 @@
 // internal customers that hold a type.
 #include "PriceListServer.h"
 
+namespace internal_types_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -32,7 +34,6 @@ QString addCustomer(const QString &code, const QString &outletType, int priceTyp
     return QStringLiteral("@@ADDINTERNALCUSTOMERS@@") + record + padRight(outletType, 20)
            + padRight(QString::number(priceType), 20) + padRight(u"", 20);
 }
-
 
 } // namespace
 
@@ -170,3 +171,5 @@ TEST_F(PriceListServer, InternalTypeDeletesAreGuardedByTheInternalCustomers)
     EXPECT_EQ(exchange(again, QStringLiteral("@@DELETERECORDInternalPriceType@@02P0")),
               QStringLiteral("@@ERRORDELETERECORDInternalPriceType@@"));
 }
+
+} // namespace internal_types_server_test

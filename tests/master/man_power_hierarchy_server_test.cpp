@@ -3,6 +3,8 @@
 // batches of the "Turbo" requests and their prefix, and the level upload.
 #include "MasterServer.h"
 
+namespace man_power_hierarchy_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -226,3 +228,5 @@ TEST_F(ManPowerHierarchy, LevelRecordsAreUploadedTheFirstEmptyingItsTableAndAHos
     EXPECT_TRUE(codesOf(u"ServerMasterManPowerLevel2E1ZCC"_qs).isEmpty());
     EXPECT_TRUE(codesOf(u"ServerMasterManPowerLevel1ExecutiveZCC"_qs).isEmpty());
 }
+
+} // namespace man_power_hierarchy_server_test

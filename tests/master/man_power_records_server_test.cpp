@@ -5,6 +5,8 @@
 
 #include "schema/Creators.h"
 
+namespace man_power_records_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -124,3 +126,5 @@ TEST_F(ManPowerRecords, TheVanListSendsTheVansOfItsScopeEachConfirmed)
     c.send(QStringLiteral("@@StopLoadingCustomers@@"));
     EXPECT_TRUE(c.quietFor(800));
 }
+
+} // namespace man_power_records_server_test

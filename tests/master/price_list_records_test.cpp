@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace price_list_records_test {
+
 using namespace cc::master::pricelist;
 using cc::text::padRight;
 
@@ -185,3 +187,5 @@ TEST(PriceListRecords, HistoryStreamsGoFiftyRowsToABatchBehindTheWholeCount)
         }
     }
 }
+
+} // namespace price_list_records_test

@@ -8,6 +8,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+namespace price_list_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -375,7 +377,6 @@ namespace {
 const QString kGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
 const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
 
-
 } // namespace
 
 TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
@@ -450,3 +451,5 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     }
     EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
 }
+
+} // namespace price_list_server_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reference_records_test {
+
 using namespace cc::master::reference;
 
 namespace {
@@ -138,3 +140,5 @@ TEST(PricedStockRecords, FlagsAreLeadingNumbersAndTheFoundReplyThreePlainNumbers
     EXPECT_EQ(reply, u"@@StatusFound@@"_qs + field(u"1"_qs, 20) + field(u"-2"_qs, 20) + field(u"500000.5"_qs, 20));
     EXPECT_EQ(reply.size(), 75);
 }
+
+} // namespace reference_records_test

@@ -14,6 +14,8 @@
 
 #include <QDir>
 
+namespace reference_server_test {
+
 using namespace cc::startup::test;
 using cc::test::TestClient;
 
@@ -37,7 +39,6 @@ struct Family {
     QString fourthOnWire;   // as the listing and the find send it back
     int recordLength, foundLength;
 };
-
 
 const Family kFamilies[] = {
     // 38791: 15 March 2006 as its day number.
@@ -280,3 +281,5 @@ TEST_F(ReferenceServer, ThePricedStockSettingsStartAtTheirDefaultsAndTheSaveChan
         EXPECT_EQ(ask(find), c.after);
     }
 }
+
+} // namespace reference_server_test

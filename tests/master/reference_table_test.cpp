@@ -9,6 +9,8 @@
 
 #include "platform/engine/Recordset.h"
 
+namespace reference_table_test {
+
 using namespace cc::master::reference;
 using cc::engine::DbError;
 
@@ -174,3 +176,5 @@ TEST_F(ReferenceTableTest, AnOlderTableWithoutMinCreditReportsZero)
     EXPECT_EQ(settings->checkByWareHouse, 0);
     EXPECT_EQ(settings->minCredit, 0);
 }
+
+} // namespace reference_table_test

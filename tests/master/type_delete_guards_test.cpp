@@ -8,6 +8,8 @@
 #include "schema/Layouts.h"
 #include "support/DbTestSupport.h"
 
+namespace type_delete_guards_test {
+
 using namespace cc::master::pricelist;
 
 namespace {
@@ -79,3 +81,5 @@ TEST_F(TypeDeleteGuards, OutletTypesCountTheCompanyWideOpenOutlets)
     }
     EXPECT_EQ(outletTypeOpenOutlets(*db, QStringLiteral("OT9")), 0) << "no row";
 }
+
+} // namespace type_delete_guards_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace acknowledged_send_test {
+
 using cc::test::clientOf;
 using cc::test::TestClient;
 using cc::test::TestServer;
@@ -107,3 +109,5 @@ TEST(FollowUp, AnUnconfirmedTransactionReplyIsResentUntilConfirmed)
     c.read(150); // a resend that crossed the confirmation
     EXPECT_TRUE(c.quietFor(900));
 }
+
+} // namespace acknowledged_send_test

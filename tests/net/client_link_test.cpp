@@ -13,6 +13,8 @@
 #include <future>
 #include <thread>
 
+namespace client_link_test {
+
 using namespace cc::net;
 using namespace std::chrono_literals;
 using cc::test::TestServer;
@@ -132,3 +134,5 @@ TEST(ClientLink, ARefusedConnectionFailsAtOnce)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(link.connectError().isEmpty());
 }
+
+} // namespace client_link_test

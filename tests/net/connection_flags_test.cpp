@@ -8,6 +8,8 @@
 #include "support/OfflineConnection.h"
 #include <gtest/gtest.h>
 
+namespace connection_flags_test {
+
 using namespace cc::net;
 using namespace std::chrono_literals;
 
@@ -88,3 +90,5 @@ TEST(WaitFlags, StateAttachedToAConnectionStartsEmptyAndSlotStateIsShared)
     EXPECT_TRUE(second->currentText.isEmpty());
     EXPECT_EQ(second->flag(WaitFlag::Send), FlagValue::Waiting);
 }
+
+} // namespace connection_flags_test

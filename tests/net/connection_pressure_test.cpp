@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace connection_pressure_test {
+
 using cc::net::ConnectionPtr;
 using cc::net::Service;
 using cc::test::clientOf;
@@ -171,3 +173,5 @@ TEST(ConnectionPressure, AConnectionBeyondTheLimitIsClosedAndAFreedSlotAdmitsThe
     next.send(QStringLiteral("@@Echo@@admitted"));
     EXPECT_EQ(next.readText(), QStringLiteral("@@EchoDone@@admitted"));
 }
+
+} // namespace connection_pressure_test

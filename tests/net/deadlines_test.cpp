@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace deadlines_test {
+
 using cc::net::Deadline;
 using cc::net::Deadlines;
 
@@ -57,3 +59,5 @@ TEST(Deadlines, OneThatFiresMayArmItselfAgain)
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(repeating->isArmed());
 }
+
+} // namespace deadlines_test

@@ -12,6 +12,8 @@
 #include <functional>
 #include <optional>
 
+namespace descriptor_stream_test {
+
 using cc::net::DescriptorStream;
 
 namespace {
@@ -143,3 +145,5 @@ TEST(DescriptorStream, AWriteToAPeerThatIsGoneFailsAndEndsTheStream)
     ASSERT_TRUE(endedByPeer.has_value()); // at once, as the caller sees the failure
     EXPECT_TRUE(*endedByPeer);
 }
+
+} // namespace descriptor_stream_test

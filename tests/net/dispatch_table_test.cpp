@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace dispatch_table_test {
+
 using namespace cc::net;
 
 namespace {
@@ -49,3 +51,5 @@ TEST(DispatchTable, ErrorRepliesNameTheCommand)
     EXPECT_EQ(DispatchTable::commandName(u"(IV-WS-TRN-ONLINE)"), u"IV-WS-TRN-ONLINE"_qs);
     EXPECT_EQ(DispatchTable::commandName(u"@@ServerMasterManPowerLevel"), u"ServerMasterManPowerLevel"_qs);
 }
+
+} // namespace dispatch_table_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace frame_test {
+
 using namespace cc::net;
 
 TEST(LengthHeader, IsTheNumberWithItsLeadingBlankPaddedToTen)
@@ -101,3 +103,5 @@ TEST(VersionTag, MatchesIgnoringCaseAndBlanksAtBothEnds)
     EXPECT_FALSE(versionTagsMatch(u"ZUK1.1.615          ", u"ZUK1.1.614          "));
     EXPECT_FALSE(versionTagsMatch(u"ZUK 1.1.614         ", u"ZUK1.1.614          "));
 }
+
+} // namespace frame_test

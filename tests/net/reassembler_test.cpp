@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace reassembler_test {
+
 using namespace cc::net;
 
 namespace {
@@ -183,3 +185,5 @@ TEST(Reassembler, TenCharactersThatAreNoHeaderAreAnEmptyMessageWhenNothingWaits)
     EXPECT_TRUE(r.feed(whole.mid(12, 10)).isEmpty());
     EXPECT_EQ(r.feed(whole.mid(22)), QList<QByteArray>{whole.mid(10)});
 }
+
+} // namespace reassembler_test

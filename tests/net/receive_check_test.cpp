@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace receive_check_test {
+
 using namespace cc::net;
 
 namespace {
@@ -68,3 +70,5 @@ TEST(CheckReply, RepliesHaveNoPasswordFieldAndRefusalsAreRecognised)
     EXPECT_EQ(checkReply(kInvalidPassword, kTag).verdict, Verdict::PeerRefusedPassword);
     EXPECT_EQ(checkReply(u"OLD0.0.1            @@OK@@"_qs, kTag).verdict, Verdict::WrongVersion);
 }
+
+} // namespace receive_check_test

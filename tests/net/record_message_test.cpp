@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace record_message_test {
+
 using namespace cc::net;
 using cc::test::clientOf;
 using cc::test::TestClient;
@@ -240,3 +242,5 @@ TEST(RecordMessageSend, ARecordThatKeepsTheLastReplyLeavesItAsItWas)
     c.send(u"@@Ok@@"_qs);
     EXPECT_EQ(c.readText(), u"@@Last@@before"_qs);
 }
+
+} // namespace record_message_test

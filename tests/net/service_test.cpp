@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace service_test {
+
 using cc::test::clientOf;
 using cc::test::TestClient;
 using cc::test::TestServer;
@@ -225,3 +227,5 @@ TEST(Service, TheGiveUpTimeIsASetting)
     cc::settings::Settings::setValue(u"Net/GiveUpSeconds"_qs, u"none"_qs);
     EXPECT_EQ(cc::net::giveUpFromSettings(), std::chrono::milliseconds(60000));
 }
+
+} // namespace service_test

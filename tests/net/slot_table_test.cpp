@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace slot_table_test {
+
 using namespace cc::net;
 
 TEST(SlotTable, FreeSlotsAreReusedBeforeANewOneIsLoaded)
@@ -37,3 +39,5 @@ TEST(SlotTable, InUseFlagsGrowInStepsOfFive)
     slots.release(0);
     slots.release(99);
 }
+
+} // namespace slot_table_test

@@ -4,6 +4,8 @@
 // settlement mode cancels it with a record-card trace, all in the call's own write.
 #include "OrdersServer.h"
 
+namespace pending_order_calls_test {
+
 using namespace cc::orders::test;
 
 namespace {
@@ -125,3 +127,43 @@ TEST_F(PendingOrderCalls, TheComprehensiveDiscountBlockAndTheBonusLandOnTheLine)
     // The refused record stored no card row either.
     EXPECT_EQ(cardRows(*history, 0).size(), 2);
 }
+
+// The record card's OrderStatus and the pending line follow the same stored
+// (rounded) TypeCall: both or neither.
+TEST_F(PendingOrderCalls, TheCardAndTheLineFollowOneTypeCall)
+{
+    serve();
+    TestClient c = client();
+    const struct {
+        QString typeCall;
+        QString sp;
+        bool order;
+    } cases[] = {{u"1.4"_qs, u"SP-01"_qs, true}, {u"0.6"_qs, u"SP-02"_qs, true}, {u"1.5"_qs, u"SP-03"_qs, false}};
+    for (const auto &k : cases) {
+        CallRecordText r = orderCall(Order{.sp = k.sp});
+        r.put(581, f20(k.typeCall));
+        ASSERT_TRUE(call(c, r).startsWith(kAccepted)) << k.typeCall.toStdString();
+    }
+    c.close();
+    ASSERT_TRUE(stop());
+
+    Db current = openCurrent();
+    QStringList lineOrders;
+    for (const QVariantMap &line : lines(*current))
+        lineOrders << line.value(u"SPNumber"_qs).toString();
+    current.reset();
+    Db history = openHistory();
+    const QList<QVariantMap> card = cardRows(*history, 0);
+    ASSERT_EQ(card.size(), 3);
+    QStringList cardOrders;
+    for (const QVariantMap &row : card)
+        if (!row.value(u"OrderStatus"_qs).isNull())
+            cardOrders << row.value(u"SPNumber"_qs).toString();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.typeCall.toStdString());
+        EXPECT_EQ(lineOrders.contains(k.sp), k.order);
+        EXPECT_EQ(cardOrders.contains(k.sp), k.order);
+    }
+}
+
+} // namespace pending_order_calls_test

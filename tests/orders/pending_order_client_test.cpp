@@ -3,6 +3,8 @@
 // calendar arrival of the next start runs with code "01".
 #include "OrdersServer.h"
 
+namespace pending_order_client_test {
+
 using namespace cc::orders::test;
 
 namespace {
@@ -40,6 +42,16 @@ TEST_F(PendingOrderClient, MovingControlOutstandingAndTheListOfADivision)
     EXPECT_TRUE(exchange(c, addMoving(u"03"_qs, u"-5"_qs)).startsWith(u"@@ERRORAddMovingControl@@"_qs));
     EXPECT_TRUE(exchange(c, addMoving(u"03"_qs, u"40000"_qs)).startsWith(u"@@ERRORAddMovingControl@@"_qs));
     EXPECT_EQ(exchange(c, findMoving(u"03"_qs)), u"@@MovingNotFound@@"_qs);
+    // A fraction is rounded into the whole-number column, half to even.
+    const struct {
+        QString days;
+        QString stored;
+    } rounded[] = {{u"30.7"_qs, u"31"_qs}, {u"2.5"_qs, u"2"_qs}, {u"3.5"_qs, u"4"_qs}, {u"32767.4"_qs, u"32767"_qs}};
+    for (const auto &r : rounded) {
+        EXPECT_EQ(exchange(c, addMoving(u"04"_qs, r.days)), u"@@AddMovingControlIsDone@@"_qs);
+        EXPECT_EQ(exchange(c, findMoving(u"04"_qs)), u"@@MovingFound@@"_qs + f20(r.stored)) << r.days.toStdString();
+    }
+    EXPECT_TRUE(exchange(c, addMoving(u"05"_qs, u"32767.6"_qs)).startsWith(u"@@ERRORAddMovingControl@@"_qs));
 
     // ITEM1: 3 x 12 + 1 x 24 + 10 x 12 small units on three lines, average ratio 16.
     const QString complement = u"@@GetComplementOfThisReportFromCC@@"_qs + f20(u"ITEM1"_qs);
@@ -100,3 +112,5 @@ TEST_F(PendingOrderClient, TheCalendarArrivalCancelsLinesOlderThanTheLimit)
     EXPECT_EQ(traces[0].value(u"SPNumber"_qs).toString(), u"OLD"_qs);
     EXPECT_DOUBLE_EQ(traces[0].value(u"SalesVolume"_qs).toDouble(), 10);
 }
+
+} // namespace pending_order_client_test

@@ -3,6 +3,8 @@
 // acknowledgement values, the listing, the totals, the references and the rekap.
 #include "OrdersServer.h"
 
+namespace pending_order_commands_test {
+
 using namespace cc::orders::test;
 
 namespace {
@@ -127,8 +129,9 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
     // Check: an open line is found; a key that names none is not.
     EXPECT_EQ(exchange(c, check(u"1"_qs, u"WS01/INV-0001"_qs, u"SP-01"_qs)), kFound);
     EXPECT_EQ(exchange(c, check(u"1"_qs, u"WS01/INV-0002"_qs, u"SP-01"_qs)), kNotFound);
-    // The rekap status of SP-01 in the pending lines and this week's log.
-    EXPECT_EQ(exchange(c, u"@@UpdateRekapServerLog@@"_qs + f20(u"SP-01"_qs) + f20(dayText()) + f20(u"4"_qs)),
+    // The rekap status of SP-01 in the pending lines and this week's log, rounded
+    // into its whole-number columns (3.6 is 4).
+    EXPECT_EQ(exchange(c, u"@@UpdateRekapServerLog@@"_qs + f20(u"SP-01"_qs) + f20(dayText()) + f20(u"3.6"_qs)),
               u"@@UpdateDone@@"_qs);
     // Direct cancel of line 1, twice: one trace, both accepted.
     const QString direct = u"@@DeletePendingOrder-Direct@@"_qs + f20(u"1"_qs) + f20(u"WS01/INV-0001"_qs) + f20(u"SP-01"_qs);
@@ -165,3 +168,35 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
     for (const QVariantMap &row : rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)))
         EXPECT_EQ(row.value(u"RekapStatus"_qs).toInt(), row.value(u"SPNumber"_qs).toString() == u"SP-01"_qs ? 4 : 0);
 }
+
+// A salesman look-up that fails (a man-power table that cannot be searched by
+// code) leaves the salesman's name blank; the listing goes on to its end.
+TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)
+{
+    serve();
+    TestClient t = client();
+    ASSERT_TRUE(order(t, Order{}).startsWith(kAccepted));
+    t.close();
+    ASSERT_TRUE(stop());
+    {
+        const Db current = openCurrent();
+        const QString manPower = u"ServerMasterManPowerZCC"_qs;
+        if (current->tableExists(manPower))
+            current->execute(u"Drop Table "_qs + manPower);
+        current->execute(u"Create Table "_qs + manPower + u" (Name Text(25))"_qs);
+        current->close();
+    }
+    startServer();
+
+    TestClient c = client();
+    c.send(u"@@GetAllPendingOrderListing@@"_qs + f20(u"0"_qs) + f20({}) + f20(u"0"_qs) + f20({}) + f20(u"$general$"_qs));
+    const QString row = c.readText(5000);
+    ASSERT_EQ(row.size(), 1030) << row.left(80).toStdString();
+    EXPECT_EQ(row.mid(960, 50), QString(50, u' '));
+    c.send(u"@@RecordCard-Accepted@@"_qs);
+    EXPECT_EQ(c.readText(5000), u"@@EOF-PendingOrderListingFromServer@@"_qs);
+    c.close();
+    ASSERT_TRUE(stop());
+}
+
+} // namespace pending_order_commands_test

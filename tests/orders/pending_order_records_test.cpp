@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pending_order_records_test {
+
 using namespace cc::orders;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(PendingOrderFromCall, TheFirstLinesDivisionAndWhatADeliveryLeaves)
         EXPECT_DOUBLE_EQ(l.bonusQty, c.bonus);
     }
 }
+
+} // namespace pending_order_records_test

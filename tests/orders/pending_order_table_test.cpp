@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace pending_order_table_test {
+
 using namespace cc::orders;
 
 namespace {
@@ -63,3 +65,5 @@ TEST_F(PendingOrderTable, LinesAreNumberedAfterTheHighestAndCancelledWhollyOrNot
     EXPECT_EQ(cancelled, 2);
     EXPECT_TRUE(selectLines(*db, u"SPNumber = ?"_qs, {u"SP2"_qs}).empty());
 }
+
+} // namespace pending_order_table_test

@@ -6,7 +6,7 @@
 
 #include "PerformanceServer.h"
 
-#include "calendar/ModuleMap.h"
+#include "calendar/modulemap/ModuleMap.h"
 #include "support/FakeInfoCenter.h"
 #include "support/TestClient.h"
 

@@ -9,6 +9,8 @@
 #include "platform/text/Numbers.h"
 #include "schema/Creators.h"
 
+namespace history_listings_server_test {
+
 using namespace cc::reports::test;
 
 namespace {
@@ -231,6 +233,47 @@ TEST_F(HistoryListings, OverviewOfAThemeWithNamesProgressCountsAndBothOrders)
     EXPECT_FALSE(historyExists(u"20x5"_qs));
 }
 
+// A progress line saved on the transaction port: the save opens the year's
+// history file in the connection's history slot.
+QString progressSave(const QString &year, const QString &customer, const QString &report)
+{
+    return kProgress + f20(year) + f20(customer) + f20(report) + f20(u"U8"_qs) + f20(u"noted"_qs);
+}
+
+TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensMeanwhile)
+{
+    const QString saved = QStringLiteral("@@SendingOneMinuteProgressReportToCCServer-Accepted@@");
+    const QString savedAck = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
+    // C2's report R1 gets one progress line in the listed year.
+    {
+        auto saver = client();
+        saver->send(progressSave(kYear, u"C2"_qs, u"R1"_qs));
+        ASSERT_EQ(saver->readText(5000), saved);
+        saver->send(savedAck);
+        EXPECT_TRUE(saver->quietFor(300));
+    }
+    auto c = client();
+    c->send(overviewRequest(u"4"_qs, kYear, u"0"_qs, QString(), u"1"_qs));
+    const QString first = c->readText(5000);
+    ASSERT_TRUE(first.startsWith(kOverview)) << qPrintable(first.left(60));
+    EXPECT_EQ(at(first.mid(kOverview.size()), 41, 20), f20(u"C1"_qs));
+    // While the row waits, the same connection saves into another year's file.
+    c->send(progressSave(u"2029"_qs, u"C1"_qs, u"R1"_qs));
+    QString reply = c->readText(5000);
+    while (reply == first)  // the row's own resend may come first
+        reply = c->readText(5000);
+    ASSERT_EQ(reply, saved);
+    c->send(savedAck);
+    c->send(kRecordAccepted);
+    QString second = c->readText(5000);
+    while (second == first || second == saved)
+        second = c->readText(5000);
+    ASSERT_TRUE(second.startsWith(kOverview)) << qPrintable(second.left(60));
+    EXPECT_EQ(at(second.mid(kOverview.size()), 41, 20), f20(u"C2"_qs));
+    EXPECT_EQ(at(second.mid(kOverview.size()), 1651, 20), f20(u"1"_qs)) << "counted in the listing's own year";
+    c->close();
+}
+
 TEST_F(HistoryListings, RefusedInputsGetTheEndMarkerAloneAndTouchNoFile)
 {
     const struct { QString request; QString end; } refused[] = {
@@ -376,3 +419,5 @@ TEST_F(HistoryListings, ASecondRequestOfTheSameConnectionWaitsForTheFirstListing
 }
 
 } // namespace
+
+} // namespace history_listings_server_test

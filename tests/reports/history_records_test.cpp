@@ -14,6 +14,8 @@
 
 #include <QVariantMap>
 
+namespace history_records_test {
+
 using namespace cc::reports::history;
 
 namespace {
@@ -239,3 +241,5 @@ TEST(HistoryTexts, PeriodModeYearAndFailureReply)
 }
 
 } // namespace
+
+} // namespace history_records_test

@@ -8,6 +8,8 @@
 #include "schema/Creators.h"
 #include "schema/TableNames.h"
 
+namespace history_server_log_test {
+
 using namespace cc::reports::test;
 
 namespace {
@@ -166,3 +168,5 @@ TEST_F(ServerLogListings, OrderListingOneLinePerOrderRunWithTheCustomer)
 }
 
 } // namespace
+
+} // namespace history_server_log_test

@@ -9,6 +9,8 @@
 #include "platform/text/Numbers.h"
 #include "schema/Creators.h"
 
+namespace history_service_level_test {
+
 using namespace cc::reports::test;
 
 namespace {
@@ -217,3 +219,5 @@ TEST_F(ServiceLevel, AnOrderRowOfTheCardFilteredOnSPNumberBringsItsNestedRows)
 }
 
 } // namespace
+
+} // namespace history_service_level_test

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <memory>
 
+namespace monitor_send_loop_test {
+
 using namespace cc::reports::performance;
 using cc::test::TestServer;
 
@@ -71,3 +73,5 @@ TEST(MonitorSendLoop, ASendThatCompletesAtOnceGoesOutOnce)
     EXPECT_TRUE(client.quietFor(600));
     EXPECT_EQ(builds->load(), 1);
 }
+
+} // namespace monitor_send_loop_test

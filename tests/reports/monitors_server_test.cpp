@@ -6,6 +6,8 @@
 #include "schema/Creators.h"
 #include "useridsvc/UserIdDispatch.h"
 
+namespace monitors_server_test {
+
 using namespace cc::reports::test;
 
 namespace {
@@ -238,3 +240,5 @@ TEST_F(Monitors, WithoutPendingOrdersTheReplyEndsAt520AndAnyNodeCodeGetsItsReply
     EXPECT_EQ(profit.mid(kProfitMarker + 40), QString(500, u' '));
     EXPECT_TRUE(server->running());
 }
+
+} // namespace monitors_server_test

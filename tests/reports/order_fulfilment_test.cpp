@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace order_fulfilment_test {
+
 using namespace cc::reports::history;
 
 TEST(OrderFulfilment, QuantitiesRoundHalfToEvenAfterEveryAddition)
@@ -39,3 +41,5 @@ TEST(OrderFulfilment, DayCountsIgnoreTheTimeAndAreNeverNegative)
     for (const auto &c : cases)
         EXPECT_EQ(daysBetween(c.from, c.to), c.days) << c.from << " " << c.to;
 }
+
+} // namespace order_fulfilment_test

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace summary_figures_records_test {
+
 using namespace cc::reports::performance;
 
 namespace {
@@ -162,3 +164,5 @@ TEST(ProfitRequest, SelectorKindAndCodeAndTheBlocks)
     EXPECT_EQ(block.mid(160, 20), field(u".5"_qs));
     EXPECT_EQ(block.mid(180), QString(20, QLatin1Char(' ')));
 }
+
+} // namespace summary_figures_records_test

@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace summary_figures_server_test {
+
 using namespace cc::reports::test;
 using namespace cc::clientsvc;
 
@@ -254,3 +256,5 @@ TEST_F(SummaryFigures, TwoConnectionsAskingAtOnceEachGetTheirOwnFigure)
         last = a.readText(8000);
     EXPECT_EQ(last, u"@@SUMMARYONTIMEDELIVERYis@@0"_qs);
 }
+
+} // namespace summary_figures_server_test

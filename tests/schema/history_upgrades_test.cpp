@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace history_upgrades_test {
+
 using namespace cc::schema;
 using namespace cc::schema::test;
 using Db = cc::engine::Database;
@@ -198,3 +200,5 @@ TEST_F(HistoryUpgrades, WithoutItsTablesOrFilesTheArrivalChangesNothing)
 }
 
 } // namespace
+
+} // namespace history_upgrades_test

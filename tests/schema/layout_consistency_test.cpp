@@ -5,6 +5,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+namespace layout_consistency_test {
+
 using namespace cc::schema;
 using cc::engine::FieldType;
 
@@ -84,3 +86,5 @@ TEST(LayoutRegistry, HoldsTheDataTablesAndTheProgramsOwnEachOnce)
     for (const TableLayout *layout : calendarLayouts())
         EXPECT_TRUE(all.contains(layout)) << layout->baseName;
 }
+
+} // namespace layout_consistency_test

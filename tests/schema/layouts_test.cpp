@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace layouts_test {
+
 using namespace cc::schema;
 using cc::engine::FieldType;
 using cc::schema::test::columnText;
@@ -269,3 +271,5 @@ TEST(Layouts, LookUpColumnsAndIndexesWithoutRegardToCase)
     EXPECT_STREQ(pendingOrderLayout().index(QStringLiteral("NDEX3"))->column, "ItemCode");
     EXPECT_EQ(pendingOrderLayout().index(QStringLiteral("Ndex2")), nullptr);
 }
+
+} // namespace layouts_test

@@ -5,6 +5,8 @@
 #include "schema/Creators.h"
 #include "schema/OpenOrCreate.h"
 
+namespace open_or_create_test {
+
 using namespace cc::schema;
 using namespace cc::schema::test;
 using Db = cc::engine::Database;
@@ -79,3 +81,5 @@ TEST_F(OpenOrCreate, OtherFailuresPassAndTheCreatorRunsOnce)
 }
 
 } // namespace
+
+} // namespace open_or_create_test

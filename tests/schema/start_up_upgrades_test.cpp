@@ -7,6 +7,8 @@
 #include "schema/UpgradeSequenceRunner.h"
 #include "support/AwaitTask.h"
 
+namespace start_up_upgrades_test {
+
 using namespace cc::schema;
 using namespace cc::schema::test;
 using Db = cc::engine::Database;
@@ -245,3 +247,5 @@ TEST_F(StartUpUpgrades, NewFileOrNoFileChangesNothing)
 }
 
 } // namespace
+
+} // namespace start_up_upgrades_test

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace table_creation_test {
+
 using namespace cc::schema;
 using namespace cc::schema::test;
 using Db = cc::engine::Database;
@@ -264,3 +266,5 @@ TEST_F(TableCreation, OnlyTheCallLogStoresEmptyTexts)
 }
 
 } // namespace
+
+} // namespace table_creation_test

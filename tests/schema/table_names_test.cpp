@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace table_names_test {
+
 using namespace cc::schema;
 
 namespace {
@@ -158,3 +160,5 @@ TEST(KnownTables, ClientNamedCodeAndGeographyTablesStayInTheirFamily)
     EXPECT_EQ(geographyTableNamed(QStringLiteral("ServerMasterPriceType")), nullptr);
     EXPECT_EQ(geographyTableNamed(QStringLiteral("ServerGeographicArea x")), nullptr);
 }
+
+} // namespace table_names_test

@@ -9,6 +9,8 @@
 #include "schema/UpgradeRunner.h"
 #include "schema/Upgrades.h"
 
+namespace upgrade_runner_test {
+
 using namespace cc::schema;
 using namespace cc::schema::test;
 using Db = cc::engine::Database;
@@ -189,3 +191,5 @@ TEST_F(UpgradeRunner, InternalPriceListWithSinglePricesIsRebuiltWithEveryRow)
     // Double prices: left alone from then on; the ordinary price list is not touched.
     EXPECT_EQ(runRebuild(*db, internalPriceListRebuild(), context()).outcome, TableOutcome::UpToDate);
 }
+
+} // namespace upgrade_runner_test

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+namespace upgrades_test {
+
 using namespace cc::schema;
 using cc::engine::FieldType;
 using cc::schema::test::columnText;
@@ -346,3 +348,5 @@ TEST(UpgradeSequences, RunInTheOrderOfTheLoadAndOfTheCalendarArrival)
     for (const StructureUpgrade *u : allUpgrades())
         EXPECT_EQ(all.count(QLatin1String(u->name)), 1) << u->name;
 }
+
+} // namespace upgrades_test

@@ -4,8 +4,8 @@
 // scripted info-center link that can deliver a calendar position.
 #pragma once
 
-#include "calendar/CalendarState.h"
-#include "calendar/MasterCalendarService.h"
+#include "calendar/year/CalendarState.h"
+#include "calendar/service/MasterCalendarService.h"
 #include "db/DatabaseFiles.h"
 #include "db/ServicesGate.h"
 #include "net/ClientLink.h"

@@ -5,6 +5,8 @@
 #include "StartUpTestFolder.h"
 #include "support/AwaitTask.h"
 
+namespace auto_start_setting_test {
+
 using namespace cc::startup;
 using cc::registry::Hive;
 using cc::startup::test::StartUpTestFolder;
@@ -118,3 +120,5 @@ TEST_F(AutoStart, MenuItemIsOfferedOnTheOlderFamilyOnly)
     EXPECT_TRUE(autoStartMenuEnabled());
     cc::os::setWindowsNT(true);
 }
+
+} // namespace auto_start_setting_test

@@ -4,7 +4,7 @@
 // command that closes, compacts and comes back, and the guarded menu items.
 // A request still running after GiveUpSeconds makes every close-all give up
 // with nothing closed, and every caller stops before what was to follow.
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "MainWindowFixture.h"
 
 #include "net/Delivery.h"
@@ -19,6 +19,8 @@
 #include <QFileInfo>
 
 #include <vector>
+
+namespace close_all_test {
 
 using namespace cc::startup;
 using namespace cc::startup::test;
@@ -453,3 +455,5 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
         EXPECT_EQ(keptRows(), 400 / 26 + 1);
     }
 }
+
+} // namespace close_all_test

@@ -10,6 +10,8 @@
 #include <set>
 #include <thread>
 
+namespace durable_writes_test {
+
 using namespace cc::startup::test;
 using cc::text::padRight;
 
@@ -95,3 +97,5 @@ TEST_F(DurableWrites, EveryAcknowledgedAccountSurvivesAKillWholeAndNoneInPart)
         EXPECT_TRUE(listed.count(id)) << "acknowledged but lost: " << id.toStdString();
     EXPECT_GE(listed.size(), acknowledged.size());
 }
+
+} // namespace durable_writes_test

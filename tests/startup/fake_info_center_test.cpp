@@ -4,19 +4,21 @@
 // again the server's own Refresh ([Unattended] RefreshSeconds) opens them.
 #include "RunningServer.h"
 
-#include "calendar/CalendarPosition.h"
-#include "calendar/CalendarBlock.h"
-#include "calendar/CalendarTables.h"
-#include "calendar/LoginRequest.h"
-#include "calendar/YearTable.h"
+#include "calendar/year/CalendarPosition.h"
+#include "calendar/link/CalendarBlock.h"
+#include "calendar/year/CalendarTables.h"
+#include "calendar/service/LoginRequest.h"
+#include "calendar/year/YearTable.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
-#include "calendar/LoginVerdict.h"
+#include "calendar/service/LoginVerdict.h"
 #include "startup/UnattendedCalendar.h"
 #include "support/FakeInfoCenter.h"
+
+namespace fake_info_center_test {
 
 using namespace cc::startup::test;
 using cc::test::FakeInfoCenter;
@@ -203,3 +205,5 @@ TEST_F(AnotherModulesInfoCenter, ThePreviousPeriodOfItsCalendarBlockFollowsTheCa
     EXPECT_EQ(block->previousPeriodWeeks[0].periodCode.left(6), previousPeriod)
         << qPrintable(block->previousPeriodWeeks[0].periodCode);
 }
+
+} // namespace fake_info_center_test

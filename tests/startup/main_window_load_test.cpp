@@ -1,16 +1,18 @@
 // The main window's load on a set-up server: what each answer of the
 // info-center leads to, the order of the three listeners and the tables they
 // serve, Refresh, and the checks of a computer that is its own info-center.
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "MainWindowFixture.h"
 
-#include "calendar/ClosingStatus.h"
+#include "calendar/closing/ClosingStatus.h"
 #include "platform/engine/Database.h"
 #include "startup/InfoCenterChecks.h"
 #include "startup/StartValues.h"
 #include "startup/UnattendedCalendar.h"
 
 #include <QTcpServer>
+
+namespace main_window_load_test {
 
 using namespace cc::startup;
 using namespace cc::startup::test;
@@ -225,3 +227,5 @@ TEST(InfoCenterChecks, TheYearTableOfTheMonthCalendar)
     EXPECT_EQ(yearTableName(QDate(2026, 12, 30)), QStringLiteral("Year2026"));  // week 53 of 2026
     EXPECT_EQ(yearTableName(QDate(2027, 1, 2)), QStringLiteral("Year2027"));
 }
+
+} // namespace main_window_load_test

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace own_info_center_test {
+
 using namespace cc::startup::test;
 
 namespace {
@@ -162,3 +164,5 @@ TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
     EXPECT_TRUE(resending.quietFor(300));
     EXPECT_TRUE(server->running());
 }
+
+} // namespace own_info_center_test

@@ -5,6 +5,8 @@
 #include "StartUpTestFolder.h"
 #include "support/AwaitTask.h"
 
+namespace password_form_test {
+
 using namespace cc::startup;
 using namespace cc::ui;
 using cc::startup::test::StartUpTestFolder;
@@ -163,3 +165,5 @@ TEST_F(ServerPasswordGate, AnEmptyEntryCountsAsWrong)
     EXPECT_FALSE(cc::test::awaitTask(CheckServerPassword(answers)));
     EXPECT_EQ(messageTexts(), QStringList{QStringLiteral("Wrong password !")});
 }
+
+} // namespace password_form_test

@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+namespace password_panel_test {
+
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
 
@@ -261,3 +263,5 @@ TEST_F(PanelTest, ChangeButtonOnlyAtTheFirstShowing)
     startValues().PanelFirstShowing = false;
     EXPECT_FALSE(loadedPanel().look().changeButtonVisible);
 }
+
+} // namespace password_panel_test

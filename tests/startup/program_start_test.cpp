@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace program_start_test {
+
 using namespace cc::startup::test;
 
 namespace {
@@ -146,3 +148,5 @@ TEST_F(ProgramStart, WithoutUnattendedAnswersAFreshFolderEndsAtThePanel)
     EXPECT_TRUE(program.errors.contains(QStringLiteral("Are you sure to continue ?")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("MainZOTA.ZCC"))));
 }
+
+} // namespace program_start_test

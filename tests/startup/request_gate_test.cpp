@@ -6,6 +6,8 @@
 #include "MainWindowFixture.h"
 #include "support/OfflineConnection.h"
 
+namespace request_gate_test {
+
 using namespace cc::startup;
 using cc::net::CommandEntry;
 using cc::net::ConnectionPtr;
@@ -99,3 +101,5 @@ TEST(RequestGate, ADismissedGateEndsTheHeldRequestsUnserved)
     test::letEventsRun(20);
     EXPECT_TRUE(recorder->ran.isEmpty());
 }
+
+} // namespace request_gate_test

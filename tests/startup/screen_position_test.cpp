@@ -5,6 +5,8 @@
 
 #include "StartUpTestFolder.h"
 
+namespace screen_position_test {
+
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
 
@@ -54,3 +56,5 @@ TEST_F(ScreenPositionTest, PlacesBeyondSixteenBitsAreStoredAtTheNearestValue)
     SaveScreenPosition(WindowPlace{0, 40000.4, -50000, 12000.6, 1e9});
     EXPECT_EQ(RestoreScreenPosition(WindowPlace{}), (WindowPlace{0, 32767, -32768, 12001, 32767}));
 }
+
+} // namespace screen_position_test

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace server_under_pressure_test {
+
 using namespace cc::startup::test;
 
 namespace {
@@ -168,3 +170,5 @@ TEST_F(ServerUnderPressure, AFloodOfRefusedCommandsWritesFewLogLines)
     ASSERT_TRUE(stop());
     EXPECT_LE(server->errors.count(QStringLiteral("FindDivision")), 5) << qPrintable(server->errors);
 }
+
+} // namespace server_under_pressure_test

@@ -14,6 +14,8 @@
 
 #include <functional>
 
+namespace service_composition_test {
+
 using namespace cc::startup;
 using cc::net::ConnectionPtr;
 using cc::net::Family;
@@ -81,6 +83,41 @@ TEST(ServiceComposition, EveryFolderInstallsItsHandlersInTheirPlaces)
     EXPECT_EQ(composeMasterCalendar()->size(), tables.masterCalendar->size());
 }
 
+namespace {
+
+// The entries of the three client services' tables that have no handler, as
+// "<service>: <command>".
+QStringList entriesWithoutHandler(const ServiceTables &tables)
+{
+    QStringList missing;
+    for (const Family service : {Family::UserId, Family::Transaction, Family::ClientModule}) {
+        const cc::net::DispatchTablePtr table = tables.of(service);
+        for (int i = 0; i < table->size(); ++i)
+            if (!table->entry(i).handler)
+                missing << QLatin1String(cc::net::familyName(service)) + u": "_qs + table->entry(i).command;
+    }
+    return missing;
+}
+
+} // namespace
+
+TEST(ServiceComposition, EveryEntryOfTheComposedTablesHasItsHandler)
+{
+    cc::test::TestProgramFolder folder;
+    const ServiceTables tables = composeServices({nothing});
+    for (const Family service : {Family::UserId, Family::Transaction, Family::ClientModule})
+        EXPECT_GT(tables.of(service)->size(), 0) << cc::net::familyName(service);
+    EXPECT_EQ(entriesWithoutHandler(tables), QStringList{});
+
+    // An install that is dropped (here: taken back) shows in the walk.
+    const ServiceTables dropped = composeServices({nothing}, [](ServiceDispatches &d) {
+        install(d.transaction, cc::trnsvc::kDeletePendingOrder, cc::net::CommandHandler());
+        install(d.clientModule, cc::clientsvc::kFindMovingControl, cc::net::CommandHandler());
+    });
+    EXPECT_EQ(entriesWithoutHandler(dropped),
+              (QStringList{u"transaction: @@DeletePendingOrder@@"_qs, u"client-module: @@FindMovingControl@@"_qs}));
+}
+
 TEST(ServiceComposition, AnInstallOfACommandItsServiceDoesNotTakeStopsTheStart)
 {
     cc::test::TestProgramFolder folder;
@@ -117,3 +154,5 @@ TEST(ServiceComposition, AnInstallOfACommandItsServiceDoesNotTakeStopsTheStart)
     // The installs the program makes itself all find their commands.
     EXPECT_EQ(messageOf({}), "");
 }
+
+} // namespace service_composition_test

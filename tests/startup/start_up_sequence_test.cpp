@@ -1,9 +1,9 @@
 #include <QCoro/QCoroTask>
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "platform/engine/Database.h"
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 #include "startup/PasswordPanelLogic.h"
 #include "startup/SetupFiles.h"
 #include "startup/StartUpSequence.h"
@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+
+namespace start_up_sequence_test {
 
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
@@ -157,3 +159,5 @@ TEST_F(StartUpSequence, AnUnreadableSetUpEndsTheProgramWithTheEnginesMessage)
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages()[0].request.icon, cc::ui::Icon::Critical);
 }
+
+} // namespace start_up_sequence_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace start_values_test {
+
 using namespace cc::startup;
 
 TEST(ComputerNameCheck, LongerThanSevenWithoutOuterBlanksIsRefused)
@@ -42,3 +44,5 @@ TEST(VersionTag, SuffixAndVersionNumbersPaddedOrCutToTwenty)
     EXPECT_EQ(buildVersionTag(longSuffix), QStringLiteral("ABCDEFGHIJKLMNOPQ1.1"));
     EXPECT_EQ(buildVersionTag(QString()).size(), 20);
 }
+
+} // namespace start_values_test

@@ -7,6 +7,8 @@
 #include "platform/text/Regional.h"
 #include "startup/StartValues.h"
 
+namespace status_row_test {
+
 using namespace cc::startup;
 using namespace cc::startup::test;
 
@@ -71,3 +73,5 @@ TEST_F(StatusRowTest, AListingOfTheClientModuleShowsTheCounterRedUntilASendCompl
     Q_EMIT clientModule.sendCompleted(1);
     EXPECT_FALSE(row.panel(kCounterPanel).highlighted);
 }
+
+} // namespace status_row_test

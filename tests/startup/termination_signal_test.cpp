@@ -17,6 +17,8 @@
 
 #include <csignal>
 
+namespace termination_signal_test {
+
 using namespace cc::startup::test;
 using Mode = StartedProgram::Mode;
 
@@ -114,3 +116,5 @@ TEST_F(TerminationSignal, AWindowedServerEndsWithoutTheExitQuestion)
         EXPECT_TRUE(endsCleanlyOn(program, signal));
     }
 }
+
+} // namespace termination_signal_test

@@ -4,15 +4,17 @@
 
 #include "MainWindowFixture.h"
 
-#include "calendar/CalendarFiles.h"
-#include "calendar/CalendarPosition.h"
-#include "calendar/CalendarSaveChecks.h"
-#include "calendar/ConnectionMapTable.h"
-#include "calendar/WeekNumber.h"
-#include "calendar/WeekRangeRules.h"
-#include "calendar/YearTable.h"
+#include "calendar/year/CalendarFiles.h"
+#include "calendar/year/CalendarPosition.h"
+#include "calendar/editing/CalendarSaveChecks.h"
+#include "calendar/modulemap/ConnectionMapTable.h"
+#include "calendar/year/WeekNumber.h"
+#include "calendar/year/WeekRangeRules.h"
+#include "calendar/year/YearTable.h"
 #include "platform/engine/Database.h"
 #include "support/AwaitTask.h"
+
+namespace unattended_calendar_test {
 
 using namespace cc::startup;
 using namespace cc::startup::test;
@@ -123,3 +125,5 @@ TEST_F(MakeCalendar, TheMadeCalendarPassesTheSaveChecks)
     EXPECT_EQ(boxes->messages().size(), 0);
     db->close();
 }
+
+} // namespace unattended_calendar_test

@@ -4,6 +4,8 @@
 #include "StartUpTestFolder.h"
 #include "support/AwaitTask.h"
 
+namespace unattended_start_test {
+
 using namespace cc::startup;
 using cc::startup::test::StartUpTestFolder;
 
@@ -64,3 +66,5 @@ TEST_F(UnattendedAnswers, SettingsGiveTheNewServersRowAndFlagValuesThatCannotBeS
     EXPECT_EQ(s.newServer.loginBypass, 0);
     EXPECT_EQ(s.problems.size(), 2);
 }
+
+} // namespace unattended_start_test

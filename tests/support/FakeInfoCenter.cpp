@@ -1,9 +1,9 @@
 #include "support/FakeInfoCenter.h"
 #include "support/TestClient.h"
 
-#include "calendar/CalendarPosition.h"
-#include "calendar/MapMessages.h"
-#include "calendar/YearTable.h"
+#include "calendar/year/CalendarPosition.h"
+#include "calendar/service/MapMessages.h"
+#include "calendar/year/YearTable.h"
 #include "startup/UnattendedCalendar.h"
 
 #include "platform/text/Cp1252.h"

@@ -12,9 +12,9 @@
 // (acceptedText, the map messages, the calendar block).
 #pragma once
 
-#include "calendar/CalendarBlock.h"
-#include "calendar/ModuleMap.h"
-#include "calendar/PositionReply.h"
+#include "calendar/link/CalendarBlock.h"
+#include "calendar/modulemap/ModuleMap.h"
+#include "calendar/service/PositionReply.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,7 @@
 // Texts in failure reports as texts, not as the bytes of their characters.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,4 +18,9 @@ inline void PrintTo(const QStringList &texts, std::ostream *out)
     for (const QString &text : texts)
         *out << " \"" << text.toStdString() << '"';
     *out << " }";
+}
+
+inline void PrintTo(const QByteArray &bytes, std::ostream *out)
+{
+    *out << '"' << bytes.toStdString() << '"';
 }

@@ -5,7 +5,7 @@
 // mends (cut texts, a used number above its end, a stale save).
 #include "startup/RunningServer.h"
 
-#include "calendar/ModuleMap.h"
+#include "calendar/modulemap/ModuleMap.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -14,6 +14,8 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Numbers.h"
 #include "support/FakeInfoCenter.h"
+
+namespace tax_commands_test {
 
 using namespace cc::startup::test;
 using cc::test::FakeInfoCenter;
@@ -213,3 +215,5 @@ TEST_F(TaxCommands, NumbersAreDrawnOnceRepeatedByTheFollowUpAndSavesKeepWhatWasI
     db->close();
     cc::engine::Engine::instance().closeAll();
 }
+
+} // namespace tax_commands_test

@@ -8,6 +8,8 @@
 #include "tax/InvoiceParameterTable.h"
 #include "tax/TaxInvoiceParameterTable.h"
 
+namespace tax_parameter_tables_test {
+
 using namespace cc::tax;
 
 namespace {
@@ -135,3 +137,5 @@ TEST_F(TaxParameterTables, InvoiceParametersComeWithTheFirstSaveAndStayOneRow)
     EXPECT_EQ(rows(invoiceParameterTableName()), 1);
     EXPECT_EQ(*readInvoiceParameters(*db), (InvoiceParameters{0.5, QDate(2024, 3, 6), u"U2"_qs, u"PC2"_qs}));
 }
+
+} // namespace tax_parameter_tables_test

@@ -6,6 +6,8 @@
 #include "support/AwaitTask.h"
 #include "tax/TaxPropertiesImport.h"
 
+namespace tax_properties_import_test {
+
 using namespace cc::tax;
 using cc::test::awaitTask;
 using cc::ui::Answer;
@@ -142,3 +144,5 @@ TEST_F(TaxPropertiesImportTest, MissingFilesEmptyFilesAndANewNameLeaveNothingToV
     awaitTask(import->verify()); // nothing loaded: no question
     EXPECT_TRUE(boxes->messages().isEmpty());
 }
+
+} // namespace tax_properties_import_test

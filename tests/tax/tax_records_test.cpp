@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tax_records_test {
+
 using namespace cc::tax;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(TaxCounters, ASaveKeepsIssuedNumbersWhileItsRangeStands)
     for (const auto &c : cases)
         EXPECT_EQ(savedLastUsed(c.sent, c.stored), c.kept) << c.sent.start << ".." << c.sent.end << " " << c.sent.used;
 }
+
+} // namespace tax_records_test

@@ -8,7 +8,7 @@
 #include "support/AwaitTask.h"
 #include "support/DbFilesTestSupport.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "db/DatabaseFiles.h"
 #include "net/Frame.h"
 #include "platform/engine/Database.h"

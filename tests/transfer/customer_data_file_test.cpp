@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customer_data_file_test {
+
 using namespace cc::transfer;
 
 namespace {
@@ -311,3 +313,5 @@ TEST(CustomerImportRecordBuilder, AnOverwriteKeepsWhatTheFileDoesNotCarry)
     EXPECT_EQ(at(fresh, 1181, 60), padded("WS") + padded("S9") + padded("SR2"));
     EXPECT_EQ(at(fresh, 1301, 20), QString(20, u' '));
 }
+
+} // namespace customer_data_file_test

@@ -8,6 +8,8 @@
 
 #include "support/AwaitTask.h"
 
+namespace customer_data_import_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 using cc::test::awaitTask;
@@ -386,3 +388,5 @@ TEST_F(CustomerDataImportTest, CancelAtTheDatabaseBoxAbandonsTheStepNotTheProgra
     EXPECT_FALSE(import->running());
     EXPECT_TRUE(import->verifyEnabled()) << "the operator may try again";
 }
+
+} // namespace customer_data_import_test

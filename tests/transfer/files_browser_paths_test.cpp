@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace files_browser_paths_test {
+
 using namespace cc::transfer;
 
 TEST(FilesBrowserPaths, StartsInTheFolderOfTheNameOrAtTheFirstRoot)
@@ -40,3 +42,5 @@ TEST(FilesBrowserPaths, ARootGetsNoDoubledSeparator)
     EXPECT_EQ(pickedPath(QStringLiteral("C:/"), QStringLiteral("a.csv")), QLatin1String("C:/a.csv"));
     EXPECT_EQ(pickedPath(QStringLiteral("/data"), QStringLiteral("a.csv")), QLatin1String("/data/a.csv"));
 }
+
+} // namespace files_browser_paths_test

@@ -11,6 +11,8 @@
 
 #include <deque>
 
+namespace operator_sign_in_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 using cc::test::awaitTask;
@@ -269,3 +271,5 @@ TEST_F(OperatorSignInTest, AChangedUserIdRelocksAlsoWhileTheSignInWaits)
 }
 
 } // namespace
+
+} // namespace operator_sign_in_test

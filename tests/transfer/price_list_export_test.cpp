@@ -9,6 +9,8 @@
 #include "platform/text/Numbers.h"
 #include "transfer/PriceListExport.h"
 
+namespace price_list_export_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 using cc::test::awaitTask;
@@ -181,3 +183,5 @@ TEST_F(PriceListExportTest, BoxChecksAndAMissingSource)
 }
 
 } // namespace
+
+} // namespace price_list_export_test

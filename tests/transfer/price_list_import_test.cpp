@@ -12,6 +12,8 @@
 
 #include <QFileDevice>
 
+namespace price_list_import_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 using cc::test::awaitTask;
@@ -376,3 +378,5 @@ TEST_F(StandardFileImportTest, ADifferentDescriptionIsAskedAndADifferentUnitStop
 }
 
 } // namespace
+
+} // namespace price_list_import_test

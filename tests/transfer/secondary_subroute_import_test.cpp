@@ -10,6 +10,8 @@
 #include "transfer/SecondarySubRouteImport.h"
 #include "transfer/SecondarySubRouteTables.h"
 
+namespace secondary_subroute_import_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 using cc::test::awaitTask;
@@ -482,3 +484,5 @@ TEST_F(SecondarySubRouteImportTest, NoToTheQuestionWritesNothingAndOnlyVerifiedR
 }
 
 } // namespace
+
+} // namespace secondary_subroute_import_test

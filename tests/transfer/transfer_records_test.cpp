@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transfer_records_test {
+
 using namespace cc::transfer;
 
 TEST(TransferRecords, InventoryRequestCarriesTheTrimmedCodeAndTwoDigitsOfItsLength)
@@ -65,3 +67,5 @@ TEST(TransferRecords, GeneralLedgerUserRecordPositions)
     EXPECT_EQ(user.hint, QLatin1String("Pet?"));
     EXPECT_EQ(user.hintAnswer, QLatin1String("Rex"));
 }
+
+} // namespace transfer_records_test

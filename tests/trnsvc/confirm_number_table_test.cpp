@@ -12,6 +12,8 @@
 #include "platform/text/Numbers.h"
 #include "support/AwaitTask.h"
 
+namespace confirm_number_table_test {
+
 using namespace cc::db;
 using cc::net::Connection;
 using cc::trnsvc::ConfirmNumberTable;
@@ -103,3 +105,5 @@ TEST_F(ConfirmNumberTableTest, ACounterThatCannotBeReadHandsOutNothing)
     EXPECT_THROW(draw(*conn), cc::trnsvc::ConfirmNumberError);
     EXPECT_EQ(conn->confirmationNumber, 1);
 }
+
+} // namespace confirm_number_table_test

@@ -8,6 +8,8 @@
 
 #include <set>
 
+namespace confirm_numbers_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 using cc::test::MemoryConfirmNumberStore;
@@ -94,3 +96,5 @@ TEST(ConfirmNumbers, TableNameCarriesTheTrimmedDataSuffix)
 {
     EXPECT_EQ(confirmNumberTableName(u" ZUK "), u"ConfirmNumberTRNZUK"_qs);
 }
+
+} // namespace confirm_numbers_test

@@ -13,6 +13,8 @@
 
 #include <QCoro/QCoroTask>
 
+namespace database_bindings_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 using cc::engine::Database;
@@ -141,3 +143,5 @@ TEST_F(DatabaseBindings, ModuleTestLookUpsCompareCodesAsTheEngineDoes)
     EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(lookups, *connection_, u"C001                S1"_qs, false)),
               u"@@CCModule-Exists@@No-ManPower"_qs);
 }
+
+} // namespace database_bindings_test

@@ -17,6 +17,8 @@
 #include <QCoro/QCoroTask>
 #include <QFileInfo>
 
+namespace installation_services_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 
@@ -79,3 +81,5 @@ TEST_F(InstallationServices, ModuleTestsReadTheSlotsCurrentDatabase)
     EXPECT_EQ(cc::test::awaitTask(moduleTestAnswer(*services.moduleTests, *connection, u"C1                  S1"_qs, false)),
               u"@@CCModule-Exists@@"_qs);
 }
+
+} // namespace installation_services_test

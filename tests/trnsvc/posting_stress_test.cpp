@@ -18,6 +18,8 @@
 #include <mutex>
 #include <thread>
 
+namespace posting_stress_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 using namespace std::chrono_literals;
@@ -123,3 +125,5 @@ TEST_F(PostingStress, ExactlyTheConfirmedPostingsAreStored)
     EXPECT_EQ(*numbers.rbegin(), confirmNumberText(good));
     server.onServer([&](Service &) { database->reset(); });
 }
+
+} // namespace posting_stress_test

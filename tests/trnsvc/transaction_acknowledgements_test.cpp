@@ -9,6 +9,8 @@
 #include "support/OfflineConnection.h"
 #include <gtest/gtest.h>
 
+namespace transaction_acknowledgements_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 
@@ -48,3 +50,5 @@ TEST(TransactionAcknowledgements, EachMovesItsOwnFlag)
         EXPECT_TRUE(connection->lastReply.isEmpty());
     }
 }
+
+} // namespace transaction_acknowledgements_test

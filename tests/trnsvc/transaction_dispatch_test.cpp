@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transaction_dispatch_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 using cc::test::DispatchRow;
@@ -215,3 +217,5 @@ TEST(TransactionDispatch, TheTestsStandInTheirOrderAtTheirPositions)
                                        u"@@GetTotalQtyPendingOrderPerItem@@"_qs, u"@@SaveInvoicing@@"_qs,
                                        u"@@TestDateFile@@"_qs, u"@@GETALLRECORDS@@"_qs}));
 }
+
+} // namespace transaction_dispatch_test

@@ -20,6 +20,8 @@
 
 #include <utility>
 
+namespace transaction_link_test {
+
 using namespace cc::db;
 using namespace cc::trnsvc;
 using cc::test::TestClient;
@@ -204,3 +206,5 @@ TEST_F(TransactionLinkTest, AnEmptyOrMissingCustomerTableGivesNoRecords)
     EXPECT_EQ(customerList(d, u"DEPOT-PC1"_qs, u"Pw12"_qs), std::vector<QString>{u"@@NORECORDS@@"_qs});
     EXPECT_TRUE(d.quietFor(200));
 }
+
+} // namespace transaction_link_test

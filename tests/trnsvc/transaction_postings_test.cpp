@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transaction_postings_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 using namespace std::chrono_literals;
@@ -298,3 +300,5 @@ TEST(TransactionPostings, AReplyNobodyConfirmsIsGivenUpAndTheConnectionReleased)
     other.send(u"@@TestModule@@0"_qs); // every other connection is still served
     EXPECT_EQ(other.readText(), u"@@CCModule-Exists@@"_qs);
 }
+
+} // namespace transaction_postings_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace transaction_requests_test {
+
 using namespace cc::net;
 using namespace cc::trnsvc;
 using namespace std::chrono_literals;
@@ -274,3 +276,5 @@ TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnly
     EXPECT_TRUE(client.quietFor(300));
     EXPECT_EQ(availability, 1);
 }
+
+} // namespace transaction_requests_test

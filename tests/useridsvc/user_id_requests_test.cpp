@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace user_id_requests_test {
+
 using namespace cc::useridsvc;
 
 TEST(UserIdRequests, SelectedItemCustomerFollowsItsTwoDigitLength)
@@ -34,3 +36,5 @@ TEST(UserIdRequests, ProfitMonitorRequestIsCutIntoItsThreeFields)
     EXPECT_EQ(shortOne.productSelector, QString(40, QLatin1Char(' ')));
     EXPECT_TRUE(shortOne.levelText.isEmpty());
 }
+
+} // namespace user_id_requests_test

@@ -8,6 +8,8 @@
 
 #include <QFileInfo>
 
+namespace user_id_service_test {
+
 using namespace cc::useridsvc::test;
 using cc::text::padRight;
 
@@ -198,3 +200,5 @@ TEST_F(UserIdLinkTest, CommandsOfOtherSubsystemsAreNotAvailableUntilTheirWorksAr
     EXPECT_EQ(ask(d, u"@@CCMonitoring:@@a b "_qs), u"@@Got@@a b |a b "_qs);
     EXPECT_EQ(ask(d, u"@@GetSelectedItem@@05ABCDEtail"_qs), u"@@Got@@ABCDE|ABCDE"_qs);
 }
+
+} // namespace user_id_service_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace user_records_test {
+
 using namespace cc::useridsvc;
 using cc::text::padRight;
 
@@ -100,3 +102,5 @@ TEST(UserRecords, ListRecordCarriesUserIdAndDateAndNoGapBeforeTheHint)
     a.lastUpdate = {};
     EXPECT_EQ(userListRecord(a).mid(201, 20), QString(20, QLatin1Char(' ')));
 }
+
+} // namespace user_records_test

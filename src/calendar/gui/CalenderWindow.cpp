@@ -1,10 +1,10 @@
 #include "calendar/gui/CalenderWindow.h"
 
-#include "calendar/CalendarSave.h"
-#include "calendar/CalendarState.h"
-#include "calendar/CalendarWindowTexts.h"
-#include "calendar/EditorStep.h"
-#include "calendar/LinkTest.h"
+#include "calendar/editing/CalendarSave.h"
+#include "calendar/year/CalendarState.h"
+#include "calendar/editing/CalendarWindowTexts.h"
+#include "calendar/editing/EditorStep.h"
+#include "calendar/link/LinkTest.h"
 #include "calendar/gui/RangeCalendar.h"
 
 #include "db/ComputerSetup.h"

@@ -18,9 +18,9 @@
 // close run Exit.
 #pragma once
 
-#include "calendar/CalendarEditor.h"
-#include "calendar/ComputerSetupEditor.h"
-#include "calendar/ModuleMapEditor.h"
+#include "calendar/editing/CalendarEditor.h"
+#include "calendar/editing/ComputerSetupEditor.h"
+#include "calendar/editing/ModuleMapEditor.h"
 
 #include <QCoro/QCoroTask>
 #include <QDialog>

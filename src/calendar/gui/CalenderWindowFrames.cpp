@@ -2,7 +2,7 @@
 // limits. The handlers are in CalenderWindow.cpp.
 #include "calendar/gui/CalenderWindow.h"
 
-#include "calendar/CalendarWindowTexts.h"
+#include "calendar/editing/CalendarWindowTexts.h"
 #include "calendar/gui/RangeCalendar.h"
 
 #include "platform/settings/Settings.h"

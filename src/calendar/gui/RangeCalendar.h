@@ -5,7 +5,7 @@
 // range are highlighted; its start is the calendar's current date.
 #pragma once
 
-#include "calendar/WeekRangeRules.h"
+#include "calendar/year/WeekRangeRules.h"
 
 #include <QCalendarWidget>
 

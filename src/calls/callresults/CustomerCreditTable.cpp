@@ -1,5 +1,7 @@
 #include "calls/callresults/CustomerCreditTable.h"
 
+#include "calls/CallRow.h"
+
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
@@ -20,8 +22,9 @@ void adjustCreditRemains(engine::Database &db, const QString &outlet, const QStr
     const bool general = isGeneralAccount(division);
     const QString name =
         schema::tableName(general ? schema::customerLayout() : schema::customerMultiCreditLayout(), db::dataSuffix());
+    // The call cannot be stored whole without its credit change: refused.
     if (!db.tableExists(name))
-        return;
+        throw CallRecordRefused(QStringLiteral("The credit table %1 does not exist.").arg(name));
     const QString table = schema::quotedName(name);
     const QString where = general ? QStringLiteral(" Where Code = ?") : QStringLiteral(" Where Code = ? And GroupCode = ?");
     QVariantList key{outlet};

@@ -17,8 +17,9 @@ namespace cc::calls {
 // True when the division names the customer's general account.
 bool isGeneralAccount(const QString &division);
 
-// Adds `change` to CreditRemains of the first matching row; none (or no such
-// table) changes nothing.
+// Adds `change` to CreditRemains of the first matching row; none changes
+// nothing. A missing table refuses the call (CallRecordRefused): the record
+// cannot be stored without its credit change.
 void adjustCreditRemains(engine::Database &db, const QString &outlet, const QString &division, double change);
 
 } // namespace cc::calls

@@ -123,8 +123,9 @@ void successLayout(CallRow &row, const QString &record, const FixedRecord &sales
                 .set("BonusPackage", s.trimmed("BonusPackage"));
         }
     }
-    // A call-cycle order line starts open; the line itself comes with the pending orders.
-    if (!context.invoicing && s.number("TypeCall") == 1)
+    // A call-cycle order line starts open; the line itself comes with the pending
+    // orders. Both go by the TypeCall the row stores (rounded), so they agree.
+    if (!context.invoicing && whole16(s.number("TypeCall")) == 1)
         row.set("OrderStatus", 0);
 
     const bool comprehensive = sales.field("Comprehensive") == u"1";

@@ -145,7 +145,9 @@ std::vector<std::pair<QString, QString>> trendKeysOf(const QString &record, cons
 {
     const FixedRecord head(kCallHead, record);
     std::vector<std::pair<QString, QString>> keys{{QStringLiteral("sman"), head.trimmed("CallsBy")}};
-    const FixedRecord stamp(kStampParts, head.trimmed("HierarchyStamp"));
+    // The stamp is sliced as received: its slots sit at fixed places, and a blank
+    // executive slot in front of filled lower slots must stay where it is.
+    const FixedRecord stamp(kStampParts, head.field("HierarchyStamp"));
     if (!stamp.trimmed("Executive").isEmpty())
         keys.emplace_back(QStringLiteral("exec"), QStringLiteral("Executive"));
     if (!stamp.trimmed("Level1").isEmpty())

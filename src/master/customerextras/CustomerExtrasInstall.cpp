@@ -1,6 +1,6 @@
 #include "master/customerextras/CustomerExtrasInstall.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "master/customerextras/AssignedItemCommands.h"
 #include "master/customerextras/CodeGroupCommands.h"

@@ -15,14 +15,14 @@ using cc::engine::RecordsetType;
 
 namespace {
 
-QString tableName()
+QString signatureTableName()
 {
     return cc::schema::tableName(cc::schema::signaturePropertiesLayout(), cc::db::dataSuffix());
 }
 
-QString selectByCustomer()
+QString selectSignaturesByCustomer()
 {
-    return QLatin1String("Select * from ") + tableName() + QLatin1String(" Where CustomerCode = ?");
+    return QLatin1String("Select * from ") + signatureTableName() + QLatin1String(" Where CustomerCode = ?");
 }
 
 QString customerIdColumn(int number)
@@ -41,7 +41,7 @@ std::optional<SignatureProperties> findSignatureProperties(cc::engine::Database 
 {
     std::shared_ptr<cc::engine::Recordset> rows;
     try {
-        rows = db.openRecordset(selectByCustomer(), RecordsetType::Snapshot, {customerCode});
+        rows = db.openRecordset(selectSignaturesByCustomer(), RecordsetType::Snapshot, {customerCode});
     } catch (const cc::engine::DbError &) {
         return std::nullopt;
     }
@@ -62,7 +62,7 @@ void saveSignatureProperties(cc::engine::Database &db, const QString &customerCo
                              const QString &customerId, const QString &userId)
 {
     const auto rows = cc::schema::openCreatingTable(
-        db, selectByCustomer(),
+        db, selectSignaturesByCustomer(),
         [](cc::engine::Database &d) { cc::schema::CreateMasterSignaturePropertiesTable(d, cc::db::dataSuffix()); },
         RecordsetType::Dynaset, {customerCode});
     if (rows->eof()) {

@@ -1,6 +1,6 @@
 #include "master/customerlists/FullCustomerCommands.h"
 
-#include "calendar/CalendarState.h"
+#include "calendar/year/CalendarState.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "clientsvc/ClientModuleRecord.h"
 #include "db/Openers.h"

@@ -15,7 +15,7 @@ using cc::engine::RecordsetType;
 
 namespace {
 
-const cc::db::RowCopy<AssignedItem> &columns()
+const cc::db::RowCopy<AssignedItem> &assignedItemColumns()
 {
     static const cc::db::RowCopy<AssignedItem> copy(cc::schema::assignedItemLayout(),
                                                     {{"Code", &AssignedItem::code, cc::db::EmptyText::Refused},
@@ -48,7 +48,7 @@ void addAssignedItem(cc::engine::Database &db, const AssignedItem &item)
         cc::schema::CreateAssignedItemTable(db, cc::db::dataSuffix());
     const auto rows = db.openRecordset(assignedItemTableName(), RecordsetType::Dynaset);
     rows->addNew();
-    columns().write(item, *rows);
+    assignedItemColumns().write(item, *rows);
     rows->update();
     rows->close();
 }
@@ -65,7 +65,7 @@ std::optional<std::vector<AssignedItem>> assignedItemsOf(cc::engine::Database &d
     }
     std::vector<AssignedItem> items;
     for (; !rows->eof(); rows->moveNext())
-        items.push_back(columns().read(*rows));
+        items.push_back(assignedItemColumns().read(*rows));
     rows->close();
     return items;
 }

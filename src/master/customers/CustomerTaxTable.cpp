@@ -23,7 +23,7 @@ QString taxTableName()
     return cc::schema::tableName(cc::schema::customerTaxPropertiesLayout(), cc::db::dataSuffix());
 }
 
-QString selectByCode()
+QString selectTaxByCode()
 {
     return QLatin1String("Select * from ") + taxTableName() + QLatin1String(" where Code = ?");
 }
@@ -33,7 +33,7 @@ QString selectByCode()
 void SaveCustomerTaxProperties(cc::engine::Database &db, const QString &code, QStringView properties)
 {
     const auto rows = cc::schema::openCreatingTable(
-        db, selectByCode(),
+        db, selectTaxByCode(),
         [](cc::engine::Database &d) { cc::schema::CreateCustomerTaxPropertiesTable(d, cc::db::dataSuffix()); },
         RecordsetType::Dynaset, {code});
     if (rows->eof()) {
@@ -57,7 +57,7 @@ QString ReadCustomerTaxProperties(cc::engine::Database &db, const QString &code)
 {
     cc::text::FixedRecord text(kTaxPropertiesFields);
     try {
-        const auto rows = db.openRecordset(selectByCode(), RecordsetType::Snapshot, {code});
+        const auto rows = db.openRecordset(selectTaxByCode(), RecordsetType::Snapshot, {code});
         if (!rows->eof()) {
             rows->moveFirst();
             for (const cc::text::FieldSpec &field : kTaxPropertiesFields) {

@@ -16,7 +16,7 @@ static_assert(cc::text::layoutLength(kCustomerRecord) == 370);
 
 constexpr auto kSequenceRow = cc::text::consecutiveFields({{"OutletCode", 20}, {"LastUpdate", 20}});
 
-QString trimmed(const QString &text)
+QString trimmedText(const QString &text)
 {
     return cc::text::trimBlanks(text);
 }
@@ -26,27 +26,27 @@ QString trimmed(const QString &text)
 QString subRouteCustomerRecord(const SubRouteCustomer &c)
 {
     cc::text::FixedRecord record(kCustomerRecord);
-    record.set("Code", trimmed(c.code))
-        .set("Name", trimmed(c.name))
-        .set("Address1", trimmed(c.address1))
-        .set("Address2", trimmed(c.address2))
-        .set("City", trimmed(c.city))
-        .set("Region", trimmed(c.region))
-        .set("Phone1", trimmed(c.phone1))
-        .set("ContactPerson", trimmed(c.contactPerson))
-        .set("Position", trimmed(c.position))
-        .set("MobilePhone", trimmed(c.mobilePhone))
+    record.set("Code", trimmedText(c.code))
+        .set("Name", trimmedText(c.name))
+        .set("Address1", trimmedText(c.address1))
+        .set("Address2", trimmedText(c.address2))
+        .set("City", trimmedText(c.city))
+        .set("Region", trimmedText(c.region))
+        .set("Phone1", trimmedText(c.phone1))
+        .set("ContactPerson", trimmedText(c.contactPerson))
+        .set("Position", trimmedText(c.position))
+        .set("MobilePhone", trimmedText(c.mobilePhone))
         .set("CreditTerm", cc::text::strTrimmed(c.creditTerm))
         .set("CreditLimit", cc::text::strTrimmed(c.creditLimit))
         .set("CreditRemains", cc::text::strTrimmed(c.creditRemains))
-        .set("OutletType", trimmed(c.outletType));
+        .set("OutletType", trimmedText(c.outletType));
     return record.text();
 }
 
 QString outletSequenceRow(const QString &outletCode, const QString &lastUpdate)
 {
     cc::text::FixedRecord record(kSequenceRow);
-    record.set("OutletCode", trimmed(outletCode)).set("LastUpdate", trimmed(lastUpdate));
+    record.set("OutletCode", trimmedText(outletCode)).set("LastUpdate", trimmedText(lastUpdate));
     return record.text();
 }
 

@@ -93,7 +93,7 @@ QCoro::Task<> GetSummaryFileInternalCustomer(ConnectionPtr connection, QString)
             co_await singleSend(connection, kSUMMARYFILEInternalCUSTOMERis.toString() + text::strTrimmed(count));
             co_return;
         } catch (const std::exception &error) {
-            reportFailure(connection->slot(), kGetSummaryFileInternalCustomer, QString::fromLocal8Bit(error.what()));
+            reportFailure(*connection, kGetSummaryFileInternalCustomer, QString::fromLocal8Bit(error.what()));
             failure = DispatchTable::errorReply(kGetSummaryFileInternalCustomer.toString(),
                                                 QString::fromLocal8Bit(error.what()));
         }
@@ -113,7 +113,7 @@ QCoro::Task<> GetAllInternalCustomers(ConnectionPtr connection, QString)
             opened = true;
         }
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), kGetAllInternalCustomers, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, kGetAllInternalCustomers, QString::fromLocal8Bit(error.what()));
     }
     if (!opened) {
         co_await endSend(connection, kAllInternalCustomersNoRecords.toString());
@@ -159,7 +159,7 @@ QCoro::Task<> FINDInternalCustomer(ConnectionPtr connection, QString text, TaxIn
         }
     } catch (const std::exception &error) {
         // A table that cannot be read answers as a missing one.
-        reportFailure(connection->slot(), kFINDInternalCustomer, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, kFINDInternalCustomer, QString::fromLocal8Bit(error.what()));
         result.clear();
     }
     co_await singleSend(connection, kFindInternalCustomerReply.toString() + result);

@@ -1,6 +1,6 @@
 #include "master/internal/InternalInstall.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "master/internal/InternalPriceListCommands.h"
 #include "master/internal/InternalTypeCommands.h"
 #include "master/pricelist/PriceListInstall.h"

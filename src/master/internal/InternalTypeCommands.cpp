@@ -84,7 +84,7 @@ QCoro::Task<> DELETERECORDInternalOutletType(ConnectionPtr connection, QString t
     } catch (const std::exception &error) {
         // Only a missing table means "no holder"; a table that cannot be read
         // keeps the type.
-        reportFailure(connection->slot(), kDELETERECORDInternalOutletType, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, kDELETERECORDInternalOutletType, QString::fromLocal8Bit(error.what()));
         keep = true;
     }
     const QString count = text::str(double(holders), text::Precision::Single);
@@ -107,7 +107,7 @@ QCoro::Task<> DELETERECORDInternalPriceType(ConnectionPtr connection, QString te
         inUse = pricelist::positionInUse(*database, schema::CodeTable::InternalPriceType,
                                          schema::internalCustomerLayout(), QStringLiteral("PriceType"), code);
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), kDELETERECORDInternalPriceType, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, kDELETERECORDInternalPriceType, QString::fromLocal8Bit(error.what()));
     }
     if (inUse >= 0) {
         co_await singleSend(connection, kInternalPriceTypeKept.toString());

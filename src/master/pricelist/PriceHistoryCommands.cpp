@@ -77,7 +77,7 @@ QCoro::Task<> SendPriceListHistory(ConnectionPtr connection, QString, PriceLog l
     const QString year = db::currentPeriodYear();
     const QStringView name = historyTexts(log).header;
     if (priceLogTableName(log, year).isEmpty()) {
-        reportFailure(connection->slot(), name, QStringLiteral("no current period"));
+        reportFailure(*connection, name, QStringLiteral("no current period"));
         connection->setFlag(WaitFlag::History, FlagValue::Closed);
         co_return;
     }
@@ -90,10 +90,10 @@ QCoro::Task<> SendPriceListHistory(ConnectionPtr connection, QString, PriceLog l
             rows = selectedRows(*history, log, year, selector, workingDate);
         } catch (const std::exception &error) {
             // No log table this year, or a selector the query cannot take: the end marker alone.
-            reportFailure(connection->slot(), name, QString::fromLocal8Bit(error.what()));
+            reportFailure(*connection, name, QString::fromLocal8Bit(error.what()));
         }
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), name, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, name, QString::fromLocal8Bit(error.what()));
         connection->setFlag(WaitFlag::History, FlagValue::Closed);
         co_return;
     }

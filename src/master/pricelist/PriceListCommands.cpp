@@ -1,6 +1,6 @@
 #include "master/pricelist/PriceListCommands.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "clientsvc/ClientModuleDispatch.h"
 #include "db/CurrentPeriod.h"
 #include "db/Openers.h"
@@ -33,7 +33,7 @@ namespace {
 
 void report(const Connection &connection, QStringView command, const QString &reason)
 {
-    reportFailure(connection.slot(), command, reason);
+    reportFailure(connection, command, reason);
 }
 
 QCoro::Task<db::DatabasePtr> priceListDatabase(Connection &connection)

@@ -1,6 +1,6 @@
 #include "master/pricelist/PriceListInstall.h"
 
-#include "calendar/CalendarArrivalHooks.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "master/pricelist/PriceHistoryCommands.h"
 #include "master/pricelist/PriceListCommands.h"
 #include "master/pricelist/PriceListSenders.h"

@@ -29,7 +29,7 @@ QString namedTable(PriceLog log, const QString &year)
     return name;
 }
 
-PriceLogRow readRow(const Recordset &set)
+PriceLogRow readLogRow(const Recordset &set)
 {
     PriceLogRow row;
     readSharedColumns(set, row);
@@ -48,7 +48,7 @@ std::vector<PriceLogRow> rowsWhere(engine::Database &db, PriceLog log, const QSt
 {
     const QString sql = QLatin1String("Select * from ") + namedTable(log, year) + QLatin1String(" Where ")
                         + QLatin1String(column) + QLatin1String(" = ? Order by Code");
-    return readRows(db, sql, {value}, readRow);
+    return readRows(db, sql, {value}, readLogRow);
 }
 
 } // namespace

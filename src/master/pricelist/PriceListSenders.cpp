@@ -43,10 +43,10 @@ QCoro::Task<ListEnd> sendCodeTypeList(ConnectionPtr connection, TypeListSpec lis
         try {
             rows = list.byCode ? codeRowsByCode(*database, layout) : codeRowsInStoredOrder(*database, layout);
         } catch (const std::exception &error) {
-            reportFailure(connection->slot(), header, QString::fromLocal8Bit(error.what()));
+            reportFailure(*connection, header, QString::fromLocal8Bit(error.what()));
         }
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), header, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, header, QString::fromLocal8Bit(error.what()));
         connection->setFlag(WaitFlag::List, FlagValue::Closed);
         co_return ListEnd::NotSent;
     }
@@ -87,10 +87,10 @@ QCoro::Task<> sendPriceListDownload(ConnectionPtr connection, PriceListDownload 
             tableRows = priceListRowCount(*database, layout);
             items = priceListItems(*database, prefix, request.principalCode, layout);
         } catch (const std::exception &error) {
-            reportFailure(connection->slot(), request.itemMarker, QString::fromLocal8Bit(error.what()));
+            reportFailure(*connection, request.itemMarker, QString::fromLocal8Bit(error.what()));
         }
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), request.itemMarker, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, request.itemMarker, QString::fromLocal8Bit(error.what()));
     }
 
     // A real prefix serves look-ups by code: the first items only.

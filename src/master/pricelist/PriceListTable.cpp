@@ -17,7 +17,7 @@ namespace {
 using engine::Recordset;
 using engine::RecordsetType;
 
-QString selectByCode(const schema::TableLayout &layout)
+QString selectPriceByCode(const schema::TableLayout &layout)
 {
     return QLatin1String("Select * from ") + priceListTableName(layout) + QLatin1String(" where Code = ?");
 }
@@ -49,7 +49,7 @@ PriceItem readItem(const Recordset &set)
 // set to add to.
 std::shared_ptr<Recordset> rowsOfCode(engine::Database &db, const QString &code, const schema::TableLayout &layout)
 {
-    return db.openRecordset(selectByCode(layout), RecordsetType::Dynaset, {code});
+    return db.openRecordset(selectPriceByCode(layout), RecordsetType::Dynaset, {code});
 }
 
 // Edits the first row or adds one; true when a row was added.
@@ -120,7 +120,7 @@ void savePriceListItemOneByOne(engine::Database &db, const PriceItem &item, cons
 
 std::optional<PriceItem> findPriceListItem(engine::Database &db, const QString &code, const schema::TableLayout &layout)
 {
-    const auto set = db.openRecordset(selectByCode(layout), RecordsetType::Snapshot, {code});
+    const auto set = db.openRecordset(selectPriceByCode(layout), RecordsetType::Snapshot, {code});
     if (set->eof())
         return std::nullopt;
     set->moveFirst();

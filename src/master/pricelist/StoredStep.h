@@ -9,12 +9,17 @@
 #include <functional>
 #include <optional>
 
+namespace cc::net {
+class Connection;
+}
+
 namespace cc::master::pricelist {
 
-// Notes a failure of a request of the client-module connection in `slot`.
-void reportFailure(int slot, QStringView command, const QString &reason);
+// Notes a failure of a request of the connection, named by its service and slot.
+void reportFailure(const net::Connection &connection, QStringView command, const QString &reason);
 
-// Nothing when the writes are stored; else the command's failure reply.
+// Nothing when the writes are stored; else the command's failure reply (the
+// failure noted for the client-module connection in `slot`).
 [[nodiscard]] QCoro::Task<std::optional<QString>> storeAsOneStep(int slot, QStringView command,
                                                                 std::function<void()> writes);
 

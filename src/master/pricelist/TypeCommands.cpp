@@ -125,7 +125,7 @@ QCoro::Task<> DELETERECORDPriceType(ConnectionPtr connection, QString text)
     try {
         inUse = priceTypeInUse(*database, code);
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), kDELETERECORDPriceType, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, kDELETERECORDPriceType, QString::fromLocal8Bit(error.what()));
     }
     if (inUse >= 0) {
         co_await singleSend(connection, kPriceTypeKept.toString());
@@ -152,7 +152,7 @@ QCoro::Task<> DELETERECORDOutletType(ConnectionPtr connection, QString text)
         openOutlets = outletTypeOpenOutlets(*database, code);
         keep = keepsOutletType(openOutlets);
     } catch (const std::exception &error) {
-        reportFailure(connection->slot(), kDELETERECORDOutletType, QString::fromLocal8Bit(error.what()));
+        reportFailure(*connection, kDELETERECORDOutletType, QString::fromLocal8Bit(error.what()));
         keep = true;
     }
     const QString count = text::str(openOutlets, text::Precision::Single);

@@ -9,7 +9,7 @@ namespace {
 
 using cc::text::FixedRecord;
 
-constexpr auto kSaveRequest =
+constexpr auto kPricedStockSaveRequest =
     cc::text::consecutiveFields({{"StatusCheckPricedStock", 20}, {"StatusCheckByWareHouse", 20}});
 
 constexpr auto kFoundReply = cc::text::consecutiveFields(
@@ -20,7 +20,7 @@ static_assert(cc::text::layoutLength(kFoundReply) == 75);
 
 PricedStockFlags readPricedStockFlags(QStringView request)
 {
-    const FixedRecord record(kSaveRequest, request);
+    const FixedRecord record(kPricedStockSaveRequest, request);
     return {record.number("StatusCheckPricedStock"), record.number("StatusCheckByWareHouse")};
 }
 

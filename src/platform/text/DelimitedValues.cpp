@@ -10,7 +10,7 @@ namespace cc::text {
 
 namespace {
 
-bool isBlank(QChar c)
+bool isFieldBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
 }
@@ -49,7 +49,7 @@ std::optional<QString> DelimitedValueReader::next()
         return std::nullopt;
     const qsizetype size = text_.size();
     qsizetype at = position_;
-    while (at < size && isBlank(text_[at]))
+    while (at < size && isFieldBlank(text_[at]))
         ++at;
     if (at >= size) {
         // Nothing more, unless a comma or a line of blanks announced a last empty value.
@@ -72,7 +72,7 @@ std::optional<QString> DelimitedValueReader::next()
         while (at < size && !isSeparator(text_[at]))
             ++at;
         qsizetype end = at;
-        while (end > begin && isBlank(text_[end - 1]))
+        while (end > begin && isFieldBlank(text_[end - 1]))
             --end;
         value = text_.mid(begin, end - begin);
     }

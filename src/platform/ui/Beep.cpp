@@ -6,7 +6,7 @@ namespace cc::ui {
 
 namespace {
 
-std::function<void()> &installed()
+std::function<void()> &installedBeeper()
 {
     static std::function<void()> beeper;
     return beeper;
@@ -16,8 +16,8 @@ std::function<void()> &installed()
 
 void beep()
 {
-    if (installed()) {
-        installed()();
+    if (installedBeeper()) {
+        installedBeeper()();
         return;
     }
     std::fputc('\a', stderr);
@@ -26,7 +26,7 @@ void beep()
 
 void setBeeper(std::function<void()> beeper)
 {
-    installed() = std::move(beeper);
+    installedBeeper() = std::move(beeper);
 }
 
 } // namespace cc::ui

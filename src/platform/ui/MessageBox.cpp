@@ -9,7 +9,7 @@ namespace cc::ui {
 
 namespace {
 
-std::shared_ptr<BoxPresenter> &installed()
+std::shared_ptr<BoxPresenter> &installedPresenter()
 {
     static std::shared_ptr<BoxPresenter> p;
     return p;
@@ -71,16 +71,16 @@ QString iconName(Icon icon)
 
 std::shared_ptr<BoxPresenter> setPresenter(std::shared_ptr<BoxPresenter> p)
 {
-    std::shared_ptr<BoxPresenter> previous = installed();
-    installed() = std::move(p);
+    std::shared_ptr<BoxPresenter> previous = installedPresenter();
+    installedPresenter() = std::move(p);
     return previous;
 }
 
 std::shared_ptr<BoxPresenter> presenter()
 {
-    if (!installed())
-        installed() = std::make_shared<UnattendedBoxes>();
-    return installed();
+    if (!installedPresenter())
+        installedPresenter() = std::make_shared<UnattendedBoxes>();
+    return installedPresenter();
 }
 
 ScopedPresenter::ScopedPresenter(std::shared_ptr<BoxPresenter> p)

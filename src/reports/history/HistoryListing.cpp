@@ -266,6 +266,8 @@ QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, 
     RowsSent sent;
     try {
         const db::DatabasePtr history = openListingHistory(*connection, query.year);
+        if (query.historyOpened)
+            query.historyOpened(history);
         if (markers.echoed)
             connection->state<trnsvc::TransactionRecord>().acknowledgedRowNumber.clear();
         sent = co_await sendListingRows(connection, markers, history, std::move(query), 0);

@@ -70,6 +70,10 @@ struct ListingQuery {
     // the same marker and name block, each acknowledged in turn; read from the
     // listing's history database. Empty: none.
     std::function<QStringList(cc::engine::Database &, cc::engine::Recordset &)> nestedRows;
+    // Told the listing's history database once runListing() has opened it, for
+    // row texts that read more of it: the connection's history slot may hold
+    // another file by the time a later row is made. Empty: not told.
+    std::function<void(const db::DatabasePtr &)> historyOpened;
 };
 
 // Held while another listing of the connection runs; the turn lasts while the

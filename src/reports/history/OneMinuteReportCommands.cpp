@@ -60,8 +60,8 @@ const char *const kOverviewColumns[] = {nullptr,  "ReportDate",   "ReportWeek", 
 
 // The names and counts of each overview row, read just before it is sent.
 struct OverviewLookups {
-    net::ConnectionPtr connection;
     db::DatabasePtr current;
+    db::DatabasePtr history; // the listing's own, kept for every row
     QString year;
 
     QString rowOf(const engine::Recordset &rows) const
@@ -73,7 +73,6 @@ struct OverviewLookups {
         std::optional<QString> name;
         if (current)
             name = customerName(*current, customerCode);
-        const db::DatabasePtr history = db::slotDatabases(*connection).TrnDatabase;
         const int lines = history ? progressLineCount(*history, year, reportCode, customerCode) : 0;
         return overviewRow(rows, name, lines);
     }
@@ -110,12 +109,12 @@ QCoro::Task<> GetOneMinuteReportAll(net::ConnectionPtr connection, QString reque
     const bool customerOrder = cc::text::val(fields.trimmed("SecondValue")) != 0;
 
     auto lookups = std::make_shared<OverviewLookups>();
-    lookups->connection = connection;
     lookups->year = year;
     // Without the current database the rows go with "N/A" names.
     lookups->current = co_await openListingCurrent(connection);
     ListingQuery query = reportOverview(year, filters, theme, customerOrder);
     query.rowText = [lookups](const engine::Recordset &rows) { return lookups->rowOf(rows); };
+    query.historyOpened = [lookups](const db::DatabasePtr &history) { lookups->history = history; };
     co_await runListing(connection, kOverview, std::move(query));
 }
 

@@ -32,7 +32,7 @@ struct LogColumn {
 };
 
 using C = Conversion;
-constexpr int kColumnWidth = 20;
+constexpr int kLogColumnWidth = 20;
 
 constexpr LogColumn kRow[] = {
     {"DateTRN", C::DateSerial},
@@ -102,7 +102,7 @@ std::optional<QString> filterColumn(const std::string_view (&columns)[N], double
     return std::nullopt;
 }
 
-QString nameOf(std::string_view column)
+QString logColumnName(std::string_view column)
 {
     return QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()));
 }
@@ -111,7 +111,7 @@ QString columnText(const LogColumn &column, const cc::engine::Recordset &rows)
 {
     if (column.conversion == C::Blank)
         return QString();
-    const QString name = nameOf(column.column);
+    const QString name = logColumnName(column.column);
     const int index = rows.fieldIndex(name);
     const QVariant value = index >= 0 ? rows.value(index) : QVariant();
     const bool has = value.isValid() && !value.isNull() && !value.toString().isEmpty();
@@ -152,9 +152,9 @@ std::optional<QString> orderListingFilterColumn(double code)
 QString serverLogRow(const cc::engine::Recordset &rows)
 {
     QString row;
-    row.reserve(std::size(kRow) * kColumnWidth);
+    row.reserve(std::size(kRow) * kLogColumnWidth);
     for (const LogColumn &column : kRow)
-        row += cc::text::padRight(columnText(column, rows), kColumnWidth);
+        row += cc::text::padRight(columnText(column, rows), kLogColumnWidth);
     return row;
 }
 

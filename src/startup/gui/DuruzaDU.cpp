@@ -1,7 +1,7 @@
 #include "startup/gui/DuruzaDU.h"
 
-#include "calendar/CalendarSave.h"
-#include "calendar/CalendarState.h"
+#include "calendar/editing/CalendarSave.h"
+#include "calendar/year/CalendarState.h"
 #include "calendar/gui/CalenderWindow.h"
 #include "credit/gui/RecalculateCreditRemaining.h"
 #include "db/CurrentPeriod.h"

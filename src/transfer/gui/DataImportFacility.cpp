@@ -109,7 +109,7 @@ QGroupBox *DataImportFacility::buildSample()
 void DataImportFacility::build()
 {
     setObjectName(QStringLiteral("DataImportFacility"));
-    setWindowTitle(QLatin1String(kCaption));
+    setWindowTitle(QLatin1String(customertext::kCaption));
     auto *layout = new QVBoxLayout(this);
 
     auto *strip = new QHBoxLayout;

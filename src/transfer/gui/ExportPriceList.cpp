@@ -140,8 +140,8 @@ void ExportPriceList::build()
 void ExportPriceList::setCaptions()
 {
     const bool internal = internal_->isChecked();
-    setWindowTitle(QLatin1String(internal ? kInternalCaption : kCaption));
-    frame_->setTitle(QLatin1String(internal ? kInternalFrame : kFrame));
+    setWindowTitle(QLatin1String(internal ? exporttext::kInternalCaption : exporttext::kCaption));
+    frame_->setTitle(QLatin1String(internal ? exporttext::kInternalFrame : exporttext::kFrame));
 }
 
 void ExportPriceList::refresh()

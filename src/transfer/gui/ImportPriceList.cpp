@@ -108,8 +108,8 @@ void ImportPriceList::refresh()
     const bool signedIn = strip_->logic()->signedIn();
     const bool csv = logic.layout() == PriceListImport::Layout::CommaSeparated;
     const bool internal = logic.internal();
-    setWindowTitle(QLatin1String(internal ? kInternalCaption : kCaption));
-    frame_->setTitle(QLatin1String(internal ? kInternalFrame : kFrame));
+    setWindowTitle(QLatin1String(internal ? importtext::kInternalCaption : importtext::kCaption));
+    frame_->setTitle(QLatin1String(internal ? importtext::kInternalFrame : importtext::kFrame));
     internal_->setEnabled(logic.internalEnabled());
     const PriceListImport::Panels &panels = logic.panels();
     showFrame(logic, signedIn, csv, signedIn && logic.verifyVisible(),

@@ -23,7 +23,7 @@ namespace {
 using namespace importtext;
 using namespace subroutetext;
 
-QList<GridColumn> gridColumns()
+QList<GridColumn> subRouteGridColumns()
 {
     QList<GridColumn> columns{{QStringLiteral("Seq"), 585, Qt::AlignRight},
                               {QStringLiteral("Verified"), 1200, Qt::AlignHCenter},
@@ -59,7 +59,7 @@ void ImportSecondarySubroute::load()
 
 void ImportSecondarySubroute::build()
 {
-    setWindowTitle(QLatin1String(kCaption));
+    setWindowTitle(QLatin1String(subroutetext::kCaption));
     auto *layout = new QVBoxLayout(this);
     auto *header = new QHBoxLayout;
     logo_ = new QLabel(this);
@@ -85,7 +85,7 @@ void ImportSecondarySubroute::build()
 
     takeFrame(addImportFrame(
         this, {"Customer Code ", "Primary SubRoute ", "Salesman Code", "Secondary SubRoute", "System Report"}));
-    frame_->setTitle(QLatin1String(kFrame));
+    frame_->setTitle(QLatin1String(subroutetext::kFrame));
     layouts_->hide();
     layout->addWidget(frame_);
 
@@ -93,7 +93,7 @@ void ImportSecondarySubroute::build()
 
     addSampleAndGrid(
         layout, QStringLiteral("Seq, Salesman, Outlet, P.SubRoute, SubRoute2, SubRoute3, ... , SubRoute31 (34 values)"),
-        QStringLiteral("1, SLS01, OUT0001, SR01, SR07, SR12, \" \", \" \", ... , \" \""), gridColumns());
+        QStringLiteral("1, SLS01, OUT0001, SR01, SR07, SR12, \" \", \" \", ... , \" \""), subRouteGridColumns());
     sample_->setObjectName(QStringLiteral("Frame2"));
     gridFrame_->setObjectName(QStringLiteral("Frame3"));
 
@@ -128,7 +128,7 @@ void ImportSecondarySubroute::refresh()
     QList<QStringList> rows;
     for (const SecondarySubRouteImport::Row &row : logic.rows())
         rows.append(QStringList{row.sequence, row.status, row.salesman, row.outlet, row.primarySubRoute} + row.secondary);
-    showRows(gridColumns(), rows);
+    showRows(subRouteGridColumns(), rows);
     sizeFor(csv);
 }
 

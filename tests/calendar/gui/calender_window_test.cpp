@@ -6,13 +6,13 @@
 #include "calendar/CalendarEditorFixture.h"
 #include "calendar/LinkTestPeer.h"
 
-#include "calendar/CalendarSave.h"
-#include "calendar/CalendarTables.h"
-#include "calendar/CalendarWindowTexts.h"
+#include "calendar/editing/CalendarSave.h"
+#include "calendar/year/CalendarTables.h"
+#include "calendar/editing/CalendarWindowTexts.h"
 #include "calendar/gui/CalenderWindow.h"
 #include "calendar/gui/RangeCalendar.h"
 #include "db/ComputerSetup.h"
-#include "calendar/LinkPorts.h"
+#include "calendar/link/LinkPorts.h"
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
@@ -33,6 +33,8 @@
 
 #include <functional>
 #include <memory>
+
+namespace calender_window_test {
 
 using namespace cc::calendar;
 using namespace cc::calendar::testing;
@@ -303,3 +305,5 @@ TEST_F(CalenderWindowTest, PictureOfTheWindowIsRendered)
     EXPECT_LT(window->width(), 746 * 4 / 3);
     EXPECT_LT(window->height(), 569 * 6 / 5);
 }
+
+} // namespace calender_window_test

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace check_list_rows_test {
+
 using namespace cc::calls;
 using namespace cc::calls::checklists;
 using cc::calls::test::CallRecordText;
@@ -210,3 +212,5 @@ TEST(SellingOutPrices, PricesPerSmallestUnit)
         EXPECT_DOUBLE_EQ(prices.sellingIn, c.sellingIn);
     }
 }
+
+} // namespace check_list_rows_test

@@ -7,6 +7,8 @@
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+namespace check_list_server_test {
+
 using namespace cc::calls::test;
 
 namespace {
@@ -337,3 +339,5 @@ TEST_F(CheckListServer, AnItemInfoAuditSetsTheSellingOutPriceBesideTheListPrice)
     EXPECT_EQ(log[6].value(u"CallsResults"_qs).toString(), u"Comp-Info Check"_qs);
     EXPECT_EQ(log[6].value(u"Reason"_qs).toString(), u"promo"_qs);
 }
+
+} // namespace check_list_server_test

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace recalculate_credit_remaining_window_test {
+
 using namespace cc::credit;
 using cc::ui::Answer;
 
@@ -253,3 +255,5 @@ TEST_F(RecalculateWindow, AMissingSalesInvoiceFileChangesNothingAndIsReported)
     window->close();
     EXPECT_DOUBLE_EQ(creditRemains(), 1);
 }
+
+} // namespace recalculate_credit_remaining_window_test

@@ -8,6 +8,7 @@
 #include "db/ServicesGate.h"
 #include "db/gui/BackUpRestoreWindow.h"
 #include "support/AwaitTask.h"
+#include "support/TextPrinters.h"
 #include "support/gui/WholeTexts.h"
 
 #include <QCoreApplication>
@@ -19,20 +20,9 @@
 #include <QTableWidget>
 #include <QTest>
 
-#include <ostream>
-
-// Readable texts in failure messages.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
-static void PrintTo(const QByteArray &bytes, std::ostream *out)
-{
-    *out << '"' << bytes.toStdString() << '"';
-}
-
 namespace cc::db::test {
+namespace backup_restore_window_test {
+
 namespace {
 
 using namespace backuptext;
@@ -353,4 +343,5 @@ TEST_F(BackUpRestoreWindowTest, CloseClosesTheWindow)
 }
 
 } // namespace
+} // namespace backup_restore_window_test
 } // namespace cc::db::test

@@ -2,6 +2,8 @@
 // cycles, the prefix list, the list acknowledgements and stop, the refusals.
 #include "ExtrasServer.h"
 
+namespace code_groups_server_test {
+
 using namespace cc::master::customerextras::test;
 using namespace cc::master::customers::test;
 
@@ -172,3 +174,5 @@ TEST_F(ExtrasServer, GuaranteesAreSavedListedByNumberAndDeleted)
     EXPECT_EQ(list(u"D1"_qs).size(), 1);
     EXPECT_EQ(list(u"D2"_qs).size(), 1) << "another division's guarantee of the same number";
 }
+
+} // namespace code_groups_server_test

@@ -5,6 +5,8 @@
 // cannot stand in a table name is refused and nothing changes.
 #include "ExtrasServer.h"
 
+namespace coded_sub_routes_server_test {
+
 using namespace cc::master::customerextras::test;
 
 namespace {
@@ -63,3 +65,5 @@ TEST_F(ExtrasServer, ARemovalTakesTheCustomerOutOfItsOwnSubRoutesVisitOrderOnly)
         row->close();
     });
 }
+
+} // namespace coded_sub_routes_server_test

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customer_extras_records_test {
+
 using namespace cc::master::customerextras;
 using cc::text::padRight;
 
@@ -189,3 +191,5 @@ TEST(DivisionRowRecords, TheRecordHasItsFieldsAtTheirPlaces)
     EXPECT_EQ(sequencePosition(u"70000"), 32767);
     EXPECT_EQ(sequencePosition(u""), 0);
 }
+
+} // namespace customer_extras_records_test

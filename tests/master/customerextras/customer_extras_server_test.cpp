@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QDirIterator>
 
+namespace customer_extras_server_test {
+
 using namespace cc::master::customerextras::test;
 using namespace cc::master::customers::test;
 
@@ -248,3 +250,5 @@ TEST_F(ExtrasServer, DeliveryAddressesKeepTheirPhoneTexts)
         rows->close();
     });
 }
+
+} // namespace customer_extras_server_test

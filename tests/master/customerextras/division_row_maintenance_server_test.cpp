@@ -3,6 +3,8 @@
 // that still names a division its division row and makes it general.
 #include "ExtrasServer.h"
 
+namespace division_row_maintenance_server_test {
+
 using namespace cc::master::customerextras::test;
 using namespace cc::master::customers::test;
 
@@ -70,3 +72,5 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
         row->close();
     });
 }
+
+} // namespace division_row_maintenance_server_test

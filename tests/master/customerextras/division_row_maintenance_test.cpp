@@ -8,6 +8,8 @@
 #include "platform/engine/Recordset.h"
 #include "schema/Creators.h"
 
+namespace division_row_maintenance_test {
+
 using namespace cc::master::customerextras;
 
 namespace {
@@ -73,3 +75,5 @@ TEST_F(DivisionRowMaintenance, OnlyRowsNamingADivisionMove)
               (QStringList{u"N1|D07||0"_qs, u"W1|D08||0"_qs}));
     EXPECT_EQ(run(migrateDivisionCustomers), 0) << "a second run finds nothing left";
 }
+
+} // namespace division_row_maintenance_test

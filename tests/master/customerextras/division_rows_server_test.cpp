@@ -5,6 +5,8 @@
 
 #include <tuple>
 
+namespace division_rows_server_test {
+
 using namespace cc::master::customerextras::test;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
             << "the second removal moved no counter below zero";
     });
 }
+
+} // namespace division_rows_server_test

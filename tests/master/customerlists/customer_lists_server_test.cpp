@@ -5,6 +5,8 @@
 
 #include "schema/Creators.h"
 
+namespace customer_lists_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -151,3 +153,5 @@ TEST_F(CustomerLists, NamePagesAreCumulativeAndAStopOrResendFollowsTheClient)
     c.quietFor(1500);
     EXPECT_TRUE(c.quietFor(1500));
 }
+
+} // namespace customer_lists_server_test

@@ -9,6 +9,8 @@
 #include "schema/Creators.h"
 #include "support/TextPrinters.h"
 
+namespace full_customer_records_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -228,3 +230,5 @@ TEST_F(FullCustomerRecords, AStopEndsTheListingAndAnUnacknowledgedRecordComesAga
 }
 
 } // namespace
+
+} // namespace full_customer_records_server_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace hierarchy_highlight_test {
+
 TEST(HierarchyListing, AsksForTheRedCounterFirst)
 {
     const cc::net::ConnectionPtr connection = cc::test::offlineConnection();
@@ -15,3 +17,5 @@ TEST(HierarchyListing, AsksForTheRedCounterFirst)
                                                                           QStringLiteral("T1")));
     EXPECT_EQ(asked, 1);
 }
+
+} // namespace hierarchy_highlight_test

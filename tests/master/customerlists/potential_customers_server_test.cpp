@@ -5,6 +5,8 @@
 
 #include "schema/Creators.h"
 
+namespace potential_customers_server_test {
+
 using namespace cc::master::test;
 using cc::text::padRight;
 
@@ -142,3 +144,5 @@ TEST_F(PotentialCustomers, ARecordGoesAgainUntilAcceptedAndAStopEndsWithoutMarke
     c.send(u"@@StopLoadingCustomers@@"_qs);
     EXPECT_TRUE(c.quietFor(4500));
 }
+
+} // namespace potential_customers_server_test

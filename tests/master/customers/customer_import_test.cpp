@@ -13,6 +13,8 @@
 
 #include <QDir>
 
+namespace customer_import_test {
+
 using namespace cc::master::customers;
 using namespace cc::master::customers::test;
 using cc::test::awaitTask;
@@ -102,3 +104,5 @@ TEST_F(CustomerImportTest, TaxRowsAreInsertedThenOverwritten)
 }
 
 } // namespace
+
+} // namespace customer_import_test

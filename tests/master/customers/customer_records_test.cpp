@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace customer_records_test {
+
 using namespace cc::master::customers;
 
 namespace {
@@ -54,3 +56,5 @@ TEST(CustomerRecord, NumbersAndDaysAsTheRepliesWriteThem)
 }
 
 } // namespace
+
+} // namespace customer_records_test

@@ -14,6 +14,8 @@
 #include "platform/engine/WriteStep.h"
 #include "schema/Layouts.h"
 
+namespace customer_save_test {
+
 using namespace cc::master::customers;
 using namespace cc::master::customers::test;
 
@@ -272,3 +274,5 @@ TEST_F(CustomerSaveTest, StampAndTaxPropertiesGoWithTheSave)
 }
 
 } // namespace
+
+} // namespace customer_save_test

@@ -11,6 +11,8 @@
 #include <functional>
 #include <map>
 
+namespace customers_server_test {
+
 using namespace cc::master::test;
 using namespace cc::master::customers::test;
 using cc::text::padRight;
@@ -361,3 +363,5 @@ TEST_F(CustomersServer, ACodeOnlyAnInternalCustomerHasIsShownAsThatCustomer)
     EXPECT_FALSE(nowhere.contains(QStringLiteral("$$InternalCust$$")));
     EXPECT_FALSE(findBody(QStringLiteral("C001")).contains(QStringLiteral("$$InternalCust$$")));
 }
+
+} // namespace customers_server_test

@@ -4,6 +4,8 @@
 
 #include "schema/Creators.h"
 
+namespace geography_lists_test {
+
 using namespace cc::master::geography::test;
 
 namespace {
@@ -194,3 +196,5 @@ TEST_F(GeographyLists, FiltersAndParentCodesSelectTheRows)
     EXPECT_EQ(plain(QStringLiteral("@@GetAllStockPoint@@") + pad(QStringLiteral("A1"), 12) + QStringLiteral("All")), QString());
     EXPECT_EQ(plain(QStringLiteral("@@GetAllStockPoint@@All")), QStringLiteral("S001 S002 T001"));
 }
+
+} // namespace geography_lists_test

@@ -7,6 +7,8 @@
 
 #include <QRegularExpression>
 
+namespace geography_records_test {
+
 using namespace cc::master::geography::test;
 
 namespace {
@@ -341,3 +343,5 @@ TEST_F(GeographyRecords, TheFirstLastUpdateQuestionMakesTheTableWithThisMomentsS
     depot->send(QStringLiteral("@@GetDateFileCustomers@@"));
     EXPECT_EQ(depot->readText(), QStringLiteral("@@FileDateTime@@ "));
 }
+
+} // namespace geography_records_test

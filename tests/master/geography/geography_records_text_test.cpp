@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace geography_records_text_test {
+
 using namespace cc::master::geography;
 
 TEST(GeographyRecordText, TheSavedRecordKeepsTheUnderFieldsAsReceived)
@@ -58,3 +60,5 @@ TEST(GeographyRecordText, ListRecordsHaveTheirFixedLengthsAndTrimmedFields)
     // The find returns the stored texts untrimmed.
     EXPECT_EQ(geographyResultRecord(7, row).left(30), QStringLiteral(" 7        SR1 ").leftJustified(30));
 }
+
+} // namespace geography_records_text_test

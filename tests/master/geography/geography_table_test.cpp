@@ -8,6 +8,8 @@
 #include "platform/engine/WriteStep.h"
 #include "schema/Creators.h"
 
+namespace geography_table_test {
+
 using namespace cc::master::geography;
 using cc::schema::GeographyLevel;
 using cc::schema::geographyLayout;
@@ -175,3 +177,5 @@ TEST_F(GeographyTableTest, ASaveWhoseRollUpFailsLeavesNothingOfItInItsStep)
     EXPECT_FALSE(findGeography(*db, geographyTableName(geographyLayout(GeographyLevel::SubRoute)), QStringLiteral("SR1")));
     EXPECT_EQ(potentialOf(GeographyLevel::Area, QStringLiteral("A1")), 2147483600);
 }
+
+} // namespace geography_table_test

@@ -3,6 +3,8 @@
 
 #include "schema/Creators.h"
 
+namespace sequence_senders_test {
+
 using namespace cc::master::geography::test;
 
 namespace {
@@ -100,3 +102,5 @@ TEST_F(SequenceSenders, TheAcknowledgedVisitOrderGoesCustomerByCustomerAndStopsO
     depot->send(QStringLiteral("@@StopLoadingCustomers@@"));
     EXPECT_TRUE(depot->quietFor(1500));
 }
+
+} // namespace sequence_senders_test

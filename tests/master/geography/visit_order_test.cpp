@@ -9,6 +9,8 @@
 #include "schema/Creators.h"
 #include "schema/TableCreation.h"
 
+namespace visit_order_test {
+
 using namespace cc::master::geography;
 
 namespace {
@@ -155,3 +157,5 @@ TEST_F(VisitOrderTest, AFailedRewriteLeavesTheOrderAsItWas)
     step.end();
     EXPECT_EQ(rows().size(), 4u);
 }
+
+} // namespace visit_order_test

@@ -5,6 +5,8 @@
 #include "master/outlets/CustomerOutletMove.h"
 #include "master/outlets/OutletPositionCounters.h"
 
+namespace customer_outlet_move_test {
+
 using namespace cc::master::outlets;
 using cc::master::outlets::test::Counters;
 using cc::master::outlets::test::OutletCountersTest;
@@ -179,3 +181,5 @@ TEST_F(OutletCountersTest, AnEmptyOutletTypeTableLeavesNoRowInTheTablesUpdated)
     for (const auto &[table, rows] : after)
         EXPECT_TRUE(rows.empty()) << table.toStdString();
 }
+
+} // namespace customer_outlet_move_test

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace data_guard_test {
+
 using namespace cc::dataguard;
 using cc::settings::Settings;
 
@@ -128,3 +130,5 @@ TEST_F(DataGuardTest, MigrationHookRunsForTheMainFamilyOnly)
     CloseDataGuard(QStringLiteral("/h/SvrCC/SvrSumCC.ZCC"));
     EXPECT_EQ(migrated, (QStringList{"/h/MainZOTA.ZCC", "/h/SvrCC/SvrSumCC.ZCC"}));
 }
+
+} // namespace data_guard_test

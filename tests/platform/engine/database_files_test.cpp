@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace database_files_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -173,3 +175,5 @@ TEST_F(DatabaseFiles, CompactionKeepsRowsIndexesAndGivenPassword)
 }
 
 } // namespace
+
+} // namespace database_files_test

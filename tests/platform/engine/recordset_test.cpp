@@ -1,6 +1,8 @@
 // Record sets: moving, true counts, adding, editing and deleting rows.
 #include "support/DbTestSupport.h"
 
+namespace recordset_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -189,3 +191,5 @@ TEST_F(Recordsets, AQueryOpenedAgainDescribesItsColumnsAsTheTableNowHasThem)
         }
     }
 }
+
+} // namespace recordset_test

@@ -1,6 +1,8 @@
 // SQL texts as the system writes them run as written, on a real file.
 #include "support/DbTestSupport.h"
 
+namespace sql_dialect_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -237,3 +239,5 @@ TEST_F(SqlDialect, MissingTableIsRecognised)
 }
 
 } // namespace
+
+} // namespace sql_dialect_test

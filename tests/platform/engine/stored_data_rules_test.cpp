@@ -4,6 +4,8 @@
 
 #include "platform/engine/JetPattern.h"
 
+namespace stored_data_rules_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -187,3 +189,5 @@ TEST_F(StoredDataRules, DatesAreDayNumbers)
 }
 
 } // namespace
+
+} // namespace stored_data_rules_test

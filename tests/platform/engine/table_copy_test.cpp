@@ -2,6 +2,8 @@
 // INSERT INTO ... SELECT * with columns matched by name.
 #include "support/DbTestSupport.h"
 
+namespace table_copy_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -108,3 +110,5 @@ TEST_F(TableCopy, InsertSelectStarMatchesColumnsByName)
 }
 
 } // namespace
+
+} // namespace table_copy_test

@@ -2,6 +2,8 @@
 // extended; transactions.
 #include "support/DbTestSupport.h"
 
+namespace table_definition_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -161,3 +163,5 @@ TEST_F(TableDefinitions, AStepOutlivesAHandleClosedInsideIt)
 }
 
 } // namespace
+
+} // namespace table_definition_test

@@ -1,6 +1,8 @@
 // The engine's list of workspaces.
 #include "support/DbTestSupport.h"
 
+namespace workspace_test {
+
 using namespace cc::engine;
 using namespace cc::engine::test;
 
@@ -89,3 +91,5 @@ TEST_F(Workspaces, CloseAllEmptiesTheListButTheDefault)
 }
 
 } // namespace
+
+} // namespace workspace_test

@@ -24,6 +24,8 @@
 #include <unistd.h>
 
 namespace cc::engine::test {
+namespace write_step_test {
+
 namespace {
 
 // A point a request waits at until the test lets it go on. (The coroutine
@@ -308,4 +310,5 @@ TEST_F(WriteSteps, ASetCommitInterruptedByAKillLeavesEveryFileOrNoneWithTheWrite
 }
 
 } // namespace
+} // namespace write_step_test
 } // namespace cc::engine::test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace program_options_test {
+
 using namespace cc::options;
 using cc::settings::Settings;
 
@@ -104,3 +106,5 @@ TEST(ProgramOptions, ApplyingOpensTheFolderSettingsAndReadsThePorts)
     EXPECT_EQ(programPorts().userId, 21740);
     EXPECT_TRUE(programOptions().unattended);
 }
+
+} // namespace program_options_test

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace log_limiter_test {
+
 TEST(LogLimiter, AtMostOneLineASecondPerKindTheRestCounted)
 {
     for (int i = 0; i < 50; ++i)
@@ -14,3 +16,5 @@ TEST(LogLimiter, AtMostOneLineASecondPerKindTheRestCounted)
     EXPECT_EQ(flood.leftOut, 49);
     EXPECT_EQ(cc::os::logLimiterCounts("test other kind").written, 1);
 }
+
+} // namespace log_limiter_test

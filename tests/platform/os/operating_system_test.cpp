@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace operating_system_test {
+
 using namespace cc::os;
 using namespace cc::registry;
 
@@ -95,3 +97,5 @@ TEST(SystemCalls, NeverTouchTheMachineButMoveTheProgramClockAndAreRecorded)
     EXPECT_EQ(ProgramClock::offsetMilliseconds(), 0);
     clearRecordedSystemCalls();
 }
+
+} // namespace operating_system_test

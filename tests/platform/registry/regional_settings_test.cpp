@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace regional_settings_test {
+
 using namespace cc::registry;
 using namespace cc::os;
 
@@ -202,3 +204,5 @@ TEST_F(RegionalSettingsTest, RefusedWritesStartOverAFewTimesThenGoOn)
     EXPECT_EQ(heldRegionalSettings().sDecimal, QStringLiteral("."));
     EXPECT_EQ(get("sDecimal"), QStringLiteral("."));
 }
+
+} // namespace regional_settings_test

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace registry_test {
+
 using namespace cc::registry;
 using cc::settings::Settings;
 
@@ -194,3 +196,5 @@ TEST_F(RegistryTest, FileKeepsTheRegistryPathAndReadsHandWrittenValues)
     RegGetString(Hive::CurrentUser, QStringLiteral("Control Panel\\International"), QStringLiteral("sGrouping"), got);
     EXPECT_EQ(got, QStringLiteral("3;0"));
 }
+
+} // namespace registry_test

@@ -8,6 +8,8 @@
 
 #include <limits>
 
+namespace checked_numbers_test {
+
 using namespace cc::text;
 
 namespace {
@@ -89,3 +91,5 @@ TEST(CheckedNumbers, DayNumbersOutsideTheDatesGiveNoDate)
 }
 
 } // namespace
+
+} // namespace checked_numbers_test

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace cp1252_test {
+
 using namespace cc::text;
 
 TEST(Cp1252, EveryByteRoundTripsAndSpecialCharactersMap)
@@ -17,3 +19,5 @@ TEST(Cp1252, EveryByteRoundTripsAndSpecialCharactersMap)
     EXPECT_EQ(toCp1252(QString::fromUtf8("Zoruv\u00AE \u20AC")), QByteArray("Zoruv\xAE \x80"));
     EXPECT_EQ(toCp1252(QString::fromUtf8("\u4E2D")), QByteArray("?"));
 }
+
+} // namespace cp1252_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace date_format_test {
+
 using namespace cc::text;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(ParseDateTime, TwoDigitYearsFollowTheWindow)
     EXPECT_EQ(parseDateTime(u"15 03 00", kDateDigitsShortYear).date().year(), 2000);
     EXPECT_EQ(fullYear(99), 1999);
 }
+
+} // namespace date_format_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace delimited_values_test {
+
 using namespace cc::text;
 
 namespace {
@@ -160,3 +162,5 @@ TEST(DelimitedValues, FileTextIsUtf8OrElseWindows1252)
     EXPECT_EQ(importFileText(QByteArray("Caf\xC3\xA9")), QStringLiteral("Caf\u00E9"));
     EXPECT_EQ(importFileText(QByteArray("Caf\xE9 \x80")), QStringLiteral("Caf\u00E9 \u20AC"));
 }
+
+} // namespace delimited_values_test

@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace fixed_record_test {
+
 using namespace cc::text;
 
 namespace {
@@ -124,3 +126,5 @@ TEST(FixedRecord, UnknownFieldIsAProgrammingError)
     EXPECT_THROW(out.field("Cod"), std::invalid_argument);
     EXPECT_THROW(out.set("Stamp", u"x"), std::invalid_argument);
 }
+
+} // namespace fixed_record_test

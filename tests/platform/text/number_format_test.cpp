@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace number_format_test {
+
 using namespace cc::text;
 
 TEST(FormatNumber, WritesThePatternsOfTheSystem)
@@ -68,3 +70,5 @@ TEST(FormatNumber, CountTextIsTheCountFormatForEveryValue)
     for (const double value : values)
         EXPECT_EQ(countText(value), formatNumber(value, kCountFormat)) << value;
 }
+
+} // namespace number_format_test

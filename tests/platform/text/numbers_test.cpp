@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace numbers_test {
+
 using namespace cc::text;
 
 TEST(Str, WritesTheOriginalNumberForm)
@@ -58,3 +60,5 @@ TEST(DayNumbers, CountFromThirtiethDecember1899)
     EXPECT_EQ(dateTimeFromDayNumber(38791.5), noon);
     EXPECT_EQ(dateTimeFromDayNumber(38791.75).time(), QTime(18, 0));
 }
+
+} // namespace numbers_test

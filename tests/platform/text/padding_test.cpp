@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace padding_test {
+
 using namespace cc::text;
 
 TEST(Padding, PadsAndCutsToTheWidth)
@@ -85,3 +87,5 @@ TEST(LengthKey, ReadsTheAnnouncedKey)
     const QString sent = QStringLiteral("@@DELETERECORD@@") + lengthKey(u"CUST-0042");
     EXPECT_EQ(readLengthKey(sent, 17).key, QStringLiteral("CUST-0042"));
 }
+
+} // namespace padding_test

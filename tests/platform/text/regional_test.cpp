@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace regional_test {
+
 using namespace cc::text;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(Regional, ReadsDatesDayFirst)
     for (const char *text : bad)
         EXPECT_FALSE(readRegionalDate(QString::fromLatin1(text), 2010).isValid()) << text;
 }
+
+} // namespace regional_test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace round_half_even_test {
+
 namespace {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
@@ -21,3 +23,5 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour)
 }
 
 } // namespace
+
+} // namespace round_half_even_test

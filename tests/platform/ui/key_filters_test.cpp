@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace key_filters_test {
+
 using namespace cc::ui;
 
 TEST(KeyFilters, KeepTurnOrDiscardEachKey)
@@ -34,3 +36,5 @@ TEST(KeyFilters, KeepTurnOrDiscardEachKey)
     for (const Case &c : cases)
         EXPECT_EQ(c.filter(c.key), c.kept) << c.name << " " << c.key;
 }
+
+} // namespace key_filters_test

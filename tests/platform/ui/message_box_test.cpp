@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace message_box_test {
+
 using namespace cc::ui;
 
 namespace {
@@ -142,3 +144,5 @@ TEST(ScopedPresenter, PutsThePreviousPresenterBack)
     ASSERT_EQ(outer->messages().size(), 1);
     EXPECT_EQ(outer->messages()[0].request.text, QStringLiteral("outer"));
 }
+
+} // namespace message_box_test

@@ -14,6 +14,8 @@
 
 #include <QLabel>
 
+namespace clear_locks_gesture_test {
+
 using namespace cc::startup;
 using namespace cc::startup::gui;
 using namespace cc::startup::gui::test;
@@ -109,3 +111,5 @@ TEST_F(ClearLocksGestureTest, InOrderWithTheServerPasswordTheLocksAreCleared)
     ASSERT_TRUE(right.finish());
     EXPECT_TRUE(QTest::qWaitFor([] { return locks() == 0; }, 3000));
 }
+
+} // namespace clear_locks_gesture_test

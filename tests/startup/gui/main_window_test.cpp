@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 
+namespace main_window_test {
+
 using namespace cc::startup;
 using namespace cc::startup::gui;
 using namespace cc::startup::gui::test;
@@ -303,3 +305,5 @@ TEST_F(MainWindowTest, CustomerDataFromOthersOpensTheImportWithTheListenersClose
     EXPECT_EQ(listeningWhileOpen, 0);
     EXPECT_EQ(listening(), 3);
 }
+
+} // namespace main_window_test

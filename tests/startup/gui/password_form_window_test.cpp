@@ -8,6 +8,8 @@
 
 #include <QLabel>
 
+namespace password_form_window_test {
+
 using namespace cc::startup;
 using namespace cc::startup::gui;
 using namespace cc::startup::gui::test;
@@ -169,3 +171,5 @@ TEST_F(PasswordFormWindowTest, EveryCaptionWholeAndAStarForEachCharacter)
         form.close();
     }
 }
+
+} // namespace password_form_window_test

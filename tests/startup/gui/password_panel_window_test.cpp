@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QLabel>
 
+namespace password_panel_window_test {
+
 using namespace cc::startup;
 using namespace cc::startup::gui;
 using namespace cc::startup::gui::test;
@@ -153,3 +155,5 @@ TEST_F(PanelWindow, BothFacesShowEveryCaptionWhole)
     EXPECT_TRUE(cc::test::allTextsWhole(*panel));
     EXPECT_TRUE(cc::test::savePicture(*panel, QStringLiteral("PasswordPanel-login")));
 }
+
+} // namespace password_panel_window_test

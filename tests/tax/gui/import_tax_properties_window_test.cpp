@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+namespace import_tax_properties_window_test {
+
 using namespace cc::tax;
 using cc::ui::Answer;
 
@@ -165,3 +167,5 @@ TEST_F(ImportTaxPropertiesWindow, ConnectionsAcceptedBeforeTheWindowStayOpen)
     EXPECT_EQ(earlier.state(), QAbstractSocket::ConnectedState);
     window->close();
 }
+
+} // namespace import_tax_properties_window_test

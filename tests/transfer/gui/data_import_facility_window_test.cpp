@@ -17,6 +17,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+namespace data_import_facility_window_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 using cc::test::waitUntil;
@@ -163,3 +165,5 @@ TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
     EXPECT_TRUE(written.contains(".ColWidth(3) = 2400\r\n"));
     EXPECT_EQ(written.count('\n'), 32);
 }
+
+} // namespace data_import_facility_window_test

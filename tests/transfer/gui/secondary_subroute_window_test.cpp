@@ -21,6 +21,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace secondary_subroute_window_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 
@@ -152,3 +154,5 @@ TEST_F(SecondarySubRouteWindow, ThePickerHandsItsChoiceToThisWindowAsCallerTwo)
 }
 
 } // namespace
+
+} // namespace secondary_subroute_window_test

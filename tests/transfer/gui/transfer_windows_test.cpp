@@ -22,6 +22,8 @@
 #include <QTableWidget>
 #include <QTest>
 
+namespace transfer_windows_test {
+
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 
@@ -135,3 +137,5 @@ TEST_F(TransferWindows, ThePickerStartsAtTheBoxAndHandsItsChoiceBack)
 }
 
 } // namespace
+
+} // namespace transfer_windows_test

@@ -27,6 +27,8 @@
 #include <chrono>
 
 namespace cc::db::test {
+namespace box_while_serving_test {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -181,4 +183,5 @@ TEST_F(BoxWhileServing, AnotherClientIsServedWhileThePasswordWindowWaits)
 }
 
 } // namespace
+} // namespace box_while_serving_test
 } // namespace cc::db::test

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace widget_boxes_test {
+
 using namespace cc::ui;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(WidgetBoxesTest, InputBoxesAnswerTheTextOrNothingAndHideAPassword)
     box->reject();
     EXPECT_EQ(cc::test::awaitTask(std::move(secret)), std::nullopt);
 }
+
+} // namespace widget_boxes_test
