@@ -3,8 +3,6 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
-#include <cmath>
-
 namespace cc::calls {
 
 CallKind callKindOf(QStringView record)
@@ -31,18 +29,12 @@ CallLayout callLayoutOf(const QString &marker)
 
 std::optional<qint16> whole16(double value)
 {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double rounded = std::nearbyint(value); // the default mode: a half to the even neighbour
-    if (rounded < -32768.0 || rounded > 32767.0)
-        return std::nullopt;
-    return static_cast<qint16>(rounded);
+    return cc::text::toInteger<qint16>(value);
 }
 
 bool isStorableDay(double day)
 {
-    // 1 January 100 is day -657434, 31 December 9999 day 2958465.
-    return std::isfinite(day) && day >= -657434.0 && day < 2958466.0;
+    return cc::text::dayNumberInRange(day).has_value();
 }
 
 } // namespace cc::calls

@@ -12,16 +12,6 @@ QString trimmedField(QStringView text, qsizetype position)
     return text::trimBlanks(text::fieldAt(text, position, 20));
 }
 
-// A field that holds a plain decimal number and nothing else.
-std::optional<double> plainNumber(const QString &field)
-{
-    bool ok = false;
-    const double value = field.toDouble(&ok);
-    if (!ok)
-        return std::nullopt;
-    return value;
-}
-
 int twoDigits(QStringView text)
 {
     bool ok = false;
@@ -33,7 +23,8 @@ int twoDigits(QStringView text)
 
 std::optional<Approval> readApprovalRequest(QStringView request)
 {
-    const std::optional<double> day = plainNumber(trimmedField(request, 61));
+    // A day number within the range of dates; "inf", "nan" or "1e300" is no date.
+    const std::optional<double> day = text::readDayNumber(trimmedField(request, 61));
     if (!day)
         return std::nullopt;
     Approval approval;

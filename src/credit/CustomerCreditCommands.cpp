@@ -45,7 +45,7 @@ QCoro::Task<> storeHold(ConnectionPtr connection, QString text, QStringView comm
             const db::DatabasePtr current = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline,
                                                                       &db::SlotDatabases::DepoDatabase);
             const CustomerHold hold{request.userId, request.division, request.customerCode,
-                                    int(text::roundHalfEven(request.status)), services.today()};
+                                    *text::toInteger<qint16>(request.status), services.today()};
             const QString suffix = db::dataSuffix();
             // Locals, not temporaries, in the awaited call (GCC 12 destroys those twice).
             const std::function<void()> writes = [current, suffix, hold] { storeCustomerHold(*current, suffix, hold); };

@@ -3,8 +3,6 @@
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
-#include <cmath>
-
 namespace cc::credit {
 
 namespace {
@@ -28,8 +26,7 @@ HoldRequest readHoldRequest(QStringView request)
 
 bool isStorableStatus(double status)
 {
-    const double rounded = text::roundHalfEven(status);
-    return std::isfinite(rounded) && rounded >= -32768 && rounded <= 32767;
+    return text::toInteger<qint16>(status).has_value();
 }
 
 double readMinimumCredit(QStringView request)

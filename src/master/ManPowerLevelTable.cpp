@@ -7,6 +7,7 @@
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 namespace cc::master {
@@ -37,7 +38,7 @@ cc::schema::ManPowerLevel creatorLevel(HierarchyLevel level)
 
 QString selectByCode(const QString &table)
 {
-    return QLatin1String("Select * from ") + table + QLatin1String(" Where Code = ?");
+    return QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" Where Code = ?");
 }
 
 QVariant textValue(const QString &text)
@@ -60,7 +61,7 @@ std::vector<LevelMember> levelMembers(cc::engine::Database &db, const QString &t
     if (table.isEmpty())
         return members;
     try {
-        const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" order by Code"),
+        const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" order by Code"),
                                            RecordsetType::Snapshot);
         for (; !rows->eof(); rows->moveNext())
             members.push_back({rows->value(QStringLiteral("Code")).toString(), rows->value(QStringLiteral("Name")).toString(),
@@ -98,14 +99,15 @@ void addLevelMember(cc::engine::Database &db, HierarchyLevel level, const QStrin
 void removeLevelMember(cc::engine::Database &db, HierarchyLevel level, const QString &node, const QString &code)
 {
     ensureLevelTable(db, level, node);
-    db.execute(QLatin1String("Delete from ") + levelTableName(level, node) + QLatin1String(" Where Code = ?"), {code});
+    db.execute(QLatin1String("Delete from ") + cc::schema::quotedName(levelTableName(level, node)) + QLatin1String(" Where Code = ?"),
+               {code});
 }
 
 bool emptyLevelTable(cc::engine::Database &db, const QString &table)
 {
     if (table.isEmpty() || !db.tableExists(table))
         return false;
-    db.execute(QLatin1String("Delete from ") + table);
+    db.execute(QLatin1String("Delete from ") + cc::schema::quotedName(table));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "schema/Layouts.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 #include <QDebug>
@@ -47,7 +48,7 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
     try {
         const db::DatabasePtr database =
             co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-        const auto rows = database->openRecordset(QLatin1String("Select TotalOpenOutlets from ") + table,
+        const auto rows = database->openRecordset(QLatin1String("Select TotalOpenOutlets from ") + cc::schema::quotedName(table),
                                                   cc::engine::RecordsetType::Snapshot);
         float sum = 0;
         for (; !rows->eof(); rows->moveNext())

@@ -28,14 +28,11 @@ using net::ConnectionPtr;
 
 namespace {
 
-// A number written as a number (a day number, a count); nothing for any other text.
+// The order date of a request: a day number within the range of dates; nothing
+// for any other text.
 std::optional<double> strictNumber(const QString &text)
 {
-    bool ok = false;
-    const double n = text.toDouble(&ok);
-    if (!ok || !std::isfinite(n))
-        return std::nullopt;
-    return n;
+    return text::readDayNumber(text);
 }
 
 // The lines with OrderQty above 0 whose column equals the code; none without a database.

@@ -104,11 +104,10 @@ QCoro::Task<> SendPendingOrderListing(ConnectionPtr connection, QString request)
     QVariantList params{division};
     bool refused = dateFlag != 0 && dateFlag != 1;
     if (dateFlag == 1) {
-        bool ok = false;
-        const double day = dayText.toDouble(&ok);
-        refused = refused || !ok || !std::isfinite(day);
+        const std::optional<double> day = text::readDayNumber(dayText);
+        refused = refused || !day;
         where += QStringLiteral(" And DateTRN = ?");
-        params << day;
+        params << day.value_or(0);
     }
     static const char *const kPatternFields[] = {"OutletCode", "CallsBy", "SPNumber", "ItemCode"};
     if (selector >= 1 && selector <= 4) {

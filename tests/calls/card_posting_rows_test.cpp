@@ -120,7 +120,7 @@ TEST_F(CardPostingRows, AServiceMovementGoesOutOnlyForExactlyInAndTakesItsOwnDat
         EXPECT_EQ(row[u"Payment"_qs].toInt(), 19);
         EXPECT_EQ(row[u"CallsType"_qs].toInt(), 19);
     }
-    for (const QString &date : {u"tomorrow"_qs, u"32/01/2004"_qs, QString()})
+    for (const QString &date : {u"tomorrow"_qs, u"32/01/2004"_qs, QString(), u"inf"_qs, u"nan"_qs, u"1e300"_qs})
         EXPECT_THROW(cardRow(CardKind::ServiceMovement, input({{61, date}}), kContext), std::invalid_argument)
             << qPrintable(date);
 }

@@ -26,7 +26,11 @@ TEST(ApprovalRecords, TheSaveRequestIsReadByPositionAndNeedsADayNumber)
     const struct {
         QString day;
         bool accepted;
-    } days[] = {{u"38412"_qs, true}, {u""_qs, false}, {u"01 03 2005"_qs, false}, {u"38412'"_qs, false}};
+    } days[] = {{u"38412"_qs, true},       {u""_qs, false},         {u"01 03 2005"_qs, false},
+                {u"38412'"_qs, false},     {u"inf"_qs, false},      {u"nan"_qs, false},
+                {u"-inf"_qs, false},       {u"1e300"_qs, false},    {u"1e19"_qs, false},
+                {u"2958465.5"_qs, true},   {u"2958466"_qs, false},  {u"-657434"_qs, true},
+                {u"-657435"_qs, false},    {u"3.8412e4"_qs, true}};
     for (const auto &c : days)
         EXPECT_EQ(readApprovalRequest(request.left(60) + padRight(c.day, 20)).has_value(), c.accepted)
             << qPrintable(c.day);

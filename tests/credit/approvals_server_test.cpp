@@ -156,8 +156,12 @@ TEST_F(ApprovalServer, ASaveWithoutADayNumberIsRefusedNotConfirmed)
 {
     startServer();
     cc::test::TestClient client = clientModule();
-    const QString reply = exchange(client, saveRequest(u"C1"_qs, u"5"_qs, u"01 03 2005"_qs));
-    EXPECT_TRUE(reply.startsWith(u"@@ERRORSaveApprovalCreditLimit@@")) << qPrintable(reply);
+    // Not a number, or a number that is no date: infinite, not a number, or beyond
+    // 31 Dec 9999 (such values were once stored dated 30 Dec 1899).
+    for (const QString &day : {u"01 03 2005"_qs, u"inf"_qs, u"nan"_qs, u"1e300"_qs, u"-1e300"_qs, u"1e19"_qs}) {
+        const QString reply = exchange(client, saveRequest(u"C1"_qs, u"5"_qs, day));
+        EXPECT_TRUE(reply.startsWith(u"@@ERRORSaveApprovalCreditLimit@@")) << qPrintable(day) << ": " << qPrintable(reply);
+    }
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, listRequest(u"1"_qs, QString::number(period))), kEnd);
 }

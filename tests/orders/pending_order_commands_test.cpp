@@ -140,9 +140,11 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
     // Delete by SP: one line of SP-02, no trace; a quote changes nothing.
     EXPECT_EQ(exchange(c, u"@@DeletePendingOrder@@"_qs + f20(u"SP-02"_qs)), kDeleteAccepted);
     EXPECT_EQ(exchange(c, u"@@DeletePendingOrder@@"_qs + f20(u"SP-0'2"_qs)), kDeleteAccepted);
-    // Delete by user: a date that is not a number is refused; then every line of SP-03.
-    EXPECT_EQ(exchange(c, u"@@DeletePendingOrderByUser@@"_qs + f20(u"SP-03"_qs) + f20(u"soon"_qs)),
-              u"@@ERRORDeletePendingOrderByUser@@Unable to remove this Pending Order."_qs);
+    // Delete by user: a date that is not a day number is refused; then every line of SP-03.
+    for (const QString &noDate : {u"soon"_qs, u"inf"_qs, u"1e300"_qs})
+        EXPECT_EQ(exchange(c, u"@@DeletePendingOrderByUser@@"_qs + f20(u"SP-03"_qs) + f20(noDate)),
+                  u"@@ERRORDeletePendingOrderByUser@@Unable to remove this Pending Order."_qs)
+            << qPrintable(noDate);
     EXPECT_EQ(exchange(c, u"@@DeletePendingOrderByUser@@"_qs + f20(u"SP-03"_qs) + f20(dayText())),
               u"@@DeletePendingOrderByUserIsDone@@"_qs);
     EXPECT_EQ(exchange(c, u"@@DeletePendingOrderByUser@@"_qs + f20(u"SP-07"_qs) + f20(dayText())),

@@ -256,7 +256,8 @@ TEST_F(TableCreation, OnlyTheCallLogStoresEmptyTexts)
     edit->setValue(QStringLiteral("NumberTRN"), QStringLiteral(""));
     edit->update();
     edit->close();
-    for (const cc::engine::FieldDef &f : db->tableDef(log).fields())
+    const cc::engine::TableDef logDef = db->tableDef(log);  // kept: the loop reads its list
+    for (const cc::engine::FieldDef &f : logDef.fields())
         EXPECT_EQ(f.allowZeroLength, f.type == cc::engine::FieldType::Text) << f.name.toStdString();
 
     const QString card = CreateRecordCard(*db, kSuffix, {QStringLiteral("2024")});

@@ -18,6 +18,8 @@
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
 
+#include <vector>
+
 namespace close_all_test {
 
 using namespace cc::startup;
@@ -483,7 +485,10 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
         if (c.compacts) {
             EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
         }
-        EXPECT_EQ(face.exitCodes, c.exitCodes);
+        // As vectors: comparing two empty QList<int> of which one holds a buffer hands
+        // a null pointer to memcmp.
+        EXPECT_EQ(std::vector<int>(face.exitCodes.cbegin(), face.exitCodes.cend()),
+                  std::vector<int>(c.exitCodes.cbegin(), c.exitCodes.cend()));
         EXPECT_EQ(!face.itemWindows.isEmpty(), c.opensWindow);
         EXPECT_EQ(keptRows(), 400 / 26 + 1);
     }

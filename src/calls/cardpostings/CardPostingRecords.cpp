@@ -6,7 +6,6 @@
 #include <QDateTime>
 
 #include <array>
-#include <cmath>
 #include <stdexcept>
 
 namespace cc::calls {
@@ -91,10 +90,8 @@ QVariant last12(const QString &input, int position)
 double serviceDate(const QString &input, int position)
 {
     const QString text = trimmedField(input, position);
-    bool isNumber = false;
-    const double day = text.toDouble(&isNumber);
-    if (isNumber && std::isfinite(day))
-        return day;
+    if (const std::optional<double> day = cc::text::readDayNumber(text))
+        return *day;
     const QDateTime date = cc::text::readRegionalDate(text);
     if (!date.isValid())
         throw std::invalid_argument("The date of the service movement is neither a day number nor a date.");

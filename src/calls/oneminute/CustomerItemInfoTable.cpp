@@ -5,6 +5,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 #include <QDateTime>
@@ -96,7 +97,7 @@ QString customerItemInfo(cc::engine::Database &current, const QString &dataSuffi
         return answer(values);
     const QString table = QLatin1String("RecordCardItem") + item + dataSuffix.trimmed();
     try {
-        const auto rows = current.openRecordset(QLatin1String("Select * from ") + table
+        const auto rows = current.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table)
                                                     + QLatin1String(" Where CustCode = ?"),
                                                 cc::engine::RecordsetType::Snapshot, {customerCode});
         if (!rows->eof()) {

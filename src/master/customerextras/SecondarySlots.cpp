@@ -59,7 +59,14 @@ std::optional<SecondaryRequest> readSecondaryRequest(QStringView text)
 {
     const std::optional<int> oldPosition = wholeNumber(fieldAt(text, 62, 20));
     const std::optional<int> newPosition = wholeNumber(fieldAt(text, 102, 20));
-    if (!oldPosition || !newPosition)
+    // The kind and the slot: their leading numbers, cut to whole numbers.
+    const auto leadingWhole = [&text](qsizetype position) {
+        return cc::text::toInteger<int>(cc::text::val(trimBlanks(fieldAt(text, position, 20))),
+                                        cc::text::Rounding::TowardZero);
+    };
+    const std::optional<int> kind = leadingWhole(142);
+    const std::optional<int> slot = leadingWhole(162);
+    if (!oldPosition || !newPosition || !kind || !slot)
         return std::nullopt;
     SecondaryRequest request;
     request.oldSubRoute = trimBlanks(fieldAt(text, 42, 20));
@@ -67,8 +74,8 @@ std::optional<SecondaryRequest> readSecondaryRequest(QStringView text)
     request.newSubRoute = trimBlanks(fieldAt(text, 82, 20));
     request.newPosition = *newPosition;
     request.customer = trimBlanks(fieldAt(text, 122, 20));
-    request.kind = int(cc::text::val(trimBlanks(fieldAt(text, 142, 20))));
-    request.slot = int(cc::text::val(trimBlanks(fieldAt(text, 162, 20))));
+    request.kind = *kind;
+    request.slot = *slot;
     request.division = trimBlanks(fieldAt(text, 182, 20));
     request.unchanged = trimBlanks(fieldAt(text, 42, 40)) == trimBlanks(fieldAt(text, 82, 40));
     return request;

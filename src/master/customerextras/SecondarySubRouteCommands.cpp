@@ -58,7 +58,7 @@ QCoro::Task<> saveSecondary(ConnectionPtr connection, QStringView command, QStri
     const std::optional<SecondaryRequest> read = readSecondaryRequest(request);
     QString reply = kAccepted.toString();
     if (!read) {
-        reply = failureReply(*connection, command)(QStringLiteral("A position is not a whole number."));
+        reply = failureReply(*connection, command)(QStringLiteral("A position, the kind or the slot is not a whole number."));
     } else if (!read->unchanged) {
         const SecondaryRequest r = *read;
         const QDate workingDate = services.workingDate();

@@ -51,6 +51,8 @@ QString refusalText(SaveOutcome outcome)
         return QStringLiteral("The record names no division: nothing was saved.");
     case SaveOutcome::CodeRefused:
         return QStringLiteral("The customer code is blank or longer than 12 characters: nothing was saved.");
+    case SaveOutcome::NumberRefused:
+        return QStringLiteral("The visit position or a day number is out of range: nothing was saved.");
     default:
         return QStringLiteral("The customer could not be saved.");
     }

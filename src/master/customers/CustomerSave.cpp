@@ -7,6 +7,7 @@
 #include "master/geography/AccessDateTable.h"
 #include "master/geography/SubRouteSequenceTable.h"
 #include "platform/text/FixedRecord.h"
+#include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
 namespace cc::master::customers {
@@ -126,8 +127,9 @@ void placeInVisitOrders(cc::engine::Database &db, const FixedRecord &record, boo
         geography::UpdateSubRouteSequence(db, {code, geography::SequenceMode::Remove, 0, previous, request.workingDate});
     if (subRoute.isEmpty())
         return;
-    geography::SequenceCall place{code, geography::SequenceMode::Place, int(wholeField(record, "VisitPosition")),
-                                  subRoute, request.workingDate};
+    // refusalOf has made sure the position is a whole number that fits.
+    const int position = cc::text::toInteger<int>(record.number("VisitPosition")).value_or(0);
+    geography::SequenceCall place{code, geography::SequenceMode::Place, position, subRoute, request.workingDate};
     place.importAppend = request.import && !request.importStatus.contains(kImportOverwrite);
     geography::UpdateSubRouteSequence(db, place);
 }
@@ -142,6 +144,10 @@ std::optional<SaveOutcome> refusalOf(const QString &record)
         return SaveOutcome::CodeRefused;
     if (fields.trimmed("Division").isEmpty())
         return SaveOutcome::BlankDivision;
+    if (!cc::text::toInteger<int>(fields.number("VisitPosition"))
+        || !cc::text::dayNumberInRange(fields.number("LastDateCallCycle"))
+        || !cc::text::dayNumberInRange(fields.number("LastDateCollection")))
+        return SaveOutcome::NumberRefused;
     return std::nullopt;
 }
 

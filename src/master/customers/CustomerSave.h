@@ -44,6 +44,7 @@ enum class SaveOutcome {
     Exists,          // an import row for a customer that exists: nothing written
     BlankDivision,   // no division named (blank 2281-2300): nothing written
     CodeRefused,     // a blank code, or one longer than the code column
+    NumberRefused,   // a visit position or a day number beyond what its column holds
 };
 
 struct SaveResult {
@@ -51,7 +52,8 @@ struct SaveResult {
     qsizetype customers = 0;  // the true number of customers after the save
 };
 
-// The refusals that need no database: a blank division or an unusable code.
+// The refusals that need no database: a blank division, an unusable code, or
+// a visit position or day number that no column can hold.
 // Nothing when the record may be saved.
 std::optional<SaveOutcome> refusalOf(const QString &record);
 

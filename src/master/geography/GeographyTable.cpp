@@ -5,9 +5,8 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/text/Numbers.h"
 #include "schema/TableNames.h"
-
-#include <limits>
 
 namespace cc::master::geography {
 
@@ -53,9 +52,10 @@ const std::array<const char *, 4> kUnderColumns{"UnderArea", "UnderDepo", "Under
 
 int checkedLong(double value)
 {
-    if (value > std::numeric_limits<qint32>::max() || value < std::numeric_limits<qint32>::min())
+    const std::optional<qint32> whole = cc::text::toInteger<qint32>(value, cc::text::Rounding::TowardZero);
+    if (!whole)
         throw cc::engine::DbError(cc::engine::err::NumericOverflow, QStringLiteral("Numeric field overflow"));
-    return int(value);
+    return *whole;
 }
 
 // Adds `difference` to the PotentialCustomer of the ancestor whose Code is

@@ -5,6 +5,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 namespace cc::master::geography {
@@ -68,8 +69,9 @@ void UpdateOutletPositionOpenOutlets(engine::Database &db, const OutletCounter &
         cc::schema::CreateOutletPositionTable(db, counter.level, cc::db::dataSuffix(),
                                               cc::schema::NodeCode{counter.nodeCode});
     }
-    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
-                                       RecordsetType::Dynaset, {keyCode});
+    const auto rows = db.openRecordset(
+        QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),
+        RecordsetType::Dynaset, {keyCode});
     if (!rows->eof()) {
         rows->moveFirst();
         const double total = rows->value(QStringLiteral("TotalOpenOutlets")).toDouble();

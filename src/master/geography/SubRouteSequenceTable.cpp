@@ -9,6 +9,7 @@
 #include "platform/text/Stamps.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 namespace cc::master::geography {
@@ -25,7 +26,7 @@ struct Kept {
 
 QString ordered(const QString &table)
 {
-    return QLatin1String("Select * from ") + table + QLatin1String(" Order by NoUrut");
+    return QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" Order by NoUrut");
 }
 
 std::vector<Kept> readOrder(Database &db, const QString &table)
@@ -43,7 +44,7 @@ std::vector<Kept> readOrder(Database &db, const QString &table)
 class Writer {
 public:
     Writer(Database &db, const QString &table)
-        : db_(db), insert_(QLatin1String("Insert into ") + table
+        : db_(db), insert_(QLatin1String("Insert into ") + cc::schema::quotedName(table)
                            + QLatin1String(" (NoUrut, OutletCode, LastUpdate) values (?, ?, ?)"))
     {
     }
@@ -92,7 +93,7 @@ void UpdateSubRouteSequence(Database &db, const SequenceCall &call)
     }
 
     const std::vector<Kept> before = readOrder(db, table);
-    db.execute(QLatin1String("Delete from ") + table);
+    db.execute(QLatin1String("Delete from ") + cc::schema::quotedName(table));
     bool written = false;
     const bool placing = call.mode == SequenceMode::Place;
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -130,7 +131,8 @@ void deleteSequenceOutlet(Database &db, const QString &subRouteCode, const QStri
     const QString table = subRouteSequenceTableName(subRouteCode);
     if (table.isEmpty() || !db.tableExists(table))
         return;
-    db.execute(QLatin1String("Delete from ") + table + QLatin1String(" where OutletCode = ?"), {outletCode});
+    db.execute(QLatin1String("Delete from ") + cc::schema::quotedName(table) + QLatin1String(" where OutletCode = ?"),
+               {outletCode});
 }
 
 } // namespace cc::master::geography

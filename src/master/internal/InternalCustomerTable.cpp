@@ -64,7 +64,8 @@ void writeCustomer(Recordset &set, const InternalCustomer &c)
     setText(set, QStringLiteral("Phone2"), c.phone2);
     setText(set, QStringLiteral("Fax"), c.fax);
     setText(set, QStringLiteral("OutletType"), c.outletType);
-    set.setValue(QStringLiteral("PriceType"), int(c.priceType));
+    // As a number: the column refuses one beyond its range (a cast would not).
+    set.setValue(QStringLiteral("PriceType"), c.priceType);
     setText(set, QStringLiteral("AccountTax"), c.accountTax);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ void createCounterTable(engine::Database &db, const OutletCounter &counter, cons
 
 void dropForeignRows(engine::Database &db, const QString &table, const std::vector<QString> &outletTypes)
 {
-    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table, RecordsetType::Dynaset);
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table), RecordsetType::Dynaset);
     for (; !rows->eof(); rows->moveNext()) {
         const QString key = cc::text::trimBlanks(rows->value(kKeyCode).toString());
         if (std::find(outletTypes.begin(), outletTypes.end(), key) == outletTypes.end())
@@ -63,7 +64,7 @@ bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, co
     if (!db.tableExists(table))
         createCounterTable(db, counter, table);
 
-    const auto rows = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),
                                        RecordsetType::Dynaset, {keyCode});
     const bool found = !rows->eof();
     double total = 0;
@@ -95,7 +96,7 @@ std::optional<std::vector<OutletPositionRow>> outletPositionRows(engine::Databas
     if (table.isEmpty())
         return std::nullopt;
     try {
-        const auto rows = db.openRecordset(QLatin1String("Select KeyCode, TotalOpenOutlets from ") + table +
+        const auto rows = db.openRecordset(QLatin1String("Select KeyCode, TotalOpenOutlets from ") + cc::schema::quotedName(table) +
                                                QLatin1String(" order by KeyCode"),
                                            RecordsetType::Snapshot);
         std::vector<OutletPositionRow> found;

@@ -25,10 +25,6 @@ static_assert(cc::text::layoutLength(kListFields) == 140);
 constexpr auto kFoundFields = cc::text::consecutiveFields({{"Name", 50}, {"Description", 50}, {"Fourth", 20}});
 static_assert(cc::text::layoutLength(kFoundFields) == 120);
 
-// The dates the engine holds: 1 Jan 100 to the end of 31 Dec 9999.
-constexpr double kFirstDay = -657434;
-constexpr double kDayAfterLast = 2958466;
-
 const ReferenceTexts kDocuments{
     clientsvc::kGetAllDocuments,   clientsvc::kFindDocument,  clientsvc::kAddDocuments,
     clientsvc::kDeleteDocument,    u"@@DocumentsInfo@@",      u"@@EOF-AllDocument@@",
@@ -83,9 +79,7 @@ std::optional<double> readDocumentDay(QStringView field)
         if (date.isValid())
             day = cc::text::dayNumber(date);
     }
-    if (day && (*day < kFirstDay || *day >= kDayAfterLast))
-        return std::nullopt;
-    return day;
+    return day ? cc::text::dayNumberInRange(*day) : std::nullopt;
 }
 
 SaveRequest readSaveRequest(ReferenceKind kind, QStringView request)

@@ -181,7 +181,10 @@ QVariant Statement::value(int i, ColumnKind kind) const
     if (isWholeNumberKind(kind)) {
         if (type == SQLITE_INTEGER)
             return wholeNumber(sqlite3_column_int64(stmt_, i));
-        return wholeNumber(qint64(roundHalfEven(sqlite3_column_double(stmt_, i))));
+        // A stored number beyond 64 bits (or not finite) is read as it stands.
+        const double number = sqlite3_column_double(stmt_, i);
+        const std::optional<qint64> whole = text::toInteger<qint64>(number);
+        return whole ? wholeNumber(*whole) : QVariant(number);
     }
     if (kind == ColumnKind::Unknown && type == SQLITE_INTEGER)
         return wholeNumber(sqlite3_column_int64(stmt_, i));

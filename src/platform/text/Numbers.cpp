@@ -139,13 +139,46 @@ double dayNumber(const QDateTime &dateTime)
     return day >= 0 ? day + fraction : day - fraction;
 }
 
+std::optional<double> wholeWithin(double value, Rounding rounding, double lowest, double aboveHighest)
+{
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double whole = rounding == Rounding::HalfEven ? roundHalfEven(value) : std::trunc(value);
+    if (whole < lowest || whole >= aboveHighest)
+        return std::nullopt;
+    return whole;
+}
+
+std::optional<double> dayNumberInRange(double day)
+{
+    if (!std::isfinite(day) || day < kFirstDayNumber || day >= kDayNumberAfterLast)
+        return std::nullopt;
+    return day;
+}
+
+std::optional<double> readDayNumber(QStringView text)
+{
+    const QStringView trimmed = text.trimmed();
+    // Digits, one point, a sign and an exponent only: toDouble alone would take "inf" and "nan".
+    for (QChar c : trimmed)
+        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'+' || c == u'e' || c == u'E'))
+            return std::nullopt;
+    bool ok = false;
+    const double day = trimmed.toDouble(&ok);
+    return ok ? dayNumberInRange(day) : std::nullopt;
+}
+
 QDate dateFromDayNumber(double day)
 {
+    if (!dayNumberInRange(day))
+        return {};
     return kDayZero.addDays(static_cast<qint64>(std::trunc(day)));
 }
 
 QDateTime dateTimeFromDayNumber(double day)
 {
+    if (!dayNumberInRange(day))
+        return {};
     const double whole = std::trunc(day);
     const double fraction = std::fabs(day - whole);
     qint64 msecs = std::llround(fraction * 86400000.0);

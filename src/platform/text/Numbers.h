@@ -9,6 +9,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <optional>
+
 namespace cc::text {
 
 // Reads the leading number of a text: blanks are skipped (anywhere, as the
@@ -36,6 +41,37 @@ QString strTrimmed(double value, Precision precision = Precision::Double);
 // columns and of the amounts a reply rounds.
 double roundHalfEven(double value, int decimals = 0);
 
+// How a number with a fraction becomes whole: half to even (the rule of the
+// whole-number columns) or cut toward zero.
+enum class Rounding { HalfEven, TowardZero };
+
+// The one checked way from a number read off the wire to an integer of type
+// Int: rounded as asked, and refused (nothing) when it is not finite or the
+// whole number falls outside Int. A plain cast of such a value is undefined
+// behaviour and stores false values.
+std::optional<double> wholeWithin(double value, Rounding rounding, double lowest, double aboveHighest);
+template <std::integral Int>
+std::optional<Int> toInteger(double value, Rounding rounding = Rounding::HalfEven)
+{
+    using Limits = std::numeric_limits<Int>;
+    const double aboveHighest = std::ldexp(1.0, Limits::digits);  // exact, unlike Limits::max() + 1
+    const std::optional<double> whole = wholeWithin(value, rounding, double(Limits::min()), aboveHighest);
+    return whole ? std::optional<Int>(static_cast<Int>(*whole)) : std::nullopt;
+}
+
+// The dates a day number may stand for: 1 Jan 100 (day -657434) up to the end of
+// 31 Dec 9999 (day 2958466 excluded), the range the stored dates have.
+inline constexpr double kFirstDayNumber = -657434;
+inline constexpr double kDayNumberAfterLast = 2958466;
+
+// The day number when it is finite and within that range, else nothing.
+std::optional<double> dayNumberInRange(double day);
+
+// The strict reader of a day number sent as text (blanks around it allowed): a
+// plain decimal number, finite and within the range of dates. Nothing for
+// anything else ("inf", "nan", "1e300", "", "12abc").
+std::optional<double> readDayNumber(QStringView text);
+
 // Day numbers: 30 Dec 1899 is day 0, 1 Mar 1900 is day 61.
 // Date-times made from day numbers (and by the text readers) carry no time
 // zone: they are built with Qt::UTC as a plain calendar date and clock time,
@@ -43,6 +79,7 @@ double roundHalfEven(double value, int decimals = 0);
 // takes the date and time of any QDateTime as they stand.
 double dayNumber(const QDate &date);
 double dayNumber(const QDateTime &dateTime);
+// A day number outside the range of dates (or not finite) gives an invalid date.
 QDate dateFromDayNumber(double day);
 QDateTime dateTimeFromDayNumber(double day);
 

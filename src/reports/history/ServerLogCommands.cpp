@@ -42,10 +42,10 @@ std::optional<ServerLogSelection> selectionOf(const cc::text::FixedRecord &field
     ServerLogSelection selection;
     selection.dateFlag = *flag;
     if (*flag == 1) {
-        bool isNumber = false;
-        selection.day = fields.trimmed("Date").toDouble(&isNumber);
-        if (!isNumber)
+        const std::optional<double> day = cc::text::readDayNumber(fields.trimmed("Date"));
+        if (!day)
             return std::nullopt;
+        selection.day = *day;
     }
     selection.column = columnOf(*code);
     selection.pattern = fields.trimmed("FilterValue");

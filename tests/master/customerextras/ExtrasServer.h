@@ -44,8 +44,8 @@ protected:
         const QString table = QStringLiteral("SubRouteSequence") + subRoute + QStringLiteral("ZCC");
         if (!db.tableExists(table))
             return outlets;
-        const auto rows = db.openRecordset(QStringLiteral("Select OutletCode from ") + table
-                                               + QStringLiteral(" order by NoUrut"),
+        const auto rows = db.openRecordset(QStringLiteral("Select OutletCode from [") + table
+                                               + QStringLiteral("] order by NoUrut"),
                                            cc::engine::RecordsetType::Snapshot);
         for (; !rows->eof(); rows->moveNext())
             outlets << rows->value(0).toString().trimmed();

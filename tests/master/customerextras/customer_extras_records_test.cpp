@@ -72,6 +72,17 @@ TEST(SecondarySlots, PositionsMustBeWholeNumbersAndABlankOneIsZero)
             secondaryRequest({u"A"_qs, c.oldPosition, u"B"_qs, c.newPosition, u"C1"_qs, u"4"_qs, u"12"_qs}));
         EXPECT_EQ(request.has_value(), c.accepted) << c.oldPosition.toStdString() << "/" << c.newPosition.toStdString();
     }
+    // The kind and the slot are cut to whole numbers; one no integer holds is refused.
+    const struct {
+        QString kind, slot;
+        bool accepted;
+    } kinds[] = {{u"4.9"_qs, u"12"_qs, true},   {u"1e300"_qs, u"12"_qs, false}, {u"4"_qs, u"-1e300"_qs, false},
+                 {u"4"_qs, u"3e9"_qs, false},   {u"4"_qs, u"x"_qs, true}};
+    for (const auto &k : kinds)
+        EXPECT_EQ(readSecondaryRequest(secondaryRequest({u"A"_qs, u"1"_qs, u"B"_qs, u"2"_qs, u"C1"_qs, k.kind, k.slot}))
+                      .has_value(),
+                  k.accepted)
+            << k.kind.toStdString() << "/" << k.slot.toStdString();
     const auto first = readSecondaryRequest(secondaryRequest({u""_qs, u""_qs, u"B"_qs, u"1"_qs, u"C1"_qs, u"4"_qs, u"12"_qs}));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->oldPosition, 0);

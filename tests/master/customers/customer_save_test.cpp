@@ -167,6 +167,31 @@ TEST_F(CustomerSaveTest, RecordWithoutDivisionIsRefusedAndNothingStored)
     EXPECT_TRUE(changes.empty());
 }
 
+TEST_F(CustomerSaveTest, NumbersBeyondTheirColumnsAreRefusedAndNothingStored)
+{
+    const struct {
+        int position;  // of the field in the record
+        QString text;
+        bool refused;
+    } cases[] = {
+        {1261, u"-1e300"_qs, true},   {1261, u"1e19"_qs, true},       {1261, u"3000000000"_qs, true},
+        {1261, u"2147483647"_qs, false}, {1261, u"2.5"_qs, false},   {901, u"1e300"_qs, true},
+        {901, u"-1e7"_qs, true},      {901, u"2958465"_qs, false},     {901, u""_qs, false},
+        {1041, u"1e300"_qs, true},    {1041, u"45000.5"_qs, false},
+    };
+    for (const auto &c : cases) {
+        QString record = customerRecord(CustomerFields{});
+        put(record, c.position, 20, c.text);
+        const std::optional<SaveOutcome> refused = refusalOf(record);
+        EXPECT_EQ(refused == SaveOutcome::NumberRefused, c.refused) << c.position << " " << qPrintable(c.text);
+        if (c.refused) {
+            EXPECT_EQ(saveText(record).outcome, SaveOutcome::NumberRefused);
+            EXPECT_FALSE(findCustomer(*db, QStringLiteral("C001")));
+        }
+    }
+    EXPECT_TRUE(changes.empty());
+}
+
 TEST_F(CustomerSaveTest, ImportNeverOverwritesUnlessItsStatusSaysSo)
 {
     CustomerFields f;

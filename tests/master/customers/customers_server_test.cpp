@@ -203,6 +203,10 @@ TEST_F(CustomersServer, RefusedAndFailedSavesStoreNothing)
     blank.division.clear();
     EXPECT_TRUE(ask(addCustomers(blank)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
     EXPECT_TRUE(ask(QStringLiteral("@@ADDCUSTOMERS@@C001")).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
+    CustomerFields farAway;
+    farAway.visitPosition = QStringLiteral("-1e300");
+    EXPECT_TRUE(ask(addCustomers(farAway)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")))
+        << "a visit position no integer holds";
 
     // A stamp table that cannot take the stamp fails the save after the rows
     // were written: the whole save is undone.
