@@ -7,6 +7,7 @@
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -46,7 +47,12 @@ TEST(MonitorSendLoop, AResendIsBuiltAgainAndTheLoopEndsWhenTheSendCompletes)
     TestServer server(options);
     cc::test::TestClient client = cc::test::clientOf(server);
     client.send(u"@@Monitor@@"_qs);
-    QThread::msleep(900);  // several watchdog intervals while the socket is full
+    // Until the watchdog has fired at least once while the socket is full: a
+    // fixed sleep was too short when a loaded machine served the request late.
+    QDeadlineTimer deadline(20000);
+    while (builds->load() < 2 && !deadline.hasExpired())
+        QThread::msleep(20);
+    QThread::msleep(300);  // another watchdog interval
 
     const auto backlog = client.read(20000);
     ASSERT_TRUE(backlog.has_value());
