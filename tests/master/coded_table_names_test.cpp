@@ -143,7 +143,7 @@ TEST_F(CodedTableNames, ANodesOpenOutletsAreCountedInItsOwnTable)
         EXPECT_EQ(table, geography::outletPositionTableName(OutletLevel::SubRoute, code));
         ASSERT_TRUE(outlets::UpdateOutletPosition(*db, counter, u"T1"_qs, geography::CounterStep::Add, types));
         ASSERT_TRUE(outlets::UpdateOutletPosition(*db, counter, u"T1"_qs, geography::CounterStep::Add, types));
-        geography::UpdateOutletPositionOpenOutlets(*db, table, u"T1"_qs, geography::CounterStep::TakeOff);
+        geography::UpdateOutletPositionOpenOutlets(*db, counter, u"T1"_qs, geography::CounterStep::TakeOff);
         const auto rows = outlets::outletPositionRows(*db, table);
         ASSERT_TRUE(rows);
         ASSERT_EQ(rows->size(), 1u);
