@@ -37,12 +37,12 @@ std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection>
     std::shared_ptr<Recordset> set(new Recordset());
     set->connection_ = connection;
     GroupCommit::holdReads(connection);
-    sqlite3 *db = connection->db();
     SelectQuery query;
+    QString querySql; // the translation keeps the statement's text; a table's is made here
     int parameterCount = 0;
     if (!looksLikeSql(source)) {
         const QString name = unbracketed(source);
-        const QString stored = schema::storedTableName(db, name);
+        const QString stored = connection->storedTableName(name);
         if (stored.isEmpty())
             raise(err::InputTableNotFound, name);
         query.list = QStringLiteral("*");
@@ -59,21 +59,22 @@ std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection>
         if (params.size() < statement.parameterCount)
             raise(err::TooFewParameters);
         query = statement.select;
+        querySql = statement.sql;
         parameterCount = statement.parameterCount;
         if (type == RecordsetType::Default || type == RecordsetType::Table)
             type = RecordsetType::Dynaset;
     }
     set->type_ = type;
     if (type != RecordsetType::Snapshot && query.simple) {
-        set->table_ = schema::storedTableName(db, query.table);
+        set->table_ = connection->storedTableName(query.table);
         if (set->table_.isEmpty())
             raise(err::InputTableNotFound, query.table);
-        set->tableColumns_ = schema::columns(db, set->table_);
+        set->tableColumns_ = connection->tableColumns(set->table_);
         set->updatable_ = !readOnlyDatabase;
         set->rowIdParam_ = int(std::max<qsizetype>(params.size(), parameterCount)) + 1;
         set->openKeyset(query, params);
     } else {
-        set->openMaterialized(query, params);
+        set->openMaterialized(querySql.isEmpty() ? query.sql() : querySql, params);
     }
     set->position_ = 0;
     set->open_ = true;
@@ -93,9 +94,9 @@ void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params)
     describeFields(*rowQuery_);
 }
 
-void Recordset::openMaterialized(const SelectQuery &query, const QVariantList &params)
+void Recordset::openMaterialized(const QString &sql, const QVariantList &params)
 {
-    Statement rows(connection_->db(), query.sql());
+    Statement rows(connection_->db(), sql);
     rows.bindAll(params);
     describeFields(rows);
     while (rows.step()) {

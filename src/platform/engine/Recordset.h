@@ -91,7 +91,7 @@ private:
                                            bool readOnlyDatabase, const QString &source,
                                            RecordsetType type, const QVariantList &params);
     void openKeyset(const SelectQuery &query, const QVariantList &params);
-    void openMaterialized(const SelectQuery &query, const QVariantList &params);
+    void openMaterialized(const QString &sql, const QVariantList &params);
     void describeFields(const Statement &statement);
 
     void moveToEnd(bool last);

@@ -15,13 +15,16 @@ namespace {
 
 using RowsPtr = std::shared_ptr<cc::engine::Recordset>;
 
-// The customer's row; empty when there is none or the table is missing.
-RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode)
+// The customer's row, with the columns named in `columns`; empty when there is
+// none or the table is missing. Only the columns used are read: a customer row
+// has some sixty of them.
+RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode, QLatin1String columns)
 {
     const QString table = schema::tableName(schema::customerLayout(), db::dataSuffix());
     RowsPtr rows;
     try {
-        rows = current.openRecordset(QLatin1String("Select * from [") + table + QLatin1String("] Where Code = ?"),
+        rows = current.openRecordset(QLatin1String("Select ") + columns + QLatin1String(" from [") + table +
+                                         QLatin1String("] Where Code = ?"),
                                      cc::engine::RecordsetType::Snapshot,
                                      {cc::text::trimBlanks(outletCode).toUpper()});
     } catch (const cc::engine::DbError &error) {
@@ -40,7 +43,7 @@ RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode)
 
 std::optional<QString> customerName(cc::engine::Database &current, const QString &outletCode)
 {
-    const RowsPtr rows = customerRow(current, outletCode);
+    const RowsPtr rows = customerRow(current, outletCode, QLatin1String("Name"));
     if (!rows)
         return std::nullopt;
     QString name = storedAt(*rows, QStringLiteral("Name"));
@@ -50,7 +53,9 @@ std::optional<QString> customerName(cc::engine::Database &current, const QString
 
 std::optional<CustomerContact> customerContact(cc::engine::Database &current, const QString &outletCode)
 {
-    const RowsPtr rows = customerRow(current, outletCode);
+    const RowsPtr rows = customerRow(
+        current, outletCode,
+        QLatin1String("Name, Address1, Address2, City, Region, Country, Zip, Phone1, Phone2, Fax"));
     if (!rows)
         return std::nullopt;
     const auto at = [&rows](const char *column) { return storedAt(*rows, QString::fromLatin1(column)); };
@@ -66,7 +71,7 @@ std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Databas
     const bool pattern = field.contains(QLatin1Char('*'));
     std::vector<ListedCustomer> customers;
     try {
-        const RowsPtr rows = current.openRecordset(QLatin1String("Select * from [") + table +
+        const RowsPtr rows = current.openRecordset(QLatin1String("Select Code, Name from [") + table +
                                                        (pattern ? QLatin1String("] Where Code Like ? Order By Code")
                                                                 : QLatin1String("] Where Code = ? Order By Code")),
                                                    cc::engine::RecordsetType::Snapshot, {field.toUpper()});
