@@ -133,7 +133,7 @@ bool Database::tableExists(const QString &name) const
 {
     checkOpen();
     GroupCommit::holdReads(connection_);
-    return !schema::storedTableName(connection_->db(), name).isEmpty();
+    return !connection_->storedTableName(name).isEmpty();
 }
 
 TableDef Database::tableDef(const QString &name) const

@@ -213,6 +213,7 @@ void FileConnection::commitGroup()
 
 void FileConnection::rollbackGroup() noexcept
 {
+    schema_.forget();
     if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inGroup_ = false;
@@ -227,6 +228,7 @@ bool FileConnection::groupLost() const
 
 void FileConnection::rollBackFromJournal() noexcept
 {
+    schema_.forget();
     endReadHold();
     if (db_)
         sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -251,6 +253,7 @@ void FileConnection::rollbackSavepoint(int level)
 {
     if (level > depth_ || level <= 0)
         raise(err::NoTransaction);
+    schema_.forget();
     execSql(db_, QStringLiteral("ROLLBACK TO cc_sp%1").arg(level));
     execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
     depth_ = level - 1;
@@ -287,6 +290,7 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
 {
     GroupCommit::commitNow();
     statementcache::release(db_);
+    schema_.forget();
     sqlite3_close_v2(db_);
     db_ = nullptr;
     QFile::remove(path_);

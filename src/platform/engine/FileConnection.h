@@ -4,6 +4,8 @@
 // with. Internal to the engine layer.
 #pragma once
 
+#include "platform/engine/SchemaMemo.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -74,6 +76,11 @@ public:
     void rollbackSavepoint(int level);
     int savepointDepth() const { return depth_; }
 
+    // The stored spelling of a table's name (empty when there is none) and a
+    // table's columns, kept while the file's schema stays the same.
+    QString storedTableName(const QString &table) { return schema_.storedTableName(db_, table); }
+    QList<ColumnDecl> tableColumns(const QString &storedName) { return schema_.columns(db_, storedName); }
+
     // Re-encrypts the file with `rawKey` (both keys not empty).
     void rekey(const QByteArray &rawKey);
 
@@ -90,6 +97,7 @@ private:
     int depth_ = 0;
     bool inGroup_ = false;
     bool readHeld_ = false;
+    SchemaMemo schema_;
 };
 
 // A savepoint that rolls back unless committed: the parts of one engine
