@@ -45,10 +45,14 @@ public:
 
     // `launcher`: a program and its arguments that start the server in turn (a
     // resource limit set by prlimit), else the server is started directly.
-    explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended, const QStringList &launcher = {})
+    // `environment`: variables set for the server over the test's own (the
+    // windows' platform is the off-screen one unless they name another).
+    explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended, const QStringList &launcher = {},
+                            const QProcessEnvironment &environment = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(environment);
         process.setProcessEnvironment(env);
         QStringList command = launcher;
         command << QStringLiteral(CCSERVER_EXECUTABLE)
