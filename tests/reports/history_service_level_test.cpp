@@ -63,7 +63,9 @@ protected:
         {
             const Db current = openCurrent();
             const QString customers = cc::schema::CreateCustomerTable(*current, kSuffix);
-            for (const auto &[code, name] : {std::pair{"C1", "Toko Satu"}, {"C2", "Toko Dua"}, {"D1", "Lain"}})
+            // C11, between two customers with orders, has none.
+            for (const auto &[code, name] :
+                 {std::pair{"C1", "Toko Satu"}, {"C11", "Toko Kosong"}, {"C2", "Toko Dua"}, {"D1", "Lain"}})
                 insert(*current, customers, {{u"Code"_qs, QString::fromLatin1(code)}, {u"Name"_qs, QString::fromLatin1(name)}});
             const QString pending = cc::schema::CreatePendingOrderTable(*current, kSuffix);
             insert(*current, pending, {{u"SPNumber"_qs, u"SP1"_qs}, {u"OrderQty"_qs, 1}, {u"SatuanPembagi"_qs, 6}});

@@ -220,18 +220,43 @@ QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text)
     co_await net::standardReplyLoop(connection, text);
 }
 
+OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, bool &listsNone)
+{
+    listsNone = false;
+    RowsPtr rows;
+    try {
+        rows = history.openRecordset(query.sql, cc::engine::RecordsetType::Snapshot, query.params);
+        if (std::optional<QString> first = nextRowText(*rows, query))
+            return {rows, *first};
+        listsNone = true;
+    } catch (const cc::engine::DbError &) {
+        // left to the listing's own open, which waits for a lock, makes a
+        // missing table and reports the rest in its turn
+    }
+    if (rows)
+        rows->close();
+    return {};
+}
+
 QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
-                                      db::DatabasePtr history, ListingQuery query, int rowsBefore)
+                                      db::DatabasePtr history, ListingQuery query, int rowsBefore,
+                                      OpenedAhead ahead)
 {
     RowsSent sent;
-    const RowsPtr rows = co_await openRows(history, query);
-    if (!rows)
-        co_return sent;
+    RowsPtr rows = ahead.rows;
+    std::optional<QString> rowText;
+    if (rows) {
+        rowText = ahead.firstRow;
+    } else {
+        rows = co_await openRows(history, query);
+        if (!rows)
+            co_return sent;
+        rowText = nextRowText(*rows, query);
+    }
     // While the client acknowledges a row, the next one is read: the rows go out
     // in the same order, each after the acknowledgement of the one before. Not
     // where nested rows follow a row; they are read at the row's own record.
     const bool readAhead = !query.nestedRows;
-    std::optional<QString> rowText = nextRowText(*rows, query);
     while (rowText) {
         // The messages are made before the waits: a listing run meanwhile cannot change them.
         QStringList messages{markers.rowMarker.toString() + query.nameBlock + *rowText};
@@ -253,6 +278,8 @@ QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMark
                 } catch (const cc::engine::DbError &) {
                     readFailed = std::current_exception();
                 }
+                if (!rowText && !readFailed && query.lastRowSent)
+                    query.lastRowSent();
             }
             open = co_await rowAcknowledged(delivery, markers, messages[i], rowNumber);
             if (open && i == 0 && query.nestedRows) {

@@ -74,7 +74,24 @@ struct ListingQuery {
     // row texts that read more of it: the connection's history slot may hold
     // another file by the time a later row is made. Empty: not told.
     std::function<void(const db::DatabasePtr &)> historyOpened;
+    // A listing of several queries in turn (one per customer): called once this
+    // query's rows are read to their end, while its last row's acknowledgement
+    // is awaited, so the next query can be opened meanwhile (openedAhead).
+    // Empty: none.
+    std::function<void()> lastRowSent;
 };
+
+// The rows of a query opened, and its first row read, while the listing before
+// it awaited an acknowledgement (see ListingQuery::lastRowSent).
+struct OpenedAhead {
+    std::shared_ptr<cc::engine::Recordset> rows; // null: none opened, the listing opens its own
+    QString firstRow;                            // the text of its first row
+};
+
+// `query`'s rows opened with no wait and its first row read: rows null when
+// either fails (the listing then opens them itself, as without reading ahead,
+// and reports what fails) or when the query lists no row (`listsNone`).
+OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, bool &listsNone);
 
 // Held while another listing of the connection runs; the turn lasts while the
 // answer is held. Empty when the connection closed meanwhile.
@@ -103,8 +120,10 @@ struct RowsSent {
 // The rows of `query` on `history` (the table created when missing, a locked one
 // tried a few times), numbered on from `rowsBefore` for the echo rule. A failure
 // to read throws cc::engine::DbError.
+// `ahead`: its rows opened already (openAhead).
 QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
-                                      db::DatabasePtr history, ListingQuery query, int rowsBefore);
+                                      db::DatabasePtr history, ListingQuery query, int rowsBefore,
+                                      OpenedAhead ahead = {});
 
 // The end marker (or another closing text) by the standard reply loop.
 QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text);

@@ -14,6 +14,7 @@
 #include "trnsvc/TransactionDispatch.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace cc::reports::history {
@@ -110,9 +111,7 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     }
 
     const double workingDay = cc::text::dayNumber(workingDate());
-    int rows = 0;
-    std::optional<QString> failure;
-    for (const ListedCustomer &customer : *customers) {
+    const auto ordersOf = [&](const ListedCustomer &customer) {
         ListingQuery query = serviceLevelOrders(year, cc::text::trimBlanks(customer.code), period);
         query.nameBlock = nameBlock(customer.name);
         auto reads = std::make_shared<OrderRunReads>(*history, current.get(), query.table);
@@ -120,9 +119,29 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
         query.rowText = [reads, context](engine::Recordset &orders) -> std::optional<QString> {
             return orderFulfilmentRow(context, orders);
         };
+        return query;
+    };
+    // While the last row of a customer is acknowledged, the next customers are
+    // read up to the first that lists a row; those that list none are passed.
+    std::size_t next = 0;
+    OpenedAhead ahead;
+    const auto readNextCustomer = [&] {
+        for (; next < customers->size(); ++next) {
+            bool listsNone = false;
+            ahead = openAhead(*history, ordersOf((*customers)[next]), listsNone);
+            if (!listsNone)
+                return; // opened, or left to its own turn
+        }
+    };
+    int rows = 0;
+    std::optional<QString> failure;
+    while (next < customers->size()) {
+        ListingQuery query = ordersOf((*customers)[next++]);
+        query.lastRowSent = readNextCustomer;
         RowsSent sent;
         try {
-            sent = co_await sendListingRows(connection, kServiceLevel, history, std::move(query), rows);
+            sent = co_await sendListingRows(connection, kServiceLevel, history, std::move(query), rows,
+                                            std::exchange(ahead, {}));
         } catch (const engine::DbError &error) {
             failure = readFailure(error);
         }
