@@ -6,7 +6,10 @@
 // takes longer than 2 s on loopback. Its baseline, in the same run: 10,000
 // round trips of the cheapest request ("@@TESTTCPIP@@") by the same client to
 // the same server, the floor a listing that waits for each row's
-// acknowledgement cannot go under.
+// acknowledgement cannot go under. Beside each time it prints the CPU time the
+// process (server and client) spent meanwhile: on a virtual machine the time of
+// a round trip depends much on how fast a sleeping processor wakes, the CPU
+// time much less.
 //
 //   build/ccbench-history [--gtest_repeat=N]
 #include "reports/HistoryServer.h"
@@ -18,9 +21,20 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 using namespace cc::reports::test;
 
 namespace {
+
+// User and system time of the whole process so far, in milliseconds.
+long long processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000LL +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+}
 
 constexpr int kCustomers = 10000;
 const QString kSuffix = QStringLiteral("ZCC");
@@ -74,10 +88,11 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
+        const long long cpuBefore = processCpuMs();
         const QStringList messages = listing(request, rowMarker, acknowledgement);
         const qint64 ms = clock.elapsed();
-        std::printf("%-28s %6lld rows  %6lld ms\n", name, static_cast<long long>(messages.size() - 1),
-                    static_cast<long long>(ms));
+        std::printf("%-28s %6lld rows  %6lld ms  (cpu %lld ms)\n", name, static_cast<long long>(messages.size() - 1),
+                    static_cast<long long>(ms), processCpuMs() - cpuBefore);
         EXPECT_EQ(messages.size(), kCustomers + 1) << qPrintable(messages.last());
         return ms;
     }
@@ -90,13 +105,14 @@ TEST_F(HistoryBench, EachListingOfTenThousandRowsEndsWithinTwoSeconds)
         const QString test = u"@@TESTTCPIP@@"_qs + kLink;
         QElapsedTimer clock;
         clock.start();
+        const long long cpuBefore = processCpuMs();
         int answered = 0;
         for (int i = 0; i < kCustomers; ++i) {
             c.send(test);
             answered += c.readText(8000) == u"@@OK@@"_qs ? 1 : 0;
         }
-        std::printf("%-28s %6d trips  %6lld ms\n", "baseline: round trips", answered,
-                    static_cast<long long>(clock.elapsed()));
+        std::printf("%-28s %6d trips  %6lld ms  (cpu %lld ms)\n", "baseline: round trips", answered,
+                    static_cast<long long>(clock.elapsed()), processCpuMs() - cpuBefore);
     }
     const qint64 serviceLevel =
         timed("service level of \"*\"",
