@@ -4,6 +4,8 @@
 // run serves them.
 #pragma once
 
+#include "support/DbTestSupport.h"
+
 #include "startup/RunningServer.h"
 
 #include "db/PasswordFamilies.h"
@@ -82,12 +84,7 @@ protected:
 
     static void insert(cc::engine::Database &db, const QString &table, const QVariantMap &row)
     {
-        QStringList marks;
-        for (int i = 0; i < row.size(); ++i)
-            marks << QStringLiteral("?");
-        db.execute(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                       .arg(table, row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                   row.values());
+        cc::engine::test::insertRow(db, table, row);
     }
 
     static double day(int year, int month, int dayOfMonth)

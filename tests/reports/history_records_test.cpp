@@ -27,15 +27,7 @@ class HistoryRows : public cc::engine::test::DbTest {
 protected:
     void SetUp() override { db = create(); }
 
-    void insert(const QString &table, const QVariantMap &row)
-    {
-        QStringList marks;
-        for (int i = 0; i < row.size(); ++i)
-            marks << QStringLiteral("?");
-        db->execute(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
-                        .arg(table, row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                    row.values());
-    }
+    void insert(const QString &table, const QVariantMap &row) { cc::engine::test::insertRow(*db, table, row); }
 
     // The row text of the only row of the table.
     QString onlyRow(const QString &table, const std::function<QString(const cc::engine::Recordset &)> &build)

@@ -9,7 +9,9 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/WriteStep.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QVariantMap>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +27,17 @@ inline QString createText(const QString &password)
 inline QString openText(const QString &password)
 {
     return QStringLiteral(";pwd=") + password;
+}
+
+// Adds one row to `table`, a value per column named in `row`.
+inline void insertRow(Database &db, const QString &table, const QVariantMap &row)
+{
+    QStringList marks;
+    for (int i = 0; i < row.size(); ++i)
+        marks << QStringLiteral("?");
+    db.execute(QStringLiteral("INSERT INTO [%1] (%2) VALUES (%3)")
+                   .arg(table, row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+               row.values());
 }
 
 // The engine error number `action` fails with; 0 when it does not fail.

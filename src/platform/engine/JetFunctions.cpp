@@ -1,4 +1,5 @@
 #include "platform/engine/JetFunctions.h"
+#include "platform/engine/TextCollation.h"
 
 #include "platform/engine/ColumnDecl.h"
 #include "platform/engine/JetPattern.h"
@@ -344,6 +345,18 @@ void registerJetFunctions(sqlite3 *db)
     add(db, "cstr", 1, cstrFunction);
     add(db, "cc_isnumeric", 1, isNumericFunction);
     add(db, "cc_number", 1, numberFunction);
+}
+
+bool textsEqual(const QString &a, const QString &b)
+{
+    const QByteArray left = a.toUtf8();
+    const QByteArray right = b.toUtf8();
+    return jetCollate(nullptr, int(left.size()), left.constData(), int(right.size()), right.constData()) == 0;
+}
+
+bool columnEqualsText(const QVariant &column, const QString &text)
+{
+    return column.isValid() && !column.isNull() && textsEqual(column.toString(), text);
 }
 
 } // namespace cc::engine

@@ -15,14 +15,18 @@ namespace cc::reports::history {
 
 namespace {
 
-QString trimmedAt(const cc::engine::Recordset &rows, const char *column)
+QString trimmedOf(const QVariant &value)
 {
-    return cc::text::trimBlanks(storedAt(rows, QString::fromLatin1(column)));
+    return cc::text::trimBlanks(hasValue(value) ? value.toString() : QString());
 }
 
-std::optional<double> numberAt(const cc::engine::Recordset &rows, const char *column)
+QString trimmedAt(const cc::engine::Recordset &rows, const char *column)
 {
-    const QVariant value = valueAt(rows, QString::fromLatin1(column));
+    return trimmedOf(valueAt(rows, QString::fromLatin1(column)));
+}
+
+std::optional<double> numberOf(const QVariant &value)
+{
     if (!hasValue(value))
         return std::nullopt;
     bool ok = false;
@@ -30,37 +34,57 @@ std::optional<double> numberAt(const cc::engine::Recordset &rows, const char *co
     return ok ? std::optional<double>(n) : std::nullopt;
 }
 
-// A row's quantity: its count times its divisor; nothing when either is missing.
-std::optional<double> contribution(const cc::engine::Recordset &rows, const char *count)
+std::optional<double> numberAt(const cc::engine::Recordset &rows, const char *column)
 {
-    const std::optional<double> n = numberAt(rows, count);
-    const std::optional<double> divisor = numberAt(rows, "SatuanPembagi");
-    if (!n || !divisor)
-        return std::nullopt;
-    return *n * *divisor;
+    return numberOf(valueAt(rows, QString::fromLatin1(column)));
 }
 
-qint32 addQuantityOf(qint32 total, const cc::engine::Recordset &rows, const char *count = "SalesVolume")
+// A row's quantity: its count times its divisor; the total unchanged when either is missing.
+qint32 addQuantityOf(qint32 total, const QVariant &count, const QVariant &divisor)
 {
-    const std::optional<double> c = contribution(rows, count);
-    return c ? addQuantity(total, *c) : total;
+    const std::optional<double> n = numberOf(count);
+    const std::optional<double> d = numberOf(divisor);
+    return n && d ? addQuantity(total, *n * *d) : total;
 }
 
-// `total` with the quantity of every row of `rows` added (none when it could not be read).
-qint32 quantityOf(qint32 total, const RecordRows &rows, const char *count = "SalesVolume")
+qint32 addQuantityOf(qint32 total, const cc::engine::Recordset &rows)
+{
+    return addQuantityOf(total, valueAt(rows, u"SalesVolume"_qs), valueAt(rows, u"SatuanPembagi"_qs));
+}
+
+qint32 addQuantityOf(qint32 total, const CardRow &row)
+{
+    return addQuantityOf(total, row.salesVolume, row.satuanPembagi);
+}
+
+// `total` with the quantity of every row added (none when they could not be read).
+qint32 quantityOf(qint32 total, const CardRows &rows)
+{
+    if (rows)
+        for (const CardRow &row : *rows)
+            total = addQuantityOf(total, row);
+    return total;
+}
+
+// The same for pending-order lines, counted in `count`.
+qint32 quantityOf(qint32 total, const RecordRows &rows, const char *count)
 {
     if (!rows)
         return total;
     for (; !rows->eof(); rows->moveNext())
-        total = addQuantityOf(total, *rows, count);
+        total = addQuantityOf(total, valueAt(*rows, QString::fromLatin1(count)), valueAt(*rows, u"SatuanPembagi"_qs));
     rows->close();
     return total;
 }
 
+double dayOf(const QVariant &value)
+{
+    return hasValue(value) ? dayNumberOf(value) : 0.0;
+}
+
 double dayAt(const cc::engine::Recordset &rows, const char *column)
 {
-    const QVariant value = valueAt(rows, QString::fromLatin1(column));
-    return hasValue(value) ? dayNumberOf(value) : 0.0;
+    return dayOf(valueAt(rows, QString::fromLatin1(column)));
 }
 
 QString wholeText(qint32 n)
@@ -89,36 +113,34 @@ struct PaymentBlock {
 PaymentBlock paymentsOf(const OrderRunContext &context, const QString &firstDelivery)
 {
     PaymentBlock block;
-    const RecordRows payments = context.reads.payments(context.outletCode, firstDelivery);
+    const CardRows payments = context.reads.payments(context.outletCode, firstDelivery);
     if (!payments)
         return block;
-    for (; !payments->eof(); payments->moveNext()) {
-        const double amount = numberAt(*payments, "PriceSet").value_or(0.0);
-        if (trimmedAt(*payments, "PriceType").toLower() == QLatin1String("payment")) {
+    for (const CardRow &payment : *payments) {
+        const double amount = numberOf(payment.priceSet).value_or(0.0);
+        if (trimmedOf(payment.priceType).toLower() == QLatin1String("payment")) {
             block.payment += amount;
-            block.later(dayAt(*payments, "DateTRN"));
+            block.later(dayOf(payment.dateTRN));
             continue;
         }
         block.giro += amount;
-        const QString giro = cc::text::trimBlanks(trimmedAt(*payments, "SPNumber").right(12));
-        const RecordRows states = context.reads.giroStates(context.outletCode, giro);
+        const QString giro = cc::text::trimBlanks(trimmedOf(payment.spNumber).right(12));
+        const CardRows states = context.reads.giroStates(context.outletCode, giro);
         if (!states)
             continue;
-        for (; !states->eof(); states->moveNext()) {
-            const QString kind = trimmedAt(*states, "PriceType").toLower();
-            const double stateAmount = numberAt(*states, "PriceSet").value_or(0.0);
+        for (const CardRow &state : *states) {
+            const QString kind = trimmedOf(state.priceType).toLower();
+            const double stateAmount = numberOf(state.priceSet).value_or(0.0);
             if (kind == QLatin1String("cbg-cancel")) {
                 block.cancelled += stateAmount;
             } else if (kind == QLatin1String("denied")) {
                 block.denied += stateAmount;
             } else if (kind == QLatin1String("clearing")) {
                 block.cleared += stateAmount;
-                block.later(dayAt(*states, "DateTRN"));
+                block.later(dayOf(state.dateTRN));
             }
         }
-        states->close();
     }
-    payments->close();
     return block;
 }
 
@@ -171,18 +193,17 @@ QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset
     qint32 returned = 0;
     double referenceDay = 0;
     QString firstDelivery;
-    if (const RecordRows deliveries = context.reads.deliveries(lastOutlet, order, item); deliveries) {
-        if (!deliveries->eof()) {
-            firstDelivery = trimmedAt(*deliveries, "RefNumber");
+    if (const CardRows deliveries = context.reads.deliveries(lastOutlet, order, item); deliveries) {
+        if (!deliveries->empty()) {
+            firstDelivery = trimmedOf(deliveries->front().refNumber);
             referenceDay = dayAt(orders, "RefDate");
         }
-        for (; !deliveries->eof(); deliveries->moveNext()) {
-            delivered = addQuantityOf(delivered, *deliveries);
-            const QString deliveryOrder = trimmedAt(*deliveries, "RefNumber").right(12);
-            returned = quantityOf(returned, context.reads.returns(trimmedAt(*deliveries, "DescCode"), deliveryOrder,
-                                                                  trimmedAt(*deliveries, "Code")));
+        for (const CardRow &delivery : *deliveries) {
+            delivered = addQuantityOf(delivered, delivery);
+            const QString deliveryOrder = trimmedOf(delivery.refNumber).right(12);
+            returned = quantityOf(returned,
+                                  context.reads.returns(trimmedOf(delivery.descCode), deliveryOrder, trimmedOf(delivery.code)));
         }
-        deliveries->close();
     }
     const qint32 outstanding = ordered - delivered;
     const qint32 pending = quantityOf(0, context.reads.pendingLines(order), "OrderQty");
@@ -197,14 +218,13 @@ QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset
 
     qint32 serviceOut = 0;
     qint32 serviceIn = 0;
-    if (const RecordRows movements = context.reads.serviceMovements(lastOutlet, trimmedAt(orders, "Code")); movements) {
-        for (; !movements->eof(); movements->moveNext()) {
-            if (trimmedAt(*movements, "PriceType").toLower() == QLatin1String("serviceout"))
-                serviceOut = addQuantityOf(serviceOut, *movements);
+    if (const CardRows movements = context.reads.serviceMovements(lastOutlet, trimmedAt(orders, "Code")); movements) {
+        for (const CardRow &movement : *movements) {
+            if (trimmedOf(movement.priceType).toLower() == QLatin1String("serviceout"))
+                serviceOut = addQuantityOf(serviceOut, movement);
             else
-                serviceIn = addQuantityOf(serviceIn, *movements);
+                serviceIn = addQuantityOf(serviceIn, movement);
         }
-        movements->close();
     }
     row.set("ServiceOut", wholeText(serviceOut));
     row.set("ServiceIn", wholeText(serviceIn));

@@ -4,9 +4,15 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/TextCollation.h"
+#include "reports/history/RowValues.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
+
+#include <QStringList>
+
+#include <iterator>
 
 namespace cc::reports::history {
 
@@ -47,10 +53,63 @@ ListingQuery serviceLevelOrders(const QString &year, const QString &customerCode
     return query;
 }
 
+// The outlet's card rows, read at once: each row's columns, its trimmed
+// reference and which reads' fixed conditions it meets.
+struct OrderRunReads::OutletCard {
+    struct Entry {
+        CardRow row;
+        QVariant trimmedRef;
+        bool is[5] = {};
+    };
+    QString outlet; // as the reads name it
+    bool read = false;
+    std::vector<Entry> entries;
+};
+
+namespace {
+
+// The fixed part of each read's condition, in the order of OrderRunReads::Kind;
+// the same text as the read's own statement has.
+const char *const kKindConditions[] = {
+    "TypeCall = 2 And CallsType = 1",
+    "TypeCall = 4 And CallsType = 1",
+    "(PriceType = 'ServiceOut' Or PriceType = 'ServiceIN') And TypeCall = 19 And CallsType = 19",
+    "(PriceType = 'Payment' Or PriceType = 'CBG') And CallsType = 18",
+    "(PriceType = 'CBG-CANCEL' Or PriceType = 'DENIED' Or PriceType = 'Clearing') And CallsType = 18",
+};
+
+// A condition's value as WHERE takes it: true only when neither null nor 0.
+bool holds(const QVariant &value)
+{
+    return value.isValid() && !value.isNull() && value.toDouble() != 0;
+}
+
+CardRow cardRowAt(const cc::engine::Recordset &rows)
+{
+    return {valueAt(rows, u"SPNumber"_qs),    valueAt(rows, u"Code"_qs),          valueAt(rows, u"RefNumber"_qs),
+            valueAt(rows, u"DescCode"_qs),    valueAt(rows, u"SalesVolume"_qs),   valueAt(rows, u"SatuanPembagi"_qs),
+            valueAt(rows, u"PriceType"_qs),   valueAt(rows, u"PriceSet"_qs),      valueAt(rows, u"DateTRN"_qs)};
+}
+
+CardRows cardRowsOf(const RecordRows &rows)
+{
+    if (!rows)
+        return std::nullopt;
+    std::vector<CardRow> found;
+    for (; !rows->eof(); rows->moveNext())
+        found.push_back(cardRowAt(*rows));
+    rows->close();
+    return found;
+}
+
+} // namespace
+
 OrderRunReads::OrderRunReads(cc::engine::Database &history, cc::engine::Database *current, QString table)
     : history_(history), current_(current), table_(std::move(table))
 {
 }
+
+OrderRunReads::~OrderRunReads() = default;
 
 RecordRows OrderRunReads::cardRows(const QString &columns, const QString &outlet, const QString &condition,
                                    const QVariantList &params) const
@@ -64,41 +123,111 @@ RecordRows OrderRunReads::cardRows(const QString &columns, const QString &outlet
                       bound);
 }
 
-RecordRows OrderRunReads::deliveries(const QString &outlet, const QString &order, const QString &item) const
+const OrderRunReads::OutletCard *OrderRunReads::outletCard(const QString &outlet) const
 {
-    return cardRows(QStringLiteral("RefNumber, DescCode, Code, SalesVolume, SatuanPembagi"), outlet,
-                    QStringLiteral("SPNumber = ? And Code = ? And TypeCall = 2 And CallsType = 1"),
-                    {order, item});
+    if (card_ && card_->outlet == outlet)
+        return card_->read ? card_.get() : nullptr;
+    card_ = std::make_unique<OutletCard>();
+    card_->outlet = outlet;
+    QString columns = QStringLiteral("SPNumber, Code, RefNumber, DescCode, SalesVolume, SatuanPembagi, PriceType, "
+                                     "PriceSet, DateTRN, Trim(RefNumber) As TrimmedRef");
+    for (std::size_t k = 0; k < std::size(kKindConditions); ++k)
+        columns += QStringLiteral(", (%1) As Is%2").arg(QLatin1String(kKindConditions[k])).arg(k);
+    // Every row of the outlet the reads could want: none of them has a condition beyond these.
+    const RecordRows rows = rowsOrNone(history_,
+                                       QLatin1String("Select ") + columns + QLatin1String(" from [") + table_ +
+                                           QLatin1String("] Where DescKey = 'outlet' And DescCode = ? And (") +
+                                           [] {
+                                               QStringList any;
+                                               for (const char *condition : kKindConditions)
+                                                   any << QLatin1String("(") + QLatin1String(condition) +
+                                                              QLatin1String(")");
+                                               return any.join(QLatin1String(" Or "));
+                                           }() +
+                                           QLatin1String(") Order by NoUrut"),
+                                       {outlet});
+    if (!rows)
+        return nullptr;
+    const int trimmedRef = rows->fieldIndex(u"TrimmedRef"_qs);
+    const int firstKind = rows->fieldIndex(u"Is0"_qs);
+    for (; !rows->eof(); rows->moveNext()) {
+        OutletCard::Entry entry{cardRowAt(*rows), rows->value(trimmedRef), {}};
+        for (int k = 0; k < int(std::size(kKindConditions)); ++k)
+            entry.is[k] = holds(rows->value(firstKind + k));
+        card_->entries.push_back(std::move(entry));
+    }
+    rows->close();
+    card_->read = true;
+    return card_.get();
 }
 
-RecordRows OrderRunReads::returns(const QString &outlet, const QString &deliveryOrder, const QString &item) const
+CardRows OrderRunReads::read(Kind kind, const QString &outlet,
+                             const std::function<bool(const CardRow &, const QVariant &)> &match,
+                             const QString &columns, const QString &condition, const QVariantList &params) const
 {
-    return cardRows(kQuantity, outlet, QStringLiteral("SPNumber = ? And Code = ? And TypeCall = 4 And CallsType = 1"),
-                    {deliveryOrder, item});
+    const OutletCard *card = outletCard(outlet);
+    if (!card)
+        return cardRowsOf(cardRows(columns, outlet, condition, params));
+    std::vector<CardRow> found;
+    for (const OutletCard::Entry &entry : card->entries)
+        if (entry.is[int(kind)] && match(entry.row, entry.trimmedRef))
+            found.push_back(entry.row);
+    return found;
 }
 
-RecordRows OrderRunReads::serviceMovements(const QString &outlet, const QString &item) const
+CardRows OrderRunReads::deliveries(const QString &outlet, const QString &order, const QString &item) const
 {
-    return cardRows(QStringLiteral("PriceType, SalesVolume, SatuanPembagi"), outlet,
-                    QStringLiteral("Code = ? And (PriceType = 'ServiceOut' Or PriceType = 'ServiceIN') "
-                                   "And TypeCall = 19 And CallsType = 19"),
-                    {item});
+    return read(
+        Kind::Delivery, outlet,
+        [&](const CardRow &row, const QVariant &) {
+            return cc::engine::columnEqualsText(row.spNumber, order) && cc::engine::columnEqualsText(row.code, item);
+        },
+        QStringLiteral("RefNumber, DescCode, Code, SalesVolume, SatuanPembagi"),
+        QStringLiteral("SPNumber = ? And Code = ? And TypeCall = 2 And CallsType = 1"), {order, item});
 }
 
-RecordRows OrderRunReads::payments(const QString &outlet, const QString &reference) const
+CardRows OrderRunReads::returns(const QString &outlet, const QString &deliveryOrder, const QString &item) const
 {
-    return cardRows(QStringLiteral("PriceType, PriceSet, DateTRN, SPNumber"), outlet,
-                    QStringLiteral("Trim(RefNumber) = ? And (PriceType = 'Payment' Or PriceType = 'CBG') "
-                                   "And CallsType = 18"),
-                    {reference});
+    return read(
+        Kind::Return, outlet,
+        [&](const CardRow &row, const QVariant &) {
+            return cc::engine::columnEqualsText(row.spNumber, deliveryOrder) &&
+                   cc::engine::columnEqualsText(row.code, item);
+        },
+        kQuantity, QStringLiteral("SPNumber = ? And Code = ? And TypeCall = 4 And CallsType = 1"),
+        {deliveryOrder, item});
 }
 
-RecordRows OrderRunReads::giroStates(const QString &outlet, const QString &giro) const
+CardRows OrderRunReads::serviceMovements(const QString &outlet, const QString &item) const
 {
-    return cardRows(QStringLiteral("PriceType, PriceSet, DateTRN"), outlet,
-                    QStringLiteral("Trim(RefNumber) = ? And (PriceType = 'CBG-CANCEL' Or PriceType = 'DENIED' "
-                                   "Or PriceType = 'Clearing') And CallsType = 18"),
-                    {giro});
+    return read(
+        Kind::Service, outlet,
+        [&](const CardRow &row, const QVariant &) { return cc::engine::columnEqualsText(row.code, item); },
+        QStringLiteral("PriceType, SalesVolume, SatuanPembagi"),
+        QStringLiteral("Code = ? And (PriceType = 'ServiceOut' Or PriceType = 'ServiceIN') "
+                       "And TypeCall = 19 And CallsType = 19"),
+        {item});
+}
+
+CardRows OrderRunReads::payments(const QString &outlet, const QString &reference) const
+{
+    return read(
+        Kind::Payment, outlet,
+        [&](const CardRow &, const QVariant &trimmedRef) { return cc::engine::columnEqualsText(trimmedRef, reference); },
+        QStringLiteral("PriceType, PriceSet, DateTRN, SPNumber"),
+        QStringLiteral("Trim(RefNumber) = ? And (PriceType = 'Payment' Or PriceType = 'CBG') And CallsType = 18"),
+        {reference});
+}
+
+CardRows OrderRunReads::giroStates(const QString &outlet, const QString &giro) const
+{
+    return read(
+        Kind::GiroState, outlet,
+        [&](const CardRow &, const QVariant &trimmedRef) { return cc::engine::columnEqualsText(trimmedRef, giro); },
+        QStringLiteral("PriceType, PriceSet, DateTRN"),
+        QStringLiteral("Trim(RefNumber) = ? And (PriceType = 'CBG-CANCEL' Or PriceType = 'DENIED' "
+                       "Or PriceType = 'Clearing') And CallsType = 18"),
+        {giro});
 }
 
 RecordRows OrderRunReads::pendingLines(const QString &order) const
