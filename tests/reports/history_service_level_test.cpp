@@ -63,9 +63,9 @@ protected:
         {
             const Db current = openCurrent();
             const QString customers = cc::schema::CreateCustomerTable(*current, kSuffix);
-            // C11, between two customers with orders, has none.
-            for (const auto &[code, name] :
-                 {std::pair{"C1", "Toko Satu"}, {"C11", "Toko Kosong"}, {"C2", "Toko Dua"}, {"D1", "Lain"}})
+            // C11, between two customers with orders, has none; B1 lists before C1.
+            for (const auto &[code, name] : {std::pair{"B1", "Toko B"}, {"C1", "Toko Satu"}, {"C11", "Toko Kosong"},
+                                             {"C2", "Toko Dua"}, {"D1", "Lain"}})
                 insert(*current, customers, {{u"Code"_qs, QString::fromLatin1(code)}, {u"Name"_qs, QString::fromLatin1(name)}});
             const QString pending = cc::schema::CreatePendingOrderTable(*current, kSuffix);
             insert(*current, pending, {{u"SPNumber"_qs, u"SP1"_qs}, {u"OrderQty"_qs, 1}, {u"SatuanPembagi"_qs, 6}});
@@ -97,6 +97,7 @@ protected:
             {10, "C1", "I1", "SP2", 0, 1, 1, 1, 1, 12, "", "", 0, "S1", 2},         // another order
             {11, "C1", "I1", "SP3", 0, 2, 1, 9, 1, 13, "", "", 0, "S1", 2},         // not successful
             {12, "C2", "I9", "SP9", 0, 1, 1, 3, 1, 5, "", "", 0, "S3", 1},
+            {13, "B1", "I1", "SPB", 0, 1, 1, 1, 1, 10, "", "", 0, "S1", 1},
         };
         for (const Row &r : rows) {
             QVariantMap row{{u"NoUrut"_qs, r.noUrut},        {u"DescKey"_qs, u"outlet"_qs},
@@ -160,8 +161,11 @@ TEST_F(ServiceLevel, OneRowPerOrderRunWithItsSumsAndThePaymentBlockOnTheOrdersLa
 
 TEST_F(ServiceLevel, CustomersByPatternPeriodFilterNoCustomerAndRefusedRequests)
 {
-    EXPECT_EQ(runsOf(listing(serviceRequest(u"*"_qs), kSales)),
-              (QStringList{u"Toko Satu:SP1/A"_qs, u"Toko Satu:SP1/I1"_qs, u"Toko Satu:SP2/I1"_qs, u"Toko Dua:SP9/I9"_qs}));
+    const QStringList all = listing(serviceRequest(u"*"_qs), kSales);
+    EXPECT_EQ(runsOf(all), (QStringList{u"Toko B:SPB/I1"_qs, u"Toko Satu:SP1/A"_qs, u"Toko Satu:SP1/I1"_qs,
+                                        u"Toko Satu:SP2/I1"_qs, u"Toko Dua:SP9/I9"_qs}));
+    // C1's rows, read while B1's row was acknowledged, are those of C1's own listing.
+    EXPECT_EQ(all.mid(1, 3), listing(serviceRequest(u"C1"_qs), kSales).mid(0, 3));
     EXPECT_EQ(runsOf(listing(serviceRequest(u"c*"_qs, u"PERIODE"_qs, u"2"_qs), kSales)),
               QStringList{u"Toko Satu:SP2/I1"_qs});
     // A customer without successful orders: the end marker alone.

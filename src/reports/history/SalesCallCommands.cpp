@@ -124,19 +124,24 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     // While the last row of a customer is acknowledged, the next customers are
     // read up to the first that lists a row; those that list none are passed.
     std::size_t next = 0;
+    std::optional<ListingQuery> aheadQuery; // the query of customer `next`, when read ahead
     OpenedAhead ahead;
     const auto readNextCustomer = [&] {
         for (; next < customers->size(); ++next) {
             bool listsNone = false;
-            ahead = openAhead(*history, ordersOf((*customers)[next]), listsNone);
+            aheadQuery = ordersOf((*customers)[next]);
+            ahead = openAhead(*history, *aheadQuery, listsNone);
             if (!listsNone)
                 return; // opened, or left to its own turn
         }
+        aheadQuery.reset();
     };
     int rows = 0;
     std::optional<QString> failure;
     while (next < customers->size()) {
-        ListingQuery query = ordersOf((*customers)[next++]);
+        ListingQuery query = aheadQuery ? std::move(*aheadQuery) : ordersOf((*customers)[next]);
+        aheadQuery.reset();
+        ++next;
         query.lastRowSent = readNextCustomer;
         RowsSent sent;
         try {
