@@ -17,6 +17,7 @@
 #include "startup/gui/WindowedStart.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QTimer>
 
@@ -110,6 +111,10 @@ int main(int argc, char *argv[])
     // go first, then the writes of the last turn are committed and every file
     // is closed. A write step never spans a turn, so none is open here.
     windows.reset();
+    // Connections are given back through the event loop (deleteLater), and the
+    // last ones went with the windows just now, after the loop ended: delete
+    // them here, so each closes its socket and lets its files go first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     cc::engine::GroupCommit::commitIfIdle();
     cc::engine::Engine::instance().closeAll();
     say(QStringLiteral("ended after %1 group commits").arg(cc::engine::GroupCommit::commitCount()));
