@@ -50,7 +50,7 @@ protected:
 
     void start(const QByteArray &moreSettings, const QString &linkPassword = QStringLiteral("demolink"))
     {
-        QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo"), true, ports);
+        QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), loginPassword, true, ports);
         settings.replace("LinkPassword=demolink", "LinkPassword=" + linkPassword.toUtf8());
         writeSettingsFile(folder(), settings + moreSettings);
         server = std::make_unique<StartedProgram>(folder(), StartedProgram::Mode::Unattended, launcher);
@@ -112,6 +112,7 @@ protected:
     QTemporaryDir home;
     TestPorts ports = TestPorts::pick();
     QStringList launcher; // see StartedProgram
+    QString loginPassword = QStringLiteral("demo");  // what the first start sets and later log-ins type
 
     std::unique_ptr<StartedProgram> server;
 };

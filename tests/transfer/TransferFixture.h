@@ -144,6 +144,59 @@ struct SeedRow {
     QString principalCode;
 };
 
+// The rows added to a price-list table of `db`, which is made when missing.
+inline void seedPriceRows(engine::Database &db, const QString &table, const QList<SeedRow> &rows)
+{
+    if (!db.tableExists(table))
+        createPriceFileTable(db, table);
+    for (const SeedRow &seed : rows) {
+        PriceFileRow row;
+        row.code = seed.code;
+        row.description = seed.description;
+        row.prices[0] = seed.price1;
+        row.unitInReport = seed.unitInReport;
+        row.containedSmallUnit = seed.content;
+        row.smallestUnit = seed.smallestUnit;
+        row.principalCode = seed.principalCode;
+        row.stamp = QStringLiteral("seeded");
+        importPriceRow(db, table, row, QStringLiteral("SEED"), QDate(2020, 1, 2), QTime(1, 2, 3), Validity::Renew);
+    }
+}
+
+inline void seedUserAccount(engine::Database &db, const QString &userId, const QString &password,
+                            const QString &description, const QString &hint = QString(),
+                            const QString &answer = QString())
+{
+    useridsvc::UserAccount account;
+    account.userId = userId;
+    account.password = password;
+    account.description = description;
+    account.hint = hint;
+    account.hintAnswer = answer;
+    useridsvc::saveUserAccount(db, account);
+}
+
+// Opens the database part of a standard file with `password` into `work`;
+// false when it does not open.
+inline bool readStandardFile(const QString &path, const QString &password,
+                             const std::function<void(engine::Database &)> &work)
+{
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("part.db"));
+    if (!extractDatabase(path, copy))
+        return false;
+    std::shared_ptr<engine::Database> db;
+    try {
+        db = engine::Engine::instance().defaultWorkspace()->openDatabase(copy, false, false,
+                                                                        db::openConnectText(password));
+    } catch (const engine::DbError &) {
+        return false;
+    }
+    work(*db);
+    db->close();
+    return true;
+}
+
 class TransferFixture : public db::test::DbFilesTest {
 protected:
     void SetUp() override
@@ -177,37 +230,13 @@ protected:
 
     void seedPrices(const QList<SeedRow> &rows, bool internal = false)
     {
-        withCurrent([&](engine::Database &db) {
-            if (!db.tableExists(priceTable(internal)))
-                createPriceFileTable(db, priceTable(internal));
-            for (const SeedRow &seed : rows) {
-                PriceFileRow row;
-                row.code = seed.code;
-                row.description = seed.description;
-                row.prices[0] = seed.price1;
-                row.unitInReport = seed.unitInReport;
-                row.containedSmallUnit = seed.content;
-                row.smallestUnit = seed.smallestUnit;
-                row.principalCode = seed.principalCode;
-                row.stamp = QStringLiteral("seeded");
-                importPriceRow(db, priceTable(internal), row, QStringLiteral("SEED"), QDate(2020, 1, 2),
-                               QTime(1, 2, 3), Validity::Renew);
-            }
-        });
+        withCurrent([&](engine::Database &db) { seedPriceRows(db, priceTable(internal), rows); });
     }
 
     void seedUser(const QString &userId, const QString &password, const QString &description,
                   const QString &hint = QString(), const QString &answer = QString())
     {
-        withCurrent([&](engine::Database &db) {
-            useridsvc::UserAccount account;
-            account.userId = userId;
-            account.password = password;
-            account.description = description;
-            account.hint = hint;
-            account.hintAnswer = answer;
-            useridsvc::saveUserAccount(db, account);
-        });
+        withCurrent([&](engine::Database &db) { seedUserAccount(db, userId, password, description, hint, answer); });
     }
 
     // Every column of every row of a table of the current database, in Code order.
@@ -240,27 +269,6 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
-    }
-
-    // Opens the database part of a standard file with `password` into `work`;
-    // false when it does not open.
-    bool readStandardFile(const QString &path, const QString &password,
-                          const std::function<void(engine::Database &)> &work)
-    {
-        QTemporaryDir dir;
-        const QString copy = dir.filePath(QStringLiteral("part.db"));
-        if (!extractDatabase(path, copy))
-            return false;
-        std::shared_ptr<engine::Database> db;
-        try {
-            db = engine::Engine::instance().defaultWorkspace()->openDatabase(copy, false, false,
-                                                                            db::openConnectText(password));
-        } catch (const engine::DbError &) {
-            return false;
-        }
-        work(*db);
-        db->close();
-        return true;
     }
 
     QStringList messageTexts() const
