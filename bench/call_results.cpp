@@ -5,7 +5,9 @@
 // confirmation. Prints the durable call records per second, the latency
 // percentiles and the server's CPU time per record, then stops the server,
 // opens its history database and checks that every confirmed record is stored
-// under its confirmation number.
+// under its confirmation number. Its baseline, printed first: the same N
+// clients making round trips of the cheapest request ("@@TESTTCPIP@@") to the
+// same server for a second, with the server's CPU time per round trip.
 //
 //   build/ccbench-calls [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                       [--server PATH]
@@ -43,6 +45,7 @@ namespace {
 
 const QString kTag = QStringLiteral("ZCC1.1.614").leftJustified(20, QLatin1Char(' '));
 const QString kTrnPassword = QStringLiteral("trnpw");
+const QString kLinkPassword = QStringLiteral("demolink");
 const QString kAccepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
 
 // Paid in cash (payment 0): the fresh folder has no customer credit tables, and a
@@ -103,7 +106,7 @@ int main(int argc, char **argv)
     cc::test::FakeInfoCenter infoCenter(kTag);
     std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
     map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
-    map[4] = {QStringLiteral("127.0.0.1"), QStringLiteral("demolink"), 4};
+    map[4] = {QStringLiteral("127.0.0.1"), kLinkPassword, 4};
     infoCenter.setScripts({infoCenter.standardCalendarExchange(QDate::currentDate(), map, {})});
     cc::bench::ServerProcess process(
         options.server, QStringLiteral("[InfoCenter]\nPort=%1\nLoginMilliseconds=1000\n[Database]\nSync=%2")
@@ -127,6 +130,35 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the transaction port did not confirm a call:\n%s\n", qPrintable(process.stop()));
             return 1;
         }
+    }
+
+    {
+        std::atomic<bool> stopTests{false};
+        std::atomic<long long> trips{0};
+        std::vector<std::thread> testers;
+        const long long cpuBefore = process.cpuMicros();
+        QElapsedTimer clock;
+        clock.start();
+        for (int c = 0; c < options.clients; ++c) {
+            testers.emplace_back([&] {
+                TestClient client(process.userIdPort(), kTag, kLinkPassword);
+                const QString test = QStringLiteral("@@TESTTCPIP@@") + kLinkPassword;
+                while (!stopTests) {
+                    client.send(test);
+                    if (client.readText(10000) != QLatin1String("@@OK@@"))
+                        return;
+                    ++trips;
+                }
+            });
+        }
+        QThread::sleep(1);
+        stopTests = true;
+        for (std::thread &thread : testers)
+            thread.join();
+        const double elapsed = double(clock.nsecsElapsed()) / 1e9;
+        const long long cpuUsed = process.cpuMicros() - cpuBefore;
+        std::printf("baseline: \"@@TESTTCPIP@@\" round trips, %d clients: %.0f per second, server CPU %.1f us each\n",
+                    options.clients, double(trips) / elapsed, trips > 0 ? double(cpuUsed) / double(trips) : 0.0);
     }
 
     std::mutex lock;
