@@ -68,8 +68,9 @@ struct OrderRunReads::OutletCard {
 
 namespace {
 
-// The fixed part of each read's condition, in the order of OrderRunReads::Kind;
-// the same text as the read's own statement has.
+// The fixed part of each read's condition, in the order of OrderRunReads::Kind:
+// worked out for every row when an outlet's rows are read at once, and put
+// after the read's own key condition when it runs its own statement.
 const char *const kKindConditions[] = {
     "TypeCall = 2 And CallsType = 1",
     "TypeCall = 4 And CallsType = 1",
@@ -163,11 +164,13 @@ const OrderRunReads::OutletCard *OrderRunReads::outletCard(const QString &outlet
 
 CardRows OrderRunReads::read(Kind kind, const QString &outlet,
                              const std::function<bool(const CardRow &, const QVariant &)> &match,
-                             const QString &columns, const QString &condition, const QVariantList &params) const
+                             const QString &columns, const QString &keyCondition, const QVariantList &params) const
 {
     const OutletCard *card = outletCard(outlet);
     if (!card)
-        return cardRowsOf(cardRows(columns, outlet, condition, params));
+        return cardRowsOf(cardRows(columns, outlet,
+                                   keyCondition + QLatin1String(" And ") + QLatin1String(kKindConditions[int(kind)]),
+                                   params));
     std::vector<CardRow> found;
     for (const OutletCard::Entry &entry : card->entries)
         if (entry.is[int(kind)] && match(entry.row, entry.trimmedRef))
@@ -183,7 +186,7 @@ CardRows OrderRunReads::deliveries(const QString &outlet, const QString &order, 
             return cc::engine::columnEqualsText(row.spNumber, order) && cc::engine::columnEqualsText(row.code, item);
         },
         QStringLiteral("RefNumber, DescCode, Code, SalesVolume, SatuanPembagi"),
-        QStringLiteral("SPNumber = ? And Code = ? And TypeCall = 2 And CallsType = 1"), {order, item});
+        QStringLiteral("SPNumber = ? And Code = ?"), {order, item});
 }
 
 CardRows OrderRunReads::returns(const QString &outlet, const QString &deliveryOrder, const QString &item) const
@@ -194,8 +197,7 @@ CardRows OrderRunReads::returns(const QString &outlet, const QString &deliveryOr
             return cc::engine::columnEqualsText(row.spNumber, deliveryOrder) &&
                    cc::engine::columnEqualsText(row.code, item);
         },
-        kQuantity, QStringLiteral("SPNumber = ? And Code = ? And TypeCall = 4 And CallsType = 1"),
-        {deliveryOrder, item});
+        kQuantity, QStringLiteral("SPNumber = ? And Code = ?"), {deliveryOrder, item});
 }
 
 CardRows OrderRunReads::serviceMovements(const QString &outlet, const QString &item) const
@@ -203,10 +205,7 @@ CardRows OrderRunReads::serviceMovements(const QString &outlet, const QString &i
     return read(
         Kind::Service, outlet,
         [&](const CardRow &row, const QVariant &) { return cc::engine::columnEqualsText(row.code, item); },
-        QStringLiteral("PriceType, SalesVolume, SatuanPembagi"),
-        QStringLiteral("Code = ? And (PriceType = 'ServiceOut' Or PriceType = 'ServiceIN') "
-                       "And TypeCall = 19 And CallsType = 19"),
-        {item});
+        QStringLiteral("PriceType, SalesVolume, SatuanPembagi"), QStringLiteral("Code = ?"), {item});
 }
 
 CardRows OrderRunReads::payments(const QString &outlet, const QString &reference) const
@@ -214,9 +213,7 @@ CardRows OrderRunReads::payments(const QString &outlet, const QString &reference
     return read(
         Kind::Payment, outlet,
         [&](const CardRow &, const QVariant &trimmedRef) { return cc::engine::columnEqualsText(trimmedRef, reference); },
-        QStringLiteral("PriceType, PriceSet, DateTRN, SPNumber"),
-        QStringLiteral("Trim(RefNumber) = ? And (PriceType = 'Payment' Or PriceType = 'CBG') And CallsType = 18"),
-        {reference});
+        QStringLiteral("PriceType, PriceSet, DateTRN, SPNumber"), QStringLiteral("Trim(RefNumber) = ?"), {reference});
 }
 
 CardRows OrderRunReads::giroStates(const QString &outlet, const QString &giro) const
@@ -224,10 +221,7 @@ CardRows OrderRunReads::giroStates(const QString &outlet, const QString &giro) c
     return read(
         Kind::GiroState, outlet,
         [&](const CardRow &, const QVariant &trimmedRef) { return cc::engine::columnEqualsText(trimmedRef, giro); },
-        QStringLiteral("PriceType, PriceSet, DateTRN"),
-        QStringLiteral("Trim(RefNumber) = ? And (PriceType = 'CBG-CANCEL' Or PriceType = 'DENIED' "
-                       "Or PriceType = 'Clearing') And CallsType = 18"),
-        {giro});
+        QStringLiteral("PriceType, PriceSet, DateTRN"), QStringLiteral("Trim(RefNumber) = ?"), {giro});
 }
 
 RecordRows OrderRunReads::pendingLines(const QString &order) const

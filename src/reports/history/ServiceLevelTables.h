@@ -71,10 +71,11 @@ private:
 
     // The outlet's rows read at once; null when they could not be read so.
     const OutletCard *outletCard(const QString &outlet) const;
-    // The rows of `kind` of the outlet's card whose columns pass `match`, or the
-    // read's own statement where the card could not be read at once.
+    // The rows of `kind` of the outlet's card whose columns pass `match`, or, where
+    // the card could not be read at once, the rows of the read's own statement:
+    // `columns` where `keyCondition` (with `params`) and the kind's condition hold.
     CardRows read(Kind kind, const QString &outlet, const std::function<bool(const CardRow &, const QVariant &)> &match,
-                  const QString &columns, const QString &condition, const QVariantList &params) const;
+                  const QString &columns, const QString &keyCondition, const QVariantList &params) const;
     RecordRows cardRows(const QString &columns, const QString &outlet, const QString &condition,
                         const QVariantList &params) const;
 
