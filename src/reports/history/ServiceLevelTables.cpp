@@ -132,21 +132,14 @@ const OrderRunReads::OutletCard *OrderRunReads::outletCard(const QString &outlet
     card_->outlet = outlet;
     QString columns = QStringLiteral("SPNumber, Code, RefNumber, DescCode, SalesVolume, SatuanPembagi, PriceType, "
                                      "PriceSet, DateTRN, Trim(RefNumber) As TrimmedRef");
-    for (std::size_t k = 0; k < std::size(kKindConditions); ++k)
+    QStringList anyKind;
+    for (std::size_t k = 0; k < std::size(kKindConditions); ++k) {
         columns += QStringLiteral(", (%1) As Is%2").arg(QLatin1String(kKindConditions[k])).arg(k);
+        anyKind << QLatin1String("(") + QLatin1String(kKindConditions[k]) + QLatin1String(")");
+    }
     // Every row of the outlet the reads could want: none of them has a condition beyond these.
-    const RecordRows rows = rowsOrNone(history_,
-                                       QLatin1String("Select ") + columns + QLatin1String(" from [") + table_ +
-                                           QLatin1String("] Where DescKey = 'outlet' And DescCode = ? And (") +
-                                           [] {
-                                               QStringList any;
-                                               for (const char *condition : kKindConditions)
-                                                   any << QLatin1String("(") + QLatin1String(condition) +
-                                                              QLatin1String(")");
-                                               return any.join(QLatin1String(" Or "));
-                                           }() +
-                                           QLatin1String(") Order by NoUrut"),
-                                       {outlet});
+    const RecordRows rows =
+        cardRows(columns, outlet, QLatin1String("(") + anyKind.join(QLatin1String(" Or ")) + QLatin1String(")"), {});
     if (!rows)
         return nullptr;
     const int trimmedRef = rows->fieldIndex(u"TrimmedRef"_qs);
