@@ -2,7 +2,8 @@
 // into the week grid with the messages of their refusals, the closing-week
 // buttons and the save's checks, a valid save with its follow-up, the link
 // tests of the module map and of the info-center against loopback peers, the
-// work-station frame, Exit, and a picture of the window.
+// work-station frame, Exit (and what it keeps), the closing-week buttons
+// beside their rows, and a picture of the window.
 #include "calendar/CalendarEditorFixture.h"
 #include "calendar/LinkTestPeer.h"
 
@@ -316,6 +317,38 @@ TEST_F(CalenderWindowTest, ExitAsksFirstAndEscapeRunsIt)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(calenderSaved(), CalenderSaved::Exited);
     EXPECT_TRUE(mainZota().tableExists(yearWorkCopyName(2029)));  // the work copies stay
+}
+
+TEST_F(CalenderWindowTest, ExitKeepsTheBoxesStoredWhenLeftButNotTheModuleOrTheMap)
+{
+    mainZota().execute(QStringLiteral("UPDATE ComputerSetup SET ModuleOfInfoCenter = 1"));  // Inventory
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // A person types the set-up of an own info-center, each box left for the next.
+    const std::pair<const char *, QString> typed[] = {
+        {"Text1", QStringLiteral("127.0.0.1")}, {"Text3", QStringLiteral("own")},
+        {"Text5_4", QStringLiteral("127.0.0.1")}, {"Text6_4", QStringLiteral("own")}};
+    for (const auto &[box, text] : typed) {
+        child<QLineEdit>(QLatin1String(box))->setFocus();
+        typeInto(QLatin1String(box), text);
+    }
+    auto *module = child<QComboBox>(QStringLiteral("Combo2"));
+    ASSERT_EQ(module->currentIndex(), 1);
+    module->setCurrentIndex(kCallsCycleModule);
+    Q_EMIT module->activated(kCallsCycleModule);
+    ASSERT_EQ(module->currentIndex(), kCallsCycleModule);
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    click(QStringLiteral("Command1"));  // Exit, without saving
+    ASSERT_FALSE(window->isVisible());
+
+    // The next opening shows what was stored.
+    open();
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text1"))->text(), QLatin1String("127.0.0.1"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text3"))->text(), QLatin1String("own"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("Combo2"))->currentIndex(), 1);  // Inventory, as before
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text5_4"))->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text6_4"))->text(), QString());
 }
 
 TEST_F(CalenderWindowTest, ClickAndShiftClickChooseARange)
