@@ -84,6 +84,8 @@ public:
     void stopListening();
     bool isListening() const { return server_.isListening(); }
     quint16 port() const { return server_.serverPort(); }
+    // Why the last listen failed, as the system words it.
+    QString listenError() const { return server_.errorString(); }
     // The listening socket, for looking at its options (tests).
     qintptr listenerDescriptor() const { return server_.socketDescriptor(); }
     // True while accepting pauses after an accept failed.

@@ -72,8 +72,8 @@ ListeningBefore listeningNow(const ServiceListeners &listeners)
 // open. `alive` is the window's life: the listeners go with it.
 QCoro::Task<> listenAsBefore(ServiceListeners &listeners, ListeningBefore before, std::weak_ptr<bool> alive)
 {
-    if (calendar::MasterCalendarService *master = calendar::masterCalendarService(); master && before.masterCalendar)
-        master->listenAgain();
+    if (before.masterCalendar)
+        listeners.listenMasterCalendarAgain();
     co_await yieldOnce();
     for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())
@@ -191,8 +191,8 @@ QCoro::Task<> MainWindowLogic::restartListeners()
 {
     const auto alive = watch();
     listeners_->setClosedForMaintenance(false);
-    if (calendar::MasterCalendarService *master = calendar::masterCalendarService())
-        master->listenAgain();
+    // A listener whose port cannot be taken waits for Refresh (ServiceListeners).
+    listeners_->listenMasterCalendarAgain();
     co_await yieldOnce();
     for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
         if (alive.expired())

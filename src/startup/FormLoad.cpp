@@ -250,13 +250,13 @@ LoadEnd MainWindowLogic::listenForClients()
     const calendar::CalendarPosition &position = calendar::calendarState().values.position;
     if (position.localPeriodMonth == 0 || position.localPeriodWeek == 0) {
         listeners_->closeListener(net::Family::UserId);
+        listeners_->forgetWaiting();  // nothing is to listen without a calendar position
         return LoadEnd::NoCalendar;
     }
-    const settings::Ports ports = settings::Ports::fromSettings();
-    for (net::Family kind : kListeningOrder) {
-        if (!listeners_->listen(kind, ports))
-            return LoadEnd::ListenFailed;  // the services after it are not opened
-    }
+    // A port that cannot be taken ends it: that service and those after it
+    // wait for Refresh.
+    if (!listeners_->listenInOrder(settings::Ports::fromSettings()))
+        return LoadEnd::ListenFailed;
     return LoadEnd::Listening;
 }
 

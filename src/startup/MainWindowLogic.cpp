@@ -90,6 +90,10 @@ QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()
 QCoro::Task<> MainWindowLogic::refresh()
 {
     const auto alive = watch();
+    // A listener that could not take its port, at the load or after a window
+    // or the close-all, is tried again first.
+    if (!loading_ && !closing_)
+        listeners_->listenWaitingAgain();
     if (listeners_->isListening(net::Family::UserId)) {
         if (closeAndRefreshAbandoned_)
             co_await closeAndRefreshAllDatabasesNow();  // it logs in again at its end

@@ -57,9 +57,11 @@ public:
     QCoro::Task<LoadEnd> formLoad();
     bool loading() const { return loading_; }
 
-    // `mnuRefresh_Click`: while the services listen, only the info-center
-    // log-in (or, after the client command's close-all was abandoned, that
-    // command once more); otherwise the whole load again.
+    // `mnuRefresh_Click`: first every listener that could not take its port
+    // listens again (ServiceListeners::listenWaitingAgain); then while the
+    // user-ID service listens, only the info-center log-in (or, after the
+    // client command's close-all was abandoned, that command once more);
+    // otherwise the whole load again.
     QCoro::Task<> refresh();
 
     // A menu item that opens a window, through its guard pattern.

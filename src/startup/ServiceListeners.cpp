@@ -7,6 +7,8 @@
 #include "db/ServicesGate.h"
 #include "platform/text/Padding.h"
 
+#include <algorithm>
+
 namespace cc::startup {
 
 namespace {
@@ -33,6 +35,14 @@ bool linkPasswordOpens(net::Family kind, QStringView passwordField)
 {
     return calendar::calendarState().links.linkPasswordMatches(passwordModuleOf(kind),
                                                                text::trimBlanksView(passwordField));
+}
+
+QString cannotListenText(net::Family kind, quint16 port, const QString &error)
+{
+    return QStringLiteral("the %1 service cannot listen on port %2 (%3)")
+        .arg(QLatin1String(net::familyName(kind)))
+        .arg(port)
+        .arg(error);
 }
 
 ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
@@ -67,7 +77,21 @@ bool ServiceListeners::listen(net::Family kind, const settings::Ports &ports)
         s.stopListening();
     const quint16 port = net::listeningPort(kind, ports);
     ports_[listeningIndex(kind)] = port;
-    return s.listen(port);
+    return tried(kind, s, port, s.listen(port));
+}
+
+bool ServiceListeners::listenInOrder(const settings::Ports &ports)
+{
+    for (net::Family kind : kListeningOrder)
+        ports_[listeningIndex(kind)] = net::listeningPort(kind, ports);
+    for (std::size_t i = 0; i < kListeningOrder.size(); ++i) {
+        if (listen(kListeningOrder[i], ports))
+            continue;
+        for (std::size_t skipped = i + 1; skipped < kListeningOrder.size(); ++skipped)
+            setWaiting(kListeningOrder[skipped], true);
+        return false;
+    }
+    return true;
 }
 
 bool ServiceListeners::listenAgain(net::Family kind)
@@ -75,7 +99,8 @@ bool ServiceListeners::listenAgain(net::Family kind)
     const quint16 port = ports_[listeningIndex(kind)];
     if (port == 0)
         return false;
-    return service(kind).listen(port);
+    net::Service &s = service(kind);
+    return tried(kind, s, port, s.listen(port));
 }
 
 void ServiceListeners::closeAllListeners()
@@ -93,6 +118,61 @@ void ServiceListeners::listenAllAgain()
 void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &master)
 {
     master.service().setDispatchTable(gate_->guarded(*tables_.masterCalendar));
+    masterCalendar_ = &master;
+    setWaiting(net::Family::MasterCalendar, !master.service().isListening());
+}
+
+bool ServiceListeners::listenMasterCalendarAgain()
+{
+    if (!masterCalendar_)
+        return false;
+    const quint16 port = masterCalendar_->listenPort();
+    return tried(net::Family::MasterCalendar, masterCalendar_->service(), port, masterCalendar_->listenAgain());
+}
+
+bool ServiceListeners::anyWaiting() const
+{
+    return std::find(waiting_.begin(), waiting_.end(), true) != waiting_.end();
+}
+
+void ServiceListeners::forgetWaiting()
+{
+    for (net::Family kind :
+         {net::Family::MasterCalendar, net::Family::UserId, net::Family::Transaction, net::Family::ClientModule})
+        setWaiting(kind, false);
+}
+
+bool ServiceListeners::listenWaitingAgain()
+{
+    if (isWaiting(net::Family::MasterCalendar))
+        listenMasterCalendarAgain();
+    for (net::Family kind : {net::Family::ClientModule, net::Family::UserId, net::Family::Transaction}) {
+        if (isWaiting(kind))
+            listenAgain(kind);
+    }
+    return !anyWaiting();
+}
+
+std::size_t ServiceListeners::waitingIndex(net::Family kind)
+{
+    return kind == net::Family::MasterCalendar ? kListeningOrder.size() : listeningIndex(kind);
+}
+
+bool ServiceListeners::tried(net::Family kind, net::Service &service, quint16 port, bool listening)
+{
+    if (!listening)
+        Q_EMIT listenFailed(kind, port, service.listenError());
+    setWaiting(kind, !listening);
+    return listening;
+}
+
+void ServiceListeners::setWaiting(net::Family kind, bool waiting)
+{
+    bool &flag = waiting_[waitingIndex(kind)];
+    if (flag == waiting)
+        return;
+    flag = waiting;
+    Q_EMIT waitingChanged(kind, waiting);
 }
 
 } // namespace cc::startup

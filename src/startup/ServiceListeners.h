@@ -6,7 +6,10 @@
 // The user-ID and client-module services take requests whose password field
 // holds the link password of module 4 of the module map, the transaction
 // service that of module 1. Every handler passes the request gate, which the
-// close-all closes while the database files are closed.
+// close-all closes while the database files are closed. A listener that
+// cannot take its port (at the load, or when it listens again after an
+// import or export window or the close-all) waits for Refresh and says so
+// (listenFailed), for the status row and the unattended start to show.
 #pragma once
 
 #include "net/Family.h"
@@ -16,6 +19,7 @@
 #include "startup/ServiceComposition.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -41,6 +45,10 @@ int passwordModuleOf(net::Family kind);
 // without a link password opens to nobody.
 bool linkPasswordOpens(net::Family kind, QStringView passwordField);
 
+// What a listener that could not take its port tells: "the transaction
+// service cannot listen on port 21746 (<the system's reason>)".
+QString cannotListenText(net::Family kind, quint16 port, const QString &error);
+
 class ServiceListeners : public QObject {
     Q_OBJECT
 
@@ -58,6 +66,10 @@ public:
     // Listens on the port of the settings (closing the listener first when it
     // listens); false when the port cannot be taken.
     bool listen(net::Family kind, const settings::Ports &ports);
+    // The load's listening: the three services in the listening order on the
+    // ports of the settings. The first that cannot take its port ends it; it
+    // and the services after it wait for Refresh. False when one failed.
+    bool listenInOrder(const settings::Ports &ports);
     bool isListening(net::Family kind) const { return service(kind).isListening(); }
     void closeListener(net::Family kind) { service(kind).stopListening(); }
     // Listens again on the port of its last listen; false when it never
@@ -70,8 +82,25 @@ public:
     void closeAllListeners();
     void listenAllAgain();
 
-    // The master calendar service's requests pass the same gate.
+    // The master calendar service's requests pass the same gate; its listener
+    // is followed here like the three others (each load makes a new one).
     void guardMasterCalendar(calendar::MasterCalendarService &service);
+    // Listens again on the master calendar port; false when there is no
+    // service or the port cannot be taken.
+    bool listenMasterCalendarAgain();
+
+    // A listener that could not take its port waits for Refresh, which tries
+    // it again: one whose listen or listen again failed, and the services the
+    // load's listening skipped after it. Any family, the master calendar's too.
+    bool isWaiting(net::Family kind) const { return waiting_[waitingIndex(kind)]; }
+    bool anyWaiting() const;
+    // Stops waiting without a listen: the services are not to listen (no
+    // calendar position).
+    void forgetWaiting();
+    // Each waiting listener listens again, the master calendar's first, then
+    // the client-module, user-ID and transaction services; each failure
+    // passed over. True when none waits any more.
+    bool listenWaitingAgain();
 
     // Set by the close-all once everything is closed, cleared by the restart
     // of the listeners; the back-up and restore window asks it.
@@ -80,12 +109,25 @@ public:
 
 Q_SIGNALS:
     void messageArrived();
+    // A listener could not take its port (each failed try); `error` is the
+    // system's reason.
+    void listenFailed(cc::net::Family kind, quint16 port, const QString &error);
+    // A listener began or stopped waiting.
+    void waitingChanged(cc::net::Family kind, bool waiting);
 
 private:
+    static std::size_t waitingIndex(net::Family kind);
+    // The end of a try to listen: failed, it waits and says so; else it waits no more.
+    bool tried(net::Family kind, net::Service &service, quint16 port, bool listening);
+    void setWaiting(net::Family kind, bool waiting);
+
     ServiceTables tables_;
     std::shared_ptr<RequestGate> gate_;
     std::array<std::unique_ptr<net::Service>, 3> services_;
     std::array<quint16, 3> ports_{};
+    QPointer<calendar::MasterCalendarService> masterCalendar_;
+    // The three services in the listening order, then the master calendar's.
+    std::array<bool, 4> waiting_{};
     bool closedForMaintenance_ = false;
 };
 

@@ -33,6 +33,18 @@ constexpr std::array<Design, kStatusPanels> kDesign{{
 
 } // namespace
 
+int serviceLabelPanel(net::Family kind)
+{
+    switch (kind) {
+    case net::Family::ClientModule: return kServiceLabelPanels[0];
+    case net::Family::UserId: return kServiceLabelPanels[1];
+    case net::Family::Transaction: return kServiceLabelPanels[2];
+    case net::Family::MasterCalendar: return kServiceLabelPanels[3];
+    case net::Family::Link: break;
+    }
+    return -1;
+}
+
 PanelPlace statusPanelPlace(int panel)
 {
     return kDesign[static_cast<size_t>(panel)].place;
@@ -57,6 +69,33 @@ StatusRow::StatusRow(ServiceListeners &listeners, QObject *parent)
             [this] { setCounterHighlighted(false); });
     connect(&listeners.service(net::Family::ClientModule), &net::Service::counterHighlightRequested, this,
             [this] { setCounterHighlighted(true); });
+    followListening(listeners);
+}
+
+QString StatusRow::portFailedCaption(int panel)
+{
+    // "DS Connection" -> "DS Port Failed", "Info-Center Connection" -> "Info-Center Port Failed"
+    QString caption = QLatin1String(kDesign[static_cast<size_t>(panel)].caption);
+    caption.chop(int(qstrlen("Connection")));
+    return caption + QStringLiteral("Port Failed");
+}
+
+void StatusRow::followListening(ServiceListeners &listeners)
+{
+    connect(&listeners, &ServiceListeners::listenFailed, this,
+            [this](net::Family kind, quint16 port, const QString &error) {
+                const int label = serviceLabelPanel(kind);
+                if (label < 0)
+                    return;
+                QString note = cannotListenText(kind, port, error) + QStringLiteral(". Refresh (F5) tries again.");
+                note[0] = note[0].toUpper();
+                show(label, portFailedCaption(label), true, note);
+            });
+    connect(&listeners, &ServiceListeners::waitingChanged, this, [this](net::Family kind, bool waiting) {
+        const int label = serviceLabelPanel(kind);
+        if (label >= 0 && !waiting)
+            show(label, QLatin1String(kDesign[static_cast<size_t>(label)].caption), false);
+    });
 }
 
 void StatusRow::follow(net::Service &service, int panel)
@@ -89,13 +128,14 @@ void StatusRow::setCounterHighlighted(bool highlighted)
     show(kCounterPanel, panel(kCounterPanel).caption, highlighted);
 }
 
-void StatusRow::show(int index, const QString &caption, bool highlighted)
+void StatusRow::show(int index, const QString &caption, bool highlighted, const QString &note)
 {
     Panel &p = panels_[static_cast<size_t>(index)];
-    if (p.caption == caption && p.highlighted == highlighted)
+    if (p.caption == caption && p.highlighted == highlighted && p.note == note)
         return;
     p.caption = caption;
     p.highlighted = highlighted;
+    p.note = note;
     Q_EMIT panelChanged(index);
 }
 

@@ -1,10 +1,15 @@
 // The status row of the main window: ten panels, left to right SSPanel4(6),
-// (7), (0), (1), (2), (3), (4), (5), (8), (9). The labels are fixed; panel 7
+// (7), (0), (1), (2), (3), (4), (5), (8), (9). Panel 7
 // shows the received-message counter, panels 1, 3 and 5 the connections in
 // use of the client-module, user-ID and transaction services, panel 9 the
 // clients of the master calendar service. A count panel turns dark red when a
-// connection is accepted and back when a close leaves no connection.
+// connection is accepted and back when a close leaves no connection. The
+// labels keep their captions, but for a service that cannot take its port:
+// its label panel then says so in dark red ("TR Port Failed", the reason as
+// the panel's note) until the service listens or is no longer to listen.
 #pragma once
+
+#include "net/Family.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,6 +31,11 @@ inline constexpr int kMasterCalendarPanel = 9;
 // The panels from left to right.
 inline constexpr std::array<int, kStatusPanels> kStatusRowOrder{6, 7, 0, 1, 2, 3, 4, 5, 8, 9};
 
+// The label panels of the client-module, user-ID, transaction and master
+// calendar services, left of their counts; -1 for another family.
+inline constexpr std::array<int, 4> kServiceLabelPanels{0, 2, 4, 8};
+int serviceLabelPanel(net::Family kind);
+
 // Place of a panel: left and width in 1/1440 inch (top 1000, height 255).
 struct PanelPlace {
     int left;
@@ -43,7 +53,11 @@ public:
     struct Panel {
         QString caption;
         bool highlighted = false;  // dark red (192, 0, 0); else the button face
+        QString note;              // shown as the panel's tool tip
     };
+
+    // The caption of a service's label panel while its port cannot be taken.
+    static QString portFailedCaption(int panel);
 
     explicit StatusRow(ServiceListeners &listeners, QObject *parent = nullptr);
 
@@ -63,7 +77,8 @@ Q_SIGNALS:
 
 private:
     void follow(net::Service &service, int panel);
-    void show(int panel, const QString &caption, bool highlighted);
+    void followListening(ServiceListeners &listeners);
+    void show(int panel, const QString &caption, bool highlighted, const QString &note = {});
 
     std::array<Panel, kStatusPanels> panels_;
     QPointer<QObject> masterCalendarFollower_;

@@ -39,6 +39,15 @@ UnattendedMainWindow::UnattendedMainWindow(EndProgram endProgram, QObject *paren
 {
     refresh_.setSingleShot(true);
     connect(&refresh_, &QTimer::timeout, this, [this] { logic_->refresh(); });
+    // A load says how it ended (loadEnded); a listen again after the close-all
+    // or a Refresh says it here.
+    connect(&logic_->listeners(), &ServiceListeners::listenFailed, this,
+            [this](net::Family kind, quint16 port, const QString &error) {
+                if (logic_->loading())
+                    return;
+                announce(cannotListenText(kind, port, error));
+                refreshLater();
+            });
 }
 
 UnattendedMainWindow::~UnattendedMainWindow() = default;
@@ -82,11 +91,18 @@ void UnattendedMainWindow::loadEnded(LoadEnd end)
     case LoadEnd::Superseded:
         return;
     }
+    const ServiceListeners &listeners = logic_->listeners();
+    if (!listeners.isListening(net::Family::UserId) || listeners.anyWaiting())
+        refreshLater();
+}
+
+void UnattendedMainWindow::refreshLater()
+{
     const std::chrono::milliseconds interval = unattendedRefreshInterval();
-    if (!logic_->listeners().isListening(net::Family::UserId) && interval.count() > 0) {
-        announce(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
-        refresh_.start(interval);
-    }
+    if (interval.count() <= 0)
+        return;
+    announce(QStringLiteral("Refresh in %1 seconds").arg(double(interval.count()) / 1000));
+    refresh_.start(interval);
 }
 
 QCoro::Task<int> UnattendedMainWindow::showCalendarWindow()

@@ -3,7 +3,9 @@
 // window would show written to standard error. A load that leaves the
 // services closed (no calendar, a refused log-in, a port in use) is tried
 // again by itself, as the operator's Refresh would: every [Unattended]
-// RefreshSeconds seconds (60 by default; 0 never).
+// RefreshSeconds seconds (60 by default; 0 never). So is a service that
+// cannot listen again after the close-all: it is written to standard error
+// and Refresh tries it again.
 #pragma once
 
 #include "startup/MainWindowFace.h"
@@ -47,6 +49,9 @@ public:
     void endProgram(int exitCode) override;
 
 private:
+    // The next Refresh after the interval of the settings (none with 0).
+    void refreshLater();
+
     EndProgram endProgram_;
     UnattendedPasswordPrompt prompt_{QStringList()};
     std::unique_ptr<MainWindowLogic> logic_;

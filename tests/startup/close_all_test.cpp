@@ -13,10 +13,12 @@
 #include "platform/engine/Recordset.h"
 #include "startup/StartValues.h"
 #include "support/AwaitTask.h"
+#include "support/TextPrinters.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
 #include <QFileInfo>
+#include <QTcpServer>
 
 #include <vector>
 
@@ -245,6 +247,67 @@ TEST_F(CloseAll, EarlierConnectionsAreServedWhileAnImportOrExportWindowIsOpen)
                       QStringLiteral("@@OK@@"));
         }
         EXPECT_TRUE(allListening());
+    }
+}
+
+TEST_F(CloseAll, AListenerThatCannotListenAgainShowsAndRefreshOpensIt)
+{
+    cc::db::setLoginPassword(QStringLiteral("demo"));
+    // How the listeners were closed while a window was open: by the close-all
+    // of an export window, or by an import window itself.
+    enum class Closing { CloseAll, ByTheWindow };
+    struct Case {
+        cc::net::Family kind;
+        quint16 port;
+        int label;  // its panel in the status row
+        const char *failed;
+        Closing closing;
+    };
+    const QList<Case> cases{
+        {cc::net::Family::UserId, ports.userId, 2, "TN Port Failed", Closing::CloseAll},
+        {cc::net::Family::Transaction, ports.transaction, 4, "TR Port Failed", Closing::CloseAll},
+        {cc::net::Family::ClientModule, ports.clientModule, 0, "DS Port Failed", Closing::CloseAll},
+        {cc::net::Family::MasterCalendar, ports.masterCalendar, 8, "Info-Center Port Failed", Closing::CloseAll},
+        {cc::net::Family::Transaction, ports.transaction, 4, "TR Port Failed", Closing::ByTheWindow},
+    };
+    const auto isListening = [this](cc::net::Family kind) {
+        return kind == cc::net::Family::MasterCalendar ? cc::calendar::masterCalendarService()->service().isListening()
+                                                       : listening(kind);
+    };
+    StatusRow &row = logic->statusRow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(cc::net::familyName(c.kind));
+        const QString design = row.panel(c.label).caption;
+        deliverCalendar();
+        // Another program takes the port while the window is open.
+        QTcpServer other;
+        if (c.closing == Closing::CloseAll) {
+            face.passwordAnswers = {QStringLiteral("demo")};
+            face.whileItemWindowOpen = [&] { ASSERT_TRUE(other.listen(QHostAddress::Any, c.port)); };
+            boxes->queueAnswer(cc::ui::Answer::Yes);
+            QCoro::waitFor(logic->menuItemClicked(MenuItem::ExportPriceList));
+            face.whileItemWindowOpen = {};
+        } else {
+            logic->listeners().closeAllListeners();
+            ASSERT_TRUE(other.listen(QHostAddress::Any, c.port));
+            logic->listeners().listenAllAgain();
+        }
+        EXPECT_FALSE(isListening(c.kind));
+        EXPECT_EQ(row.panel(c.label).caption, QLatin1String(c.failed));
+        EXPECT_TRUE(row.panel(c.label).highlighted);
+        EXPECT_TRUE(row.panel(c.label).note.contains(QString::number(c.port))) << qPrintable(row.panel(c.label).note);
+
+        QCoro::waitFor(logic->refresh());  // the port is still taken
+        EXPECT_FALSE(isListening(c.kind));
+        EXPECT_EQ(row.panel(c.label).caption, QLatin1String(c.failed));
+
+        other.close();
+        const int logins = link.calls;
+        QCoro::waitFor(logic->refresh());
+        EXPECT_TRUE(allListening());
+        EXPECT_EQ(row.panel(c.label).caption, design);
+        EXPECT_FALSE(row.panel(c.label).highlighted);
+        EXPECT_EQ(link.calls, logins + 1);  // and the log-in, as Refresh does
     }
 }
 

@@ -9,6 +9,8 @@
 #include "startup/InfoCenterChecks.h"
 #include "startup/StartValues.h"
 #include "startup/UnattendedCalendar.h"
+#include "startup/UnattendedMainWindow.h"
+#include "support/TextPrinters.h"
 
 #include <QTcpServer>
 
@@ -22,6 +24,7 @@ using cc::net::LinkReply;
 namespace {
 
 using MainWindowLoad = MainWindowFixture;
+using UnattendedRefresh = ServerFolderFixture;
 
 const std::array<cc::net::Family, 3> kAll = kListeningOrder;
 
@@ -117,6 +120,39 @@ TEST_F(MainWindowLoad, APortInUseLeavesTheServicesAfterItClosed)
     EXPECT_TRUE(listening(cc::net::Family::UserId));
     EXPECT_FALSE(listening(cc::net::Family::Transaction));
     EXPECT_FALSE(listening(cc::net::Family::ClientModule));
+    EXPECT_EQ(logic->statusRow().panel(4).caption, QStringLiteral("TR Port Failed"));
+
+    // Refresh opens the service, and the one the load skipped after it, once
+    // the port is free.
+    holder.close();
+    QCoro::waitFor(logic->refresh());
+    for (cc::net::Family kind : kAll)
+        EXPECT_TRUE(listening(kind));
+    EXPECT_EQ(logic->statusRow().panel(4).caption, QStringLiteral("TR Connection"));
+}
+
+TEST_F(UnattendedRefresh, OpensAServiceThatCouldNotListenAgainAfterTheCloseAll)
+{
+    cc::settings::Settings::setValue(QStringLiteral("Unattended/RefreshSeconds"), 0.2);
+    QList<int> exitCodes;
+    UnattendedMainWindow window([&exitCodes](int code) { exitCodes << code; });
+    window.logic().setInfoCenterLink(link.function());
+    QCoro::waitFor(window.start());
+    ServiceListeners &listeners = window.logic().listeners();
+    ASSERT_TRUE(listeners.isListening(cc::net::Family::Transaction));
+
+    // Another program takes the transaction port while the client command's
+    // close-all has it closed.
+    listeners.closeListener(cc::net::Family::Transaction);
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any, ports.transaction));
+    QCoro::waitFor(window.logic().closeAndRefreshAllDatabasesNow());
+    EXPECT_TRUE(listeners.isListening(cc::net::Family::UserId));
+    EXPECT_FALSE(listeners.isListening(cc::net::Family::Transaction));
+
+    other.close();
+    EXPECT_TRUE(waitUntil([&] { return listeners.isListening(cc::net::Family::Transaction); }, 5000));
+    EXPECT_TRUE(exitCodes.isEmpty());
 }
 
 TEST_F(MainWindowLoad, RefreshLogsInAgainWhileListeningAndLoadsAgainOtherwise)

@@ -4,6 +4,7 @@
 
 #include "calendar/editing/CalendarWindowTexts.h"
 #include "calendar/gui/RangeCalendar.h"
+#include "calendar/gui/RowSideButtons.h"
 
 #include "platform/settings/Settings.h"
 #include "platform/ui/KeyFilters.h"
@@ -330,19 +331,17 @@ QGroupBox *CalenderWindow::buildCalendarFrame()
     periodLayout->addWidget(label("Click Closing Week Here", period, "Label6"), 1, 1);
     periodLayout->addWidget(grid_, 2, 0);
 
-    auto *buttons = new QVBoxLayout;
-    buttons->setSpacing(0);
-    buttons->setContentsMargins(0, headerHeight + grid_->frameWidth(), 0, 0);
+    // Element i stands beside row i + 1, wherever the grid draws that row.
+    auto *buttons = new RowSideButtons(*grid_, period);
     for (int i = 0; i < kGridWeeks; ++i) {
-        auto *panel = button("", period, QStringLiteral("SSPanel1_%1").arg(i));
+        auto *panel = button("", buttons, QStringLiteral("SSPanel1_%1").arg(i));
         panel->setFixedSize(points(30), rowHeight);
         panel->setCheckable(true);  // the window sets its state after every click
-        buttons->addWidget(panel, 0, Qt::AlignLeft);
+        buttons->add(i + 1, panel);
         closingButtons_[static_cast<std::size_t>(i)] = panel;
         connect(panel, &QPushButton::clicked, this, [this, i] { closingButtonClicked(i); });
     }
-    buttons->addStretch();
-    periodLayout->addLayout(buttons, 2, 1);
+    periodLayout->addWidget(buttons, 2, 1, Qt::AlignLeft | Qt::AlignTop);
 
     auto *today = new QGroupBox(QStringLiteral("Today Local Calender"), period);
     auto *todayLayout = new QGridLayout(today);

@@ -37,6 +37,8 @@ public:
 
     net::Service &service() { return service_; }
     quint16 port() const { return service_.port(); }
+    // The port listenAgain() takes, also while the service does not listen.
+    quint16 listenPort() const { return port_ ? port_ : service_.port(); }
 
     // While this computer is its own info-center (module 4, whose address is
     // the info-center's, once the info-center link has stored the module map)

@@ -36,6 +36,8 @@
 #include <QPixmap>
 #include <QPointer>
 
+#include <algorithm>
+
 namespace cc::startup::gui {
 
 namespace {
@@ -170,6 +172,8 @@ void DuruzaDU::buildWindow()
         QFont small = status->font();
         small.setPixelSize(10);  // the row's captions fit their panels, as drawn
         status->setFont(small);
+        if (std::find(kServiceLabelPanels.begin(), kServiceLabelPanels.end(), index) != kServiceLabelPanels.end())
+            ui::gui::holdRoomFor(*status, StatusRow::portFailedCaption(index));  // shown when its port fails
         statusPanels_[static_cast<size_t>(index)] = status;
     }
 
@@ -199,6 +203,7 @@ void DuruzaDU::showPanel(int index)
     QLabel *label = statusPanel(index);
     const StatusRow::Panel &shown = logic_->statusRow().panel(index);
     label->setText(shown.caption);
+    label->setToolTip(shown.note);
     QPalette colours = label->palette();
     const QColor face = palette().color(QPalette::Button);
     colours.setColor(QPalette::Window, shown.highlighted ? kDarkRed : face);

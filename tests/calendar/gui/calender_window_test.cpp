@@ -2,7 +2,8 @@
 // into the week grid with the messages of their refusals, the closing-week
 // buttons and the save's checks, a valid save with its follow-up, the link
 // tests of the module map and of the info-center against loopback peers, the
-// work-station frame, Exit, and a picture of the window.
+// work-station frame, Exit (and what it keeps), the closing-week buttons
+// beside their rows, and a picture of the window.
 #include "calendar/CalendarEditorFixture.h"
 #include "calendar/LinkTestPeer.h"
 
@@ -11,6 +12,7 @@
 #include "calendar/editing/CalendarWindowTexts.h"
 #include "calendar/gui/CalenderWindow.h"
 #include "calendar/gui/RangeCalendar.h"
+#include "calendar/year/WeekGrid.h"
 #include "db/ComputerSetup.h"
 #include "calendar/link/LinkPorts.h"
 
@@ -25,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -184,6 +187,63 @@ TEST_F(CalenderWindowTest, SaveChecksThePeriodsAndAValidYearIsCommitted)
     EXPECT_EQ(calenderSaved(), CalenderSaved::Saved);
 }
 
+TEST_F(CalenderWindowTest, EachClosingButtonStandsBesideTheRowOfItsWeek)
+{
+    open();
+    for (int k = 0; k < 4; ++k)
+        assign(kToday.addDays(7 * k), 7);
+    auto *grid = child<QTableWidget>(QStringLiteral("Flex1"));
+    auto *weekFour = child<QPushButton>(QStringLiteral("SSPanel1_3"));
+    // Beside row IV, as a person clicks it.
+    const QRect rowFour = grid->visualRect(grid->model()->index(4, 1));
+    const QPoint besideRowFour(weekFour->mapTo(window.get(), QPoint(weekFour->width() / 2, 0)).x(),
+                               grid->viewport()->mapTo(window.get(), rowFour.center()).y());
+    QWidget *clicked = window->childAt(besideRowFour);
+    ASSERT_NE(clicked, nullptr);
+    QTest::mouseClick(clicked, Qt::LeftButton, {}, clicked->mapFrom(window.get(), besideRowFour));
+    EXPECT_EQ(weekFour->text(), QLatin1String(text::kClosingYes));
+    EXPECT_EQ(cell(4, 1), QLatin1String("22 Jan 2029"));
+
+    // The centre of each row's button, in the grid's own coordinates, lies
+    // within the band of its row; a row out of sight shows no button.
+    auto besideTheirRows = [&](const char *how) {
+        for (int row = 1; row <= kGridWeeks; ++row) {
+            auto *button = child<QPushButton>(QStringLiteral("SSPanel1_%1").arg(row - 1));
+            const int top = grid->rowViewportPosition(row);
+            const int centreOfRow = top + grid->rowHeight(row) / 2;
+            const bool rowInSight = centreOfRow >= 0 && centreOfRow < grid->viewport()->height();
+            EXPECT_EQ(button->isVisible(), rowInSight) << how << ", row " << row;
+            if (!rowInSight || !button->isVisible())
+                continue;
+            const QPoint centre =
+                grid->viewport()->mapFrom(window.get(), button->mapTo(window.get(), button->rect().center()));
+            EXPECT_GE(centre.y(), top) << how << ", row " << row;
+            EXPECT_LT(centre.y(), top + grid->rowHeight(row)) << how << ", row " << row;
+        }
+    };
+    struct Case {
+        const char *how;
+        std::function<void()> arrange;
+    };
+    const int rowHeight = grid->rowHeight(1);
+    const Case cases[] = {
+        {"at the window's own size", [] {}},
+        {"rows grown and scrolled to the last",
+         [&] {
+             for (int row = 1; row <= kGridWeeks; ++row)
+                 grid->setRowHeight(row, rowHeight * 2);
+             grid->scrollToBottom();
+         }},
+        {"scrolled back to the top", [&] { grid->scrollToTop(); }},
+    };
+    for (const Case &c : cases) {
+        c.arrange();
+        QTest::qWait(0);
+        besideTheirRows(c.how);
+    }
+    EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);  // the grown rows did scroll
+}
+
 TEST_F(CalenderWindowTest, PingRowsShowGoodWrongPasswordAndBad)
 {
     LinkTestPeer good(Answer::Ok);
@@ -257,6 +317,38 @@ TEST_F(CalenderWindowTest, ExitAsksFirstAndEscapeRunsIt)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(calenderSaved(), CalenderSaved::Exited);
     EXPECT_TRUE(mainZota().tableExists(yearWorkCopyName(2029)));  // the work copies stay
+}
+
+TEST_F(CalenderWindowTest, ExitKeepsTheBoxesStoredWhenLeftButNotTheModuleOrTheMap)
+{
+    mainZota().execute(QStringLiteral("UPDATE ComputerSetup SET ModuleOfInfoCenter = 1"));  // Inventory
+    open();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    // A person types the set-up of an own info-center, each box left for the next.
+    const std::pair<const char *, QString> typed[] = {
+        {"Text1", QStringLiteral("127.0.0.1")}, {"Text3", QStringLiteral("own")},
+        {"Text5_4", QStringLiteral("127.0.0.1")}, {"Text6_4", QStringLiteral("own")}};
+    for (const auto &[box, text] : typed) {
+        child<QLineEdit>(QLatin1String(box))->setFocus();
+        typeInto(QLatin1String(box), text);
+    }
+    auto *module = child<QComboBox>(QStringLiteral("Combo2"));
+    ASSERT_EQ(module->currentIndex(), 1);
+    module->setCurrentIndex(kCallsCycleModule);
+    Q_EMIT module->activated(kCallsCycleModule);
+    ASSERT_EQ(module->currentIndex(), kCallsCycleModule);
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    click(QStringLiteral("Command1"));  // Exit, without saving
+    ASSERT_FALSE(window->isVisible());
+
+    // The next opening shows what was stored.
+    open();
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text1"))->text(), QLatin1String("127.0.0.1"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text3"))->text(), QLatin1String("own"));
+    EXPECT_EQ(child<QComboBox>(QStringLiteral("Combo2"))->currentIndex(), 1);  // Inventory, as before
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text5_4"))->text(), QString());
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("Text6_4"))->text(), QString());
 }
 
 TEST_F(CalenderWindowTest, ClickAndShiftClickChooseARange)

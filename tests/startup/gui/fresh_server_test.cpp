@@ -5,7 +5,8 @@
 // opens, only the master calendar port listens and the status row counts 0.
 // Calender (F2) then opens the calendar window, where the computer is made its
 // own info-center with a period of weeks; Save-Exit loads the main window again
-// and the three services listen.
+// and the three services listen. Set up on a Sunday, they listen only from the
+// first day of the first week, when Refresh loads again.
 #include "calendar/year/CalendarState.h"
 #include "calendar/service/MasterCalendarService.h"
 #include "calendar/link/LinkPorts.h"
@@ -130,10 +131,27 @@ protected:
         return false;
     }
 
+    // Calender (F2) with the log-in password, the calendar window made as
+    // ownInfoCenter() says, Save-Exit and Yes; true once the window closed.
+    bool saveOwnInfoCenter(const QDate &firstDay)
+    {
+        ModalDriver passwords("PasswordForm");
+        passwords.then(typePassword(kLogin));
+        ModalDriver calendar("Calender");
+        calendar.then([firstDay](QWidget *window) { makeOwnInfoCenter(window, firstDay); });
+        QAction *calender = start->mainWindow()->findChild<QAction *>(QStringLiteral("mnuCalenderMaintenance"));
+        if (!calender)
+            return false;
+        boxes->queueAnswer(cc::ui::Answer::Yes);  // "Do you want to save this Local-Calender changes ?"
+        calender->trigger();
+        const bool typed = passwords.finish();
+        return calendar.finish(10000) && typed;
+    }
+
     // In the calendar window: the computer set up as its own info-center
     // (module 4 at 127.0.0.1, the link password also in the module map) and
     // one period of four weeks from the first day, its last week closing.
-    static void makeOwnInfoCenter(QWidget *window)
+    static void makeOwnInfoCenter(QWidget *window, const QDate &firstDay)
     {
         auto *calender = static_cast<cc::calendar::gui::CalenderWindow *>(window);
         auto *address = child<QLineEdit>(window, "Text1");
@@ -146,7 +164,7 @@ protected:
         child<QLineEdit>(window, "Text6_4")->setText(kLink);
         auto *grid = child<QTableWidget>(window, "Flex1");
         for (int week = 0; week < 4; ++week) {
-            const QDate from = kFirstDay.addDays(7 * week);
+            const QDate from = firstDay.addDays(7 * week);
             calender->chooseRange(from, from.addDays(6));
             const QRect cell = grid->visualRect(grid->model()->index(week + 1, 1));
             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -191,17 +209,10 @@ TEST_F(FreshServer, TheMainWindowWaitsForCalenderAndServesOnceItIsSaved)
     EXPECT_FALSE(userIdClient.waitForConnected(1000));
 
     // Calender (F2): the log-in password, then the calendar window; Save-Exit.
-    ModalDriver passwords("PasswordForm");
-    passwords.then(typePassword(kLogin));
-    ModalDriver calendar("Calender");
-    calendar.then(makeOwnInfoCenter);
     QAction *calender = window->findChild<QAction *>(QStringLiteral("mnuCalenderMaintenance"));
     ASSERT_NE(calender, nullptr);
     EXPECT_EQ(calender->shortcut(), QKeySequence(Qt::Key_F2));
-    boxes->queueAnswer(cc::ui::Answer::Yes);  // "Do you want to save this Local-Calender changes ?"
-    calender->trigger();
-    ASSERT_TRUE(passwords.finish());
-    ASSERT_TRUE(calendar.finish(10000)) << qPrintable(messageTexts().join(u'|'));
+    ASSERT_TRUE(saveOwnInfoCenter(kFirstDay)) << qPrintable(messageTexts().join(u'|'));
     ASSERT_TRUE(QTest::qWaitFor([&] { return listening(cc::net::Family::ClientModule); }, 10000))
         << qPrintable(messageTexts().join(u'|'));
     for (cc::net::Family kind : kListeningOrder)
@@ -220,6 +231,32 @@ TEST_F(FreshServer, TheMainWindowWaitsForCalenderAndServesOnceItIsSaved)
     }());
     EXPECT_EQ(reply.text, QStringLiteral("@@OK@@"));
     EXPECT_TRUE(QTest::qWaitFor([&] { return statusPanel(3).trimmed() == QLatin1String("1"); }, 3000));
+}
+
+// Set up on a Sunday, the calendar's first week begins tomorrow: no week
+// holds the working date, so the three services do not listen yet; on the
+// first day of that week Refresh (F5) opens them.
+TEST_F(FreshServer, AWeekThatBeginsTomorrowServesFromItsFirstDayOnRefresh)
+{
+    const QDate sunday(2029, 3, 4);
+    cc::os::setSystemDate(sunday);
+    ASSERT_TRUE(makeServerAndLogIn()) << qPrintable(messageTexts().join(u'|'));
+    ASSERT_TRUE(saveOwnInfoCenter(sunday.addDays(1))) << qPrintable(messageTexts().join(u'|'));
+    // The load after the save logs in to itself and is told so.
+    const QString noWeek = QStringLiteral("Please inform Your INFO-CENTER to Setup your Local Calender !");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return messageTexts().contains(noWeek); }, 10000))
+        << qPrintable(messageTexts().join(u'|'));
+    ASSERT_TRUE(loadEnded());
+    for (cc::net::Family kind : kListeningOrder)
+        EXPECT_FALSE(listening(kind));
+    EXPECT_TRUE(cc::calendar::masterCalendarService()->service().isListening());
+
+    cc::os::setSystemDate(sunday.addDays(1));
+    start->mainWindow()->action(QStringLiteral("mnuRefresh"))->trigger();  // F5
+    ASSERT_TRUE(QTest::qWaitFor([&] { return listening(cc::net::Family::ClientModule); }, 10000))
+        << qPrintable(messageTexts().join(u'|'));
+    for (cc::net::Family kind : kListeningOrder)
+        EXPECT_TRUE(listening(kind));
 }
 
 } // namespace fresh_server_test

@@ -1,7 +1,8 @@
 // The main window on screen: its menus and short-cut keys, the status row and
 // the version caption after a load, the pictures, a picture of the window, the
 // stored place, the guarded auto-start item, the customer-data import's item
-// (its window open with the service listeners closed) and the close box.
+// (its window open with the service listeners closed; a port taken meanwhile
+// shown in the status row until Refresh opens it) and the close box.
 #include "platform/os/OperatingSystem.h"
 #include "platform/registry/Registry.h"
 #include "startup/AutoStartSetting.h"
@@ -24,6 +25,9 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTcpServer>
+
+#include <functional>
 
 namespace main_window_test {
 
@@ -52,6 +56,24 @@ protected:
         window->load();
         EXPECT_TRUE(QTest::qWaitFor([&] { return ended; }, 5000));
         return window;
+    }
+
+    // The customer-data import, opened from its menu item with the log-in
+    // password, `whileOpen` run on it and its Exit clicked; true when it closed once.
+    bool importCustomerData(DuruzaDU &window, const std::function<void(QWidget *)> &whileOpen)
+    {
+        ModalDriver imports("DataImportFacility");
+        imports.then([&](QWidget *opened) {
+            whileOpen(opened);
+            child<QPushButton>(opened, "Command1")->click();
+        });
+        ModalDriver passwords("PasswordForm");
+        passwords.then(typePassword(cc::db::LoginPassword()));
+        window.findChild<QAction *>(QStringLiteral("mnuImportCustomerDataFromOthers"))->trigger();
+        const bool passwordTyped = passwords.finish();
+        const bool closed = imports.finish();
+        EXPECT_TRUE(closed) << qPrintable(messageTexts().join(u'|'));
+        return passwordTyped && closed && imports.handled() == 1;
     }
 
     DuruzaDU::Callbacks callbacks()
@@ -289,21 +311,38 @@ TEST_F(MainWindowTest, CustomerDataFromOthersOpensTheImportWithTheListenersClose
         return count;
     };
     ASSERT_EQ(listening(), 3);
-    ModalDriver imports("DataImportFacility");
     int listeningWhileOpen = -1;
-    imports.then([&](QWidget *opened) {
+    ASSERT_TRUE(importCustomerData(*window, [&](QWidget *opened) {
         EXPECT_EQ(opened->windowTitle(), QStringLiteral("Import Facility for Customer's Data"));
         listeningWhileOpen = listening();
-        child<QPushButton>(opened, "Command1")->click();
-    });
-    ModalDriver passwords("PasswordForm");
-    passwords.then(typePassword(cc::db::LoginPassword()));
-    window->findChild<QAction *>(QStringLiteral("mnuImportCustomerDataFromOthers"))->trigger();
-    ASSERT_TRUE(passwords.finish());
-    ASSERT_TRUE(imports.finish()) << qPrintable(messageTexts().join(u'|'));
-    EXPECT_EQ(imports.handled(), 1);
+    }));
     EXPECT_EQ(listeningWhileOpen, 0);
     EXPECT_EQ(listening(), 3);
+}
+
+TEST_F(MainWindowTest, APortTakenWhileAnImportWindowIsOpenShowsInTheStatusRowAndRefreshOpensIt)
+{
+    auto window = loadedWindow();
+    cc::startup::test::deliverCalendar();
+    ServiceListeners &listeners = window->logic().listeners();
+    QTcpServer other;
+    // Another program takes the transaction port while the window is open.
+    ASSERT_TRUE(importCustomerData(
+        *window, [&](QWidget *) { EXPECT_TRUE(other.listen(QHostAddress::Any, ports.transaction)); }));
+    EXPECT_FALSE(listeners.isListening(cc::net::Family::Transaction));
+    EXPECT_TRUE(listeners.isListening(cc::net::Family::UserId));
+
+    QLabel *label = window->statusPanel(4);
+    EXPECT_EQ(label->text(), QStringLiteral("TR Port Failed"));
+    EXPECT_EQ(label->palette().color(QPalette::Window), QColor(192, 0, 0));
+    EXPECT_TRUE(label->toolTip().contains(QString::number(ports.transaction))) << qPrintable(label->toolTip());
+    EXPECT_TRUE(cc::test::allTextsWhole(*window));
+
+    other.close();
+    window->action(QStringLiteral("mnuRefresh"))->trigger();  // F5
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listeners.isListening(cc::net::Family::Transaction); }, 5000));
+    EXPECT_EQ(label->text(), QStringLiteral("TR Connection"));
+    EXPECT_TRUE(label->toolTip().isEmpty());
 }
 
 } // namespace main_window_test
