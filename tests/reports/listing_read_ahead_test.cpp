@@ -1,9 +1,10 @@
 // The rows of a history listing over a real socket while the next row is read
 // during the client's acknowledgement: a read that outlasts the row's watchdog
-// interval sends no row twice, and a read that fails in the database fails the
-// listing only once the row before it has been acknowledged. The reads are made
-// slow or failing by the row builder itself: no ordinary request to the server
-// makes a read outlast a watchdog.
+// interval sends no row twice, and a read that fails, whatever it throws, fails
+// the listing only once the row before it has been acknowledged. The reads are
+// made slow or failing by the row builder itself: no ordinary request to the
+// server makes a read outlast a watchdog or fail with anything but a database
+// error.
 #include "support/AwaitTask.h"
 #include "support/DbTestSupport.h"
 
@@ -39,8 +40,10 @@ constexpr auto kInterval = 1000ms;
 
 // What the listing meets while it reads ahead.
 enum class Fault {
-    LongRead,        // the second row takes longer to read than the watchdog interval
-    DatabaseFailure, // reading the second row fails in the database
+    LongRead,         // the second row takes longer to read than the watchdog interval
+    DatabaseFailure,  // reading the second row fails in the database
+    OtherFailure,     // reading the second row fails otherwise
+    NextQueryFailure, // the read of the query after the last row fails
 };
 
 // The client's side of a socket pair: counts each row it receives and
@@ -143,9 +146,13 @@ protected:
                     QThread::msleep((kInterval + 100ms).count());
                 if (fault == Fault::DatabaseFailure)
                     throw cc::engine::DbError(cc::engine::err::Locked, u"The row is locked."_qs);
+                if (fault == Fault::OtherFailure)
+                    throw std::runtime_error("The row cannot be made.");
             }
             return text;
         };
+        if (fault == Fault::NextQueryFailure)
+            q.lastRowSent = [] { throw std::runtime_error("The next query cannot be read."); };
         return q;
     }
 
@@ -165,6 +172,8 @@ TEST_F(ListingReadAhead, NoRowComesTwiceForTheReadAndAFailureWaitsForTheAcknowle
     } cases[] = {
         {Fault::LongRead, "a long read", 3, {}, false, 3},
         {Fault::DatabaseFailure, "a database failure", 1, u"The row is locked."_qs, true, 1},
+        {Fault::OtherFailure, "another failure", 1, u"The row cannot be made."_qs, false, 1},
+        {Fault::NextQueryFailure, "the next query's failure", 3, u"The next query cannot be read."_qs, false, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
