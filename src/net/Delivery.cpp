@@ -44,6 +44,12 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
     return true;
 }
 
+void Delivery::restartWatchdog()
+{
+    if (watchdog_.isArmed() && interval_ > std::chrono::milliseconds::zero())
+        watchdog_.armIn(interval_.count());
+}
+
 void Delivery::onTick()
 {
     if (giveUp_.hasExpired()) {

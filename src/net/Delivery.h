@@ -40,6 +40,10 @@ public:
     // The same with a frame built by the caller (the refusals).
     bool sendFrame(const QByteArray &frame, const QString &text);
 
+    // The watchdog's interval counted again from now, when it runs: what the sender
+    // did since its send (reading its next row) is not the peer's time to answer.
+    void restartWatchdog();
+
     // Suspends until the flag leaves Waiting; its value. The watchdog keeps running and
     // sets the flag to the time-out value after every interval it stays Waiting.
     FlagAwaiter wait() { return connection_->until(flag_); }

@@ -244,10 +244,10 @@ TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensM
 {
     const QString saved = QStringLiteral("@@SendingOneMinuteProgressReportToCCServer-Accepted@@");
     const QString savedAck = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
-    // C2's report R1 gets one progress line in the listed year.
-    {
+    // In the listed year the reports R1 of C2 and of C9 get one progress line each.
+    for (const char *customer : {"C2", "C9"}) {
         auto saver = client();
-        saver->send(progressSave(kYear, u"C2"_qs, u"R1"_qs));
+        saver->send(progressSave(kYear, QString::fromLatin1(customer), u"R1"_qs));
         ASSERT_EQ(saver->readText(5000), saved);
         saver->send(savedAck);
         EXPECT_TRUE(saver->quietFor(300));
@@ -264,13 +264,24 @@ TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensM
         reply = c->readText(5000);
     ASSERT_EQ(reply, saved);
     c->send(savedAck);
-    c->send(kRecordAccepted);
-    QString second = c->readText(5000);
-    while (second == first || second == saved)
-        second = c->readText(5000);
-    ASSERT_TRUE(second.startsWith(kOverview)) << qPrintable(second.left(60));
-    EXPECT_EQ(at(second.mid(kOverview.size()), 41, 20), f20(u"C2"_qs));
-    EXPECT_EQ(at(second.mid(kOverview.size()), 1651, 20), f20(u"1"_qs)) << "counted in the listing's own year";
+    // The next rows, each after the acknowledgement of the one before (a resend
+    // of that one passed over). C2's row was read while the first one waited,
+    // before the save; C9's is read after it, so its count shows which file the
+    // listing counts in.
+    QString previous = first;
+    const auto nextRow = [&] {
+        c->send(kRecordAccepted);
+        QString row = c->readText(5000);
+        while (row == previous || row == saved)
+            row = c->readText(5000);
+        previous = row;
+        return row.mid(kOverview.size());
+    };
+    for (const char *customer : {"C2", "C9"}) {
+        const QString row = nextRow();
+        ASSERT_EQ(at(row, 41, 20), f20(QString::fromLatin1(customer))) << qPrintable(row.left(60));
+        EXPECT_EQ(at(row, 1651, 20), f20(u"1"_qs)) << customer << " counted in the listing's own year";
+    }
     c->close();
 }
 

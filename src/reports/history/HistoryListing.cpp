@@ -275,11 +275,14 @@ QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMark
                 try {
                     rows->moveNext();
                     rowText = nextRowText(*rows, query);
-                } catch (const cc::engine::DbError &) {
+                    if (!rowText && query.lastRowSent)
+                        query.lastRowSent();
+                } catch (...) {
                     readFailed = std::current_exception();
                 }
-                if (!rowText && !readFailed && query.lastRowSent)
-                    query.lastRowSent();
+                // The interval is the client's time to answer: the time the read
+                // took does not count, or a long read would send the row again.
+                delivery.restartWatchdog();
             }
             open = co_await rowAcknowledged(delivery, markers, messages[i], rowNumber);
             if (open && i == 0 && query.nestedRows) {

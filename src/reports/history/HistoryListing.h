@@ -119,7 +119,8 @@ struct RowsSent {
 
 // The rows of `query` on `history` (the table created when missing, a locked one
 // tried a few times), numbered on from `rowsBefore` for the echo rule. A failure
-// to read throws cc::engine::DbError.
+// to read a row (cc::engine::DbError, or any other) is thrown once the row before
+// it has been acknowledged, as if the row were read only then.
 // `ahead`: its rows opened already (openAhead).
 QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
                                       db::DatabasePtr history, ListingQuery query, int rowsBefore,
