@@ -89,8 +89,9 @@ struct OpenedAhead {
 };
 
 // `query`'s rows opened with no wait and its first row read: rows null when
-// either fails (the listing then opens them itself, as without reading ahead,
-// and reports what fails) or when the query lists no row (`listsNone`).
+// either fails with a database error (the listing then opens them itself, as
+// without reading ahead, and reports what fails) or when the query lists no
+// row (`listsNone`). Any other failure is thrown.
 OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, bool &listsNone);
 
 // Held while another listing of the connection runs; the turn lasts while the
