@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
@@ -101,6 +102,18 @@ protected:
             if (!takesConnections(port))
                 return false;
         return true;
+    }
+
+    // A file of `count` records of customers the database does not hold,
+    // named and searched: the grid shows them.
+    void searchRecords(int count)
+    {
+        QByteArray lines;
+        for (int i = 1; i <= count; ++i)
+            lines += QByteArray::number(i) + " , X" + QByteArray::number(i) + " , Name , a1 , a2 , ct , rg , cy , 11111\n";
+        control<QLineEdit>("Text1")->setText(writeFile(lines));
+        QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
     }
 
     std::unique_ptr<cc::startup::ServiceListeners> listeners;
@@ -209,6 +222,18 @@ TEST_F(ImportTaxPropertiesWindow, TheGridShowsWholeHeadersAndKeepsSeqAndVerified
     QApplication::processEvents();
     cc::test::expectFixedColumns(control<QTableWidget>("Flex1"), 2);
     cc::test::expectWholeHeaders(control<QTableWidget>("Flex1"), 1);
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchRecords(30));
+    auto *grid = control<QTableWidget>("Flex1");
+    cc::test::expectFixedRowsFollowTheGrid(grid);
+    // Half a row higher: the last row in view shows in part.
+    window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
+    cc::test::expectFixedRowsFollowTheGrid(grid);
     window->close();
 }
 

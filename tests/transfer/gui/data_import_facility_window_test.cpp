@@ -13,6 +13,7 @@
 #include "transfer/gui/DataImportFacility.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +70,19 @@ protected:
         for (int r = 0; r + 1 < grid->rowCount(); ++r)
             out << grid->item(r, 1)->text();
         return out;
+    }
+
+    // The key columns alone (box 4 unchecked: five values a record), the
+    // file named and searched: the grid shows the records.
+    void searchKeys(const QByteArray &lines, const QString &name = u"keys.csv"_qs)
+    {
+        if (control<QCheckBox>(u"Check1_4"_qs)->isChecked())
+            control<QCheckBox>(u"Check1_4"_qs)->click();
+        const QString path = filePath(name);
+        writeFile(path, lines);
+        control<QLineEdit>(u"Text1_29"_qs)->setText(path);
+        QTest::mouseClick(control<QPushButton>(u"Command4"_qs), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
     }
 
     cc::test::ListenersUnderTest ports;
@@ -240,6 +254,20 @@ TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
     EXPECT_TRUE(written.contains(".ColWidth(2) = 1680\r\n"));
     EXPECT_TRUE(written.contains(".ColWidth(3) = 2400\r\n"));
     EXPECT_EQ(written.count('\n'), 32);
+}
+
+TEST_F(DataImportFacilityWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition)
+{
+    open();
+    QByteArray lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += line(i, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, QStringLiteral("N%1").arg(i)});
+    ASSERT_NO_FATAL_FAILURE(searchKeys(lines));
+    auto *grid = control<QTableWidget>(u"Flex1"_qs);
+    cc::test::expectFixedRowsFollowTheGrid(grid);
+    // Half a row higher: the last row in view shows in part.
+    window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
+    cc::test::expectFixedRowsFollowTheGrid(grid);
 }
 
 } // namespace data_import_facility_window_test
