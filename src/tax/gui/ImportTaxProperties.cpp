@@ -185,7 +185,7 @@ void ImportTaxProperties::showGrid()
 void ImportTaxProperties::refresh()
 {
     const TaxPropertiesImport &logic = *logic_;
-    grid_->parentWidget()->setVisible(logic.gridVisible());
+    showGridFrame(grid_->parentWidget(), logic.gridVisible());
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible())
         showGrid();

@@ -243,7 +243,7 @@ void DataImportFacility::refresh()
         boxes_[b]->setChecked(logic.columnBoxes().checked(b));
     }
     search_->setEnabled(logic.searchEnabled());
-    gridFrame_->setVisible(logic.gridVisible());
+    showGridFrame(gridFrame_, logic.gridVisible());
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible()) {
         showGrid();

@@ -237,4 +237,18 @@ TEST_F(ImportTaxPropertiesWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScro
     window->close();
 }
 
+TEST_F(ImportTaxPropertiesWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
+{
+    open();
+    QApplication::processEvents();
+    // No room is left over to spread as empty bands between the controls.
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "opened";
+    ASSERT_NO_FATAL_FAILURE(searchRecords(1));
+    control<QLineEdit>("Text1")->setText(u"another.csv"_qs); // the grid goes
+    QApplication::processEvents();
+    EXPECT_FALSE(control<QTableWidget>("Flex1")->isVisible());
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "grid gone";
+    window->close();
+}
+
 } // namespace import_tax_properties_window_test

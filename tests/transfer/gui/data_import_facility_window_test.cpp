@@ -12,6 +12,7 @@
 #include "platform/ui/gui/ImportGrid.h"
 #include "transfer/gui/DataImportFacility.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -268,6 +269,20 @@ TEST_F(DataImportFacilityWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrol
     // Half a row higher: the last row in view shows in part.
     window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
     cc::test::expectFixedRowsFollowTheGrid(grid);
+}
+
+TEST_F(DataImportFacilityWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
+{
+    open();
+    QApplication::processEvents();
+    // No room is left over to spread as empty bands between the controls.
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "opened";
+    ASSERT_NO_FATAL_FAILURE(searchKeys(line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N1"_qs})));
+    EXPECT_TRUE(control<QTableWidget>(u"Flex1"_qs)->isVisible());
+    control<QLineEdit>(u"Text1_29"_qs)->setText(u"another.csv"_qs); // the grid goes
+    QApplication::processEvents();
+    EXPECT_FALSE(control<QTableWidget>(u"Flex1"_qs)->isVisible());
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "grid gone";
 }
 
 } // namespace data_import_facility_window_test

@@ -246,6 +246,30 @@ TEST_F(TransferWindows, AFileExportedWithTheDefaultOfALongLogInPasswordImportsAg
     EXPECT_EQ(inventory.requests().size(), 1);
 }
 
+TEST_F(TransferWindows, AfterAnExportTheWindowIsAsHighAsBeforeIt)
+{
+    seedPrices({{QStringLiteral("A1"), QStringLiteral("First"), 10, QStringLiteral("n/a"), 1, QStringLiteral("x"),
+                 QString()}});
+    auto window = std::make_unique<gui::ExportPriceList>(services());
+    window->load();
+    window->show();
+    signIn(window.get());
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(window.get(), "Command3")->isEnabled(); }));
+    control<QLineEdit>(window.get(), "Text1_1")->setText(filePath(QStringLiteral("band")));
+    QApplication::processEvents();
+    const int before = window->height();
+    auto *progress = control<QProgressBar>(window.get(), "ProgressBar2");
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return messageTexts().contains(QLatin1String(exporttext::kDone)) && !progress->isVisible();
+    }));
+    QApplication::processEvents();
+    // The window grew by the progress bar while the rows were copied; the
+    // bar's room went with it: no empty band is left between the controls.
+    EXPECT_EQ(window->height(), before);
+}
+
 // The three price-list transfer windows, made and loaded as the main window does.
 std::vector<std::pair<const char *, std::unique_ptr<QDialog>>> transferWindows(OperatorSignIn::Services signIn)
 {
