@@ -3,6 +3,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/gui/FixedColumns.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/ui/gui/ScreenFit.h"
 #include "platform/ui/gui/TextFit.h"
 
 #include <QCheckBox>
@@ -163,6 +164,7 @@ void DataImportFacility::build()
     ui::gui::wrapHeaders(grid_);
     ui::gui::fixColumns(grid_, 2);  // Seq and Verified
     ui::gui::keepRowsInView(grid_);
+    ui::gui::keepOnScreen(this, grid_);
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame_, 1);
 
