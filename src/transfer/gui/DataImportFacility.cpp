@@ -160,7 +160,11 @@ void DataImportFacility::build()
         grid_->setColumnWidth(c, kCustomerGrid[c].twips / kTwipsPerPixel);
     }
     // The widths stay as drawn (and as "Flex1.Col" writes them): the captions
-    // wider than their columns take two lines.
+    // wider than their columns take two lines. Only the status column widens
+    // to its widest status: a status of one word ("SubRoute?") cannot wrap
+    // and would be cut.
+    for (const char *status : kRowStatuses)
+        ui::gui::widenToText(grid_, customercol::kStatus, QLatin1String(status));
     ui::gui::wrapHeaders(grid_);
     ui::gui::fixColumns(grid_, 2);  // Seq and Verified
     ui::gui::keepRowsInView(grid_);

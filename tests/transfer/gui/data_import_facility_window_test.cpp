@@ -86,6 +86,13 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
     }
 
+    void verifyAll()
+    {
+        boxes->queueAnswer(Answer::OK);
+        QTest::mouseClick(control<QPushButton>(u"Command2"_qs), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified() && !window->logic().running(); }));
+    }
+
     cc::test::ListenersUnderTest ports;
     gui::DataImportFacility *window = nullptr;
 };
@@ -269,6 +276,42 @@ TEST_F(DataImportFacilityWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrol
     // Half a row higher: the last row in view shows in part.
     window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
     cc::test::expectFixedRowsFollowTheGrid(grid);
+}
+
+TEST_F(DataImportFacilityWindow, EveryStatusOfAVerificationShowsWholeInItsColumn)
+{
+    struct Case {
+        QStringList keys; // sub-route, salesman, outlet type, customer code
+        QString status;
+    };
+    const Case cases[] = {
+        {{u"SRX"_qs, u"S1"_qs, u"RT"_qs, u"N01"_qs}, u"SubRoute?"_qs},
+        {{u"SR1$d$DIV9"_qs, u"S1"_qs, u"RT"_qs, u"N02"_qs}, u"Division?"_qs},
+        {{u"SR1"_qs, u"S9"_qs, u"RT"_qs, u"N03"_qs}, u"Salesman?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"XX"_qs, u"N04"_qs}, u"Type ?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT$5"_qs, u"N05"_qs}, u"PriceSet ?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N-6"_qs}, u"Code?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"ABCDEFGHIJKLM"_qs}, u"Code Length?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs}, u"OK"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"G1"_qs}, u"Exist"_qs},
+        {{u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"G1"_qs}, u"OK1"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"H1"_qs}, u"OK2"_qs},
+    };
+    open();
+    QByteArray lines;
+    for (const Case &c : cases)
+        lines += line(int(&c - cases) + 1, c.keys);
+    ASSERT_NO_FATAL_FAILURE(searchKeys(lines));
+    auto *grid = control<QTableWidget>(u"Flex1"_qs);
+    QStringList shown{u"Not Verified"_qs};
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    shown << statusColumn();
+    const QFontMetrics metrics(grid->font());
+    constexpr int kMargins = 8;
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        EXPECT_EQ(shown.value(r + 1), cases[r].status) << cases[r].keys.join(u',').toStdString();
+    for (const QString &status : shown)
+        EXPECT_GE(grid->columnWidth(1), metrics.horizontalAdvance(status) + kMargins) << status.toStdString();
 }
 
 TEST_F(DataImportFacilityWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
