@@ -314,6 +314,26 @@ TEST_F(DataImportFacilityWindow, EveryStatusOfAVerificationShowsWholeInItsColumn
         EXPECT_GE(grid->columnWidth(1), metrics.horizontalAdvance(status) + kMargins) << status.toStdString();
 }
 
+TEST_F(DataImportFacilityWindow, ANewSearchShowsNoSequenceOfTheFileBefore)
+{
+    open();
+    const QByteArray three = line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N1"_qs})
+                             + line(2, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N2"_qs})
+                             + line(3, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N3"_qs});
+    ASSERT_NO_FATAL_FAILURE(searchKeys(three, u"three.csv"_qs));
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    auto *start = control<QLabel>(u"SSPanel4_1"_qs);
+    auto *ending = control<QLabel>(u"SSPanel4_5"_qs);
+    EXPECT_EQ(start->text(), u"1"_qs);
+    EXPECT_EQ(ending->text(), u"3"_qs);
+
+    ASSERT_NO_FATAL_FAILURE(searchKeys(line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N4"_qs}), u"one.csv"_qs));
+    EXPECT_EQ(start->text(), QString());
+    EXPECT_EQ(ending->text(), QString());
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    EXPECT_EQ(ending->text(), u"1"_qs);
+}
+
 TEST_F(DataImportFacilityWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
 {
     open();
