@@ -246,6 +246,38 @@ TEST_F(TransferWindows, AFileExportedWithTheDefaultOfALongLogInPasswordImportsAg
     EXPECT_EQ(inventory.requests().size(), 1);
 }
 
+TEST_F(TransferWindows, AfterAnAcceptanceTheItemPanelsShowTheLastRowWritten)
+{
+    // A1 is written; B2, looked up last by the verification, is not: its tax
+    // is above 99.
+    FakeModule inventory([](const QString &request) {
+        const QString description = request.endsWith(QLatin1String("A1")) ? QStringLiteral("First")
+                                                                            : QStringLiteral("Second");
+        return FakeModule::reply(QStringLiteral("@@FoundItem@@") + QString(24, u' ') + description.leftJustified(50));
+    });
+    const PeerLink link = inventory.link();
+    PriceListImport::Services importServices;
+    importServices.inventory = [link] { return link; };
+    auto window = std::make_unique<gui::ImportPriceList>(services(), importServices);
+    window->load();
+    window->show();
+    ASSERT_NO_FATAL_FAILURE(loadFile(window.get(),
+                                     "1, A1, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"
+                                     "2, B2, 120, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n",
+                                     true));
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command4"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(window.get(), "Command3")->isVisible(); }));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_5")->text(), QLatin1String("B2"));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_6")->text(), QLatin1String("Second"));
+
+    boxes->queueAnswer(cc::ui::Answer::Yes);
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return messageTexts().contains(QLatin1String(importtext::kImportDone)); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isEnabled(); }));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_5")->text(), QLatin1String("A1"));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_6")->text(), QLatin1String("First"));
+}
+
 TEST_F(TransferWindows, AfterAnExportTheWindowIsAsHighAsBeforeIt)
 {
     seedPrices({{QStringLiteral("A1"), QStringLiteral("First"), 10, QStringLiteral("n/a"), 1, QStringLiteral("x"),
