@@ -16,13 +16,17 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace import_tax_properties_window_test {
 
@@ -234,6 +238,39 @@ TEST_F(ImportTaxPropertiesWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScro
     // Half a row higher: the last row in view shows in part.
     window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
     cc::test::expectFixedRowsFollowTheGrid(grid);
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, AfterAVerificationTheStatusRowShowsNothingButItsOwnControls)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchRecords(30));
+    QTest::qWait(50);  // the grid is painted before the operator presses Verify
+    boxes->queueAnswer(Answer::OK);
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified() && !window->logic().running(); }));
+    QTest::qWait(100);  // the paintings due
+    // The row as the screen shows it (the window's backing store) is the row
+    // as the window paints it anew: nothing of the Esc strip, shown below the
+    // row while the verification ran, stays between its panels.
+    QRect row;
+    for (const char *name : {"SSPanel3_0", "SSPanel3_1", "SSPanel3_2", "SSPanel3_3", "ProgressBar1"})
+        row |= control<QWidget>(name)->geometry();
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), row.x(), row.y(), row.width(), row.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = window->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), painted.size());
+    // The two paintings of the progress bar's gradient may differ by a shade.
+    const auto sameColour = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 6;
+    };
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += !sameColour(shown.pixel(x, y), painted.pixel(x, y));
+    EXPECT_EQ(differing, 0) << "pixels of the status row that show something else";
     window->close();
 }
 
