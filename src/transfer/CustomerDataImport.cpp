@@ -90,6 +90,10 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
         co_return;
     }
     clearGrid();
+    // The sequences of an earlier file's verification or acceptance do not
+    // stay beside this file's rows; the next run shows its own.
+    startSequence_.clear();
+    endSequence_.clear();
     const QByteArray bytes = file.readAll();
     file.close();
     gridVisible_ = true;

@@ -53,6 +53,10 @@ inline constexpr auto kOK1 = "OK1";
 inline constexpr auto kOK2 = "OK2";
 inline constexpr auto kCodeLength = "Code Length?";
 using importtext::kSaved;
+// Every status a row can show in the grid's column 1.
+inline constexpr const char *kRowStatuses[] = {
+    kNotVerified, kSubRouteUnknown, kDivisionUnknown, kSalesmanUnknown, kTypeUnknown, kPriceSetUnknown, kCodeCharacters,
+    kExist,       kOK,              kOK1,             kOK2,             kCodeLength,  kSaved};
 inline constexpr auto kGeneralName = "General";
 inline constexpr auto kGeneralKey = "$General$";
 inline constexpr auto kFileNotFound = "Unable to find file %1.";

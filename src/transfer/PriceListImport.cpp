@@ -38,6 +38,14 @@ bool sameText(const QString &a, const QString &b)
     return text::trimBlanks(a).compare(text::trimBlanks(b), Qt::CaseInsensitive) == 0;
 }
 
+// A price row in the item panels: its values trimmed, the content as plain
+// decimal text.
+PriceListImport::Panels priceRowPanels(const PriceFileRow &row)
+{
+    return {text::trimBlanks(row.code), text::trimBlanks(row.description), text::trimBlanks(row.unitInReport),
+            text::strTrimmed(row.containedSmallUnit, text::Precision::Single), text::trimBlanks(row.smallestUnit)};
+}
+
 // The database part of a standard file, opened from a copy in a folder of its
 // own; the copy goes with the folder.
 struct IncomingDatabase {
@@ -351,11 +359,7 @@ QCoro::Task<> PriceListImport::verifyStandard(QString fileName)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PriceFileRow &row = rows[i];
         const QString code = text::trimBlanks(row.code);
-        panels_ = {code,
-                   text::trimBlanks(row.description),
-                   text::trimBlanks(row.unitInReport),
-                   text::strTrimmed(row.containedSmallUnit, text::Precision::Single),
-                   text::trimBlanks(row.smallestUnit)};
+        panels_ = priceRowPanels(row);
         changed();
         InventoryItem item;
         const bool found = co_await lookUp(code, item);
@@ -478,11 +482,15 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
     if (closed_)
         co_return;
     int failures = 0;
+    // The item panels end on the last row written, as its writes left them,
+    // not on the row a verification looked up last.
+    panels_ = {};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (!kept || !written[i]) {
             ++failures;
             continue;
         }
+        panels_ = priceRowPanels(rows[i]);
         if (int(i) < gridRows.size()) {
             rows_[gridRows[int(i)]].status = text(kSaved);
             gridChanges_.rowChanged(gridRows[int(i)]);

@@ -4,6 +4,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/gui/FixedColumns.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/ui/gui/ScreenFit.h"
 #include "platform/ui/gui/TextFit.h"
 
 #include <QGroupBox>
@@ -129,6 +130,7 @@ void ImportTaxProperties::build()
     ui::gui::widenToText(grid_, 1, QLatin1String(kNotVerified));
     ui::gui::fixColumns(grid_, 2);  // Seq and Verified
     ui::gui::keepRowsInView(grid_);
+    ui::gui::keepOnScreen(this, grid_);
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame, 1);
 
@@ -185,7 +187,7 @@ void ImportTaxProperties::showGrid()
 void ImportTaxProperties::refresh()
 {
     const TaxPropertiesImport &logic = *logic_;
-    grid_->parentWidget()->setVisible(logic.gridVisible());
+    showGridFrame(grid_->parentWidget(), logic.gridVisible());
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible())
         showGrid();

@@ -3,6 +3,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/gui/FixedColumns.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/ui/gui/ScreenFit.h"
 #include "platform/ui/gui/TextFit.h"
 
 #include <QCheckBox>
@@ -159,10 +160,15 @@ void DataImportFacility::build()
         grid_->setColumnWidth(c, kCustomerGrid[c].twips / kTwipsPerPixel);
     }
     // The widths stay as drawn (and as "Flex1.Col" writes them): the captions
-    // wider than their columns take two lines.
+    // wider than their columns take two lines. Only the status column widens
+    // to its widest status: a status of one word ("SubRoute?") cannot wrap
+    // and would be cut.
+    for (const char *status : kRowStatuses)
+        ui::gui::widenToText(grid_, customercol::kStatus, QLatin1String(status));
     ui::gui::wrapHeaders(grid_);
     ui::gui::fixColumns(grid_, 2);  // Seq and Verified
     ui::gui::keepRowsInView(grid_);
+    ui::gui::keepOnScreen(this, grid_);
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame_, 1);
 
@@ -243,7 +249,7 @@ void DataImportFacility::refresh()
         boxes_[b]->setChecked(logic.columnBoxes().checked(b));
     }
     search_->setEnabled(logic.searchEnabled());
-    gridFrame_->setVisible(logic.gridVisible());
+    showGridFrame(gridFrame_, logic.gridVisible());
     grid_->setEnabled(logic.gridEnabled());
     if (logic.gridVisible()) {
         showGrid();

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/PasswordFamilies.h"
+#include "platform/ui/gui/ContentHeight.h"
 #include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/PasswordEcho.h"
 #include "transfer/gui/SignInStrip.h"
@@ -72,8 +73,10 @@ ExportPriceList::ExportPriceList(OperatorSignIn::Services signIn, QWidget *paren
         }
     };
     view.hideProgress = [alive] {
-        if (alive)
+        if (alive) {
             alive->progress_->hide();
+            ui::gui::shrinkToContent(*alive);
+        }
     };
     logic_->setView(std::move(view));
     connect(strip_, &SignInStrip::stateChanged, this, &ExportPriceList::refresh);

@@ -4,6 +4,7 @@
 #include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/FixedColumns.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/ui/gui/ScreenFit.h"
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/TransferRecords.h"
 #include "transfer/gui/FilesBrowser.h"
@@ -230,6 +231,7 @@ void ImportWindow::addSampleAndGrid(QBoxLayout *layout, const QString &fields, c
     setUpImportGrid(grid_, columns);
     ui::gui::fixColumns(grid_, fixedColumns);
     ui::gui::keepRowsInView(grid_);
+    ui::gui::keepOnScreen(this, grid_);
     gridLayout->addWidget(grid_);
     layout->addWidget(gridFrame_, 1);
 }

@@ -1,6 +1,7 @@
 // The checks the window tests share for an import grid. Fixed columns: the
 // overlay shows exactly the first columns, as wide as they are in the grid,
-// and stays where it is, shown, when the grid scrolls to its far right. Whole
+// and stays where it is, shown, when the grid scrolls to its far right; it
+// shows the grid's rows at every scroll position. Whole
 // texts: every header caption, and "Not Verified" in the status column, fit
 // their column with room to spare for the cell's margins, and the value
 // panels whole with the widest values they are to show. Readable rows: at the
@@ -42,6 +43,42 @@ inline void expectFixedColumns(QTableView *grid, int count)
     EXPECT_TRUE(fixed->isVisible());
     EXPECT_EQ(fixed->geometry(), before);
     grid->horizontalScrollBar()->setValue(0);
+}
+
+// The fixed part shows the rows of the grid it lies over: scrolled to the far
+// right and to every position from the top to the bottom, it reaches from the
+// top of the header to the bottom of the grid's cells (the last row in view in
+// part), no further, and at every line of pixels of the cells it shows the row
+// the scrolled cells beside it show. The grid holds more rows than it shows.
+inline void expectFixedRowsFollowTheGrid(QTableView *grid)
+{
+    auto *fixed = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    QApplication::processEvents();
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    sideways->setValue(sideways->maximum());
+    QScrollBar *rows = grid->verticalScrollBar();
+    ASSERT_GT(rows->maximum(), 0);
+    for (int position = 0; position <= rows->maximum(); ++position) {
+        rows->setValue(position);
+        QApplication::processEvents();
+        SCOPED_TRACE(position);
+        const QRect cells = grid->viewport()->geometry();
+        EXPECT_EQ(fixed->geometry().top(), grid->horizontalHeader()->geometry().top());
+        EXPECT_EQ(fixed->geometry().bottom(), cells.bottom());
+        int differing = 0;
+        int firstDiffering = -1;
+        for (int y = 0; y < cells.height(); ++y) {
+            const QPoint inFixed = fixed->viewport()->mapFrom(grid, cells.topLeft() + QPoint(0, y));
+            const int shown = fixed->viewport()->rect().contains(inFixed) ? fixed->rowAt(inFixed.y()) : -2;
+            if (shown != grid->rowAt(y) && differing++ == 0)
+                firstDiffering = y;
+        }
+        EXPECT_EQ(differing, 0) << "lines of pixels where the fixed columns show another row, the first at "
+                                << firstDiffering << " of " << cells.height();
+    }
+    rows->setValue(0);
+    sideways->setValue(0);
 }
 
 inline void expectWholeHeaders(QTableView *grid, int statusColumn)

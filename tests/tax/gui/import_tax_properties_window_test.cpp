@@ -15,13 +15,18 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
+
+#include <cstdlib>
 
 namespace import_tax_properties_window_test {
 
@@ -101,6 +106,18 @@ protected:
             if (!takesConnections(port))
                 return false;
         return true;
+    }
+
+    // A file of `count` records of customers the database does not hold,
+    // named and searched: the grid shows them.
+    void searchRecords(int count)
+    {
+        QByteArray lines;
+        for (int i = 1; i <= count; ++i)
+            lines += QByteArray::number(i) + " , X" + QByteArray::number(i) + " , Name , a1 , a2 , ct , rg , cy , 11111\n";
+        control<QLineEdit>("Text1")->setText(writeFile(lines));
+        QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
     }
 
     std::unique_ptr<cc::startup::ServiceListeners> listeners;
@@ -209,6 +226,65 @@ TEST_F(ImportTaxPropertiesWindow, TheGridShowsWholeHeadersAndKeepsSeqAndVerified
     QApplication::processEvents();
     cc::test::expectFixedColumns(control<QTableWidget>("Flex1"), 2);
     cc::test::expectWholeHeaders(control<QTableWidget>("Flex1"), 1);
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchRecords(30));
+    auto *grid = control<QTableWidget>("Flex1");
+    cc::test::expectFixedRowsFollowTheGrid(grid);
+    // Half a row higher: the last row in view shows in part.
+    window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
+    cc::test::expectFixedRowsFollowTheGrid(grid);
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, AfterAVerificationTheStatusRowShowsNothingButItsOwnControls)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchRecords(30));
+    QTest::qWait(50);  // the grid is painted before the operator presses Verify
+    boxes->queueAnswer(Answer::OK);
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified() && !window->logic().running(); }));
+    QTest::qWait(100);  // the paintings due
+    // The row as the screen shows it (the window's backing store) is the row
+    // as the window paints it anew: nothing of the Esc strip, shown below the
+    // row while the verification ran, stays between its panels.
+    QRect row;
+    for (const char *name : {"SSPanel3_0", "SSPanel3_1", "SSPanel3_2", "SSPanel3_3", "ProgressBar1"})
+        row |= control<QWidget>(name)->geometry();
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), row.x(), row.y(), row.width(), row.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = window->grab(row).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), painted.size());
+    // The two paintings of the progress bar's gradient may differ by a shade.
+    const auto sameColour = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 6;
+    };
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += !sameColour(shown.pixel(x, y), painted.pixel(x, y));
+    EXPECT_EQ(differing, 0) << "pixels of the status row that show something else";
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
+{
+    open();
+    QApplication::processEvents();
+    // No room is left over to spread as empty bands between the controls.
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "opened";
+    ASSERT_NO_FATAL_FAILURE(searchRecords(1));
+    control<QLineEdit>("Text1")->setText(u"another.csv"_qs); // the grid goes
+    QApplication::processEvents();
+    EXPECT_FALSE(control<QTableWidget>("Flex1")->isVisible());
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "grid gone";
     window->close();
 }
 

@@ -12,7 +12,9 @@
 #include "platform/ui/gui/ImportGrid.h"
 #include "transfer/gui/DataImportFacility.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,6 +71,26 @@ protected:
         for (int r = 0; r + 1 < grid->rowCount(); ++r)
             out << grid->item(r, 1)->text();
         return out;
+    }
+
+    // The key columns alone (box 4 unchecked: five values a record), the
+    // file named and searched: the grid shows the records.
+    void searchKeys(const QByteArray &lines, const QString &name = u"keys.csv"_qs)
+    {
+        if (control<QCheckBox>(u"Check1_4"_qs)->isChecked())
+            control<QCheckBox>(u"Check1_4"_qs)->click();
+        const QString path = filePath(name);
+        writeFile(path, lines);
+        control<QLineEdit>(u"Text1_29"_qs)->setText(path);
+        QTest::mouseClick(control<QPushButton>(u"Command4"_qs), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
+    }
+
+    void verifyAll()
+    {
+        boxes->queueAnswer(Answer::OK);
+        QTest::mouseClick(control<QPushButton>(u"Command2"_qs), Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified() && !window->logic().running(); }));
     }
 
     cc::test::ListenersUnderTest ports;
@@ -240,6 +262,90 @@ TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
     EXPECT_TRUE(written.contains(".ColWidth(2) = 1680\r\n"));
     EXPECT_TRUE(written.contains(".ColWidth(3) = 2400\r\n"));
     EXPECT_EQ(written.count('\n'), 32);
+}
+
+TEST_F(DataImportFacilityWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition)
+{
+    open();
+    QByteArray lines;
+    for (int i = 1; i <= 30; ++i)
+        lines += line(i, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, QStringLiteral("N%1").arg(i)});
+    ASSERT_NO_FATAL_FAILURE(searchKeys(lines));
+    auto *grid = control<QTableWidget>(u"Flex1"_qs);
+    cc::test::expectFixedRowsFollowTheGrid(grid);
+    // Half a row higher: the last row in view shows in part.
+    window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
+    cc::test::expectFixedRowsFollowTheGrid(grid);
+}
+
+TEST_F(DataImportFacilityWindow, EveryStatusOfAVerificationShowsWholeInItsColumn)
+{
+    struct Case {
+        QStringList keys; // sub-route, salesman, outlet type, customer code
+        QString status;
+    };
+    const Case cases[] = {
+        {{u"SRX"_qs, u"S1"_qs, u"RT"_qs, u"N01"_qs}, u"SubRoute?"_qs},
+        {{u"SR1$d$DIV9"_qs, u"S1"_qs, u"RT"_qs, u"N02"_qs}, u"Division?"_qs},
+        {{u"SR1"_qs, u"S9"_qs, u"RT"_qs, u"N03"_qs}, u"Salesman?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"XX"_qs, u"N04"_qs}, u"Type ?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT$5"_qs, u"N05"_qs}, u"PriceSet ?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N-6"_qs}, u"Code?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"ABCDEFGHIJKLM"_qs}, u"Code Length?"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs}, u"OK"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"G1"_qs}, u"Exist"_qs},
+        {{u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"G1"_qs}, u"OK1"_qs},
+        {{u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"H1"_qs}, u"OK2"_qs},
+    };
+    open();
+    QByteArray lines;
+    for (const Case &c : cases)
+        lines += line(int(&c - cases) + 1, c.keys);
+    ASSERT_NO_FATAL_FAILURE(searchKeys(lines));
+    auto *grid = control<QTableWidget>(u"Flex1"_qs);
+    QStringList shown{u"Not Verified"_qs};
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    shown << statusColumn();
+    const QFontMetrics metrics(grid->font());
+    constexpr int kMargins = 8;
+    for (int r = 0; r < int(std::size(cases)); ++r)
+        EXPECT_EQ(shown.value(r + 1), cases[r].status) << cases[r].keys.join(u',').toStdString();
+    for (const QString &status : shown)
+        EXPECT_GE(grid->columnWidth(1), metrics.horizontalAdvance(status) + kMargins) << status.toStdString();
+}
+
+TEST_F(DataImportFacilityWindow, ANewSearchShowsNoSequenceOfTheFileBefore)
+{
+    open();
+    const QByteArray three = line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N1"_qs})
+                             + line(2, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N2"_qs})
+                             + line(3, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N3"_qs});
+    ASSERT_NO_FATAL_FAILURE(searchKeys(three, u"three.csv"_qs));
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    auto *start = control<QLabel>(u"SSPanel4_1"_qs);
+    auto *ending = control<QLabel>(u"SSPanel4_5"_qs);
+    EXPECT_EQ(start->text(), u"1"_qs);
+    EXPECT_EQ(ending->text(), u"3"_qs);
+
+    ASSERT_NO_FATAL_FAILURE(searchKeys(line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N4"_qs}), u"one.csv"_qs));
+    EXPECT_EQ(start->text(), QString());
+    EXPECT_EQ(ending->text(), QString());
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    EXPECT_EQ(ending->text(), u"1"_qs);
+}
+
+TEST_F(DataImportFacilityWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
+{
+    open();
+    QApplication::processEvents();
+    // No room is left over to spread as empty bands between the controls.
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "opened";
+    ASSERT_NO_FATAL_FAILURE(searchKeys(line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N1"_qs})));
+    EXPECT_TRUE(control<QTableWidget>(u"Flex1"_qs)->isVisible());
+    control<QLineEdit>(u"Text1_29"_qs)->setText(u"another.csv"_qs); // the grid goes
+    QApplication::processEvents();
+    EXPECT_FALSE(control<QTableWidget>(u"Flex1"_qs)->isVisible());
+    EXPECT_LE(window->height(), window->sizeHint().height()) << "grid gone";
 }
 
 } // namespace data_import_facility_window_test

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,12 +33,42 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <functional>
+
 namespace transfer_windows_test {
 
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 
 namespace {
+
+std::vector<std::pair<const char *, std::unique_ptr<QDialog>>> transferWindows(OperatorSignIn::Services signIn);
+
+// The two import windows' files: one record of each, the sequence left out,
+// and whether the window's layout list must be set to read it.
+struct ImportFileCase {
+    const char *window;
+    QByteArray record;
+    bool chooseCommaSeparated;
+};
+
+QList<ImportFileCase> importFileCases()
+{
+    QStringList subRoute{QStringLiteral("S1"), QStringLiteral("C1"), QStringLiteral("P1")};
+    while (subRoute.size() < 33)
+        subRoute << QStringLiteral("R1");
+    return {{"ImportPriceList", "A1, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10", true},
+            {"ImportSecondarySubroute", subRoute.join(u',').toLatin1(), false}};
+}
+
+// `count` records, numbered from 1, one a line.
+QByteArray records(const ImportFileCase &c, int count)
+{
+    QByteArray lines;
+    for (int i = 1; i <= count; ++i)
+        lines += QByteArray::number(i) + ", " + c.record + '\n';
+    return lines;
+}
 
 class TransferWindows : public TransferFixture {
 protected:
@@ -56,6 +87,41 @@ protected:
         QTest::keyClicks(userId, QStringLiteral("op1"));
         EXPECT_EQ(userId->text(), QLatin1String("OP1"));
         QTest::keyClick(userId, Qt::Key_Return);
+    }
+
+    // The operator signs in, chooses the comma-separated layout where the
+    // window asks for it, names a file of `lines` and presses "&Load": the
+    // grid shows the records.
+    void loadFile(QWidget *window, const QByteArray &lines, bool chooseCommaSeparated)
+    {
+        signIn(window);
+        ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(window, "Frame1")->isVisible(); }));
+        if (chooseCommaSeparated)
+            control<QComboBox>(window, "Combo1")->setCurrentIndex(1);
+        const QString path = filePath(QStringLiteral("rows.csv"));
+        writeFile(path, lines);
+        control<QLineEdit>(window, "Text1_1")->setText(path);
+        QTest::mouseClick(control<QPushButton>(window, "Command5"), Qt::LeftButton);
+        auto *grid = control<QTableWidget>(window, "Flex1");
+        ASSERT_TRUE(waitUntil([&] { return grid->rowCount() > 1 && grid->isVisible(); }));
+    }
+
+    // Each of the two import windows, made as the main window makes it and
+    // shown, its file of `count` records loaded, handed to `check`.
+    void forEachLoadedImportWindow(int count, const std::function<void(QDialog *, const char *)> &check)
+    {
+        cc::registry::EnsureRegionalSettings();
+        auto windows = transferWindows(services());
+        const QList<ImportFileCase> cases = importFileCases();
+        for (qsizetype i = 0; i < cases.size(); ++i) {
+            const ImportFileCase &c = cases[i];
+            SCOPED_TRACE(c.window);
+            QDialog *window = windows[std::size_t(i)].second.get();
+            ASSERT_EQ(QLatin1String(windows[std::size_t(i)].first), QLatin1String(c.window));
+            window->show();
+            ASSERT_NO_FATAL_FAILURE(loadFile(window, records(c, count), c.chooseCommaSeparated));
+            check(window, c.window);
+        }
     }
 };
 
@@ -180,6 +246,62 @@ TEST_F(TransferWindows, AFileExportedWithTheDefaultOfALongLogInPasswordImportsAg
     EXPECT_EQ(inventory.requests().size(), 1);
 }
 
+TEST_F(TransferWindows, AfterAnAcceptanceTheItemPanelsShowTheLastRowWritten)
+{
+    // A1 is written; B2, looked up last by the verification, is not: its tax
+    // is above 99.
+    FakeModule inventory([](const QString &request) {
+        const QString description = request.endsWith(QLatin1String("A1")) ? QStringLiteral("First")
+                                                                            : QStringLiteral("Second");
+        return FakeModule::reply(QStringLiteral("@@FoundItem@@") + QString(24, u' ') + description.leftJustified(50));
+    });
+    const PeerLink link = inventory.link();
+    PriceListImport::Services importServices;
+    importServices.inventory = [link] { return link; };
+    auto window = std::make_unique<gui::ImportPriceList>(services(), importServices);
+    window->load();
+    window->show();
+    ASSERT_NO_FATAL_FAILURE(loadFile(window.get(),
+                                     "1, A1, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n"
+                                     "2, B2, 120, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n",
+                                     true));
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command4"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(window.get(), "Command3")->isVisible(); }));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_5")->text(), QLatin1String("B2"));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_6")->text(), QLatin1String("Second"));
+
+    boxes->queueAnswer(cc::ui::Answer::Yes);
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return messageTexts().contains(QLatin1String(importtext::kImportDone)); }));
+    ASSERT_TRUE(waitUntil([&] { return window->isEnabled(); }));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_5")->text(), QLatin1String("A1"));
+    EXPECT_EQ(control<QLabel>(window.get(), "SSPanel3_6")->text(), QLatin1String("First"));
+}
+
+TEST_F(TransferWindows, AfterAnExportTheWindowIsAsHighAsBeforeIt)
+{
+    seedPrices({{QStringLiteral("A1"), QStringLiteral("First"), 10, QStringLiteral("n/a"), 1, QStringLiteral("x"),
+                 QString()}});
+    auto window = std::make_unique<gui::ExportPriceList>(services());
+    window->load();
+    window->show();
+    signIn(window.get());
+    ASSERT_TRUE(waitUntil([&] { return control<QPushButton>(window.get(), "Command3")->isEnabled(); }));
+    control<QLineEdit>(window.get(), "Text1_1")->setText(filePath(QStringLiteral("band")));
+    QApplication::processEvents();
+    const int before = window->height();
+    auto *progress = control<QProgressBar>(window.get(), "ProgressBar2");
+    boxes->queueAnswer(cc::ui::Answer::OK);
+    QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return messageTexts().contains(QLatin1String(exporttext::kDone)) && !progress->isVisible();
+    }));
+    QApplication::processEvents();
+    // The window grew by the progress bar while the rows were copied; the
+    // bar's room went with it: no empty band is left between the controls.
+    EXPECT_EQ(window->height(), before);
+}
+
 // The three price-list transfer windows, made and loaded as the main window does.
 std::vector<std::pair<const char *, std::unique_ptr<QDialog>>> transferWindows(OperatorSignIn::Services signIn)
 {
@@ -232,40 +354,24 @@ TEST_F(TransferWindows, TheImportGridsShowWholeHeadersAndKeepTheirFirstColumns)
 
 TEST_F(TransferWindows, ALoadedImportGridShowsReadableRowsAndEveryTextWhole)
 {
-    cc::registry::EnsureRegionalSettings();
-    QStringList subRoute{QStringLiteral("1"), QStringLiteral("S1"), QStringLiteral("C1"), QStringLiteral("P1")};
-    while (subRoute.size() < 34)
-        subRoute << QStringLiteral("R1");
-    struct Case {
-        const char *window;
-        QByteArray line;
-        bool chooseCommaSeparated;
-    };
-    const Case cases[] = {
-        {"ImportPriceList", "1, A1, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n", true},
-        {"ImportSecondarySubroute", subRoute.join(u',').toLatin1() + '\n', false},
-    };
-    auto windows = transferWindows(services());
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const Case &c = cases[i];
-        SCOPED_TRACE(c.window);
-        QDialog *window = windows[i].second.get();
-        ASSERT_EQ(QLatin1String(windows[i].first), QLatin1String(c.window));
-        window->show();
-        signIn(window);
-        ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(window, "Frame1")->isVisible(); }));
-        if (c.chooseCommaSeparated)
-            control<QComboBox>(window, "Combo1")->setCurrentIndex(1);
-        const QString path = filePath(QStringLiteral("rows.csv"));
-        writeFile(path, c.line);
-        control<QLineEdit>(window, "Text1_1")->setText(path);
-        QTest::mouseClick(control<QPushButton>(window, "Command5"), Qt::LeftButton);
+    forEachLoadedImportWindow(1, [](QDialog *window, const char *name) {
         auto *grid = control<QTableWidget>(window, "Flex1");
-        ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 2 && grid->isVisible(); }));
+        EXPECT_EQ(grid->rowCount(), 2);
         EXPECT_GE(cc::test::rowsInView(grid), cc::ui::gui::kReadableRows);
         cc::test::expectWholeWithWidestValues(window, {});
-        EXPECT_TRUE(cc::test::savePicture(*window, QLatin1String(c.window)));
-    }
+        EXPECT_TRUE(cc::test::savePicture(*window, QLatin1String(name)));
+    });
+}
+
+TEST_F(TransferWindows, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition)
+{
+    forEachLoadedImportWindow(30, [](QDialog *window, const char *) {
+        auto *grid = control<QTableWidget>(window, "Flex1");
+        cc::test::expectFixedRowsFollowTheGrid(grid);
+        // Half a row higher: the last row in view shows in part.
+        window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
+        cc::test::expectFixedRowsFollowTheGrid(grid);
+    });
 }
 
 TEST_F(TransferWindows, TheWindowPictureComesFromTheProgramFolder)

@@ -5,6 +5,8 @@
 #include <QScrollBar>
 #include <QTableView>
 
+#include <algorithm>
+
 namespace cc::ui::gui {
 
 namespace {
@@ -38,10 +40,23 @@ public:
                 });
         connect(grid->verticalHeader(), &QHeaderView::sectionResized, this,
                 [this](int row, int, int height) { setRowHeight(row, height); });
-        connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
-        connect(verticalScrollBar(), &QScrollBar::valueChanged, grid->verticalScrollBar(), &QScrollBar::setValue);
+        // The overlay shows the rows the grid shows: it takes the grid's
+        // position whenever that moves and again whenever its own range
+        // changes (a range not yet grown to the grid's would have cut the
+        // position short). A scroll of the overlay itself (a click on a row
+        // it shows in part) moves the grid along.
+        QScrollBar *rows = grid->verticalScrollBar();
+        connect(rows, &QScrollBar::valueChanged, this, [this] { followGrid(); });
+        connect(rows, &QScrollBar::rangeChanged, this, [this] { followGrid(); });
+        connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { followGrid(); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, rows, &QScrollBar::setValue);
         connect(grid->model(), &QAbstractItemModel::columnsInserted, this, [this] { hideOtherColumns(); });
+        // The grid lays out its viewport and header after its own resize
+        // event, and again when a scroll bar comes or goes or the header
+        // grows: their own resize events tell the overlay the sizes as laid out.
         grid->installEventFilter(this);
+        grid->viewport()->installEventFilter(this);
+        grid->horizontalHeader()->installEventFilter(this);
         hideOtherColumns();
         show();
     }
@@ -49,8 +64,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == grid_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
-                                 event->type() == QEvent::LayoutRequest))
+        const bool laidOut = event->type() == QEvent::Resize || event->type() == QEvent::Move
+                             || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest;
+        if (laidOut && (watched == grid_ || watched == grid_->viewport() || watched == grid_->horizontalHeader()))
             place();
         return QTableView::eventFilter(watched, event);
     }
@@ -66,17 +82,28 @@ private:
         place();
     }
 
-    // Over the grid's first columns, from its header down to its horizontal
-    // scroll bar.
+    // Over the grid's first columns, from the top of its header to the bottom
+    // of its viewport (the rows in view, the last one in part), no further
+    // than the viewport reaches to the right: exactly as high as the grid's
+    // own cells, so the overlay's rows lie on the grid's rows.
     void place()
     {
         int width = 0;
         for (int c = 0; c < count_ && c < model()->columnCount(); ++c)
             width += grid_->columnWidth(c);
-        const int left = grid_->frameWidth() + (grid_->verticalHeader()->isVisible() ? grid_->verticalHeader()->width() : 0);
-        setGeometry(left, grid_->frameWidth(), width,
-                    grid_->viewport()->height() + grid_->horizontalHeader()->height());
-        horizontalHeader()->setFixedHeight(grid_->horizontalHeader()->height());
+        const QRect cells = grid_->viewport()->geometry();
+        const QHeaderView *header = grid_->horizontalHeader();
+        const int top = header->isVisible() ? header->geometry().top() : cells.top();
+        const int headerHeight = cells.top() - top;
+        horizontalHeader()->setFixedHeight(headerHeight);
+        horizontalHeader()->setVisible(headerHeight > 0);
+        setGeometry(cells.left(), top, std::min(width, cells.width()), cells.bottom() + 1 - top);
+        followGrid();
+    }
+
+    void followGrid()
+    {
+        verticalScrollBar()->setValue(grid_->verticalScrollBar()->value());
     }
 
     QTableView *grid_;

@@ -1,7 +1,8 @@
 // The first columns of an import grid stay in place while the grid scrolls
 // sideways (sequence, status and key stay readable): a second view over the
-// same model, laid over the left columns, with the grid's header font, widths,
-// row heights and selection, scrolled up and down with the grid.
+// same model, laid over the left columns from the top of the header to the
+// bottom of the cells (no further), with the grid's header font, widths, row
+// heights and selection, and at every moment the grid's vertical position.
 #pragma once
 
 class QTableView;

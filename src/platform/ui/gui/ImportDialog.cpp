@@ -1,5 +1,6 @@
 #include "platform/ui/gui/ImportDialog.h"
 
+#include "platform/ui/gui/ContentHeight.h"
 #include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/ImportFileNameBox.h"
 
@@ -58,6 +59,7 @@ void ImportDialog::makeProgress(const QString &startName, const QString &endName
     startValue_ = panel(QString(), startName);
     endValue_ = panel(QString(), endName);
     escStrip_ = panel(QStringLiteral("Press 'ESC' key to interrupt this process"), escStripName);
+    escStrip_->hide();  // shown only while a verification or acceptance runs
 }
 
 void ImportDialog::connectImport(std::function<void()> search, std::function<void()> verify,
@@ -91,6 +93,15 @@ void ImportDialog::showButtonsAndProgress()
     progress_->setRange(0, state.progressMaximum());
     progress_->setValue(state.progress());
     escStrip_->setVisible(state.escStripVisible());
+}
+
+void ImportDialog::showGridFrame(QWidget *frame, bool visible)
+{
+    if (frame->isHidden() != visible)
+        return;
+    frame->setVisible(visible);
+    if (!visible)
+        shrinkToContent(*this);
 }
 
 void ImportDialog::showEvent(QShowEvent *event)

@@ -49,6 +49,9 @@ protected:
     void showLogo(const QString &folder);
     // Verify and Accept offered, the sequences, the progress and the Esc strip.
     void showButtonsAndProgress();
+    // The frame that holds the grid shown or hidden; once it hid, the window
+    // is no higher than the rest of its controls ask.
+    void showGridFrame(QWidget *frame, bool visible);
 
     virtual void refresh() = 0;
 

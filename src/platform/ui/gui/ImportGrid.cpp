@@ -31,13 +31,17 @@ void highlightRow(QTableWidget *grid, int row, int fromColumn, int toColumn)
     grid->setRangeSelected(QTableWidgetSelectionRange(row, fromColumn, row, toColumn), true);
 }
 
-void keepRowsInView(QTableView *grid, int rows)
+int heightForRows(const QTableView *grid, int rows)
 {
     const QHeaderView *top = grid->horizontalHeader();
     const int header = top->isHidden() ? 0 : std::max(top->minimumHeight(), top->sizeHint().height());
     const int sideways = grid->horizontalScrollBar()->sizeHint().height();
-    grid->setMinimumHeight(2 * grid->frameWidth() + header + rows * grid->verticalHeader()->defaultSectionSize()
-                           + sideways);
+    return 2 * grid->frameWidth() + header + rows * grid->verticalHeader()->defaultSectionSize() + sideways;
+}
+
+void keepRowsInView(QTableView *grid, int rows)
+{
+    grid->setMinimumHeight(heightForRows(grid, rows));
 }
 
 void wrapHeaders(QTableView *grid)

@@ -18,9 +18,11 @@ void highlightRow(QTableWidget *grid, int row, int fromColumn, int toColumn);
 
 // The rows an import grid shows whole at its window's default size.
 inline constexpr int kReadableRows = 10;
-// The grid asks at least the height that shows `rows` rows whole under its
-// header and above its sideways scroll bar, so that its window grows to show
-// them when the grid shows.
+// The height that shows `rows` rows whole under the grid's header and above
+// its sideways scroll bar.
+int heightForRows(const QTableView *grid, int rows);
+// The grid asks at least the height that shows `rows` rows whole, so that its
+// window grows to show them when the grid shows.
 void keepRowsInView(QTableView *grid, int rows = kReadableRows);
 
 // Captions wider than their columns wrap at blanks onto more lines, the

@@ -69,6 +69,11 @@ void PacedRepaint::release()
         if (child)
             child->setUpdatesEnabled(true);
     waiting_.clear();
+    // A widget that moved while it waited left its old place on the window's
+    // own background unpainted (the Esc strip's text stayed between the
+    // panels of the row that moved down over it): the window is painted
+    // again whole.
+    window_->update();
     sincePainted_.start();
 }
 
