@@ -6,6 +6,7 @@
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
+#include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
 namespace cc::transfer {
@@ -85,18 +86,21 @@ QString sequenceTableOf(engine::Database &db, const QString &code)
 SequenceAddition addSecondarySubRoute(engine::Database &db, const QString &table, const QString &outlet,
                                       const QString &code, int slot, const QString &stamp)
 {
-    if (anyRow(db, QLatin1String("Select OutletCode from ") + table + QLatin1String(" Where OutletCode = ?"),
+    // A sub-route code may hold blanks and marks ("SR 01", "A(1)"): the name is
+    // quoted, so it never reads as another table and an alias.
+    const QString quoted = schema::quotedName(table);
+    if (anyRow(db, QLatin1String("Select OutletCode from ") + quoted + QLatin1String(" Where OutletCode = ?"),
                {outlet}))
         return SequenceAddition::AlreadyThere;
     int rows = 0;
     {
-        const auto count = db.openRecordset(QLatin1String("Select Count(*) As N from ") + table,
+        const auto count = db.openRecordset(QLatin1String("Select Count(*) As N from ") + quoted,
                                             engine::RecordsetType::Snapshot);
         rows = count->value(0).toInt();
         count->close();
     }
     const int position = rows + 1;
-    db.execute(QLatin1String("Insert into ") + table +
+    db.execute(QLatin1String("Insert into ") + quoted +
                    QLatin1String(" (NoUrut, OutletCode, RegistrationType, LastUpdate) Values (?, ?, 0, ?)"),
                {position, outlet, stamp});
 

@@ -4,10 +4,12 @@
 // visit order ("SubRouteSequence" + code + suffix) and the sub-route recorded
 // in the customer's slot texts (SecondCC1 to SecondCC3).
 //
-// Every value reaches SQL as a bound parameter; a sub-route code names a
-// sequence table only through the sequence creator's name check. Failures
-// (a missing table, a refused write) reach the caller as engine::DbError, a
-// code that cannot name a table as schema::TableNameRefused.
+// Every value reaches SQL as a bound parameter. A sub-route code names a
+// sequence table only when the name check accepts it (no quotes, brackets,
+// semicolons or control characters); blanks and other marks stay legal in a
+// code ("SR 01", "SR-01", "A(1)"), so every statement quotes the table's name.
+// Failures (a missing table, a refused write) reach the caller as
+// engine::DbError, a code that cannot name a table as schema::TableNameRefused.
 #pragma once
 
 #include <QString>

@@ -4,6 +4,7 @@
 // until acknowledged; item figures read from the current database.
 #include "../master/PriceListServer.h"
 
+#include "db/PasswordFamilies.h"
 #include "platform/text/Numbers.h"
 
 #include <QDir>
@@ -59,6 +60,13 @@ protected:
     {
         return QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("SvrCC/") + name));
     }
+    static QString fileOf(const QString &year) { return u"SvTrnCC"_qs + year + u".ZCC"_qs; }
+    // A year next to the working year whose history file the start did not make
+    // (the start makes the file of the calendar's year); once started.
+    QString newNeighbourYear() const
+    {
+        return QString::number(year == today.year() + 1 ? today.year() - 1 : today.year() + 1);
+    }
 };
 
 } // namespace
@@ -66,25 +74,26 @@ protected:
 TEST_F(OneMinuteServer, AReportIsStoredPerCustomerAndReportAndReplacedWhenSentAgain)
 {
     startServer();
-    ASSERT_FALSE(historyExists(u"SvTrnCC2029.ZCC"_qs));
+    const QString y = newNeighbourYear();
+    ASSERT_FALSE(historyExists(fileOf(y)));
     cc::test::TestClient trn = transaction();
-    EXPECT_EQ(exchange(trn, report(u"2029"_qs, u"C1"_qs, u"R1"_qs, u"first"_qs)), kReportAccepted);
+    EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R1"_qs, u"first"_qs)), kReportAccepted);
     // Not acknowledged: the acceptance goes again.
     EXPECT_EQ(trn.readText(3000), kReportAccepted);
     trn.send(kDataAccepted);
-    EXPECT_EQ(exchange(trn, report(u"2029"_qs, u"C1"_qs, u"R1"_qs, u"second"_qs, u" "_qs)), kReportAccepted);
+    EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R1"_qs, u"second"_qs, u" "_qs)), kReportAccepted);
     trn.send(kDataAccepted);
-    EXPECT_EQ(exchange(trn, report(u"2029"_qs, u"C1"_qs, u"R2"_qs, u"other"_qs)), kReportAccepted);
+    EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R2"_qs, u"other"_qs)), kReportAccepted);
     trn.send(kDataAccepted);
-    EXPECT_EQ(exchange(trn, progress(u"2029"_qs, u"C1"_qs, u"R1"_qs, u"on track"_qs)), kProgressAccepted);
+    EXPECT_EQ(exchange(trn, progress(y, u"C1"_qs, u"R1"_qs, u"on track"_qs)), kProgressAccepted);
     trn.send(kDataAccepted);
-    EXPECT_EQ(exchange(trn, progress(u"2029"_qs, u"C1"_qs, u"R1"_qs, u"done"_qs)), kProgressAccepted);
+    EXPECT_EQ(exchange(trn, progress(y, u"C1"_qs, u"R1"_qs, u"done"_qs)), kProgressAccepted);
     trn.send(kDataAccepted);
     ASSERT_TRUE(trn.quietFor(300));
     ASSERT_TRUE(stop());
 
-    const auto history = openFile(u"SvTrnCC2029.ZCC"_qs, true);
-    const auto rows = history->openRecordset(u"Select * from OneMinuteReport2029ZCC Order by ReportCode"_qs,
+    const auto history = openFile(fileOf(y), true);
+    const auto rows = history->openRecordset(u"Select * from OneMinuteReport"_qs + y + u"ZCC Order by ReportCode"_qs,
                                              cc::engine::RecordsetType::Snapshot);
     ASSERT_EQ(rows->recordCount(), 2);
     EXPECT_EQ(rows->value(u"ReportCode"_qs).toString(), u"R1"_qs);
@@ -98,7 +107,7 @@ TEST_F(OneMinuteServer, AReportIsStoredPerCustomerAndReportAndReplacedWhenSentAg
     rows->moveNext();
     EXPECT_EQ(rows->value(u"Theme"_qs).toInt(), 7) << "the digits before other characters";
     rows->close();
-    const auto notes = history->openRecordset(u"Select * from OneMinuteProgressReport2029ZCC"_qs,
+    const auto notes = history->openRecordset(u"Select * from OneMinuteProgressReport"_qs + y + u"ZCC"_qs,
                                               cc::engine::RecordsetType::Snapshot);
     ASSERT_EQ(notes->recordCount(), 1);
     EXPECT_EQ(notes->value(u"ProgressReport"_qs).toString(), padRight(u"done", 100));
@@ -109,6 +118,7 @@ TEST_F(OneMinuteServer, AReportIsStoredPerCustomerAndReportAndReplacedWhenSentAg
 TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
 {
     startServer();
+    const QString y = newNeighbourYear();
     cc::test::TestClient trn = transaction();
     const struct {
         QString request;
@@ -117,16 +127,16 @@ TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
         {report(u"..\\1"_qs, u"C1"_qs, u"R1"_qs, u"x"_qs), u"SendingOneMinuteReportToServer"_qs},
         {report(u"29"_qs, u"C1"_qs, u"R1"_qs, u"x"_qs), u"SendingOneMinuteReportToServer"_qs},
         {progress(u"20 9"_qs, u"C1"_qs, u"R1"_qs, u"x"_qs), u"SendingProgressOneMinuteReport"_qs},
-        {report(u"2028"_qs, u"C1"_qs, u"R1"_qs, u"x"_qs, u"70000"_qs), u"SendingOneMinuteReportToServer"_qs},
-        {report(u"2028"_qs, u"CUSTOMER-CODE-LONG"_qs, u"R1"_qs, u"x"_qs), u"SendingOneMinuteReportToServer"_qs},
-        {progress(u"2028"_qs, u"C1"_qs, u"REPORT-CODE-LONG"_qs, u"x"_qs), u"SendingProgressOneMinuteReport"_qs},
+        {report(y, u"C1"_qs, u"R1"_qs, u"x"_qs, u"70000"_qs), u"SendingOneMinuteReportToServer"_qs},
+        {report(y, u"CUSTOMER-CODE-LONG"_qs, u"R1"_qs, u"x"_qs), u"SendingOneMinuteReportToServer"_qs},
+        {progress(y, u"C1"_qs, u"REPORT-CODE-LONG"_qs, u"x"_qs), u"SendingProgressOneMinuteReport"_qs},
     };
     for (const auto &c : cases) {
         const QString reply = exchange(trn, c.request);
         EXPECT_TRUE(reply.startsWith(u"@@ERROR"_qs + c.command + u"@@"_qs)) << qPrintable(reply);
     }
     // A quote in a code is only a value.
-    EXPECT_EQ(exchange(trn, report(u"2028"_qs, u"O'Neil"_qs, u"R'1"_qs, u"x"_qs)), kReportAccepted);
+    EXPECT_EQ(exchange(trn, report(y, u"O'Neil"_qs, u"R'1"_qs, u"x"_qs)), kReportAccepted);
     trn.send(kDataAccepted);
     ASSERT_TRUE(trn.quietFor(300));
     ASSERT_TRUE(stop());
@@ -134,11 +144,51 @@ TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
     for (const QString &file : files)
         EXPECT_TRUE(file.size() == 15 && file.mid(7, 4).toInt() > 0) << qPrintable(file);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(u"1.ZCC"_qs)));
-    const auto history = openFile(u"SvTrnCC2028.ZCC"_qs, true);
-    const auto rows = history->openRecordset(u"Select * from OneMinuteReport2028ZCC"_qs,
+    const auto history = openFile(fileOf(y), true);
+    const auto rows = history->openRecordset(u"Select * from OneMinuteReport"_qs + y + u"ZCC"_qs,
                                              cc::engine::RecordsetType::Snapshot);
     ASSERT_EQ(rows->recordCount(), 1) << "only the report with the quotes";
     EXPECT_EQ(rows->value(u"CustomerCode"_qs).toString(), u"O'Neil"_qs);
+    rows->close();
+    history->close();
+}
+
+TEST_F(OneMinuteServer, OnlyAYearKeptOrNextToTheWorkingYearNamesAHistoryFile)
+{
+    // History kept from an earlier year, made while no server runs.
+    startServer();
+    ASSERT_TRUE(stop());
+    const QString kept = QString::number(today.year() - 5);
+    cc::settings::Settings::open(folder());
+    cc::engine::Engine::instance()
+        .defaultWorkspace()
+        ->createDatabase(QDir(folder()).filePath(u"SvrCC/"_qs + fileOf(kept)),
+                         cc::db::creationConnectText(cc::dataguard::buildPasswordPieces().LocalFilePassword))
+        ->close();
+    startServer();
+
+    cc::test::TestClient trn = transaction();
+    EXPECT_EQ(exchange(trn, report(kept, u"C1"_qs, u"R1"_qs, u"kept year"_qs)), kReportAccepted);
+    trn.send(kDataAccepted);
+    // Years no file of which is kept and that are not next to the working year.
+    const QString far[] = {u"0000"_qs, u"9999"_qs, QString::number(today.year() + 2),
+                           QString::number(today.year() - 2)};
+    for (const QString &year : far) {
+        const QString reply = exchange(trn, progress(year, u"C1"_qs, u"R1"_qs, u"x"_qs));
+        EXPECT_TRUE(reply.startsWith(u"@@ERRORSendingProgressOneMinuteReport@@"_qs)) << qPrintable(year + reply);
+        EXPECT_TRUE(exchange(trn, report(year, u"C1"_qs, u"R1"_qs, u"x"_qs))
+                        .startsWith(u"@@ERRORSendingOneMinuteReportToServer@@"_qs))
+            << qPrintable(year);
+    }
+    ASSERT_TRUE(trn.quietFor(300));
+    ASSERT_TRUE(stop());
+    for (const QString &year : far)
+        EXPECT_FALSE(historyExists(fileOf(year))) << qPrintable(year);
+    const auto history = openFile(fileOf(kept), true);
+    const auto rows = history->openRecordset(u"Select Subject from OneMinuteReport"_qs + kept + u"ZCC"_qs,
+                                             cc::engine::RecordsetType::Snapshot);
+    ASSERT_EQ(rows->recordCount(), 1);
+    EXPECT_EQ(rows->value(0).toString().trimmed(), u"kept year"_qs);
     rows->close();
     history->close();
 }

@@ -1,5 +1,6 @@
 #include "db/DatabaseFiles.h"
 #include "db/FileCreation.h"
+#include "db/HistoryYears.h"
 
 #include "support/DbFilesTestSupport.h"
 
@@ -48,6 +49,30 @@ TEST_F(FileLocationsTest, EveryFileHasOneSpellingBelowTheProgramFolder)
         const QString expected = c.relative.isEmpty() ? QString() : under(c.relative);
         EXPECT_EQ(databasePath(c.file, c.year), expected) << qPrintable(c.relative) << " " << qPrintable(c.year);
     }
+}
+
+TEST_F(FileLocationsTest, ARequestsYearServesItsExistingFileOrTheWorkingYearAndItsNeighbours)
+{
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("SvrCC")));
+    QFile kept(databasePath(DbFile::History, u"2019"));
+    ASSERT_TRUE(kept.open(QIODevice::WriteOnly));
+    kept.close();
+    const QDate working(2026, 1, 2);
+    const struct {
+        const char *year;
+        QDate workingDate;
+        bool served;
+    } cases[] = {
+        {"2025", working, true},  {"2026", working, true},  {"2027", working, true},
+        {"2019", working, true},  // kept from an earlier year
+        {"2024", working, false}, {"2028", working, false}, {"0000", working, false}, {"9999", working, false},
+        {"20x6", working, false}, {"", working, false},     {"../1", working, false},
+        // Without a working date only the files kept.
+        {"2026", QDate(), false}, {"2019", QDate(), true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isServedHistoryYear(QString::fromLatin1(c.year), c.workingDate), c.served)
+            << c.year << " " << qPrintable(c.workingDate.toString());
 }
 
 TEST_F(FileLocationsTest, TheDataSuffixOfTheInstallationIsTheExtension)

@@ -47,6 +47,20 @@ protected:
 
     bool historyExists(const QString &year) const { return QFileInfo::exists(historyPath(year)); }
 
+    // A year the server serves without a file of it yet: next to the working
+    // year (today), or that year itself.
+    QString newNeighbourYear() const
+    {
+        const int today = QDate::currentDate().year();
+        for (const int year : {today + 1, today - 1, today})
+            if (!historyExists(QString::number(year)))
+                return QString::number(year);
+        ADD_FAILURE() << "every year next to the working year has a history file";
+        return {};
+    }
+    // A year two away from the working year: the server neither keeps nor starts it.
+    static QString farYear() { return QString::number(QDate::currentDate().year() + 2); }
+
     std::unique_ptr<cc::test::TestClient> client()
     {
         return std::make_unique<cc::test::TestClient>(ports.transaction, cc::startup::test::serverVersionTag(),

@@ -252,13 +252,14 @@ TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensM
         saver->send(savedAck);
         EXPECT_TRUE(saver->quietFor(300));
     }
+    const QString otherYear = newNeighbourYear();
     auto c = client();
     c->send(overviewRequest(u"4"_qs, kYear, u"0"_qs, QString(), u"1"_qs));
     const QString first = c->readText(5000);
     ASSERT_TRUE(first.startsWith(kOverview)) << qPrintable(first.left(60));
     EXPECT_EQ(at(first.mid(kOverview.size()), 41, 20), f20(u"C1"_qs));
     // While the row waits, the same connection saves into another year's file.
-    c->send(progressSave(u"2029"_qs, u"C1"_qs, u"R1"_qs));
+    c->send(progressSave(otherYear, u"C1"_qs, u"R1"_qs));
     QString reply = c->readText(5000);
     while (reply == first)  // the row's own resend may come first
         reply = c->readText(5000);
@@ -294,11 +295,17 @@ TEST_F(HistoryListings, RefusedInputsGetTheEndMarkerAloneAndTouchNoFile)
         {omrProgressRequest(u"2"_qs), u"@@EOF-OneMinuteProgressReport@@0"_qs},
         {omrProgressRequest(u"-1"_qs), u"@@EOF-OneMinuteProgressReport@@0"_qs},
         {cardRequest(u"@@GetMKTAuditRecordCard@@"_qs, u"99"_qs, u"C1"_qs), u"@@EOF-MKTAuditRecordCard@@"_qs},
+        // Four digits, but a year the server neither keeps nor starts.
+        {omrRequest(u"C1"_qs, u"0000"_qs, u"R1"_qs), u"@@EOF-OneMinuteReport@@0"_qs},
+        {progressRequest(u"C1"_qs, farYear(), u"R1"_qs), u"@@EOF-OneMinuteProgressReport@@0"_qs},
+        {overviewRequest(u"4"_qs, farYear(), u"0"_qs, QString(), u"1"_qs), u"@@EOF-OMR@@"_qs},
+        {cardRequest(u"@@GetSPVCallsRecordCard@@"_qs, u"9999"_qs, u"C1"_qs), u"@@EOF-SPVCallsRecordCard@@"_qs},
+        {salesRequest(farYear(), u"C1"_qs), u"@@EOF-SalesCallsRecordCard@@"_qs},
     };
     for (const auto &r : refused)
         EXPECT_EQ(listing(r.request, u"@@Sending"_qs), QStringList{r.end}) << qPrintable(r.request);
-    for (const char *year : {"20x5", "203", "99"})
-        EXPECT_FALSE(historyExists(QString::fromLatin1(year))) << year;
+    for (const QString &year : {u"20x5"_qs, u"203"_qs, u"99"_qs, u"0000"_qs, u"9999"_qs, farYear()})
+        EXPECT_FALSE(historyExists(year)) << qPrintable(year);
     // Codes that are no match list nothing; the quotes are only a value.
     EXPECT_EQ(listing(omrRequest(u"C1' OR '1'='1"_qs, kYear, u"R1"_qs), kOmr),
               QStringList{u"@@EOF-OneMinuteReport@@0"_qs});
@@ -306,11 +313,12 @@ TEST_F(HistoryListings, RefusedInputsGetTheEndMarkerAloneAndTouchNoFile)
 
 TEST_F(HistoryListings, AYearWithoutHistoryGetsTheEndMarkerAndKeepsTheNewFile)
 {
-    EXPECT_FALSE(historyExists(u"2031"_qs));
-    EXPECT_EQ(listing(omrRequest(u"C1"_qs, u"2031"_qs, u"R1"_qs), kOmr), QStringList{u"@@EOF-OneMinuteReport@@0"_qs});
-    EXPECT_TRUE(historyExists(u"2031"_qs));
+    const QString year = newNeighbourYear();
+    EXPECT_FALSE(historyExists(year));
+    EXPECT_EQ(listing(omrRequest(u"C1"_qs, year, u"R1"_qs), kOmr), QStringList{u"@@EOF-OneMinuteReport@@0"_qs});
+    EXPECT_TRUE(historyExists(year));
     // The table made on the way serves the next request.
-    EXPECT_EQ(listing(omrRequest(u"C1"_qs, u"2031"_qs, u"R1"_qs), kOmr), QStringList{u"@@EOF-OneMinuteReport@@0"_qs});
+    EXPECT_EQ(listing(omrRequest(u"C1"_qs, year, u"R1"_qs), kOmr), QStringList{u"@@EOF-OneMinuteReport@@0"_qs});
 }
 
 TEST_F(HistoryListings, MarketAuditCardOfACustomerOutletWithItsNameAndSections)
@@ -364,23 +372,25 @@ TEST_F(HistoryListings, SalesCallCardOfAnOutletWithFiltersAndTheirOrders)
             << qPrintable(c.filters.join(u','));
 
     // Refused: a column the card does not have, a value that is no number for a number column.
+    const QString newYear = newNeighbourYear();
     for (const QStringList &filters : {QStringList{u"Bogus"_qs, u"1"_qs}, QStringList{u"Periode"_qs, u"x"_qs},
                                        QStringList{u"Periode"_qs, u"3;"_qs}})
-        EXPECT_EQ(listing(salesRequest(u"2033"_qs, u"C1"_qs, filters), kSales),
+        EXPECT_EQ(listing(salesRequest(newYear, u"C1"_qs, filters), kSales),
                   QStringList{u"@@EOF-SalesCallsRecordCard@@"_qs});
-    EXPECT_FALSE(historyExists(u"2033"_qs));
-    EXPECT_EQ(listing(salesRequest(u"2033"_qs, u"NOBODY"_qs), kSales), QStringList{u"@@NoFindCustomers@@"_qs});
-    EXPECT_FALSE(historyExists(u"2033"_qs));
+    EXPECT_FALSE(historyExists(newYear));
+    EXPECT_EQ(listing(salesRequest(newYear, u"NOBODY"_qs), kSales), QStringList{u"@@NoFindCustomers@@"_qs});
+    EXPECT_FALSE(historyExists(newYear));
 }
 
 TEST_F(HistoryListings, AnOutletThatIsNoCustomerGetsNoFindCustomersAndNoFile)
 {
+    const QString newYear = newNeighbourYear();
     for (const char *command : {"@@GetMKTAuditRecordCard@@", "@@GetSPVCallsRecordCard@@"})
-        EXPECT_EQ(listing(cardRequest(QString::fromLatin1(command), u"2032"_qs, u"NOBODY"_qs), u"@@Sending"_qs),
+        EXPECT_EQ(listing(cardRequest(QString::fromLatin1(command), newYear, u"NOBODY"_qs), u"@@Sending"_qs),
                   QStringList{u"@@NoFindCustomers@@"_qs});
-    EXPECT_FALSE(historyExists(u"2032"_qs));
+    EXPECT_FALSE(historyExists(newYear));
     // A customer without rows in a new year: the end marker alone.
-    EXPECT_EQ(listing(cardRequest(u"@@GetSPVCallsRecordCard@@"_qs, u"2032"_qs, u"C2"_qs), kSpv),
+    EXPECT_EQ(listing(cardRequest(u"@@GetSPVCallsRecordCard@@"_qs, newYear, u"C2"_qs), kSpv),
               QStringList{u"@@EOF-SPVCallsRecordCard@@"_qs});
 }
 

@@ -11,6 +11,7 @@
 #include "reports/history/SalesCallRecords.h"
 #include "reports/history/ServerLogRecords.h"
 #include "schema/Creators.h"
+#include "support/TestProgramFolder.h"
 
 #include <QVariantMap>
 
@@ -223,10 +224,13 @@ TEST(HistoryTexts, PeriodModeYearAndFailureReply)
         {"", 0}, {"1", 1}, {"0.5", 0}, {"1.5", 2}, {"abc", 0}, {"-1", -1}};
     for (const auto &m : modes)
         EXPECT_EQ(periodModeOf(QString::fromLatin1(m.field)), m.mode) << m.field;
-    for (const char *year : {"2026", "0000"})
-        EXPECT_TRUE(isListingYear(QString::fromLatin1(year))) << year;
-    for (const char *year : {"", "202", "20265", "20x6", "2026 ", "'; --"})
-        EXPECT_FALSE(isListingYear(QString::fromLatin1(year))) << year;
+    // A program folder that keeps no history: the working year and its neighbours.
+    const cc::test::TestProgramFolder folder;
+    const QDate workingDate(2026, 6, 15);
+    for (const char *year : {"2025", "2026", "2027"})
+        EXPECT_TRUE(isListingYear(QString::fromLatin1(year), workingDate)) << year;
+    for (const char *year : {"", "202", "20265", "20x6", "2026 ", "'; --", "0000", "2024", "2028"})
+        EXPECT_FALSE(isListingYear(QString::fromLatin1(year), workingDate)) << year;
     EXPECT_EQ(failureReply(u"@@GetOneMinuteReport@@", u"gone"_qs), u"@@ERRORGetOneMinuteReport@@gone"_qs);
     EXPECT_EQ(nameBlock(u"  Toko  "_qs), u"Toko"_qs.leftJustified(50));
     EXPECT_EQ(nameBlock(QString(60, QLatin1Char('N'))), QString(50, QLatin1Char('N')));

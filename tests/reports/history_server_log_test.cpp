@@ -127,11 +127,17 @@ TEST_F(ServerLogListings, RefusedInputsAndAWeekWithoutLogGetTheEndMarkerAlone)
                                    logRequest(kWeek, u"99999"_qs), logRequest(kWeek, u"0"_qs, QString(), u"1"_qs, u"x' OR '1'='1"_qs),
                                    logRequest(u"20250109"_qs)})
         EXPECT_EQ(listing(request, kLogRow, kEcho), QStringList{kLogEnd}) << qPrintable(request);
-    // A refused period code touches no file; a year without history keeps its new, empty file.
+    // A refused period code touches no file, nor does a week of a year the server
+    // neither keeps nor starts; a year without history keeps its new, empty file.
     EXPECT_FALSE(historyExists(u"2030"_qs));
-    EXPECT_FALSE(historyExists(u"2031"_qs));
-    EXPECT_EQ(listing(orderRequest(u"20310101"_qs), kOrderRow, kEcho), QStringList{kOrderEnd});
-    EXPECT_TRUE(historyExists(u"2031"_qs));
+    EXPECT_EQ(listing(logRequest(farYear() + u"0101"_qs), kLogRow, kEcho), QStringList{kLogEnd});
+    EXPECT_EQ(listing(orderRequest(u"00000101"_qs), kOrderRow, kEcho), QStringList{kOrderEnd});
+    EXPECT_FALSE(historyExists(farYear()));
+    EXPECT_FALSE(historyExists(u"0000"_qs));
+    const QString year = newNeighbourYear();
+    EXPECT_FALSE(historyExists(year));
+    EXPECT_EQ(listing(orderRequest(year + u"0101"_qs), kOrderRow, kEcho), QStringList{kOrderEnd});
+    EXPECT_TRUE(historyExists(year));
 }
 
 TEST_F(ServerLogListings, ARowIsSentAgainWhileTheEchoedNumberIsAnotherRows)

@@ -172,20 +172,25 @@ TEST_F(ServiceLevel, CustomersByPatternPeriodFilterNoCustomerAndRefusedRequests)
     EXPECT_EQ(listing(serviceRequest(u"D1"_qs), kSales), QStringList{kEnd});
 
     // No customer: the year's file is made all the same.
-    EXPECT_EQ(listing(serviceRequest(u"NOBODY"_qs, QString(), QString(), u"2034"_qs), kSales),
+    const QString newYear = newNeighbourYear();
+    EXPECT_EQ(listing(serviceRequest(u"NOBODY"_qs, QString(), QString(), newYear), kSales),
               QStringList{u"@@NoFindCustomers@@"_qs});
-    EXPECT_TRUE(historyExists(u"2034"_qs));
+    EXPECT_TRUE(historyExists(newYear));
 
     const QString refused[] = {
         serviceRequest(u"*"_qs, u"bogus"_qs, u"2"_qs, u"2035"_qs),
         serviceRequest(u"*"_qs, u"periode"_qs, u"x"_qs, u"2035"_qs),
         serviceRequest(u"*"_qs, u"periode"_qs, QString(), u"2035"_qs),
         serviceRequest(u"*"_qs, QString(), QString(), u"20x5"_qs),
+        serviceRequest(u"*"_qs, QString(), QString(), farYear()),
+        serviceRequest(u"NOBODY"_qs, QString(), QString(), u"0000"_qs),
     };
     for (const QString &request : refused)
         EXPECT_EQ(listing(request, kSales), QStringList{kEnd}) << qPrintable(request);
     EXPECT_FALSE(historyExists(u"2035"_qs));
     EXPECT_FALSE(historyExists(u"20x5"_qs));
+    EXPECT_FALSE(historyExists(farYear()));
+    EXPECT_FALSE(historyExists(u"0000"_qs));
     // A quote is only part of the code.
     EXPECT_EQ(listing(serviceRequest(u"C1' OR '1'='1"_qs), kSales), QStringList{u"@@NoFindCustomers@@"_qs});
 }

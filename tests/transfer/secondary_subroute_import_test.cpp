@@ -88,7 +88,7 @@ protected:
         withCurrent([&](cc::engine::Database &db) {
             cc::schema::CreateSubRouteSequenceTable(db, cc::db::dataSuffix(), cc::schema::NodeCode{code});
             for (int i = 0; i < outlets.size(); ++i)
-                db.execute(QStringLiteral("Insert into %1 (NoUrut, OutletCode, RegistrationType, LastUpdate) "
+                db.execute(QStringLiteral("Insert into [%1] (NoUrut, OutletCode, RegistrationType, LastUpdate) "
                                           "Values (?, ?, 1, 'seeded')")
                                .arg(sequenceTable(code)),
                            {i + 1, outlets[i]});
@@ -110,7 +110,7 @@ protected:
             if (!db.tableExists(sequenceTable(code)))
                 return;
             rows.emplace();
-            const auto set = db.openRecordset(QStringLiteral("Select * from %1 Order by NoUrut").arg(sequenceTable(code)),
+            const auto set = db.openRecordset(QStringLiteral("Select * from [%1] Order by NoUrut").arg(sequenceTable(code)),
                                               cc::engine::RecordsetType::Snapshot);
             for (; !set->eof(); set->moveNext())
                 rows->push_back({set->value(QStringLiteral("NoUrut")).toInt(), set->value(QStringLiteral("OutletCode")).toString(),
@@ -452,6 +452,60 @@ TEST_F(SecondarySubRouteImportTest, ASequenceTableThatCannotBeMadeStopsTheAccept
     EXPECT_TRUE(import->windowEnabled());
     EXPECT_FALSE(import->acceptVisible());
     EXPECT_EQ(fileNameEmptied, 0);
+}
+
+TEST_F(SecondarySubRouteImportTest, ACodeWithBlanksOrMarksFillsItsOwnSequenceTable)
+{
+    // Legal sub-route codes that, in a table name left unquoted, would read the
+    // decoy SubRouteSequenceSR (which holds every outlet already) as "SR" and
+    // an alias, or break the statement.
+    const struct {
+        QString code;
+        QString outlet;
+    } cases[] = {
+        {QStringLiteral("SR X"), QStringLiteral("C1")},  {QStringLiteral("SR 01"), QStringLiteral("C2")},
+        {QStringLiteral("SR-01"), QStringLiteral("C3")}, {QStringLiteral("A(1)"), QStringLiteral("C4")},
+        {QStringLiteral("SR1"), QStringLiteral("C5")},
+    };
+    QList<SeedCustomer> customers;
+    QStringList codes;
+    QByteArray file;
+    for (const auto &c : cases) {
+        customers << SeedCustomer{c.outlet, QStringLiteral("S1"), QStringLiteral("P1")};
+        codes << c.code;
+        file += record(int(codes.size()), QStringLiteral("S1"), c.outlet, QStringLiteral("P1"), {{2, c.code}});
+    }
+    seedCustomers(customers);
+    seedSubRoutes(codes);
+    const QStringList decoys{QStringLiteral("SubRouteSequenceSR"), QStringLiteral("SubRouteSequenceA")};
+    withCurrent([&](cc::engine::Database &db) {
+        for (const QString &decoy : decoys) {
+            db.execute(QStringLiteral("Create Table %1 (NoUrut Integer, OutletCode Text(12), RegistrationType Integer, "
+                                      "LastUpdate Text(20))")
+                           .arg(decoy));
+            for (int i = 0; i < int(std::size(cases)); ++i)
+                db.execute(QStringLiteral("Insert into %1 (NoUrut, OutletCode) Values (?, ?)").arg(decoy),
+                           {i + 1, cases[i].outlet});
+        }
+    });
+
+    auto import = make();
+    importFile(*import, file);
+    EXPECT_EQ(messageTexts().last(), QLatin1String("Import is successfully done."));
+    EXPECT_EQ(statuses(*import), QStringList(int(std::size(cases)), QStringLiteral("Saved")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code.toStdString());
+        EXPECT_EQ(sequence(c.code), (std::vector<SequenceRow>{{1, c.outlet, 0, QStringLiteral("05 03 04 14:22:01")}}));
+        EXPECT_EQ(slotTexts(c.outlet).secondCC1.left(20), importSlot(1, c.code));
+    }
+    withCurrent([&](cc::engine::Database &db) {
+        for (const QString &decoy : decoys) {
+            const auto rows = db.openRecordset(QStringLiteral("Select Count(*) from %1").arg(decoy),
+                                               cc::engine::RecordsetType::Snapshot);
+            EXPECT_EQ(rows->value(0).toInt(), int(std::size(cases))) << decoy.toStdString();
+            rows->close();
+        }
+    });
 }
 
 TEST_F(SecondarySubRouteImportTest, NoToTheQuestionWritesNothingAndOnlyVerifiedRowsAreAccepted)

@@ -4,6 +4,7 @@
 #include "calls/oneminute/OneMinuteReportTable.h"
 #include "db/CurrentPeriod.h"
 #include "db/DatabaseFiles.h"
+#include "db/HistoryYears.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
 #include "platform/engine/Database.h"
@@ -16,20 +17,24 @@ namespace cc::calls {
 
 namespace {
 
+QDate workingDateOf(const OneMinuteServices &services)
+{
+    return services.workingDate ? services.workingDate() : QDate::currentDate();
+}
+
 // The working date and the week and month of the current period code (YYYYPPWW).
 ReportStamp stampNow(const OneMinuteServices &services)
 {
     const cc::db::CurrentPeriod period = cc::db::currentPeriod();
-    return {services.workingDate ? services.workingDate() : QDate::currentDate(),
-            period.periodCode.mid(6, 2).toInt(), period.periodMonth};
+    return {workingDateOf(services), period.periodCode.mid(6, 2).toInt(), period.periodMonth};
 }
 
 QCoro::Task<> saveRow(net::ConnectionPtr connection, OneMinuteTable table, OneMinuteRow row,
                       OneMinuteServices services, QString stepName)
 {
-    // Only a year of four digits names a file: nothing else is opened or created.
-    if (!cc::db::isHistoryYear(row.year))
-        throw std::invalid_argument("The year must be four digits.");
+    // Only a served year names a file: nothing else is opened or created.
+    if (!cc::db::isServedHistoryYear(row.year, workingDateOf(services)))
+        throw std::invalid_argument("The year names no history database of this server.");
     cc::db::SlotDatabases &slot = cc::db::slotDatabases(*connection);
     cc::db::OpenFileHistoryTRN(slot, row.year);
     const cc::db::DatabasePtr history = slot.TrnDatabase;

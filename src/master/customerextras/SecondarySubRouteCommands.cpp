@@ -59,6 +59,9 @@ QCoro::Task<> saveSecondary(ConnectionPtr connection, QStringView command, QStri
     QString reply = kAccepted.toString();
     if (!read) {
         reply = failureReply(*connection, command)(QStringLiteral("A position, the kind or the slot is not a whole number."));
+    } else if (read->customer.isEmpty()) {
+        // Without a customer a move would place a blank outlet in a visit order.
+        reply = failureReply(*connection, command)(QStringLiteral("The request names no customer."));
     } else if (!read->unchanged) {
         const SecondaryRequest r = *read;
         const QDate workingDate = services.workingDate();

@@ -5,7 +5,8 @@
 // sub-route's visit order and takes its place in the new one, all in one step;
 // both answer "@@SaveOutletSequenceInSecondarySubRoute-Accepted@@" after the
 // commit by the standard reply loop at 1701 ms. A position that is not a whole
-// number, or a failure, gets "@@ERROR<command>@@" + reason and changes nothing.
+// number, a blank customer code, or a failure, gets "@@ERROR<command>@@" +
+// reason and changes nothing.
 #pragma once
 
 #include "master/customerextras/ExtrasRequests.h"

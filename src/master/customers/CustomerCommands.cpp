@@ -184,6 +184,10 @@ QCoro::Task<> FINDCustomer(ConnectionPtr connection, QString text, CustomerServi
         FindRequest find{key, division, services.workingDate(), services.taxNumbers(db),
                          [&connection, &key] { return recordCardsOf(*connection, key); }};
         body = FindCustomerRecord(db, find, readable);
+    } catch (const FindEnded &ended) {
+        // The reply carries the body as far as it was built.
+        reportFailure(*connection, clientsvc::kFINDCustomer, errorText(ended));
+        body = ended.built();
     } catch (const std::exception &error) {
         reportFailure(*connection, clientsvc::kFINDCustomer, errorText(error));
     }

@@ -193,13 +193,22 @@ QString FindCustomerRecord(cc::engine::Database &db, const FindRequest &request,
     const QString shownDivision = padRight(view.division, 20);
     const QString status = isGeneralInAnyCase(division) ? statusOf(row) : divisionStatus.value_or(kNoStatus);
 
-    const std::array<int, 3> cards = request.recordCards ? request.recordCards() : std::array<int, 3>{};
-    QString body = findBlock(view) + subRouteGeography(db, trimBlanks(view.underSubRouteCode))
-                   + numberField(row.recordStatus, 5);
-    for (const int count : cards)
-        body += numberField(count, 5);
-    body += secondCC;
-    return body + commonTail(db, code, request.taxNumbers, groupCode, summary, shownDivision) + kStatusMarker.toString() + status;
+    // From here on the body is built in the order of the reply: a failure ends
+    // the find with the body as far as it stands (the record's first 1,200
+    // characters when the geography or the counts fail, which come next).
+    QString body = findBlock(view);
+    try {
+        const QString geography = subRouteGeography(db, trimBlanks(view.underSubRouteCode));
+        const std::array<int, 3> cards = request.recordCards ? request.recordCards() : std::array<int, 3>{};
+        body += geography + numberField(row.recordStatus, 5);
+        for (const int count : cards)
+            body += numberField(count, 5);
+        body += secondCC;
+        body += commonTail(db, code, request.taxNumbers, groupCode, summary, shownDivision);
+    } catch (const std::exception &error) {
+        throw FindEnded(error.what(), body);
+    }
+    return body + kStatusMarker.toString() + status;
 }
 
 QString FindCustomerOnly(cc::engine::Database &db, const QString &key, const QString &taxNumbers)

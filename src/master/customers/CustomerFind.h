@@ -19,6 +19,8 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 
 namespace cc::engine {
 class Database;
@@ -41,8 +43,22 @@ struct FindRequest {
     std::function<std::array<int, 3>()> recordCards;
 };
 
+// A find that failed once the customer's block was built: the reply still goes
+// out with the body as far as it was built.
+class FindEnded : public std::runtime_error {
+public:
+    FindEnded(const char *reason, QString built) : std::runtime_error(reason), built_(std::move(built)) {}
+    const QString &built() const { return built_; }
+
+private:
+    QString built_;
+};
+
 // The body of "@@FINDCustomer:@@". `tableReadable` false: the customer table
 // is missing and no edit prefix asked to create it (the common tail alone).
+// A failure after the customer's row was read (its geography, the record-card
+// counts of this year's history, ...) throws FindEnded with the body so far;
+// one before it throws as it came.
 QString FindCustomerRecord(cc::engine::Database &db, const FindRequest &request, bool tableReadable = true);
 
 // The body of "@@FINDCustomerOnly@@".

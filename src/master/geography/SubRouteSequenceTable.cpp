@@ -77,8 +77,14 @@ void UpdateSubRouteSequence(Database &db, const SequenceCall &call)
     if (table.isEmpty())
         throw cc::schema::TableNameRefused(QLatin1String("SubRouteSequence") + call.subRouteCode);
 
+    // Nothing to take out of a visit order that does not exist: a removal makes
+    // no table (a request naming any code would otherwise leave one behind).
+    const bool exists = db.tableExists(table);
+    if (!exists && call.mode == SequenceMode::Remove)
+        return;
+
     cc::engine::JoinedStep step(QStringLiteral("UpdateSubRouteSequence"));
-    if (!db.tableExists(table))
+    if (!exists)
         cc::schema::CreateSubRouteSequenceTable(db, cc::db::dataSuffix(), cc::schema::NodeCode{call.subRouteCode});
 
     const QString placed = cc::text::dateWithMonthName(call.workingDate);

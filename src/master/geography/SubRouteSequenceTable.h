@@ -37,8 +37,9 @@ struct SequenceCall {
 };
 
 // Runs inside the caller's write step as a part of it, never committing by
-// itself: the table is created when it is missing, the rows are read, emptied
-// and written back in their new order. Any failure undoes every write of the
+// itself: a placement creates the table when it is missing (a removal from a
+// missing table does nothing and creates none), the rows are read, emptied and
+// written back in their new order. Any failure undoes every write of the
 // call, so the order stays as it was, and reaches the caller as engine::DbError
 // (or schema::TableNameRefused for a code that cannot name a table).
 void UpdateSubRouteSequence(engine::Database &db, const SequenceCall &call);

@@ -6,6 +6,10 @@
 #include "reports/history/SalesCallCommands.h"
 #include "reports/history/ServerLogCommands.h"
 
+#include <QStringView>
+
+#include <utility>
+
 namespace cc::reports::history {
 
 void installHistory(trnsvc::TransactionDispatch &transaction, std::function<QDate()> workingDate)
@@ -18,16 +22,24 @@ void installHistory(trnsvc::TransactionDispatch &transaction, std::function<QDat
             [workingDate](net::ConnectionPtr connection, QString request) {
                 return GetSalesCallsRecordCardServiceLevel(std::move(connection), std::move(request), workingDate);
             });
-    install(transaction, trnsvc::kGetMKTAuditRecordCard, GetMKTAuditRecordCard);
-    install(transaction, trnsvc::kGetSPVCallsRecordCard, GetSPVCallsRecordCard);
-    install(transaction, trnsvc::kGetOneMinuteReport, GetOneMinuteReport);
-    install(transaction, trnsvc::kGetProgressOneMinuteReport, GetProgressOneMinuteReport);
-    install(transaction, trnsvc::kGetOMRProgressReport, [](net::ConnectionPtr connection, QString request) {
+    // The listings whose only service is the working date.
+    using Listing = QCoro::Task<> (*)(net::ConnectionPtr, QString, std::function<QDate()>);
+    const std::pair<QStringView, Listing> dated[] = {
+        {trnsvc::kGetMKTAuditRecordCard, GetMKTAuditRecordCard},
+        {trnsvc::kGetSPVCallsRecordCard, GetSPVCallsRecordCard},
+        {trnsvc::kGetOneMinuteReport, GetOneMinuteReport},
+        {trnsvc::kGetProgressOneMinuteReport, GetProgressOneMinuteReport},
+        {trnsvc::kGetCCLogFromServerLogPeriod, GetCCLogFromServerLogPeriod},
+        {trnsvc::kGetOrderListingFromServerLogPeriod, GetOrderListingFromServerLogPeriod},
+    };
+    for (const auto &[command, listing] : dated)
+        install(transaction, command, [listing, workingDate](net::ConnectionPtr connection, QString request) {
+            return listing(std::move(connection), std::move(request), workingDate);
+        });
+    install(transaction, trnsvc::kGetOMRProgressReport, [workingDate](net::ConnectionPtr connection, QString request) {
         return GetOMRProgressReport(std::move(connection), std::move(request),
-                                    [] { return db::currentPeriod().periodMonth; });
+                                    [] { return db::currentPeriod().periodMonth; }, workingDate);
     });
-    install(transaction, trnsvc::kGetCCLogFromServerLogPeriod, GetCCLogFromServerLogPeriod);
-    install(transaction, trnsvc::kGetOrderListingFromServerLogPeriod, GetOrderListingFromServerLogPeriod);
     install(transaction, trnsvc::kGetOneMinuteReportAll, [workingDate](net::ConnectionPtr connection, QString request) {
         return GetOneMinuteReportAll(std::move(connection), std::move(request), workingDate);
     });

@@ -1,5 +1,7 @@
 #include "reports/history/HistoryListing.h"
 
+#include "db/DatabaseFiles.h"
+#include "db/HistoryYears.h"
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
@@ -168,9 +170,9 @@ bool isDigits(QStringView text, int count)
     return true;
 }
 
-bool isListingYear(QStringView year)
+bool isListingYear(QStringView year, const QDate &workingDate)
 {
-    return isDigits(year, 4);
+    return db::isServedHistoryYear(year, workingDate);
 }
 
 QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection)
@@ -309,7 +311,8 @@ QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMark
 
 QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query)
 {
-    if (!isListingYear(query.year)) {
+    // The handlers have checked the year against the working date.
+    if (!db::isHistoryYear(query.year)) {
         co_await refuseListing(connection, markers);
         co_return;
     }

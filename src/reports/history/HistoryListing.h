@@ -5,8 +5,9 @@
 // client acknowledges it on the record flag, and the end marker by the standard
 // reply loop.
 //
-// A request the listing refuses (a year that is not four digits, a period mode
-// that is not 0 or 1, ...) gets the end marker alone and touches no file. A
+// A request the listing refuses (a year that is not four digits or names no
+// history this server keeps or may start, a period mode that is not 0 or 1,
+// ...) gets the end marker alone and touches no file. A
 // listing that fails after its inputs were accepted gets the failure reply
 // "@@ERROR<command>@@..." instead of the end marker. A closed connection stops
 // the listing without its end marker.
@@ -22,6 +23,7 @@
 #include "net/Connection.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -149,8 +151,10 @@ QString endMarkerText(const ListingMarkers &markers, int rows);
 // "@@ERROR<command without its @@>@@" and the reason.
 QString failureReply(QStringView command, const QString &reason);
 
-// True for a year the listings accept: four digits.
-bool isListingYear(QStringView year);
+// True for a year the listings accept: four digits naming an existing history
+// file, or the working year or a year next to it (db::isServedHistoryYear). Any
+// other year lists nothing and makes no file.
+bool isListingYear(QStringView year, const QDate &workingDate);
 // True when the text is `count` digits.
 bool isDigits(QStringView text, int count);
 

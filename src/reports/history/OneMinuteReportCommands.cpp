@@ -31,12 +31,12 @@ ListingMarkers progressMarkers(QStringView command)
 }
 
 QCoro::Task<> listProgress(net::ConnectionPtr connection, ListingMarkers markers, QString customer, QString year,
-                           QString reportCode, std::optional<int> period, bool modeKnown = true)
+                           QString reportCode, std::optional<int> period, QDate workingDate, bool modeKnown = true)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
     if (!turn)
         co_return;
-    if (!modeKnown || !isListingYear(year)) {
+    if (!modeKnown || !isListingYear(year, workingDate)) {
         co_await refuseListing(connection, markers);
         co_return;
     }
@@ -90,7 +90,8 @@ QCoro::Task<> GetOneMinuteReportAll(net::ConnectionPtr connection, QString reque
     const std::optional<int> second = overviewCode(fields.trimmed("SecondCode"));
     bool themeIsNumber = false;
     const double theme = fields.trimmed("Theme").toDouble(&themeIsNumber);
-    QString year = QString::number(workingDate ? workingDate().year() : QDate::currentDate().year());
+    const QDate today = workingDate ? workingDate() : QDate::currentDate();
+    QString year = QString::number(today.year());
     std::vector<OverviewFilter> filters;
     if (first && second) {
         const std::pair<int, QString> chosen[] = {{*first, fields.trimmed("FirstValue")},
@@ -102,7 +103,7 @@ QCoro::Task<> GetOneMinuteReportAll(net::ConnectionPtr connection, QString reque
                 filters.push_back({QString::fromLatin1(kOverviewColumns[code]), value});
         }
     }
-    if (!first || !second || !themeIsNumber || !(theme >= -32768 && theme <= 32767) || !isListingYear(year)) {
+    if (!first || !second || !themeIsNumber || !(theme >= -32768 && theme <= 32767) || !isListingYear(year, today)) {
         co_await refuseListing(connection, kOverview);
         co_return;
     }
@@ -118,14 +119,14 @@ QCoro::Task<> GetOneMinuteReportAll(net::ConnectionPtr connection, QString reque
     co_await runListing(connection, kOverview, std::move(query));
 }
 
-QCoro::Task<> GetOneMinuteReport(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetOneMinuteReport(net::ConnectionPtr connection, QString request, std::function<QDate()> workingDate)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
     if (!turn)
         co_return;
     const cc::text::FixedRecord fields(kOneMinuteReportRequest, request);
     const QString year = fields.trimmed("Year");
-    if (!isListingYear(year)) {
+    if (!isListingYear(year, workingDate())) {
         co_await refuseListing(connection, kReports);
         co_return;
     }
@@ -133,15 +134,17 @@ QCoro::Task<> GetOneMinuteReport(net::ConnectionPtr connection, QString request)
     co_await runListing(connection, kReports, std::move(query));
 }
 
-QCoro::Task<> GetProgressOneMinuteReport(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetProgressOneMinuteReport(net::ConnectionPtr connection, QString request,
+                                         std::function<QDate()> workingDate)
 {
     const cc::text::FixedRecord fields(kOneMinuteReportRequest, request);
     co_await listProgress(connection, progressMarkers(trnsvc::kGetProgressOneMinuteReport),
                           fields.trimmed("CustomerCode"), fields.trimmed("Year"), fields.trimmed("ReportCode"),
-                          std::nullopt);
+                          std::nullopt, workingDate());
 }
 
-QCoro::Task<> GetOMRProgressReport(net::ConnectionPtr connection, QString request, std::function<int()> currentPeriod)
+QCoro::Task<> GetOMRProgressReport(net::ConnectionPtr connection, QString request, std::function<int()> currentPeriod,
+                                   std::function<QDate()> workingDate)
 {
     const cc::text::FixedRecord fields(kOMRProgressRequest, request);
     const ListingMarkers markers = progressMarkers(trnsvc::kGetOMRProgressReport);
@@ -150,7 +153,7 @@ QCoro::Task<> GetOMRProgressReport(net::ConnectionPtr connection, QString reques
     if (mode == 0)
         period = currentPeriod ? currentPeriod() : 0;
     co_await listProgress(connection, markers, fields.trimmed("CustomerCode"), fields.trimmed("Year"),
-                          fields.trimmed("ReportCode"), period, mode == 0 || mode == 1);
+                          fields.trimmed("ReportCode"), period, workingDate(), mode == 0 || mode == 1);
 }
 
 } // namespace cc::reports::history

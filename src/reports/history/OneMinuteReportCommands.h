@@ -16,9 +16,10 @@
 //                                     customer), theme 101-120: "@@SendingOMR@@" +
 //                                     1670-character row per report with its customer's
 //                                     name ("N/A") and progress count; "@@EOF-OMR@@"
-// Each row waits for "@@RecordCard-Accepted@@". A year that is not four digits or a
-// period mode other than 0 and 1 gets the end marker with the count 0 alone; so
-// do an overview's field code outside 0 to 7 and a theme that is no number.
+// Each row waits for "@@RecordCard-Accepted@@". A year that is not four digits, a
+// year the server neither keeps nor may start (isListingYear) or a period mode
+// other than 0 and 1 gets the end marker with the count 0 alone; so do an
+// overview's field code outside 0 to 7 and a theme that is no number.
 #pragma once
 
 #include "net/Connection.h"
@@ -31,12 +32,14 @@
 
 namespace cc::reports::history {
 
-QCoro::Task<> GetOneMinuteReport(net::ConnectionPtr connection, QString request);
-QCoro::Task<> GetProgressOneMinuteReport(net::ConnectionPtr connection, QString request);
+// `workingDate` tells which years are served (isListingYear).
+QCoro::Task<> GetOneMinuteReport(net::ConnectionPtr connection, QString request, std::function<QDate()> workingDate);
+QCoro::Task<> GetProgressOneMinuteReport(net::ConnectionPtr connection, QString request,
+                                         std::function<QDate()> workingDate);
 // `currentPeriod` answers `LocalPeriodMonth`, which period mode 0 lists.
 QCoro::Task<> GetOMRProgressReport(net::ConnectionPtr connection, QString request,
-                                   std::function<int()> currentPeriod);
-// `workingDate` gives the overview's year when no field code 4 names one.
+                                   std::function<int()> currentPeriod, std::function<QDate()> workingDate);
+// `workingDate` also gives the overview's year when no field code 4 names one.
 QCoro::Task<> GetOneMinuteReportAll(net::ConnectionPtr connection, QString request,
                                     std::function<QDate()> workingDate);
 

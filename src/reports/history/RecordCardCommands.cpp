@@ -19,7 +19,7 @@ ListingMarkers markersOf(RecordCardKind kind)
             net::Watchdog::History};
 }
 
-QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection, QString request)
+QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection, QString request, QDate workingDate)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
     if (!turn)
@@ -28,7 +28,7 @@ QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection,
     const cc::text::FixedRecord fields(kRecordCardRequest, request);
     const QString year = fields.trimmed("Year");
     const QString outlet = fields.trimmed("OutletCode");
-    if (!isListingYear(year)) {
+    if (!isListingYear(year, workingDate)) {
         co_await refuseListing(connection, markers);
         co_return;
     }
@@ -38,14 +38,17 @@ QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection,
 
 } // namespace
 
-QCoro::Task<> GetMKTAuditRecordCard(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetMKTAuditRecordCard(net::ConnectionPtr connection, QString request,
+                                    std::function<QDate()> workingDate)
 {
-    co_await listRecordCard(RecordCardKind::MarketAudit, std::move(connection), std::move(request));
+    co_await listRecordCard(RecordCardKind::MarketAudit, std::move(connection), std::move(request), workingDate());
 }
 
-QCoro::Task<> GetSPVCallsRecordCard(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetSPVCallsRecordCard(net::ConnectionPtr connection, QString request,
+                                    std::function<QDate()> workingDate)
 {
-    co_await listRecordCard(RecordCardKind::SupervisorCall, std::move(connection), std::move(request));
+    co_await listRecordCard(RecordCardKind::SupervisorCall, std::move(connection), std::move(request),
+                            workingDate());
 }
 
 } // namespace cc::reports::history

@@ -6,17 +6,23 @@
 //   "@@GetSPVCallsRecordCard@@"  the same with "@@SendingSPVCallsRecordCard@@",
 //        820-character rows and "@@EOF-SPVCallsRecordCard@@"
 // An outlet that is not a customer gets "@@NoFindCustomers@@" alone and no history
-// file is touched; a year that is not four digits gets the end marker alone.
+// file is touched; a year that is not four digits, or that the server neither
+// keeps nor may start (isListingYear, by `workingDate`), gets the end marker alone.
 #pragma once
 
 #include "net/Connection.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QString>
+
+#include <functional>
 
 namespace cc::reports::history {
 
-QCoro::Task<> GetMKTAuditRecordCard(net::ConnectionPtr connection, QString request);
-QCoro::Task<> GetSPVCallsRecordCard(net::ConnectionPtr connection, QString request);
+QCoro::Task<> GetMKTAuditRecordCard(net::ConnectionPtr connection, QString request,
+                                    std::function<QDate()> workingDate);
+QCoro::Task<> GetSPVCallsRecordCard(net::ConnectionPtr connection, QString request,
+                                    std::function<QDate()> workingDate);
 
 } // namespace cc::reports::history

@@ -66,8 +66,9 @@ QCoro::Task<> GetSalesCallsRecordCard(net::ConnectionPtr connection, QString req
     const QString year = fields.trimmed("Year");
     const QString outlet = fields.trimmed("OutletCode");
     std::optional<ListingQuery> query;
-    if (isListingYear(year))
-        query = outletSalesCalls(year, outlet, filtersOf(fields), workingDate());
+    const QDate today = workingDate();
+    if (isListingYear(year, today))
+        query = outletSalesCalls(year, outlet, filtersOf(fields), today);
     if (!query) {
         co_await refuseListing(connection, kSalesCalls);
         co_return;
@@ -85,7 +86,7 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     const QString year = fields.trimmed("Year");
     const QString customerField = fields.trimmed("CustomerField");
     std::optional<double> period;
-    if (!isListingYear(year) || !periodOf(fields, period)) {
+    if (!isListingYear(year, workingDate()) || !periodOf(fields, period)) {
         co_await refuseListing(connection, kServiceLevel);
         co_return;
     }

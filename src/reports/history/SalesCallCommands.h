@@ -13,7 +13,8 @@
 //        "@@SendingSalesCallsRecordCard@@" + name (50) + 510-character row per
 //        order run of its successful orders; one end marker after the last.
 // An outlet that is not a customer gets "@@NoFindCustomers@@" alone; a year that is
-// not four digits, a filter column the record card does not have or a value that
+// not four digits or that the server neither keeps nor may start (isListingYear),
+// a filter column the record card does not have or a value that
 // is no number for a numeric column (a filter name other than "periode", a period
 // that is no number) gets the end marker alone. Nothing is created or opened for
 // a refused request.

@@ -85,7 +85,8 @@ struct OrderLines {
 
 } // namespace
 
-QCoro::Task<> GetCCLogFromServerLogPeriod(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetCCLogFromServerLogPeriod(net::ConnectionPtr connection, QString request,
+                                          std::function<QDate()> workingDate)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
     if (!turn)
@@ -93,7 +94,7 @@ QCoro::Task<> GetCCLogFromServerLogPeriod(net::ConnectionPtr connection, QString
     const cc::text::FixedRecord fields(kServerLogRequest, request);
     const QString periodCode = fields.trimmed("PeriodCode");
     const std::optional<ServerLogSelection> selection = selectionOf(fields, serverLogFilterColumn);
-    if (!isDigits(periodCode, 8) || !selection) {
+    if (!isDigits(periodCode, 8) || !isListingYear(periodCode.left(4), workingDate()) || !selection) {
         co_await refuseListing(connection, kServerLog);
         co_return;
     }
@@ -102,7 +103,8 @@ QCoro::Task<> GetCCLogFromServerLogPeriod(net::ConnectionPtr connection, QString
     co_await runListing(connection, kServerLog, std::move(query));
 }
 
-QCoro::Task<> GetOrderListingFromServerLogPeriod(net::ConnectionPtr connection, QString request)
+QCoro::Task<> GetOrderListingFromServerLogPeriod(net::ConnectionPtr connection, QString request,
+                                                 std::function<QDate()> workingDate)
 {
     const ListingTurn turn = co_await takeListingTurn(connection);
     if (!turn)
@@ -110,7 +112,7 @@ QCoro::Task<> GetOrderListingFromServerLogPeriod(net::ConnectionPtr connection, 
     const cc::text::FixedRecord fields(kServerLogRequest, request);
     const QString periodCode = fields.trimmed("PeriodCode");
     const std::optional<ServerLogSelection> selection = selectionOf(fields, orderListingFilterColumn);
-    if (!isDigits(periodCode, 8) || !selection) {
+    if (!isDigits(periodCode, 8) || !isListingYear(periodCode.left(4), workingDate()) || !selection) {
         co_await refuseListing(connection, kOrderListing);
         co_return;
     }

@@ -10,18 +10,24 @@
 //        same NumberTRN and SPNumber, "@@SendingOrderListingFromServer@@" +
 //        450-character line with the customer's address, acknowledged as above;
 //        then "@@EOF-OrderListingFromServer@@"
-// A period code that is not eight digits, a date flag outside 16 bits or a date
-// of flag 1 that is no number gets the end marker alone.
+// A period code that is not eight digits or whose year the server neither keeps
+// nor may start (isListingYear, by `workingDate`), a date flag outside 16 bits or
+// a date of flag 1 that is no number gets the end marker alone.
 #pragma once
 
 #include "net/Connection.h"
 
 #include <QCoro/QCoroTask>
+#include <QDate>
 #include <QString>
+
+#include <functional>
 
 namespace cc::reports::history {
 
-QCoro::Task<> GetCCLogFromServerLogPeriod(net::ConnectionPtr connection, QString request);
-QCoro::Task<> GetOrderListingFromServerLogPeriod(net::ConnectionPtr connection, QString request);
+QCoro::Task<> GetCCLogFromServerLogPeriod(net::ConnectionPtr connection, QString request,
+                                          std::function<QDate()> workingDate);
+QCoro::Task<> GetOrderListingFromServerLogPeriod(net::ConnectionPtr connection, QString request,
+                                                 std::function<QDate()> workingDate);
 
 } // namespace cc::reports::history

@@ -127,6 +127,40 @@ TEST_F(ExtrasServer, SecondarySubRoutesMoveSlotsAndVisitOrders)
     });
 }
 
+TEST_F(ExtrasServer, AMoveWithoutACustomerIsRefusedAndARemovalMakesNoTable)
+{
+    startServing();
+    const QString saved = ask(addCustomers(plainCustomer(u"C001"_qs)));
+    ASSERT_TRUE(saved.startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@"))) << qPrintable(saved);
+    ASSERT_EQ(ask(secondary(kPlainSecondary, {u""_qs, u""_qs, u"KEEP"_qs, u"1"_qs, u"C001"_qs, u"4"_qs, u"1"_qs})),
+              kSecondaryAccepted);
+
+    // A blank customer code, with or without a slot change, in either form.
+    const struct {
+        QString request;
+        QString refusal;
+    } blank[] = {
+        {secondary(kPlainSecondary, {u""_qs, u""_qs, u"NEW1"_qs, u"1"_qs, u""_qs, u"4"_qs, u"2"_qs}),
+         u"@@ERRORSaveOutletSequenceInSecondarySubRoute@@"_qs},
+        {secondary(kPlainSecondary, {u"KEEP"_qs, u"1"_qs, u"NEW2"_qs, u"1"_qs, u""_qs, u""_qs, u""_qs}),
+         u"@@ERRORSaveOutletSequenceInSecondarySubRoute@@"_qs},
+        {secondary(kMultiSecondary, {u""_qs, u""_qs, u"NEW3"_qs, u"1"_qs, u""_qs, u"4"_qs, u"2"_qs, u"D01"_qs}),
+         u"@@ERRORSaveMultiDivisionOutletSequenceInSecondarySubRoute@@"_qs},
+    };
+    for (const auto &b : blank)
+        EXPECT_TRUE(ask(b.request).startsWith(b.refusal)) << qPrintable(b.request.left(120));
+    // Out of a sub-route that has no visit order yet, into KEEP's second place.
+    EXPECT_EQ(ask(secondary(kPlainSecondary, {u"NOTABLE"_qs, u"3"_qs, u"KEEP"_qs, u"2"_qs, u"C001"_qs, u""_qs, u""_qs})),
+              kSecondaryAccepted);
+
+    inspect([](cc::engine::Database &db) {
+        for (const char *subRoute : {"NEW1", "NEW2", "NEW3", "NOTABLE"})
+            EXPECT_FALSE(db.tableExists(QStringLiteral("SubRouteSequence%1ZCC").arg(QLatin1String(subRoute))))
+                << subRoute;
+        EXPECT_EQ(visitOrder(db, u"KEEP"_qs), QStringList{u"C001"_qs}) << "the customer, once";
+    });
+}
+
 TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
 {
     startServing();

@@ -33,6 +33,19 @@ struct CustomerFields {
     QString divisionDescription = QStringLiteral("Division One");
 };
 
+// A customer as ordinary input sends it: no sub-route, salesman, secondary
+// sub-route or group.
+inline CustomerFields plainCustomer(const QString &code)
+{
+    CustomerFields f;
+    f.code = code;
+    f.subRoute.clear();
+    f.salesman.clear();
+    f.secondCC1.clear();
+    f.groupCode.clear();
+    return f;
+}
+
 // A text laid into a record at a 1-based position.
 inline void put(QString &record, int position, int width, const QString &value)
 {

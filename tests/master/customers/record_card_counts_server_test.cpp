@@ -1,7 +1,8 @@
 // The record-card counts of a customer find through the real server: the
 // outlet's rows in this year's three record cards, without the year's history
 // file (made empty: zeros), with rows of several kinds, and with a history file
-// that cannot be opened (the find fails rather than showing zeros).
+// that cannot be opened (the find ends after the customer's record rather than
+// showing zeros).
 #include "../MasterServer.h"
 #include "CustomerRecordText.h"
 
@@ -33,11 +34,12 @@ protected:
             dataFolder().filePath(file), false, false, QStringLiteral(";pwd=") + pieces.LocalFilePassword);
     }
 
-    // The reply to the find of C001.
-    QString findC001() const
+    // The reply to the find of a customer.
+    QString find(const QString &code) const
     {
-        return ask(QString(32, u' ') + QStringLiteral("@@FINDCustomer:@@") + cc::text::lengthKey(u"C001"_qs));
+        return ask(QString(32, u' ') + QStringLiteral("@@FINDCustomer:@@") + cc::text::lengthKey(code));
     }
+    QString findC001() const { return find(u"C001"_qs); }
 
     // RecordStatus and the three counts (positions 1321-1340 of the body).
     static QString countsOf(const QString &reply) { return cc::text::fieldAt(reply.mid(16), 1321, 20); }
@@ -49,6 +51,8 @@ TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
 {
     startServing();
     ASSERT_EQ(ask(addCustomers(CustomerFields())), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    const QString saved = ask(addCustomers(plainCustomer(u"C002"_qs)));
+    ASSERT_TRUE(saved.startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@"))) << qPrintable(saved);
 
     // Without the year's history file: it is made empty, and every count is 0.
     ASSERT_TRUE(stop());
@@ -85,16 +89,22 @@ TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
     }
     cc::engine::Engine::instance().closeAll();
     startServing();
-    EXPECT_EQ(countsOf(findC001()), QStringLiteral("0    3    2    0    "));
+    const QString whole[] = {findC001(), find(u"C002"_qs)};
+    EXPECT_EQ(countsOf(whole[0]), QStringLiteral("0    3    2    0    "));
 
-    // A history file that cannot be opened fails the find: no zeros are shown.
+    // A history file that cannot be opened ends the find after the customer's
+    // record: "@@FindCustomer@@", the record's first 1,200 characters and
+    // nothing after (the counts come later), so no zeros are shown.
     ASSERT_TRUE(stop());
     QFile broken(dataFolder().filePath(history));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write(QByteArray(8192, 'x'));
     broken.close();
     startServing();
-    EXPECT_EQ(findC001(), QStringLiteral("@@FindCustomer@@"));
+    for (const QString &found : whole) {
+        ASSERT_GT(found.size(), 16 + 1200);
+        EXPECT_EQ(find(found.mid(16, 20).trimmed()), found.left(16 + 1200)) << qPrintable(found.left(36));
+    }
     EXPECT_EQ(ask(QStringLiteral("@@FINDCustomerOnly@@") + cc::text::padRight(u"C001", 20)).mid(20, 4),
               QStringLiteral("C001"))
         << "the server goes on serving";
