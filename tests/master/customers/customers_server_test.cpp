@@ -442,6 +442,8 @@ CustomerFields placed(const char *code, const Place &now, const Place &before)
 // one, loses one and is deleted, and the counters stay true. A blank type
 // stands in no counter; the type a customer leaves loses its count. C007 to
 // C009 stand as customers stored without a type were left: OutletType null.
+// The other optional fields blank (or a day number and visit position of 0)
+// are saved as well.
 TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
 {
     startServing();
@@ -464,6 +466,10 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
                            &bare.lastDateCallCycle, &bare.subRoute, &bare.salesman, &bare.outletType,
                            &bare.visitPosition, &bare.secondCC1, &bare.groupCode, &bare.divisionDescription})
         blank->clear();
+    CustomerFields dayZero = bare;
+    dayZero.code = QStringLiteral("C004");
+    dayZero.lastDateCallCycle = QStringLiteral("0");
+    dayZero.visitPosition = QStringLiteral("0");
     const struct {
         const char *what;
         QString request;
@@ -484,11 +490,12 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
         {"a stored one without a type moved", addCustomers(placed("C008", {"SR2", "S02", ""}, {"SR1", "S01", ""})),
          QStringLiteral("@@ADDCUSTOMERSDONE@@ 5")},
         {"every optional field blank", addCustomers(bare), QStringLiteral("@@ADDCUSTOMERSDONE@@ 6")},
+        {"day number and visit position 0", addCustomers(dayZero), QStringLiteral("@@ADDCUSTOMERSDONE@@ 7")},
         {"deleted: every optional field blank", deleteRecord(QStringLiteral("C003")),
-         QStringLiteral("@@DELETERECORDis@@ 5")},
-        {"deleted: its type taken away", deleteRecord(QStringLiteral("C002")), QStringLiteral("@@DELETERECORDis@@ 4")},
+         QStringLiteral("@@DELETERECORDis@@ 6")},
+        {"deleted: its type taken away", deleteRecord(QStringLiteral("C002")), QStringLiteral("@@DELETERECORDis@@ 5")},
         {"deleted: stored without a type", deleteRecord(QStringLiteral("C007")),
-         QStringLiteral("@@DELETERECORDis@@ 3")},
+         QStringLiteral("@@DELETERECORDis@@ 4")},
     };
     for (const auto &step : steps)
         EXPECT_EQ(ask(step.request), step.reply) << step.what;
