@@ -491,11 +491,13 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
          QStringLiteral("@@ADDCUSTOMERSDONE@@ 5")},
         {"every optional field blank", addCustomers(bare), QStringLiteral("@@ADDCUSTOMERSDONE@@ 6")},
         {"day number and visit position 0", addCustomers(dayZero), QStringLiteral("@@ADDCUSTOMERSDONE@@ 7")},
+        {"OT1 under no sub-route or salesman", addCustomers(placed("C005", {"", "", "OT1"}, kNew)),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 8")},
         {"deleted: every optional field blank", deleteRecord(QStringLiteral("C003")),
-         QStringLiteral("@@DELETERECORDis@@ 6")},
-        {"deleted: its type taken away", deleteRecord(QStringLiteral("C002")), QStringLiteral("@@DELETERECORDis@@ 5")},
+         QStringLiteral("@@DELETERECORDis@@ 7")},
+        {"deleted: its type taken away", deleteRecord(QStringLiteral("C002")), QStringLiteral("@@DELETERECORDis@@ 6")},
         {"deleted: stored without a type", deleteRecord(QStringLiteral("C007")),
-         QStringLiteral("@@DELETERECORDis@@ 4")},
+         QStringLiteral("@@DELETERECORDis@@ 5")},
     };
     for (const auto &step : steps)
         EXPECT_EQ(ask(step.request), step.reply) << step.what;
@@ -503,7 +505,8 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
     const struct {
         const char *code;
         Place stored;
-    } customers[] = {{"C001", {"SR2", "S02", "OT1"}}, {"C008", {"SR2", "S02", ""}}, {"C009", {"SR1", "S01", "OT1"}}};
+    } customers[] = {{"C001", {"SR2", "S02", "OT1"}}, {"C005", {"", "", "OT1"}}, {"C008", {"SR2", "S02", ""}},
+                     {"C009", {"SR1", "S01", "OT1"}}};
     for (const auto &c : customers) {
         const QString body = bodyOf(ask(findOnly(QLatin1String(c.code))), u"@@FindCustomerOnly@@");
         EXPECT_EQ(at(body, 1061, 20) + u'/' + at(body, 1081, 20) + u'/' + at(body, 1141, 20),
@@ -518,8 +521,9 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
 
     ASSERT_TRUE(stop());
     const auto db = openCurrent();
-    // C009 counted under SR1 and S01, C001 under SR2 and S02; C002's count of
-    // OT1 went with its type; no row for a blank type anywhere.
+    // C009 counted under SR1 and S01, C001 under SR2 and S02, C005 only in the
+    // table of no salesman; C002's count of OT1 went with its type; no row for a
+    // blank type anywhere.
     using Rows = std::map<QString, double>;
     const Rows one{{QStringLiteral("OT1"), 1}};
     std::map<QString, Rows> expected;
@@ -527,6 +531,7 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
         for (const char *table : {"SubRouteSR%1", "RouteR%1", "StockPointP%1", "DepoD%1", "AreaA%1", "SalesmanS0%1"})
             expected[QStringLiteral("OutletPosition") + QString::fromLatin1(table).arg(QLatin1String(n))
                      + QStringLiteral("ZCC")] = one;
+    expected[QStringLiteral("OutletPositionSalesmanZCC")] = one;
     EXPECT_EQ(outletCounters(*db), expected);
     db->close();
 }
