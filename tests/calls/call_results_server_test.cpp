@@ -137,4 +137,59 @@ TEST_F(CallResultsServer, ACallWhoseCreditCannotChangeIsRefusedWhole)
     history->close();
 }
 
+// A call without a division names no division account: paid on credit, it is
+// stored and changes no credit, whether or not the division-row table exists
+// (a company whose customers are all general has none). Calls with their other
+// optional fields blank too (outlet type, sub-route, hierarchy stamp, dates)
+// are stored the same way.
+TEST_F(CallResultsServer, CallsWithoutADivisionAreStoredAndChangeNoCredit)
+{
+    serve(false);
+    ASSERT_TRUE(stop());
+    {
+        const Db current = openCurrent();
+        ASSERT_TRUE(current);
+        cc::schema::createTable(*current, cc::schema::customerLayout(), u"ServerMasterCustomerZCC"_qs);
+        current->execute(u"Insert into ServerMasterCustomerZCC (Code, Division, CreditRemains) "
+                         "values ('OUT1', '$general$', 500)"_qs);
+        current->close();
+    }
+    startServer();
+    TestClient c = client();
+    const QString blank20(20, u' ');
+    const CallRecordText noDivision = successCall().put(446, QString(15, u' '));
+    const struct {
+        const char *what;
+        CallRecordText record;
+        QString command;
+    } calls[] = {
+        {"no division", noDivision, u"0@@SaveCallCycle@@MOD01"_qs},
+        {"no division, invoiced", noDivision, u"0@@SaveInvoicing@@MOD01"_qs},
+        {"every optional field blank",
+         CallRecordText(noDivision).put({{21, QString(100, u' ')}, {121, blank20}, {181, blank20}, {261, blank20},
+                                         {301, blank20}}),
+         u"0@@SaveCallCycle@@MOD01"_qs},
+        {"day numbers 0", CallRecordText(noDivision).put({{121, u"0"_qs.leftJustified(20)}, {261, u"0"_qs.leftJustified(20)}}),
+         u"0@@SaveCallCycle@@MOD01"_qs},
+    };
+    for (const auto &k : calls) {
+        const QString reply = call(c, k.record, k.command);
+        EXPECT_TRUE(reply.startsWith(kAccepted)) << k.what << ": " << reply.toStdString();
+    }
+    c.close();
+    ASSERT_TRUE(stop());
+
+    Db history = openHistory();
+    ASSERT_TRUE(history);
+    EXPECT_EQ(rows(*history, tableStarting(*history, u"RecordCard"_qs)).size(), int(std::size(calls)));
+    history->close();
+    Db current = openCurrent();
+    ASSERT_TRUE(current);
+    EXPECT_FALSE(current->tableExists(u"ServerMasterCustomerMultiCreditLimitETCZCC"_qs));
+    const QList<QVariantMap> customers = rows(*current, u"ServerMasterCustomerZCC"_qs);
+    ASSERT_EQ(customers.size(), 1);
+    EXPECT_EQ(customers[0].value(u"CreditRemains"_qs).toDouble(), 500) << "no account of a division was named";
+    current->close();
+}
+
 } // namespace call_results_server_test

@@ -140,6 +140,23 @@ TEST_F(CustomerCreditServer, HoldAndReleaseReachTheGeneralOrTheDivisionRowAndAns
     db->close();
 }
 
+// A release sent with its status blank (a status is a whole number; blank is 0)
+// is stored like "0" and answered done.
+TEST_F(CustomerCreditServer, AReleaseWithABlankStatusStoresStatusZero)
+{
+    seed({u"Insert into "_qs + kGeneral + u" (Code, Name, Division, StatusCust) values ('C1', 'Toko Satu', '$general$', 3)"_qs,
+          u"Insert into "_qs + kDivision + u" (Code, GroupCode, StatusCust) values ('C1', 'DIV-A', 7)"_qs});
+    for (const QString &division : {u"$general$"_qs, u"DIV-A"_qs})
+        EXPECT_EQ(askOnce(holdText(u"@@ReleaseCustomer@@"_qs, u"rel"_qs, division, u"C1"_qs, QString())), kReleaseDone)
+            << qPrintable(division);
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    EXPECT_EQ(general(*db, u"C1"_qs).status.toInt(), 0);
+    EXPECT_EQ(division(*db, u"C1"_qs, u"DIV-A"_qs).status.toInt(), 0);
+    EXPECT_EQ(division(*db, u"C1"_qs, u"DIV-A"_qs).userId.toString(), u"rel"_qs);
+    db->close();
+}
+
 TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
 {
     seed({u"Insert into "_qs + kGeneral

@@ -155,4 +155,18 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
     EXPECT_TRUE(client.quietFor(500));
 }
 
+// An internal customer with its optional fields blank (name, outlet type,
+// price type, tax number, zip) is saved; the blank price type is position 0.
+TEST_F(PriceListServer, AnInternalCustomerWithItsOptionalFieldsBlankIsSaved)
+{
+    startServer();
+    cc::test::TestClient client = clientModule();
+    const Customer bare{u"C1"_qs, {}, {}, {}, {}, {}};
+    EXPECT_EQ(exchange(client, save(bare)), QStringLiteral("@@ADDINTERNALCUSTOMERSDONE@@ 1"));
+    const QString found = exchange(client, find(u"C1"_qs));
+    ASSERT_EQ(found.size(), 904);
+    EXPECT_EQ(found.mid(24, 20), padRight(u"C1", 20));
+    EXPECT_EQ(found.mid(24 + 310, 40), padRight(u"", 20) + padRight(u"0", 20)) << "no outlet type, price type 0";
+}
+
 } // namespace internal_customers_server_test

@@ -2,6 +2,7 @@
 // find with its exact record, delete (kept by open outlets or by a place in the
 // hierarchy), and the canvass-van list per scope.
 #include "MasterServer.h"
+#include "customers/CustomerRecordText.h"
 
 #include "schema/Creators.h"
 
@@ -128,6 +129,43 @@ TEST_F(ManPowerRecords, TheVanListSendsTheVansOfItsScopeEachConfirmed)
     EXPECT_EQ(c.readText(), marker + padRight(u"VA", 20));
     c.send(QStringLiteral("@@StopLoadingCustomers@@"));
     EXPECT_TRUE(c.quietFor(800));
+}
+
+// The delete check counts what customer saves with their optional fields blank
+// left in the counters: a customer under no sub-route still counts for its
+// salesman; one moved away counts no more; a man-power saved with every
+// optional field blank, whose only customer (of no type, under no sub-route)
+// was deleted, is deleted.
+TEST_F(ManPowerRecords, TheDeleteCountsCustomersSavedWithOptionalFieldsBlank)
+{
+    using cc::master::customers::test::CustomerFields;
+    startServing();
+    seedOutletPlaces({QStringLiteral("OT1")}); // man-power S01 and S02
+    ASSERT_EQ(ask(addManPower({.code = QStringLiteral("S03"), .name = {}, .title = {}, .van = {}, .percentage = {},
+                               .password = {}})),
+              u"@@ADDMANPOWERDONE@@ 3"_qs);
+    const auto customer = [](const char *code, const char *subRoute, const char *salesman, const char *type) {
+        CustomerFields f;
+        f.code = QLatin1String(code);
+        f.subRoute = QLatin1String(subRoute);
+        f.salesman = QLatin1String(salesman);
+        f.outletType = QLatin1String(type);
+        return f;
+    };
+    CustomerFields moved = customer("C002", "SR1", "S01", "OT1");
+    moved.previousSubRoute = QStringLiteral("SR1");
+    moved.previousSalesman = QStringLiteral("S02");
+    moved.previousOutletType = QStringLiteral("OT1");
+    for (const CustomerFields &f : {customer("C001", "", "S01", "OT1"), customer("C002", "SR1", "S02", "OT1"), moved,
+                                    customer("C003", "", "S03", "")})
+        ASSERT_TRUE(ask(addCustomers(f)).startsWith(u"@@ADDCUSTOMERSDONE@@")) << f.code.toStdString();
+    ASSERT_TRUE(ask(QStringLiteral("@@DELETERECORD@@") + cc::text::lengthKey(u"C003"_qs))
+                    .startsWith(u"@@DELETERECORDis@@"));
+
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S01"))), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 2"_qs);
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S03"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+    EXPECT_EQ(ask(findManPower(QStringLiteral("S01"))).mid(16, 20), padRight(u"S01", 20));
 }
 
 } // namespace man_power_records_server_test

@@ -169,6 +169,36 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
         EXPECT_EQ(row.value(u"RekapStatus"_qs).toInt(), row.value(u"SPNumber"_qs).toString() == u"SP-01"_qs ? 4 : 0);
 }
 
+// An order call without an SP date (a blank date is day 0): its line is
+// rekapped and deleted by the user by the day number 0, and a call with its
+// optional fields blank (no division, no outlet type) makes its line too.
+TEST_F(PendingOrderCommands, AnOrderWithoutAnSPDateIsRekappedAndDeletedByDayZero)
+{
+    serve();
+    TestClient c = client();
+    CallRecordText undated = orderCall(Order{.division = QString()});
+    undated.put({{261, f20({})}, {181, f20({})}, {721, f20({})}});
+    ASSERT_TRUE(call(c, undated).startsWith(kAccepted));
+    ASSERT_TRUE(order(c, Order{.sp = u"SP-02"_qs, .ref = u"WS01/INV-0002"_qs}).startsWith(kAccepted));
+    EXPECT_EQ(exchange(c, u"@@UpdateRekapServerLog@@"_qs + f20(u"SP-01"_qs) + f20(u"0"_qs) + f20(u"2"_qs)),
+              u"@@UpdateDone@@"_qs);
+    EXPECT_EQ(exchange(c, u"@@DeletePendingOrderByUser@@"_qs + f20(u"SP-01"_qs) + f20(u"0"_qs)),
+              u"@@DeletePendingOrderByUserIsDone@@"_qs);
+    c.close();
+    ASSERT_TRUE(stop());
+
+    Db current = openCurrent();
+    const QList<QVariantMap> left = lines(*current);
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_EQ(left[0].value(u"SPNumber"_qs).toString(), u"SP-02"_qs);
+    current.reset();
+    Db history = openHistory();
+    EXPECT_EQ(cardRows(*history, 50).size(), 1) << "the deleted line's trace";
+    for (const QVariantMap &row : rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)))
+        EXPECT_EQ(row.value(u"RekapStatus"_qs).toInt(), row.value(u"SPNumber"_qs).toString() == u"SP-01"_qs ? 2 : 0)
+            << "the log row of SP-01 found by day 0";
+}
+
 // A salesman look-up that fails (a man-power table that cannot be searched by
 // code) leaves the salesman's name blank; the listing goes on to its end.
 TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)

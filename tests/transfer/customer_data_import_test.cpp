@@ -8,6 +8,11 @@
 
 #include "support/AwaitTask.h"
 
+#include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
+
+#include <map>
+
 namespace customer_data_import_test {
 
 using namespace cc::transfer;
@@ -314,6 +319,46 @@ TEST_F(CustomerDataImportTest, AcceptanceStoresCustomersDivisionRowsAndVisitOrde
     EXPECT_EQ(again->rows()[7].status, u"Exist"_qs);
     EXPECT_EQ(again->rows()[8].status, u"Exist"_qs);
     EXPECT_EQ(again->rows()[10].status, u"Exist"_qs);
+}
+
+// E1 was stored without an outlet type, sub-route or salesman: the overwrite
+// that gives it RT in SR1 under S1 is stored, and RT is counted once at its new
+// place (the blank type it leaves had no count to lose).
+TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStoredAndCounted)
+{
+    auto import = makeImport(services());
+    const QString path = filePath(u"untyped.csv"_qs);
+    writeFile(path, line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"E1"_qs, u"Else Again"_qs}));
+    awaitTask(import->search(path));
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->verify());
+    ASSERT_EQ(statuses(*import), QStringList{u"OK2"_qs});
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    EXPECT_EQ(statuses(*import), QStringList{u"Saved"_qs});
+    EXPECT_EQ(boxes->messages().size(), 1) << "no row that could not be saved";
+    EXPECT_EQ(customer(u"E1"_qs).at(u"OutletType"_qs).toString(), u"RT"_qs);
+
+    std::map<QString, std::map<QString, double>> counters;
+    withCurrent([&](cc::engine::Database &db) {
+        for (const QString &table : db.tableNames())
+            if (table.startsWith(u"OutletPosition"_qs)) {
+                const auto set = db.openRecordset(u"Select KeyCode, TotalOpenOutlets from "_qs + table,
+                                                  cc::engine::RecordsetType::Snapshot);
+                for (auto &rows = counters[table]; !set->eof(); set->moveNext())
+                    rows[set->value(0).toString()] = set->value(1).toDouble();
+                set->close();
+            }
+    });
+    // SR1 has no parents: its route, stock point, depot and area tables are
+    // named by their prefix alone. S1 has no place in the hierarchy.
+    const std::map<QString, double> rt{{u"RT"_qs, 1}};
+    const std::map<QString, std::map<QString, double>> expected{
+        {u"OutletPositionSubRouteSR1ZCC"_qs, rt}, {u"OutletPositionRouteZCC"_qs, rt},
+        {u"OutletPositionStockPointZCC"_qs, rt},  {u"OutletPositionDepoZCC"_qs, rt},
+        {u"OutletPositionAreaZCC"_qs, rt},        {u"OutletPositionSalesmanS1ZCC"_qs, rt}};
+    EXPECT_EQ(counters, expected);
 }
 
 TEST_F(CustomerDataImportTest, EscDuringAcceptanceStopsAfterTheRowInHand)

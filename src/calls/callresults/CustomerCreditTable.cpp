@@ -6,6 +6,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 #include "schema/QuotedName.h"
 #include "schema/TableNames.h"
@@ -20,6 +21,10 @@ bool isGeneralAccount(const QString &division)
 void adjustCreditRemains(engine::Database &db, const QString &outlet, const QString &division, double change)
 {
     const bool general = isGeneralAccount(division);
+    // A call without a division names no account: no row has an empty
+    // division, so nothing changes and no table is needed.
+    if (!general && text::trimBlanks(division).isEmpty())
+        return;
     const QString name =
         schema::tableName(general ? schema::customerLayout() : schema::customerMultiCreditLayout(), db::dataSuffix());
     // The call cannot be stored whole without its credit change: refused.

@@ -18,8 +18,9 @@ namespace cc::calls {
 bool isGeneralAccount(const QString &division);
 
 // Adds `change` to CreditRemains of the first matching row; none changes
-// nothing. A missing table refuses the call (CallRecordRefused): the record
-// cannot be stored without its credit change.
+// nothing, and so does a blank division (no account is named). A missing
+// table refuses the call (CallRecordRefused): the record cannot be stored
+// without its credit change.
 void adjustCreditRemains(engine::Database &db, const QString &outlet, const QString &division, double change);
 
 } // namespace cc::calls

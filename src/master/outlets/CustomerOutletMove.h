@@ -6,7 +6,8 @@
 // exists), salesman, then, for a salesman placed in the hierarchy (a Stamp that
 // is not blank), the executive level and the level-1 and level-2 superiors whose
 // tags are not blank. A changed outlet type goes over to the customer's division
-// rows of the old type.
+// rows of the old type. A customer without an outlet type stands in no counter:
+// the half of a move whose type is blank changes none.
 //
 // The caller gives both positions; it runs inside the caller's write step,
 // after the caller has stored or deleted its own rows:

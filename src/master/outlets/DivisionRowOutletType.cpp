@@ -2,8 +2,11 @@
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
+#include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
+
+#include <QVariant>
 
 namespace cc::master::outlets {
 
@@ -13,9 +16,11 @@ int carryOutletTypeToDivisionRows(engine::Database &db, const QString &customerC
     const QString table = cc::schema::tableName(cc::schema::customerMultiCreditLayout(), cc::db::dataSuffix());
     if (!db.tableExists(table))
         return 0;
+    // A blank new type is stored as no value: the column takes no zero-length text.
+    const QVariant type = cc::text::trimBlanks(newType).isEmpty() ? QVariant() : QVariant(newType);
     return db.execute(QLatin1String("Update ") + table +
                           QLatin1String(" set OutletType = ? where Code = ? And OutletType = ?"),
-                      {newType, customerCode, oldType});
+                      {type, customerCode, oldType});
 }
 
 } // namespace cc::master::outlets

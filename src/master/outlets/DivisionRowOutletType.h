@@ -12,7 +12,8 @@ class Database;
 namespace cc::master::outlets {
 
 // Sets OutletType to `newType` on every division row of the customer whose
-// OutletType is `oldType` (rows of other types keep theirs). A missing table
+// OutletType is `oldType` (rows of other types keep theirs); a blank `newType`
+// leaves them without a type (no value). A missing table
 // rewrites nothing. Returns the rows rewritten; other failures raise DbError.
 int carryOutletTypeToDivisionRows(engine::Database &db, const QString &customerCode, const QString &oldType,
                                   const QString &newType);

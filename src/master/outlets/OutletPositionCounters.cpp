@@ -58,6 +58,10 @@ QString outletCounterTableName(OutletLevel level, const QString &nodeCode)
 bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode,
                           CounterStep step, const std::optional<std::vector<QString>> &outletTypes)
 {
+    // A customer without an outlet type stands in no counter: there is no row
+    // to add to or take from, and none is made (the column takes no blank key).
+    if (cc::text::trimBlanks(keyCode).isEmpty())
+        return true;
     const QString table = outletCounterTableName(counter.level, counter.nodeCode);
     if (table.isEmpty())
         return false;

@@ -35,7 +35,9 @@ using geography::OutletCounter;
 // Adds one to, or takes one off, the counter of `keyCode` in the node's table.
 // `outletTypes` is the code list the clean-up pass keeps rows to; without one
 // (the list could not be read) the pass does not run, since it would empty
-// every counter. Returns false when the node names no table (nothing done).
+// every counter. A blank key (a customer without an outlet type) has no
+// counter: nothing is made, changed or cleaned up. Returns false when the node
+// names no table (nothing done).
 bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode,
                           CounterStep step, const std::optional<std::vector<QString>> &outletTypes);
 

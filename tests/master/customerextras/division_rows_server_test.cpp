@@ -211,4 +211,54 @@ TEST_F(ExtrasServer, ACounterThatCannotMoveRefusesTheDivisionRowWrite)
     });
 }
 
+// Division rows need no outlet type, sub-route or salesman: such a row is
+// added, moved and removed, and a customer whose type is taken away passes the
+// blank on to its division rows of that type. A blank type stands in no counter.
+TEST_F(ExtrasServer, RowsWithoutAnOutletTypeAndATypeTakenAwayAreStored)
+{
+    using cc::master::customers::test::CustomerFields;
+    startServing();
+    seedGeography();
+    MultiCycle bare;
+    bare.outletType.clear();
+    bare.subRoute.clear();
+    bare.salesman.clear();
+    MultiCycle typed;
+    typed.code = QStringLiteral("C002");
+    CustomerFields general; // C002 under SR1 and S01, T1, new
+    general.code = QStringLiteral("C002");
+    general.outletType = QStringLiteral("T1");
+    CustomerFields untyped = general;
+    untyped.outletType.clear();
+    untyped.previousOutletType = QStringLiteral("T1");
+    untyped.previousSubRoute = QStringLiteral("SR1");
+    untyped.previousSalesman = QStringLiteral("S01");
+    const struct {
+        const char *what;
+        QString request;
+        QString reply;
+    } steps[] = {
+        {"a row with every place blank", addMultiCycle(bare), QStringLiteral("@@AddMultiCycle-Accepted@@")},
+        {"moved to SR2 and S02", updateMultiDivisionCycle(u"C001"_qs, u"D01"_qs, u"SR2"_qs, u"S02"_qs, u""_qs),
+         QStringLiteral("@@UpdateMultiDivisionCycle-Accepted@@")},
+        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+        {"a row of T1", addMultiCycle(typed), QStringLiteral("@@AddMultiCycle-Accepted@@")},
+        {"its customer of T1", addCustomers(general), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1")},
+        {"its customer's T1 taken away", addCustomers(untyped), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1")},
+    };
+    for (const auto &step : steps)
+        EXPECT_EQ(ask(step.request), step.reply) << step.what;
+
+    cc::test::TestClient c = client();
+    EXPECT_EQ(divisionRows(c, u"C001"_qs), QStringList());
+    const QStringList rows = divisionRows(c, u"C002"_qs);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(field(rows[0], 871, 20), QString()) << "the row of T1 took the customer's blank";
+    inspect([](cc::engine::Database &db) {
+        EXPECT_EQ(visitOrder(db, u"SR2"_qs), QStringList());
+        for (const auto &[table, keys] : counters(db))
+            EXPECT_EQ(keys.count(QString()), 0u) << table.toStdString() << " has a row for a blank type";
+    });
+}
+
 } // namespace division_rows_server_test

@@ -17,6 +17,7 @@ struct CustomerFields {
     QString account2;  // the tax number
     QString weeklyCC = QStringLiteral("1");
     QString weeklyIntervalCC = QStringLiteral("1");
+    QString lastDateCallCycle = QStringLiteral("38000"); // a day number
     QString subRoute = QStringLiteral("SR1");
     QString salesman = QStringLiteral("S01");
     QString outletType = QStringLiteral("RETAIL");
@@ -65,7 +66,7 @@ inline QString customerRecord(const CustomerFields &f)
     put(r, 821, 20, f.weeklyCC);
     put(r, 841, 20, f.weeklyIntervalCC);
     put(r, 881, 20, QStringLiteral("3"));
-    put(r, 901, 20, QStringLiteral("38000"));
+    put(r, 901, 20, f.lastDateCallCycle);
     put(r, 1061, 20, f.subRoute);
     put(r, 1081, 20, f.salesman);
     put(r, 1141, 20, f.outletType);

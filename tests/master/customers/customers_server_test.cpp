@@ -7,6 +7,7 @@
 
 #include "platform/engine/TableDef.h"
 #include "platform/text/Padding.h"
+#include "schema/Creators.h"
 
 #include <functional>
 #include <map>
@@ -415,6 +416,124 @@ TEST_F(CustomersServer, ACodeOnlyAnInternalCustomerHasIsShownAsThatCustomer)
     EXPECT_EQ(nowhere.size(), 19 + tail + 74);
     EXPECT_FALSE(nowhere.contains(QStringLiteral("$$InternalCust$$")));
     EXPECT_FALSE(findBody(QStringLiteral("C001")).contains(QStringLiteral("$$InternalCust$$")));
+}
+
+// Where a customer stands: sub-route, salesman, outlet type.
+struct Place {
+    const char *subRoute;
+    const char *salesman;
+    const char *outletType;
+};
+
+CustomerFields placed(const char *code, const Place &now, const Place &before)
+{
+    CustomerFields f;
+    f.code = QLatin1String(code);
+    f.subRoute = QLatin1String(now.subRoute);
+    f.salesman = QLatin1String(now.salesman);
+    f.outletType = QLatin1String(now.outletType);
+    f.previousSubRoute = QLatin1String(before.subRoute);
+    f.previousSalesman = QLatin1String(before.salesman);
+    f.previousOutletType = QLatin1String(before.outletType);
+    return f;
+}
+
+// The outlet type is optional: a customer without one is saved, moved, given
+// one, loses one and is deleted, and the counters stay true. A blank type
+// stands in no counter; the type a customer leaves loses its count. C007 to
+// C009 stand as customers stored without a type were left: OutletType null.
+// The other optional fields blank (or a day number and visit position of 0)
+// are saved as well.
+TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("OT1")});
+    QStringList typeless;
+    for (const char *code : {"C007", "C008", "C009"})
+        typeless << QStringLiteral("Insert into %1 (Code, Division, UnderSubRouteCode, HandleBySalesman) "
+                                   "values ('%2', '$general$', 'SR1', 'S01')")
+                        .arg(kCustomerTable, QLatin1String(code));
+    seed(typeless, [](cc::engine::Database &db) {
+        if (!db.tableExists(kCustomerTable))
+            cc::schema::CreateCustomerTable(db, QStringLiteral("ZCC"));
+    });
+
+    const Place kNew{"@@New@@", "@@New@@", "@@New@@"};
+    CustomerFields bare; // a general customer with every optional field blank
+    bare.code = QStringLiteral("C003");
+    bare.division = QStringLiteral("$General$");
+    for (QString *blank : {&bare.name, &bare.creditTerm, &bare.creditLimit, &bare.weeklyCC, &bare.weeklyIntervalCC,
+                           &bare.lastDateCallCycle, &bare.subRoute, &bare.salesman, &bare.outletType,
+                           &bare.visitPosition, &bare.secondCC1, &bare.groupCode, &bare.divisionDescription})
+        blank->clear();
+    CustomerFields dayZero = bare;
+    dayZero.code = QStringLiteral("C004");
+    dayZero.lastDateCallCycle = QStringLiteral("0");
+    dayZero.visitPosition = QStringLiteral("0");
+    const struct {
+        const char *what;
+        QString request;
+        QString reply;
+    } steps[] = {
+        {"a new customer without a type", addCustomers(placed("C001", {"SR1", "S01", ""}, kNew)),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 4")},
+        {"moved to SR2 and S02", addCustomers(placed("C001", {"SR2", "S02", ""}, {"SR1", "S01", ""})),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 4")},
+        {"given OT1", addCustomers(placed("C001", {"SR2", "S02", "OT1"}, {"SR2", "S02", ""})),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 4")},
+        {"a new customer of OT1", addCustomers(placed("C002", {"SR1", "S01", "OT1"}, kNew)),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 5")},
+        {"its OT1 taken away", addCustomers(placed("C002", {"SR1", "S01", ""}, {"SR1", "S01", "OT1"})),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 5")},
+        {"a stored one without a type given OT1", addCustomers(placed("C009", {"SR1", "S01", "OT1"}, {"SR1", "S01", ""})),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 5")},
+        {"a stored one without a type moved", addCustomers(placed("C008", {"SR2", "S02", ""}, {"SR1", "S01", ""})),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 5")},
+        {"every optional field blank", addCustomers(bare), QStringLiteral("@@ADDCUSTOMERSDONE@@ 6")},
+        {"day number and visit position 0", addCustomers(dayZero), QStringLiteral("@@ADDCUSTOMERSDONE@@ 7")},
+        {"OT1 under no sub-route or salesman", addCustomers(placed("C005", {"", "", "OT1"}, kNew)),
+         QStringLiteral("@@ADDCUSTOMERSDONE@@ 8")},
+        {"deleted: every optional field blank", deleteRecord(QStringLiteral("C003")),
+         QStringLiteral("@@DELETERECORDis@@ 7")},
+        {"deleted: its type taken away", deleteRecord(QStringLiteral("C002")), QStringLiteral("@@DELETERECORDis@@ 6")},
+        {"deleted: stored without a type", deleteRecord(QStringLiteral("C007")),
+         QStringLiteral("@@DELETERECORDis@@ 5")},
+    };
+    for (const auto &step : steps)
+        EXPECT_EQ(ask(step.request), step.reply) << step.what;
+
+    const struct {
+        const char *code;
+        Place stored;
+    } customers[] = {{"C001", {"SR2", "S02", "OT1"}}, {"C005", {"", "", "OT1"}}, {"C008", {"SR2", "S02", ""}},
+                     {"C009", {"SR1", "S01", "OT1"}}};
+    for (const auto &c : customers) {
+        const QString body = bodyOf(ask(findOnly(QLatin1String(c.code))), u"@@FindCustomerOnly@@");
+        EXPECT_EQ(at(body, 1061, 20) + u'/' + at(body, 1081, 20) + u'/' + at(body, 1141, 20),
+                  QStringLiteral("%1/%2/%3").arg(QLatin1String(c.stored.subRoute), QLatin1String(c.stored.salesman),
+                                                 QLatin1String(c.stored.outletType)))
+            << c.code;
+    }
+    for (const char *gone : {"C002", "C003", "C007"})
+        EXPECT_TRUE(bodyOf(ask(findOnly(QLatin1String(gone))), u"@@FindCustomerOnly@@")
+                        .startsWith(QStringLiteral("@@NoFindCustomersOnly@@")))
+            << gone;
+
+    ASSERT_TRUE(stop());
+    const auto db = openCurrent();
+    // C009 counted under SR1 and S01, C001 under SR2 and S02, C005 only in the
+    // table of no salesman; C002's count of OT1 went with its type; no row for a
+    // blank type anywhere.
+    using Rows = std::map<QString, double>;
+    const Rows one{{QStringLiteral("OT1"), 1}};
+    std::map<QString, Rows> expected;
+    for (const char *n : {"1", "2"})
+        for (const char *table : {"SubRouteSR%1", "RouteR%1", "StockPointP%1", "DepoD%1", "AreaA%1", "SalesmanS0%1"})
+            expected[QStringLiteral("OutletPosition") + QString::fromLatin1(table).arg(QLatin1String(n))
+                     + QStringLiteral("ZCC")] = one;
+    expected[QStringLiteral("OutletPositionSalesmanZCC")] = one;
+    EXPECT_EQ(outletCounters(*db), expected);
+    db->close();
 }
 
 } // namespace customers_server_test

@@ -170,6 +170,25 @@ TEST_F(GeographyRecords, ASubRouteSaveRollsTheDifferenceUpIntoItsAncestors)
     EXPECT_EQ(other->readText(), doneReply(2, {0, 0, 0, 0, 7}));
 }
 
+// A sub-route with every optional field blank (name, parents, salesman,
+// distance, potential: blank numbers are 0) is saved and found, its figures 0.
+TEST_F(GeographyRecords, ASubRouteWithItsOptionalFieldsBlankIsSaved)
+{
+    startDemo();
+    auto depot = client();
+    makeLevels(*depot);
+    Node bare{QStringLiteral("SR9"), QString()};
+    bare.distance.clear();
+    bare.potential.clear();
+    depot->send(addGeography(kSubRoute, bare));
+    EXPECT_EQ(depot->readText(), doneReply(1, {0, 0, 0, 0, 0}));
+    depot->send(appendFind(kSubRoute, QStringLiteral("SR9")));
+    const QString found = depot->readText();
+    ASSERT_EQ(found.size(), 337);
+    EXPECT_EQ(found.mid(27, 20), pad(QStringLiteral("SR9"), 20));
+    EXPECT_EQ(found.mid(17 + 300, 20), pad(QStringLiteral("0"), 20)) << "the potential";
+}
+
 TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCountersOnly)
 {
     makeDemoFolder();
