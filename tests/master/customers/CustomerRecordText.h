@@ -34,14 +34,15 @@ struct CustomerFields {
     QString divisionDescription = QStringLiteral("Division One");
 };
 
-// A customer as ordinary input sends it: no sub-route, salesman, secondary
-// sub-route or group.
+// A customer as ordinary input sends it: no sub-route, salesman, outlet type,
+// secondary sub-route or group.
 inline CustomerFields plainCustomer(const QString &code)
 {
     CustomerFields f;
     f.code = code;
     f.subRoute.clear();
     f.salesman.clear();
+    f.outletType.clear();
     f.secondCC1.clear();
     f.groupCode.clear();
     return f;
