@@ -1,6 +1,8 @@
 // The history listings beside another program that writes to the year's
-// history file, through the real server: a file it holds while it commits is
-// opened once it is free, not refused.
+// history file, through the real server: a row it writes while a long
+// listing reads is listed (the listing's reads leave it a gap at least every
+// few milliseconds, however long the listing reads in one go), and a file it
+// holds while it commits is opened once it is free, not refused.
 //
 // Unlike the other tests, these write to a file while the server has it
 // open: the program beside the server is what they are about.
@@ -87,12 +89,49 @@ protected:
     QString card_;
 };
 
+// Long enough that the listing reads its customers for a good while in one go.
+class LongListing : public HistoryBesideAnotherProgram {
+protected:
+    LongListing()
+        : HistoryBesideAnotherProgram(200000)
+    { }
+};
+
 class OneCustomer : public HistoryBesideAnotherProgram {
 protected:
     OneCustomer()
         : HistoryBesideAnotherProgram(1)
     { }
 };
+
+TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
+{
+    OutsideWriter other(historyPath(kYear), historyPassword(), 30000);
+    auto c = client();
+    c->send(serviceLevelOf(u"*"_qs));
+    // The listing reads the history file (a moment's read would have let go of it).
+    const QDeadlineTimer deadline(30000);
+    int inUse = 0;
+    while (inUse < 2 && !deadline.hasExpired()) {
+        inUse = other.fileInUse() ? inUse + 1 : 0;
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(inUse, 2) << "the listing never read the history file";
+    // An order of the last customer, which the listing has not reached yet.
+    const QString last = codeOf(customers_ - 1);
+    ASSERT_TRUE(other.run(orderOf(last)));
+
+    const QStringList messages = listingMessages(*c, kSales);
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + last + u"/SP1"_qs);
+    EXPECT_EQ(messages[1], kEnd);
+
+    // Its reads over, the listing leaves the file to the other program.
+    const QDeadlineTimer freed(5000);
+    while (other.fileInUse() && !freed.hasExpired())
+        QThread::msleep(20);
+    EXPECT_FALSE(other.fileInUse());
+}
 
 TEST_F(OneCustomer, AHistoryFileAnotherProgramCommitsToOpensOnceItIsFree)
 {

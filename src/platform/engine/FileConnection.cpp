@@ -183,6 +183,7 @@ void FileConnection::beginReadHold()
         return; // the reads then take their own transactions, as without a window
     }
     readHeld_ = true;
+    readHeldFor_.start();
 }
 
 bool FileConnection::endReadHold() noexcept
