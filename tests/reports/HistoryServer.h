@@ -73,13 +73,20 @@ protected:
     {
         auto c = client();
         c->send(request);
+        return listingMessages(*c, rowMarker, acknowledgement);
+    }
+
+    // The rest of a listing asked for on `c`, read as listing() does.
+    static QStringList listingMessages(cc::test::TestClient &c, const QString &rowMarker,
+                                       const QString &acknowledgement = kRecordAccepted)
+    {
         QStringList messages;
         for (int row = 1;; ++row) {
-            const QString message = c->readText(8000);
+            const QString message = c.readText(8000);
             messages << (message.isEmpty() ? QStringLiteral("(no answer)") : message);
             if (!message.startsWith(rowMarker))
                 return messages;
-            c->send(acknowledgement == kRecordAccepted ? acknowledgement : acknowledgement + QString::number(row));
+            c.send(acknowledgement == kRecordAccepted ? acknowledgement : acknowledgement + QString::number(row));
         }
     }
 

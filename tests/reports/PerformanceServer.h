@@ -45,6 +45,15 @@ class PerformanceServer : public cc::startup::test::RunningServer {
 protected:
     QString dataPath(const QString &file) const { return QDir(folder()).filePath(QStringLiteral("SvrCC/") + file); }
     QString historyPath(const QString &year) const { return dataPath(QStringLiteral("SvTrnCC%1.ZCC").arg(year)); }
+    QString currentPath() const { return dataPath(QStringLiteral("SvrSumCC.ZCC")); }
+
+    // The passwords of the folder's files: the current database of the demo
+    // log-in, the history files.
+    static QString currentPassword()
+    {
+        return QStringLiteral("demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart + QStringLiteral("demo");
+    }
+    static QString historyPassword() { return cc::dataguard::buildPasswordPieces().LocalFilePassword; }
 
     // The demo folder made by a first run, ready for rows.
     void makeFolder()
@@ -66,16 +75,14 @@ protected:
     Db openCurrent()
     {
         EXPECT_FALSE(server && server->running());
-        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
         return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-            dataPath(QStringLiteral("SvrSumCC.ZCC")), false, false,
-            QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
+            currentPath(), false, false, QStringLiteral(";pwd=") + currentPassword());
     }
 
     Db openHistory(const QString &year)
     {
         EXPECT_FALSE(server && server->running());
-        const QString password = cc::dataguard::buildPasswordPieces().LocalFilePassword;
+        const QString password = historyPassword();
         const auto workspace = cc::engine::Engine::instance().defaultWorkspace();
         if (QFileInfo::exists(historyPath(year)))
             return workspace->openDatabase(historyPath(year), false, false, cc::db::openConnectText(password));

@@ -40,6 +40,10 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
     // connection (copies, exports) be created.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
+    // Before the first read: a file another process is committing to is
+    // waited for here as at every later read, not reported unreadable.
+    if (rc == SQLITE_OK)
+        sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (rc == SQLITE_OK && !rawKey.isEmpty()) {
         const QByteArray pragma = "PRAGMA key = \"" + KeyRing::keyText(rawKey) + "\"";
         rc = sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
@@ -50,7 +54,6 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
     // Rollback journal (never WAL): files written together commit as a set.
     const QByteArray sync = "PRAGMA synchronous = " + QByteArray::number(GroupCommit::syncLevel());
@@ -180,6 +183,7 @@ void FileConnection::beginReadHold()
         return; // the reads then take their own transactions, as without a window
     }
     readHeld_ = true;
+    readHeldFor_.start();
 }
 
 bool FileConnection::endReadHold() noexcept

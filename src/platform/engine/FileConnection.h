@@ -7,6 +7,7 @@
 #include "platform/engine/SchemaMemo.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 
 #include <memory>
@@ -66,6 +67,8 @@ public:
     bool readHeld() const { return readHeld_; }
     void beginReadHold();
     bool endReadHold() noexcept;
+    // Milliseconds since the read transaction began (while readHeld()).
+    qint64 readHeldMs() const { return readHeldFor_.elapsed(); }
     // Reads the file once, so that a journal put back beside it is played
     // back (the file returns to its state before that journal's commit).
     void rollBackFromJournal() noexcept;
@@ -97,6 +100,7 @@ private:
     int depth_ = 0;
     bool inGroup_ = false;
     bool readHeld_ = false;
+    QElapsedTimer readHeldFor_;
     SchemaMemo schema_;
 };
 

@@ -35,7 +35,9 @@ constexpr int kLongestTurnMs = 5;
 
 // Reads share their read transaction for this long: across the turns of a
 // listing that waits for each row's acknowledgement, while another process
-// that writes to the file waits no longer than this (its busy wait is longer).
+// that writes to the file waits about this long (and its own retry interval;
+// its busy wait is longer). The window ends with its timer, or at the first
+// read after it when a turn reads for longer.
 constexpr int kReadWindowMs = 10;
 
 // One per thread that writes (the program has one; tests run services in
@@ -151,8 +153,19 @@ void GroupCommit::join(const std::shared_ptr<FileConnection> &connection)
 
 void GroupCommit::holdReads(const std::shared_ptr<FileConnection> &connection)
 {
-    if (connection->inGroup() || connection->readHeld())
+    if (connection->inGroup())
         return;
+    if (connection->readHeld()) {
+        // A turn that reads for long (a listing passing many customers) never
+        // lets the timer run: its transaction ends here once the window is
+        // over and the next begins, so that a process waiting to write gets
+        // the file in between (it holds the lock that a new read waits for).
+        if (connection->readHeldMs() < kReadWindowMs)
+            return;
+        endReadHold(connection->db());
+        if (connection->readHeld())
+            return; // a statement still reads; the timer ends it
+    }
     if (!canArm())
         return; // nothing would end the transaction: each read takes its own
     connection->beginReadHold();

@@ -10,7 +10,9 @@
 // Reads share a window: the first read of a file outside a transaction begins
 // a read transaction that ends a few milliseconds later (or at a commit), so
 // the further reads of that file meanwhile take no file lock of their own.
-// Anything else run on the file ends it first.
+// A turn that reads for longer ends it at its first read after the window and
+// begins the next, so another process that waits to write gets in. Anything
+// else run on the file ends it first.
 //
 // Durability follows the setting [Database] Sync: Full (default), Normal or
 // Off, the engine's synchronous levels. Internal to the engine layer.
@@ -45,7 +47,9 @@ public:
     static void join(const std::shared_ptr<FileConnection> &connection);
 
     // Begins the connection's read transaction of the window when it has no
-    // transaction open (nothing when this thread has no event loop).
+    // transaction open (nothing when this thread has no event loop); ends one
+    // older than the window and begins the next. Called by the reads of
+    // record sets.
     static void holdReads(const std::shared_ptr<FileConnection> &connection);
     // Ends the window's read transaction on `db`, if it has one, before
     // something other than a read runs on it.

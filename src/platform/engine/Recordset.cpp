@@ -196,6 +196,7 @@ const QVariantList &Recordset::currentRow() const
     if (!keyset_)
         return rows_[position_];
     if (cachedAt_ != position_) {
+        GroupCommit::holdReads(connection_); // a walk of many rows in one turn ends its windows too
         rowQuery_->bind(rowIdParam_, QVariant(qlonglong(keys_[position_])));
         const bool found = rowQuery_->step();
         if (found) {

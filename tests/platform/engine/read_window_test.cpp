@@ -1,44 +1,35 @@
 // Reads within a few milliseconds share one read transaction per file: while
 // the window lasts another process cannot commit to the file, once it ends it
-// can; a write meanwhile ends the reads' transaction first and is stored as
-// before; reads after it see it; closing the file's last handle ends it.
+// can; a turn that reads for longer than the window lets a waiting writer in
+// all the same; a write meanwhile ends the reads' transaction first and is
+// stored as before; reads after it see it; closing the file's last handle ends it.
 #include "support/DbTestSupport.h"
+#include "support/OutsideWriter.h"
 
-#include "platform/engine/FileConnection.h"
 #include "platform/engine/GroupCommit.h"
-#include "platform/engine/KeyRing.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 
-#include <sqlite3.h>
+#include <atomic>
+#include <functional>
+#include <thread>
 
 namespace cc::engine::test {
 namespace read_window_test {
 
 namespace {
 
-// A writer of another process that does not wait for locks.
-class OutsideWriter
+// A writer of another process: one that does not wait for locks (true when
+// its row was committed), or one that waits up to `busyMs`.
+class CodeWriter : public OutsideWriter
 {
 public:
-    explicit OutsideWriter(const QString &path)
-        : db_(FileConnection::openRaw(path, KeyRing::rawKey(QStringLiteral("secret"))))
-    {
-        sqlite3_busy_timeout(db_, 0);
-    }
-    ~OutsideWriter() { sqlite3_close_v2(db_); }
+    explicit CodeWriter(const QString &path, int busyMs = 0)
+        : OutsideWriter(path, QStringLiteral("secret"), busyMs) {}
 
-    // True when the row was committed.
-    bool insert(const char *code)
-    {
-        const QByteArray sql = QByteArray("INSERT INTO T (Code) VALUES ('") + code + "')";
-        return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *db_;
+    bool insert(const char *code) { return run(QByteArray("INSERT INTO T (Code) VALUES ('") + code + "')"); }
 };
 
 // Lets the event loop run long enough for the read window to end.
@@ -76,7 +67,7 @@ TEST_F(ReadWindows, AnotherProcessCommitsOnceTheReadWindowHasEnded)
 {
     auto db = table();
     endTheWindow();
-    OutsideWriter other(path(QStringLiteral("test.db")));
+    CodeWriter other(path(QStringLiteral("test.db")));
 
     EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
     EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
@@ -85,6 +76,49 @@ TEST_F(ReadWindows, AnotherProcessCommitsOnceTheReadWindowHasEnded)
     endTheWindow();
     EXPECT_TRUE(other.insert("b"));
     EXPECT_EQ(codes(*db), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+TEST_F(ReadWindows, AWriterWaitingThroughALongTurnOfReadsGetsInAfterAWindow)
+{
+    // The loop never runs meanwhile: only the reads can end their window.
+    auto db = table();
+    {
+        WriteStep step(QStringLiteral("add"));
+        db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('b')"));
+        step.end();
+    }
+    GroupCommit::commitNow();
+    endTheWindow();
+    std::shared_ptr<Recordset> walked;
+    const auto walk = [&walked] {
+        walked->moveNext();
+        if (walked->eof())
+            walked->moveFirst();
+        walked->value(QStringLiteral("Code"));
+    };
+    const struct {
+        const char *reads;
+        std::function<void()> first, next;
+    } cases[] = {
+        {"a record set opened again and again", [&] { codes(*db); }, [&] { codes(*db); }},
+        {"the rows of one record set, one by one",
+         [&] { walked = db->openRecordset(QStringLiteral("T"), RecordsetType::Table); }, walk},
+    };
+    CodeWriter other(path(QStringLiteral("test.db")), 10000);
+    for (const auto &c : cases) {
+        c.first(); // holds the file
+        std::atomic<bool> committed{false};
+        std::thread writer([&other, &committed] { committed = other.insert("w"); });
+        const QDeadlineTimer deadline(3000);
+        while (!committed && !deadline.hasExpired())
+            c.next();
+        const bool gotIn = committed;
+        endTheWindow();
+        writer.join();
+        EXPECT_TRUE(gotIn) << c.reads;
+        EXPECT_TRUE(CodeWriter(path(QStringLiteral("test.db"))).insert("z")) << c.reads << ": the last window ended";
+    }
+    walked->close();
 }
 
 TEST_F(ReadWindows, AWriteAfterReadsInTheWindowIsStoredAndSeen)
@@ -100,7 +134,7 @@ TEST_F(ReadWindows, AWriteAfterReadsInTheWindowIsStoredAndSeen)
     EXPECT_EQ(codes(*db), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     endTheWindow();
 
-    OutsideWriter other(path(QStringLiteral("test.db")));
+    CodeWriter other(path(QStringLiteral("test.db")));
     EXPECT_TRUE(other.insert("d")) << "the commit ended the window's transactions";
     EXPECT_EQ(codes(*db), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
 }
@@ -123,7 +157,7 @@ TEST_F(ReadWindows, AFileReadOnAThreadThatEndedIsFreedByTheCloseOfItsLastHandle)
     EXPECT_EQ(read, QStringList{QStringLiteral("a")});
 
     db->close();
-    OutsideWriter other(path(QStringLiteral("test.db")));
+    CodeWriter other(path(QStringLiteral("test.db")));
     EXPECT_TRUE(other.insert("f"));
 }
 
@@ -133,7 +167,7 @@ TEST_F(ReadWindows, ClosingTheLastHandleEndsTheReadsOfItsFile)
     endTheWindow();
     EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
     db->close();
-    OutsideWriter other(path(QStringLiteral("test.db")));
+    CodeWriter other(path(QStringLiteral("test.db")));
     EXPECT_TRUE(other.insert("e"));
 }
 

@@ -1,0 +1,158 @@
+// Outside-writer benchmark (not a test): how long another program (here a
+// connection of this process to one of the server's files) waits to insert a
+// row, once every 20 ms, while the real server
+//  - lists the service level of "*" over 100,000 customers without orders,
+//    which it reads in one turn of its loop (the history file): the server's
+//    read window ends at its first read after 10 ms, so an insert waits about
+//    that long plus the other program's own retry interval;
+//  - stores the user accounts that clients add (the current database): one
+//    client now and then, one or 20 without pause. An insert waits for one of
+//    the server's commits; while the server writes turn after turn, until one
+//    of its tries falls between two of them.
+// Each prints the inserts' waits and what the server did meanwhile.
+//
+//   build/ccbench-writer [--gtest_repeat=N]
+#include "reports/HistoryServer.h"
+#include "support/OutsideWriter.h"
+
+#include "schema/Creators.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace cc::reports::test;
+
+namespace {
+
+constexpr int kCustomers = 100000;
+// Clients that add user accounts, and their pause between two adds.
+constexpr struct {
+    int clients;
+    int pauseMs;
+} kWriteLoads[] = {{1, 100}, {1, 0}, {20, 0}};
+const QString kSuffix = QStringLiteral("ZCC");
+const QString kYear = QStringLiteral("2025");
+
+// Inserts `row` through `writer` every 20 ms on a thread of its own, from the
+// moment the file is in use (or at once), until stopped; keeps each wait.
+class TimedInserts {
+public:
+    TimedInserts(cc::engine::test::OutsideWriter &writer, QByteArray row, bool fromFirstUse)
+        : thread_([this, &writer, row = std::move(row), fromFirstUse] {
+            while (fromFirstUse && !stopped_ && !writer.fileInUse())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            while (!stopped_) {
+                QElapsedTimer wait;
+                wait.start();
+                failed_ += writer.run(row) ? 0 : 1;
+                waits_.push_back(wait.elapsed());
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        })
+    { }
+
+    void stopAndPrint()
+    {
+        stopped_ = true;
+        thread_.join();
+        std::sort(waits_.begin(), waits_.end());
+        const auto at = [this](double share) {
+            return waits_.empty() ? 0LL
+                                  : static_cast<long long>(waits_[std::size_t(share * double(waits_.size() - 1))]);
+        };
+        std::printf("  inserts %zu (failed %d), waits ms: median %lld  p90 %lld  max %lld\n", waits_.size(), failed_,
+                    at(0.5), at(0.9), at(1.0));
+    }
+
+private:
+    std::atomic<bool> stopped_{false};
+    int failed_ = 0;
+    std::vector<qint64> waits_;
+    std::thread thread_;
+};
+
+class WriterBench : public SeededHistoryServer {
+protected:
+    void seed() override
+    {
+        {
+            const Db current = openCurrent();
+            const QString customers = cc::schema::CreateCustomerTable(*current, kSuffix);
+            for (int i = 0; i < kCustomers; ++i) {
+                const QString code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
+                insert(*current, customers, {{u"Code"_qs, code}, {u"Name"_qs, u"Toko "_qs + code}});
+            }
+            current->execute(QStringLiteral("CREATE TABLE OutsideNotes (Note Text(20))"));
+            current->close();
+        }
+        const Db history = openHistory(kYear);
+        card = cc::schema::CreateRecordCard(*history, kSuffix, cc::schema::Year{kYear});
+        history->close();
+        cc::engine::Engine::instance().closeAll();
+    }
+
+    QString card;
+};
+
+TEST_F(WriterBench, InsertsOfAnotherProgramDuringALongListing)
+{
+    cc::engine::test::OutsideWriter writer(historyPath(kYear), historyPassword(), 10000);
+    auto c = client();
+    QElapsedTimer listing;
+    listing.start();
+    c->send(u"@@GetSalesCallsRecordCardServiceLevel@@"_qs + f20(kYear) + f20(u"*"_qs) + f20(QString())
+            + f20(QString()));
+    TimedInserts inserts(writer,
+                         "INSERT INTO [" + card.toUtf8()
+                             + "] (NoUrut, DescKey, DescCode, CallsType) VALUES (1, 'outlet', 'NOBODY', 0)",
+                         true);
+    const QString reply = c->readText(120000);
+    const qint64 listingMs = listing.elapsed();
+    std::printf("listing of %d customers: %lld ms\n", kCustomers, static_cast<long long>(listingMs));
+    inserts.stopAndPrint();
+    EXPECT_EQ(reply, u"@@EOF-SalesCallsRecordCard@@"_qs);
+}
+
+TEST_F(WriterBench, InsertsOfAnotherProgramWhileClientsAddUserAccounts)
+{
+    cc::engine::test::OutsideWriter writer(currentPath(), currentPassword(), 10000);
+    for (const auto &[clientCount, pauseMs] : kWriteLoads) {
+        std::atomic<bool> stop{false};
+        std::atomic<int> adds{0}, failures{0};
+        std::vector<std::thread> clients;
+        for (int n = 0; n < clientCount; ++n) {
+            clients.emplace_back([&, n] {
+                cc::test::TestClient client(ports.userId, cc::startup::test::serverVersionTag(), kLink);
+                for (int i = 0; !stop; ++i) {
+                    client.send(u"@@AddUserID@@"_qs + f20(QStringLiteral("B%1-%2-%3").arg(clientCount).arg(n).arg(i))
+                                + QStringLiteral("Bench clerk").leftJustified(50) + f20(u"pw"_qs));
+                    if (client.readText(10000) != u"@@AddUserIDIsDone@@"_qs) {
+                        ++failures;
+                        return;
+                    }
+                    ++adds;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+                }
+            });
+        }
+        QElapsedTimer clock;
+        clock.start();
+        TimedInserts inserts(writer, "INSERT INTO OutsideNotes (Note) VALUES ('outside')", false);
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        stop = true;
+        for (std::thread &client : clients)
+            client.join();
+        std::printf("%d clients adding user accounts, %d ms apart: %d adds in %lld ms\n", clientCount, pauseMs,
+                    adds.load(), static_cast<long long>(clock.elapsed()));
+        inserts.stopAndPrint();
+        EXPECT_EQ(failures, 0);
+    }
+}
+
+} // namespace

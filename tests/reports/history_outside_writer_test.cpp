@@ -1,0 +1,155 @@
+// The history listings beside another program that writes to the year's
+// history file, through the real server: a row it writes while a long
+// listing reads is listed (the listing's reads leave it a gap at least every
+// few milliseconds, however long the listing reads in one go), and a file it
+// holds while it commits is opened once it is free, not refused.
+//
+// Unlike the other tests, these write to a file while the server has it
+// open: the program beside the server is what they are about.
+#include "HistoryServer.h"
+#include "support/OutsideWriter.h"
+
+#include "schema/Creators.h"
+
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace history_outside_writer_test {
+
+using namespace cc::reports::test;
+using cc::engine::test::OutsideWriter;
+
+namespace {
+
+const QString kSuffix = QStringLiteral("ZCC");
+const QString kYear = QStringLiteral("2025");
+const QString kSales = QStringLiteral("@@SendingSalesCallsRecordCard@@");
+const QString kEnd = QStringLiteral("@@EOF-SalesCallsRecordCard@@");
+
+QString serviceLevelOf(const QString &customers)
+{
+    return u"@@GetSalesCallsRecordCardServiceLevel@@"_qs + f20(kYear) + f20(customers) + f20(QString())
+        + f20(QString());
+}
+
+QString codeOf(int i)
+{
+    return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
+}
+
+// Customers "C000000", "C000001", ... named "Toko " and their code, without
+// orders; the year's record card is empty.
+class HistoryBesideAnotherProgram : public SeededHistoryServer {
+protected:
+    explicit HistoryBesideAnotherProgram(int customers)
+        : customers_(customers)
+    { }
+
+    void seed() override
+    {
+        QString customerTable;
+        {
+            const Db current = openCurrent();
+            customerTable = cc::schema::CreateCustomerTable(*current, kSuffix);
+            cc::schema::CreatePendingOrderTable(*current, kSuffix);
+            current->close();
+        }
+        {
+            const Db history = openHistory(kYear);
+            card_ = cc::schema::CreateRecordCard(*history, kSuffix, cc::schema::Year{kYear});
+            history->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        // Written at once; with the values that the start gives the hold
+        // columns of rows without them, or it would spend seconds on them.
+        OutsideWriter current(currentPath(), currentPassword(), 0);
+        ASSERT_TRUE(current.run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                + QByteArray::number(customers_ - 1) + ") INSERT INTO [" + customerTable.toUtf8()
+                                + "] (Code, Name, UserID, StatusCust, LastUpdate) "
+                                  "SELECT printf('C%06d', i), printf('Toko C%06d', i), ' ', 0, 0 FROM n"));
+    }
+
+    // What the other program writes: a successful order of the customer, the
+    // columns a client module's call fills, the others blank.
+    QByteArray orderOf(const QString &customer) const
+    {
+        return "INSERT INTO [" + card_.toUtf8()
+            + "] (NoUrut, DescKey, DescCode, Code, SPNumber, CallsType, CallsResult, TypeCall, SalesVolume, "
+              "SatuanPembagi, DateTRN) VALUES (1, 'outlet', '"
+            + customer.toUtf8() + "', 'I1', 'SP1', 0, 1, 1, 2, 1, " + QByteArray::number(day(2025, 3, 4)) + ")";
+    }
+
+    // The customer and the order of a listed row.
+    static QString listedOrder(const QString &message)
+    {
+        return message.mid(kSales.size(), 50).trimmed() + u"/"_qs + message.mid(kSales.size() + 50, 20).trimmed();
+    }
+
+    const int customers_;
+    QString card_;
+};
+
+// Long enough that the listing reads its customers for a good while in one go.
+class LongListing : public HistoryBesideAnotherProgram {
+protected:
+    LongListing()
+        : HistoryBesideAnotherProgram(200000)
+    { }
+};
+
+class OneCustomer : public HistoryBesideAnotherProgram {
+protected:
+    OneCustomer()
+        : HistoryBesideAnotherProgram(1)
+    { }
+};
+
+TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
+{
+    OutsideWriter other(historyPath(kYear), historyPassword(), 30000);
+    auto c = client();
+    c->send(serviceLevelOf(u"*"_qs));
+    // The listing reads the history file (a moment's read would have let go of it).
+    const QDeadlineTimer deadline(30000);
+    int inUse = 0;
+    while (inUse < 2 && !deadline.hasExpired()) {
+        inUse = other.fileInUse() ? inUse + 1 : 0;
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(inUse, 2) << "the listing never read the history file";
+    // An order of the last customer, which the listing has not reached yet.
+    const QString last = codeOf(customers_ - 1);
+    ASSERT_TRUE(other.run(orderOf(last)));
+
+    const QStringList messages = listingMessages(*c, kSales);
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + last + u"/SP1"_qs);
+    EXPECT_EQ(messages[1], kEnd);
+
+    // Its reads over, the listing leaves the file to the other program.
+    const QDeadlineTimer freed(5000);
+    while (other.fileInUse() && !freed.hasExpired())
+        QThread::msleep(20);
+    EXPECT_FALSE(other.fileInUse());
+}
+
+TEST_F(OneCustomer, AHistoryFileAnotherProgramCommitsToOpensOnceItIsFree)
+{
+    // The other program holds the file, as while it commits, from before the
+    // listing opens it until shortly after.
+    OutsideWriter other(historyPath(kYear), historyPassword(), 0);
+    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE; " + orderOf(codeOf(0))));
+    auto c = client();
+    c->send(serviceLevelOf(codeOf(0)));
+    EXPECT_TRUE(c->quietFor(150)) << "answered while the file was held";
+    ASSERT_TRUE(other.run("COMMIT"));
+
+    const QStringList messages = listingMessages(*c, kSales);
+    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(listedOrder(messages[0]), u"Toko C000000/SP1"_qs);
+    EXPECT_EQ(messages[1], kEnd);
+}
+
+} // namespace
+
+} // namespace history_outside_writer_test
