@@ -111,9 +111,15 @@ int main(int argc, char *argv[])
     // go first, then the writes of the last turn are committed and every file
     // is closed. A write step never spans a turn, so none is open here.
     windows.reset();
+    // The services closed their connections as they went, and each close woke
+    // the requests still waiting on that connection through a posted call: run
+    // them now, so that each sees its connection closed, ends and lets go of it
+    // (else it stays suspended for good, holding its connection).
+    QCoreApplication::sendPostedEvents();
     // Connections are given back through the event loop (deleteLater), and the
-    // last ones went with the windows just now, after the loop ended: delete
-    // them here, so each closes its socket and lets its files go first.
+    // last ones went with the windows and those requests just now, after the
+    // loop ended: delete them here, so each closes its socket and lets its
+    // files go first.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     cc::engine::GroupCommit::commitIfIdle();
     cc::engine::Engine::instance().closeAll();

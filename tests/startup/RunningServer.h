@@ -10,6 +10,7 @@
 #include "StartedProgram.h"
 
 #include "net/Frame.h"
+#include "support/ServerWaits.h"
 #include "support/TestClient.h"
 
 #include <QDeadlineTimer>
@@ -67,10 +68,11 @@ protected:
 
     QList<quint16> servicePorts() const { return {ports.userId, ports.transaction, ports.clientModule}; }
 
-    // True once every port takes connections (false when the time is up).
+    // True once every port takes connections (false when the time is up, which
+    // is scaled for a sanitizer build).
     bool listenWithin(const QList<quint16> &which, int ms)
     {
-        QDeadlineTimer deadline(ms);
+        QDeadlineTimer deadline(cc::test::serverWait(ms));
         for (;;) {
             bool all = true;
             for (quint16 port : which)
@@ -79,7 +81,7 @@ protected:
                 return true;
             if (deadline.hasExpired() || !server->running())
                 return false;
-            server->waitForError(QStringLiteral("\x01"), 100);  // reads what it writes meanwhile
+            server->readErrorsFor(100);
         }
     }
 
@@ -100,7 +102,7 @@ protected:
         if (!client.isConnected())
             return std::nullopt;
         client.send(text);
-        return client.read(3000);
+        return client.read();
     }
 
     static QString answer(quint16 port, const QString &password, const QString &text)

@@ -7,6 +7,8 @@
 
 #include "RunningServer.h"
 
+#include "support/ServerWaits.h"
+
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,7 +17,7 @@
 
 namespace cc::startup::test {
 
-inline constexpr int kWindowWithinMs = 20000;
+inline constexpr int kWindowWithinMs = cc::test::serverWait(20000);
 
 // Window titles, as xdotool's patterns.
 inline const QString kPanelTitle = QStringLiteral("^Password Panel - CALLS-CYCLE Module");

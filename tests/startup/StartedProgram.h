@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "startup/TestPorts.h"
+#include "support/ServerWaits.h"
 
 namespace cc::startup::test {
 
@@ -72,23 +73,18 @@ public:
     StartedProgram(const StartedProgram &) = delete;
     StartedProgram &operator=(const StartedProgram &) = delete;
 
-    // Reads standard error until it holds the text, the program has ended or the time is up.
-    bool waitForError(const QString &text, int ms = 20000)
-    {
-        QDeadlineTimer deadline(ms);
-        while (!errors.contains(text)) {
-            if (deadline.hasExpired() || (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
-                break;
-            process.waitForReadyRead(50);
-            errors += QString::fromUtf8(process.readAllStandardError());
-        }
-        errors += QString::fromUtf8(process.readAllStandardError());
-        return errors.contains(text);
-    }
+    // Reads standard error until it holds the text, the program has ended or the
+    // time is up (scaled for a sanitizer build).
+    bool waitForError(const QString &text, int ms = 20000) { return readErrors(text, cc::test::serverWait(ms)); }
 
+    // Reads standard error for the time or until the program has ended: a
+    // pause that keeps `errors` up to date.
+    void readErrorsFor(int ms) { readErrors({}, ms); }
+
+    // True once the program has ended within the time (scaled for a sanitizer build).
     bool finishes(int ms = 20000)
     {
-        const bool done = process.waitForFinished(ms);
+        const bool done = process.waitForFinished(cc::test::serverWait(ms));
         errors += QString::fromUtf8(process.readAllStandardError());
         return done;
     }
@@ -97,6 +93,23 @@ public:
 
     QProcess process;
     QString errors;
+
+private:
+    // Reads standard error until it holds the text (never for an empty one),
+    // the program has ended or the time is up.
+    bool readErrors(const QString &text, int ms)
+    {
+        const auto found = [&] { return !text.isEmpty() && errors.contains(text); };
+        QDeadlineTimer deadline(ms);
+        while (!found()) {
+            if (deadline.hasExpired() || (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
+                break;
+            process.waitForReadyRead(50);
+            errors += QString::fromUtf8(process.readAllStandardError());
+        }
+        errors += QString::fromUtf8(process.readAllStandardError());
+        return found();
+    }
 };
 
 inline constexpr auto kMainWindowOpen = "ccserver: main window open";

@@ -155,7 +155,7 @@ TEST_F(ServerUnderPressure, OutOfDescriptorsTheServerPausesAcceptingAndServesOnc
     const auto late = client(ports.userId);
     late->send(kTest);
     EXPECT_EQ(late->readText(10000), QStringLiteral("@@OK@@"));
-    server->waitForError(QStringLiteral("\x01"), 200);
+    server->readErrorsFor(200);
     EXPECT_EQ(server->errors.count(QStringLiteral("cannot accept connections")), 1) << qPrintable(server->errors);
 }
 

@@ -1,6 +1,7 @@
 // The real program ended by SIGTERM or SIGINT: unattended and with its windows
-// (off-screen), on the log-in panel, with a box open, and with the main window
-// serving. It ends at once with exit code 0, asking nothing.
+// (off-screen), on the log-in panel, with a box open, with the main window
+// serving, and while a request waits for its client. It ends at once with exit
+// code 0, asking nothing.
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
@@ -8,7 +9,9 @@
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
 
-#include "StartedProgram.h"
+#include "RunningServer.h"
+#include "support/TestClient.h"
+#include "useridsvc/UserIdServiceFixture.h"
 
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,20 +31,20 @@ const QString kMainWindow = QLatin1String(kMainWindowOpen);
 constexpr int kEndsWithinMs = 5000;
 const QByteArray kDemo = "MakeCalendar=1\n";
 
+// Sends the signal and tells whether the program ended with code 0 in time.
+::testing::AssertionResult endsCleanlyOn(StartedProgram &program, int signal)
+{
+    ::kill(static_cast<pid_t>(program.process.processId()), signal);
+    if (!program.finishes(kEndsWithinMs))
+        return ::testing::AssertionFailure() << "still running:\n" << qPrintable(program.errors);
+    if (program.process.exitStatus() != QProcess::NormalExit || program.process.exitCode() != 0)
+        return ::testing::AssertionFailure()
+               << "exit code " << program.process.exitCode() << "\n" << qPrintable(program.errors);
+    return ::testing::AssertionSuccess();
+}
+
 class TerminationSignal : public ::testing::Test {
 protected:
-    // Sends the signal and tells whether the program ended with code 0 in time.
-    ::testing::AssertionResult endsCleanlyOn(StartedProgram &program, int signal)
-    {
-        ::kill(static_cast<pid_t>(program.process.processId()), signal);
-        if (!program.finishes(kEndsWithinMs))
-            return ::testing::AssertionFailure() << "still running:\n" << qPrintable(program.errors);
-        if (program.process.exitStatus() != QProcess::NormalExit || program.process.exitCode() != 0)
-            return ::testing::AssertionFailure()
-                   << "exit code " << program.process.exitCode() << "\n" << qPrintable(program.errors);
-        return ::testing::AssertionSuccess();
-    }
-
     // A folder set up as the server by an unattended start (its calendar made),
     // then told to bypass the log-in, so that a windowed start opens the main
     // window at once.
@@ -68,6 +71,8 @@ protected:
     QTemporaryDir home;
     TestPorts ports = TestPorts::pick();
 };
+
+class TerminationWhileServing : public RunningServer {};
 
 } // namespace
 
@@ -115,6 +120,21 @@ TEST_F(TerminationSignal, AWindowedServerEndsWithoutTheExitQuestion)
         // question and the program ran on.
         EXPECT_TRUE(endsCleanlyOn(program, signal));
     }
+}
+
+// The request is woken as its connection closes with the services; it runs to
+// its end before the program lets its files go, and nothing of it is left
+// behind (a sanitizer-built program checks for that as it ends).
+TEST_F(TerminationWhileServing, AListingThatWaitsForItsAcknowledgementEndsWithTheProgram)
+{
+    start("[Unattended]\n" + kDemo);
+    ASSERT_TRUE(listenWithin({ports.userId}, 10000));
+    cc::test::TestClient client(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+    ASSERT_EQ(cc::useridsvc::test::ask(client, cc::useridsvc::test::addUserText({.userId = QStringLiteral("ann")})),
+              QStringLiteral("@@AddUserIDIsDone@@"));
+    client.send(QStringLiteral("@@GetAllUserIDs@@"));
+    ASSERT_TRUE(client.readText().startsWith(u"@@SendingUserIDInfo@@"));  // and never acknowledged
+    EXPECT_TRUE(endsCleanlyOn(*server, SIGTERM));
 }
 
 } // namespace termination_signal_test

@@ -5,6 +5,8 @@
 // of the server's codec, so that a fault there cannot hide itself.
 #pragma once
 
+#include "support/ServerWaits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QTcpSocket>
@@ -21,6 +23,9 @@ struct WireReply {
     QString text;          // the text behind the version tag (or the refusal text)
 };
 
+// How long a read waits for an answer when the test names no time of its own.
+inline constexpr int kAnswerWithinMs = serverWait(3000);
+
 class TestClient {
 public:
     TestClient(quint16 port, QString versionTag, QString password);
@@ -35,13 +40,13 @@ public:
     void sendRaw(const QByteArray &bytes);
 
     // The next whole frame; nothing when none arrived in time.
-    std::optional<WireReply> read(int timeoutMs = 3000);
+    std::optional<WireReply> read(int timeoutMs = kAnswerWithinMs);
     // The text of the next reply; empty when none arrived in time.
-    QString readText(int timeoutMs = 3000);
+    QString readText(int timeoutMs = kAnswerWithinMs);
     // True when no byte arrives within the time.
     bool quietFor(int ms);
     // True when the server closed the connection within the time.
-    bool waitForClosed(int timeoutMs = 3000);
+    bool waitForClosed(int timeoutMs = kAnswerWithinMs);
     void close();
 
     void setVersionTag(const QString &tag) { versionTag_ = tag; }

@@ -1,0 +1,34 @@
+// How long the tests give a server to start, listen, show a window or end.
+//
+// A build with the sanitizers (CC_SANITIZE) runs every instrumented line
+// several times slower, and a server built so checks the whole heap for leaks
+// as it ends; on a machine busy with other work it then needs many seconds to
+// listen or to end. The fixtures pass each such wait through `serverWait`,
+// which scales it there and leaves it as written elsewhere. Waits that a test
+// uses to show that something does not happen, and pauses, are not scaled.
+#pragma once
+
+namespace cc::test {
+
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kSanitizersOn = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+inline constexpr bool kSanitizersOn = true;
+#else
+inline constexpr bool kSanitizersOn = false;
+#endif
+#else
+inline constexpr bool kSanitizersOn = false;
+#endif
+
+// How many times longer a sanitizer-built server may take.
+inline constexpr int kSanitizerSlowdown = kSanitizersOn ? 4 : 1;
+
+// The milliseconds a plain build is given, scaled for this build.
+constexpr int serverWait(int ms)
+{
+    return ms * kSanitizerSlowdown;
+}
+
+} // namespace cc::test
