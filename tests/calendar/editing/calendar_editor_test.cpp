@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace calendar_editor_test {
 
 using namespace cc::calendar;
@@ -192,7 +194,12 @@ INSTANTIATE_TEST_SUITE_P(
     Calendar, NextDayRuleTest,
     ::testing::Values(NextDayCase{5, "Your Date-Range Selection must be next day after 27 Dec 2028", 0},
                       NextDayCase{1, nullptr, 2},    // 28 December: week 52, the period's second week
-                      NextDayCase{8, nullptr, 1}));  // 4 January 2029, in week 1
+                      NextDayCase{8, nullptr, 1}),   // 4 January 2029, in week 1
+    // Named by the day chosen: the case's own bytes (padding among them) would
+    // give the test another name at every run.
+    [](const ::testing::TestParamInfo<NextDayCase> &info) {
+        return "Day" + std::to_string(info.param.daysAfterEnd) + "AfterTheEnd";
+    });
 
 TEST_F(CalendarEditorTest, DecemberWeekFiftyThreeGetsItsRowWhenFirstChosen)
 {
