@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layering rules of src/ (of the tree given, else of this checkout).
+"""The layering rules of src/ (of the tree given, else of this checkout), and
+the co_await rule of src/, tests/ and bench/.
 
 - The folders stand on floors, and a file includes only files of its own
   folder or of a folder on a lower floor (never a higher one, never one that
@@ -27,10 +28,22 @@
   one (QMessageBox::information, QInputDialog::getText, ...), no QEventLoop,
   no processEvents and no QCoro::waitFor. The application's own app->exec()
   in src/main.cpp is the one event loop.
-- Inside the call expression of a co_await, no braced aggregate holding a
-  string and no lambda with by-value captures: the compiler this project
-  builds with destroys such temporaries twice there. Build them as locals
-  first and pass the locals.
+- Inside the expression of a co_await, no braced temporary and no lambda
+  that captures by value, unless every value written in it is of a type that
+  is trivially destructible (TRIVIAL_TYPES: numbers, characters, truth
+  values, pointers, dates, views): the compiler this project builds with
+  destroys such temporaries twice there (an aggregate built in braces, a
+  lambda's captures, whether the lambda is called on the spot or handed
+  over). Build them as locals first and pass the locals. A value counts as
+  trivial when it is a literal number or character, true, false, nullptr,
+  this, a conversion to a listed type (int(x), static_cast<qint64>(x),
+  QStringView{text}), or a name whose nearest declaration above it in the
+  file gives it a listed type or a pointer type (not a character pointer,
+  which converts to a string); anything else (a call, a member, a name
+  declared elsewhere, an empty {} that builds its members by default) is
+  refused. The rule sees only the values written: an aggregate whose
+  unwritten members default to a string, or a number converted to a class
+  member, passes it.
 
 Reads every file once. Prints the offending lines and exits 1 when a rule is
 broken, else prints "layering: ok".
@@ -67,7 +80,6 @@ NESTED_LOOP = re.compile(
     r'(\.|->)\s*exec\s*\(\s*\)|\bQ(MessageBox|InputDialog|FileDialog|ColorDialog|FontDialog)::(information|question'
     r'|warning|critical|about|aboutQt|get[A-Za-z]*)\s*\(|\bQEventLoop\b|\bprocessEvents\s*\(|\bwaitFor\s*\(')
 THE_EVENT_LOOP = re.compile(r'\bapp->exec\(\)')
-STRING_START = re.compile(r'"|\bQString\b|\bQStringLiteral\b|\bQLatin1String\b|\bQByteArray\b|\bstd::string\b')
 
 
 TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\(.*?\)\1"|"(?:\\.|[^"\\\n])*"|\'(?:\\.|[^\'\\\n])*\'',
@@ -108,38 +120,191 @@ def matching(text, i, open_ch, close_ch):
     return n
 
 
-def by_value_captures(captures):
-    for capture in (c.strip() for c in captures.split(",")):
-        if not capture or capture.startswith("&") or capture in ("this", "*this"):
+# The types whose values the compiler may destroy twice without harm: each is
+# trivially destructible (std::is_trivially_destructible holds for every one).
+# A name is compared by its last part (std::chrono::milliseconds: milliseconds).
+TRIVIAL_TYPES = {
+    "bool", "char", "char8_t", "char16_t", "char32_t", "wchar_t", "short", "int", "long", "signed", "unsigned",
+    "float", "double", "size_t", "ptrdiff_t", "int8_t", "int16_t", "int32_t", "int64_t", "uint8_t", "uint16_t",
+    "uint32_t", "uint64_t", "qint8", "qint16", "qint32", "qint64", "quint8", "quint16", "quint32", "quint64",
+    "qsizetype", "qreal", "qlonglong", "qulonglong", "qintptr", "quintptr", "uint", "ushort", "uchar", "ulong",
+    "QChar", "QDate", "QTime", "QPoint", "QPointF", "QSize", "QSizeF", "QRect", "QRectF", "QMargins",
+    "QStringView", "QLatin1String", "QLatin1StringView", "QUtf8StringView", "QAnyStringView", "QByteArrayView",
+    "string_view", "QDeadlineTimer", "duration", "nanoseconds", "microseconds", "milliseconds", "seconds",
+    "minutes", "hours",
+}
+# Pointers are trivially destructible, but these convert to a string member.
+CHARACTER_TYPES = {"char", "char8_t", "char16_t", "char32_t", "wchar_t", "QChar"}
+# Words that stand before a name without declaring it.
+NOT_A_TYPE = {
+    "return", "co_return", "co_yield", "co_await", "throw", "case", "goto", "else", "do", "new", "delete",
+    "sizeof", "alignof", "typename", "using", "namespace", "public", "private", "protected", "operator",
+    "const", "constexpr", "static", "inline", "mutable", "volatile", "struct", "class", "enum",
+}
+NAME = re.compile(r'[A-Za-z_]\w*(?:\s*::\s*[A-Za-z_]\w*)*')
+NUMBER = re.compile(r'\.?\d[\w.]*')
+CASTS = {"static_cast", "const_cast", "reinterpret_cast", "bit_cast", "qint64", "qsizetype"}
+
+
+def last_part(name):
+    return re.sub(r'\s+', "", name).split("::")[-1]
+
+
+def top_level_split(text):
+    """The parts of text between its top-level commas."""
+    parts, depth, start = [], 0, 0
+    for i, c in enumerate(text):
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == "," and depth == 0:
+            parts.append(text[start:i])
+            start = i + 1
+    parts.append(text[start:])
+    return parts
+
+
+def declared_trivial(name, before):
+    """Whether the nearest declaration of the name in the code before gives it
+    a listed type or a pointer type that is no character pointer."""
+    declaration = re.compile(r'([A-Za-z_][\w:]*)\s*(?:<[^<>;{}()]*>)?((?:\s|\bconst\b|[*&])*)\b'
+                             + re.escape(name) + r'\s*(?=[=;,)\[{:])')
+    found = None
+    for m in declaration.finditer(before):
+        if m.group(1) not in NOT_A_TYPE and not m.group(1).endswith("::"):
+            found = m
+    if not found:
+        return False
+    kind = last_part(found.group(1))
+    if "*" in found.group(2):
+        return kind not in CHARACTER_TYPES
+    return kind in TRIVIAL_TYPES
+
+
+def next_char(text, i):
+    while i < len(text) and text[i].isspace():
+        i += 1
+    return i
+
+
+def trivial_value(expr, before):
+    """Whether an initializer or an init-capture is a value of a listed type:
+    literal numbers and characters, true, false, nullptr, this, conversions to
+    a listed type, names declared with one, and operators between them."""
+    expr = re.sub(r'^\s*\.\s*[A-Za-z_]\w*\s*=?', "", expr)  # a designator
+    if not expr.strip():
+        return False
+    i, n = 0, len(expr)
+    while i < n:
+        c = expr[i]
+        if c.isspace() or c in "+-*/%()!~<>=&|^?:":
+            i += 1
             continue
-        return True
-    return False
+        if expr.startswith("' '", i):
+            i += 3
+            continue
+        number = NUMBER.match(expr, i)
+        if number:
+            i = number.end()
+            continue
+        if c == "{":
+            close = matching(expr, i, "{", "}")
+            if not braced_members_trivial(expr[i + 1:close - 1], before):
+                return False
+            i = close
+            continue
+        name = NAME.match(expr, i)
+        if not name:
+            return False  # a string literal, a subscript, ...
+        word = name.group(0)
+        j = next_char(expr, name.end())
+        if word in ("true", "false", "nullptr", "this"):
+            i = j
+            continue
+        if word in ("sizeof", "alignof") and j < n and expr[j] == "(":
+            i = matching(expr, j, "(", ")")
+            continue
+        if word in CASTS and j < n and expr[j] == "<":
+            close = matching(expr, j, "<", ">")
+            target = expr[j + 1:close - 1]
+            pointer = "*" in target
+            kind = last_part(target.replace("*", "").replace("&", "").replace("const", "").strip())
+            if not (kind in TRIVIAL_TYPES or (pointer and kind not in CHARACTER_TYPES)):
+                return False
+            j = next_char(expr, close)
+            if j >= n or expr[j] != "(":
+                return False
+            i = matching(expr, j, "(", ")")
+            continue
+        if last_part(word) in TRIVIAL_TYPES:
+            # A conversion to a listed type (int(x), qint64{x}), or a cast's type.
+            if j < n and expr[j] in "({":
+                i = matching(expr, j, expr[j], ")" if expr[j] == "(" else "}")
+            else:
+                i = j
+            continue
+        if j < n and (expr[j] in "(.[{" or expr.startswith("->", j)) or "::" in word:
+            return False  # a call, a member, a qualified name: of a type the rule cannot see
+        if not declared_trivial(word, before):
+            return False
+        i = j
+    return True
+
+
+def braced_members_trivial(inside, before):
+    members = top_level_split(inside)
+    if members == [""] or not inside.strip():
+        return False  # {} builds every member by default, of types the rule cannot see
+    return all(trivial_value(member, before) for member in members)
+
+
+def captures_trivial(captures, before):
+    """Whether every by-value capture of a lambda holds a value of a listed type."""
+    for capture in (c.strip() for c in top_level_split(captures)):
+        if not capture or capture.startswith("&") or capture == "this":
+            continue
+        if capture == "=" or capture.endswith("...") or capture == "*this":
+            return False
+        init = re.match(r'[A-Za-z_]\w*\s*(?:=|(?=[({]))(.*)$', capture, re.DOTALL)
+        if init:
+            if not trivial_value(init.group(1), before):
+                return False
+        elif not declared_trivial(capture, before):
+            return False
+    return True
+
+
+def braced_type(code, i):
+    """The type named just before the brace at i (T{...}), else ""."""
+    m = re.search(r'([A-Za-z_][\w:]*)\s*(?:<[^<>;{}()]*>)?\s*$', code[max(0, i - 200):i])
+    return last_part(m.group(1)) if m else ""
 
 
 def co_await_faults(code):
-    """(offset, what) of each forbidden temporary inside a co_await's call."""
+    """(offset, what) of each temporary inside a co_await's expression that the
+    compiler may destroy twice with harm."""
     faults = []
     for m in re.finditer(r'\bco_await\b', code):
+        before = code[:m.start()]
         i = m.end()
         n = len(code)
         depth = 0
         while i < n:
             c = code[i]
             if c in "([":
-                if c == "[" and re.search(r'[(,=\s{]$|^$', code[max(0, i - 1):i]) and depth > 0:
-                    # A lambda: its body is skipped. One called on the spot
-                    # makes a task and is never converted to std::function.
+                opens_lambda = c == "[" and (
+                    (depth > 0 and re.search(r'[(,=\s{]$', code[max(0, i - 1):i]))
+                    or next_char(code, m.end()) == i)
+                if opens_lambda:
                     close = matching(code, i, "[", "]")
-                    j = close
-                    while j < n and code[j].isspace():
-                        j += 1
+                    j = next_char(code, close)
                     if j < n and code[j] == "(":
                         j = matching(code, j, "(", ")")
                     body = code.find("{", j)
                     end = matching(code, body, "{", "}") if body >= 0 else n
-                    called = re.match(r'\s*\(', code[end:end + 80]) is not None
-                    if by_value_captures(code[i + 1:close - 1]) and not called:
-                        faults.append((i, "a lambda with by-value captures"))
+                    if not captures_trivial(code[i + 1:close - 1], before):
+                        faults.append((i, "a lambda that captures by value"))
                     i = end
                     continue
                 depth += 1
@@ -149,8 +314,9 @@ def co_await_faults(code):
                     break
             elif c == "{":
                 close = matching(code, i, "{", "}")
-                if depth > 0 and STRING_START.search(code[i:close]):
-                    faults.append((i, "a braced aggregate holding a string"))
+                if braced_type(code, i) not in TRIVIAL_TYPES and not braced_members_trivial(code[i + 1:close - 1],
+                                                                                            before):
+                    faults.append((i, "a braced temporary"))
                 i = close
                 continue
             elif c == ";" or (c == "}" and depth == 0):
@@ -159,49 +325,67 @@ def co_await_faults(code):
     return faults
 
 
+def sources(root, top):
+    """The .h and .cpp files below root/top, in a fixed order."""
+    found = []
+    for folder, dirs, files in os.walk(os.path.join(root, top)):
+        dirs.sort()
+        found += [os.path.join(folder, name) for name in sorted(files) if name.endswith((".h", ".cpp"))]
+    return found
+
+
+def co_await_hits(rel, text):
+    """The report lines of the co_await rule for one file."""
+    if "co_await" not in text:
+        return []
+    lines = text.split("\n")
+    code = blank_comments_and_strings(text)
+    hits = []
+    for offset, what in co_await_faults(code):
+        number = code.count("\n", 0, offset) + 1
+        hits.append(f"{rel}:{number}: {what}: {lines[number - 1].strip()}")
+    return hits
+
+
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     src = os.path.join(root, "src")
     unknown, upward, internals, platform_only, sqlite, loops, awaits = [], [], [], [], [], [], []
 
-    for entry in sorted(os.listdir(src)):
+    for entry in sorted(os.listdir(src)) if os.path.isdir(src) else []:
         if entry not in FLOORS:
             unknown.append(f"src/{entry}")
 
-    for folder, _, files in os.walk(src):
-        for name in sorted(files):
-            if not name.endswith((".h", ".cpp")):
-                continue
-            path = os.path.join(folder, name)
-            rel = os.path.relpath(path, root).replace(os.sep, "/")
-            own = rel.split("/")[1]
-            in_gui = "/gui/" in rel
-            with open(path, encoding="utf-8", errors="replace") as f:
-                text = f.read()
-            lines = text.split("\n")
-            for number, line in enumerate(lines, 1):
-                hit = f"{rel}:{number}:{line}"
-                m = QUOTED_INCLUDE.match(line)
-                if m:
-                    target = m.group(1)
-                    other = target.split("/")[0]
-                    if other != target and other != own and other in FLOORS:
-                        if FLOORS[other] >= FLOORS.get(own, 0):
-                            upward.append(hit)
-                        if other in SERVICES and own not in SERVICES | {"net"} and target not in SERVICE_FACES:
-                            internals.append(hit)
-                if "include" in line:
-                    if PLATFORM_ONLY.search(line) and not rel.startswith("src/platform/") and not in_gui:
-                        platform_only.append(hit)
-                    if SQLITE.search(line) and not rel.startswith("src/platform/engine/"):
-                        sqlite.append(hit)
-                if NESTED_LOOP.search(line) and not (rel == "src/main.cpp" and THE_EVENT_LOOP.search(line)):
-                    loops.append(hit)
-            if "co_await" in text:
-                code = blank_comments_and_strings(text)
-                for offset, what in co_await_faults(code):
-                    number = code.count("\n", 0, offset) + 1
-                    awaits.append(f"{rel}:{number}: {what}: {lines[number - 1].strip()}")
+    for path in sources(root, "src"):
+        rel = os.path.relpath(path, root).replace(os.sep, "/")
+        own = rel.split("/")[1]
+        in_gui = "/gui/" in rel
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        lines = text.split("\n")
+        for number, line in enumerate(lines, 1):
+            hit = f"{rel}:{number}:{line}"
+            m = QUOTED_INCLUDE.match(line)
+            if m:
+                target = m.group(1)
+                other = target.split("/")[0]
+                if other != target and other != own and other in FLOORS:
+                    if FLOORS[other] >= FLOORS.get(own, 0):
+                        upward.append(hit)
+                    if other in SERVICES and own not in SERVICES | {"net"} and target not in SERVICE_FACES:
+                        internals.append(hit)
+            if "include" in line:
+                if PLATFORM_ONLY.search(line) and not rel.startswith("src/platform/") and not in_gui:
+                    platform_only.append(hit)
+                if SQLITE.search(line) and not rel.startswith("src/platform/engine/"):
+                    sqlite.append(hit)
+            if NESTED_LOOP.search(line) and not (rel == "src/main.cpp" and THE_EVENT_LOOP.search(line)):
+                loops.append(hit)
+        awaits += co_await_hits(rel, text)
+    # The tests and the benchmarks are built by the same compiler.
+    for path in sources(root, "tests") + sources(root, "bench"):
+        with open(path, encoding="utf-8", errors="replace") as f:
+            awaits += co_await_hits(os.path.relpath(path, root).replace(os.sep, "/"), f.read())
 
     if not (unknown or upward or internals or platform_only or sqlite or loops or awaits):
         print("layering: ok")
@@ -214,7 +398,7 @@ def main():
         (platform_only, "SQLCipher or QtWidgets outside the platform layer and the windows:"),
         (sqlite, "SQLCipher's header outside platform/engine/:"),
         (loops, "an event loop of its own (open the window or box and await it):"),
-        (awaits, "a temporary the compiler destroys twice inside a co_await call (build it as a local first):"),
+        (awaits, "a temporary the compiler destroys twice inside a co_await (build it as a local first):"),
     ]
     for found, heading in sections:
         if found:

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test; fails when any test fails.
-# Prints the wall time and CPU seconds (user + system, children included) of the
-# install, the build and the tests, and warns when the whole run passes its
-# budget of 3,000 CPU seconds (about 25 minutes on a two-core machine).
+# Installs what is missing, builds, checks that every source and header compiles
+# on its own (scripts/check-standalone.sh), and runs every test; fails when the
+# check or any test fails. Prints the wall time and CPU seconds (user + system,
+# children included) of the install, the build, the check and the tests, and
+# warns when the whole run passes its budget of 3,000 CPU seconds (about 25
+# minutes on a two-core machine).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 budget=3000
@@ -23,7 +25,7 @@ phase() {
   cpu0=$(children_cpu)
   "$@" || status=$?
   figures+=("$(awk -v n="$name" -v w0="$wall0" -v w1="$(date +%s.%N)" -v c0="$cpu0" -v c1="$(children_cpu)" \
-    'BEGIN { printf "%-8s %7.1f s wall %8.1f CPU s", n, w1 - w0, c1 - c0 }')")
+    'BEGIN { printf "%-10s %7.1f s wall %8.1f CPU s", n, w1 - w0, c1 - c0 }')")
   return $status
 }
 
@@ -32,7 +34,7 @@ report() {
   total=$(children_cpu)
   echo "== CI figures (CPU seconds are user + system, children included) =="
   printf '%s\n' "${figures[@]}"
-  printf 'total    %7d s wall %8.1f CPU s (budget %d CPU s)\n' "$SECONDS" "$total" "$budget"
+  printf 'total      %7d s wall %8.1f CPU s (budget %d CPU s)\n' "$SECONDS" "$total" "$budget"
   if awk -v t="$total" -v b="$budget" 'BEGIN { exit !(t > b) }'; then
     echo "warning: this run took $total CPU seconds, over the CI budget of $budget"
   fi
@@ -41,6 +43,11 @@ trap report EXIT
 
 phase install "$root/scripts/install-deps.sh"
 phase build "$root/scripts/build.sh"
+# The tests run also when the check fails; the run fails at the end then.
+standalone=0
+phase standalone bash "$root/scripts/check-standalone.sh" --jobs "${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+  "${BUILD_DIR:-$root/build}" || standalone=$?
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-$root/build}"
 phase tests ctest --output-on-failure --timeout 300 -j "$(nproc 2>/dev/null || echo 2)"
+exit $standalone

@@ -1,7 +1,9 @@
 // The layering check (scripts/check-layering.sh) run over small source trees:
 // an event loop of a window's or box's own is refused anywhere in src/, the
 // application's own loop in src/main.cpp is not; a file includes only its own
-// folder and the folders on the floors below it.
+// folder and the folders on the floors below it; inside a co_await, in src/
+// and tests/, a braced temporary or a by-value capture is refused unless its
+// values are of types the check knows to be trivially destructible.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,11 +22,12 @@ struct TreeCase {
     bool allowed;
 };
 
-// Runs the check over a tree whose src/ holds one file with the text.
-int checkTreeWithFile(const char *path, const QByteArray &text, QString *output)
+// Runs the check over a tree that holds one file with the text, at `path`
+// below the tree's `top` folder.
+int checkTreeWithFileIn(const char *top, const char *path, const QByteArray &text, QString *output)
 {
     QTemporaryDir tree;
-    const QString file = QDir(tree.path()).filePath(QStringLiteral("src/") + QLatin1String(path));
+    const QString file = QDir(tree.path()).filePath(QLatin1String(top) + u'/' + QLatin1String(path));
     QDir().mkpath(QFileInfo(file).path());
     QFile source(file);
     if (!source.open(QIODevice::WriteOnly))
@@ -38,10 +41,16 @@ int checkTreeWithFile(const char *path, const QByteArray &text, QString *output)
     return check.exitCode();
 }
 
-// The same with the line in the body of a function.
-int checkTreeWith(const TreeCase &c, QString *output)
+// The same in src/.
+int checkTreeWithFile(const char *path, const QByteArray &text, QString *output)
 {
-    return checkTreeWithFile(c.path, QByteArray("void f()\n{\n    ") + c.line + "\n}\n", output);
+    return checkTreeWithFileIn("src", path, text, output);
+}
+
+// The line in the body of a function, in a file below the `top` folder.
+int checkTreeWith(const TreeCase &c, QString *output, const char *top = "src")
+{
+    return checkTreeWithFileIn(top, c.path, QByteArray("void f()\n{\n    ") + c.line + "\n}\n", output);
 }
 
 } // namespace
@@ -127,21 +136,58 @@ TEST(LayeringCheck, RefusesTemporariesTheCompilerDestroysTwiceInsideACoAwaitCall
         {"net/Delivery.cpp", "co_await after(delay, [text] { use(text); });", false},
         {"orders/OrderCommands.cpp", "co_await after(delay, [=]() { use(text); });", false},
         {"orders/OrderCommands.cpp", "co_await after(delay, [this, text]() mutable { use(text); });", false},
-        // Built as locals first, captured by reference, or called on the spot.
-        {"net/Delivery.cpp", "const Reply reply{QStringLiteral(\"@@Done@@\"), 1};\n    co_await send(connection, reply);",
-         true},
-        {"net/Delivery.cpp", "co_await after(delay, [&text] { use(text); });", true},
+        {"net/Delivery.cpp", "co_await after(delay, [*this] { use(text_); });", false},
+        // Any braced temporary or by-value capture whose values the rule cannot
+        // tell are of a trivially destructible type: a string by name, a call,
+        // a member, an empty {} that builds its members by default, a name
+        // declared elsewhere; a lambda called on the spot as one handed over.
+        {"net/Delivery.cpp", "const QString name = text();\n    co_await g(Row{name, 1});", false},
+        {"net/Delivery.cpp", "const QString name = text();\n    co_await g({name, 1});", false},
+        {"net/Delivery.cpp", "co_await g({request.text(), 1});", false},
+        {"net/Delivery.cpp", "co_await send(connection, {kMarker, 1}, values[index]);", false},
+        {"reports/history/SalesCallCommands.cpp", "co_await sendRows(connection, std::exchange(ahead, {}));", false},
+        {"net/Delivery.cpp", "const char *marker = kMarker;\n    co_await send(connection, {marker, 1});", false},
+        {"startup/gui/DuruzaDU.cpp",
+         "const WindowPlace shown = place();\n    co_await run([shown]() -> QCoro::Task<> { co_await put(shown); }());",
+         false},
         {"calendar/gui/CalenderWindow.cpp",
-         "co_await runEditorStep([this, row]() -> QCoro::Task<> { co_await step(row); }());", true},
+         "co_await runEditorStep([this, row]() -> QCoro::Task<> { co_await step(row); }());", false},
+        // Built as locals first, captured by reference, or of listed types.
+        {"net/Delivery.cpp",
+         "const Reply reply{QStringLiteral(\"@@Done@@\"), 1};\n    co_await send(connection, reply);", true},
+        {"net/Delivery.cpp", "co_await after(delay, [&text] { use(text); });", true},
+        {"net/Delivery.cpp", "co_await after(delay, [&] { use(Reply{text, 1}); });", true},
+        {"calendar/gui/CalenderWindow.cpp",
+         "const int row = current();\n    co_await run([this, row]() -> QCoro::Task<> { co_await step(row); }());",
+         true},
         {"net/Delivery.cpp", "co_await send(connection, QStringLiteral(\"{not a brace}\"));", true},
         {"db/Openers.cpp", "co_await runOpenPattern(row, slot.DepoDatabase, &slot); // {\"a comment\"}", true},
-        {"net/Delivery.cpp", "co_await send(connection, {kMarker, 1}, values[index]);", true},
-        {"net/Delivery.cpp", "const auto reply = Reply{QStringLiteral(\"x\"), 1}; co_await send(connection, reply);", true},
+        {"net/Delivery.cpp", "constexpr int kMarker = 7;\n    co_await send(connection, {kMarker, 1}, values[index]);",
+         true},
+        {"net/Delivery.cpp", "co_await send(connection, {-1, 2.5, 'c', true, nullptr});", true},
+        {"net/Delivery.cpp",
+         "const qint64 day = today();\n    Row *row = first();\n"
+         "    co_await send(connection, {day + 1, static_cast<int>(count), row}, QStringView{name});",
+         true},
+        {"net/Delivery.cpp", "const auto reply = Reply{QStringLiteral(\"x\"), 1}; co_await send(connection, reply);",
+         true},
     };
     for (const TreeCase &c : cases) {
         QString output;
         EXPECT_EQ(checkTreeWith(c, &output), c.allowed ? 0 : 1) << c.path << ": " << c.line << "\n"
                                                                 << output.toStdString();
+    }
+
+    // The tests are built by the same compiler: the rule holds there too.
+    const TreeCase inTests[] = {
+        {"net/delivery_test.cpp", "const QString name = text();\n    co_await g({name, 1});", false},
+        {"net/delivery_test.cpp", "co_await after(delay, [text] { use(text); });", false},
+        {"net/delivery_test.cpp", "const Reply reply{name, 1};\n    co_await send(connection, reply);", true},
+    };
+    for (const TreeCase &c : inTests) {
+        QString output;
+        EXPECT_EQ(checkTreeWith(c, &output, "tests"), c.allowed ? 0 : 1) << "tests/" << c.path << ": " << c.line << "\n"
+                                                                         << output.toStdString();
     }
 }
 

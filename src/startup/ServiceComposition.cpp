@@ -37,6 +37,14 @@ namespace {
 
 constexpr int kUserIdModule = 4; // the calls-cycle module: its link password opens the user-ID service
 
+// The services' date: the calendar's working date as it stands, also when the
+// calendar block carried none (each service then does what it does without a
+// date); never the machine's date.
+QDate calendarWorkingDate()
+{
+    return calendar::calendarState().workingDate;
+}
+
 QString ownLinkPassword()
 {
     const calendar::ModuleLink *link = calendar::calendarState().links.entry(kUserIdModule);
@@ -55,13 +63,13 @@ QCoro::Task<QString> subRouteChain(net::ConnectionPtr connection, QString subRou
 calls::CallsServices callsServices()
 {
     calls::CallsServices services;
-    services.workingDate = workingDate;
+    services.workingDate = calendarWorkingDate;
     services.lockSubRoute = [](engine::Database &db, const QString &workStation, const QString &subRoute,
                                const QString &salesman, const QString &module) {
         master::LockSubRouteInUse(db, master::InUseLock{workStation, subRoute, salesman, module});
     };
     services.subRouteChain = subRouteChain;
-    services.pendingOrders = pendingOrderStep(workingDate);
+    services.pendingOrders = pendingOrderStep(calendarWorkingDate);
     return services;
 }
 
@@ -84,7 +92,7 @@ void addCustomerCredit(engine::Database &current, const QString &customer, doubl
 credit::CreditServices creditServices()
 {
     credit::CreditServices services;
-    services.workingDate = workingDate;
+    services.workingDate = calendarWorkingDate;
     services.generalRow = [](engine::Database &current,
                              const QString &code) -> std::optional<credit::GeneralRowCredit> {
         const std::optional<master::customers::Customer> customer = master::customers::findCustomer(current, code);
@@ -98,7 +106,7 @@ credit::CreditServices creditServices()
 
 tax::TaxServices taxServices()
 {
-    return {workingDate, [] { return startValues().InstallationCompanyName; }};
+    return {calendarWorkingDate, [] { return startValues().InstallationCompanyName; }};
 }
 
 net::DispatchTablePtr ServiceTables::of(net::Family family) const
@@ -120,31 +128,33 @@ ServiceDispatches::ServiceDispatches(trnsvc::TransactionServicesPtr transactionS
 
 ServiceTables composeServices(const ServiceInputs &inputs, const std::function<void(ServiceDispatches &)> &more)
 {
-    ServiceDispatches dispatches(trnsvc::installationTransactionServices(workingDate));
+    ServiceDispatches dispatches(trnsvc::installationTransactionServices(calendarWorkingDate));
 
-    useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, workingDate});
+    useridsvc::installUseridsvc(dispatches.userId, {ownLinkPassword, calendarWorkingDate});
     trnsvc::installTrnsvc(dispatches.transaction, trnsvc::installationTestServices());
     tax::installTax(dispatches.transaction, taxServices());
     calls::installCalls(dispatches.transaction, callsServices());
     calendar::installCalendar(dispatches.masterCalendar);
-    master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction, {workingDate, {}, {}});
+    master::pricelist::installPriceLists(dispatches.clientModule, dispatches.transaction,
+                                         {calendarWorkingDate, {}, {}});
     // The internal customers' find takes its tax-invoice number block from the
     // tax-invoice parameters, as the customers' find does.
-    master::internal::installInternalMasterData(dispatches.clientModule, {workingDate, {}, {}},
+    master::internal::installInternalMasterData(dispatches.clientModule, {calendarWorkingDate, {}, {}},
                                                 tax::ReadTaxInvoiceParameter);
     installStartup(dispatches.clientModule, inputs.closeAndRefresh);
-    master::geography::installGeography(dispatches.clientModule, {workingDate});
-    reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, workingDate);
+    master::geography::installGeography(dispatches.clientModule, {calendarWorkingDate});
+    reports::performance::installPerformance(dispatches.clientModule, dispatches.userId, calendarWorkingDate);
     master::installMaster(dispatches.clientModule);
-    master::customers::installCustomers(dispatches.clientModule, {workingDate, tax::ReadTaxInvoiceParameter,
-                                                                  master::customers::moveCustomerOutletCounters});
+    master::customers::installCustomers(dispatches.clientModule,
+                                        {calendarWorkingDate, tax::ReadTaxInvoiceParameter,
+                                         master::customers::moveCustomerOutletCounters});
     master::customerextras::installCustomerExtras(dispatches.clientModule, dispatches.userId,
-                                                  {workingDate, master::customers::moveCustomerOutletCounters});
-    reports::history::installHistory(dispatches.transaction, workingDate);
-    calls::installRecordCards(dispatches.transaction, {workingDate}, {workingDate, addCustomerCredit});
+                                                  {calendarWorkingDate, master::customers::moveCustomerOutletCounters});
+    reports::history::installHistory(dispatches.transaction, calendarWorkingDate);
+    calls::installRecordCards(dispatches.transaction, {calendarWorkingDate}, {calendarWorkingDate, addCustomerCredit});
     credit::installCreditPostings(dispatches.transaction, releaseSubRoute);
     credit::installCredit(dispatches.clientModule, dispatches.transaction, creditServices());
-    orders::installOrders(dispatches.transaction, dispatches.clientModule, ordersServices(workingDate));
+    orders::installOrders(dispatches.transaction, dispatches.clientModule, ordersServices(calendarWorkingDate));
     if (more)
         more(dispatches);
 

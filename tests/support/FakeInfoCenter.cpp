@@ -60,7 +60,7 @@ FakeInfoCenter::Step FakeInfoCenter::reply(const QString &text, const QString &v
 
 FakeInfoCenter::Script FakeInfoCenter::standardCalendarExchange(
     const QDate &today, const std::vector<calendar::ConnectionMapRow> &moduleMap,
-    const std::vector<calendar::RegistrationRow> &registrations) const
+    const std::vector<calendar::RegistrationRow> &registrations, std::optional<QDate> blockWorkingDate) const
 {
     calendar::YearCalendars calendars;
     for (int year = today.year() - 1; year <= today.year() + 1; ++year)
@@ -71,7 +71,8 @@ FakeInfoCenter::Script FakeInfoCenter::standardCalendarExchange(
     accepted.locationName = QStringLiteral("FAKE CENTER");
     accepted.workingDate = today;
     accepted.timeOfDay = QTime(12, 0);
-    return calendarExchange(accepted, moduleMap, registrations, calendar::CalendarBlock::of(today, found.values, 0));
+    return calendarExchange(accepted, moduleMap, registrations,
+                            calendar::CalendarBlock::of(blockWorkingDate.value_or(today), found.values, 0));
 }
 
 FakeInfoCenter::Script FakeInfoCenter::calendarExchange(const calendar::AcceptedPosition &accepted,

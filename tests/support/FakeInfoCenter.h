@@ -17,12 +17,14 @@
 #include "calendar/service/PositionReply.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QList>
 #include <QString>
 
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -62,9 +64,12 @@ public:
                             const std::vector<calendar::RegistrationRow> &registrations,
                             const calendar::CalendarBlock &block) const;
     // The same on a day of a standard calendar (this year's, the one before
-    // and the one after), accepted at noon by "FAKE CENTER".
+    // and the one after), accepted at noon by "FAKE CENTER". The calendar
+    // block carries `blockWorkingDate` as its working date when one is given
+    // (an invalid date goes out as day 0: none), else the day itself.
     Script standardCalendarExchange(const QDate &today, const std::vector<calendar::ConnectionMapRow> &moduleMap,
-                                    const std::vector<calendar::RegistrationRow> &registrations) const;
+                                    const std::vector<calendar::RegistrationRow> &registrations,
+                                    std::optional<QDate> blockWorkingDate = std::nullopt) const;
     // The log-in answered with a text (a refusal, "WAIT-PLEASE", ...), then held open.
     Script answer(const QString &text, const QString &versionTag = {}) const;
     // The log-in read and never answered.

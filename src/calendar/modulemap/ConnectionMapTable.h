@@ -8,6 +8,7 @@
 
 #include "calendar/modulemap/ModuleMap.h"
 
+#include <QCoro/QCoroTask>
 #include <QSet>
 #include <QString>
 #include <QStringView>

@@ -7,6 +7,7 @@
 
 #include "schema/Layouts.h"
 
+#include <QDate>
 #include <QString>
 
 #include <optional>

@@ -58,17 +58,17 @@ QCoro::Task<DeleteOutcome> deleteType(Connection &connection, engine::Database &
 QCoro::Task<> GetAllInternalOutletType(ConnectionPtr connection, QString)
 {
     connection->currentText.clear();
-    co_await pricelist::sendCodeTypeList(connection, {schema::CodeTable::InternalOutletType, true,
-                                                      kInternalOutletTypeRecordMarker, kInternalOutletTypeFinished,
-                                                      true, true});
+    const pricelist::TypeListSpec list{schema::CodeTable::InternalOutletType, true, kInternalOutletTypeRecordMarker,
+                                       kInternalOutletTypeFinished, true, true};
+    co_await pricelist::sendCodeTypeList(connection, list);
 }
 
 QCoro::Task<> GetAllInternalPriceType(ConnectionPtr connection, QString)
 {
     connection->currentText.clear();
-    co_await pricelist::sendCodeTypeList(connection, {schema::CodeTable::InternalPriceType, false,
-                                                      kInternalPriceTypeRecordMarker, kInternalPriceTypeFinished,
-                                                      true, false});
+    const pricelist::TypeListSpec list{schema::CodeTable::InternalPriceType, false, kInternalPriceTypeRecordMarker,
+                                       kInternalPriceTypeFinished, true, false};
+    co_await pricelist::sendCodeTypeList(connection, list);
 }
 
 QCoro::Task<> DELETERECORDInternalOutletType(ConnectionPtr connection, QString text)

@@ -132,15 +132,17 @@ PriceListDownload ordinaryDownload(QString prefix, std::optional<QString> princi
 QCoro::Task<> GetAllPriceType(ConnectionPtr connection, QString)
 {
     connection->currentText.clear();
-    co_await sendCodeTypeList(connection,
-                              {schema::CodeTable::PriceType, false, kPriceTypeRecordMarker, kPriceTypeFinished, true, false});
+    const TypeListSpec list{schema::CodeTable::PriceType, false, kPriceTypeRecordMarker, kPriceTypeFinished,
+                            true, false};
+    co_await sendCodeTypeList(connection, list);
 }
 
 QCoro::Task<> GetAllOutletType(ConnectionPtr connection, QString)
 {
     connection->currentText.clear();
-    co_await sendCodeTypeList(connection,
-                              {schema::CodeTable::OutletType, true, kOutletTypeRecordMarker, kOutletTypeFinished, true, true});
+    const TypeListSpec list{schema::CodeTable::OutletType, true, kOutletTypeRecordMarker, kOutletTypeFinished,
+                            true, true};
+    co_await sendCodeTypeList(connection, list);
 }
 
 QCoro::Task<> GetAllPriceList(ConnectionPtr connection, QString text)

@@ -146,8 +146,9 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
         query.lastRowSent = readNextCustomer;
         RowsSent sent;
         try {
+            OpenedAhead opened = std::exchange(ahead, OpenedAhead());
             sent = co_await sendListingRows(connection, kServiceLevel, history, std::move(query), rows,
-                                            std::exchange(ahead, {}));
+                                            std::move(opened));
         } catch (const engine::DbError &error) {
             failure = readFailure(error);
         }

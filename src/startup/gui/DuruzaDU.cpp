@@ -314,7 +314,7 @@ QCoro::Task<> DuruzaDU::saveScreenPositionClicked()
     if (!alive || answer != ui::Answer::OK)
         co_return;
     const WindowPlace shown = place();
-    co_await runDatabaseWork([shown]() -> QCoro::Task<> {
+    co_await runDatabaseWork([&shown]() -> QCoro::Task<> {
         SaveScreenPosition(shown);
         co_return;
     }());

@@ -1,0 +1,145 @@
+// The check that every source and header compiles on its own
+// (scripts/check-standalone.sh), run over small source trees with the flags of
+// this build: a name of another file's anonymous namespace and a header that
+// leans on an include made before it are refused, whether the header is
+// compiled alone or through the source that includes it first; a tree whose
+// files each include what they use passes.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace standalone_check_test {
+
+namespace {
+
+using Files = std::vector<std::pair<const char *, const char *>>; // path below the tree, text
+
+// Runs the check over a tree of the files; its exit code, and its output in `output`.
+int checkTree(const Files &files, QString *output)
+{
+    QTemporaryDir tree;
+    for (const auto &[path, text] : files) {
+        const QString file = QDir(tree.path()).filePath(QLatin1String(path));
+        QDir().mkpath(QFileInfo(file).path());
+        QFile source(file);
+        if (!source.open(QIODevice::WriteOnly))
+            return -1;
+        source.write(text);
+    }
+    QProcess check;
+    check.start(QStringLiteral("bash"), {QStringLiteral(CC_SOURCE_DIR "/scripts/check-standalone.sh"),
+                                         QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--tree"),
+                                         tree.path(), QFileInfo(QStringLiteral(CCSERVER_EXECUTABLE)).absolutePath()});
+    check.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(check.readAllStandardOutput() + check.readAllStandardError());
+    return check.exitCode();
+}
+
+// Two files of one folder's namespace: the first keeps a helper to itself.
+constexpr auto kOwnHelper = "namespace cc::startup {\n"
+                            "namespace {\n"
+                            "int calendarDay() { return 1; }\n"
+                            "} // namespace\n"
+                            "int first() { return calendarDay(); }\n"
+                            "} // namespace cc::startup\n";
+constexpr auto kBorrowsTheHelper = "namespace cc::startup {\n"
+                                   "int second() { return calendarDay(); }\n"
+                                   "} // namespace cc::startup\n";
+constexpr auto kDeclaresItsOwn = "namespace cc::startup {\n"
+                                 "namespace {\n"
+                                 "int workingDay() { return 2; }\n"
+                                 "} // namespace\n"
+                                 "int second() { return workingDay(); }\n"
+                                 "} // namespace cc::startup\n";
+
+// A header that names a coroutine task, with and without its include.
+constexpr auto kTaskWithoutInclude = "#pragma once\n"
+                                     "namespace cc::calendar {\n"
+                                     "QCoro::Task<> LoadLinks();\n"
+                                     "}\n";
+constexpr auto kTaskWithInclude = "#pragma once\n"
+                                  "#include <qcoro/qcorotask.h>\n"
+                                  "namespace cc::calendar {\n"
+                                  "QCoro::Task<> LoadLinks();\n"
+                                  "}\n";
+// Its source: the header first, or after the include it leans on.
+constexpr auto kHeaderFirst = "#include \"calendar/LinkTable.h\"\n"
+                              "#include <qcoro/qcorotask.h>\n";
+constexpr auto kIncludeFirst = "#include <qcoro/qcorotask.h>\n"
+                               "#include \"calendar/LinkTable.h\"\n";
+// Sources that share their includes with it: enough of them for the check to
+// precompile those includes once for all.
+constexpr auto kSharesTheIncludes = "#include <qcoro/qcorotask.h>\n"
+                                    "#include <QString>\n"
+                                    "QString sharedText() { return QString(); }\n";
+constexpr auto kHeaderFirstSharing = "#include \"calendar/LinkTable.h\"\n"
+                                     "#include <qcoro/qcorotask.h>\n"
+                                     "#include <QString>\n";
+
+} // namespace
+
+TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatCompilesAlone)
+{
+    const struct {
+        const char *what;
+        Files files;
+        const char *refused; // the file named as failing; null: the tree passes
+        bool precompiles = false; // the check shares precompiled includes among the files
+    } cases[] = {
+        {"a name of another file's anonymous namespace",
+         {{"src/startup/FormLoad.cpp", kOwnHelper}, {"src/startup/ServiceComposition.cpp", kBorrowsTheHelper}},
+         "src/startup/ServiceComposition.cpp:"},
+        {"the same between two test files",
+         {{"tests/startup/form_load_test.cpp", kOwnHelper}, {"tests/startup/composition_test.cpp", kBorrowsTheHelper}},
+         "tests/startup/composition_test.cpp:"},
+        {"each file with a helper of its own",
+         {{"src/startup/FormLoad.cpp", kOwnHelper}, {"src/startup/ServiceComposition.cpp", kDeclaresItsOwn}},
+         nullptr},
+        {"a header without the include of what it names, compiled alone",
+         {{"src/calendar/LinkTable.h", kTaskWithoutInclude}}, "src/calendar/LinkTable.h:"},
+        {"the same header included first by its source",
+         {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}},
+         "src/calendar/LinkTable.cpp:"},
+        {"the same header included by its source after what it leans on",
+         {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kIncludeFirst}},
+         "src/calendar/LinkTable.h:"},
+        {"the header with its include, and its source",
+         {{"src/calendar/LinkTable.h", kTaskWithInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}}, nullptr},
+        // The includes its source makes after it, precompiled for the files
+        // that share them, must not reach the header.
+        {"the same header included first by a source whose includes are precompiled",
+         {{"src/calendar/LinkTable.h", kTaskWithoutInclude},
+          {"src/calendar/LinkTable.cpp", kHeaderFirstSharing},
+          {"src/calendar/LinkNames.cpp", kSharesTheIncludes},
+          {"src/calendar/LinkPorts.cpp", kSharesTheIncludes},
+          {"src/calendar/LinkState.cpp", kSharesTheIncludes},
+          {"src/calendar/LinkTimes.cpp", kSharesTheIncludes},
+          {"src/calendar/LinkTexts.cpp", kSharesTheIncludes},
+          {"src/calendar/LinkUsers.cpp", kSharesTheIncludes}},
+         "src/calendar/LinkTable.h:", true},
+    };
+    for (const auto &c : cases) {
+        QString output;
+        const int code = checkTree(c.files, &output);
+        if (c.refused) {
+            EXPECT_EQ(code, 1) << c.what << "\n" << output.toStdString();
+            EXPECT_TRUE(output.contains(QLatin1String(c.refused))) << c.what << "\n" << output.toStdString();
+            if (c.precompiles) {
+                EXPECT_TRUE(output.contains(QRegularExpression(u"one of [1-9][0-9]* precompiled"_qs)))
+                    << c.what << "\n" << output.toStdString();
+            }
+        } else {
+            EXPECT_EQ(code, 0) << c.what << "\n" << output.toStdString();
+        }
+    }
+}
+
+} // namespace standalone_check_test
