@@ -44,6 +44,9 @@ the co_await rule of src/, tests/ and bench/.
   refused. The rule sees only the values written: an aggregate whose
   unwritten members default to a string, or a number converted to a class
   member, passes it.
+  A default argument in braces (= {}, = Hooks{...}) of a function that
+  returns a task is refused the same way: a caller that leaves it out builds
+  it inside its co_await. Write the default as Type() instead.
 
 Reads every file once. Prints the offending lines and exits 1 when a rule is
 broken, else prints "layering: ok".
@@ -325,6 +328,36 @@ def co_await_faults(code):
     return faults
 
 
+def coroutine_default_faults(code):
+    """(offset, what) of each braced default argument of a function that
+    returns a task: the caller builds that default inside its co_await, where
+    the compiler destroys an aggregate built in braces twice."""
+    faults = []
+    for m in re.finditer(r'\bTask\s*<', code):
+        close = matching(code, m.end() - 1, "<", ">")
+        name = re.match(r'\s*(?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*\s*\(', code[close:])
+        if not name:
+            continue
+        open_paren = close + name.end() - 1
+        end = matching(code, open_paren, "(", ")")
+        offset = open_paren + 1
+        before = code[:m.start()]
+        for parameter in top_level_split(code[open_paren + 1:end - 1]):
+            equals = re.search(r'(?<![=!<>])=(?!=)', parameter)
+            if equals:
+                declared, default = parameter[:equals.start()], parameter[equals.end():]
+                brace = default.find("{")
+                if brace >= 0:
+                    kind = braced_type(default, brace) or last_part(
+                        re.sub(r'\b(const|volatile)\b|[&*]|\s+[A-Za-z_]\w*\s*$', " ", declared).strip() or "?")
+                    pointer = "*" in declared and not default[:brace].strip()
+                    inside = default[brace + 1:matching(default, brace, "{", "}") - 1]
+                    if not (kind in TRIVIAL_TYPES or pointer or braced_members_trivial(inside, before)):
+                        faults.append((offset + equals.start(), "a braced default argument of a coroutine"))
+            offset += len(parameter) + 1
+    return faults
+
+
 def sources(root, top):
     """The .h and .cpp files below root/top, in a fixed order."""
     found = []
@@ -336,12 +369,12 @@ def sources(root, top):
 
 def co_await_hits(rel, text):
     """The report lines of the co_await rule for one file."""
-    if "co_await" not in text:
+    if "co_await" not in text and "Task" not in text:
         return []
     lines = text.split("\n")
     code = blank_comments_and_strings(text)
     hits = []
-    for offset, what in co_await_faults(code):
+    for offset, what in sorted(co_await_faults(code) + coroutine_default_faults(code)):
         number = code.count("\n", 0, offset) + 1
         hits.append(f"{rel}:{number}: {what}: {lines[number - 1].strip()}")
     return hits

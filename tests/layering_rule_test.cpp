@@ -191,4 +191,36 @@ TEST(LayeringCheck, RefusesTemporariesTheCompilerDestroysTwiceInsideACoAwaitCall
     }
 }
 
+// A caller that leaves out a default argument builds it inside its co_await:
+// in braces, an aggregate with a string or a function in it is destroyed twice.
+TEST(LayeringCheck, RefusesABracedDefaultArgumentOfACoroutine)
+{
+    const TreeCase cases[] = {
+        {"reports/history/HistoryListing.h",
+         "QCoro::Task<> sendRows(net::ConnectionPtr connection, OpenedAhead ahead = {});", false},
+        {"schema/UpgradeSequenceRunner.h",
+         "[[nodiscard]] QCoro::Task<UpgradeReport> runUpgrade(UpgradeContext context,\n"
+         "                                                   UpgradeHooks hooks = UpgradeHooks{});",
+         false},
+        {"startup/PasswordDialog.h", "virtual QCoro::Task<> show(QString caption = {}, int tries = 3) = 0;", false},
+        {"credit/Reconciliation.cpp", "QCoro::Task<> rowDone(const QString &code = {}) { co_return; }", false},
+        {"reports/history/HistoryRows.h",
+         "QCoro::Task<std::optional<Row>> next(Cursor &c, Filter f = {std::move(text)});", false},
+        // Built by value-initialisation, or of listed types, or no coroutine.
+        {"reports/history/HistoryListing.h",
+         "QCoro::Task<> sendRows(net::ConnectionPtr connection, OpenedAhead ahead = OpenedAhead());", true},
+        {"db/OpenPattern.h", "QCoro::Task<> runOpenPattern(OpenerRow row, QString year = QString(), int n = {});",
+         true},
+        {"net/Delivery.h", "QCoro::Task<bool> awaitRow(std::chrono::milliseconds limit = {}, Row *row = {});", true},
+        {"net/Delivery.h", "QCoro::Task<> send(QString text, QDate day = QDate{2024, 1, 1}, bool wait = true);", true},
+        {"net/Delivery.h", "Reply reply(QString text, Hooks hooks = {});\nQCoro::Task<> run(Hooks hooks);", true},
+    };
+    for (const TreeCase &c : cases) {
+        QString output;
+        EXPECT_EQ(checkTreeWithFile(c.path, QByteArray(c.line) + "\n", &output), c.allowed ? 0 : 1)
+            << c.path << ": " << c.line << "\n"
+            << output.toStdString();
+    }
+}
+
 } // namespace layering_rule_test

@@ -227,7 +227,7 @@ private:
             progress_.beginWalk(int(rows));
     }
 
-    QCoro::Task<> rowDone(const QString &code = {})
+    QCoro::Task<> rowDone(const QString &code = QString())
     {
         if (!code.isNull())
             show(progress_.item, code);

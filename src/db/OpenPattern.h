@@ -54,7 +54,7 @@ static_assert(std::is_trivially_destructible_v<OpenerRow>);
 // Runs the pattern. `slot` is needed for a registry workspace, `year` for a
 // history database. The task ends with DatabaseOpenError when the file is not
 // open. `target` (and `slot`) must outlive the task.
-[[nodiscard]] QCoro::Task<> runOpenPattern(OpenerRow row, DatabasePtr &target, SlotDatabases *slot, QString year = {});
+[[nodiscard]] QCoro::Task<> runOpenPattern(OpenerRow row, DatabasePtr &target, SlotDatabases *slot, QString year = QString());
 
 // The pattern of a row without a box (FailureBox::None): one attempt, its
 // failure thrown to the caller as DatabaseOpenError.

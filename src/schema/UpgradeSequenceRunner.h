@@ -56,14 +56,14 @@ struct UpgradeReport {
 QString otherStepName(const UpgradeStep &step);
 
 [[nodiscard]] QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> currentDb,
-                                                          UpgradeContext context, UpgradeHooks hooks = {});
+                                                          UpgradeContext context, UpgradeHooks hooks = UpgradeHooks());
 
 // `historyDb` is the history database of the current period code's year (its
 // first four characters); the record card is looked for there under the
 // working date's year.
 QCoro::Task<UpgradeReport> runHistoryUpgrades(std::shared_ptr<engine::Database> historyDb,
                                               std::shared_ptr<engine::Database> currentDb, UpgradeContext context,
-                                              UpgradeHooks hooks = {});
+                                              UpgradeHooks hooks = UpgradeHooks());
 
 // The price-list upgrade on its own: the principal code of every item the table
 // holds is asked first, without any change to the file, then the table is

@@ -46,7 +46,7 @@ QString passwordHintWord();
 class PasswordPrompt {
 public:
     virtual ~PasswordPrompt() = default;
-    [[nodiscard]] virtual QCoro::Task<> show(QString caption = {}, QString label1 = {}) = 0;
+    [[nodiscard]] virtual QCoro::Task<> show(QString caption = QString(), QString label1 = QString()) = 0;
 };
 
 class PasswordFormLogic {

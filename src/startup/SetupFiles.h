@@ -34,6 +34,6 @@ void closeAllWorkspaces();
 // task). A failure of the database files (an engine error, a file that does
 // not open, a password change that was undone) is shown in a stop box with
 // `title` unless a box has said it already; the answer is then false.
-[[nodiscard]] QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title = {});
+[[nodiscard]] QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title = QString());
 
 } // namespace cc::startup

@@ -24,7 +24,7 @@ class UnattendedPasswordPrompt : public PasswordPrompt {
 public:
     using Sink = std::function<void(const QString &block)>;
     explicit UnattendedPasswordPrompt(QStringList answers, Sink sink = {});
-    QCoro::Task<> show(QString caption = {}, QString label1 = {}) override;
+    QCoro::Task<> show(QString caption = QString(), QString label1 = QString()) override;
 
 private:
     QStringList answers_;

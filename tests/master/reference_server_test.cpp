@@ -276,8 +276,9 @@ TEST_F(ReferenceServer, ThePricedStockSettingsStartAtTheirDefaultsAndTheSaveChan
         SCOPED_TRACE(qPrintable(c.stock + u'/' + c.byWareHouse));
         const QString reply = ask(save + field(c.stock, 20) + field(c.byWareHouse, 20));
         EXPECT_EQ(reply.left(c.reply.size()), c.reply);
-        if (c.reply != done)
+        if (c.reply != done) {
             EXPECT_GT(reply.size(), c.reply.size()) << "the failure says why";
+        }
         EXPECT_EQ(ask(find), c.after);
     }
 }

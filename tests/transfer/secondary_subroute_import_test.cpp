@@ -10,6 +10,8 @@
 #include "transfer/SecondarySubRouteImport.h"
 #include "transfer/SecondarySubRouteTables.h"
 
+#include <QVariant>
+
 namespace secondary_subroute_import_test {
 
 using namespace cc::transfer;
@@ -26,10 +28,10 @@ struct SeedCustomer {
     QString code;
     QString salesman;
     QString primary;
-    // Nothing: a row from before the slot columns.
-    std::optional<QString> secondCC1 = std::nullopt;
-    std::optional<QString> secondCC2 = std::nullopt;
-    std::optional<QString> secondCC3 = std::nullopt;
+    // Null (no value): a row from before the slot columns.
+    QVariant secondCC1;
+    QVariant secondCC2;
+    QVariant secondCC3;
 };
 
 // A record line: sequence, salesman, outlet, primary, then the secondary
@@ -67,9 +69,7 @@ protected:
                 db.execute(QStringLiteral("Insert into %1 (Code, Name, HandleBySalesman, UnderSubRouteCode, SecondCC1, "
                                           "SecondCC2, SecondCC3) Values (?, ?, ?, ?, ?, ?, ?)")
                                .arg(customerTable()),
-                           {c.code, c.code, c.salesman, c.primary, c.secondCC1 ? QVariant(*c.secondCC1) : QVariant(),
-                            c.secondCC2 ? QVariant(*c.secondCC2) : QVariant(),
-                            c.secondCC3 ? QVariant(*c.secondCC3) : QVariant()});
+                           {c.code, c.code, c.salesman, c.primary, c.secondCC1, c.secondCC2, c.secondCC3});
         });
     }
 

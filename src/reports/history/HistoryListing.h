@@ -127,7 +127,7 @@ struct RowsSent {
 // `ahead`: its rows opened already (openAhead).
 QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
                                       db::DatabasePtr history, ListingQuery query, int rowsBefore,
-                                      OpenedAhead ahead = {});
+                                      OpenedAhead ahead = OpenedAhead());
 
 // The end marker (or another closing text) by the standard reply loop.
 QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text);

@@ -44,7 +44,7 @@ private:
 // Opens the password window over the active window and awaits its closing.
 class GuiPasswordPrompt : public PasswordPrompt {
 public:
-    QCoro::Task<> show(QString caption = {}, QString label1 = {}) override;
+    QCoro::Task<> show(QString caption = QString(), QString label1 = QString()) override;
 };
 
 } // namespace cc::startup::gui
