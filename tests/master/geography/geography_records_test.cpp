@@ -43,6 +43,12 @@ protected:
             ASSERT_TRUE(depot.readText().startsWith(QStringLiteral("@@FindGeography@@")));
         }
     }
+
+    static void saveNode(cc::test::TestClient &depot, const QString &table, const Node &node)
+    {
+        depot.send(addGeography(table, node));
+        ASSERT_TRUE(depot.readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
+    }
 };
 
 } // namespace
@@ -288,10 +294,7 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesA
     startDemo();
     auto depot = client();
     makeLevels(*depot);
-    const auto save = [&](const QString &table, const Node &node) {
-        depot->send(addGeography(table, node));
-        ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
-    };
+    const auto save = [&](const QString &table, const Node &node) { saveNode(*depot, table, node); };
     save(kArea, Node{QStringLiteral("A1")});
     save(kArea, Node{QStringLiteral("A2")});
     save(kDepo, Node{QStringLiteral("D1"), {}, QStringLiteral("A2")});
@@ -354,10 +357,7 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersWithoutAnOutletTypeAreUnde
     startDemo();
     auto depot = client();
     makeLevels(*depot);
-    const auto save = [&](const QString &table, const Node &node) {
-        depot->send(addGeography(table, node));
-        ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
-    };
+    const auto save = [&](const QString &table, const Node &node) { saveNode(*depot, table, node); };
     const QString a1 = QStringLiteral("A1"), d1 = QStringLiteral("D1"), s1 = QStringLiteral("SP1"),
                   r1 = QStringLiteral("R1");
     save(kArea, Node{a1});
