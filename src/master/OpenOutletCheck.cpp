@@ -3,6 +3,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
+#include "master/geography/SubRouteCustomerTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
@@ -45,21 +46,32 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
         outlets.mayDelete = false;
         co_return outlets;
     }
+    db::DatabasePtr database;
     try {
-        const db::DatabasePtr database =
-            co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
+        database = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
         const auto rows = database->openRecordset(QLatin1String("Select TotalOpenOutlets from ") + cc::schema::quotedName(table),
                                                   cc::engine::RecordsetType::Snapshot);
         float sum = 0;
         for (; !rows->eof(); rows->moveNext())
             sum += rows->value(0).toFloat();
         rows->close();
-        outlets.count = sum;
-        outlets.mayDelete = std::nearbyint(sum) == 0;
+        outlets.count = sum + float(geography::countUntypedCustomersOfSalesman(*database, manPowerCode));
+        outlets.mayDelete = std::nearbyint(outlets.count) == 0;
     } catch (const cc::engine::DbError &error) {
         outlets.count = 0;
-        if (!cc::engine::isMissingTable(error))
+        if (!cc::engine::isMissingTable(error) || !database) {
             outlets.mayDelete = refused(*connection, error);
+        } else {
+            // No counter table: his customers without an outlet type may still
+            // be there, whom no counter holds.
+            try {
+                outlets.count = float(geography::countUntypedCustomersOfSalesman(*database, manPowerCode));
+                outlets.mayDelete = outlets.count == 0;
+            } catch (const std::exception &error) {
+                outlets.count = 0;
+                outlets.mayDelete = refused(*connection, error);
+            }
+        }
     } catch (const std::exception &error) {
         outlets.count = 0;
         outlets.mayDelete = refused(*connection, error);

@@ -133,9 +133,10 @@ TEST_F(ManPowerRecords, TheVanListSendsTheVansOfItsScopeEachConfirmed)
 
 // The delete check counts what customer saves with their optional fields blank
 // left in the counters: a customer under no sub-route still counts for its
-// salesman; one moved away counts no more; a man-power saved with every
-// optional field blank, whose only customer (of no type, under no sub-route)
-// was deleted, is deleted.
+// salesman; one moved away counts no more. A customer of no type, whom no
+// counter holds, is counted from the customers: a man-power saved with every
+// optional field blank is kept while that customer is there, and deleted once
+// it is gone.
 TEST_F(ManPowerRecords, TheDeleteCountsCustomersSavedWithOptionalFieldsBlank)
 {
     using cc::master::customers::test::CustomerFields;
@@ -159,6 +160,7 @@ TEST_F(ManPowerRecords, TheDeleteCountsCustomersSavedWithOptionalFieldsBlank)
     for (const CustomerFields &f : {customer("C001", "", "S01", "OT1"), customer("C002", "SR1", "S02", "OT1"), moved,
                                     customer("C003", "", "S03", "")})
         ASSERT_TRUE(ask(addCustomers(f)).startsWith(u"@@ADDCUSTOMERSDONE@@")) << f.code.toStdString();
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S03"))), u"@@ERRORDELETERECORDMANPOWER@@ 1"_qs);
     ASSERT_TRUE(ask(QStringLiteral("@@DELETERECORD@@") + cc::text::lengthKey(u"C003"_qs))
                     .startsWith(u"@@DELETERECORDis@@"));
 

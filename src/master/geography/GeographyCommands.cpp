@@ -12,6 +12,7 @@
 #include "master/geography/GeographyTable.h"
 #include "master/geography/OutletPositionTable.h"
 #include "master/geography/SalesmanChange.h"
+#include "master/geography/SubRouteCustomerTable.h"
 #include "net/Delivery.h"
 #include "net/DispatchTable.h"
 #include "platform/engine/Database.h"
@@ -159,7 +160,8 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         co_return;
 
     // The open outlets of the node, in the outlet-position table of the level
-    // the digit names (the level name sent is not trusted with it).
+    // the digit names (the level name sent is not trusted with it), and its
+    // customers without an outlet type, whom no counter holds.
     const schema::TableLayout *level = geographyLevel(request.level);
     const auto geographyLevel_ = schema::GeographyLevel(request.level);
     if (level) {
@@ -167,6 +169,8 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         bool counted = true;
         try {
             open = openOutletTotal(*database, outletPositionTableName(outletLevelOf(geographyLevel_), request.nodeCode));
+            if (const int untyped = countUntypedCustomersUnder(*database, geographyLevel_, request.nodeCode))
+                open = open.value_or(0) + untyped;
         } catch (const std::exception &error) {
             report(*connection, command, QString::fromLocal8Bit(error.what()));
             counted = false;

@@ -49,6 +49,33 @@ std::vector<SubRouteCustomer> readCustomers(Database &db, const QString &where, 
     return customers;
 }
 
+const QLatin1String kUntyped("(OutletType Is Null Or OutletType = '')");
+
+int countWhere(Database &db, const QString &where, const QVariantList &params)
+{
+    const QString table = customerTableName();
+    if (!db.tableExists(table))
+        return 0;
+    const auto rows = db.openRecordset(QLatin1String("Select Count(*) as Held from ") + table + where,
+                                       RecordsetType::Snapshot, params);
+    const int count = rows->value(0).toInt();
+    rows->close();
+    return count;
+}
+
+// The column of a sub-route that names its node of `level`.
+const char *underColumn(cc::schema::GeographyLevel level)
+{
+    switch (level) {
+    case cc::schema::GeographyLevel::Area: return "UnderArea";
+    case cc::schema::GeographyLevel::Depo: return "UnderDepo";
+    case cc::schema::GeographyLevel::StockPoint: return "UnderStockPoint";
+    case cc::schema::GeographyLevel::Route: return "UnderRoute";
+    case cc::schema::GeographyLevel::SubRoute: break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QString customerTableName()
@@ -69,17 +96,29 @@ std::vector<SubRouteCustomer> customersOfSubRoute(Database &db, const QString &s
     return readCustomers(db, QStringLiteral(" Where UnderSubRouteCode = ? Order by Code"), {subRoute});
 }
 
+int countUntypedCustomersOfSalesman(Database &db, const QString &salesman)
+{
+    return countWhere(db, QLatin1String(" Where HandleBySalesman = ? And ") + kUntyped, {salesman});
+}
+
+int countUntypedCustomersUnder(Database &db, cc::schema::GeographyLevel level, const QString &code)
+{
+    const char *column = underColumn(level);
+    if (!column)
+        return countWhere(db, QLatin1String(" Where UnderSubRouteCode = ? And ") + kUntyped, {code});
+    const QString subRoutes = cc::schema::tableName(cc::schema::geographyLayout(cc::schema::GeographyLevel::SubRoute),
+                                                    cc::db::dataSuffix());
+    if (!db.tableExists(subRoutes))
+        return 0;
+    return countWhere(db,
+                      QLatin1String(" Where ") + kUntyped + QLatin1String(" And UnderSubRouteCode In (Select Code from ")
+                          + subRoutes + QLatin1String(" Where ") + QLatin1String(column) + QLatin1String(" = ?)"),
+                      {code});
+}
+
 int countCustomersUnder(Database &db, const QString &code)
 {
-    const QString table = customerTableName();
-    if (!db.tableExists(table))
-        return 0;
-    const auto rows = db.openRecordset(QLatin1String("Select Count(*) as Held from ") + table
-                                           + QLatin1String(" Where UnderSubRouteCode = ?"),
-                                       RecordsetType::Snapshot, {code});
-    const int count = rows->value(0).toInt();
-    rows->close();
-    return count;
+    return countWhere(db, QStringLiteral(" Where UnderSubRouteCode = ?"), {code});
 }
 
 std::vector<HandedCustomer> customersOfSalesman(Database &db, const QString &subRoute, const QString &salesman)

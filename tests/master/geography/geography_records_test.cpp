@@ -43,6 +43,12 @@ protected:
             ASSERT_TRUE(depot.readText().startsWith(QStringLiteral("@@FindGeography@@")));
         }
     }
+
+    static void saveNode(cc::test::TestClient &depot, const QString &table, const Node &node)
+    {
+        depot.send(addGeography(table, node));
+        ASSERT_TRUE(depot.readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
+    }
 };
 
 } // namespace
@@ -288,10 +294,7 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesA
     startDemo();
     auto depot = client();
     makeLevels(*depot);
-    const auto save = [&](const QString &table, const Node &node) {
-        depot->send(addGeography(table, node));
-        ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
-    };
+    const auto save = [&](const QString &table, const Node &node) { saveNode(*depot, table, node); };
     save(kArea, Node{QStringLiteral("A1")});
     save(kArea, Node{QStringLiteral("A2")});
     save(kDepo, Node{QStringLiteral("D1"), {}, QStringLiteral("A2")});
@@ -332,6 +335,67 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesA
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicRouteZCC")), 0);
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicSubRouteZCC")), 1);
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographyAccessDateZCC")), 1);
+    closeCurrent(db);
+}
+
+// Customers without an outlet type are held by no counter: the delete counts
+// them from the customers, under the sub-route itself and under every node
+// above it, so that no node is deleted from under them.
+TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersWithoutAnOutletTypeAreUnderTheNode)
+{
+    makeDemoFolder();
+    {
+        auto db = openCurrent();
+        cc::schema::CreateCustomerTable(*db, kSuffix);
+        // Saved without a type: the type is stored as no value.
+        db->execute(QStringLiteral("Insert into ServerMasterCustomerZCC (Code, UnderSubRouteCode) values ('C1', 'SR1')"));
+        db->execute(QStringLiteral("Insert into ServerMasterCustomerZCC (Code, UnderSubRouteCode) values ('C2', 'SR1')"));
+        db->execute(QStringLiteral("Insert into ServerMasterCustomerZCC (Code, UnderSubRouteCode, OutletType) "
+                                   "values ('C3', 'SR2', 'T1')"));
+        closeCurrent(db);
+    }
+    startDemo();
+    auto depot = client();
+    makeLevels(*depot);
+    const auto save = [&](const QString &table, const Node &node) { saveNode(*depot, table, node); };
+    const QString a1 = QStringLiteral("A1"), d1 = QStringLiteral("D1"), s1 = QStringLiteral("SP1"),
+                  r1 = QStringLiteral("R1");
+    save(kArea, Node{a1});
+    save(kDepo, Node{d1, {}, a1});
+    save(kDepo, Node{QStringLiteral("D2"), {}, a1});
+    save(kStockPoint, Node{s1, {}, a1, d1});
+    save(kRoute, Node{r1, {}, a1, d1, s1});
+    save(kSubRoute, Node{QStringLiteral("SR1"), {}, a1, d1, s1, r1});
+    save(kSubRoute, Node{QStringLiteral("SR2"), {}, a1, QStringLiteral("D2")});
+
+    const struct {
+        const char *digit;
+        const char *level;
+        const char *code;
+        QString reply;
+    } cases[] = {
+        {"4", "SubRoute", "SR1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
+        {"3", "Route", "R1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
+        {"2", "StockPoint", "SP1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
+        {"1", "Depo", "D1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
+        {"0", "Area", "A1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
+        // SR2's only customer has a type but no counter row here: the counters
+        // decide for it, as before.
+        {"4", "SubRoute", "SR2", QStringLiteral("@@DELETEGeographyDONE@@")},
+        {"1", "Depo", "D2", QStringLiteral("@@DELETEGeographyDONE@@")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        depot->send(QStringLiteral("@@DELETEGeography@@") + QLatin1String(c.digit) + pad(QLatin1String(c.level), 20)
+                    + pad(QLatin1String(c.code), 20));
+        EXPECT_EQ(depot->readText(), c.reply);
+    }
+    ASSERT_TRUE(stop());
+
+    auto db = openCurrent();
+    EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicAreaZCC")), 1);
+    EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicSubRouteZCC")), 1);
+    EXPECT_EQ(countOf(*db, QStringLiteral("ServerMasterCustomerZCC")), 3);
     closeCurrent(db);
 }
 
