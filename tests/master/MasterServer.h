@@ -94,24 +94,24 @@ protected:
                 cc::schema::CreateManPowerTable(db, suffix);
         });
     }
-
-    // Every open-outlet counter table and its rows (KeyCode trimmed -> total).
-    static std::map<QString, std::map<QString, double>> outletCounters(cc::engine::Database &db)
-    {
-        std::map<QString, std::map<QString, double>> all;
-        for (const QString &table : db.tableNames()) {
-            if (!table.startsWith(QLatin1String("OutletPosition")))
-                continue;
-            auto &rows = all[table];
-            const auto read = db.openRecordset(QStringLiteral("Select KeyCode, TotalOpenOutlets from ") + table,
-                                               cc::engine::RecordsetType::Snapshot);
-            for (; !read->eof(); read->moveNext())
-                rows[read->value(0).toString().trimmed()] = read->value(1).toDouble();
-            read->close();
-        }
-        return all;
-    }
 };
+
+// Every open-outlet counter table and its rows (KeyCode trimmed -> total).
+inline std::map<QString, std::map<QString, double>> outletCounters(cc::engine::Database &db)
+{
+    std::map<QString, std::map<QString, double>> all;
+    for (const QString &table : db.tableNames()) {
+        if (!table.startsWith(QLatin1String("OutletPosition")))
+            continue;
+        auto &rows = all[table];
+        const auto read = db.openRecordset(QStringLiteral("Select KeyCode, TotalOpenOutlets from ") + table,
+                                           cc::engine::RecordsetType::Snapshot);
+        for (; !read->eof(); read->moveNext())
+            rows[read->value(0).toString().trimmed()] = read->value(1).toDouble();
+        read->close();
+    }
+    return all;
+}
 
 struct ManPowerFields {
     QString code;

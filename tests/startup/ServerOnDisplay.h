@@ -1,7 +1,8 @@
 // The real server with its windows on a virtual X display (Xvfb), driven as an
 // operator drives it, through xdotool: a display of the test's own, the
 // operator's hands that find windows by their titles and press keys in them,
-// and a fixture that makes the server's folder and starts it windowed.
+// and a fixture that makes the server's folder, seeds or reads its current
+// database while it is stopped, and starts it windowed.
 // Tests with it skip where Xvfb or xdotool is not installed.
 #pragma once
 
@@ -9,10 +10,25 @@
 
 #include "support/ServerWaits.h"
 
+#include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
+#include "db/PasswordFamilies.h"
+#include "db/WorkspaceRegistry.h"
+#include "platform/dataguard/DataGuard.h"
+#include "platform/dataguard/DataGuardBracket.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Workspace.h"
+#include "platform/settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <functional>
 #include <optional>
 
 namespace cc::startup::test {
@@ -110,6 +126,54 @@ public:
             .has_value();
     }
 
+    // The keys pressed in the window again and again until a window whose
+    // title matches the pattern shows, other than `earlier` (which may still
+    // show a moment): a step whose end the window does not show otherwise (the
+    // keys do nothing until it has ended). The window's id; empty when none
+    // came in time.
+    QString pressUntilWindowTitled(const QString &window, const QStringList &keys, const QString &pattern,
+                                   const QString &earlier = {}, int ms = kWindowWithinMs)
+    {
+        QDeadlineTimer deadline(ms);
+        do {
+            if (!press(window, keys))
+                return {};
+            const QString shown = nextWindowTitled(pattern, earlier, 1000);
+            if (!shown.isEmpty())
+                return shown;
+        } while (!deadline.hasExpired());
+        return {};
+    }
+
+    // True once the window's height differs from `height` (a window that
+    // grows or shrinks as its controls show or hide); `height` itself comes
+    // from heightOf.
+    bool heightChangesFrom(const QString &window, int height, int ms = kWindowWithinMs)
+    {
+        QDeadlineTimer deadline(ms);
+        for (;;) {
+            const int now = heightOf(window);
+            if (now != 0 && now != height)
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(100);
+        }
+    }
+
+    // The window's height in pixels; 0 when it could not be read.
+    int heightOf(const QString &window)
+    {
+        const auto shell = run({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        if (!shell)
+            return 0;
+        for (const QString &line : shell->split(u'\n')) {
+            if (line.startsWith(QLatin1String("HEIGHT=")))
+                return line.mid(7).toInt();
+        }
+        return 0;
+    }
+
     // The text pressed in the window one key each (xdotool's "type" followed
     // by "key" in one call garbled the text on this display).
     bool type(const QString &window, const QString &text) { return press(window, keysOf(text)); }
@@ -174,6 +238,44 @@ protected:
         }
     }
 
+    void TearDown() override
+    {
+        engine::Engine::instance().closeAll();
+        db::programDatabases() = {};
+        db::WorkspaceRegistry::instance().clear();
+        db::setLoginPassword({});
+        dataguard::resetDataGuardBracket();
+        RunningServer::TearDown();
+    }
+
+    // The program's values in this process over the server's folder, as the
+    // server has them after its log-in: its settings, password pieces, data
+    // guard and log-in password. Only while no server runs.
+    void takeServerFolder()
+    {
+        ASSERT_FALSE(server && server->running()) << "the server holds its files";
+        settings::Settings::open(folder());
+        dataguard::buildPasswordPieces();
+        dataguard::resetDataGuardBracket();
+        dataguard::DataGuard::instance().PrepareGuard();
+        db::WorkspaceRegistry::instance().clear();
+        db::setLoginPassword(loginPassword);
+    }
+
+    // `work` on the folder's current database, opened here while no server
+    // runs: rows seeded before a start, or read after the server has stopped.
+    void withServerDatabase(const std::function<void(engine::Database &)> &work)
+    {
+        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+        auto current = engine::Engine::instance().defaultWorkspace()->openDatabase(
+            db::databasePath(db::DbFile::Current), false, false,
+            db::openConnectText(db::creationPassword(db::PasswordFamily::Main)));
+        work(*current);
+        current->close();
+        engine::Engine::instance().closeAll();
+        settings::Settings::sync();
+    }
+
     // The folder made the server, with its calendar, by an unattended start
     // with `loginPassword` as its log-in password; the windowed start that
     // follows shows the log-in panel.
@@ -194,40 +296,82 @@ protected:
     }
 
     // The log-in password typed into the password window of that title, once it is shown.
-    ::testing::AssertionResult logIn(Operator &hands, const QString &title)
+    ::testing::AssertionResult logIn(Operator &operatorHands, const QString &title)
     {
-        const QString password = hands.windowTitled(title);
+        const QString password = operatorHands.windowTitled(title);
         if (password.isEmpty())
             return ::testing::AssertionFailure() << "no password window";
-        if (!hands.typeAndEnter(password, loginPassword))
+        if (!operatorHands.typeAndEnter(password, loginPassword))
             return ::testing::AssertionFailure() << "the password could not be typed";
         return ::testing::AssertionSuccess();
     }
 
     // The log-in panel's button, then the log-in password: the main window
     // loads and its services listen.
-    void logInOnThePanel(Operator &hands)
+    void logInOnThePanel(Operator &operatorHands)
     {
-        const QString panel = hands.windowTitled(kPanelTitle);
+        const QString panel = operatorHands.windowTitled(kPanelTitle);
         ASSERT_FALSE(panel.isEmpty()) << qPrintable(server->errors);
-        ASSERT_TRUE(hands.press(panel, {QStringLiteral("Return")}));
-        ASSERT_TRUE(logIn(hands, kLogInTitle)) << qPrintable(server->errors);
+        ASSERT_TRUE(operatorHands.press(panel, {QStringLiteral("Return")}));
+        ASSERT_TRUE(logIn(operatorHands, kLogInTitle)) << qPrintable(server->errors);
         ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);
         ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
     }
 
-    // The main window's key that opens a window closing everything else, the
-    // log-in password in the password window, Yes to the closing question:
-    // the window titled `title` is shown; its id, empty when it did not come.
-    QString openClosingWindow(Operator &hands, const QString &key, const QString &title)
+    // A display of the test's own, the server started windowed on it and
+    // logged in on its panel: `hands` work on its windows from here.
+    void startLoggedInOnDisplay()
     {
-        const QString mainWindow = hands.windowTitled(kMainTitle);
-        if (mainWindow.isEmpty() || !hands.press(mainWindow, {key}) || !logIn(hands, kPasswordTitle))
+        display.emplace();
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start: " << qPrintable(display->errors());
+        hands.emplace(display->name());
+        startWindowed(display->name());
+        ASSERT_NO_FATAL_FAILURE(logInOnThePanel(*hands));
+    }
+
+    // A file of the test written into the server's folder; its path.
+    QString writeIntoFolder(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = QDir(folder()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << qPrintable(path);
+        file.write(bytes);
+        return path;
+    }
+
+    // The main window's key that opens a window, then the log-in password in
+    // the password window: the window titled `title` is shown; its id, empty
+    // when it did not come.
+    QString openWindow(Operator &operatorHands, const QString &key, const QString &title)
+    {
+        if (!pressBehindPassword(operatorHands, key))
             return {};
-        const QString question = hands.windowTitled(kBoxTitle);
-        if (question.isEmpty() || !hands.press(question, {QStringLiteral("y")}))
+        return operatorHands.windowTitled(title);
+    }
+
+    // The same for a window that closes everything else: Yes to the closing
+    // question after the password.
+    QString openClosingWindow(Operator &operatorHands, const QString &key, const QString &title)
+    {
+        if (!pressBehindPassword(operatorHands, key))
             return {};
-        return hands.windowTitled(title);
+        const QString question = operatorHands.windowTitled(kBoxTitle);
+        if (question.isEmpty() || !operatorHands.press(question, {QStringLiteral("y")}))
+            return {};
+        return operatorHands.windowTitled(title);
+    }
+
+    // Set by startLoggedInOnDisplay.
+    std::optional<VirtualDisplay> display;
+    std::optional<Operator> hands;
+
+private:
+    // The key in the main window and the log-in password in the password window it asks for.
+    bool pressBehindPassword(Operator &operatorHands, const QString &key)
+    {
+        const QString mainWindow = operatorHands.windowTitled(kMainTitle);
+        return !mainWindow.isEmpty() && operatorHands.press(mainWindow, {key})
+               && logIn(operatorHands, kPasswordTitle);
     }
 };
 

@@ -10,12 +10,6 @@
 
 #include "transfer/TransferFixture.h"
 
-#include "db/DatabaseHandles.h"
-#include "db/PasswordFamilies.h"
-#include "db/WorkspaceRegistry.h"
-#include "platform/dataguard/DataGuard.h"
-#include "platform/dataguard/DataGuardBracket.h"
-#include "platform/dataguard/PasswordPieces.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/ScriptedBoxes.h"
 #include "transfer/PriceListExport.h"
@@ -42,49 +36,20 @@ protected:
         loginPassword = kLongLogin;
     }
 
-    void TearDown() override
-    {
-        cc::engine::Engine::instance().closeAll();
-        cc::db::programDatabases() = {};
-        cc::db::WorkspaceRegistry::instance().clear();
-        cc::db::setLoginPassword({});
-        cc::dataguard::resetDataGuardBracket();
-        ServerOnDisplay::TearDown();
-    }
-
-    // The program's values in this process over the server's folder, as the
-    // server has them after its log-in: its settings, password pieces, data
-    // guard and log-in password. Only while no server runs.
-    void takeServerFolder()
-    {
-        ASSERT_FALSE(server && server->running()) << "the server holds its files";
-        cc::settings::Settings::open(folder());
-        cc::dataguard::buildPasswordPieces();
-        cc::dataguard::resetDataGuardBracket();
-        cc::dataguard::DataGuard::instance().PrepareGuard();
-        cc::db::WorkspaceRegistry::instance().clear();
-        cc::db::setLoginPassword(loginPassword);
-    }
-
     // A row to export and the operator who signs in, written while no server runs.
     void seedServerFolder()
     {
-        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
-        auto current = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-            cc::db::databasePath(cc::db::DbFile::Current), false, false,
-            cc::db::openConnectText(cc::db::creationPassword(cc::db::PasswordFamily::Main)));
-        const SeedRow row{QStringLiteral("A1"),
-                          QStringLiteral("First"),
-                          10,
-                          QStringLiteral("n/a"),
-                          1,
-                          QStringLiteral("x"),
-                          QString()};
-        seedPriceRows(*current, priceListBaseName(false) + cc::db::dataSuffix(), {row});
-        seedUserAccount(*current, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
-        current->close();
-        cc::engine::Engine::instance().closeAll();
-        cc::settings::Settings::sync();
+        withServerDatabase([](cc::engine::Database &current) {
+            const SeedRow row{QStringLiteral("A1"),
+                              QStringLiteral("First"),
+                              10,
+                              QStringLiteral("n/a"),
+                              1,
+                              QStringLiteral("x"),
+                              QString()};
+            seedPriceRows(current, priceListBaseName(false) + cc::db::dataSuffix(), {row});
+            seedUserAccount(current, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
+        });
     }
 
     QStringList messageTexts() const
@@ -110,35 +75,31 @@ TEST_F(ExportWindowOnDisplay, AnExportWithTheDefaultOfALongLogInPasswordImportsA
     ASSERT_FALSE(name.contains(u'.')) << qPrintable(name);
     const QString exported = exportFilePath(name, cc::db::dataSuffix());
 
-    VirtualDisplay display;
-    ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start: " << qPrintable(display.errors());
-    Operator hands(display.name());
-    startWindowed(display.name());
-    ASSERT_NO_FATAL_FAILURE(logInOnThePanel(hands));
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
     // F9 (Tools > Export Price List to File), the log-in password, Yes to the closing question.
-    const QString exportWindow = openClosingWindow(hands, QStringLiteral("F9"), kExportTitle);
+    const QString exportWindow = openClosingWindow(*hands, QStringLiteral("F9"), kExportTitle);
     ASSERT_FALSE(exportWindow.isEmpty()) << qPrintable(server->errors);
 
     // The user ID box has the focus: the operator signs in with Enter and the
     // file-name box takes the focus; the password box is left as filled.
-    ASSERT_TRUE(hands.typeAndEnter(exportWindow, QStringLiteral("op1")));
-    ASSERT_TRUE(hands.type(exportWindow, name));
-    ASSERT_TRUE(hands.press(exportWindow, {QStringLiteral("alt+d")})); // "&Do Export Now"
+    ASSERT_TRUE(hands->typeAndEnter(exportWindow, QStringLiteral("op1")));
+    ASSERT_TRUE(hands->type(exportWindow, name));
+    ASSERT_TRUE(hands->press(exportWindow, {QStringLiteral("alt+d")})); // "&Do Export Now"
     // "Are you sure to Export Price-List ?": OK, one step left of the default
     // Cancel. Then the end box, with its OK.
-    const QString question = hands.windowTitled(kBoxTitle);
+    const QString question = hands->windowTitled(kBoxTitle);
     ASSERT_FALSE(question.isEmpty()) << qPrintable(server->errors);
-    ASSERT_TRUE(hands.press(question, {QStringLiteral("shift+Tab"), QStringLiteral("space")}));
-    const QString done = hands.nextWindowTitled(kBoxTitle, question);
+    ASSERT_TRUE(hands->press(question, {QStringLiteral("shift+Tab"), QStringLiteral("space")}));
+    const QString done = hands->nextWindowTitled(kBoxTitle, question);
     ASSERT_FALSE(done.isEmpty()) << "no end box; " << qPrintable(server->errors);
-    ASSERT_TRUE(hands.press(done, {QStringLiteral("Return")}));
-    EXPECT_TRUE(hands.noWindowTitled(kBoxTitle));
+    ASSERT_TRUE(hands->press(done, {QStringLiteral("Return")}));
+    EXPECT_TRUE(hands->noWindowTitled(kBoxTitle));
     EXPECT_TRUE(QFileInfo::exists(exported)) << qPrintable(exported);
 
     // "&C l o s e", then SIGTERM.
-    ASSERT_TRUE(hands.press(exportWindow, {QStringLiteral("alt+c")}));
-    EXPECT_TRUE(hands.noWindowTitled(kExportTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(exportWindow, {QStringLiteral("alt+c")}));
+    EXPECT_TRUE(hands->noWindowTitled(kExportTitle)) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);

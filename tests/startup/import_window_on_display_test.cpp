@@ -26,12 +26,7 @@ class ImportWindowOnDisplay : public ServerOnDisplay {};
 TEST_F(ImportWindowOnDisplay, AnEarlierClientIsAnsweredWhileTheImportWindowIsOpen)
 {
     ASSERT_NO_FATAL_FAILURE(makeServerFolder());
-    VirtualDisplay display;
-    ASSERT_FALSE(display.name().isEmpty()) << "Xvfb did not start: " << qPrintable(display.errors());
-    Operator hands(display.name());
-    startWindowed(display.name());
-
-    ASSERT_NO_FATAL_FAILURE(logInOnThePanel(hands));
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
     cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink);
     ASSERT_TRUE(earlier.isConnected());
@@ -39,7 +34,7 @@ TEST_F(ImportWindowOnDisplay, AnEarlierClientIsAnsweredWhileTheImportWindowIsOpe
     ASSERT_EQ(earlier.readText(10000), kOk);
 
     // F6 (Tools > Import > Price List), the log-in password, Yes to the closing question.
-    const QString importWindow = openClosingWindow(hands, QStringLiteral("F6"), kImportTitle);
+    const QString importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kImportTitle);
     ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
 
     // The connection made before the window opened goes on being served; no
@@ -47,11 +42,11 @@ TEST_F(ImportWindowOnDisplay, AnEarlierClientIsAnsweredWhileTheImportWindowIsOpe
     earlier.send(kTestRequest);
     EXPECT_EQ(earlier.readText(10000), kOk);
     EXPECT_TRUE(noneListens(servicePorts()));
-    EXPECT_FALSE(hands.windowTitled(kImportTitle, 0).isEmpty()); // still open
+    EXPECT_FALSE(hands->windowTitled(kImportTitle, 0).isEmpty()); // still open
 
     // "&C l o s e": the services listen again and answer a new connection.
-    ASSERT_TRUE(hands.press(importWindow, {QStringLiteral("alt+c")}));
-    EXPECT_TRUE(hands.noWindowTitled(kImportTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
+    EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
     ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
     EXPECT_EQ(answer(ports.userId, kLink, kTestRequest), kOk);
     earlier.send(kTestRequest);

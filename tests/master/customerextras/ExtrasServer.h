@@ -35,7 +35,7 @@ protected:
     // Outlet type T1 and the places of MasterServer::seedOutletPlaces.
     void seedGeography() { seedOutletPlaces({QStringLiteral("T1")}); }
 
-    static Counters counters(cc::engine::Database &db) { return outletCounters(db); }
+    static Counters counters(cc::engine::Database &db) { return cc::master::test::outletCounters(db); }
 
     // The outlets of a sub-route's visit order, in order (empty without a table).
     static QStringList visitOrder(cc::engine::Database &db, const QString &subRoute)
