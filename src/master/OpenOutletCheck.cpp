@@ -28,6 +28,25 @@ bool refused(const net::Connection &connection, const std::exception &error)
     return false;
 }
 
+// The sum of TotalOpenOutlets over the rows of the salesman's counter table;
+// 0 when he has none.
+float counterSum(cc::engine::Database &database, const QString &table)
+{
+    float sum = 0;
+    try {
+        const auto rows = database.openRecordset(QLatin1String("Select TotalOpenOutlets from ")
+                                                     + cc::schema::quotedName(table),
+                                                 cc::engine::RecordsetType::Snapshot);
+        for (; !rows->eof(); rows->moveNext())
+            sum += rows->value(0).toFloat();
+        rows->close();
+    } catch (const cc::engine::DbError &error) {
+        if (!cc::engine::isMissingTable(error))
+            throw;
+    }
+    return sum;
+}
+
 } // namespace
 
 QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection, QString manPowerCode)
@@ -46,32 +65,18 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
         outlets.mayDelete = false;
         co_return outlets;
     }
-    db::DatabasePtr database;
     try {
-        database = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-        const auto rows = database->openRecordset(QLatin1String("Select TotalOpenOutlets from ") + cc::schema::quotedName(table),
-                                                  cc::engine::RecordsetType::Snapshot);
-        float sum = 0;
-        for (; !rows->eof(); rows->moveNext())
-            sum += rows->value(0).toFloat();
-        rows->close();
-        outlets.count = sum + float(geography::countUntypedCustomersOfSalesman(*database, manPowerCode));
+        const db::DatabasePtr database =
+            co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
+        // His customers without an outlet type are held by no counter: they
+        // are counted from the customers.
+        outlets.count = counterSum(*database, table)
+                        + float(geography::countUntypedCustomersOfSalesman(*database, manPowerCode));
         outlets.mayDelete = std::nearbyint(outlets.count) == 0;
     } catch (const cc::engine::DbError &error) {
         outlets.count = 0;
-        if (!cc::engine::isMissingTable(error) || !database) {
+        if (!cc::engine::isMissingTable(error))
             outlets.mayDelete = refused(*connection, error);
-        } else {
-            // No counter table: his customers without an outlet type may still
-            // be there, whom no counter holds.
-            try {
-                outlets.count = float(geography::countUntypedCustomersOfSalesman(*database, manPowerCode));
-                outlets.mayDelete = outlets.count == 0;
-            } catch (const std::exception &error) {
-                outlets.count = 0;
-                outlets.mayDelete = refused(*connection, error);
-            }
-        }
     } catch (const std::exception &error) {
         outlets.count = 0;
         outlets.mayDelete = refused(*connection, error);
