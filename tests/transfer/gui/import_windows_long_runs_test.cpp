@@ -166,7 +166,7 @@ TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongAcceptanceRuns)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // The key columns alone: five values a record, new customers in both sub-routes.
     window->findChild<QCheckBox *>(QStringLiteral("Check1_4"))->click();
-    const int rows = 600;
+    const int rows = 2500;
     QByteArray lines;
     for (int r = 1; r <= rows; ++r)
         lines += line(r, {r % 2 ? u"SR1"_qs : u"SR2"_qs, u"S1"_qs, u"RT"_qs, QStringLiteral("N%1").arg(r, 4, 10, QLatin1Char('0'))});
@@ -206,7 +206,7 @@ TEST_F(PriceListRun, TheWholeWindowShowsWhileALongVerificationRuns)
     QTest::keyClick(userId, Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return control<QComboBox>(&window, "Combo1")->isEnabled(); }));
     control<QComboBox>(&window, "Combo1")->setCurrentIndex(1);
-    const int rows = 4000;
+    const int rows = 6000;
     QByteArray file;
     for (int r = 1; r <= rows; ++r)
         file += QStringLiteral("%1, IT%2, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n").arg(r).arg(r, 5, 10, QLatin1Char('0')).toLatin1();
