@@ -341,15 +341,19 @@ QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, 
 }
 
 QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
-                               ListingQuery query)
+                               std::optional<ListingQuery> query)
 {
     const std::optional<QString> name = co_await outletCustomerName(connection, outletCode);
     if (!name) {
         co_await net::standardReplyLoop(connection, kNoFindCustomers.toString());
         co_return;
     }
-    query.nameBlock = nameBlock(*name);
-    co_await runListing(connection, markers, std::move(query));
+    if (!query) {
+        co_await refuseListing(connection, markers);
+        co_return;
+    }
+    query->nameBlock = nameBlock(*name);
+    co_await runListing(connection, markers, std::move(*query));
 }
 
 } // namespace cc::reports::history
