@@ -3,10 +3,12 @@
 // give it, the division-name list, the missing master and division-row
 // tables, the operator's interrupts, and the acceptance through the customer
 // master data's own methods (customer rows, division rows, visit orders and
-// the grid afterwards), including a hand-over that cannot be stored.
+// the grid afterwards), including a hand-over that cannot be stored; a
+// relative file name is taken from the program folder.
 #include "transfer/CustomerImportFixture.h"
 
 #include "support/AwaitTask.h"
+#include "support/CurrentDirectoryElsewhere.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
@@ -146,6 +148,16 @@ TEST_F(CustomerDataImportTest, SearchLoadsTheChosenColumnsIntoRows)
     import->close();
     import->close();
     EXPECT_EQ(listens, 1);
+}
+
+TEST_F(CustomerDataImportTest, ARelativeNameIsReadFromTheProgramFolder)
+{
+    const cc::test::CurrentDirectoryElsewhere elsewhere;
+    writeFile(elsewhere.filePath(u"customers.csv"_qs), line(1, {u"SR9"_qs, u"S9"_qs, u"RT"_qs, u"X1"_qs, u"Other"_qs}));
+    sampleFile();
+    auto import = makeImport(services());
+    awaitTask(import->search(u" customers.csv "_qs));
+    EXPECT_EQ(import->rows().size(), kRows.size());
 }
 
 TEST_F(CustomerDataImportTest, MissingEmptyAndOverlongFiles)
