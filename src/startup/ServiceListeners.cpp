@@ -72,6 +72,8 @@ ServiceListeners::~ServiceListeners()
 
 bool ServiceListeners::listen(net::Family kind, const settings::Ports &ports)
 {
+    if (retired_)
+        return false;
     net::Service &s = service(kind);
     if (s.isListening())
         s.stopListening();
@@ -97,7 +99,7 @@ bool ServiceListeners::listenInOrder(const settings::Ports &ports)
 bool ServiceListeners::listenAgain(net::Family kind)
 {
     const quint16 port = ports_[listeningIndex(kind)];
-    if (port == 0)
+    if (port == 0 || retired_)
         return false;
     net::Service &s = service(kind);
     return tried(kind, s, port, s.listen(port));
@@ -115,6 +117,26 @@ void ServiceListeners::listenAllAgain()
         listenAgain(kind);
 }
 
+ServiceListeners::WindowListening ServiceListeners::forWindow()
+{
+    const QPointer<ServiceListeners> listeners(this);
+    return {[listeners] {
+                if (listeners)
+                    listeners->closeAllListeners();
+            },
+            [listeners] {
+                if (listeners)
+                    listeners->listenAllAgain();
+            }};
+}
+
+void ServiceListeners::retire()
+{
+    retired_ = true;
+    closeAllListeners();
+    waiting_.fill(false);
+}
+
 void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &master)
 {
     master.service().setDispatchTable(gate_->guarded(*tables_.masterCalendar));
@@ -124,7 +146,7 @@ void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &mast
 
 bool ServiceListeners::listenMasterCalendarAgain()
 {
-    if (!masterCalendar_)
+    if (!masterCalendar_ || retired_)
         return false;
     const quint16 port = masterCalendar_->listenPort();
     return tried(net::Family::MasterCalendar, masterCalendar_->service(), port, masterCalendar_->listenAgain());
