@@ -45,6 +45,13 @@ QString cannotListenText(net::Family kind, quint16 port, const QString &error)
         .arg(error);
 }
 
+QString notTriedText(net::Family kind, quint16 port)
+{
+    return QStringLiteral("the %1 service does not listen on port %2: a port before it could not be taken")
+        .arg(QLatin1String(net::familyName(kind)))
+        .arg(port);
+}
+
 ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
     : QObject(parent)
     , tables_(std::move(tables))
@@ -89,8 +96,12 @@ bool ServiceListeners::listenInOrder(const settings::Ports &ports)
     for (std::size_t i = 0; i < kListeningOrder.size(); ++i) {
         if (listen(kListeningOrder[i], ports))
             continue;
-        for (std::size_t skipped = i + 1; skipped < kListeningOrder.size(); ++skipped)
-            setWaiting(kListeningOrder[skipped], true);
+        for (std::size_t skipped = i + 1; skipped < kListeningOrder.size(); ++skipped) {
+            const net::Family kind = kListeningOrder[skipped];
+            if (!isListening(kind))  // one that listens from before goes on listening
+                Q_EMIT listenSkipped(kind, ports_[skipped]);
+            setWaiting(kind, true);
+        }
         return false;
     }
     return true;

@@ -9,7 +9,8 @@
 // close-all closes while the database files are closed. A listener that
 // cannot take its port (at the load, or when it listens again after an
 // import or export window or the close-all) waits for Refresh and says so
-// (listenFailed), for the status row and the unattended start to show.
+// (listenFailed), for the status row and the unattended start to show; so do
+// the services the load's listening skipped after it (listenSkipped).
 // Once the main window goes, the listeners stop for good: whatever asks them
 // later (a window that closes because the program ends) re-opens nothing.
 #pragma once
@@ -51,6 +52,10 @@ bool linkPasswordOpens(net::Family kind, QStringView passwordField);
 // What a listener that could not take its port tells: "the transaction
 // service cannot listen on port 21746 (<the system's reason>)".
 QString cannotListenText(net::Family kind, quint16 port, const QString &error);
+
+// What a service the load's listening skipped tells: "the client-module
+// service does not listen on port 21741: a port before it could not be taken".
+QString notTriedText(net::Family kind, quint16 port);
 
 class ServiceListeners : public QObject {
     Q_OBJECT
@@ -130,6 +135,9 @@ Q_SIGNALS:
     // A listener could not take its port (each failed try); `error` is the
     // system's reason.
     void listenFailed(cc::net::Family kind, quint16 port, const QString &error);
+    // The load's listening stopped at a failure before this service, which
+    // was not tried, does not listen and waits for Refresh.
+    void listenSkipped(cc::net::Family kind, quint16 port);
     // A listener began or stopped waiting.
     void waitingChanged(cc::net::Family kind, bool waiting);
 

@@ -189,8 +189,11 @@ void DuruzaDU::buildWindow()
         QFont small = status->font();
         small.setPixelSize(10);  // the row's captions fit their panels, as drawn
         status->setFont(small);
-        if (std::find(kServiceLabelPanels.begin(), kServiceLabelPanels.end(), index) != kServiceLabelPanels.end())
-            ui::gui::holdRoomFor(*status, StatusRow::portFailedCaption(index));  // shown when its port fails
+        if (std::find(kServiceLabelPanels.begin(), kServiceLabelPanels.end(), index) != kServiceLabelPanels.end()) {
+            // shown when its port fails, or when it is skipped after a failure
+            ui::gui::holdRoomFor(*status, StatusRow::portFailedCaption(index));
+            ui::gui::holdRoomFor(*status, StatusRow::portClosedCaption(index));
+        }
         statusPanels_[static_cast<size_t>(index)] = status;
     }
 
