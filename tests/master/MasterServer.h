@@ -13,9 +13,11 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
+#include "support/OutletRecount.h"
 
 #include <functional>
 #include <map>
+#include <string>
 
 namespace cc::master::test {
 
@@ -63,6 +65,20 @@ protected:
                 before(*db);
             for (const QString &sql : statements)
                 db->execute(sql);
+            db->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        startServing();
+    }
+
+    // Holds the open-outlet counters against the rows they count (read while
+    // the server is stopped); then it serves again.
+    void expectCountersCountTheirRows(const std::string &after)
+    {
+        ASSERT_TRUE(stop());
+        {
+            const auto db = openCurrent();
+            EXPECT_TRUE(cc::test::countersMatchTheirRows(*db)) << "after " << after;
             db->close();
         }
         cc::engine::Engine::instance().closeAll();

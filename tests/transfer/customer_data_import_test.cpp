@@ -335,7 +335,9 @@ TEST_F(CustomerDataImportTest, AcceptanceStoresCustomersDivisionRowsAndVisitOrde
 
 // E1 was stored without an outlet type, sub-route or salesman: the overwrite
 // that gives it RT in SR1 under S1 is stored, and RT is counted once at its new
-// place (the blank type it leaves had no count to lose).
+// place (the blank type it leaves had no count to lose). Its division row DIV2,
+// without a type as well, takes RT with it and is counted where it stands:
+// under no sub-route and no salesman.
 TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStoredAndCounted)
 {
     auto import = makeImport(services());
@@ -369,7 +371,8 @@ TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStored
     const std::map<QString, std::map<QString, double>> expected{
         {u"OutletPositionSubRouteSR1ZCC"_qs, rt}, {u"OutletPositionRouteZCC"_qs, rt},
         {u"OutletPositionStockPointZCC"_qs, rt},  {u"OutletPositionDepoZCC"_qs, rt},
-        {u"OutletPositionAreaZCC"_qs, rt},        {u"OutletPositionSalesmanS1ZCC"_qs, rt}};
+        {u"OutletPositionAreaZCC"_qs, rt},        {u"OutletPositionSalesmanS1ZCC"_qs, rt},
+        {u"OutletPositionSalesmanZCC"_qs, rt}};
     EXPECT_EQ(counters, expected);
 }
 

@@ -64,13 +64,15 @@ struct CounterPlace {
 
 // Moves the customer's division row from one place of the counters to another
 // (`to` empty: off the counters only). A row without an outlet type stands in
-// no counter.
+// no counter; a row whose type changed leaves the old type's counters for the
+// new type's.
 void moveCounters(const ExtrasServices &services, cc::engine::Database &db, const QString &code,
                   const CounterPlace &from, const std::optional<CounterPlace> &to)
 {
-    if (!services.counters || from.outletType.isEmpty())
+    if (!services.counters || (from.outletType.isEmpty() && (!to || to->outletType.isEmpty())))
         return;
     OutletChange change;
+    change.divisionRow = true;
     change.customerCode = code;
     change.previousSubRoute = from.subRoute;
     change.previousSalesman = from.salesman;
@@ -207,7 +209,9 @@ QCoro::Task<> AddMultiCycle(ConnectionPtr connection, QString text, ExtrasServic
         const QString subRoute = cc::text::trimBlanks(row.underSubRouteCode);
         const QString previousSubRoute = r.trimmed("PreviousSubRoute");
         const QString salesman = cc::text::trimBlanks(row.handleBySalesman);
-        moveCounters(services, db, code, {previousSubRoute, r.trimmed("PreviousSalesman"), row.outletType},
+        // A stored row leaves the counters of the type it had.
+        const QString previousType = stored ? cc::text::trimBlanks(stored->outletType) : row.outletType;
+        moveCounters(services, db, code, {previousSubRoute, r.trimmed("PreviousSalesman"), previousType},
                      CounterPlace{subRoute, salesman, row.outletType});
         const QString from = previousSubRoute == kNewRowMark ? QString() : previousSubRoute;
         moveInVisitOrders(db, code, from, subRoute, sequencePosition(r.field("Position")), workingDate);

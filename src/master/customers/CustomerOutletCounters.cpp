@@ -11,6 +11,7 @@ void moveCustomerOutletCounters(cc::engine::Database &db, const OutletChange &ch
     move.customerCode = change.customerCode;
     move.previous = {change.previousSubRoute, change.previousSalesman, change.previousOutletType};
     move.next = {change.subRoute, change.salesman, change.outletType};
+    move.divisionRow = change.divisionRow;
     // A failed move throws: the caller's whole write step (the customer's own
     // rows included) is undone and the request refused.
     outlets::MoveCustomerOutletPositions(db, move);

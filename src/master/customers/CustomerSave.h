@@ -29,6 +29,7 @@ struct OutletChange {
     QString salesman;
     QString outletType;
     bool removeOnly = false;  // a deleted customer: only out of the previous counters
+    bool divisionRow = false; // one division row moved: a changed type is the row's own
 };
 using OutletCounters = std::function<void(cc::engine::Database &, const OutletChange &)>;
 

@@ -297,6 +297,7 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
             {QStringLiteral("OutletPositionAreaA1ZCC"), grosir},      {QStringLiteral("OutletPositionSalesmanS01ZCC"), {}},
             {QStringLiteral("OutletPositionSalesmanS02ZCC"), grosir}};
         EXPECT_EQ(outletCounters(*db), expected) << "the customer left RETAIL and S01 and stands under GROSIR and S02";
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
@@ -307,6 +308,7 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
     const auto db = openCurrent();
     for (const auto &[table, rows] : outletCounters(*db))
         EXPECT_TRUE(rows.empty()) << table.toStdString() << " still counts the deleted customer";
+    EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
     db->close();
 }
 
@@ -533,6 +535,7 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
                      + QStringLiteral("ZCC")] = one;
     expected[QStringLiteral("OutletPositionSalesmanZCC")] = one;
     EXPECT_EQ(outletCounters(*db), expected);
+    EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
     db->close();
 }
 
