@@ -1,11 +1,11 @@
 // Reads within a few milliseconds share one read transaction per file: while
 // the window lasts another process cannot commit to the file, once it ends it
 // can; a turn that reads for longer than the window lets a waiting writer in
-// all the same; a write meanwhile ends the reads' transaction first and is
-// stored as before; reads after it see it; closing the file's last handle ends
-// it. A row that another process writes within a turn of reads, under the id
-// of a row it deleted, does not turn up in a record set whose query does not
-// select it.
+// all the same, also when the turn goes on reading only another file; a write
+// meanwhile ends the reads' transaction first and is stored as before; reads
+// after it see it; closing the file's last handle ends it. A row that another
+// process writes within a turn of reads, under the id of a row it deleted,
+// does not turn up in a record set whose query does not select it.
 #include "support/DbTestSupport.h"
 #include "support/OutsideWriter.h"
 #include "support/TextPrinters.h"
@@ -47,9 +47,9 @@ void endTheWindow()
 class ReadWindows : public DbTest
 {
 protected:
-    std::shared_ptr<Database> table()
+    std::shared_ptr<Database> table(const QString &file = QStringLiteral("test.db"))
     {
-        auto db = create();
+        auto db = create(file);
         db->execute(QStringLiteral("CREATE TABLE T (Code Text(5))"));
         db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')"));
         GroupCommit::commitNow();
@@ -137,10 +137,13 @@ TEST_F(ReadWindows, AnotherProcessCommitsOnceTheReadWindowHasEnded)
 TEST_F(ReadWindows, AWriterWaitingThroughALongTurnOfReadsGetsInAfterAWindow)
 {
     // The loop never runs meanwhile: only the reads can end their window.
+    // The file written to, and another that some cases read after reading it once.
     auto db = table();
+    auto second = table(QStringLiteral("second.db"));
     {
         WriteStep step(QStringLiteral("add"));
-        db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('b')"));
+        for (Database *file : {db.get(), second.get()})
+            file->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('b')"));
         step.end();
     }
     GroupCommit::commitNow();
@@ -159,6 +162,13 @@ TEST_F(ReadWindows, AWriterWaitingThroughALongTurnOfReadsGetsInAfterAWindow)
         {"a record set opened again and again", [&] { codes(*db); }, [&] { codes(*db); }},
         {"the rows of one record set, one by one",
          [&] { walked = db->openRecordset(QStringLiteral("T"), RecordsetType::Table); }, walk},
+        {"a record set of another file opened again and again", [&] { codes(*db); }, [&] { codes(*second); }},
+        {"the rows of another file's record set, one by one",
+         [&] {
+             codes(*db);
+             walked = second->openRecordset(QStringLiteral("T"), RecordsetType::Table);
+         },
+         walk},
     };
     CodeWriter other(path(QStringLiteral("test.db")), 10000);
     for (const auto &c : cases) {
