@@ -16,7 +16,7 @@ using cc::engine::RecordsetType;
 
 namespace {
 
-QString selectByCode()
+QString selectCustomerByCode()
 {
     return QLatin1String("Select * from ") + customerTableName() + QLatin1String(" where Code = ?");
 }
@@ -24,7 +24,7 @@ QString selectByCode()
 std::shared_ptr<cc::engine::Recordset> openByCode(cc::engine::Database &db, const QString &code, RecordsetType type)
 {
     try {
-        return db.openRecordset(selectByCode(), type, {code});
+        return db.openRecordset(selectCustomerByCode(), type, {code});
     } catch (const cc::engine::DbError &error) {
         if (!cc::engine::isMissingTable(error))
             throw;
@@ -131,7 +131,7 @@ void writeCustomer(cc::engine::Database &db, Customer customer)
 {
     customerColumns().fitTexts(customer);
     const auto rows = cc::schema::openCreatingTable(
-        db, selectByCode(), [](cc::engine::Database &d) { cc::schema::CreateCustomerTable(d, cc::db::dataSuffix()); },
+        db, selectCustomerByCode(), [](cc::engine::Database &d) { cc::schema::CreateCustomerTable(d, cc::db::dataSuffix()); },
         RecordsetType::Dynaset, {customer.code});
     if (rows->eof()) {
         rows->addNew();
