@@ -73,4 +73,30 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
     });
 }
 
+// The rows the upkeep drops and adds move the open-outlet counters as every
+// division row does: the start's dropped "$General$" row leaves its counters
+// (and its salesman S02, whom only it named, may go), and the division row the
+// calendar arrival makes for a customer that still names D02 is counted beside
+// the customer's own row (S01 is held by both).
+TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1")});
+    CustomerFields customer; // general, under SR1 and S01
+    customer.outletType = QStringLiteral("T1");
+    ASSERT_EQ(ask(addCustomers(customer)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    MultiCycle general; // a row of the general division, under SR2 and S02
+    general.division = QStringLiteral("$General$");
+    general.subRoute = QStringLiteral("SR2");
+    general.salesman = QStringLiteral("S02");
+    ASSERT_EQ(ask(addMultiCycle(general)), QStringLiteral("@@AddMultiCycle-Accepted@@"));
+    expectCountersCountTheirRows("the rows are saved");
+
+    seed({QStringLiteral("Update %1 set Division = 'D02' where Code = 'C001'").arg(kCustomers)});
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
+    expectCountersCountTheirRows("the start and the calendar arrival");
+    EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
+    EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S02"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
 } // namespace division_row_maintenance_server_test
