@@ -6,6 +6,7 @@
 #include "master/customerextras/DivisionRowRecords.h"
 #include "master/customers/BankGuaranteeTable.h"
 #include "master/customers/CustomerOutletCounters.h"
+#include "master/customers/CustomerTable.h"
 #include "master/customers/DivisionRowTable.h"
 #include "master/geography/SubRouteSequenceTable.h"
 #include "net/Delivery.h"
@@ -123,6 +124,9 @@ QCoro::Task<> RemoveMultiDivision(ConnectionPtr connection, QString text, Extras
         const std::optional<DivisionRow> gone = customers::deleteDivisionRow(db, code, division);
         // A removal that deleted nothing moves no counter.
         customers::moveDivisionRowCounters(services.counters, db, code, gone, std::nullopt);
+        // A customer saved under the division still names it: made general,
+        // so that the calendar's arrival does not make the row again from it.
+        customers::dropCustomerDivision(db, code, division);
         moveInVisitOrders(db, code, subRoute, QString(), 0, workingDate);
     };
     const QString reply = co_await storeAndReply(*connection, command, kRemoveMultiDivisionIsDone.toString(), writes);

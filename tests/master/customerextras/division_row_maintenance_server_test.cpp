@@ -99,4 +99,37 @@ TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
     EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S02"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
 
+// A division row removed after its customer was saved under the division
+// stays removed: the customer no longer names the division, so the next
+// calendar arrival makes no row from it, and the customer may be deleted.
+TEST_F(ExtrasServer, ARemovedDivisionRowStaysRemovedAfterTheCalendarArrives)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1")});
+    CustomerFields customer; // under D01, SR1 and S01
+    customer.division = QStringLiteral("D01");
+    customer.outletType = QStringLiteral("T1");
+    ASSERT_EQ(ask(addCustomers(customer)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    ASSERT_EQ(ask(removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs)),
+              QStringLiteral("@@RemoveMultiDivisionIsDone@@"));
+
+    seed({}); // a start, and the calendar's arrival after the migration's place
+    EXPECT_TRUE(server->waitForError(QStringLiteral("VerifyCustomerRemainingCredit"), 20000));
+    inspect([](cc::engine::Database &db) {
+        const auto rows = db.openRecordset(QStringLiteral("Select Code from %1").arg(kRows),
+                                           cc::engine::RecordsetType::Snapshot);
+        EXPECT_TRUE(rows->eof()) << "the removed row came back";
+        rows->close();
+        const auto general = db.openRecordset(QStringLiteral("Select Division from %1").arg(kCustomers),
+                                              cc::engine::RecordsetType::Snapshot);
+        ASSERT_FALSE(general->eof());
+        EXPECT_EQ(general->value(0).toString(), QStringLiteral("$general$"));
+        general->close();
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
+    });
+    startServing();
+    EXPECT_EQ(ask(QStringLiteral("@@DELETERECORD@@04C001")), QStringLiteral("@@DELETERECORDis@@ 0"));
+    EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
 } // namespace division_row_maintenance_server_test
