@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace cc::master::test {
 
@@ -83,6 +84,24 @@ protected:
         }
         cc::engine::Engine::instance().closeAll();
         startServing();
+    }
+
+    // One step of a table: a request, its reply and what it does.
+    struct CountedStep {
+        const char *what;
+        QString request;
+        QString reply;
+    };
+
+    // Asks each step in turn, expects its reply, and holds the counters
+    // against their rows after it.
+    void askEachAndRecount(const std::vector<CountedStep> &steps)
+    {
+        for (const CountedStep &step : steps) {
+            SCOPED_TRACE(step.what);
+            ASSERT_EQ(ask(step.request), step.reply);
+            expectCountersCountTheirRows(step.what);
+        }
     }
 
     // What the open-outlet counters read: the outlet types given, sub-routes SR1

@@ -3,8 +3,10 @@
 // rows fails the step that made it drift.
 //
 // Every customer (ServerMasterCustomer) and every division row
-// (ServerMasterCustomerMultiCreditLimitETC) of an outlet type counts one, under
-// that type, in the table of its sub-route and of the route, stock point,
+// (ServerMasterCustomerMultiCreditLimitETC) of an outlet type counts one on
+// its own, at its own place: a customer saved under a division counts twice,
+// once for its general row and once for its division row. A row counts under
+// its type, in the table of its sub-route and of the route, stock point,
 // depot and area above it (when the sub-route exists), of its salesman, and,
 // when the salesman stands in the hierarchy (a Stamp not blank), of the
 // executive level and of the level-1 and level-2 superiors whose tags are not

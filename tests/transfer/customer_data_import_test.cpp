@@ -9,6 +9,7 @@
 
 #include "support/AwaitTask.h"
 #include "support/CurrentDirectoryElsewhere.h"
+#include "support/OutletRecount.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
@@ -374,6 +375,39 @@ TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStored
         {u"OutletPositionAreaZCC"_qs, rt},        {u"OutletPositionSalesmanS1ZCC"_qs, rt},
         {u"OutletPositionSalesmanZCC"_qs, rt}};
     EXPECT_EQ(counters, expected);
+}
+
+// Every row the acceptance stores counts where it stands: a new customer
+// under a division with its general row and its division row, a division row
+// of its own ("OK1") too, a general customer once. The customers the folder
+// came with stand in no counter: their types are taken away first.
+TEST_F(CustomerDataImportTest, AcceptedRowsAndDivisionRowsAreCountedWhereTheyStand)
+{
+    withCurrent([](cc::engine::Database &db) {
+        db.execute(u"UPDATE "_qs + table(cc::schema::customerLayout()) + u" SET OutletType = Null"_qs);
+    });
+    auto import = makeImport(services());
+    const QString path = filePath(u"counted.csv"_qs);
+    writeFile(path, line(1, {u"SR1$D$DIV1"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 1"_qs})
+                        + line(2, {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 2"_qs})
+                        + line(3, {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"N17"_qs, u"Name 3"_qs})
+                        + line(4, {u"SR1$d$DIV1"_qs, u"S1"_qs, u"WS"_qs, u"G1"_qs, u"Name 4"_qs}));
+    awaitTask(import->search(path));
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->verify());
+    ASSERT_EQ(statuses(*import), (QStringList{u"OK"_qs, u"OK1"_qs, u"OK"_qs, u"OK1"_qs}));
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    ASSERT_EQ(statuses(*import), QStringList(4, u"Saved"_qs));
+
+    withCurrent([](cc::engine::Database &db) {
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db, cc::db::dataSuffix()));
+        const cc::test::OutletCounts stored = cc::test::storedOutletCounts(db);
+        const auto s1 = stored.find(u"OutletPositionSalesmanS1"_qs + cc::db::dataSuffix());
+        ASSERT_NE(s1, stored.end());
+        EXPECT_EQ(s1->second, (std::map<QString, double>{{u"RT"_qs, 4}, {u"WS"_qs, 1}}))
+            << "N08 thrice (its general row, DIV1 and DIV2), N17 once, G1's DIV1 row once";
+    });
 }
 
 TEST_F(CustomerDataImportTest, EscDuringAcceptanceStopsAfterTheRowInHand)

@@ -72,7 +72,7 @@ QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle
     bool added = false;
     const bool stored = co_await storeImportRow(QStringLiteral("AcceptCustDataFromImportFacilityToMultiCycle"),
                                                 [&](cc::engine::Database &db) {
-                                                    added = SaveMultiCreditLimitRecord(db, request);
+                                                    added = SaveMultiCreditLimitRecord(db, request, services.counters);
                                                 });
     if (!stored)
         co_return std::nullopt;

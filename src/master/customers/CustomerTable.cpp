@@ -230,6 +230,21 @@ void setCustomerDivision(cc::engine::Database &db, const QString &code, const QS
     rows->close();
 }
 
+bool dropCustomerDivision(cc::engine::Database &db, const QString &code, const QString &division)
+{
+    try {
+        const QString general = QStringLiteral("$general$");
+        return db.execute(QLatin1String("Update ") + customerTableName()
+                              + QLatin1String(" set Division = ? where Code = ? And Division = ? And Division <> ?"),
+                          {general, code, division, general})
+               > 0;
+    } catch (const cc::engine::DbError &error) {
+        if (!cc::engine::isMissingTable(error))
+            throw;
+    }
+    return false;
+}
+
 bool writeCustomerSecondCC(cc::engine::Database &db, const QString &code, const QString &secondCC1,
                            const QString &secondCC2, const QString &secondCC3)
 {

@@ -354,22 +354,37 @@ TEST_F(ExtrasServer, ARowSavedAgainWithAnotherTypeTakesItsCountersAlong)
         return addMultiCycle(m);
     };
     const QString accepted = QStringLiteral("@@AddMultiCycle-Accepted@@");
-    const struct {
-        const char *what;
-        QString request;
-        QString reply;
-    } steps[] = {
+    askEachAndRecount({
         {"a row of T1", saved("T1", false), accepted},
         {"saved again as T2", saved("T2", true), accepted},
         {"saved again without a type", saved("", true), accepted},
         {"saved again as T1", saved("T1", true), accepted},
         {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
-    };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.what);
-        ASSERT_EQ(ask(step.request), step.reply);
-        expectCountersCountTheirRows(step.what);
-    }
+    });
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
+// A division row moves its counters from where it is stored, not from the
+// previous place its request names: an add sent again as new (a client's
+// retry) or naming a place the row never had counts the row once all the same.
+TEST_F(ExtrasServer, ARowSavedAgainCountsFromWhereItIsStored)
+{
+    using cc::master::test::deleteManPower;
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1")});
+    MultiCycle row; // under SR1 and S02, new
+    row.salesman = QStringLiteral("S02");
+    MultiCycle elsewhere = row; // to SR2, naming S01 as its salesman before
+    elsewhere.subRoute = QStringLiteral("SR2");
+    elsewhere.previousSubRoute = QStringLiteral("SR1");
+    elsewhere.previousSalesman = QStringLiteral("S01");
+    const QString accepted = QStringLiteral("@@AddMultiCycle-Accepted@@");
+    askEachAndRecount({
+        {"a row of T1", addMultiCycle(row), accepted},
+        {"the same add again", addMultiCycle(row), accepted},
+        {"moved, naming a salesman it never had", addMultiCycle(elsewhere), accepted},
+        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+    });
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
 
