@@ -186,7 +186,7 @@ class Job:
     def __init__(self, target, members, tree):
         self.target, self.members, self.tree = target, members, tree
         self.rel = members[0] if len(members) == 1 else f"a batch of {len(members)} files"
-        self.path = os.path.join(tree, members[0])  # the file whose includes may be precompiled
+        self.paths = [os.path.join(tree, m) for m in members]  # a precompiled set must hide nothing from these
         self.text = "".join(f'#include "{os.path.realpath(os.path.join(tree, m))}"\n' for m in members)
         self.shared = None  # a precompiled set of headers it includes (shared_headers.py)
         self.cpu = 0.0
@@ -247,6 +247,38 @@ def plan(tree, flags, owner, batches, includers, batch_size):
             else:
                 left_out.append(rel)
     return reversed_jobs, header_jobs, by_target, left_out
+
+
+def lead_with_chains(batches, chains, tree):
+    """Puts in front of each batch (files in reverse order) the longest chain
+    of headers that its first file includes, directly or through others: the
+    first file then sees nothing it would not see alone, and the files after
+    it already see all it includes. The chain's headers are checked at no
+    cost of their own. Returns the chains left to compile alone."""
+    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+
+    def fits(chain, batch):
+        """Whether the batch's precompiled set hides nothing from the chain."""
+        if batch.shared is None or chain.shared is batch.shared:
+            return True
+        spellings, plain = includes.closure(chain.paths[0])
+        return plain and batch.shared.spellings <= spellings
+
+    left = list(chains)
+    for batch in batches:
+        spellings, plain = includes.closure(batch.paths[0])
+        if not plain:
+            continue
+        below = {os.path.normpath(s[1:-1]) for s in spellings if s.startswith('"')}
+        fitting = [chain for chain in left if chain.target == batch.target
+                   and os.path.normpath(chain.paths[-1]) in below and fits(chain, batch)]
+        if fitting:
+            chain = max(fitting, key=lambda c: (len(c.members), c.members))
+            left.remove(chain)
+            batch.members = chain.members + batch.members
+            batch.paths = chain.paths + batch.paths
+            batch.text = chain.text + batch.text
+    return left
 
 
 def header_chains(singles, tree):
@@ -377,18 +409,17 @@ def main():
         def compile_one(job):
             return compile_job(job, flags)
 
-        # The batches first: the longest compiles start while the pool is empty.
-        batch_results = list(pool.map(compile_one, reversed_jobs))
         sets = []
         if args.textual:
-            header_jobs = header_chains(header_jobs, tree)
-            header_results = list(pool.map(compile_one, header_jobs))
+            header_jobs = lead_with_chains(reversed_jobs, header_chains(header_jobs, tree), tree)
+            results = list(pool.map(compile_one, reversed_jobs + header_jobs))
         else:
-            header_jobs, sets = shared_headers.assign(header_jobs, flags,
-                                                      [os.path.join(tree, top) for top in TOPS], folder)
-            header_jobs = header_chains(header_jobs, tree)
-            header_results = shared_headers.run(header_jobs, sets, pool, compile_one)
-        for job, status, messages in batch_results + header_results:
+            jobs, sets = shared_headers.assign(reversed_jobs + header_jobs, flags,
+                                               [os.path.join(tree, top) for top in TOPS], folder)
+            header_jobs = lead_with_chains(reversed_jobs, header_chains(jobs[len(reversed_jobs):], tree), tree)
+            sets = [made for made in sets if any(job.shared is made for job in reversed_jobs + header_jobs)]
+            results = shared_headers.run(reversed_jobs + header_jobs, sets, pool, compile_one)
+        for job, status, messages in results:
             if status != 0:
                 for member, lines in failing_members(job, messages).items():
                     failures.setdefault(member, lines)
@@ -400,11 +431,14 @@ def main():
     shared = file_local_names.shared_locals(
         {target: [(rel, read(rel)) for rel in own] for target, own in by_target.items()})
 
-    summary = (f"{len({m for job in reversed_jobs for m in job.members})} sources in {len(reversed_jobs)} "
-               f"batches compiled again in reverse order ({sum(job.cpu for job in reversed_jobs):.0f} CPU s), "
+    compiled = reversed_jobs + header_jobs
+    summary = (f"{len({m for job in reversed_jobs for m in job.members if m.endswith('.cpp')})} sources in "
+               f"{len(reversed_jobs)} batches compiled again in reverse order, behind "
+               f"{sum(1 for job in reversed_jobs for m in job.members if m.endswith('.h'))} headers "
+               f"({sum(job.cpu for job in reversed_jobs):.0f} CPU s), "
                f"{sum(len(job.members) for job in header_jobs)} headers in {len(header_jobs)} chains "
                f"({sum(job.cpu for job in header_jobs):.0f} CPU s), "
-               f"{sum(1 for job in header_jobs if job.shared and job.shared.made)} of them with one of "
+               f"{sum(1 for job in compiled if job.shared and job.shared.made)} of these compiles with one of "
                f"{sum(1 for made in sets if made.made)} precompiled sets of headers "
                f"({sum(made.cpu for made in sets):.0f} CPU s to make); file-local names of "
                f"{sum(len(own) for own in by_target.values())} sources; {cpu_seconds():.0f} CPU s in all")

@@ -204,8 +204,15 @@ def assign(jobs, flags, folders, folder):
     includes = ProjectIncludes(folders)
 
     def allowed(job):
-        spellings, plain = includes.closure(job.path)
-        return spellings if plain else frozenset()
+        # A set goes in front of every file of the job: it must hide nothing
+        # from any of them.
+        common = None
+        for path in job.paths:
+            spellings, plain = includes.closure(path)
+            common = (spellings if plain else frozenset()) if common is None else common & spellings
+            if not plain:
+                common = frozenset()
+        return common or frozenset()
 
     sets = []
     for target in sorted({job.target for job in jobs}):

@@ -149,7 +149,7 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude}}, "src/calendar/LinkTable.h:"},
         {"the same header included first by its source",
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}},
-         "src/calendar/LinkTable.cpp:"},
+         "src/calendar/LinkTable.h:"},
         {"the same header included by its source after what it leans on",
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kIncludeFirst}},
          "src/calendar/LinkTable.h:"},
