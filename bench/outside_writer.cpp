@@ -2,9 +2,11 @@
 // connection of this process to one of the server's files) waits to insert a
 // row, once every 20 ms, while the real server
 //  - lists the service level of "*" over 100,000 customers without orders,
-//    which it reads in one turn of its loop (the history file): the server's
-//    read window ends at its first read after 10 ms, so an insert waits about
-//    that long plus the other program's own retry interval;
+//    which it reads in one turn of its loop: the customers from the current
+//    database once at its start, then only the history file. The server's
+//    read windows, on either file, end at its first read after 10 ms, so an
+//    insert into either file waits about that long plus the other program's
+//    own retry interval;
 //  - stores the user accounts that clients add (the current database): one
 //    client now and then, one or 20 without pause. An insert waits for one of
 //    the server's commits; while the server writes turn after turn, until one
@@ -102,21 +104,30 @@ protected:
 
 TEST_F(WriterBench, InsertsOfAnotherProgramDuringALongListing)
 {
-    cc::engine::test::OutsideWriter writer(historyPath(kYear), historyPassword(), 10000);
-    auto c = client();
-    QElapsedTimer listing;
-    listing.start();
-    c->send(u"@@GetSalesCallsRecordCardServiceLevel@@"_qs + f20(kYear) + f20(u"*"_qs) + f20(QString())
-            + f20(QString()));
-    TimedInserts inserts(writer,
-                         "INSERT INTO [" + card.toUtf8()
-                             + "] (NoUrut, DescKey, DescCode, CallsType) VALUES (1, 'outlet', 'NOBODY', 0)",
-                         true);
-    const QString reply = c->readText(120000);
-    const qint64 listingMs = listing.elapsed();
-    std::printf("listing of %d customers: %lld ms\n", kCustomers, static_cast<long long>(listingMs));
-    inserts.stopAndPrint();
-    EXPECT_EQ(reply, u"@@EOF-SalesCallsRecordCard@@"_qs);
+    const struct {
+        const char *file;
+        QString path, password;
+        QByteArray row;
+    } writers[] = {
+        {"history file", historyPath(kYear), historyPassword(),
+         "INSERT INTO [" + card.toUtf8() + "] (NoUrut, DescKey, DescCode, CallsType) VALUES (1, 'outlet', 'NOBODY', 0)"},
+        {"current database", currentPath(), currentPassword(), "INSERT INTO OutsideNotes (Note) VALUES ('outside')"},
+    };
+    for (const auto &w : writers) {
+        cc::engine::test::OutsideWriter writer(w.path, w.password, 10000);
+        auto c = client();
+        QElapsedTimer listing;
+        listing.start();
+        c->send(u"@@GetSalesCallsRecordCardServiceLevel@@"_qs + f20(kYear) + f20(u"*"_qs) + f20(QString())
+                + f20(QString()));
+        TimedInserts inserts(writer, w.row, true);
+        const QString reply = c->readText(120000);
+        const qint64 listingMs = listing.elapsed();
+        std::printf("listing of %d customers, inserts into the %s: %lld ms\n", kCustomers, w.file,
+                    static_cast<long long>(listingMs));
+        inserts.stopAndPrint();
+        EXPECT_EQ(reply, u"@@EOF-SalesCallsRecordCard@@"_qs);
+    }
 }
 
 TEST_F(WriterBench, InsertsOfAnotherProgramWhileClientsAddUserAccounts)

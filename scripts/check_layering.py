@@ -41,9 +41,13 @@ the co_await rule of src/, tests/ and bench/.
   file gives it a listed type or a pointer type (not a character pointer,
   which converts to a string); anything else (a call, a member, a name
   declared elsewhere, an empty {} that builds its members by default) is
-  refused. The rule sees only the values written: an aggregate whose
-  unwritten members default to a string, or a number converted to a class
-  member, passes it.
+  refused. An aggregate the tree defines (a struct without constructors,
+  virtual functions or private members) is judged by its members as well:
+  built in braces, or in parentheses (Agg(name, 1)), it is refused unless
+  every member, written or left to its default, is of a listed type, a
+  pointer, an enum or such an aggregate in turn. Of a type the tree does
+  not define the rule sees only the values written: a number converted to a
+  class member passes it.
   A default argument in braces (= {}, = Hooks{...}) of a function that
   returns a task is refused the same way: a caller that leaves it out builds
   it inside its co_await. Write the default as Type() instead.
@@ -284,6 +288,102 @@ def braced_type(code, i):
     return last_part(m.group(1)) if m else ""
 
 
+STRUCT = re.compile(r'\bstruct\s+([A-Za-z_]\w*)\s*(?:final\s*)?(?::([^{;]*))?\{')
+ENUM = re.compile(r'\benum\s+(?:class\s+|struct\s+)?([A-Za-z_]\w*)\s*(?::[^{;]*)?\{')
+MEMBER_SKIP = re.compile(r'^\s*(?:using|typedef|static|friend|template|struct|class|union|enum|public|private'
+                         r'|protected|static_assert)\b')
+
+
+def without_template_arguments(text):
+    """The text with the template arguments after each name left out:
+    std::function<void(int)> f -> std::function f."""
+    out, depth = [], 0
+    for i, c in enumerate(text):
+        if c == "<" and (depth or re.search(r'\w\s*$', text[max(0, i - 40):i])):
+            depth += 1
+        elif c == ">" and depth:
+            depth -= 1
+        elif not depth:
+            out.append(c)
+    return "".join(out)
+
+
+def member_types(name, bases, body):
+    """The types of an aggregate's members (its bases first), or None when the
+    struct is no aggregate: it declares a constructor, a virtual function or
+    a private or protected part."""
+    if re.search(r'\b(?:virtual|private|protected)\b', body):
+        return None
+    types = [last_part(base.replace("public", "").strip()) for base in top_level_split(bases or "") if base.strip()]
+    start, i, n = 0, 0, len(body)
+    while i < n:
+        c = body[i]
+        if c == "{":
+            head = without_template_arguments(body[start:i])
+            if "(" in head.split("=")[0] and not re.search(r'[=]', head):
+                # A member function with its body, or a nested type: no member.
+                if re.match(r'\s*(?:explicit\s+)?(?:constexpr\s+)?' + re.escape(name) + r'\s*\(', head):
+                    return None
+                i = matching(body, i, "{", "}")
+                start = i
+                continue
+            if MEMBER_SKIP.match(head):
+                i = matching(body, i, "{", "}")
+                end = body.find(";", i)
+                i = start = (end + 1) if end >= 0 else n
+                continue
+            i = matching(body, i, "{", "}")  # a braced default: the member ends at its ;
+            continue
+        if c == ";":
+            statement = body[start:i]
+            start = i + 1
+            i += 1
+            if not statement.strip() or MEMBER_SKIP.match(statement):
+                continue
+            declared = re.split(r'(?<![=!<>])=(?!=)|\{', without_template_arguments(statement), maxsplit=1)[0]
+            if "(" in declared:
+                if re.match(r'\s*(?:explicit\s+)?(?:constexpr\s+)?~?' + re.escape(name) + r'\s*\(', declared):
+                    return None  # a constructor or destructor declared
+                continue  # a member function
+            m = re.match(r'\s*((?:const\s+|mutable\s+|unsigned\s+|signed\s+|long\s+)*)([A-Za-z_][\w:]*)\s*'
+                         r'((?:[*&]|\bconst\b|\s)*)\s*([A-Za-z_]\w*)\s*(?:\[[^\]]*\])?\s*$', declared)
+            if not m:
+                types.append("?")
+                continue
+            kind = last_part(m.group(2))
+            types.append("*" if "*" in m.group(3) and kind not in CHARACTER_TYPES else kind)
+            continue
+        i += 1
+    return types
+
+
+def tree_aggregates(codes):
+    """{name: whether every member is trivially destructible} of the
+    aggregates the code defines (comments and strings blanked). A name that
+    two structs share counts as not trivial unless both are."""
+    enums, found = set(), {}
+    for code in codes:
+        enums.update(m.group(1) for m in ENUM.finditer(code))
+        for m in STRUCT.finditer(code):
+            close = matching(code, m.end() - 1, "{", "}")
+            types = member_types(m.group(1), m.group(2), code[m.end():close - 1])
+            if types is not None:
+                found.setdefault(m.group(1), []).append(types)
+    trivial = {name: False for name in found}
+    changed = True
+    while changed:
+        changed = False
+        for name, variants in found.items():
+            now = all(all(kind in TRIVIAL_TYPES or kind in enums or kind == "*" or trivial.get(kind, False)
+                          for kind in types) for types in variants)
+            if now and not trivial[name]:
+                trivial[name] = changed = True
+    return trivial
+
+
+AGGREGATES = {}  # tree_aggregates() of the tree under check, filled by main()
+
+
 def co_await_faults(code):
     """(offset, what) of each temporary inside a co_await's expression that the
     compiler may destroy twice with harm."""
@@ -310,6 +410,10 @@ def co_await_faults(code):
                         faults.append((i, "a lambda that captures by value"))
                     i = end
                     continue
+                if c == "(":
+                    kind = braced_type(code, i)
+                    if AGGREGATES.get(kind) is False and code[i + 1:matching(code, i, "(", ")") - 1].strip():
+                        faults.append((i, "an aggregate built in parentheses"))
                 depth += 1
             elif c in ")]":
                 depth -= 1
@@ -317,9 +421,11 @@ def co_await_faults(code):
                     break
             elif c == "{":
                 close = matching(code, i, "{", "}")
-                if braced_type(code, i) not in TRIVIAL_TYPES and not braced_members_trivial(code[i + 1:close - 1],
-                                                                                            before):
+                kind = braced_type(code, i)
+                if kind not in TRIVIAL_TYPES and not braced_members_trivial(code[i + 1:close - 1], before):
                     faults.append((i, "a braced temporary"))
+                elif AGGREGATES.get(kind) is False:
+                    faults.append((i, "a braced aggregate with a member that is not trivially destructible"))
                 i = close
                 continue
             elif c == ";" or (c == "}" and depth == 0):
@@ -389,12 +495,18 @@ def main():
         if entry not in FLOORS:
             unknown.append(f"src/{entry}")
 
+    texts = {}
+    for top in ("src", "tests", "bench"):
+        for path in sources(root, top):
+            with open(path, encoding="utf-8", errors="replace") as f:
+                texts[path] = f.read()
+    AGGREGATES.update(tree_aggregates(blank_comments_and_strings(text) for text in texts.values()))
+
     for path in sources(root, "src"):
         rel = os.path.relpath(path, root).replace(os.sep, "/")
         own = rel.split("/")[1]
         in_gui = "/gui/" in rel
-        with open(path, encoding="utf-8", errors="replace") as f:
-            text = f.read()
+        text = texts[path]
         lines = text.split("\n")
         for number, line in enumerate(lines, 1):
             hit = f"{rel}:{number}:{line}"
@@ -417,8 +529,7 @@ def main():
         awaits += co_await_hits(rel, text)
     # The tests and the benchmarks are built by the same compiler.
     for path in sources(root, "tests") + sources(root, "bench"):
-        with open(path, encoding="utf-8", errors="replace") as f:
-            awaits += co_await_hits(os.path.relpath(path, root).replace(os.sep, "/"), f.read())
+        awaits += co_await_hits(os.path.relpath(path, root).replace(os.sep, "/"), texts[path])
 
     if not (unknown or upward or internals or platform_only or sqlite or loops or awaits):
         print("layering: ok")

@@ -5,28 +5,35 @@ The build compiles its sources in batches (a unity build), where a file also
 sees what the files before it in its batch declared: a name of another file's
 anonymous namespace, a header another file included. Such a file breaks the
 build, or quietly changes meaning, once the batches fall differently (a file
-added beside it is enough). This check compiles each file alone, syntax only,
-with the flags the build gives the file's target:
-- each .cpp of src/ and tests/, and of bench/ when the build has the
-  benchmarks;
-- each .h in a translation unit that includes nothing else, except a header
-  whose source of the same name includes it before anything else: compiling
-  that source alone already compiles the header alone.
-A precompiled header put in front of every file would make visible what a
-file does not include itself, the very fault this check is for; each file
-gets only a precompiled set of system headers that it includes itself before
-its own code (shared_headers.py), which changes nothing it sees and saves most
-of the time. --textual compiles without them.
+added beside it is enough). Compiling each of the thousand files alone would
+cost more than the build itself; this check keeps what that would show at a
+fraction of its cost, with the flags the build gives each file's target:
+- each batch of the build is compiled a second time, syntax only, with its
+  files in reverse order: a file that needs a name or an include of a file
+  before it in its batch now finds that file after it, and fails (a file
+  that needs one after it already fails the build). Files the build does
+  not know yet (new ones, or a tree given with --tree) are batched as the
+  build would, by target in path order, and compiled in both orders;
+- a file-local name that two sources of one target define is refused
+  (file_local_names.py): in a batch the two are one name, so a call can bind
+  to the other file's definition while every compile succeeds;
+- each .h is compiled as if alone: in a chain of headers where each
+  includes all those before it (header_chains below), so it sees nothing it
+  would not see alone, behind a precompiled set of system headers that the
+  chain's first header includes itself before its own code
+  (shared_headers.py), which changes nothing either and saves most of the
+  time. --textual compiles without the sets.
 
 Usage: check_standalone.py [--jobs N] [--tree DIR] [BUILD_DIR]
   BUILD_DIR  a build of this checkout (default: build/), configured and built:
              its compile_commands.json gives each target's flags and its unity
-             batches which target compiles which source.
+             batches which target compiles which source, in which batch.
   --tree     the tree to check (default: this checkout); its own src/, tests/
              and bench/ take the place of the build's in the include paths.
   --jobs     compilers run at once (default: one per core).
-Prints each file that does not compile alone, with the compiler's first
-messages, and exits 1; else prints "standalone: ok" with what was checked.
+Prints each file that does not compile on its own, with the compiler's first
+messages, and each file-local name defined twice, and exits 1; else prints
+"standalone: ok" with what was checked.
 """
 
 import argparse
@@ -40,13 +47,13 @@ import subprocess
 import sys
 import tempfile
 
+import file_local_names
 import shared_headers
 
 TOPS = ("src", "tests", "bench")
 FIRST_MESSAGES = 12
-INCLUDE = re.compile(r'#\s*include\s*["<]([^">]+)[">]')
-COMMENTS = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
 UNITY_SOURCE = re.compile(r'^#include "([^"]+)"', re.MULTILINE)
+UNITY_BATCH = re.compile(r'^unity_(\d+)_cxx\.cxx$')
 TARGET_DIR = re.compile(r'CMakeFiles/([^/]+)\.dir/')
 
 
@@ -58,12 +65,13 @@ def cmake_source_dir(build):
     raise SystemExit(f"{build}: no CMAKE_HOME_DIRECTORY in CMakeCache.txt")
 
 
-def syntax_flags(arguments, source_dir, tree):
+def syntax_flags(arguments, source_dir, tree, build):
     """The compiler and the flags of one compile command that matter to the
     meaning of the code: definitions, include paths, language options. The
     output, the source, a precompiled header, optimisation, warnings and
-    sanitizers are left out; include paths into the build's source tree are
-    pointed at the tree under check."""
+    sanitizers are left out; include paths into the build's source tree (not
+    into the build itself, which may stand inside it) are pointed at the tree
+    under check."""
     compiler, kept = arguments[0], []
     skip = 0
     for i, arg in enumerate(arguments[1:], 1):
@@ -82,42 +90,58 @@ def syntax_flags(arguments, source_dir, tree):
             continue
         if arg.startswith("-I") and len(arg) > 2:
             path = os.path.realpath(arg[2:])
-            if path == source_dir or path.startswith(source_dir + os.sep):
+            inside = path == source_dir or path.startswith(source_dir + os.sep)
+            if inside and not (path == build or path.startswith(build + os.sep)):
                 arg = "-I" + os.path.join(tree, os.path.relpath(path, source_dir))
         kept.append(arg)
     return [compiler] + kept
 
 
+def cmake_cache_value(build, name, default):
+    with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if line.startswith(name + ":"):
+                return line.split("=", 1)[1].strip()
+    return default
+
+
 def build_targets(build, tree):
     """(flags of each target, target of each source of the build by its path
-    below the source tree, targets whose sources include each header)."""
+    below the source tree, the build's batches of each target in order (each
+    a list of such paths), targets whose sources include each header)."""
     source_dir = cmake_source_dir(build)
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         commands = json.load(f)
-    flags, owner = {}, {}
+    flags, owner, batches = {}, {}, {}
     for entry in commands:
         arguments = entry.get("arguments") or shlex.split(entry["command"])
         found = TARGET_DIR.search(entry.get("output", "") or " ".join(arguments))
         if not found:
             continue
         target = found.group(1)
-        flags.setdefault(target, syntax_flags(arguments, source_dir, tree))
+        flags.setdefault(target, syntax_flags(arguments, source_dir, tree, os.path.realpath(build)))
         path = os.path.realpath(os.path.join(entry.get("directory", build), entry["file"]))
         if path.startswith(source_dir + os.sep):
             owner[os.path.relpath(path, source_dir)] = target
-    # A unity batch names the sources it compiles.
+    # A unity batch names the sources it compiles, in the order it compiles them.
     for target in flags:
         unity = os.path.join(build, "CMakeFiles", target + ".dir", "Unity")
         if not os.path.isdir(unity):
             continue
+        numbered = []
         for name in os.listdir(unity):
-            if not name.endswith((".cxx", ".cpp")):
+            m = UNITY_BATCH.match(name)
+            if not m:
                 continue
             with open(os.path.join(unity, name), encoding="utf-8", errors="replace") as f:
+                members = []
                 for path in UNITY_SOURCE.findall(f.read()):
                     path = os.path.realpath(path)
                     if path.startswith(source_dir + os.sep):
-                        owner[os.path.relpath(path, source_dir)] = target
+                        members.append(os.path.relpath(path, source_dir))
+                        owner[members[-1]] = target
+            numbered.append((int(m.group(1)), members))
+        batches[target] = [members for _, members in sorted(numbered)]
     # The compiler's dependency files name the headers each target reads.
     includers = {}
     for target in flags:
@@ -129,7 +153,7 @@ def build_targets(build, tree):
                     for path in f.read().replace("\\\n", " ").split():
                         if path.endswith(".h") and path.startswith(source_dir + os.sep):
                             includers.setdefault(os.path.relpath(path, source_dir), set()).add(target)
-    return flags, owner, includers
+    return flags, owner, batches, includers
 
 
 def target_by_place(rel):
@@ -145,17 +169,6 @@ def target_by_place(rel):
     return None
 
 
-def first_include(path):
-    """The file named by the first thing a source does, when that is an include."""
-    with open(path, encoding="utf-8", errors="replace") as f:
-        text = COMMENTS.sub("", f.read())
-    for line in text.split("\n"):
-        if line.strip():
-            m = INCLUDE.match(line.strip())
-            return m.group(1) if m else None
-    return None
-
-
 def tree_files(tree):
     files = []
     for top in TOPS:
@@ -166,78 +179,202 @@ def tree_files(tree):
     return files
 
 
-def plan(tree, flags, owner, includers):
-    """The compile jobs and the files no target compiles. A source whose
-    header of the same name is the first thing it includes covers that
-    header: the header then gets no compile of its own."""
+class Job:
+    """One compile: a translation unit of the files, each included by its
+    path in this order (a batch), or a header alone."""
+
+    def __init__(self, target, members, tree):
+        self.target, self.members, self.tree = target, members, tree
+        self.rel = members[0] if len(members) == 1 else f"a batch of {len(members)} files"
+        self.paths = [os.path.join(tree, m) for m in members]  # a precompiled set must hide nothing from these
+        self.text = "".join(f'#include "{os.path.realpath(os.path.join(tree, m))}"\n' for m in members)
+        self.shared = None  # a precompiled set of headers it includes (shared_headers.py)
+        self.cpu = 0.0
+
+
+def plan(tree, flags, owner, batches, includers, batch_size):
+    """(the batches compiled in reverse, the headers compiled alone, the
+    sources of each target, the files no target compiles)."""
     files = tree_files(tree)
-    sources = {f for f in files if f.endswith(".cpp")}
+    sources = [f for f in files if f.endswith(".cpp")]
 
     def target_of(rel):
         target = owner.get(rel) or target_by_place(rel)
         return target if target in flags else None
 
-    def leads_with(source, header):
-        """Whether the source includes the header before anything else."""
-        included = first_include(os.path.join(tree, source))
-        if not included or os.path.basename(included) != os.path.basename(header):
-            return False
-        wanted = os.path.realpath(os.path.join(tree, header))
-        places = [os.path.dirname(os.path.join(tree, source))] + [os.path.join(tree, top) for top in TOPS]
-        return any(os.path.realpath(os.path.join(place, included)) == wanted for place in places)
-
-    def header_job(rel):
-        """A header's own compile, with the flags of a target whose sources
-        include it (its folder's, when that is one of them), else of its
-        source, of a source beside it, or of its folder."""
-        folder = os.path.dirname(rel)
-        by_place = target_of(rel[:-2] + ".cpp") or next(
-            (target_of(s) for s in sorted(sources) if os.path.dirname(s) == folder and target_of(s)), None) \
-            or target_of(rel)
-        readers = sorted(t for t in includers.get(rel, ()) if t in flags)
-        target = by_place if not readers or by_place in readers else readers[0]
-        if not target:
-            return None
-        path = os.path.join(tree, rel)
-        return Job(rel, target, "-", f'#include "{os.path.realpath(path)}"\n', path)
-
-    jobs, left_out = [], []
-    covered = {}
-    for rel in sorted(sources):
-        header = rel[:-4] + ".h"
-        if header in files and target_of(rel) and leads_with(rel, header):
-            covered[header] = rel
-    for rel in files:
-        if rel in covered:
-            continue
-        if rel.endswith(".cpp"):
-            target = target_of(rel)
-            job = Job(rel, target, os.path.join(tree, rel), None, os.path.join(tree, rel)) if target else None
-            if job and rel[:-4] + ".h" in covered:
-                job.covers = header_job(rel[:-4] + ".h")
-        else:
-            job = header_job(rel)
-        if job:
-            jobs.append(job)
+    # The build's batches, of the files the tree still has; the rest by
+    # target in path order, as the build would batch them.
+    in_tree = set(sources)
+    reversed_jobs, batched, by_target, left_out = [], set(), {}, []
+    for target in sorted(batches):
+        for members in batches[target]:
+            kept = [m for m in members if m in in_tree]
+            batched.update(kept)
+            if kept:
+                reversed_jobs.append(Job(target, kept[::-1], tree))
+    for rel in sources:
+        target = target_of(rel)
+        if target:
+            by_target.setdefault(target, []).append(rel)
         else:
             left_out.append(rel)
-    return jobs, left_out
+    for target, own in sorted(by_target.items()):
+        fresh = [rel for rel in own if rel not in batched]
+        for first in range(0, len(fresh), batch_size):
+            members = fresh[first:first + batch_size]
+            reversed_jobs.append(Job(target, members[::-1], tree))
+            if len(members) > 1:
+                # No build compiled these in their own order yet.
+                reversed_jobs.append(Job(target, members, tree))
+
+    def header_target(rel):
+        """The flags of a target whose sources include the header (its
+        folder's, when that is one of them), else of its source, of a source
+        beside it, or of its folder."""
+        folder = os.path.dirname(rel)
+        by_place = target_of(rel[:-2] + ".cpp") or next(
+            (target_of(s) for s in sources if os.path.dirname(s) == folder and target_of(s)), None) \
+            or target_of(rel)
+        readers = sorted(t for t in includers.get(rel, ()) if t in flags)
+        return by_place if not readers or by_place in readers else readers[0]
+
+    header_jobs = []
+    for rel in files:
+        if rel.endswith(".h"):
+            target = header_target(rel)
+            if target:
+                header_jobs.append(Job(target, [rel], tree))
+            else:
+                left_out.append(rel)
+    return reversed_jobs, header_jobs, by_target, left_out
 
 
-class Job:
-    def __init__(self, rel, target, source, text, path):
-        self.rel, self.target, self.source, self.text, self.path = rel, target, source, text, path
-        self.covers = None  # the job of the header this source includes first, not run on its own
-        self.shared = None  # a precompiled set of headers it includes (shared_headers.py)
+def lead_with_chains(batches, chains, tree):
+    """Puts in front of each batch (files in reverse order) the longest chain
+    of headers that its first file includes, directly or through others: the
+    first file then sees nothing it would not see alone, and the files after
+    it already see all it includes. The chain's headers are checked at no
+    cost of their own. Returns the chains left to compile alone."""
+    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+
+    def fits(chain, batch):
+        """Whether the batch's precompiled set hides nothing from the chain."""
+        if batch.shared is None or chain.shared is batch.shared:
+            return True
+        spellings, plain = includes.closure(chain.paths[0])
+        return plain and batch.shared.spellings <= spellings
+
+    left = list(chains)
+    for batch in batches:
+        spellings, plain = includes.closure(batch.paths[0])
+        if not plain:
+            continue
+        below = {os.path.normpath(s[1:-1]) for s in spellings if s.startswith('"')}
+        fitting = [chain for chain in left if chain.target == batch.target
+                   and os.path.normpath(chain.paths[-1]) in below and fits(chain, batch)]
+        if fitting:
+            chain = max(fitting, key=lambda c: (len(c.members), c.members))
+            left.remove(chain)
+            batch.members = chain.members + batch.members
+            batch.paths = chain.paths + batch.paths
+            batch.text = chain.text + batch.text
+    return left
 
 
-def compile_alone(job, flags):
+def header_chains(singles, tree):
+    """The headers of the jobs (one header each, with its target and its
+    precompiled set) as few jobs as can be: chains of headers of one target
+    and one set, each in an order where every header includes, directly or
+    through others, all the headers before it. Compiled as one translation
+    unit, a header of a chain then sees nothing that it would not see alone:
+    what comes before it, it includes itself, before its own code (a header
+    whose includes do not all come first, in it or below it, stands alone).
+    A chain costs one compile instead of one per header."""
+    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+    single = {job.members[0]: job for job in singles}
+    headers = sorted(single)
+    path_of = {rel: os.path.normpath(os.path.join(tree, rel)) for rel in headers}
+    rel_of = {path: rel for rel, path in path_of.items()}
+
+    def kind(rel):
+        return single[rel].target, id(single[rel].shared)
+
+    below = {}
+    for rel in headers:
+        spellings, plain = includes.closure(path_of[rel])
+        below[rel] = sorted(rel_of[s[1:-1]] for s in spellings
+                            if plain and s.startswith('"') and s[1:-1] in rel_of and rel_of[s[1:-1]] != rel
+                            and kind(rel_of[s[1:-1]]) == kind(rel))
+    # The fewest chains: the most pairs (lower, upper) matched one to one
+    # (a path cover of the include order).
+    upper_of = {}  # lower header -> the header just after it in its chain
+
+    def match(upper, seen):
+        for lower in below[upper]:
+            if lower in seen:
+                continue
+            seen.add(lower)
+            if lower not in upper_of or match(upper_of[lower], seen):
+                upper_of[lower] = upper
+                return True
+        return False
+
+    for upper in headers:
+        match(upper, set())
+    has_lower = set(upper_of.values())
+    chains = []
+    for rel in headers:
+        if rel in has_lower:
+            continue
+        chain = [rel]
+        while chain[-1] in upper_of:
+            chain.append(upper_of[chain[-1]])
+        job = Job(single[rel].target, chain, tree)
+        job.shared = single[rel].shared
+        chains.append(job)
+    return chains
+
+
+def compile_job(job, flags):
+    """(job, exit code, messages) of a syntax-only compile of the job; its
+    CPU seconds in job.cpu."""
     command = list(flags[job.target])
     if job.shared and job.shared.made:
         command += ["-include", job.shared.header]
-    command += ["-fsyntax-only", "-w", "-x", "c++", job.source]
-    done = subprocess.run(command, input=job.text, capture_output=True, text=True)
-    return job.rel, done.returncode, done.stderr
+    command += ["-fsyntax-only", "-w", "-x", "c++", "-"]
+    with tempfile.TemporaryFile() as messages:
+        compiler = subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=messages)
+        compiler.stdin.write(job.text.encode())
+        compiler.stdin.close()
+        _, status, usage = os.wait4(compiler.pid, 0)
+        compiler.returncode = os.waitstatus_to_exitcode(status)
+        job.cpu = usage.ru_utime + usage.ru_stime
+        messages.seek(0)
+        return job, compiler.returncode, messages.read().decode(errors="replace")
+
+
+INCLUDED_FROM = re.compile(r'(?:In file included|\s+) from <stdin>:(\d+)')
+STDIN_PLACE = re.compile(r'^<stdin>:(\d+):')
+
+
+def failing_members(job, messages):
+    """{file of the batch: its messages}: each error put to the file of the
+    batch that was being compiled when it came (the file itself, or the file
+    whose include led to it)."""
+    own = {}
+    current = None
+    for line in messages.split("\n"):
+        m = INCLUDED_FROM.search(line) or STDIN_PLACE.match(line)
+        if m:
+            current = job.members[int(m.group(1)) - 1] if 0 < int(m.group(1)) <= len(job.members) else None
+        else:
+            for member in job.members:
+                if line.startswith(os.path.realpath(os.path.join(job.tree, member)) + ":"):
+                    current = member
+                    break
+        if current and line.strip():
+            own.setdefault(current, []).append(line)
+    return own or {job.rel: messages.split("\n")}
 
 
 def cpu_seconds():
@@ -254,6 +391,7 @@ def main():
     parser.add_argument("--textual", action="store_true",
                         help="read every header as text (no precompiled sets: slower, the same verdicts)")
     args = parser.parse_args()
+    sys.setrecursionlimit(max(sys.getrecursionlimit(), 20000))  # the chains' matching
     checkout = os.path.dirname(os.path.dirname(os.path.realpath(__file__)))
     tree = os.path.realpath(args.tree or checkout)
     build = os.path.realpath(args.build or os.path.join(checkout, "build"))
@@ -261,44 +399,72 @@ def main():
         print(f"{build}: no compile_commands.json: configure and build first (scripts/build.sh)")
         return 2
 
-    flags, owner, includers = build_targets(build, tree)
-    jobs, left_out = plan(tree, flags, owner, includers)
-    failures = []
+    flags, owner, batches, includers = build_targets(build, tree)
+    batch_size = int(cmake_cache_value(build, "CMAKE_UNITY_BUILD_BATCH_SIZE", "16") or 16)
+    reversed_jobs, header_jobs, by_target, left_out = plan(tree, flags, owner, batches, includers, batch_size)
+
+    failures = {}
     with tempfile.TemporaryDirectory(prefix="standalone-", dir=build) as folder, \
             concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
-        def compile_job(job):
-            return compile_alone(job, flags)
+        def compile_one(job):
+            return compile_job(job, flags)
 
         sets = []
         if args.textual:
-            results = pool.map(compile_job, jobs)
+            header_jobs = lead_with_chains(reversed_jobs, header_chains(header_jobs, tree), tree)
+            results = list(pool.map(compile_one, reversed_jobs + header_jobs))
         else:
-            jobs, sets = shared_headers.assign(jobs, flags, [os.path.join(tree, top) for top in TOPS], folder)
-            results = shared_headers.run(jobs, sets, pool, compile_job)
-        for rel, status, messages in results:
+            jobs, sets = shared_headers.assign(reversed_jobs + header_jobs, flags,
+                                               [os.path.join(tree, top) for top in TOPS], folder)
+            header_jobs = lead_with_chains(reversed_jobs, header_chains(jobs[len(reversed_jobs):], tree), tree)
+            sets = [made for made in sets if any(job.shared is made for job in reversed_jobs + header_jobs)]
+            results = shared_headers.run(reversed_jobs + header_jobs, sets, pool, compile_one)
+        for job, status, messages in results:
             if status != 0:
-                failures.append((rel, messages))
+                for member, lines in failing_members(job, messages).items():
+                    failures.setdefault(member, lines)
 
-    headers = sum(1 for job in jobs if job.text is not None)
-    summary = (f"{len(jobs) - headers} sources, {headers} headers alone, "
-               f"{sum(1 for job in jobs if job.covers)} headers through their sources, "
-               f"{sum(1 for job in jobs if job.shared and job.shared.made)} compiles with one of "
-               f"{sum(1 for made in sets if made.made)} precompiled sets of headers; {cpu_seconds():.0f} CPU s, "
-               f"{sum(made.cpu for made in sets):.0f} of them to precompile the sets")
+    def read(rel):
+        with open(os.path.join(tree, rel), encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    shared = file_local_names.shared_locals(
+        {target: [(rel, read(rel)) for rel in own] for target, own in by_target.items()})
+
+    compiled = reversed_jobs + header_jobs
+    summary = (f"{len({m for job in reversed_jobs for m in job.members if m.endswith('.cpp')})} sources in "
+               f"{len(reversed_jobs)} batches compiled again in reverse order, behind "
+               f"{sum(1 for job in reversed_jobs for m in job.members if m.endswith('.h'))} headers "
+               f"({sum(job.cpu for job in reversed_jobs):.0f} CPU s), "
+               f"{sum(len(job.members) for job in header_jobs)} headers in {len(header_jobs)} chains "
+               f"({sum(job.cpu for job in header_jobs):.0f} CPU s), "
+               f"{sum(1 for job in compiled if job.shared and job.shared.made)} of these compiles with one of "
+               f"{sum(1 for made in sets if made.made)} precompiled sets of headers "
+               f"({sum(made.cpu for made in sets):.0f} CPU s to make); file-local names of "
+               f"{sum(len(own) for own in by_target.values())} sources; {cpu_seconds():.0f} CPU s in all")
     if left_out:
         print(f"not checked, as no target of this build compiles them (bench/ needs CC_BENCHMARKS=ON): "
               f"{', '.join(left_out)}")
-    if not failures:
+    if not failures and not shared:
         print(f"standalone: ok ({summary})")
         return 0
-    print("These files do not compile on their own (a name or an include they take from a file beside them "
-          "in a batch):")
-    for rel, messages in sorted(failures):
-        errors = [line for line in messages.split("\n") if line.strip()]
-        print(f"{rel}:")
-        for line in errors[:FIRST_MESSAGES]:
-            print(f"    {line}")
-    print(f"standalone: {len(failures)} of {len(jobs)} fail ({summary})")
+    if failures:
+        print("These files do not compile on their own (a name or an include they take from a file beside them "
+              "in a batch):")
+        for rel, lines in sorted(failures.items()):
+            errors = [line for line in lines if line.strip()]
+            print(f"{rel}:")
+            for line in errors[:FIRST_MESSAGES]:
+                print(f"    {line}")
+    if shared:
+        print("File-local names that two sources of one target define (in a batch they are one name: give each "
+              "its own):")
+        for target, names in sorted(shared.items()):
+            for namespace, name, places in names:
+                where = ", ".join(f"{rel}:{line}" for rel, line in places)
+                print(f"{target}: {namespace + '::' if namespace else ''}{name}: {where}")
+    print(f"standalone: {len(failures)} files fail, {sum(len(n) for n in shared.values())} file-local names "
+          f"defined twice ({summary})")
     return 1
 
 

@@ -3,11 +3,11 @@
 # on its own (scripts/check-standalone.sh), and runs every test; fails when the
 # check or any test fails. Prints the wall time and CPU seconds (user + system,
 # children included) of the install, the build, the check and the tests, and
-# warns when the whole run passes its budget of 3,000 CPU seconds (about 25
+# warns when the whole run passes its budget of 2,000 CPU seconds (about 17
 # minutes on a two-core machine).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-budget=3000
+budget=2000
 ticks=$(getconf CLK_TCK)
 
 # CPU seconds of this shell's finished children (user + system).

@@ -12,9 +12,7 @@ its project headers:
 - so the code of a file sees every header of its include closure; a set of
   headers from that closure adds nothing it would not see anyway;
 - the project headers it includes may see more than alone, but each of them
-  is checked in a compile of its own, with a set from its own closure (a
-  header that a source includes first is checked through that source only
-  when the source's set is also from the header's closure).
+  is checked in a compile of its own, with a set from its own closure.
 The sets are shared: per target a few sets are chosen greedily by how much
 text they save over the files whose closures hold all of them.
 """
@@ -201,14 +199,20 @@ def write_set(flags, spellings, header):
 
 def assign(jobs, flags, folders, folder):
     """Chooses the sets of each target and gives each job the one that saves
-    it the most and hides nothing from it. A source whose best set holds more
-    than the header it covers leaves that header to a compile of its own.
-    Returns the jobs and the sets (not made yet)."""
+    it the most and hides nothing from it. Returns the jobs and the sets (not
+    made yet)."""
     includes = ProjectIncludes(folders)
 
     def allowed(job):
-        spellings, plain = includes.closure(job.path)
-        return spellings if plain else frozenset()
+        # A set goes in front of every file of the job: it must hide nothing
+        # from any of them.
+        common = None
+        for path in job.paths:
+            spellings, plain = includes.closure(path)
+            common = (spellings if plain else frozenset()) if common is None else common & spellings
+            if not plain:
+                common = frozenset()
+        return common or frozenset()
 
     sets = []
     for target in sorted({job.target for job in jobs}):
@@ -223,15 +227,9 @@ def assign(jobs, flags, folders, folder):
         fitting = [made for made in sets if made.target == job.target and made.spellings <= allowed(job)]
         return max(fitting, key=lambda made: (made.value, made.header), default=None)
 
-    assigned = []
     for job in jobs:
         job.shared = best_for(job)
-        if job.covers and job.shared and not job.shared.spellings <= allowed(job.covers):
-            job.covers.shared = best_for(job.covers)
-            assigned.append(job.covers)
-            job.covers = None
-        assigned.append(job)
-    return assigned, [made for made in sets if any(job.shared is made for job in assigned)]
+    return jobs, [made for made in sets if any(job.shared is made for job in jobs)]
 
 
 def run(jobs, sets, pool, compile_job):

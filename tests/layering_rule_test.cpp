@@ -171,6 +171,22 @@ TEST(LayeringCheck, RefusesTemporariesTheCompilerDestroysTwiceInsideACoAwaitCall
          true},
         {"net/Delivery.cpp", "const auto reply = Reply{QStringLiteral(\"x\"), 1}; co_await send(connection, reply);",
          true},
+        // An aggregate of the tree is judged by its members: built in
+        // parentheses, or in braces with a member left to a default that is
+        // not trivially destructible, it is destroyed twice as well.
+        {"net/Delivery.cpp",
+         "struct Agg { QString name; int n; };\n    const QString name = text();\n    co_await g(Agg(name, 1));", false},
+        {"net/Delivery.cpp",
+         "struct AggDef { int n; QString note = QStringLiteral(\"x\"); };\n    co_await g(AggDef{1});", false},
+        {"net/Delivery.cpp", "struct AggDef { int n; QString note; };\n    co_await g(AggDef{1});", false},
+        {"net/Delivery.cpp",
+         "struct Inner { QString text; };\n    struct Outer { int n; Inner inner; };\n    co_await g(Outer(1));", false},
+        {"net/Delivery.cpp", "enum class Kind { A };\n    struct Span { int first; Kind kind; Row *row; };\n"
+                             "    co_await g(Span{1}, Span(2, 3));", true},
+        {"net/Delivery.cpp",
+         "struct Agg { QString name; int n; };\n    const Agg agg(name, 1);\n    co_await g(agg, Agg());", true},
+        {"net/Delivery.cpp",
+         "struct Named { explicit Named(QString n); QString name; };\n    co_await g(Named(name));", true},
     };
     for (const TreeCase &c : cases) {
         QString output;

@@ -1,9 +1,11 @@
 // The check that every source and header compiles on its own
 // (scripts/check-standalone.sh), run over small source trees with the flags of
-// this build: a name of another file's anonymous namespace and a header that
-// leans on an include made before it are refused, whether the header is
-// compiled alone or through the source that includes it first; a tree whose
-// files each include what they use passes.
+// this build: a name of another file's anonymous namespace, an include made by
+// a file before it in its batch, a file-local name that two files define, and
+// a header that leans on an include made before it are refused, whether the
+// header is compiled in a chain of headers, behind precompiled includes, or
+// through the source that includes it first; a tree whose files each include
+// what they use passes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -60,6 +62,31 @@ constexpr auto kDeclaresItsOwn = "namespace cc::startup {\n"
                                  "int second() { return workingDay(); }\n"
                                  "} // namespace cc::startup\n";
 
+// A file that includes what it uses, and one after it in its batch that uses
+// the same without including it.
+constexpr auto kIncludesString = "#include <QString>\n"
+                                 "namespace cc::startup {\n"
+                                 "QString formName() { return QString(); }\n"
+                                 "}\n";
+constexpr auto kLeansOnString = "namespace cc::startup {\n"
+                                "QString serviceName() { return QString(); }\n"
+                                "}\n";
+// Two files that each keep an overload of one name to themselves: in a batch
+// the second file's call binds to the first file's f(int), and each file also
+// compiles alone.
+constexpr auto kOwnIntOverload = "namespace cc::startup {\n"
+                                 "namespace {\n"
+                                 "int rowsOf(int rows) { return rows; }\n"
+                                 "} // namespace\n"
+                                 "int first() { return rowsOf(1); }\n"
+                                 "} // namespace cc::startup\n";
+constexpr auto kOwnLongOverload = "namespace cc::startup {\n"
+                                  "namespace {\n"
+                                  "int rowsOf(long rows) { return int(rows) + 1; }\n"
+                                  "} // namespace\n"
+                                  "int second() { return rowsOf(1); }\n"
+                                  "} // namespace cc::startup\n";
+
 // A header that names a coroutine task, with and without its include.
 constexpr auto kTaskWithoutInclude = "#pragma once\n"
                                      "namespace cc::calendar {\n"
@@ -70,16 +97,25 @@ constexpr auto kTaskWithInclude = "#pragma once\n"
                                   "namespace cc::calendar {\n"
                                   "QCoro::Task<> LoadLinks();\n"
                                   "}\n";
+// Another header without the include, and one that includes both.
+constexpr auto kOtherTaskWithoutInclude = "#pragma once\n"
+                                          "namespace cc::calendar {\n"
+                                          "QCoro::Task<> LoadNames();\n"
+                                          "}\n";
+constexpr auto kIncludesBoth = "#pragma once\n"
+                               "#include \"calendar/LinkTable.h\"\n"
+                               "#include \"calendar/LinkNames.h\"\n";
 // Its source: the header first, or after the include it leans on.
 constexpr auto kHeaderFirst = "#include \"calendar/LinkTable.h\"\n"
                               "#include <qcoro/qcorotask.h>\n";
 constexpr auto kIncludeFirst = "#include <qcoro/qcorotask.h>\n"
                                "#include \"calendar/LinkTable.h\"\n";
-// Sources that share their includes with it: enough of them for the check to
+// Headers that share their includes: enough of them for the check to
 // precompile those includes once for all.
-constexpr auto kSharesTheIncludes = "#include <qcoro/qcorotask.h>\n"
+constexpr auto kSharesTheIncludes = "#pragma once\n"
+                                    "#include <qcoro/qcorotask.h>\n"
                                     "#include <QString>\n"
-                                    "QString sharedText() { return QString(); }\n";
+                                    "inline QString sharedText() { return QString(); }\n";
 constexpr auto kHeaderFirstSharing = "#include \"calendar/LinkTable.h\"\n"
                                      "#include <qcoro/qcorotask.h>\n"
                                      "#include <QString>\n";
@@ -103,27 +139,41 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
         {"each file with a helper of its own",
          {{"src/startup/FormLoad.cpp", kOwnHelper}, {"src/startup/ServiceComposition.cpp", kDeclaresItsOwn}},
          nullptr},
+        {"an include made by a file before it in its batch",
+         {{"src/startup/FormLoad.cpp", kIncludesString}, {"src/startup/ServiceComposition.cpp", kLeansOnString}},
+         "src/startup/ServiceComposition.cpp:"},
+        {"one file-local name defined in two files of one target",
+         {{"src/startup/FormLoad.cpp", kOwnIntOverload}, {"src/startup/ServiceComposition.cpp", kOwnLongOverload}},
+         "cccore: cc::startup::rowsOf: src/startup/FormLoad.cpp:3, src/startup/ServiceComposition.cpp:3"},
         {"a header without the include of what it names, compiled alone",
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude}}, "src/calendar/LinkTable.h:"},
         {"the same header included first by its source",
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}},
-         "src/calendar/LinkTable.cpp:"},
+         "src/calendar/LinkTable.h:"},
         {"the same header included by its source after what it leans on",
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kIncludeFirst}},
          "src/calendar/LinkTable.h:"},
         {"the header with its include, and its source",
          {{"src/calendar/LinkTable.h", kTaskWithInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}}, nullptr},
-        // The includes its source makes after it, precompiled for the files
-        // that share them, must not reach the header.
-        {"the same header included first by a source whose includes are precompiled",
+        // Headers are compiled in chains where each includes those before
+        // it: a header beside one that includes what it leans on is not
+        // chained after it.
+        {"a header without its include beside one with it, both included by a third",
+         {{"src/calendar/LinkTable.h", kTaskWithInclude},
+          {"src/calendar/LinkNames.h", kOtherTaskWithoutInclude},
+          {"src/calendar/LinkState.h", kIncludesBoth}},
+         "src/calendar/LinkNames.h:"},
+        // The includes its source makes after it, precompiled for the
+        // headers that share them, must not reach the header.
+        {"the same header beside headers whose includes are precompiled",
          {{"src/calendar/LinkTable.h", kTaskWithoutInclude},
           {"src/calendar/LinkTable.cpp", kHeaderFirstSharing},
-          {"src/calendar/LinkNames.cpp", kSharesTheIncludes},
-          {"src/calendar/LinkPorts.cpp", kSharesTheIncludes},
-          {"src/calendar/LinkState.cpp", kSharesTheIncludes},
-          {"src/calendar/LinkTimes.cpp", kSharesTheIncludes},
-          {"src/calendar/LinkTexts.cpp", kSharesTheIncludes},
-          {"src/calendar/LinkUsers.cpp", kSharesTheIncludes}},
+          {"src/calendar/LinkNames.h", kSharesTheIncludes},
+          {"src/calendar/LinkPorts.h", kSharesTheIncludes},
+          {"src/calendar/LinkState.h", kSharesTheIncludes},
+          {"src/calendar/LinkTimes.h", kSharesTheIncludes},
+          {"src/calendar/LinkTexts.h", kSharesTheIncludes},
+          {"src/calendar/LinkUsers.h", kSharesTheIncludes}},
          "src/calendar/LinkTable.h:", true},
     };
     for (const auto &c : cases) {

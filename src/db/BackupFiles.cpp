@@ -29,7 +29,7 @@ std::optional<QStringList> listFiles(const QString &folderPath, const QString &p
     return paths;
 }
 
-QString fileNameOf(DbFile file)
+QString backupFileName(DbFile file)
 {
     return databaseBaseName(file) + QLatin1Char('.') + dataSuffix();
 }
@@ -79,8 +79,8 @@ QList<FileReplacement> backupCopies(const BackupRole &role, const QString &backu
     const QDir into(backupFolder);
     QList<FileReplacement> copies;
     if (!role.workStation)
-        copies.append({databasePath(DbFile::Main), into.filePath(fileNameOf(DbFile::Main))});
-    copies.append({databasePath(DbFile::MainLocal), into.filePath(fileNameOf(DbFile::MainLocal))});
+        copies.append({databasePath(DbFile::Main), into.filePath(backupFileName(DbFile::Main))});
+    copies.append({databasePath(DbFile::MainLocal), into.filePath(backupFileName(DbFile::MainLocal))});
     for (const QString &file : dataFiles)
         copies.append({file, QDir(dataCopyFolder).filePath(QFileInfo(file).fileName())});
     return copies;
@@ -92,7 +92,7 @@ QList<FileReplacement> restoreReplacements(const BackupRole &role, const QString
     QList<FileReplacement> replacements;
     if (!role.workStation) {
         for (DbFile file : {DbFile::Main, DbFile::MainLocal})
-            replacements.append({entryIgnoringCase(backupFolder, fileNameOf(file)), databasePath(file)});
+            replacements.append({entryIgnoringCase(backupFolder, backupFileName(file)), databasePath(file)});
     }
     const QString into = role.workStation ? programFolder() : dataFolderPath();
     for (const QString &file : dataFiles)

@@ -31,7 +31,7 @@ QString stepName(FileStep step)
     return {};
 }
 
-[[noreturn]] void fail(FileStep step, const QString &what, const QString &why)
+[[noreturn]] void failStep(FileStep step, const QString &what, const QString &why)
 {
     throw FileStepError(step, stepName(step) + QLatin1Char(' ') + what + QStringLiteral(": ") + why);
 }
@@ -96,12 +96,12 @@ void moveFile(const QString &from, const QString &to, FileStep step)
 {
     const QString what = from + QStringLiteral(" to ") + to;
     if (fileStepFails(step, from))
-        fail(step, what, injected());
+        failStep(step, what, injected());
     if (QFileInfo::exists(to))
-        fail(step, what, QStringLiteral("the target exists"));
+        failStep(step, what, QStringLiteral("the target exists"));
     QFile file(from);
     if (!file.rename(to))
-        fail(step, what, file.errorString());
+        failStep(step, what, file.errorString());
 }
 
 void deleteFile(const QString &path, FileStep step)
@@ -109,10 +109,10 @@ void deleteFile(const QString &path, FileStep step)
     if (!QFileInfo::exists(path))
         return;
     if (fileStepFails(step, path))
-        fail(step, path, injected());
+        failStep(step, path, injected());
     QFile file(path);
     if (!file.remove())
-        fail(step, path, file.errorString());
+        failStep(step, path, file.errorString());
 }
 
 void deleteFileQuietly(const QString &path)
@@ -126,11 +126,11 @@ void copyToStaged(const QString &from, const QString &to)
     const QString what = from + QStringLiteral(" to ") + staged;
     deleteFileQuietly(staged);
     if (fileStepFails(FileStep::CopyFile, from))
-        fail(FileStep::CopyFile, what, injected());
+        failStep(FileStep::CopyFile, what, injected());
     QFile file(from);
     if (!file.copy(staged)) {
         deleteFileQuietly(staged);
-        fail(FileStep::CopyFile, what, file.errorString());
+        failStep(FileStep::CopyFile, what, file.errorString());
     }
 }
 

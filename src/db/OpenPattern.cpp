@@ -91,7 +91,7 @@ std::optional<Failure> attemptOpen(const OpenerRow &row, DatabasePtr &target, Sl
     }
 }
 
-[[noreturn]] void fail(const OpenerRow &row, const Failure &failure, bool programEnd = false)
+[[noreturn]] void failOpen(const OpenerRow &row, const Failure &failure, bool programEnd = false)
 {
     throw DatabaseOpenError(QLatin1String(row.name), failure.number, failure.description, programEnd);
 }
@@ -125,7 +125,7 @@ QCoro::Task<bool> answerFailure(OpenerRow row, Failure failure, int retriesMade)
     case FailureBox::IllegalProcedure: co_await messageBox(text, Icon::Critical, Buttons::OK); break;
     case FailureBox::IllegalAccess: co_await messageBox(text, Icon::Information, Buttons::OK); break;
     }
-    fail(row, failure, programEnd);
+    failOpen(row, failure, programEnd);
 }
 
 // The slot keeps its handles between requests: a handle still open on the same file
@@ -164,7 +164,7 @@ void runOpenPatternWithoutBox(const OpenerRow &row, DatabasePtr &target, SlotDat
     installPasswordMigration();
     const ReplacedHandle replaced{std::exchange(target, nullptr)};
     if (const std::optional<Failure> failure = attemptOpen(row, target, slot, path))
-        fail(row, *failure);
+        failOpen(row, *failure);
 }
 
 } // namespace cc::db

@@ -58,7 +58,7 @@ void failIfAsked(PasswordChangeStep step, const QString &path)
         throw std::runtime_error("the step was refused");
 }
 
-QString fileNameOf(const QString &path)
+QString fileNameOfPath(const QString &path)
 {
     return QFileInfo(path).fileName();
 }
@@ -242,26 +242,26 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     try {
         cc::engine::Engine::instance().defaultWorkspace()->close();
         for (ChangingFile &file : files) {
-            step = fileNameOf(file.path);
+            step = fileNameOfPath(file.path);
             hold(file, oldLogin);
         }
         for (ChangingFile &file : files) {
-            step = fileNameOf(file.path);
+            step = fileNameOfPath(file.path);
             copyFileOver(file.path, file.copy);
             file.copied = true;
         }
         for (ChangingFile &file : files) {
-            step = fileNameOf(file.path);
+            step = fileNameOfPath(file.path);
             makeNewFile(file, oldLogin, newLogin);
             verifyNewFile(file, newLogin);
         }
         closeHeld(files);
         for (ChangingFile &file : files) {
-            step = fileNameOf(file.path);
+            step = fileNameOfPath(file.path);
             replaceWithWorkingFile(file.path, file.fresh);
             file.inPlace = true;
         }
-        step = fileNameOf(databasePath(DbFile::MainLocal));
+        step = fileNameOfPath(databasePath(DbFile::MainLocal));
         storeInLocalRow(newLogin);
     } catch (const std::exception &error) {
         putBack(files);
@@ -280,7 +280,7 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     QStringList changed;
     for (const ChangingFile &file : files) {
         deleteFileQuietly(file.copy);
-        changed << fileNameOf(file.path);
+        changed << fileNameOfPath(file.path);
     }
     setLoginPassword(newLogin);
     cc::engine::Engine::instance().defaultWorkspace()->close();

@@ -36,7 +36,7 @@ cc::schema::ManPowerLevel creatorLevel(HierarchyLevel level)
     return cc::schema::ManPowerLevel::Level3;
 }
 
-QString selectByCode(const QString &table)
+QString selectLevelByCode(const QString &table)
 {
     return QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" Where Code = ?");
 }
@@ -86,7 +86,7 @@ void addLevelMember(cc::engine::Database &db, HierarchyLevel level, const QStrin
 {
     ensureLevelTable(db, level, node);
     const QString table = levelTableName(level, node);
-    const auto rows = db.openRecordset(selectByCode(table), RecordsetType::Dynaset, {code});
+    const auto rows = db.openRecordset(selectLevelByCode(table), RecordsetType::Dynaset, {code});
     if (rows->eof()) {
         rows->addNew();
         rows->setValue(QStringLiteral("Code"), code);
@@ -113,7 +113,7 @@ bool emptyLevelTable(cc::engine::Database &db, const QString &table)
 
 void storeLevelMember(cc::engine::Database &db, const QString &table, const LevelMember &member)
 {
-    const auto rows = db.openRecordset(selectByCode(table), RecordsetType::Dynaset, {member.code});
+    const auto rows = db.openRecordset(selectLevelByCode(table), RecordsetType::Dynaset, {member.code});
     if (rows->eof()) {
         rows->addNew();
     } else {

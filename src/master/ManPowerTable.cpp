@@ -17,7 +17,7 @@ namespace {
 using cc::engine::Recordset;
 using cc::engine::RecordsetType;
 
-QString selectByCode()
+QString selectManPowerByCode()
 {
     return QLatin1String("Select * from ") + manPowerTableName() + QLatin1String(" Where Code = ?");
 }
@@ -98,7 +98,7 @@ const cc::db::RowCopy<ManPower> &manPowerColumns()
 
 std::optional<ManPower> findManPower(cc::engine::Database &db, const QString &code)
 {
-    const auto rows = db.openRecordset(selectByCode(), RecordsetType::Snapshot, {code});
+    const auto rows = db.openRecordset(selectManPowerByCode(), RecordsetType::Snapshot, {code});
     if (rows->eof())
         return std::nullopt;
     rows->moveFirst();
@@ -142,7 +142,7 @@ qsizetype manPowerCount(cc::engine::Database &db)
 
 SaveVerdict saveManPower(cc::engine::Database &db, const ManPower &manPower)
 {
-    const auto rows = cc::schema::openCreatingTable(db, selectByCode(), createManPowerTable,
+    const auto rows = cc::schema::openCreatingTable(db, selectManPowerByCode(), createManPowerTable,
                                                     RecordsetType::Dynaset, {manPower.code});
     if (vanHeldByAnother(db, manPower))
         return SaveVerdict::VanTaken;
@@ -173,7 +173,7 @@ SaveVerdict saveManPower(cc::engine::Database &db, const ManPower &manPower)
 
 DeleteOutcome deleteManPowerUnlessPlaced(cc::engine::Database &db, const QString &code)
 {
-    const auto rows = db.openRecordset(selectByCode(), RecordsetType::Dynaset, {code});
+    const auto rows = db.openRecordset(selectManPowerByCode(), RecordsetType::Dynaset, {code});
     if (rows->eof())
         return DeleteOutcome::NotFound;
     rows->moveFirst();
@@ -189,7 +189,7 @@ DeleteOutcome deleteManPowerUnlessPlaced(cc::engine::Database &db, const QString
 bool setManPowerPlace(cc::engine::Database &db, const QString &code, const QString &stamp,
                       const std::optional<QString> &name)
 {
-    const auto rows = db.openRecordset(selectByCode(), RecordsetType::Dynaset, {code});
+    const auto rows = db.openRecordset(selectManPowerByCode(), RecordsetType::Dynaset, {code});
     if (rows->eof())
         return false;
     rows->moveFirst();

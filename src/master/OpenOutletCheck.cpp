@@ -68,10 +68,10 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
     try {
         const db::DatabasePtr database =
             co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-        // His customers without an outlet type are held by no counter: they
-        // are counted from the customers.
+        // His customers and division rows without an outlet type are held
+        // by no counter: they are counted from the rows themselves.
         outlets.count = counterSum(*database, table)
-                        + float(geography::countUntypedCustomersOfSalesman(*database, manPowerCode));
+                        + float(geography::countUntypedOutletsOfSalesman(*database, manPowerCode));
         outlets.mayDelete = std::nearbyint(outlets.count) == 0;
     } catch (const cc::engine::DbError &error) {
         outlets.count = 0;

@@ -1,8 +1,8 @@
 // The open-outlet check before a man-power is deleted: the man-power may be deleted
 // unless his salesman outlet-position table ("OutletPositionSalesman" + code + data
 // suffix) counts open outlets, summed over its rows, together with his customers
-// without an outlet type (no counter holds them), rounded to a whole number
-// (halves to the even number).
+// and division rows without an outlet type (no counter holds them), rounded to a
+// whole number (halves to the even number).
 //
 // Only a table that does not exist counts as no open outlets; any other failure to
 // read it refuses the delete (count 0), so that a damaged or locked table never lets

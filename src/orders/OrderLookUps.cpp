@@ -42,7 +42,7 @@ auto nameRow(engine::Database &db, const QString &table, const QString &code, Re
     }
 }
 
-QString textOf(const engine::Recordset &set, const char *column)
+QString columnTextOf(const engine::Recordset &set, const char *column)
 {
     const QString name = QLatin1String(column);
     return set.fieldIndex(name) >= 0 ? set.value(name).toString() : QString();
@@ -63,13 +63,13 @@ QString customerTable()
 
 std::optional<QString> customerName(engine::Database &current, const QString &code)
 {
-    return nameRow(current, customerTable(), code, [](const engine::Recordset &set) { return textOf(set, "Name"); });
+    return nameRow(current, customerTable(), code, [](const engine::Recordset &set) { return columnTextOf(set, "Name"); });
 }
 
 std::optional<ListingCustomer> listingCustomer(engine::Database &current, const QString &code)
 {
     return nameRow(current, customerTable(), code, [](const engine::Recordset &set) {
-        return ListingCustomer{textOf(set, "OutletType"), textOf(set, "Name"), textOf(set, "Address2"),
+        return ListingCustomer{columnTextOf(set, "OutletType"), columnTextOf(set, "Name"), columnTextOf(set, "Address2"),
                                numberOf(set, "CreditLimit"), numberOf(set, "CreditRemains")};
     });
 }
@@ -77,16 +77,16 @@ std::optional<ListingCustomer> listingCustomer(engine::Database &current, const 
 std::optional<QString> salesmanName(engine::Database &current, const QString &code)
 {
     return nameRow(current, schema::tableName(schema::manPowerLayout(), db::dataSuffix()), code,
-                   [](const engine::Recordset &set) { return textOf(set, "Name"); });
+                   [](const engine::Recordset &set) { return columnTextOf(set, "Name"); });
 }
 
 std::optional<DeliveryAddress> deliveryAddress(engine::Database &current, const QString &customerCode)
 {
     return firstRow(current, QLatin1String("DeliveryAddress") + db::dataSuffix(), "CustomerCode", customerCode,
                     [](const engine::Recordset &set) {
-                        return DeliveryAddress{textOf(set, "CustomerName"), textOf(set, "Address1"),
-                                               textOf(set, "Address2"), textOf(set, "City"),
-                                               textOf(set, "Country"), textOf(set, "Region"), textOf(set, "Zip")};
+                        return DeliveryAddress{columnTextOf(set, "CustomerName"), columnTextOf(set, "Address1"),
+                                               columnTextOf(set, "Address2"), columnTextOf(set, "City"),
+                                               columnTextOf(set, "Country"), columnTextOf(set, "Region"), columnTextOf(set, "Zip")};
                     });
 }
 

@@ -34,7 +34,7 @@ double number(const QVariantHash &card, const char *column)
     return card.value(QLatin1String(column)).toDouble();
 }
 
-QString textOf(const QVariantHash &card, const char *column)
+QString cardTextOf(const QVariantHash &card, const char *column)
 {
     return card.value(QLatin1String(column)).toString();
 }
@@ -49,14 +49,14 @@ PendingLine lineOf(const text::FixedRecord &call, const QString &record, const Q
 {
     PendingLine l;
     l.dateTrn = number(card, "RefDate");
-    l.numberTrn = textOf(card, "RefNumber").trimmed().right(20);
+    l.numberTrn = cardTextOf(card, "RefNumber").trimmed().right(20);
     l.outletCode = call.trimmed("OutletCode");
-    l.callsBy = textOf(card, "CallsBy");
+    l.callsBy = cardTextOf(card, "CallsBy");
     l.spDate = number(card, "SPDate");
-    l.spNumber = textOf(card, "SPNumber");
-    l.itemCode = textOf(card, "Code");
+    l.spNumber = cardTextOf(card, "SPNumber");
+    l.itemCode = cardTextOf(card, "Code");
     l.orderQty = number(card, "SalesVolume");
-    l.package = textOf(card, "UnitOfProduct");
+    l.package = cardTextOf(card, "UnitOfProduct");
     l.satuanPembagi = whole(number(card, "SatuanPembagi"));
     l.priceSet = number(card, "PriceSet");
     l.priceTax = number(card, "PriceTax");
@@ -65,8 +65,8 @@ PendingLine lineOf(const text::FixedRecord &call, const QString &record, const Q
         l.fixDiscount = number(card, "AnyDiscountInFix") == 1 ? number(card, "DiscountInFix") : 0;
     }
     if (number(card, "AnyBonus") == 1) {
-        l.bonusCode = textOf(card, "BonusCode");
-        l.bonusPackage = textOf(card, "BonusPackage");
+        l.bonusCode = cardTextOf(card, "BonusCode");
+        l.bonusPackage = cardTextOf(card, "BonusPackage");
         l.bonusQty = number(card, "BonusQty");
         l.bonusPricedItem = whole(call.number("AnyBonusPricedItem"));
         l.bonusContainedSmallUnit = whole(number(card, "BonusUnit"));
@@ -129,7 +129,7 @@ CallOrderStep pendingOrderOfCall(const QString &record, const QVariantHash &card
     step.settled = LineKey{call.trimmed("PendingNoUrut"), call.trimmed("PendingSPNumber"),
                            call.trimmed("PendingNumberTRN")};
     step.mode = whole(call.number("PendingMode"));
-    step.delivered = {number(card, "SalesVolume"), number(card, "DiscountInFix"), textOf(card, "BonusCode"),
+    step.delivered = {number(card, "SalesVolume"), number(card, "DiscountInFix"), cardTextOf(card, "BonusCode"),
                       number(card, "BonusQty")};
     return step;
 }

@@ -50,10 +50,16 @@ MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
 
 MainWindowLogic::~MainWindowLogic()
 {
-    calendar::setAfterCalendarSave({});
-    life_.reset();
+    retire();
     statusRow_.reset();
     listeners_.reset();
+}
+
+void MainWindowLogic::retire()
+{
+    calendar::setAfterCalendarSave({});
+    life_.reset();
+    listeners_->retire();
 }
 
 QCoro::Task<calendar::LinkOutcome> MainWindowLogic::connectToInfoCenter()

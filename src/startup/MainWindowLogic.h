@@ -49,6 +49,14 @@ public:
     explicit MainWindowLogic(MainWindowFace &face, QObject *parent = nullptr);
     ~MainWindowLogic() override;
 
+    // The window goes (the program ends, or the exit returns to the log-in
+    // panel): every coroutine of the logic ends where it resumes, a saved
+    // calendar refreshes nothing and the listeners stop for good. The
+    // destructor does it too; the window on screen does it first, before the
+    // windows it opened go, so that none of them re-opens a listener or goes
+    // on with what was to follow it.
+    void retire();
+
     // The log-in to the info-center (calendar::ConnectToInfoCenter unless a
     // test gives another).
     void setInfoCenterLink(InfoCenterLink link) { link_ = std::move(link); }

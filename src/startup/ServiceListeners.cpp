@@ -45,6 +45,13 @@ QString cannotListenText(net::Family kind, quint16 port, const QString &error)
         .arg(error);
 }
 
+QString notTriedText(net::Family kind, quint16 port)
+{
+    return QStringLiteral("the %1 service does not listen on port %2: a port before it could not be taken")
+        .arg(QLatin1String(net::familyName(kind)))
+        .arg(port);
+}
+
 ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
     : QObject(parent)
     , tables_(std::move(tables))
@@ -72,6 +79,8 @@ ServiceListeners::~ServiceListeners()
 
 bool ServiceListeners::listen(net::Family kind, const settings::Ports &ports)
 {
+    if (retired_)
+        return false;
     net::Service &s = service(kind);
     if (s.isListening())
         s.stopListening();
@@ -87,8 +96,12 @@ bool ServiceListeners::listenInOrder(const settings::Ports &ports)
     for (std::size_t i = 0; i < kListeningOrder.size(); ++i) {
         if (listen(kListeningOrder[i], ports))
             continue;
-        for (std::size_t skipped = i + 1; skipped < kListeningOrder.size(); ++skipped)
-            setWaiting(kListeningOrder[skipped], true);
+        for (std::size_t skipped = i + 1; skipped < kListeningOrder.size(); ++skipped) {
+            const net::Family kind = kListeningOrder[skipped];
+            if (!isListening(kind))  // one that listens from before goes on listening
+                Q_EMIT listenSkipped(kind, ports_[skipped]);
+            setWaiting(kind, true);
+        }
         return false;
     }
     return true;
@@ -97,7 +110,7 @@ bool ServiceListeners::listenInOrder(const settings::Ports &ports)
 bool ServiceListeners::listenAgain(net::Family kind)
 {
     const quint16 port = ports_[listeningIndex(kind)];
-    if (port == 0)
+    if (port == 0 || retired_)
         return false;
     net::Service &s = service(kind);
     return tried(kind, s, port, s.listen(port));
@@ -115,6 +128,26 @@ void ServiceListeners::listenAllAgain()
         listenAgain(kind);
 }
 
+ServiceListeners::WindowListening ServiceListeners::forWindow()
+{
+    const QPointer<ServiceListeners> listeners(this);
+    return {[listeners] {
+                if (listeners)
+                    listeners->closeAllListeners();
+            },
+            [listeners] {
+                if (listeners)
+                    listeners->listenAllAgain();
+            }};
+}
+
+void ServiceListeners::retire()
+{
+    retired_ = true;
+    closeAllListeners();
+    waiting_.fill(false);
+}
+
 void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &master)
 {
     master.service().setDispatchTable(gate_->guarded(*tables_.masterCalendar));
@@ -124,7 +157,7 @@ void ServiceListeners::guardMasterCalendar(calendar::MasterCalendarService &mast
 
 bool ServiceListeners::listenMasterCalendarAgain()
 {
-    if (!masterCalendar_)
+    if (!masterCalendar_ || retired_)
         return false;
     const quint16 port = masterCalendar_->listenPort();
     return tried(net::Family::MasterCalendar, masterCalendar_->service(), port, masterCalendar_->listenAgain());

@@ -9,7 +9,10 @@
 // close-all closes while the database files are closed. A listener that
 // cannot take its port (at the load, or when it listens again after an
 // import or export window or the close-all) waits for Refresh and says so
-// (listenFailed), for the status row and the unattended start to show.
+// (listenFailed), for the status row and the unattended start to show; so do
+// the services the load's listening skipped after it (listenSkipped).
+// Once the main window goes, the listeners stop for good: whatever asks them
+// later (a window that closes because the program ends) re-opens nothing.
 #pragma once
 
 #include "net/Family.h"
@@ -22,6 +25,7 @@
 #include <QPointer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace cc::calendar {
@@ -49,6 +53,10 @@ bool linkPasswordOpens(net::Family kind, QStringView passwordField);
 // service cannot listen on port 21746 (<the system's reason>)".
 QString cannotListenText(net::Family kind, quint16 port, const QString &error);
 
+// What a service the load's listening skipped tells: "the client-module
+// service does not listen on port 21741: a port before it could not be taken".
+QString notTriedText(net::Family kind, quint16 port);
+
 class ServiceListeners : public QObject {
     Q_OBJECT
 
@@ -64,7 +72,7 @@ public:
     RequestGate &gate() { return *gate_; }
 
     // Listens on the port of the settings (closing the listener first when it
-    // listens); false when the port cannot be taken.
+    // listens); false when the port cannot be taken or the listeners retired.
     bool listen(net::Family kind, const settings::Ports &ports);
     // The load's listening: the three services in the listening order on the
     // ports of the settings. The first that cannot take its port ends it; it
@@ -73,7 +81,7 @@ public:
     bool isListening(net::Family kind) const { return service(kind).isListening(); }
     void closeListener(net::Family kind) { service(kind).stopListening(); }
     // Listens again on the port of its last listen; false when it never
-    // listened or the port cannot be taken.
+    // listened, the port cannot be taken or the listeners retired.
     bool listenAgain(net::Family kind);
 
     // The import windows: no new connection while they are open (connections
@@ -82,11 +90,26 @@ public:
     void closeAllListeners();
     void listenAllAgain();
 
+    // The same two for a window that keeps them: each does nothing once these
+    // listeners are gone or have stopped for good, so a window that outlives
+    // them (it goes after the main window's logic, or its work holds it on)
+    // touches nothing.
+    struct WindowListening {
+        std::function<void()> close;
+        std::function<void()> listenAgain;
+    };
+    WindowListening forWindow();
+
+    // Stops for good, as the main window goes: every listener closes, none
+    // waits any more (silently: the window is going), and none listens again
+    // whoever asks.
+    void retire();
+
     // The master calendar service's requests pass the same gate; its listener
     // is followed here like the three others (each load makes a new one).
     void guardMasterCalendar(calendar::MasterCalendarService &service);
     // Listens again on the master calendar port; false when there is no
-    // service or the port cannot be taken.
+    // service, the port cannot be taken or the listeners retired.
     bool listenMasterCalendarAgain();
 
     // A listener that could not take its port waits for Refresh, which tries
@@ -112,6 +135,9 @@ Q_SIGNALS:
     // A listener could not take its port (each failed try); `error` is the
     // system's reason.
     void listenFailed(cc::net::Family kind, quint16 port, const QString &error);
+    // The load's listening stopped at a failure before this service, which
+    // was not tried, does not listen and waits for Refresh.
+    void listenSkipped(cc::net::Family kind, quint16 port);
     // A listener began or stopped waiting.
     void waitingChanged(cc::net::Family kind, bool waiting);
 
@@ -129,6 +155,7 @@ private:
     // The three services in the listening order, then the master calendar's.
     std::array<bool, 4> waiting_{};
     bool closedForMaintenance_ = false;
+    bool retired_ = false;
 };
 
 } // namespace cc::startup

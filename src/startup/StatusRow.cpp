@@ -31,6 +31,22 @@ constexpr std::array<Design, kStatusPanels> kDesign{{
     {"0", {11160, 570}},
 }};
 
+// "DS Connection" -> "DS Port Failed", "Info-Center Connection" -> "Info-Center Port Failed"
+QString portCaption(int panel, const char *state)
+{
+    QString caption = QLatin1String(kDesign[static_cast<size_t>(panel)].caption);
+    caption.chop(int(qstrlen("Connection")));
+    return caption + QStringLiteral("Port ") + QLatin1String(state);
+}
+
+// A note as a sentence of its own, with the way out.
+QString refreshNote(const QString &what)
+{
+    QString note = what + QStringLiteral(". Refresh (F5) tries again.");
+    note[0] = note[0].toUpper();
+    return note;
+}
+
 } // namespace
 
 int serviceLabelPanel(net::Family kind)
@@ -74,10 +90,12 @@ StatusRow::StatusRow(ServiceListeners &listeners, QObject *parent)
 
 QString StatusRow::portFailedCaption(int panel)
 {
-    // "DS Connection" -> "DS Port Failed", "Info-Center Connection" -> "Info-Center Port Failed"
-    QString caption = QLatin1String(kDesign[static_cast<size_t>(panel)].caption);
-    caption.chop(int(qstrlen("Connection")));
-    return caption + QStringLiteral("Port Failed");
+    return portCaption(panel, "Failed");
+}
+
+QString StatusRow::portClosedCaption(int panel)
+{
+    return portCaption(panel, "Closed");
 }
 
 void StatusRow::followListening(ServiceListeners &listeners)
@@ -85,12 +103,14 @@ void StatusRow::followListening(ServiceListeners &listeners)
     connect(&listeners, &ServiceListeners::listenFailed, this,
             [this](net::Family kind, quint16 port, const QString &error) {
                 const int label = serviceLabelPanel(kind);
-                if (label < 0)
-                    return;
-                QString note = cannotListenText(kind, port, error) + QStringLiteral(". Refresh (F5) tries again.");
-                note[0] = note[0].toUpper();
-                show(label, portFailedCaption(label), true, note);
+                if (label >= 0)
+                    show(label, portFailedCaption(label), true, refreshNote(cannotListenText(kind, port, error)));
             });
+    connect(&listeners, &ServiceListeners::listenSkipped, this, [this](net::Family kind, quint16 port) {
+        const int label = serviceLabelPanel(kind);
+        if (label >= 0)
+            show(label, portClosedCaption(label), true, refreshNote(notTriedText(kind, port)));
+    });
     connect(&listeners, &ServiceListeners::waitingChanged, this, [this](net::Family kind, bool waiting) {
         const int label = serviceLabelPanel(kind);
         if (label >= 0 && !waiting)

@@ -6,7 +6,10 @@
 // connection is accepted and back when a close leaves no connection. The
 // labels keep their captions, but for a service that cannot take its port:
 // its label panel then says so in dark red ("TR Port Failed", the reason as
-// the panel's note) until the service listens or is no longer to listen.
+// the panel's note) until the service listens or is no longer to listen. So
+// does each service the load's listening skipped after that failure ("DS Port
+// Closed", its port in the note): every service that does not listen and
+// waits for Refresh shows.
 #pragma once
 
 #include "net/Family.h"
@@ -58,6 +61,8 @@ public:
 
     // The caption of a service's label panel while its port cannot be taken.
     static QString portFailedCaption(int panel);
+    // The caption while the service was not tried, a port before it having failed.
+    static QString portClosedCaption(int panel);
 
     explicit StatusRow(ServiceListeners &listeners, QObject *parent = nullptr);
 

@@ -22,6 +22,24 @@ void announce(const QString &line)
 
 constexpr int kCalendarLeftUnsaved = 5;
 
+QString servicesListenText()
+{
+    const settings::Ports ports = settings::Ports::fromSettings();
+    return QStringLiteral("the services listen on ports %1 (user-ID), %2 (transaction) and %3 (client-module)")
+        .arg(ports.userId)
+        .arg(ports.transaction)
+        .arg(ports.clientModule);
+}
+
+bool everyServiceListens(const ServiceListeners &listeners)
+{
+    for (net::Family kind : kListeningOrder) {
+        if (!listeners.isListening(kind))
+            return false;
+    }
+    return !listeners.anyWaiting();
+}
+
 } // namespace
 
 std::chrono::milliseconds unattendedRefreshInterval()
@@ -48,6 +66,11 @@ UnattendedMainWindow::UnattendedMainWindow(EndProgram endProgram, QObject *paren
                 announce(cannotListenText(kind, port, error));
                 refreshLater();
             });
+    // A Refresh that opened what waited says so, as the load does.
+    connect(&logic_->listeners(), &ServiceListeners::waitingChanged, this, [this](net::Family, bool waiting) {
+        if (!waiting && !logic_->loading() && everyServiceListens(logic_->listeners()))
+            announce(servicesListenText());
+    });
 }
 
 UnattendedMainWindow::~UnattendedMainWindow() = default;
@@ -70,13 +93,9 @@ QCoro::Task<> UnattendedMainWindow::start()
 
 void UnattendedMainWindow::loadEnded(LoadEnd end)
 {
-    const settings::Ports ports = settings::Ports::fromSettings();
     switch (end) {
     case LoadEnd::Listening:
-        announce(QStringLiteral("the services listen on ports %1 (user-ID), %2 (transaction) and %3 (client-module)")
-                .arg(ports.userId)
-                .arg(ports.transaction)
-                .arg(ports.clientModule));
+        announce(servicesListenText());
         break;
     case LoadEnd::NoCalendar:
         announce(QStringLiteral("no calendar position: the services do not listen"));

@@ -5,7 +5,9 @@
 // again by itself, as the operator's Refresh would: every [Unattended]
 // RefreshSeconds seconds (60 by default; 0 never). So is a service that
 // cannot listen again after the close-all: it is written to standard error
-// and Refresh tries it again.
+// and Refresh tries it again. A Refresh that opens the services that waited
+// says so on standard error, as the load does ("the services listen on
+// ports ...").
 #pragma once
 
 #include "startup/MainWindowFace.h"

@@ -4,6 +4,7 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 #include "platform/registry/RegionalSettings.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/DelimitedValues.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Padding.h"
@@ -88,8 +89,9 @@ QCoro::Task<> TaxPropertiesImport::search(QString fileName)
         co_return;
     fileLoaded_ = false;
     escStripVisible_ = false;
-    QFile file(name);
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly)) {
+    const QString path = settings::Settings::inProgramFolder(name);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         changed();
         co_await ui::messageBox(text(kFileNotFound).arg(name), ui::Icon::Information);
         endLoop();

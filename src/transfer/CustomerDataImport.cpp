@@ -3,6 +3,7 @@
 #include "calendar/year/CalendarState.h"
 #include "platform/engine/DbError.h"
 #include "platform/registry/RegionalSettings.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/DelimitedValues.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Padding.h"
@@ -80,8 +81,9 @@ QCoro::Task<> CustomerDataImport::search(QString fileName)
     if (name.isEmpty())
         co_return;
     fileLoaded_ = false;
-    QFile file(name);
-    if (!QFileInfo(name).isFile()) {
+    const QString path = settings::Settings::inProgramFolder(name);
+    QFile file(path);
+    if (!QFileInfo(path).isFile()) {
         changed();
         co_await ui::messageBox(text(customertext::kFileNotFound).arg(name), ui::Icon::Information);
         endLoop();

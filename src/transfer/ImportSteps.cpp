@@ -2,6 +2,7 @@
 
 #include "calendar/year/CalendarState.h"
 #include "platform/engine/DbError.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 #include "transfer/TransferRecords.h"
@@ -44,7 +45,8 @@ QCoro::Task<std::optional<QByteArray>> ImportSteps::readImportFile(QString fileN
         call(view_.focusFileName);
         co_return std::nullopt;
     }
-    const QFileInfo info(name);
+    const QString path = settings::Settings::inProgramFolder(name);
+    const QFileInfo info(path);
     if (!info.isFile() || info.isHidden()) {
         running_ = true;
         co_await ui::messageBox(QString::fromLatin1(importtext::kFileNotFound).arg(name), ui::Icon::Information);
@@ -54,7 +56,7 @@ QCoro::Task<std::optional<QByteArray>> ImportSteps::readImportFile(QString fileN
     }
     call(newGrid);
     gridVisible_ = false;
-    QFile file(name);
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         changed();
         running_ = true;

@@ -9,6 +9,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/engine/Workspace.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 #include "transfer/PriceFileTable.h"
@@ -127,7 +128,8 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
         co_return;
     }
 
-    const QString path = exportFilePath(text::trimBlanks(boxes.fileName), extension);
+    const QString path =
+        settings::Settings::inProgramFolder(exportFilePath(text::trimBlanks(boxes.fileName), extension));
     const QFileInfo destination(path);
     if (destination.exists()) {
         const ui::Answer overwrite =

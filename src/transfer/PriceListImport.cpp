@@ -7,6 +7,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/engine/Workspace.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/DelimitedValues.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Numbers.h"
@@ -303,7 +304,8 @@ QCoro::Task<bool> PriceListImport::compareWithInventory(const PriceFileRow &row,
 QCoro::Task<> PriceListImport::verifyStandard(QString fileName)
 {
     standardRows_.clear();
-    const QString path = text::trimBlanks(fileName);
+    const QString typed = text::trimBlanks(fileName);
+    const QString path = typed.isEmpty() ? QString() : settings::Settings::inProgramFolder(typed);
     // The first record is read and written back unchanged: the file and its
     // medium must be writable.
     QFile file(path);

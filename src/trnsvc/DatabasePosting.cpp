@@ -34,7 +34,7 @@ cc::engine::CommitTicket DatabasePosting::commit()
 
 namespace {
 
-QCoro::Task<std::unique_ptr<PostingTransaction>> openPosting(DatabaseOf currentDatabase, QString dataSuffix,
+QCoro::Task<std::unique_ptr<PostingTransaction>> openDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix,
                                                               Connection &connection)
 {
     std::shared_ptr<cc::engine::Database> database = co_await currentDatabase(connection);
@@ -46,7 +46,7 @@ QCoro::Task<std::unique_ptr<PostingTransaction>> openPosting(DatabaseOf currentD
 OpenPostingTransaction openDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)
 {
     return [currentDatabase, dataSuffix](Connection &connection) {
-        return openPosting(currentDatabase, dataSuffix, connection);
+        return openDatabasePosting(currentDatabase, dataSuffix, connection);
     };
 }
 

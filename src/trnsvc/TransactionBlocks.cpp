@@ -104,7 +104,7 @@ QCoro::Task<std::optional<QString>> prepare(PostingWork work, ConnectionPtr conn
 }
 
 // Opens the connection's posting; the open may wait for the operator.
-QCoro::Task<std::optional<QString>> openPosting(TransactionServicesPtr services, ConnectionPtr connection,
+QCoro::Task<std::optional<QString>> openBlockPosting(TransactionServicesPtr services, ConnectionPtr connection,
                                                 std::unique_ptr<PostingTransaction> &posting)
 {
     try {
@@ -144,7 +144,7 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
     std::optional<QString> failure = co_await prepare(work, connection, request, writes);
     std::unique_ptr<PostingTransaction> posting;
     if (!failure)
-        failure = co_await openPosting(services, connection, posting);
+        failure = co_await openBlockPosting(services, connection, posting);
 
     // The posting's write step: the number and the writes, with no wait in between.
     cc::engine::CommitTicket stored;

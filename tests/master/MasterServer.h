@@ -13,9 +13,12 @@
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
+#include "support/OutletRecount.h"
 
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace cc::master::test {
 
@@ -67,6 +70,38 @@ protected:
         }
         cc::engine::Engine::instance().closeAll();
         startServing();
+    }
+
+    // Holds the open-outlet counters against the rows they count (read while
+    // the server is stopped); then it serves again.
+    void expectCountersCountTheirRows(const std::string &after)
+    {
+        ASSERT_TRUE(stop());
+        {
+            const auto db = openCurrent();
+            EXPECT_TRUE(cc::test::countersMatchTheirRows(*db)) << "after " << after;
+            db->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        startServing();
+    }
+
+    // One step of a table: a request, its reply and what it does.
+    struct CountedStep {
+        const char *what;
+        QString request;
+        QString reply;
+    };
+
+    // Asks each step in turn, expects its reply, and holds the counters
+    // against their rows after it.
+    void askEachAndRecount(const std::vector<CountedStep> &steps)
+    {
+        for (const CountedStep &step : steps) {
+            SCOPED_TRACE(step.what);
+            ASSERT_EQ(ask(step.request), step.reply);
+            expectCountersCountTheirRows(step.what);
+        }
     }
 
     // What the open-outlet counters read: the outlet types given, sub-routes SR1

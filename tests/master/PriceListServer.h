@@ -21,6 +21,7 @@
 #include "platform/text/Padding.h"
 #include "startup/UnattendedCalendar.h"
 #include "support/FakeInfoCenter.h"
+#include "support/ServerWaits.h"
 
 #include <QDir>
 
@@ -52,7 +53,7 @@ inline const QString kListGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
 // Reads the next record, checks its start and acknowledges it.
 inline QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kListGoOn)
 {
-    const QString record = client.readText(5000);
+    const QString record = client.readText(cc::test::serverWait(5000));
     EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
     client.send(ack);
     return record;

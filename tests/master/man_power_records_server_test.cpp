@@ -2,6 +2,7 @@
 // find with its exact record, delete (kept by open outlets or by a place in the
 // hierarchy), and the canvass-van list per scope.
 #include "MasterServer.h"
+#include "customerextras/ExtrasServer.h"
 #include "customers/CustomerRecordText.h"
 
 #include "schema/Creators.h"
@@ -167,6 +168,37 @@ TEST_F(ManPowerRecords, TheDeleteCountsCustomersSavedWithOptionalFieldsBlank)
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S01"))), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 2"_qs);
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S03"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+    EXPECT_EQ(ask(findManPower(QStringLiteral("S01"))).mid(16, 20), padRight(u"S01", 20));
+}
+
+// A division row holds its salesman as a customer does: one of an outlet type
+// through the counters, one without a type counted from the rows themselves,
+// whether it named him when it was added or was moved to him later.
+TEST_F(ManPowerRecords, TheDeleteCountsDivisionRowsWithOrWithoutAnOutletType)
+{
+    using namespace cc::master::customerextras::test;
+    startServing();
+    seedOutletPlaces({QStringLiteral("OT1")}); // man-power S01 and S02
+    MultiCycle untyped; // every optional field blank
+    untyped.outletType.clear();
+    untyped.subRoute.clear();
+    untyped.salesman.clear();
+    untyped.secondCC1.clear();
+    MultiCycle typed;
+    typed.code = QStringLiteral("C002");
+    typed.outletType = QStringLiteral("OT1");
+    MultiCycle untypedOfS01 = untyped;
+    untypedOfS01.code = QStringLiteral("C003");
+    untypedOfS01.salesman = QStringLiteral("S01");
+    for (const MultiCycle &row : {untyped, typed, untypedOfS01})
+        ASSERT_EQ(ask(addMultiCycle(row)), u"@@AddMultiCycle-Accepted@@"_qs) << row.code.toStdString();
+    ASSERT_EQ(ask(updateMultiDivisionCycle(u"C001"_qs, u"D01"_qs, u"SR1"_qs, u"S02"_qs, QString())),
+              u"@@UpdateMultiDivisionCycle-Accepted@@"_qs);
+
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@ERRORDELETERECORDMANPOWER@@ 1"_qs);
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S01"))), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
+    ASSERT_EQ(ask(removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs)), u"@@RemoveMultiDivisionIsDone@@"_qs);
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
     EXPECT_EQ(ask(findManPower(QStringLiteral("S01"))).mid(16, 20), padRight(u"S01", 20));
 }
 

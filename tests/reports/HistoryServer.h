@@ -8,6 +8,7 @@
 
 #include "calendar/modulemap/ModuleMap.h"
 #include "support/FakeInfoCenter.h"
+#include "support/ServerWaits.h"
 #include "support/TestClient.h"
 
 #include <memory>
@@ -82,7 +83,7 @@ protected:
     {
         QStringList messages;
         for (int row = 1;; ++row) {
-            const QString message = c.readText(8000);
+            const QString message = c.readText(cc::test::serverWait(8000));
             messages << (message.isEmpty() ? QStringLiteral("(no answer)") : message);
             if (!message.startsWith(rowMarker))
                 return messages;

@@ -378,7 +378,10 @@ TEST_F(HistoryListings, SalesCallCardOfAnOutletWithFiltersAndTheirOrders)
         EXPECT_EQ(listing(salesRequest(newYear, u"C1"_qs, filters), kSales),
                   QStringList{u"@@EOF-SalesCallsRecordCard@@"_qs});
     EXPECT_FALSE(historyExists(newYear));
-    EXPECT_EQ(listing(salesRequest(newYear, u"NOBODY"_qs), kSales), QStringList{u"@@NoFindCustomers@@"_qs});
+    // An outlet that is no customer is told so before its filters are judged.
+    for (const QStringList &filters : {QStringList(), QStringList{u"Bogus"_qs, u"1"_qs}})
+        EXPECT_EQ(listing(salesRequest(newYear, u"NOBODY"_qs, filters), kSales),
+                  QStringList{u"@@NoFindCustomers@@"_qs});
     EXPECT_FALSE(historyExists(newYear));
 }
 

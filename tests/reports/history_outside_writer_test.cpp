@@ -2,7 +2,9 @@
 // history file, through the real server: a row it writes while a long
 // listing reads is listed (the listing's reads leave it a gap at least every
 // few milliseconds, however long the listing reads in one go), and a file it
-// holds while it commits is opened once it is free, not refused.
+// holds while it commits is opened once it is free, not refused. Its write to
+// the current database meanwhile, which the listing read once at its start,
+// gets in while the listing still reads the history file.
 //
 // Unlike the other tests, these write to a file while the server has it
 // open: the program beside the server is what they are about.
@@ -47,10 +49,9 @@ protected:
 
     void seed() override
     {
-        QString customerTable;
         {
             const Db current = openCurrent();
-            customerTable = cc::schema::CreateCustomerTable(*current, kSuffix);
+            customerTable_ = cc::schema::CreateCustomerTable(*current, kSuffix);
             cc::schema::CreatePendingOrderTable(*current, kSuffix);
             current->close();
         }
@@ -64,9 +65,17 @@ protected:
         // columns of rows without them, or it would spend seconds on them.
         OutsideWriter current(currentPath(), currentPassword(), 0);
         ASSERT_TRUE(current.run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                                + QByteArray::number(customers_ - 1) + ") INSERT INTO [" + customerTable.toUtf8()
+                                + QByteArray::number(customers_ - 1) + ") INSERT INTO [" + customerTable_.toUtf8()
                                 + "] (Code, Name, UserID, StatusCust, LastUpdate) "
                                   "SELECT printf('C%06d', i), printf('Toko C%06d', i), ' ', 0, 0 FROM n"));
+    }
+
+    // What the other program writes to the current database: a new customer,
+    // with the columns the seeded ones have.
+    QByteArray customerOf(const QString &code) const
+    {
+        return "INSERT INTO [" + customerTable_.toUtf8() + "] (Code, Name, UserID, StatusCust, LastUpdate) VALUES ('"
+            + code.toUtf8() + "', 'Toko " + code.toUtf8() + "', ' ', 0, 0)";
     }
 
     // What the other program writes: a successful order of the customer, the
@@ -86,6 +95,7 @@ protected:
     }
 
     const int customers_;
+    QString customerTable_;
     QString card_;
 };
 
@@ -117,7 +127,11 @@ TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
         QThread::msleep(20);
     }
     ASSERT_EQ(inUse, 2) << "the listing never read the history file";
-    // An order of the last customer, which the listing has not reached yet.
+    // A new customer in the current database, whose customers the listing
+    // read at its start, then an order of the last customer, which the
+    // listing has not reached yet: each gets in while the listing reads.
+    OutsideWriter currentWriter(currentPath(), currentPassword(), 30000);
+    ASSERT_TRUE(currentWriter.run(customerOf(u"X000000"_qs)));
     const QString last = codeOf(customers_ - 1);
     ASSERT_TRUE(other.run(orderOf(last)));
 
@@ -126,11 +140,13 @@ TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
     EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + last + u"/SP1"_qs);
     EXPECT_EQ(messages[1], kEnd);
 
-    // Its reads over, the listing leaves the file to the other program.
-    const QDeadlineTimer freed(5000);
-    while (other.fileInUse() && !freed.hasExpired())
-        QThread::msleep(20);
-    EXPECT_FALSE(other.fileInUse());
+    // Its reads over, the listing leaves both files to the other program.
+    for (OutsideWriter *writer : {&other, &currentWriter}) {
+        const QDeadlineTimer freed(5000);
+        while (writer->fileInUse() && !freed.hasExpired())
+            QThread::msleep(20);
+        EXPECT_FALSE(writer->fileInUse());
+    }
 }
 
 TEST_F(OneCustomer, AHistoryFileAnotherProgramCommitsToOpensOnceItIsFree)

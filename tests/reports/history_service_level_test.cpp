@@ -183,10 +183,13 @@ TEST_F(ServiceLevel, CustomersByPatternPeriodFilterNoCustomerAndRefusedRequests)
         serviceRequest(u"*"_qs, u"periode"_qs, QString(), u"2035"_qs),
         serviceRequest(u"*"_qs, QString(), QString(), u"20x5"_qs),
         serviceRequest(u"*"_qs, QString(), QString(), farYear()),
-        serviceRequest(u"NOBODY"_qs, QString(), QString(), u"0000"_qs),
     };
     for (const QString &request : refused)
         EXPECT_EQ(listing(request, kSales), QStringList{kEnd}) << qPrintable(request);
+    // No customer is told so before the year and the filter are judged, and no file is made.
+    for (const QString &request : {serviceRequest(u"NOBODY"_qs, QString(), QString(), u"0000"_qs),
+                                   serviceRequest(u"NOBODY"_qs, u"bogus"_qs, u"2"_qs, u"2035"_qs)})
+        EXPECT_EQ(listing(request, kSales), QStringList{u"@@NoFindCustomers@@"_qs}) << qPrintable(request);
     EXPECT_FALSE(historyExists(u"2035"_qs));
     EXPECT_FALSE(historyExists(u"20x5"_qs));
     EXPECT_FALSE(historyExists(farYear()));

@@ -6,8 +6,10 @@
 
 #include "calendar/closing/ClosingStatus.h"
 #include "platform/engine/Database.h"
+#include "net/Family.h"
 #include "startup/InfoCenterChecks.h"
 #include "startup/StartValues.h"
+#include "startup/StatusRow.h"
 #include "startup/UnattendedCalendar.h"
 #include "startup/UnattendedMainWindow.h"
 #include "support/TextPrinters.h"
@@ -112,23 +114,48 @@ TEST_F(MainWindowLoad, WithoutACalendarNoServiceListensAndTheWindowShows)
     }
 }
 
-TEST_F(MainWindowLoad, APortInUseLeavesTheServicesAfterItClosed)
+TEST_F(MainWindowLoad, APortInUseLeavesTheServicesAfterItClosedAndTheStatusRowNamesEach)
 {
-    QTcpServer holder;
-    ASSERT_TRUE(holder.listen(QHostAddress::Any, ports.transaction));
-    EXPECT_EQ(load(), LoadEnd::ListenFailed);
-    EXPECT_TRUE(listening(cc::net::Family::UserId));
-    EXPECT_FALSE(listening(cc::net::Family::Transaction));
-    EXPECT_FALSE(listening(cc::net::Family::ClientModule));
-    EXPECT_EQ(logic->statusRow().panel(4).caption, QStringLiteral("TR Port Failed"));
+    struct Case {
+        cc::net::Family held;
+        // The captions of the user-ID, transaction and client-module label panels.
+        std::array<const char *, 3> shown;
+    };
+    const Case cases[] = {
+        {cc::net::Family::UserId, {"TN Port Failed", "TR Port Closed", "DS Port Closed"}},
+        {cc::net::Family::Transaction, {"TN Connection", "TR Port Failed", "DS Port Closed"}},
+        {cc::net::Family::ClientModule, {"TN Connection", "TR Connection", "DS Port Failed"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(cc::net::familyName(c.held));
+        logic = std::make_unique<MainWindowLogic>(face);
+        logic->setInfoCenterLink(link.function());
+        QTcpServer holder;
+        ASSERT_TRUE(holder.listen(QHostAddress::Any, portOf(c.held)));
+        EXPECT_EQ(load(), LoadEnd::ListenFailed);
+        const StatusRow &row = logic->statusRow();
+        const std::size_t failed = listeningIndex(c.held);
+        for (std::size_t i = 0; i < kAll.size(); ++i) {
+            const int label = serviceLabelPanel(kAll[i]);
+            EXPECT_EQ(listening(kAll[i]), i < failed) << i;
+            EXPECT_EQ(row.panel(label).caption, QLatin1String(c.shown[i])) << i;
+            EXPECT_EQ(row.panel(label).highlighted, i >= failed) << i;
+            // Each port that does not listen is named in its panel's note.
+            EXPECT_EQ(row.panel(label).note.contains(QString::number(portOf(kAll[i]))), i >= failed) << i;
+        }
 
-    // Refresh opens the service, and the one the load skipped after it, once
-    // the port is free.
-    holder.close();
-    QCoro::waitFor(logic->refresh());
-    for (cc::net::Family kind : kAll)
-        EXPECT_TRUE(listening(kind));
-    EXPECT_EQ(logic->statusRow().panel(4).caption, QStringLiteral("TR Connection"));
+        // Refresh opens the service, and those the load skipped after it, once
+        // the port is free.
+        holder.close();
+        QCoro::waitFor(logic->refresh());
+        for (cc::net::Family kind : kAll) {
+            EXPECT_TRUE(listening(kind));
+            const StatusRow::Panel &label = row.panel(serviceLabelPanel(kind));
+            EXPECT_TRUE(label.caption.endsWith(QLatin1String(" Connection"))) << qPrintable(label.caption);
+            EXPECT_FALSE(label.highlighted);
+            EXPECT_TRUE(label.note.isEmpty());
+        }
+    }
 }
 
 TEST_F(UnattendedRefresh, OpensAServiceThatCouldNotListenAgainAfterTheCloseAll)

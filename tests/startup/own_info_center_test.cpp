@@ -14,6 +14,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTcpServer>
 
 namespace own_info_center_test {
 
@@ -87,6 +88,26 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
     ASSERT_TRUE(noLink1.has_value());
     EXPECT_EQ(noLink1->text, QStringLiteral("Invalid Password !"));
     EXPECT_TRUE(server->running());
+}
+
+TEST_F(OwnInfoCenter, APortHeldAtTheStartIsTriedAgainAndTheServicesThenSayTheyListen)
+{
+    const QString listeningLine = QStringLiteral("the services listen on ports %1 (user-ID)").arg(ports.userId);
+    QTcpServer holder;
+    ASSERT_TRUE(holder.listen(QHostAddress::Any, ports.transaction));
+    start("[Unattended]\n" + kDemo);
+    ASSERT_TRUE(server->waitForError(QStringLiteral("a port of the services cannot be taken")))
+        << qPrintable(server->errors);
+    ASSERT_TRUE(listenWithin({ports.userId}, 8000));
+    EXPECT_TRUE(noneListens({ports.clientModule}));  // skipped after the transaction port
+    server->readErrorsFor(1500);                     // a timed retry or more, still in vain
+    EXPECT_FALSE(server->errors.contains(listeningLine)) << qPrintable(server->errors);
+
+    holder.close();
+    ASSERT_TRUE(server->waitForError(listeningLine, 8000)) << qPrintable(server->errors);
+    EXPECT_TRUE(listenWithin(servicePorts(), 2000));
+    EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindMovingControl@@D1")),
+              QStringLiteral("@@MovingNotFound@@"));
 }
 
 TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAgain)

@@ -3,8 +3,9 @@
 // A build with the sanitizers (CC_SANITIZE) runs every instrumented line
 // several times slower, and a server built so checks the whole heap for leaks
 // as it ends; on a machine busy with other work it then needs many seconds to
-// listen or to end. The fixtures pass each such wait through `serverWait`,
-// which scales it there and leaves it as written elsewhere. Waits that a test
+// listen or to end, and a listing over many rows takes it seconds longer to
+// send its next message. The fixtures pass each such wait through
+// `serverWait`, which scales it there and leaves it as written elsewhere. Waits that a test
 // uses to show that something does not happen, and pauses, are not scaled.
 #pragma once
 

@@ -1,9 +1,11 @@
 // The customer tax-properties import without its window: reading the file,
 // the verdicts of verification against a real current database, the records
-// handed over on acceptance, the operator's interrupt, and the listeners.
+// handed over on acceptance, the operator's interrupt, the listeners, and a
+// relative file name taken from the program folder.
 #include "tax/TaxImportFixture.h"
 
 #include "support/AwaitTask.h"
+#include "support/CurrentDirectoryElsewhere.h"
 #include "tax/TaxPropertiesImport.h"
 
 namespace tax_properties_import_test {
@@ -116,6 +118,20 @@ TEST_F(TaxPropertiesImportTest, EscDuringVerificationIsAnsweredAfterTheNextGoodR
               (QStringList{u"Code?"_qs, u"Exist"_qs, u"OK"_qs, u"Not Verified"_qs, u"Not Verified"_qs}));
     EXPECT_TRUE(import->fileVerified());
     EXPECT_FALSE(import->escStripVisible());
+}
+
+TEST_F(TaxPropertiesImportTest, ARelativeNameIsReadFromTheProgramFolder)
+{
+    const cc::test::CurrentDirectoryElsewhere elsewhere;
+    QFile decoy(elsewhere.filePath(u"tax.csv"_qs));
+    ASSERT_TRUE(decoy.open(QIODevice::WriteOnly));
+    decoy.write(" 1 , C009 , Other , a1 , a2 , ct , rg , cy , 11111\n");
+    decoy.close();
+    writeFile(sampleFile());
+    auto import = makeImport();
+    awaitTask(import->search(u"tax.csv"_qs));
+    EXPECT_TRUE(import->fileLoaded());
+    EXPECT_EQ(import->rows().size(), 5);
 }
 
 TEST_F(TaxPropertiesImportTest, MissingFilesEmptyFilesAndANewNameLeaveNothingToVerify)

@@ -3,10 +3,13 @@
 // give it, the division-name list, the missing master and division-row
 // tables, the operator's interrupts, and the acceptance through the customer
 // master data's own methods (customer rows, division rows, visit orders and
-// the grid afterwards), including a hand-over that cannot be stored.
+// the grid afterwards), including a hand-over that cannot be stored; a
+// relative file name is taken from the program folder.
 #include "transfer/CustomerImportFixture.h"
 
 #include "support/AwaitTask.h"
+#include "support/CurrentDirectoryElsewhere.h"
+#include "support/OutletRecount.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/GroupCommit.h"
@@ -147,6 +150,16 @@ TEST_F(CustomerDataImportTest, SearchLoadsTheChosenColumnsIntoRows)
     import->close();
     import->close();
     EXPECT_EQ(listens, 1);
+}
+
+TEST_F(CustomerDataImportTest, ARelativeNameIsReadFromTheProgramFolder)
+{
+    const cc::test::CurrentDirectoryElsewhere elsewhere;
+    writeFile(elsewhere.filePath(u"customers.csv"_qs), line(1, {u"SR9"_qs, u"S9"_qs, u"RT"_qs, u"X1"_qs, u"Other"_qs}));
+    sampleFile();
+    auto import = makeImport(services());
+    awaitTask(import->search(u" customers.csv "_qs));
+    EXPECT_EQ(import->rows().size(), kRows.size());
 }
 
 TEST_F(CustomerDataImportTest, MissingEmptyAndOverlongFiles)
@@ -324,7 +337,9 @@ TEST_F(CustomerDataImportTest, AcceptanceStoresCustomersDivisionRowsAndVisitOrde
 
 // E1 was stored without an outlet type, sub-route or salesman: the overwrite
 // that gives it RT in SR1 under S1 is stored, and RT is counted once at its new
-// place (the blank type it leaves had no count to lose).
+// place (the blank type it leaves had no count to lose). Its division row DIV2,
+// without a type as well, takes RT with it and is counted where it stands:
+// under no sub-route and no salesman.
 TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStoredAndCounted)
 {
     auto import = makeImport(services());
@@ -358,8 +373,42 @@ TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStored
     const std::map<QString, std::map<QString, double>> expected{
         {u"OutletPositionSubRouteSR1ZCC"_qs, rt}, {u"OutletPositionRouteZCC"_qs, rt},
         {u"OutletPositionStockPointZCC"_qs, rt},  {u"OutletPositionDepoZCC"_qs, rt},
-        {u"OutletPositionAreaZCC"_qs, rt},        {u"OutletPositionSalesmanS1ZCC"_qs, rt}};
+        {u"OutletPositionAreaZCC"_qs, rt},        {u"OutletPositionSalesmanS1ZCC"_qs, rt},
+        {u"OutletPositionSalesmanZCC"_qs, rt}};
     EXPECT_EQ(counters, expected);
+}
+
+// Every row the acceptance stores counts where it stands: a new customer
+// under a division with its general row and its division row, a division row
+// of its own ("OK1") too, a general customer once. The customers the folder
+// came with stand in no counter: their types are taken away first.
+TEST_F(CustomerDataImportTest, AcceptedRowsAndDivisionRowsAreCountedWhereTheyStand)
+{
+    withCurrent([](cc::engine::Database &db) {
+        db.execute(u"UPDATE "_qs + table(cc::schema::customerLayout()) + u" SET OutletType = Null"_qs);
+    });
+    auto import = makeImport(services());
+    const QString path = filePath(u"counted.csv"_qs);
+    writeFile(path, line(1, {u"SR1$D$DIV1"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 1"_qs})
+                        + line(2, {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 2"_qs})
+                        + line(3, {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"N17"_qs, u"Name 3"_qs})
+                        + line(4, {u"SR1$d$DIV1"_qs, u"S1"_qs, u"WS"_qs, u"G1"_qs, u"Name 4"_qs}));
+    awaitTask(import->search(path));
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->verify());
+    ASSERT_EQ(statuses(*import), (QStringList{u"OK"_qs, u"OK1"_qs, u"OK"_qs, u"OK1"_qs}));
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    ASSERT_EQ(statuses(*import), QStringList(4, u"Saved"_qs));
+
+    withCurrent([](cc::engine::Database &db) {
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db, cc::db::dataSuffix()));
+        const cc::test::OutletCounts stored = cc::test::storedOutletCounts(db);
+        const auto s1 = stored.find(u"OutletPositionSalesmanS1"_qs + cc::db::dataSuffix());
+        ASSERT_NE(s1, stored.end());
+        EXPECT_EQ(s1->second, (std::map<QString, double>{{u"RT"_qs, 4}, {u"WS"_qs, 1}}))
+            << "N08 thrice (its general row, DIV1 and DIV2), N17 once, G1's DIV1 row once";
+    });
 }
 
 TEST_F(CustomerDataImportTest, EscDuringAcceptanceStopsAfterTheRowInHand)

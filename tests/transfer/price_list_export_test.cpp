@@ -1,8 +1,10 @@
 // The price-list export: the destination's name and password, the exported
 // table with its columns, indexes and stamped rows in Code order, the internal
-// list, the questions before an existing file is replaced, and an old file that
-// outlives a failed export.
+// list, the questions before an existing file is replaced, an old file that
+// outlives a failed export, and a relative name taken from the program folder.
 #include "transfer/TransferFixture.h"
+
+#include "support/CurrentDirectoryElsewhere.h"
 
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/TableDef.h"
@@ -180,6 +182,29 @@ TEST_F(PriceListExportTest, BoxChecksAndAMissingSource)
     EXPECT_EQ(messageTexts().last(), QLatin1String("No Price List to be exported."));
     EXPECT_EQ(userIdEmptied, 1);
     EXPECT_FALSE(QFile::exists(filePath(QStringLiteral("none.XYZ"))));
+}
+
+TEST_F(PriceListExportTest, ARelativeNameIsWrittenIntoTheProgramFolder)
+{
+    const cc::test::CurrentDirectoryElsewhere elsewhere;
+    QDir(folder.path()).mkpath(QStringLiteral("out"));
+    QDir().mkpath(QStringLiteral("out"));
+    struct Case {
+        const char *typed;
+        const char *written;
+    };
+    const Case cases[] = {{"exp5", "exp5.XYZ"}, {" out/exp6 ", "out/exp6.XYZ"}};
+    auto exporter = make();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        boxes->clear();
+        boxes->queueAnswer(Answer::OK);
+        awaitTask(exporter->doExportNow({QLatin1String(c.typed), QStringLiteral("XYZ"), QStringLiteral("pass"), false}));
+        EXPECT_EQ(messageTexts().last(), QLatin1String("Export is successfully done."));
+        EXPECT_EQ(cc::db::test::fileBytes(filePath(QLatin1String(c.written))).left(kSignatureSize),
+                  standardFileSignature());
+        EXPECT_FALSE(QFile::exists(elsewhere.filePath(QLatin1String(c.written))));
+    }
 }
 
 } // namespace

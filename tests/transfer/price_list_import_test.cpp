@@ -1,8 +1,11 @@
 // The price-list import: the comma-separated file read into grid rows, each
 // row looked up in a fake inventory module on loopback and written to the
 // price list; the standard file written by the export read back in, with its
-// signature, write-back test and the comparisons with the inventory module.
+// signature, write-back test and the comparisons with the inventory module;
+// a relative file name is taken from the program folder.
 #include "transfer/TransferFixture.h"
+
+#include "support/CurrentDirectoryElsewhere.h"
 
 #include "platform/engine/Recordset.h"
 #include "platform/registry/RegionalSettings.h"
@@ -306,6 +309,28 @@ TEST_F(StandardFileImportTest, AnExportedFileImportsAgain)
     EXPECT_EQ(rows[0].at(QStringLiteral("UserID")).toString(), QLatin1String("IMP1"));
     EXPECT_EQ(rows[0].at(QStringLiteral("Stamp")).toString(), QLatin1String("06 05 31 07:08:09"));
     EXPECT_EQ(rows[1].at(QStringLiteral("ValidDate")).toDouble(), cc::text::dayNumber(QDate(2031, 5, 6)));
+}
+
+TEST_F(StandardFileImportTest, RelativeNamesAreReadFromTheProgramFolder)
+{
+    seedPrices({{QStringLiteral("A1"), QStringLiteral("First"), 10, QStringLiteral("Crate"), 12, QStringLiteral("Bottle"), QStringLiteral("PA")}});
+    const cc::test::CurrentDirectoryElsewhere elsewhere;
+    // The same names in the current directory hold what the program folder's do not.
+    writeFile(elsewhere.filePath(QStringLiteral("prices.csv")), "1, C3, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1\n");
+    writeFile(elsewhere.filePath(QStringLiteral("round.") + cc::db::dataSuffix()), QByteArray(100, 'x'));
+    exported(QStringLiteral("round"));
+
+    auto import = make();
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    csv("1, A1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1\n2, B2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1\n");
+    awaitTask(import->load(QStringLiteral("prices.csv")));
+    ASSERT_EQ(import->rows().size(), 2);
+    EXPECT_EQ(import->rows()[0].itemCode.trimmed(), QLatin1String("A1"));
+
+    auto standard = make();
+    awaitTask(standard->verify(QStringLiteral("round.") + cc::db::dataSuffix()));
+    EXPECT_EQ(messageTexts(), QStringList{kDone});
+    EXPECT_TRUE(standard->acceptVisible());
 }
 
 TEST_F(StandardFileImportTest, TheFileIsCheckedBeforeAnyItem)

@@ -26,7 +26,7 @@ QString statusTable()
     return closingStatusTableName(db::dataSuffix());
 }
 
-void writeRow(engine::Recordset &set, const ClosingStatusRow &row)
+void writeClosingRow(engine::Recordset &set, const ClosingStatusRow &row)
 {
     set.setValue(QStringLiteral("ReportDateStart"), dateValue(row.reportDateStart));
     set.setValue(QStringLiteral("ClosingDateEnd"), dateValue(row.closingDateEnd));
@@ -103,7 +103,7 @@ QCoro::Task<bool> SaveClosingStatus(QDate lastRunDate, QDate closingEndDate)
             set->addNew();
         else
             set->edit();
-        writeRow(*set, save.row);
+        writeClosingRow(*set, save.row);
         set->update();
         set->close();
         step.done();

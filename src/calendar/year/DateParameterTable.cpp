@@ -18,7 +18,7 @@ namespace {
 
 const QString kTable = QLatin1String(schema::kCurrentDateParameterTable);
 
-void writeRow(engine::Recordset &set, const DateParameterRow &p)
+void writeDateParameters(engine::Recordset &set, const DateParameterRow &p)
 {
     writeWeekColumns(set, WeekRow{p.startDate, p.endDate, p.closingReport, p.localPeriodWeek, p.localPeriodMonth,
                                   p.internationalWeek});
@@ -47,7 +47,7 @@ QCoro::Task<DateParameterRow> LoadCurrentDateParameter()
         missingDateParameterRow(!set->eof(), os::ProgramClock::today());
     if (missing) {
         set->addNew();
-        writeRow(*set, *missing);
+        writeDateParameters(*set, *missing);
         set->update();
         set->close();
         co_return *missing;
@@ -64,7 +64,7 @@ QCoro::Task<> SaveCurrentDateParameter(DateParameterRow position)
         set->addNew();
     else
         set->edit();
-    writeRow(*set, position);
+    writeDateParameters(*set, position);
     set->update();
     set->close();
 }

@@ -56,14 +56,14 @@ const KindFields &fieldsOf(CardKind kind)
     return kKinds.at(static_cast<std::size_t>(kind));
 }
 
-QString field(const QString &input, int position)
+QString postingField(const QString &input, int position)
 {
     return input.mid(position - 1, 20);
 }
 
 QString trimmedField(const QString &input, int position)
 {
-    return field(input, position).trimmed();
+    return postingField(input, position).trimmed();
 }
 
 double valueOf(const QString &input, int position)

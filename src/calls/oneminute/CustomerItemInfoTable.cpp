@@ -66,7 +66,7 @@ std::optional<double> readAs(const QVariant &value, Form form)
     return number;
 }
 
-QString field(std::optional<double> value, Form form)
+QString itemInfoField(std::optional<double> value, Form form)
 {
     const double number = value.value_or(0.0);
     const QString text = cc::text::str(number, form == Form::Single ? Precision::Single : Precision::Double);
@@ -77,7 +77,7 @@ QString answer(const std::array<std::optional<double>, 7> &values)
 {
     QString text = kIntelItemInfo.toString();
     for (std::size_t i = 0; i < kItemColumns.size(); ++i)
-        text += field(values[i], kItemColumns[i].form);
+        text += itemInfoField(values[i], kItemColumns[i].form);
     return text;
 }
 

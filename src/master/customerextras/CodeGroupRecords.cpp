@@ -35,7 +35,7 @@ const CodeGroupTexts &codeGroupTexts(CodeGroup table)
 
 namespace {
 
-QString record(const CodeGroupRow &row, bool trimmed)
+QString codeGroupRecord(const CodeGroupRow &row, bool trimmed)
 {
     const auto value = [trimmed](const QString &text) { return trimmed ? cc::text::trimBlanks(text) : text; };
     cc::text::FixedRecord r(kCodeGroupFields);
@@ -50,12 +50,12 @@ QString record(const CodeGroupRow &row, bool trimmed)
 
 QString codeGroupListRecord(const CodeGroupRow &row)
 {
-    return record(row, true);
+    return codeGroupRecord(row, true);
 }
 
 QString codeGroupFoundRecord(const CodeGroupRow &row)
 {
-    return record(row, false);
+    return codeGroupRecord(row, false);
 }
 
 CodeGroupSave readCodeGroupSave(QStringView request)

@@ -18,18 +18,18 @@ constexpr QStringView kSaveAddressIsDone = u"@@SaveAddressIsDone@@";
 constexpr QStringView kFindCustomerDeliveryAddress = u"@@FindCustomerDeliveryAddress@@";
 constexpr QStringView kNoFindCustomerAddress = u"@@NoFindCustomerAddress@@";
 
-DeliveryAddress readRecord(QStringView record)
+DeliveryAddress readRecord(QStringView deliveryAddressRecord)
 {
     DeliveryAddress address;
     int position = 1;
     for (int i = 0; i < kDeliveryAddressColumns; ++i) {
-        address[i] = cc::text::trimBlanks(cc::text::fieldAt(record, position, kWidths[i]));
+        address[i] = cc::text::trimBlanks(cc::text::fieldAt(deliveryAddressRecord, position, kWidths[i]));
         position += kWidths[i];
     }
     return address;
 }
 
-QString record(const DeliveryAddress &address)
+QString deliveryAddressRecord(const DeliveryAddress &address)
 {
     QString text;
     for (int i = 0; i < kDeliveryAddressColumns; ++i)
@@ -63,7 +63,7 @@ QCoro::Task<> FINDCustomerDeliveryAddress(ConnectionPtr connection, QString text
         const db::DatabasePtr database = co_await extrasDatabase(*connection);
         const std::optional<DeliveryAddress> address = findDeliveryAddress(*database, code);
         if (address)
-            reply = kFindCustomerDeliveryAddress.toString() + record(*address);
+            reply = kFindCustomerDeliveryAddress.toString() + deliveryAddressRecord(*address);
     } catch (const std::exception &error) {
         reply = failureReply(*connection, command)(QString::fromLocal8Bit(error.what()));
     }

@@ -5,6 +5,8 @@
 #include "master/customerextras/CodeGroupRecords.h"
 #include "master/customerextras/DivisionRowRecords.h"
 #include "master/customers/BankGuaranteeTable.h"
+#include "master/customers/CustomerOutletCounters.h"
+#include "master/customers/CustomerTable.h"
 #include "master/customers/DivisionRowTable.h"
 #include "master/geography/SubRouteSequenceTable.h"
 #include "net/Delivery.h"
@@ -16,7 +18,6 @@ namespace cc::master::customerextras {
 
 using namespace cc::net;
 using customers::DivisionRow;
-using customers::OutletChange;
 using geography::SequenceMode;
 
 namespace {
@@ -53,35 +54,6 @@ DivisionRow freshRow(const QString &code, const QString &division, const QDate &
     row.statusCust = 0;
     row.lastUpdate = workingDate;
     return row;
-}
-
-// Where a division row stands for the open-outlet counters (values trimmed).
-struct CounterPlace {
-    QString subRoute;
-    QString salesman;
-    QString outletType;
-};
-
-// Moves the customer's division row from one place of the counters to another
-// (`to` empty: off the counters only). A row without an outlet type stands in
-// no counter.
-void moveCounters(const ExtrasServices &services, cc::engine::Database &db, const QString &code,
-                  const CounterPlace &from, const std::optional<CounterPlace> &to)
-{
-    if (!services.counters || from.outletType.isEmpty())
-        return;
-    OutletChange change;
-    change.customerCode = code;
-    change.previousSubRoute = from.subRoute;
-    change.previousSalesman = from.salesman;
-    change.previousOutletType = from.outletType;
-    change.removeOnly = !to;
-    if (to) {
-        change.subRoute = to->subRoute;
-        change.salesman = to->salesman;
-        change.outletType = to->outletType;
-    }
-    services.counters(db, change);
 }
 
 QString codeRefusal(const QString &code, const QString &division)
@@ -151,11 +123,10 @@ QCoro::Task<> RemoveMultiDivision(ConnectionPtr connection, QString text, Extras
     const detail::Writes writes = [&](cc::engine::Database &db) {
         const std::optional<DivisionRow> gone = customers::deleteDivisionRow(db, code, division);
         // A removal that deleted nothing moves no counter.
-        if (gone)
-            moveCounters(services, db, code,
-                         {cc::text::trimBlanks(gone->underSubRouteCode), cc::text::trimBlanks(gone->handleBySalesman),
-                          cc::text::trimBlanks(gone->outletType)},
-                         std::nullopt);
+        customers::moveDivisionRowCounters(services.counters, db, code, gone, std::nullopt);
+        // A customer saved under the division still names it: made general,
+        // so that the calendar's arrival does not make the row again from it.
+        customers::dropCustomerDivision(db, code, division);
         moveInVisitOrders(db, code, subRoute, QString(), 0, workingDate);
     };
     const QString reply = co_await storeAndReply(*connection, command, kRemoveMultiDivisionIsDone.toString(), writes);
@@ -203,12 +174,12 @@ QCoro::Task<> AddMultiCycle(ConnectionPtr connection, QString text, ExtrasServic
         row.statusCust = 0;
         row.lastUpdate = workingDate;
         customers::writeDivisionRow(db, row);
+        // A stored row leaves the counters of the place it had, whatever
+        // previous place the request names (a retry names "@@New@@" again).
+        customers::moveDivisionRowCounters(services.counters, db, code, stored, row);
 
         const QString subRoute = cc::text::trimBlanks(row.underSubRouteCode);
         const QString previousSubRoute = r.trimmed("PreviousSubRoute");
-        const QString salesman = cc::text::trimBlanks(row.handleBySalesman);
-        moveCounters(services, db, code, {previousSubRoute, r.trimmed("PreviousSalesman"), row.outletType},
-                     CounterPlace{subRoute, salesman, row.outletType});
         const QString from = previousSubRoute == kNewRowMark ? QString() : previousSubRoute;
         moveInVisitOrders(db, code, from, subRoute, sequencePosition(r.field("Position")), workingDate);
     };
@@ -226,8 +197,6 @@ QCoro::Task<> UpdateMultiDivisionCycle(ConnectionPtr connection, QString text, E
         // The stored row first: the counters move from its old place.
         const std::optional<DivisionRow> stored = customers::findDivisionRow(db, code, division);
         DivisionRow row = stored.value_or(freshRow(code, division, workingDate));
-        const QString oldSubRoute = cc::text::trimBlanks(row.underSubRouteCode);
-        const QString oldSalesman = cc::text::trimBlanks(row.handleBySalesman);
         row.underSubRouteCode = r.field("UnderSubRouteCode");
         row.handleBySalesman = r.field("HandleBySalesman");
         row.secondCC1 = r.field("SecondCC1");
@@ -239,9 +208,7 @@ QCoro::Task<> UpdateMultiDivisionCycle(ConnectionPtr connection, QString text, E
         // sub-route leaves the customer under no sub-route of the division
         // (stored blank, counted under none, placed in no visit order).
         const QString subRoute = r.trimmed("UnderSubRouteCode");
-        const QString outletType = cc::text::trimBlanks(row.outletType);
-        moveCounters(services, db, code, {oldSubRoute, stored ? oldSalesman : kNewRowMark.toString(), outletType},
-                     CounterPlace{subRoute, r.trimmed("HandleBySalesman"), outletType});
+        customers::moveDivisionRowCounters(services.counters, db, code, stored, row);
         moveInVisitOrders(db, code, r.trimmed("PreviousSubRoute"), subRoute, sequencePosition(r.field("Position")),
                           workingDate);
     };

@@ -3,6 +3,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/Openers.h"
 #include "master/customers/CodeGroupTable.h"
+#include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomerTable.h"
 #include "master/customers/DivisionRowTable.h"
 #include "platform/engine/Database.h"
@@ -71,7 +72,12 @@ QCoro::Task<> runOnCurrentDatabase(QString name, std::function<int(cc::engine::D
 
 int removeGeneralDivisionRows(cc::engine::Database &db)
 {
-    return customers::deleteGeneralDivisionRows(db);
+    const std::vector<customers::DivisionRow> gone = customers::deleteGeneralDivisionRows(db);
+    // Each row dropped leaves the counters it stood in.
+    for (const customers::DivisionRow &row : gone)
+        customers::moveDivisionRowCounters(customers::moveCustomerOutletCounters, db, cc::text::trimBlanks(row.code),
+                                           row, std::nullopt);
+    return int(gone.size());
 }
 
 int migrateDivisionCustomers(cc::engine::Database &db)
@@ -85,7 +91,10 @@ int migrateDivisionCustomers(cc::engine::Database &db)
             continue;
         if (!customers::findDivisionRow(db, code, division)) {
             const auto master = customers::findCodeGroupRow(db, customers::CodeGroup::Division, division);
-            customers::writeDivisionRow(db, divisionRowOf(customer, master ? master->description : QString()));
+            const customers::DivisionRow row = divisionRowOf(customer, master ? master->description : QString());
+            customers::writeDivisionRow(db, row);
+            // The new row counts on its own, beside the customer's row.
+            customers::moveDivisionRowCounters(customers::moveCustomerOutletCounters, db, code, std::nullopt, row);
         }
         // Once the division row exists the customer row is the general row.
         customers::setCustomerDivision(db, code, kGeneral.toString());

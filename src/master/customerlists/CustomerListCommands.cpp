@@ -24,20 +24,20 @@ using cc::text::trimBlanks;
 
 namespace {
 
-void report(const Connection &connection, const char *sender, const QString &reason)
+void reportListFailure(const Connection &connection, const char *sender, const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("client-module connection %1: %2: %3")
                                 .arg(connection.slot())
                                 .arg(QLatin1String(sender), reason);
 }
 
-QCoro::Task<db::DatabasePtr> listDatabase(ConnectionPtr connection, const char *sender)
+QCoro::Task<db::DatabasePtr> customerListDatabase(ConnectionPtr connection, const char *sender)
 {
     db::DatabasePtr database;
     try {
         database = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
     } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
+        reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
     }
     co_return database;
 }
@@ -85,7 +85,7 @@ QCoro::Task<> SendCustomerListByHierarchy(ConnectionPtr connection, int mode, QS
         co_await singleSend(connection, kAllCustomers_EOF.toString());
         co_return;
     }
-    const db::DatabasePtr database = co_await listDatabase(connection, sender);
+    const db::DatabasePtr database = co_await customerListDatabase(connection, sender);
     if (!database)
         co_return;
     const HierarchyMode how = HierarchyMode(mode);
@@ -95,7 +95,7 @@ QCoro::Task<> SendCustomerListByHierarchy(ConnectionPtr connection, int mode, QS
     try {
         general = hierarchyCustomers(*database, how, key, outletType);
     } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what())); // the division pass goes on
+        reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what())); // the division pass goes on
     }
     for (const ListedCustomer &customer : general) {
         if (how == HierarchyMode::OutletType && customer.capability == 7) {
@@ -136,7 +136,7 @@ QCoro::Task<> SendCustomerListByHierarchy(ConnectionPtr connection, int mode, QS
                 }
             }
         } catch (const std::exception &error) {
-            report(*connection, sender, QString::fromLocal8Bit(error.what())); // ends with what was collected
+            reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what())); // ends with what was collected
         }
     }
     co_await singleSend(connection, kAllCustomers_EOF.toString() + batch);
@@ -161,14 +161,14 @@ QCoro::Task<> GetAllCustomers(ConnectionPtr connection, QString text)
 QCoro::Task<> SendDivisionCustomers(ConnectionPtr connection, QString division, QString salesman, QString prefix)
 {
     const char *sender = "SendDivisionCustomers";
-    const db::DatabasePtr database = co_await listDatabase(connection, sender);
+    const db::DatabasePtr database = co_await customerListDatabase(connection, sender);
     if (!database)
         co_return;
     std::vector<QString> codes;
     try {
         codes = divisionCustomerCodes(*database, division, salesman, prefix);
     } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
+        reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
     }
     if (codes.empty()) {
         co_await singleSend(connection, kAllCustomers_NoRecords.toString());
@@ -189,14 +189,14 @@ QCoro::Task<> SendDivisionCustomers(ConnectionPtr connection, QString division, 
 QCoro::Task<> SendAllCustomers(ConnectionPtr connection, QString prefix, std::optional<QString> salesman)
 {
     const char *sender = "SendAllCustomers";
-    const db::DatabasePtr database = co_await listDatabase(connection, sender);
+    const db::DatabasePtr database = co_await customerListDatabase(connection, sender);
     if (!database)
         co_return;
     std::vector<ListedCustomer> customers;
     try {
         customers = customersByCode(*database, prefix, salesman, kListCap);
     } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
+        reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
     }
     if (customers.empty()) {
         co_await singleSend(connection, kAllCustomers_NoRecords.toString());
@@ -219,7 +219,7 @@ QCoro::Task<> GetAllCustomersOnlyByName(ConnectionPtr connection, QString text)
 QCoro::Task<> SendAllCustomersByName(ConnectionPtr connection, QString division, QString prefix)
 {
     const char *sender = "SendAllCustomersByName";
-    const db::DatabasePtr database = co_await listDatabase(connection, sender);
+    const db::DatabasePtr database = co_await customerListDatabase(connection, sender);
     if (!database)
         co_return;
     const bool all = division == QLatin1String("All");
@@ -231,7 +231,7 @@ QCoro::Task<> SendAllCustomersByName(ConnectionPtr connection, QString division,
     try {
         rows = customersByName(*database, prefix, all ? std::nullopt : std::optional<QString>(division));
     } catch (const std::exception &error) {
-        report(*connection, sender, QString::fromLocal8Bit(error.what()));
+        reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
         readable = false;
     }
     if (!readable) {
@@ -245,7 +245,7 @@ QCoro::Task<> SendAllCustomersByName(ConnectionPtr connection, QString division,
             try {
                 rows = customersByName(*database, prefix, std::nullopt);
             } catch (const std::exception &error) {
-                report(*connection, sender, QString::fromLocal8Bit(error.what()));
+                reportListFailure(*connection, sender, QString::fromLocal8Bit(error.what()));
                 co_return;
             }
         }

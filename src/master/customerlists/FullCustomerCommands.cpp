@@ -73,7 +73,7 @@ bool isFilterKind(int kind)
     return kind >= 1 && kind <= 6;
 }
 
-void report(const Connection &connection, const QString &reason)
+void reportFullListFailure(const Connection &connection, const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("client-module connection %1: SendCustomersOnly: %2")
                                 .arg(connection.slot())
@@ -165,13 +165,13 @@ private:
     int counter_ = 0;
 };
 
-QCoro::Task<db::DatabasePtr> listDatabase(ConnectionPtr connection)
+QCoro::Task<db::DatabasePtr> fullCustomerDatabase(ConnectionPtr connection)
 {
     db::DatabasePtr database;
     try {
         database = co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
     } catch (const std::exception &error) {
-        report(*connection, QString::fromLocal8Bit(error.what()));
+        reportFullListFailure(*connection, QString::fromLocal8Bit(error.what()));
     }
     co_return database;
 }
@@ -218,7 +218,7 @@ QCoro::Task<> SendCustomersOnlyMultiDivision(ConnectionPtr connection, db::Datab
         divisionRows = divisionRowsMatching(*database, divisionFilters, request.byCode);
         generalRows = generalCustomersMatching(*database, generalFilters, request.byCode);
     } catch (const std::exception &error) {
-        report(*connection, QString::fromLocal8Bit(error.what()));
+        reportFullListFailure(*connection, QString::fromLocal8Bit(error.what()));
         readable = false;
     }
     if (!readable) {
@@ -236,7 +236,7 @@ QCoro::Task<> SendCustomersOnlyMultiDivision(ConnectionPtr connection, db::Datab
         try {
             general = customers::findCustomer(*database, row.code);
         } catch (const std::exception &error) {
-            report(*connection, QString::fromLocal8Bit(error.what()));
+            reportFullListFailure(*connection, QString::fromLocal8Bit(error.what()));
             found = false;
         }
         if (!found) {
@@ -254,7 +254,7 @@ QCoro::Task<> SendCustomersOnlyMultiDivision(ConnectionPtr connection, db::Datab
     try {
         generalRows = generalCustomersMatching(*database, generalFilters, request.byCode);
     } catch (const std::exception &error) {
-        report(*connection, QString::fromLocal8Bit(error.what()));
+        reportFullListFailure(*connection, QString::fromLocal8Bit(error.what()));
         co_return;
     }
     for (const customers::Customer &row : generalRows) {
@@ -276,7 +276,7 @@ QCoro::Task<> GetAllCustomersOnly(ConnectionPtr connection, QString text)
         co_await noRecords(connection);
         co_return;
     }
-    const db::DatabasePtr database = co_await listDatabase(connection);
+    const db::DatabasePtr database = co_await fullCustomerDatabase(connection);
     if (!database)
         co_return;
     if (request->kind1 == 6 || request->kind2 == 6) {
@@ -298,7 +298,7 @@ QCoro::Task<> GetAllCustomersOnly(ConnectionPtr connection, QString text)
     try {
         customers = generalRowsMatching(*database, filters, request->byCode);
     } catch (const std::exception &error) {
-        report(*connection, QString::fromLocal8Bit(error.what()));
+        reportFullListFailure(*connection, QString::fromLocal8Bit(error.what()));
         readable = false;
     }
     if (!readable) {

@@ -38,7 +38,7 @@ const cc::db::RowCopy<CodeGroupRow> &columnsOf(CodeGroup table)
     return table == CodeGroup::Division ? divisions : groups;
 }
 
-QString selectByCode(CodeGroup table)
+QString selectCodeGroupByCode(CodeGroup table)
 {
     return QLatin1String("Select * from ") + codeGroupTableName(table) + QLatin1String(" where Code = ?");
 }
@@ -74,7 +74,7 @@ std::optional<std::vector<CodeGroupRow>> codeGroupRows(cc::engine::Database &db,
 
 std::optional<CodeGroupRow> findCodeGroupRow(cc::engine::Database &db, CodeGroup table, const QString &code)
 {
-    const auto set = cc::schema::openIfTableExists(db, selectByCode(table), RecordsetType::Snapshot, {code});
+    const auto set = cc::schema::openIfTableExists(db, selectCodeGroupByCode(table), RecordsetType::Snapshot, {code});
     if (!set || set->eof())
         return std::nullopt;
     set->moveFirst();
@@ -86,7 +86,7 @@ std::optional<CodeGroupRow> findCodeGroupRow(cc::engine::Database &db, CodeGroup
 void saveCodeGroupRow(cc::engine::Database &db, CodeGroup table, const CodeGroupRow &row)
 {
     const auto set = cc::schema::openCreatingTable(
-        db, selectByCode(table),
+        db, selectCodeGroupByCode(table),
         [table](cc::engine::Database &d) {
             if (table == CodeGroup::Division)
                 cc::schema::CreateDivisionTable(d, cc::db::dataSuffix());
@@ -107,7 +107,7 @@ void saveCodeGroupRow(cc::engine::Database &db, CodeGroup table, const CodeGroup
 
 bool deleteCodeGroupRow(cc::engine::Database &db, CodeGroup table, const QString &code)
 {
-    return cc::schema::deleteFirstRow(db, selectByCode(table), {code});
+    return cc::schema::deleteFirstRow(db, selectCodeGroupByCode(table), {code});
 }
 
 } // namespace cc::master::customers

@@ -90,7 +90,7 @@ QCoro::Task<db::WrittenStep> handOverImportedDivisionRow(QString record, ImportS
     bool added = false;
     const std::optional<cc::engine::CommitTicket> written = co_await writeImportRow(
         QStringLiteral("AcceptCustDataFromImportFacilityToMultiCycle"),
-        [&](cc::engine::Database &db) { added = SaveMultiCreditLimitRecord(db, request); });
+        [&](cc::engine::Database &db) { added = SaveMultiCreditLimitRecord(db, request, services.counters); });
     if (!written)
         co_return db::WrittenStep{};
     co_return db::WrittenStep{added ? kImportSaved.toString() : kImportExist.toString(), *written};

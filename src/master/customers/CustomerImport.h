@@ -41,8 +41,9 @@ struct ImportServices {
 QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacility(QString record, QString importStatus,
                                                                      ImportServices services);
 
-// Only the division row: "Saved" when it was added, "Exist" when it existed
-// (and was overwritten). Nothing when it could not be saved.
+// Only the division row, with its counters: "Saved" when it was added,
+// "Exist" when it existed (and was overwritten). Nothing when it could not be
+// saved.
 QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle(QString record,
                                                                                  ImportServices services);
 

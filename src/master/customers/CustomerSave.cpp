@@ -1,5 +1,6 @@
 #include "master/customers/CustomerSave.h"
 
+#include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomerRecords.h"
 #include "master/customers/CustomerTable.h"
 #include "master/customers/CustomerTaxTable.h"
@@ -134,6 +135,12 @@ void placeInVisitOrders(cc::engine::Database &db, const FixedRecord &record, boo
     geography::UpdateSubRouteSequence(db, place);
 }
 
+// Where the general row stands for the counters.
+RowPlace placeOfCustomer(const Customer &c)
+{
+    return {c.underSubRouteCode, c.handleBySalesman, c.outletType};
+}
+
 } // namespace
 
 std::optional<SaveOutcome> refusalOf(const QString &record)
@@ -193,28 +200,40 @@ SaveResult SaveCustomerRecord(cc::engine::Database &db, const SaveRequest &reque
         customer.secondCC1 = QString(200, u' ');
         customer.secondCC2 = QString(200, u' ');
         customer.secondCC3 = QString(220, u' ');
-        const std::optional<DivisionRow> division = findDivisionRow(db, code, customer.division);
-        writeDivisionRow(db, divisionRowOf(record, division, request.import, request.workingDate));
+        const std::optional<DivisionRow> storedRow = findDivisionRow(db, code, customer.division);
+        const DivisionRow row = divisionRowOf(record, storedRow, request.import, request.workingDate);
+        writeDivisionRow(db, row);
+        // The division row counts on its own, beside the general row. It is
+        // written before the general row's move, which carries a changed type
+        // to the customer's other rows of the old type, not to this one.
+        moveDivisionRowCounters(counters, db, code, storedRow, row);
     }
+    customerColumns().fitTexts(customer);
     writeCustomer(db, customer);
     result.customers = customerCount(db);
     geography::stampAccessDate(db, schema::AccessDate::Customers, geography::accessStamp(request.workingDate));
+    // The general row moves from where it stood as stored (nowhere for a new
+    // customer), not from the previous place the record names: a record whose
+    // previous fields are stale (a client's retry of a first save still says
+    // "@@New@@") counts the customer once all the same.
     if (counters)
-        counters(db, {code, record.trimmed("PreviousSubRoute"), record.trimmed("PreviousSalesman"),
-                      record.trimmed("PreviousOutletType"), customer.underSubRouteCode, customer.handleBySalesman,
-                      customer.outletType});
+        counters(db, rowMove(code, stored ? std::optional(placeOfCustomer(*stored)) : std::nullopt,
+                             placeOfCustomer(customer)));
     const QString taxBlock = record.field("TaxBlock");
     if (taxBlock.toLower().contains(kTaxBlockMarker))
         SaveCustomerTaxProperties(db, code, QStringView(request.record).mid(kTaxTextPosition - 1, kTaxTextWidth));
     return result;
 }
 
-bool SaveMultiCreditLimitRecord(cc::engine::Database &db, const SaveRequest &request)
+bool SaveMultiCreditLimitRecord(cc::engine::Database &db, const SaveRequest &request, const OutletCounters &counters)
 {
     const FixedRecord record(kCustomerRecordFields, request.record);
-    const std::optional<DivisionRow> stored =
-        findDivisionRow(db, record.trimmed("Code"), record.trimmed("Division"));
-    return writeDivisionRow(db, divisionRowOf(record, stored, request.import, request.workingDate));
+    const QString code = record.trimmed("Code");
+    const std::optional<DivisionRow> stored = findDivisionRow(db, code, record.trimmed("Division"));
+    const DivisionRow row = divisionRowOf(record, stored, request.import, request.workingDate);
+    const bool added = writeDivisionRow(db, row);
+    moveDivisionRowCounters(counters, db, code, stored, row);
+    return added;
 }
 
 } // namespace cc::master::customers

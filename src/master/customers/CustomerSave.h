@@ -19,7 +19,10 @@ namespace cc::master::customers {
 
 // What moves the customer between the open-outlet counters: the previous and
 // the new sub-route, salesman and outlet type ("@@New@@" as previous values
-// for a first save). Runs inside the same write step.
+// for a first save). Runs inside the same write step. The previous values are
+// the stored row's, not the record's previous fields: the counters count the
+// stored rows. A customer saved under a division moves twice, once for its
+// general row and once for its division row.
 struct OutletChange {
     QString customerCode;
     QString previousSubRoute;
@@ -29,6 +32,7 @@ struct OutletChange {
     QString salesman;
     QString outletType;
     bool removeOnly = false;  // a deleted customer: only out of the previous counters
+    bool divisionRow = false; // one division row moved: a changed type is the row's own
 };
 using OutletCounters = std::function<void(cc::engine::Database &, const OutletChange &)>;
 
@@ -59,9 +63,9 @@ std::optional<SaveOutcome> refusalOf(const QString &record);
 
 SaveResult SaveCustomerRecord(cc::engine::Database &db, const SaveRequest &request, const OutletCounters &counters);
 
-// The division row of the record alone (general row, visit orders and
-// counters untouched); true when the row was added, false when it existed
-// (and was overwritten).
-bool SaveMultiCreditLimitRecord(cc::engine::Database &db, const SaveRequest &request);
+// The division row of the record alone (general row and visit orders
+// untouched), moved between the counters as every division row is; true when
+// the row was added, false when it existed (and was overwritten).
+bool SaveMultiCreditLimitRecord(cc::engine::Database &db, const SaveRequest &request, const OutletCounters &counters);
 
 } // namespace cc::master::customers

@@ -16,7 +16,7 @@ using cc::engine::RecordsetType;
 
 namespace {
 
-QString selectByCode()
+QString selectCustomerByCode()
 {
     return QLatin1String("Select * from ") + customerTableName() + QLatin1String(" where Code = ?");
 }
@@ -24,7 +24,7 @@ QString selectByCode()
 std::shared_ptr<cc::engine::Recordset> openByCode(cc::engine::Database &db, const QString &code, RecordsetType type)
 {
     try {
-        return db.openRecordset(selectByCode(), type, {code});
+        return db.openRecordset(selectCustomerByCode(), type, {code});
     } catch (const cc::engine::DbError &error) {
         if (!cc::engine::isMissingTable(error))
             throw;
@@ -132,7 +132,7 @@ void writeCustomer(cc::engine::Database &db, Customer customer)
 {
     customerColumns().fitTexts(customer);
     const auto rows = cc::schema::openCreatingTable(
-        db, selectByCode(), [](cc::engine::Database &d) { cc::schema::CreateCustomerTable(d, cc::db::dataSuffix()); },
+        db, selectCustomerByCode(), [](cc::engine::Database &d) { cc::schema::CreateCustomerTable(d, cc::db::dataSuffix()); },
         RecordsetType::Dynaset, {customer.code});
     if (rows->eof()) {
         rows->addNew();
@@ -229,6 +229,21 @@ void setCustomerDivision(cc::engine::Database &db, const QString &code, const QS
     rows->setValue(QStringLiteral("Division"), division);
     rows->update();
     rows->close();
+}
+
+bool dropCustomerDivision(cc::engine::Database &db, const QString &code, const QString &division)
+{
+    try {
+        const QString general = QStringLiteral("$general$");
+        return db.execute(QLatin1String("Update ") + customerTableName()
+                              + QLatin1String(" set Division = ? where Code = ? And Division = ? And Division <> ?"),
+                          {general, code, division, general})
+               > 0;
+    } catch (const cc::engine::DbError &error) {
+        if (!cc::engine::isMissingTable(error))
+            throw;
+    }
+    return false;
 }
 
 bool writeCustomerSecondCC(cc::engine::Database &db, const QString &code, const QString &secondCC1,

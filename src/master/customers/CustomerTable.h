@@ -108,6 +108,10 @@ bool customersUseDivision(cc::engine::Database &db, const QString &division);
 std::optional<std::vector<Customer>> divisionCustomers(cc::engine::Database &db);
 // Sets Division of the customer's row (the first one of the code).
 void setCustomerDivision(cc::engine::Database &db, const QString &code, const QString &division);
+// Makes the customer's row general (Division "$general$") when its Division
+// names `division` (letter case not counted); true when it did, false also
+// without a table. A row already general keeps its Division as it is.
+bool dropCustomerDivision(cc::engine::Database &db, const QString &code, const QString &division);
 // Writes the three secondary sub-route columns of the customer's row; false
 // when there is no such row (or no table).
 bool writeCustomerSecondCC(cc::engine::Database &db, const QString &code, const QString &secondCC1,

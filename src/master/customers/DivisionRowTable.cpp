@@ -131,16 +131,21 @@ std::optional<DivisionRow> deleteDivisionRow(cc::engine::Database &db, const QSt
     return row;
 }
 
-int deleteGeneralDivisionRows(cc::engine::Database &db)
+std::vector<DivisionRow> deleteGeneralDivisionRows(cc::engine::Database &db)
 {
-    try {
-        return db.execute(QLatin1String("Delete from ") + divisionRowTableName() + QLatin1String(" where GroupCode = ?"),
-                          {QStringLiteral("$general$")});
-    } catch (const cc::engine::DbError &error) {
-        if (!cc::engine::isMissingTable(error))
-            throw;
-    }
-    return 0;
+    const QString where = QLatin1String(" where GroupCode = ?");
+    const QVariantList general{QStringLiteral("$general$")};
+    const auto rows = cc::schema::openIfTableExists(db, QLatin1String("Select * from ") + divisionRowTableName() + where,
+                                                    RecordsetType::Snapshot, general);
+    std::vector<DivisionRow> gone;
+    if (!rows)
+        return gone;
+    for (; !rows->eof(); rows->moveNext())
+        gone.push_back(divisionRowColumns().read(*rows));
+    rows->close();
+    if (!gone.empty())
+        db.execute(QLatin1String("Delete from ") + divisionRowTableName() + where, general);
+    return gone;
 }
 
 bool writeDivisionRow(cc::engine::Database &db, DivisionRow row)

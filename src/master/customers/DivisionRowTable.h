@@ -60,9 +60,9 @@ bool divisionHasRows(cc::engine::Database &db, const QString &division);
 // Deletes the first row of the customer in the division and gives it back;
 // nothing when there was none (also without a table).
 std::optional<DivisionRow> deleteDivisionRow(cc::engine::Database &db, const QString &code, const QString &division);
-// Deletes every row whose division is "$general$" in any letter case; the
-// number deleted (0 without a table).
-int deleteGeneralDivisionRows(cc::engine::Database &db);
+// Deletes every row whose division is "$general$" in any letter case and
+// gives them back (none without a table).
+std::vector<DivisionRow> deleteGeneralDivisionRows(cc::engine::Database &db);
 
 // Inserts (added rows get `fresh` first) or updates the row of the customer and
 // division: the first one found is edited. The table is created when missing.

@@ -161,7 +161,7 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
 
     // The open outlets of the node, in the outlet-position table of the level
     // the digit names (the level name sent is not trusted with it), and its
-    // customers without an outlet type, whom no counter holds.
+    // customers and division rows without an outlet type, whom no counter holds.
     const schema::TableLayout *level = geographyLevel(request.level);
     const auto geographyLevel_ = schema::GeographyLevel(request.level);
     if (level) {
@@ -169,7 +169,7 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         bool counted = true;
         try {
             open = openOutletTotal(*database, outletPositionTableName(outletLevelOf(geographyLevel_), request.nodeCode));
-            if (const int untyped = countUntypedCustomersUnder(*database, geographyLevel_, request.nodeCode))
+            if (const int untyped = countUntypedOutletsUnder(*database, geographyLevel_, request.nodeCode))
                 open = open.value_or(0) + untyped;
         } catch (const std::exception &error) {
             report(*connection, command, QString::fromLocal8Bit(error.what()));

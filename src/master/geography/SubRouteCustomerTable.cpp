@@ -51,9 +51,9 @@ std::vector<SubRouteCustomer> readCustomers(Database &db, const QString &where, 
 
 const QLatin1String kUntyped("(OutletType Is Null Or OutletType = '')");
 
-int countWhere(Database &db, const QString &where, const QVariantList &params)
+// The rows of `table` that `where` meets; 0 without a table.
+int countWhere(Database &db, const QString &table, const QString &where, const QVariantList &params)
 {
-    const QString table = customerTableName();
     if (!db.tableExists(table))
         return 0;
     const auto rows = db.openRecordset(QLatin1String("Select Count(*) as Held from ") + table + where,
@@ -61,6 +61,16 @@ int countWhere(Database &db, const QString &where, const QVariantList &params)
     const int count = rows->value(0).toInt();
     rows->close();
     return count;
+}
+
+// The customers and the division rows without an outlet type that `where`
+// meets: both stand for an outlet that no counter holds.
+int countUntypedOutlets(Database &db, const QString &where, const QVariantList &params)
+{
+    const QString divisionRows =
+        cc::schema::tableName(cc::schema::customerMultiCreditLayout(), cc::db::dataSuffix());
+    const QString untyped = QLatin1String(" Where ") + kUntyped + QLatin1String(" And ") + where;
+    return countWhere(db, customerTableName(), untyped, params) + countWhere(db, divisionRows, untyped, params);
 }
 
 // The column of a sub-route that names its node of `level`.
@@ -96,29 +106,29 @@ std::vector<SubRouteCustomer> customersOfSubRoute(Database &db, const QString &s
     return readCustomers(db, QStringLiteral(" Where UnderSubRouteCode = ? Order by Code"), {subRoute});
 }
 
-int countUntypedCustomersOfSalesman(Database &db, const QString &salesman)
+int countUntypedOutletsOfSalesman(Database &db, const QString &salesman)
 {
-    return countWhere(db, QLatin1String(" Where HandleBySalesman = ? And ") + kUntyped, {salesman});
+    return countUntypedOutlets(db, QStringLiteral("HandleBySalesman = ?"), {salesman});
 }
 
-int countUntypedCustomersUnder(Database &db, cc::schema::GeographyLevel level, const QString &code)
+int countUntypedOutletsUnder(Database &db, cc::schema::GeographyLevel level, const QString &code)
 {
     const char *column = underColumn(level);
     if (!column)
-        return countWhere(db, QLatin1String(" Where UnderSubRouteCode = ? And ") + kUntyped, {code});
+        return countUntypedOutlets(db, QStringLiteral("UnderSubRouteCode = ?"), {code});
     const QString subRoutes = cc::schema::tableName(cc::schema::geographyLayout(cc::schema::GeographyLevel::SubRoute),
                                                     cc::db::dataSuffix());
     if (!db.tableExists(subRoutes))
         return 0;
-    return countWhere(db,
-                      QLatin1String(" Where ") + kUntyped + QLatin1String(" And UnderSubRouteCode In (Select Code from ")
-                          + subRoutes + QLatin1String(" Where ") + QLatin1String(column) + QLatin1String(" = ?)"),
-                      {code});
+    return countUntypedOutlets(db,
+                               QLatin1String("UnderSubRouteCode In (Select Code from ") + subRoutes
+                                   + QLatin1String(" Where ") + QLatin1String(column) + QLatin1String(" = ?)"),
+                               {code});
 }
 
 int countCustomersUnder(Database &db, const QString &code)
 {
-    return countWhere(db, QStringLiteral(" Where UnderSubRouteCode = ?"), {code});
+    return countWhere(db, customerTableName(), QStringLiteral(" Where UnderSubRouteCode = ?"), {code});
 }
 
 std::vector<HandedCustomer> customersOfSalesman(Database &db, const QString &subRoute, const QString &salesman)

@@ -46,13 +46,14 @@ std::vector<SubRouteCustomer> customersOfSubRoute(engine::Database &db, const QS
 // The number of customers whose UnderSubRouteCode is `code`.
 int countCustomersUnder(engine::Database &db, const QString &code);
 
-// Customers without an outlet type are counted in no outlet-position table, so
-// the open-outlet checks before a delete count them here: those handled by
-// `salesman`, and those under the geography node `code` of `level` (a
-// sub-route's own customers, or those of every sub-route whose Under column of
-// that level names the node).
-int countUntypedCustomersOfSalesman(engine::Database &db, const QString &salesman);
-int countUntypedCustomersUnder(engine::Database &db, schema::GeographyLevel level, const QString &code);
+// Customers and division rows (ServerMasterCustomerMultiCreditLimitETC + data
+// suffix) without an outlet type are counted in no outlet-position table, so
+// the open-outlet checks before a delete count them here, the customers and
+// the division rows together: those handled by `salesman`, and those under the
+// geography node `code` of `level` (a sub-route's own, or those of every
+// sub-route whose Under column of that level names the node).
+int countUntypedOutletsOfSalesman(engine::Database &db, const QString &salesman);
+int countUntypedOutletsUnder(engine::Database &db, schema::GeographyLevel level, const QString &code);
 
 // A customer of the sub-route handled by `salesman`: its code and its outlet
 // type as stored.

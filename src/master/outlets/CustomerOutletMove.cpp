@@ -60,6 +60,8 @@ QString stampOf(engine::Database &db, const QString &salesman)
 void updatePosition(engine::Database &db, const OutletPosition &position, CounterStep step,
                     const OutletTypeCodes &codes)
 {
+    if (position.outletType.isEmpty())
+        return; // no type, no counter
     const QString chain = chainOf(db, position.subRoute);
     const QString stamp = stampOf(db, position.salesman);
     auto update = [&](OutletLevel level, const QString &node) {
@@ -82,6 +84,20 @@ void updatePosition(engine::Database &db, const OutletPosition &position, Counte
     }
 }
 
+// The customer's division rows of the old type take the new one, and each
+// row's counters go over with it, at the row's own place: off the old type's,
+// onto the new type's (a blank type has none).
+void carryTypeToDivisionRows(engine::Database &db, const QString &customer, const QString &oldType,
+                             const QString &newType, const OutletTypeCodes &codes)
+{
+    for (const DivisionRowPlace &row : carryOutletTypeToDivisionRows(db, customer, oldType, newType)) {
+        const QString subRoute = trimBlanks(row.subRoute);
+        const QString salesman = trimBlanks(row.salesman);
+        updatePosition(db, {subRoute, salesman, oldType}, CounterStep::TakeOff, codes);
+        updatePosition(db, {subRoute, salesman, newType}, CounterStep::Add, codes);
+    }
+}
+
 void move(engine::Database &db, const OutletMove &request)
 {
     const QString customer = trimBlanks(request.customerCode);
@@ -98,8 +114,8 @@ void move(engine::Database &db, const OutletMove &request)
         if (samePosition(previous, next))
             return;
         if (previous.salesman != kNewCustomerMark) {
-            if (next.outletType != previous.outletType)
-                carryOutletTypeToDivisionRows(db, customer, previous.outletType, next.outletType);
+            if (next.outletType != previous.outletType && !request.divisionRow)
+                carryTypeToDivisionRows(db, customer, previous.outletType, next.outletType, codes);
             updatePosition(db, previous, CounterStep::TakeOff, codes);
         }
         updatePosition(db, next, CounterStep::Add, codes);

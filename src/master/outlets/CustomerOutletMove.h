@@ -5,9 +5,12 @@
 // order sub-route, route, stock point, depot, area (only for a sub-route that
 // exists), salesman, then, for a salesman placed in the hierarchy (a Stamp that
 // is not blank), the executive level and the level-1 and level-2 superiors whose
-// tags are not blank. A changed outlet type goes over to the customer's division
-// rows of the old type. A customer without an outlet type stands in no counter:
-// the half of a move whose type is blank changes none.
+// tags are not blank. A customer's changed outlet type goes over to its
+// division rows of the old type (a type given to a customer without one, to
+// its rows without one), and each such row's counters go over from the old
+// type to the new at the row's own place, so that they stay with the rows they
+// count. A customer without an outlet type stands in no counter: the half of a
+// move whose type is blank changes none.
 //
 // The caller gives both positions; it runs inside the caller's write step,
 // after the caller has stored or deleted its own rows:
@@ -45,6 +48,7 @@ struct OutletMove {
     QString customerCode;
     OutletPosition previous; // the stored values before the save, or of the deleted row
     OutletPosition next;
+    bool divisionRow = false; // one division row's own move: its type goes to no other row
 };
 
 // Values are used trimmed and compared exactly. Nothing changes when a save

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
@@ -10,17 +11,34 @@
 
 namespace cc::master::outlets {
 
-int carryOutletTypeToDivisionRows(engine::Database &db, const QString &customerCode, const QString &oldType,
-                                  const QString &newType)
+std::vector<DivisionRowPlace> carryOutletTypeToDivisionRows(engine::Database &db, const QString &customerCode,
+                                                            const QString &oldType, const QString &newType)
 {
     const QString table = cc::schema::tableName(cc::schema::customerMultiCreditLayout(), cc::db::dataSuffix());
     if (!db.tableExists(table))
-        return 0;
+        return {};
+    // A row saved without a type holds no value: a blank old type names those
+    // rows, which an equal comparison never meets.
+    const bool fromBlank = cc::text::trimBlanks(oldType).isEmpty();
+    const QString where = fromBlank ? QStringLiteral(" where Code = ? And (OutletType Is Null Or OutletType = '')")
+                                    : QStringLiteral(" where Code = ? And OutletType = ?");
+    const QVariantList keys = fromBlank ? QVariantList{customerCode} : QVariantList{customerCode, oldType};
+
+    std::vector<DivisionRowPlace> places;
+    const auto rows = db.openRecordset(QLatin1String("Select UnderSubRouteCode, HandleBySalesman from ") + table + where,
+                                       cc::engine::RecordsetType::Snapshot, keys);
+    for (; !rows->eof(); rows->moveNext())
+        places.push_back({rows->value(0).toString(), rows->value(1).toString()});
+    rows->close();
+    if (places.empty())
+        return places;
+
     // A blank new type is stored as no value: the column takes no zero-length text.
     const QVariant type = cc::text::trimBlanks(newType).isEmpty() ? QVariant() : QVariant(newType);
-    return db.execute(QLatin1String("Update ") + table +
-                          QLatin1String(" set OutletType = ? where Code = ? And OutletType = ?"),
-                      {type, customerCode, oldType});
+    QVariantList values{type};
+    values.append(keys);
+    db.execute(QLatin1String("Update ") + table + QLatin1String(" set OutletType = ?") + where, values);
+    return places;
 }
 
 } // namespace cc::master::outlets

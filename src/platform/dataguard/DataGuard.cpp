@@ -9,7 +9,7 @@ namespace cc::dataguard {
 
 namespace {
 
-QString setting(const char *key, const QString &fallback)
+QString guardSetting(const char *key, const QString &fallback)
 {
     return settings::Settings::value(QLatin1String(key), fallback).toString();
 }
@@ -36,8 +36,8 @@ bool isValidDataSuffix(const QString &suffix)
 
 void DataGuard::PrepareGuard()
 {
-    companyName_ = setting("DataGuard/CompanyName", QLatin1String(kDefaultCompanyName));
-    dataSuffix_ = setting("DataGuard/DataSuffix", QLatin1String(kDefaultDataSuffix));
+    companyName_ = guardSetting("DataGuard/CompanyName", QLatin1String(kDefaultCompanyName));
+    dataSuffix_ = guardSetting("DataGuard/DataSuffix", QLatin1String(kDefaultDataSuffix));
     if (!isValidDataSuffix(dataSuffix_)) {
         std::fprintf(stderr,
                      "ccserver: the setting DataGuard/DataSuffix \"%s\" is not three letters or digits; "
@@ -80,9 +80,9 @@ void DataGuard::OpenZUKData(qint16 &mode, QString &path)
 {
     Q_UNUSED(mode);
     const PasswordPieces &pieces = passwordPieces();
-    MidFilePassword = setting("DataGuard/MidFilePassword", pieces.CurrentMidPart);
+    MidFilePassword = guardSetting("DataGuard/MidFilePassword", pieces.CurrentMidPart);
     MidFilePasswordOld = pieces.PreviousMidPart;
-    LocalPassword = setting("DataGuard/LocalPassword", pieces.LocalFilePassword);
+    LocalPassword = guardSetting("DataGuard/LocalPassword", pieces.LocalFilePassword);
     DAO36Code = settings::Settings::value(formatCodeKey(path), currentFormatCode()).toString();
 }
 

@@ -14,7 +14,7 @@ std::optional<PasswordPieces> &pieces()
     return p;
 }
 
-QString setting(const char *key, const char *fallback)
+QString pieceSetting(const char *key, const char *fallback)
 {
     return settings::Settings::value(QLatin1String(key), QLatin1String(fallback)).toString();
 }
@@ -24,11 +24,11 @@ QString setting(const char *key, const char *fallback)
 const PasswordPieces &buildPasswordPieces()
 {
     pieces() = PasswordPieces{
-        setting(guardkeys::OldFormatLocalPassword, "H6P9C1V"),
-        setting(guardkeys::OldFormatMainPiece, "Z"),
-        setting(guardkeys::LocalFilePassword, "R8T2W5N4J"),
-        setting(guardkeys::CurrentMidPart, "K7Q"),
-        setting(guardkeys::PreviousMidPart, "M3X"),
+        pieceSetting(guardkeys::OldFormatLocalPassword, "H6P9C1V"),
+        pieceSetting(guardkeys::OldFormatMainPiece, "Z"),
+        pieceSetting(guardkeys::LocalFilePassword, "R8T2W5N4J"),
+        pieceSetting(guardkeys::CurrentMidPart, "K7Q"),
+        pieceSetting(guardkeys::PreviousMidPart, "M3X"),
     };
     return *pieces();
 }
@@ -42,7 +42,7 @@ const PasswordPieces &passwordPieces()
 
 QString currentFormatCode()
 {
-    return setting(guardkeys::CurrentFormatCode, "36");
+    return pieceSetting(guardkeys::CurrentFormatCode, "36");
 }
 
 } // namespace cc::dataguard

@@ -11,6 +11,8 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace cc::engine {
 
 namespace {
@@ -74,6 +76,27 @@ void endReads()
     }
     if (!g.reading.empty())
         armReadWindow();
+}
+
+// Ends the read transactions older than the window, of every file; one that
+// cannot end yet (a statement still reads) stays for the timer.
+void endReadsOlderThanWindow()
+{
+    Group &g = group();
+    const auto due = [](const std::weak_ptr<FileConnection> &held) {
+        const std::shared_ptr<FileConnection> connection = held.lock();
+        return !connection || !connection->readHeld() || connection->readHeldMs() >= kReadWindowMs;
+    };
+    if (std::none_of(g.reading.begin(), g.reading.end(), due))
+        return; // the usual case, read after read: nothing is due
+    // Ending one runs statements that look at the list again.
+    const auto reading = std::move(g.reading);
+    g.reading.clear();
+    for (const std::weak_ptr<FileConnection> &held : reading) {
+        const std::shared_ptr<FileConnection> connection = held.lock();
+        if (connection && connection->readHeld() && !(due(held) && connection->endReadHold()))
+            g.reading.push_back(held);
+    }
 }
 
 // False when this thread has no event loop to end the window.
@@ -153,19 +176,15 @@ void GroupCommit::join(const std::shared_ptr<FileConnection> &connection)
 
 void GroupCommit::holdReads(const std::shared_ptr<FileConnection> &connection)
 {
-    if (connection->inGroup())
-        return;
-    if (connection->readHeld()) {
-        // A turn that reads for long (a listing passing many customers) never
-        // lets the timer run: its transaction ends here once the window is
-        // over and the next begins, so that a process waiting to write gets
-        // the file in between (it holds the lock that a new read waits for).
-        if (connection->readHeldMs() < kReadWindowMs)
-            return;
-        endReadHold(connection->db());
-        if (connection->readHeld())
-            return; // a statement still reads; the timer ends it
-    }
+    // A turn that reads for long (a listing passing many customers) never lets
+    // the timer run: at each of its reads every read transaction older than
+    // the window ends, whichever file it holds (a listing may read one file
+    // once and then only another), and the file read now begins its next, so
+    // that a process waiting to write gets each file in between (it holds the
+    // lock that a new read waits for).
+    endReadsOlderThanWindow();
+    if (connection->inGroup() || connection->readHeld())
+        return; // held still: within its window, or a statement still reads (the timer ends it)
     if (!canArm())
         return; // nothing would end the transaction: each read takes its own
     connection->beginReadHold();

@@ -10,8 +10,9 @@
 // Reads share a window: the first read of a file outside a transaction begins
 // a read transaction that ends a few milliseconds later (or at a commit), so
 // the further reads of that file meanwhile take no file lock of their own.
-// A turn that reads for longer ends it at its first read after the window and
-// begins the next, so another process that waits to write gets in. Anything
+// A turn that reads for longer ends it at its first read after the window,
+// whichever file that read is on, and the file read begins the next, so
+// another process that waits to write to any of the files gets in. Anything
 // else run on the file ends it first.
 //
 // Durability follows the setting [Database] Sync: Full (default), Normal or
@@ -46,10 +47,10 @@ public:
     // schedules the commit of this turn.
     static void join(const std::shared_ptr<FileConnection> &connection);
 
-    // Begins the connection's read transaction of the window when it has no
-    // transaction open (nothing when this thread has no event loop); ends one
-    // older than the window and begins the next. Called by the reads of
-    // record sets.
+    // Ends every read transaction older than the window, on whatever file,
+    // then begins the connection's read transaction of the window when it
+    // has no transaction open (nothing when this thread has no event loop).
+    // Called by the reads of record sets.
     static void holdReads(const std::shared_ptr<FileConnection> &connection);
     // Ends the window's read transaction on `db`, if it has one, before
     // something other than a read runs on it.

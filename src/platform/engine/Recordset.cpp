@@ -85,6 +85,8 @@ void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params)
 {
     sqlite3 *db = connection_->db();
     keyset_ = true;
+    query_ = query;
+    params_ = params;
     Statement keys(db, query.keysetSql());
     keys.bindAll(params);
     while (keys.step())
@@ -197,19 +199,48 @@ const QVariantList &Recordset::currentRow() const
         return rows_[position_];
     if (cachedAt_ != position_) {
         GroupCommit::holdReads(connection_); // a walk of many rows in one turn ends its windows too
-        rowQuery_->bind(rowIdParam_, QVariant(qlonglong(keys_[position_])));
-        const bool found = rowQuery_->step();
+        const qint64 key = keys_[position_];
+        Statement &query = ownRowQuery_ && ownRows_.contains(key) ? *ownRowQuery_ : *rowQuery_;
+        query.bind(rowIdParam_, QVariant(qlonglong(key)));
+        const bool found = query.step();
         if (found) {
             cached_.clear();
             for (int i = 0; i < fields_.size(); ++i)
-                cached_.append(rowQuery_->value(i, fields_[i].column.kind));
+                cached_.append(query.value(i, fields_[i].column.kind));
         }
-        rowQuery_->reset();
+        query.reset();
         if (!found)
-            raise(err::RecordDeleted); // deleted through another handle
+            raise(err::RecordDeleted); // deleted elsewhere, or no longer the query's
         cachedAt_ = position_;
     }
     return cached_;
+}
+
+// What picks the row `key` for a change (its id is parameter rowIdParam_): a
+// row of the query only while the query selects it.
+QString Recordset::rowCondition(qint64 key) const
+{
+    return query_.rowCondition(rowIdParam_, !ownRows_.contains(key));
+}
+
+// The parameters of a statement on the row `key`: the query's, then its id.
+QVariantList Recordset::rowParams(qint64 key) const
+{
+    QVariantList values = params_;
+    values.resize(rowIdParam_ - 1);
+    values.append(QVariant(qlonglong(key)));
+    return values;
+}
+
+void Recordset::keepAsOwn(qint64 key)
+{
+    if (query_.where.isEmpty())
+        return; // every row is read by its id alone
+    ownRows_.insert(key);
+    if (!ownRowQuery_) {
+        ownRowQuery_ = std::make_unique<Statement>(connection_->db(), query_.rowSql(rowIdParam_, false));
+        ownRowQuery_->bindAll(params_);
+    }
 }
 
 void Recordset::endEdit()
@@ -422,21 +453,24 @@ void Recordset::update()
         const bool afterLast = !deleted_ && position_ >= recordCount();
         lastModified_ = sqlite3_last_insert_rowid(db);
         keys_.append(lastModified_);
+        keepAsOwn(lastModified_);
         if (afterLast)
             position_ = recordCount();
     } else {
         checkCurrent();
         const qint64 key = keys_[position_];
         if (!columns.isEmpty()) {
+            // The new values follow the query's parameters and the row id.
             QStringList assignments;
             for (int i = 0; i < columns.size(); ++i)
-                assignments.append(QStringLiteral("%1 = ?%2").arg(columns[i]).arg(i + 1));
-            values.append(QVariant(qlonglong(key)));
-            execSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE _rowid_ = ?%3")
-                            .arg(table, assignments.join(QLatin1String(", ")))
-                            .arg(values.size()),
-                    values);
+                assignments.append(QStringLiteral("%1 = ?%2").arg(columns[i]).arg(rowIdParam_ + 1 + i));
+            const int changed = execSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                                .arg(table, assignments.join(QLatin1String(", ")), rowCondition(key)),
+                                        rowParams(key) + values);
+            if (changed == 0)
+                raise(err::RecordDeleted); // deleted elsewhere, or no longer the query's
         }
+        keepAsOwn(key);
         lastModified_ = key;
     }
     step.done();
@@ -460,8 +494,8 @@ void Recordset::remove()
     const qint64 key = keys_[position_];
     StepScope step(connection_, QStringLiteral("record removal"));
     const int removed = execSql(connection_->db(),
-                                QStringLiteral("DELETE FROM %1 WHERE _rowid_ = ?1").arg(quoteName(table_)),
-                                {QVariant(qlonglong(key))});
+                                QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), rowCondition(key)),
+                                rowParams(key));
     step.done();
     keys_.removeAt(position_);
     deleted_ = true;
@@ -476,7 +510,9 @@ void Recordset::close()
         return;
     endEdit();
     rowQuery_.reset();
+    ownRowQuery_.reset();
     keys_.clear();
+    ownRows_.clear();
     rows_.clear();
     cached_.clear();
     connection_.reset();

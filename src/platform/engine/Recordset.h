@@ -6,8 +6,10 @@
 
 #include "platform/engine/ColumnDecl.h"
 #include "platform/engine/FieldType.h"
+#include "platform/engine/SqlTranslator.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -18,7 +20,6 @@ namespace cc::engine {
 
 class FileConnection;
 class Statement;
-struct SelectQuery;
 
 enum class RecordsetType {
     Default,  // a table name opens as Table, an SQL text as Dynaset
@@ -100,6 +101,9 @@ private:
     void checkCurrent() const;
     int indexOf(const QString &name) const; // raises item not found
     const QVariantList &currentRow() const;
+    QString rowCondition(qint64 key) const;
+    QVariantList rowParams(qint64 key) const;
+    void keepAsOwn(qint64 key);
     void endEdit();
 
     std::shared_ptr<FileConnection> connection_;
@@ -114,10 +118,19 @@ private:
     QList<ColumnDecl> tableColumns_;
 
     // Editable sets hold row ids and read a row when it becomes current;
-    // read-only sets hold their rows.
+    // read-only sets hold their rows. A row of the query is read, changed and
+    // deleted by its id only while the query's condition still selects it: one
+    // deleted elsewhere, or changed so that it no longer matches, is deleted
+    // for this set, and so is a row added elsewhere under an id the engine
+    // gave again. A row added or changed through this set stays its own, as
+    // it is now (read by its id alone).
     bool keyset_ = false;
+    SelectQuery query_;
+    QVariantList params_;
     QList<qint64> keys_;
+    QSet<qint64> ownRows_;
     std::unique_ptr<Statement> rowQuery_;
+    std::unique_ptr<Statement> ownRowQuery_; // with the first own row, when the query has a condition
     int rowIdParam_ = 0;
     QList<QVariantList> rows_;
     mutable QVariantList cached_;

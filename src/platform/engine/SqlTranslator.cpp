@@ -275,6 +275,11 @@ private:
             tailStart = fromEnd;
         }
         q.tail = expr(tailStart, to);
+        const int whereAt = findTopWord(tailStart, to, {"WHERE"});
+        if (whereAt >= 0) {
+            const int whereEnd = findTopWord(whereAt + 1, to, {"GROUP", "HAVING", "ORDER", "UNION"});
+            q.where = expr(whereAt + 1, whereEnd < 0 ? to : whereEnd);
+        }
         q.sorted = findTopWord(tailStart, to, {"ORDER"}) >= 0;
         const bool grouped = findTopWord(tailStart, to, {"GROUP", "HAVING", "UNION"}) >= 0;
         q.simple = !q.table.isEmpty() && q.distinct.isEmpty() && !grouped && !aggregate;
@@ -527,9 +532,17 @@ QString SelectQuery::keysetSql() const
     return s + limit;
 }
 
-QString SelectQuery::rowSql(int rowIdParam) const
+QString SelectQuery::rowCondition(int rowIdParam, bool selectedOnly) const
 {
-    return QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4").arg(list, from, kRowId).arg(rowIdParam);
+    const QString byRowId = QStringLiteral("%1 = ?%2").arg(kRowId).arg(rowIdParam);
+    if (!selectedOnly || where.isEmpty())
+        return byRowId;
+    return byRowId + QStringLiteral(" AND (") + where + u')';
+}
+
+QString SelectQuery::rowSql(int rowIdParam, bool selectedOnly) const
+{
+    return QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(list, from, rowCondition(rowIdParam, selectedOnly));
 }
 
 ParsedStatement translateSql(const QString &sql)

@@ -45,6 +45,7 @@ struct SelectQuery
     QString from;       // FROM clause without the keyword; empty without FROM
     QString table;      // the one table of FROM, when FROM names exactly one
     QString tail;       // WHERE / GROUP BY / HAVING / ORDER BY ...
+    QString where;      // the WHERE condition without its keyword; empty without one
     QString limit;      // " LIMIT n" (from TOP n)
     bool simple = false;   // one table, no grouping, aggregate, DISTINCT or UNION
     bool sorted = false;   // has its own ORDER BY
@@ -53,8 +54,13 @@ struct SelectQuery
     QString sql() const;
     // Only the row ids of the rows the query selects, in its order.
     QString keysetSql() const;
-    // The select list of one row, by row id given as parameter `rowIdParam`.
-    QString rowSql(int rowIdParam) const;
+    // The condition that picks one row by its row id, given as parameter
+    // `rowIdParam`, and only while the query's own condition selects it (a row
+    // id the engine gave again to a row added since is not that row); with
+    // `selectedOnly` false, by row id alone.
+    QString rowCondition(int rowIdParam, bool selectedOnly = true) const;
+    // The select list of the one row that rowCondition picks.
+    QString rowSql(int rowIdParam, bool selectedOnly = true) const;
 };
 
 struct IndexSpec

@@ -46,6 +46,11 @@ QString Settings::programFolder()
     return state().folder;
 }
 
+QString Settings::inProgramFolder(const QString &fileName)
+{
+    return QDir(programFolder()).filePath(fileName);
+}
+
 QString Settings::filePath()
 {
     return settings().fileName();

@@ -15,6 +15,10 @@ public:
     // (tests call it for each temporary program folder).
     static void open(const QString &programFolder);
     static QString programFolder();
+    // A file named by the operator: a relative name (a bare file name too)
+    // lies in the program folder, whatever the current directory; an
+    // absolute one is taken as it is.
+    static QString inProgramFolder(const QString &fileName);
     static QString filePath();
 
     static QVariant value(const QString &key, const QVariant &defaultValue = {});

@@ -1,6 +1,7 @@
 #include "reports/history/CustomerTable.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
@@ -13,15 +14,13 @@ namespace cc::reports::history {
 
 namespace {
 
-using RowsPtr = std::shared_ptr<cc::engine::Recordset>;
-
 // The customer's row, with the columns named in `columns`; empty when there is
 // none or the table is missing. Only the columns used are read: a customer row
 // has some sixty of them.
-RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode, QLatin1String columns)
+db::RecordsetPtr customerRow(cc::engine::Database &current, const QString &outletCode, QLatin1String columns)
 {
     const QString table = schema::tableName(schema::customerLayout(), db::dataSuffix());
-    RowsPtr rows;
+    db::RecordsetPtr rows;
     try {
         rows = current.openRecordset(QLatin1String("Select ") + columns + QLatin1String(" from [") + table +
                                          QLatin1String("] Where Code = ?"),
@@ -29,12 +28,12 @@ RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode, QL
                                      {cc::text::trimBlanks(outletCode).toUpper()});
     } catch (const cc::engine::DbError &error) {
         if (cc::engine::isMissingTable(error))
-            return RowsPtr();
+            return db::RecordsetPtr();
         throw;
     }
     if (rows->eof()) {
         rows->close();
-        return RowsPtr();
+        return db::RecordsetPtr();
     }
     return rows;
 }
@@ -43,7 +42,7 @@ RowsPtr customerRow(cc::engine::Database &current, const QString &outletCode, QL
 
 std::optional<QString> customerName(cc::engine::Database &current, const QString &outletCode)
 {
-    const RowsPtr rows = customerRow(current, outletCode, QLatin1String("Name"));
+    const db::RecordsetPtr rows = customerRow(current, outletCode, QLatin1String("Name"));
     if (!rows)
         return std::nullopt;
     QString name = storedAt(*rows, QStringLiteral("Name"));
@@ -53,7 +52,7 @@ std::optional<QString> customerName(cc::engine::Database &current, const QString
 
 std::optional<CustomerContact> customerContact(cc::engine::Database &current, const QString &outletCode)
 {
-    const RowsPtr rows = customerRow(
+    const db::RecordsetPtr rows = customerRow(
         current, outletCode,
         QLatin1String("Name, Address1, Address2, City, Region, Country, Zip, Phone1, Phone2, Fax"));
     if (!rows)
@@ -71,7 +70,7 @@ std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Databas
     const bool pattern = field.contains(QLatin1Char('*'));
     std::vector<ListedCustomer> customers;
     try {
-        const RowsPtr rows = current.openRecordset(QLatin1String("Select Code, Name from [") + table +
+        const db::RecordsetPtr rows = current.openRecordset(QLatin1String("Select Code, Name from [") + table +
                                                        (pattern ? QLatin1String("] Where Code Like ? Order By Code")
                                                                 : QLatin1String("] Where Code = ? Order By Code")),
                                                    cc::engine::RecordsetType::Snapshot, {field.toUpper()});

@@ -1,6 +1,7 @@
 #include "reports/history/HistoryListing.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
 #include "db/HistoryYears.h"
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
@@ -27,7 +28,6 @@ namespace cc::reports::history {
 
 namespace {
 
-using RowsPtr = std::shared_ptr<cc::engine::Recordset>;
 using namespace std::chrono_literals;
 
 // A locked table is tried this many times, this far apart, before the listing fails.
@@ -61,7 +61,7 @@ bool isLocked(const cc::engine::DbError &error)
 
 // The open of step 3: a missing table is created (once), a locked one is tried
 // again after a pause; every other failure reaches the caller.
-QCoro::Task<RowsPtr> openRows(db::DatabasePtr database, const ListingQuery &query)
+QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQuery &query)
 {
     bool created = false;
     for (int tries = 1;; ++tries) {
@@ -77,7 +77,7 @@ QCoro::Task<RowsPtr> openRows(db::DatabasePtr database, const ListingQuery &quer
         }
         const bool missing = cc::engine::isMissingTable(*failure) && !database->tableExists(query.table);
         if (missing && !query.create)
-            co_return RowsPtr();
+            co_return db::RecordsetPtr();
         if (!created && missing) {
             cc::engine::writeStep(QStringLiteral("CreateHistoryTable"), [&] { query.create(*database); });
             created = true;
@@ -225,7 +225,7 @@ QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text)
 OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, bool &listsNone)
 {
     listsNone = false;
-    RowsPtr rows;
+    db::RecordsetPtr rows;
     try {
         rows = history.openRecordset(query.sql, cc::engine::RecordsetType::Snapshot, query.params);
         if (std::optional<QString> first = nextRowText(*rows, query))
@@ -245,7 +245,7 @@ QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMark
                                       OpenedAhead ahead)
 {
     RowsSent sent;
-    RowsPtr rows = ahead.rows;
+    db::RecordsetPtr rows = ahead.rows;
     std::optional<QString> rowText;
     if (rows) {
         rowText = ahead.firstRow;
@@ -341,15 +341,19 @@ QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, 
 }
 
 QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
-                               ListingQuery query)
+                               std::optional<ListingQuery> query)
 {
     const std::optional<QString> name = co_await outletCustomerName(connection, outletCode);
     if (!name) {
         co_await net::standardReplyLoop(connection, kNoFindCustomers.toString());
         co_return;
     }
-    query.nameBlock = nameBlock(*name);
-    co_await runListing(connection, markers, std::move(query));
+    if (!query) {
+        co_await refuseListing(connection, markers);
+        co_return;
+    }
+    query->nameBlock = nameBlock(*name);
+    co_await runListing(connection, markers, std::move(*query));
 }
 
 } // namespace cc::reports::history

@@ -137,10 +137,13 @@ QString readFailure(const cc::engine::DbError &error);
 
 // A record-card listing: the outlet looked up among the customers first (the
 // current database opened for the connection); "@@NoFindCustomers@@" alone when it
-// is not one or that database does not open (its opener showed its box), else the
-// listing with the customer's name between row marker and row text.
+// is not one or that database does not open (its opener showed its box), whatever
+// else the request holds. A customer's request the handler refused (no `query`: a
+// year the server neither keeps nor may start, a filter the card does not have)
+// gets the end marker alone and touches no history file; else the listing runs
+// with the customer's name between row marker and row text.
 QCoro::Task<> runOutletListing(net::ConnectionPtr connection, ListingMarkers markers, QString outletCode,
-                               ListingQuery query);
+                               std::optional<ListingQuery> query);
 
 // A refused request: the end marker alone ("0" behind it where it carries a count).
 QCoro::Task<> refuseListing(net::ConnectionPtr connection, ListingMarkers markers);

@@ -11,7 +11,7 @@ namespace cc::reports::history {
 
 namespace {
 
-QString trimmedAt(const cc::engine::Recordset &rows, const QString &column)
+QString trimmedColumn(const cc::engine::Recordset &rows, const QString &column)
 {
     return cc::text::trimBlanks(storedAt(rows, column));
 }
@@ -31,7 +31,7 @@ QString numberTextAt(const cc::engine::Recordset &rows, const QString &column)
 QString oneMinuteReportRow(const cc::engine::Recordset &rows)
 {
     cc::text::FixedRecord row(kOneMinuteReportRow);
-    row.set("CustomerCode", trimmedAt(rows, u"CustomerCode"_qs));
+    row.set("CustomerCode", trimmedColumn(rows, u"CustomerCode"_qs));
     row.set("ReportDate", numberTextAt(rows, u"ReportDate"_qs));
     row.set("Theme", numberTextAt(rows, u"Theme"_qs));
     for (const char *column : {"UserID", "MeetWith", "Subject", "SAStrength", "SAWeakness", "SAOpportunity",
@@ -44,7 +44,7 @@ QString oneMinuteReportRow(const cc::engine::Recordset &rows)
 QString progressReportRow(const cc::engine::Recordset &rows)
 {
     cc::text::FixedRecord row(kProgressReportRow);
-    row.set("CustomerCode", trimmedAt(rows, u"CustomerCode"_qs));
+    row.set("CustomerCode", trimmedColumn(rows, u"CustomerCode"_qs));
     row.set("ReportDate", numberTextAt(rows, u"ReportDate"_qs));
     row.set("UserID", storedAt(rows, u"UserID"_qs));
     row.set("ProgressReport", storedAt(rows, u"ProgressReport"_qs));
@@ -59,7 +59,7 @@ QString overviewRow(const cc::engine::Recordset &rows, const std::optional<QStri
     for (const char *column : {"ReportCode", "CustomerCode", "UserID", "MeetWith", "Subject", "SAStrength",
                                "SAWeakness", "SAOpportunity", "SAThreat", "Summary", "ActionPlan1", "ActionPlan2",
                                "ActionPlan3", "ActionPlan4", "ActionPlan5"})
-        row.set(column, trimmedAt(rows, QString::fromLatin1(column)));
+        row.set(column, trimmedColumn(rows, QString::fromLatin1(column)));
     row.set("ProgressCount", QString::number(progressLines));
     return row.text();
 }

@@ -20,12 +20,12 @@ QString trimmedOf(const QVariant &value)
     return cc::text::trimBlanks(hasValue(value) ? value.toString() : QString());
 }
 
-QString trimmedAt(const cc::engine::Recordset &rows, const char *column)
+QString trimmedColumnAt(const cc::engine::Recordset &rows, const char *column)
 {
     return trimmedOf(valueAt(rows, QString::fromLatin1(column)));
 }
 
-std::optional<double> numberOf(const QVariant &value)
+std::optional<double> numberOfValue(const QVariant &value)
 {
     if (!hasValue(value))
         return std::nullopt;
@@ -36,14 +36,14 @@ std::optional<double> numberOf(const QVariant &value)
 
 std::optional<double> numberAt(const cc::engine::Recordset &rows, const char *column)
 {
-    return numberOf(valueAt(rows, QString::fromLatin1(column)));
+    return numberOfValue(valueAt(rows, QString::fromLatin1(column)));
 }
 
 // A row's quantity: its count times its divisor; the total unchanged when either is missing.
 qint32 addQuantityOf(qint32 total, const QVariant &count, const QVariant &divisor)
 {
-    const std::optional<double> n = numberOf(count);
-    const std::optional<double> d = numberOf(divisor);
+    const std::optional<double> n = numberOfValue(count);
+    const std::optional<double> d = numberOfValue(divisor);
     return n && d ? addQuantity(total, *n * *d) : total;
 }
 
@@ -117,7 +117,7 @@ PaymentBlock paymentsOf(const OrderRunContext &context, const QString &firstDeli
     if (!payments)
         return block;
     for (const CardRow &payment : *payments) {
-        const double amount = numberOf(payment.priceSet).value_or(0.0);
+        const double amount = numberOfValue(payment.priceSet).value_or(0.0);
         if (trimmedOf(payment.priceType).toLower() == QLatin1String("payment")) {
             block.payment += amount;
             block.later(dayOf(payment.dateTRN));
@@ -130,7 +130,7 @@ PaymentBlock paymentsOf(const OrderRunContext &context, const QString &firstDeli
             continue;
         for (const CardRow &state : *states) {
             const QString kind = trimmedOf(state.priceType).toLower();
-            const double stateAmount = numberOf(state.priceSet).value_or(0.0);
+            const double stateAmount = numberOfValue(state.priceSet).value_or(0.0);
             if (kind == QLatin1String("cbg-cancel")) {
                 block.cancelled += stateAmount;
             } else if (kind == QLatin1String("denied")) {
@@ -165,30 +165,30 @@ qint32 daysBetween(double from, double to)
 QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset &orders)
 {
     cc::text::FixedRecord row(kOrderFulfilmentRow);
-    row.set("SPNumber", trimmedAt(orders, "SPNumber"));
+    row.set("SPNumber", trimmedColumnAt(orders, "SPNumber"));
     if (hasValue(valueAt(orders, u"DateTRN"_qs)))
         row.set("DateTRN", cc::text::strTrimmed(dayAt(orders, "DateTRN")));
-    row.set("Code", trimmedAt(orders, "Code"));
-    row.set("UnitOfProduct", trimmedAt(orders, "UnitOfProduct"));
+    row.set("Code", trimmedColumnAt(orders, "Code"));
+    row.set("UnitOfProduct", trimmedColumnAt(orders, "UnitOfProduct"));
     row.set("ContainedSmallUnit", numberText(orders, "ContainedSmallUnit"));
     row.set("SatuanPembagi", numberText(orders, "SatuanPembagi"));
 
     // The run: rows of the same item and order, compared trimmed and exactly.
-    const QString item = trimmedAt(orders, "Code");
-    const QString order = trimmedAt(orders, "SPNumber");
+    const QString item = trimmedColumnAt(orders, "Code");
+    const QString order = trimmedColumnAt(orders, "SPNumber");
     qint32 ordered = 0;
     double orderDay = 0;
     for (;;) {
         ordered = addQuantityOf(ordered, orders);
         orderDay = dayAt(orders, "DateTRN");
         orders.moveNext();
-        if (orders.eof() || trimmedAt(orders, "Code") != item || trimmedAt(orders, "SPNumber") != order)
+        if (orders.eof() || trimmedColumnAt(orders, "Code") != item || trimmedColumnAt(orders, "SPNumber") != order)
             break;
     }
     orders.movePrevious();
     row.set("Ordered", wholeText(ordered));
 
-    const QString lastOutlet = trimmedAt(orders, "DescCode");
+    const QString lastOutlet = trimmedColumnAt(orders, "DescCode");
     qint32 delivered = 0;
     qint32 returned = 0;
     double referenceDay = 0;
@@ -218,7 +218,7 @@ QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset
 
     qint32 serviceOut = 0;
     qint32 serviceIn = 0;
-    if (const CardRows movements = context.reads.serviceMovements(lastOutlet, trimmedAt(orders, "Code")); movements) {
+    if (const CardRows movements = context.reads.serviceMovements(lastOutlet, trimmedColumnAt(orders, "Code")); movements) {
         for (const CardRow &movement : *movements) {
             if (trimmedOf(movement.priceType).toLower() == QLatin1String("serviceout"))
                 serviceOut = addQuantityOf(serviceOut, movement);
@@ -231,7 +231,7 @@ QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset
 
     // The payment block belongs to the order's last run.
     orders.moveNext();
-    const bool lastRunOfOrder = orders.eof() || trimmedAt(orders, "SPNumber") != order;
+    const bool lastRunOfOrder = orders.eof() || trimmedColumnAt(orders, "SPNumber") != order;
     orders.movePrevious();
     if (lastRunOfOrder) {
         const PaymentBlock block = paymentsOf(context, firstDelivery);
@@ -242,7 +242,7 @@ QString orderFulfilmentRow(const OrderRunContext &context, cc::engine::Recordset
         row.set("GiroCleared", cc::text::strTrimmed(block.cleared));
         row.set("DaysToPay", wholeText(daysBetween(referenceDay, block.latestPayment)));
     }
-    row.set("CallsBy", trimmedAt(orders, "CallsBy"));
+    row.set("CallsBy", trimmedColumnAt(orders, "CallsBy"));
     row.set("DescCode", lastOutlet);
     row.set("CustomerName", context.customerName);
     return row.text();

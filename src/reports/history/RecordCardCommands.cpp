@@ -28,11 +28,10 @@ QCoro::Task<> listRecordCard(RecordCardKind kind, net::ConnectionPtr connection,
     const cc::text::FixedRecord fields(kRecordCardRequest, request);
     const QString year = fields.trimmed("Year");
     const QString outlet = fields.trimmed("OutletCode");
-    if (!isListingYear(year, workingDate)) {
-        co_await refuseListing(connection, markers);
-        co_return;
-    }
-    ListingQuery query = outletRecordCards(kind, year, outlet);
+    // The outlet is looked up first: one that is no customer is told so in any year.
+    std::optional<ListingQuery> query;
+    if (isListingYear(year, workingDate))
+        query = outletRecordCards(kind, year, outlet);
     co_await runOutletListing(connection, markers, outlet, std::move(query));
 }
 

@@ -5,9 +5,11 @@
 //        row, then "@@EOF-MKTAuditRecordCard@@"
 //   "@@GetSPVCallsRecordCard@@"  the same with "@@SendingSPVCallsRecordCard@@",
 //        820-character rows and "@@EOF-SPVCallsRecordCard@@"
-// An outlet that is not a customer gets "@@NoFindCustomers@@" alone and no history
-// file is touched; a year that is not four digits, or that the server neither
-// keeps nor may start (isListingYear, by `workingDate`), gets the end marker alone.
+// The outlet is looked up first: one that is not a customer gets
+// "@@NoFindCustomers@@" alone, whatever the year, and no history file is touched.
+// A customer's request for a year that is not four digits, or that the server
+// neither keeps nor may start (isListingYear, by `workingDate`), gets the end
+// marker alone and touches no history file either.
 #pragma once
 
 #include "net/Connection.h"

@@ -11,68 +11,68 @@ namespace cc::reports::history {
 namespace {
 
 constexpr int kColumnWidth = 20;
-using F = CardFormat;
+using CardF = CardFormat;
 
 constexpr CardColumn kHeader[] = {
-    {"OutletCode", F::Trimmed}, {"ReferenceDate", F::DateSerial}, {"ReferenceNumber"},
+    {"OutletCode", CardF::Trimmed}, {"ReferenceDate", CardF::DateSerial}, {"ReferenceNumber"},
     {"OutletCode"},             {"OutletType"},                   {"CallsBy"},
 };
 
 constexpr CardColumn kAuditCapable[] = {
-    {"MeetPerson", F::Number},       {"OutletBuilding", F::Number},     {"OutletSize", F::Number},
-    {"OutletKeeper", F::Number},     {"OutletStyle", F::Number},        {"BusinessLine", F::Number},
-    {"TotalSalesCapacity", F::Number}, {"OwnSalesCapacity", F::Number}, {"TodayARPosition", F::Number},
-    {"PaymentAttitude", F::Number},  {"OutSourceInfo"},                 {"SvConfirmSec1"},
+    {"MeetPerson", CardF::Number},       {"OutletBuilding", CardF::Number},     {"OutletSize", CardF::Number},
+    {"OutletKeeper", CardF::Number},     {"OutletStyle", CardF::Number},        {"BusinessLine", CardF::Number},
+    {"TotalSalesCapacity", CardF::Number}, {"OwnSalesCapacity", CardF::Number}, {"TodayARPosition", CardF::Number},
+    {"PaymentAttitude", CardF::Number},  {"OutSourceInfo"},                 {"SvConfirmSec1"},
 };
 constexpr CardColumn kAuditItem[] = {
     {"ItemCode"},
     {"UnitOfProduct"},
-    {"RemainStock", F::Number},
-    {"GoodStock", F::Number},
-    {"BadStock", F::Number},
-    {"SellingPriceFound", F::Number},
-    {"NoOfDisp1Found", F::CountAndText, "Disp1Found"},
-    {"NoOfDisp2Found", F::CountAndText, "Disp2Found"},
-    {"MostOfEDFound", F::DayNumber},
+    {"RemainStock", CardF::Number},
+    {"GoodStock", CardF::Number},
+    {"BadStock", CardF::Number},
+    {"SellingPriceFound", CardF::Number},
+    {"NoOfDisp1Found", CardF::CountAndText, "Disp1Found"},
+    {"NoOfDisp2Found", CardF::CountAndText, "Disp2Found"},
+    {"MostOfEDFound", CardF::DayNumber},
     {"AnyComplaintFound"},
     {"SvConfirmSec2"},
 };
 constexpr CardColumn kAuditCompetitor[] = {
     {"CompItemCode"},
     {"CompUnitOfProduct"},
-    {"CompRemainStock", F::Number},
-    {"CompGoodStock", F::Number},
-    {"CompBadStock", F::Number},
-    {"CompSellingPriceFound", F::Number},
-    {"CompEstimateSalesVol", F::Number},
-    {"CompNoOfDisp1Found", F::CountAndText, "CompDisp1Found"},
-    {"CompNoOfDisp2Found", F::CountAndText, "CompDisp2Found"},
+    {"CompRemainStock", CardF::Number},
+    {"CompGoodStock", CardF::Number},
+    {"CompBadStock", CardF::Number},
+    {"CompSellingPriceFound", CardF::Number},
+    {"CompEstimateSalesVol", CardF::Number},
+    {"CompNoOfDisp1Found", CardF::CountAndText, "CompDisp1Found"},
+    {"CompNoOfDisp2Found", CardF::CountAndText, "CompDisp2Found"},
     {"AnyProgramImplemented"},
     {"SvConfirmSec3"},
 };
 
 constexpr CardColumn kSpvCapable[] = {
-    {"JoinCallWith", F::Number},      {"OpeningSpeech", F::Number},    {"SalesSpeech", F::Number},
-    {"OutletFamiliarity", F::Number}, {"StockChecked", F::Number},     {"DisplayControl", F::Number},
-    {"StressingOnDrive", F::Number},  {"NewProductOffer", F::Number},  {"CallTimingControl", F::Number},
-    {"VehicleCondition", F::Number},  {"VehicleLoadMajor", F::Number}, {"VehicleStockFifo", F::Number},
+    {"JoinCallWith", CardF::Number},      {"OpeningSpeech", CardF::Number},    {"SalesSpeech", CardF::Number},
+    {"OutletFamiliarity", CardF::Number}, {"StockChecked", CardF::Number},     {"DisplayControl", CardF::Number},
+    {"StressingOnDrive", CardF::Number},  {"NewProductOffer", CardF::Number},  {"CallTimingControl", CardF::Number},
+    {"VehicleCondition", CardF::Number},  {"VehicleLoadMajor", CardF::Number}, {"VehicleStockFifo", CardF::Number},
     {"SvConfirmSection1"},
 };
 constexpr CardColumn kSpvRelation[] = {
-    {"MeetPerson", F::Number},   {"OwnerAttention", F::Number},  {"AnyPending", F::Number},
-    {"OwnerAttitude", F::Number}, {"ShareOfBusiness", F::Number}, {"AnyHopeToGrow", F::Number},
-    {"LengthOfCall", F::Number}, {"CallStatus", F::Number},      {"SpvCall", F::Number},
-    {"InformalDryCall", F::Number}, {"AnyComplaintFound"},       {"SvConfirmSection2"},
+    {"MeetPerson", CardF::Number},   {"OwnerAttention", CardF::Number},  {"AnyPending", CardF::Number},
+    {"OwnerAttitude", CardF::Number}, {"ShareOfBusiness", CardF::Number}, {"AnyHopeToGrow", CardF::Number},
+    {"LengthOfCall", CardF::Number}, {"CallStatus", CardF::Number},      {"SpvCall", CardF::Number},
+    {"InformalDryCall", CardF::Number}, {"AnyComplaintFound"},       {"SvConfirmSection2"},
 };
 constexpr CardColumn kSpvCondition[] = {
-    {"ProductVisibility", F::Number},
-    {"SellingPriceFound", F::Number},
-    {"SpaceDomination", F::Number},
-    {"DisplayCleanLinessCheck", F::Number},
-    {"DisplayLocationCheck", F::Number},
-    {"NoOfDisp1Check", F::CountAndText, "TypeOfDisp1Check"},
-    {"NoOfDisp2Check", F::CountAndText, "TypeOfDisp2Check"},
-    {"MostOfEDCheck", F::DayNumber},
+    {"ProductVisibility", CardF::Number},
+    {"SellingPriceFound", CardF::Number},
+    {"SpaceDomination", CardF::Number},
+    {"DisplayCleanLinessCheck", CardF::Number},
+    {"DisplayLocationCheck", CardF::Number},
+    {"NoOfDisp1Check", CardF::CountAndText, "TypeOfDisp1Check"},
+    {"NoOfDisp2Check", CardF::CountAndText, "TypeOfDisp2Check"},
+    {"MostOfEDCheck", CardF::DayNumber},
     {"ProgramImplementedFound"},
     {"SvConfirmSection3"},
 };
@@ -90,19 +90,19 @@ cc::text::Precision precisionOf(const cc::engine::Recordset &rows, const QString
 }
 
 // The column's text before it is fitted to 20; empty when it holds no value.
-QString columnText(const CardColumn &column, const cc::engine::Recordset &rows)
+QString unpaddedColumnText(const CardColumn &column, const cc::engine::Recordset &rows)
 {
     const QString name = nameOf(column.column);
     const QVariant value = valueAt(rows, name);
     if (!hasValue(value))
         return QString();
     switch (column.format) {
-    case F::Text: return value.toString();
-    case F::Trimmed: return cc::text::trimBlanks(value.toString());
-    case F::Number: return cc::text::str(value.toDouble(), precisionOf(rows, name));
-    case F::DateSerial: return cc::text::strTrimmed(dayNumberOf(value));
-    case F::DayNumber: return cc::text::str(dayNumberOf(value));
-    case F::CountAndText: {
+    case CardF::Text: return value.toString();
+    case CardF::Trimmed: return cc::text::trimBlanks(value.toString());
+    case CardF::Number: return cc::text::str(value.toDouble(), precisionOf(rows, name));
+    case CardF::DateSerial: return cc::text::strTrimmed(dayNumberOf(value));
+    case CardF::DayNumber: return cc::text::str(dayNumberOf(value));
+    case CardF::CountAndText: {
         return cc::text::str(value.toDouble()) + QLatin1Char(' ') + storedAt(rows, nameOf(column.paired));
     }
     }
@@ -136,7 +136,7 @@ std::array<CardColumns, 3> cardSections(RecordCardKind kind)
 
 QString cardColumnText(const CardColumn &column, const cc::engine::Recordset &rows)
 {
-    return cc::text::padRight(columnText(column, rows), column.width);
+    return cc::text::padRight(unpaddedColumnText(column, rows), column.width);
 }
 
 QString recordCardRow(RecordCardKind kind, const cc::engine::Recordset &rows)

@@ -65,15 +65,13 @@ QCoro::Task<> GetSalesCallsRecordCard(net::ConnectionPtr connection, QString req
     const cc::text::FixedRecord fields(kSalesCallsRequest, request);
     const QString year = fields.trimmed("Year");
     const QString outlet = fields.trimmed("OutletCode");
+    // The outlet is looked up before the year and the filters are judged: one
+    // that is no customer is told so whatever else the request holds.
     std::optional<ListingQuery> query;
     const QDate today = workingDate();
     if (isListingYear(year, today))
         query = outletSalesCalls(year, outlet, filtersOf(fields), today);
-    if (!query) {
-        co_await refuseListing(connection, kSalesCalls);
-        co_return;
-    }
-    co_await runOutletListing(connection, kSalesCalls, outlet, std::move(*query));
+    co_await runOutletListing(connection, kSalesCalls, outlet, std::move(query));
 }
 
 QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection, QString request,
@@ -86,28 +84,35 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     const QString year = fields.trimmed("Year");
     const QString customerField = fields.trimmed("CustomerField");
     std::optional<double> period;
-    if (!isListingYear(year, workingDate()) || !periodOf(fields, period)) {
-        co_await refuseListing(connection, kServiceLevel);
-        co_return;
-    }
+    const bool accepted = isListingYear(year, workingDate()) && periodOf(fields, period);
 
-    // The year's file first: it exists afterwards whatever the customers are.
+    // An accepted request opens the year's file first: it exists afterwards
+    // whatever the customers are. A refused one opens none.
     db::DatabasePtr history;
-    try {
-        history = openListingHistory(*connection, year);
-    } catch (const db::DatabaseOpenError &) {
+    if (accepted) {
+        try {
+            history = openListingHistory(*connection, year);
+        } catch (const db::DatabaseOpenError &) {
+        }
+        if (!history) {
+            co_await closeListing(connection,
+                                  failureReply(kServiceLevel.command,
+                                               QStringLiteral("The history database could not be opened.")));
+            co_return;
+        }
     }
-    if (!history) {
-        co_await closeListing(connection, failureReply(kServiceLevel.command,
-                                                       QStringLiteral("The history database could not be opened.")));
-        co_return;
-    }
+    // No customer is told so whatever else the request holds; customers of a
+    // refused request get the end marker alone.
     const db::DatabasePtr current = co_await openListingCurrent(connection);
     std::optional<std::vector<ListedCustomer>> customers;
     if (current)
         customers = customersMatching(*current, customerField);
     if (!customers || customers->empty()) {
         co_await closeListing(connection, kNoFindCustomers.toString());
+        co_return;
+    }
+    if (!accepted) {
+        co_await refuseListing(connection, kServiceLevel);
         co_return;
     }
 

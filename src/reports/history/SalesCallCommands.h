@@ -12,12 +12,15 @@
 //        case), period 61-80: for every matching customer in code order, one
 //        "@@SendingSalesCallsRecordCard@@" + name (50) + 510-character row per
 //        order run of its successful orders; one end marker after the last.
-// An outlet that is not a customer gets "@@NoFindCustomers@@" alone; a year that is
-// not four digits or that the server neither keeps nor may start (isListingYear),
-// a filter column the record card does not have or a value that
-// is no number for a numeric column (a filter name other than "periode", a period
-// that is no number) gets the end marker alone. Nothing is created or opened for
-// a refused request.
+// An outlet that is not a customer (no customer matching the code or pattern) gets
+// "@@NoFindCustomers@@" alone, whatever else the request holds. A customer's
+// request for a year that is not four digits or that the server neither keeps nor
+// may start (isListingYear), with a filter column the record card does not have or
+// a value that is no number for a numeric column (a filter name other than
+// "periode", a period that is no number) gets the end marker alone. No history
+// file is created or opened for a refused request. The service level opens the
+// year's file of an accepted request before it looks for the customers; the
+// record card looks the outlet up first.
 #pragma once
 
 #include "net/Connection.h"

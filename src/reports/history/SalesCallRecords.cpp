@@ -10,53 +10,53 @@ namespace cc::reports::history {
 
 namespace {
 
-using F = CardFormat;
+using SalesF = CardFormat;
 
 constexpr CardColumn kHead[] = {
-    {"Code", F::Trimmed},          {"DateTRN", F::DateSerial},   {"ConfirmNumberTRN"},
-    {"CallsType", F::Number},      {"CallsBy"},                  {"RefDate", F::DayNumber},
-    {"RefNumber"},                 {"CreditLimit", F::Number},   {"CreditRemains", F::Number},
-    {"SPDate", F::DayNumber},      {"SPNumber"},                 {"CallsResult", F::Number},
+    {"Code", SalesF::Trimmed},          {"DateTRN", SalesF::DateSerial},   {"ConfirmNumberTRN"},
+    {"CallsType", SalesF::Number},      {"CallsBy"},                  {"RefDate", SalesF::DayNumber},
+    {"RefNumber"},                 {"CreditLimit", SalesF::Number},   {"CreditRemains", SalesF::Number},
+    {"SPDate", SalesF::DayNumber},      {"SPNumber"},                 {"CallsResult", SalesF::Number},
 };
 constexpr CardColumn kCallHead[] = {
-    {"MeetPerson", F::Number}, {"UnitOfProduct"},       {"ContainedSmallUnit", F::Number},
-    {"SatuanPembagi", F::Number}, {"RemainStock", F::Number}, {"GoodStock", F::Number},
-    {"BadStock", F::Number},   {"ReasonNotToBuy"},
+    {"MeetPerson", SalesF::Number}, {"UnitOfProduct"},       {"ContainedSmallUnit", SalesF::Number},
+    {"SatuanPembagi", SalesF::Number}, {"RemainStock", SalesF::Number}, {"GoodStock", SalesF::Number},
+    {"BadStock", SalesF::Number},   {"ReasonNotToBuy"},
 };
 constexpr CardColumn kSalesLayout[] = {
-    {"TypeCall", F::Number},          {"Payment", F::Number},           {"StockLocation"},
-    {"SalesVolume", F::Number},       {"TermOfPayment", F::Number},     {"PriceSet", F::Number},
-    {"PriceTax", F::Number},          {"PriceType"},                    {"AnyDiscount", F::Number},
-    {"AnyDiscountInPercent", F::Number}, {"DiscountInPercent", F::Number}, {"AnyDiscountInFix", F::Number},
-    {"DiscountInFix", F::Number},     {"AnyBonus", F::Number},          {"AnyBonusPricedItem", F::Number},
-    {"AnyBonusNonPricedItem", F::Number},
+    {"TypeCall", SalesF::Number},          {"Payment", SalesF::Number},           {"StockLocation"},
+    {"SalesVolume", SalesF::Number},       {"TermOfPayment", SalesF::Number},     {"PriceSet", SalesF::Number},
+    {"PriceTax", SalesF::Number},          {"PriceType"},                    {"AnyDiscount", SalesF::Number},
+    {"AnyDiscountInPercent", SalesF::Number}, {"DiscountInPercent", SalesF::Number}, {"AnyDiscountInFix", SalesF::Number},
+    {"DiscountInFix", SalesF::Number},     {"AnyBonus", SalesF::Number},          {"AnyBonusPricedItem", SalesF::Number},
+    {"AnyBonusNonPricedItem", SalesF::Number},
 };
 constexpr CardColumn kBonus[] = {
-    {"BonusCode"}, {"BonusPackage"}, {"BonusQty", F::Number}, {"BonusUnit", F::Number}};
-constexpr CardColumn kOrderStatus{"OrderStatus", F::Number};
-constexpr CardColumn kComprehensiveCall{"ComprehensiveCall", F::Number};
+    {"BonusCode"}, {"BonusPackage"}, {"BonusQty", SalesF::Number}, {"BonusUnit", SalesF::Number}};
+constexpr CardColumn kOrderStatus{"OrderStatus", SalesF::Number};
+constexpr CardColumn kComprehensiveCall{"ComprehensiveCall", SalesF::Number};
 constexpr CardColumn kDisplay[] = {
-    {"NoOfDisplay1", F::CountAndText, "Display1"},
-    {"NoOfDisplay2", F::CountAndText, "Display2"},
-    {"NoOfDisplay3", F::CountAndText, "Display3"},
-    {"DisplayCleanliness", F::Number},
-    {"SellingPrice", F::Number},
-    {"MostOfExpiredDate", F::DayNumber},
+    {"NoOfDisplay1", SalesF::CountAndText, "Display1"},
+    {"NoOfDisplay2", SalesF::CountAndText, "Display2"},
+    {"NoOfDisplay3", SalesF::CountAndText, "Display3"},
+    {"DisplayCleanliness", SalesF::Number},
+    {"SellingPrice", SalesF::Number},
+    {"MostOfExpiredDate", SalesF::DayNumber},
     {"CompetitorCode"},
-    {"CompNoOfDisplay1", F::CountAndText, "CompDisplay1"},
-    {"CompNoOfDisplay2", F::CountAndText, "CompDisplay2"},
-    {"CompDisplayCleanLiness", F::Number},
-    {"CompSellingPrice", F::Number},
-    {"CompEstimateSalesVol", F::Number},
+    {"CompNoOfDisplay1", SalesF::CountAndText, "CompDisplay1"},
+    {"CompNoOfDisplay2", SalesF::CountAndText, "CompDisplay2"},
+    {"CompDisplayCleanLiness", SalesF::Number},
+    {"CompSellingPrice", SalesF::Number},
+    {"CompEstimateSalesVol", SalesF::Number},
     {"AnyCompProgram"},
 };
 constexpr CardColumn kTail[] = {
-    {"TimeOutCall", F::Number},
+    {"TimeOutCall", SalesF::Number},
     {"ProgramNameBonus"},
     {"ProgramNameDiscount"},
     {"ProgramNameDiscountFIX"},
-    {"ProgramNameDiscountAccum", F::Text, {}, 220},
-    {"ProgramNameDiscountFIXAccum", F::Text, {}, 220},
+    {"ProgramNameDiscountAccum", SalesF::Text, {}, 220},
+    {"ProgramNameDiscountFIXAccum", SalesF::Text, {}, 220},
 };
 
 constexpr int kField = 20;
@@ -76,7 +76,7 @@ void append(QString &row, CardColumns columns, const cc::engine::Recordset &rows
         row += cardColumnText(column, rows);
 }
 
-double numberOf(const cc::engine::Recordset &rows, const char *column)
+double columnNumber(const cc::engine::Recordset &rows, const char *column)
 {
     const QVariant value = valueAt(rows, QString::fromLatin1(column));
     return hasValue(value) ? value.toDouble() : 0.0;
@@ -89,8 +89,8 @@ QString field21(SalesCallRowKind kind, double callsType)
 
 QString salesBlock(SalesCallRowKind kind, const cc::engine::Recordset &rows)
 {
-    const double callsType = numberOf(rows, "CallsType");
-    const double callsResult = numberOf(rows, "CallsResult");
+    const double callsType = columnNumber(rows, "CallsType");
+    const double callsResult = columnNumber(rows, "CallsResult");
     QString block;
     const auto field = [&rows](int index) { return cardColumnText(kSalesLayout[index - 21], rows); };
     if (callsType == 1 || callsType == 50 || callsType == 101 || (callsType == 0 && callsResult == 1)) {
@@ -122,13 +122,13 @@ QString salesCallRow(SalesCallRowKind kind, const cc::engine::Recordset &rows)
     QString row;
     row.reserve(kSalesCallRowLength);
     append(row, kHead, rows);
-    if (numberOf(rows, "CallsResult") == 2) {
+    if (columnNumber(rows, "CallsResult") == 2) {
         row += blanks(kCallBlock);
     } else {
         append(row, kCallHead, rows);
         row += salesBlock(kind, rows);
         row += cardColumnText(kComprehensiveCall, rows);
-        if (numberOf(rows, "ComprehensiveCall") != 0)
+        if (columnNumber(rows, "ComprehensiveCall") != 0)
             append(row, kDisplay, rows);
         else
             row += blanks(kDisplayBlock);

@@ -1,6 +1,7 @@
 #include "reports/history/SalesCallTables.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/DatabaseHandles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
@@ -15,11 +16,9 @@ namespace cc::reports::history {
 
 namespace {
 
-using RowsPtr = std::shared_ptr<engine::Recordset>;
-
 // The outlet's rows of the card narrowed by `condition` (its ? marks bound to
 // `params`), in NoUrut order.
-RowsPtr outletRows(engine::Database &history, const QString &table, const QString &outletCode,
+db::RecordsetPtr outletRows(engine::Database &history, const QString &table, const QString &outletCode,
                    const QString &condition, QVariantList params)
 {
     params.prepend(outletCode);
@@ -29,7 +28,7 @@ RowsPtr outletRows(engine::Database &history, const QString &table, const QStrin
                                  engine::RecordsetType::Snapshot, params);
 }
 
-void appendRows(QStringList &texts, const RowsPtr &rows)
+void appendRows(QStringList &texts, const db::RecordsetPtr &rows)
 {
     for (; !rows->eof(); rows->moveNext())
         texts << salesCallRow(SalesCallRowKind::Nested, *rows);
@@ -57,7 +56,7 @@ QStringList nestedOrderRows(engine::Database &history, const QString &table, con
     const double nextDay = main.eof() ? workingDay : dayNumberOf(valueAt(main, u"DateTRN"_qs));
     main.movePrevious();
 
-    const RowsPtr payments = outletRows(history, table, outletCode, u"RefNumber = ? And CallsType = 18"_qs, {refNumber});
+    const db::RecordsetPtr payments = outletRows(history, table, outletCode, u"RefNumber = ? And CallsType = 18"_qs, {refNumber});
     for (; !payments->eof(); payments->moveNext()) {
         texts << salesCallRow(SalesCallRowKind::Nested, *payments);
         const QString giro = cc::text::trimBlanks(textOf(*payments, u"SPNumber"_qs).right(12));

@@ -107,7 +107,7 @@ QString logColumnName(std::string_view column)
     return QString::fromLatin1(column.data(), static_cast<qsizetype>(column.size()));
 }
 
-QString columnText(const LogColumn &column, const cc::engine::Recordset &rows)
+QString logColumnText(const LogColumn &column, const cc::engine::Recordset &rows)
 {
     if (column.conversion == C::Blank)
         return QString();
@@ -154,16 +154,16 @@ QString serverLogRow(const cc::engine::Recordset &rows)
     QString row;
     row.reserve(std::size(kRow) * kLogColumnWidth);
     for (const LogColumn &column : kRow)
-        row += cc::text::padRight(columnText(column, rows), kLogColumnWidth);
+        row += cc::text::padRight(logColumnText(column, rows), kLogColumnWidth);
     return row;
 }
 
 QString orderListingLine(const cc::engine::Recordset &rows, const std::optional<CustomerContact> &customer)
 {
     cc::text::FixedRecord line(kOrderListingLine);
-    line.set("DateTRN", columnText({"DateTRN", C::DateSerial}, rows));
+    line.set("DateTRN", logColumnText({"DateTRN", C::DateSerial}, rows));
     for (const char *column : {"NumberTRN", "SPNumber", "OutletCode", "OutletType", "CallsBy", "Division"})
-        line.set(column, columnText({column, C::Stored}, rows));
+        line.set(column, logColumnText({column, C::Stored}, rows));
     if (customer) {
         line.set("Name", customer->name);
         line.set("Address1", customer->address1);

@@ -29,9 +29,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFrame>
 #include <QLabel>
+#include <QList>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPointer>
@@ -104,8 +106,23 @@ DuruzaDU::DuruzaDU(Callbacks callbacks, QWidget *parent)
 
 DuruzaDU::~DuruzaDU()
 {
+    // The windows it opened go before the services they reach, and as the
+    // program ends (or the exit returns to the log-in panel) none of them
+    // re-opens a listener or goes on with what was to follow it.
+    logic_->retire();
+    deleteOpenedWindows();
     uninstallMaintenanceProgress();
     logic_.reset();
+}
+
+void DuruzaDU::deleteOpenedWindows()
+{
+    QList<QPointer<QDialog>> opened;
+    for (QDialog *window : findChildren<QDialog *>(Qt::FindDirectChildrenOnly))
+        opened << window;
+    // Each one's going may end another's wait, which lets go of that one.
+    for (const QPointer<QDialog> &window : opened)
+        delete window.data();
 }
 
 void DuruzaDU::buildMenus()
@@ -172,8 +189,11 @@ void DuruzaDU::buildWindow()
         QFont small = status->font();
         small.setPixelSize(10);  // the row's captions fit their panels, as drawn
         status->setFont(small);
-        if (std::find(kServiceLabelPanels.begin(), kServiceLabelPanels.end(), index) != kServiceLabelPanels.end())
-            ui::gui::holdRoomFor(*status, StatusRow::portFailedCaption(index));  // shown when its port fails
+        if (std::find(kServiceLabelPanels.begin(), kServiceLabelPanels.end(), index) != kServiceLabelPanels.end()) {
+            // shown when its port fails, or when it is skipped after a failure
+            ui::gui::holdRoomFor(*status, StatusRow::portFailedCaption(index));
+            ui::gui::holdRoomFor(*status, StatusRow::portClosedCaption(index));
+        }
         statusPanels_[static_cast<size_t>(index)] = status;
     }
 
@@ -401,9 +421,8 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
         co_return;
     case MenuItem::CustomerTaxProperties: {
         // Each row judged "OK" goes to the customer master data.
-        ServiceListeners &listeners = logic_->listeners();
-        tax::TaxPropertiesImport::Services services{[&listeners] { listeners.closeAllListeners(); },
-                                                    [&listeners] { listeners.listenAllAgain(); },
+        ServiceListeners::WindowListening listening = logic_->listeners().forWindow();
+        tax::TaxPropertiesImport::Services services{std::move(listening.close), std::move(listening.listenAgain),
                                                     master::customers::AcceptTaxCustDataFromImportFacility};
         auto *window = new tax::gui::ImportTaxProperties(std::move(services), this);
         window->load();
@@ -413,10 +432,10 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
     case MenuItem::CustomerDataFromOthers: {
         // The window closes the three listeners itself and makes them listen
         // again however it goes; its rows go to the customer master data.
-        ServiceListeners &listeners = logic_->listeners();
+        ServiceListeners::WindowListening listening = logic_->listeners().forWindow();
         transfer::CustomerDataImport::Services services;
-        services.closeListeners = [&listeners] { listeners.closeAllListeners(); };
-        services.listenAgain = [&listeners] { listeners.listenAllAgain(); };
+        services.closeListeners = std::move(listening.close);
+        services.listenAgain = std::move(listening.listenAgain);
         const master::customers::ImportServices customers{[] { return calendar::calendarState().workingDate; }};
         services.handOverCustomer = [customers](QString record, QString status) {
             return master::customers::handOverImportedCustomer(std::move(record), std::move(status), customers);
@@ -454,10 +473,10 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
     }
     case MenuItem::RecalcCustCreditRemaining: {
         // The three service ports take no new connections while it is open.
-        ServiceListeners &listeners = logic_->listeners();
+        ServiceListeners::WindowListening listening = logic_->listeners().forWindow();
         credit::CreditRecalculation::Services services;
-        services.closeListeners = [&listeners] { listeners.closeAllListeners(); };
-        services.listenAgain = [&listeners] { listeners.listenAllAgain(); };
+        services.closeListeners = std::move(listening.close);
+        services.listenAgain = std::move(listening.listenAgain);
         services.year = [] { return db::currentPeriodYear(); };
         auto *window = new credit::gui::RecalculateCreditRemaining(std::move(services), this);
         window->load();

@@ -88,6 +88,8 @@ protected:
 private:
     void buildWindow();
     void buildMenus();
+    // Deletes the windows it opened that are still open.
+    void deleteOpenedWindows();
     void showPanel(int index);
     void menuTriggered(const QString &name);
     QCoro::Task<> headerLabelDoubleClicked(int index);

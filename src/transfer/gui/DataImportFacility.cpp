@@ -108,10 +108,14 @@ QGroupBox *DataImportFacility::buildSample()
         boxes_[b] = box;
     }
     layout->addLayout(boxes);
-    layout->addWidget(new QLabel(QStringLiteral("If not 'OK' sign appear in Verified Column, please check your Key1, "
-                                                "Key 2 or Key 3 where those keys must be available before accepting "
-                                                "data from other package."),
-                                 sample));
+    // The longest line of the window wraps rather than widen it past a
+    // screen 1024 pixels wide with its frame.
+    auto *keys = new QLabel(QStringLiteral("If not 'OK' sign appear in Verified Column, please check your Key1, "
+                                           "Key 2 or Key 3 where those keys must be available before accepting "
+                                           "data from other package."),
+                            sample);
+    keys->setWordWrap(true);
+    layout->addWidget(keys);
     auto *safety = new QLabel(
         QStringLiteral("For Your SAFETY, we remind you to make BACK-UP on your DataBase before starting this FUNCTION."),
         sample);

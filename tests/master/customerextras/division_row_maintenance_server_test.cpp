@@ -73,4 +73,63 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
     });
 }
 
+// The rows the upkeep drops and adds move the open-outlet counters as every
+// division row does: the start's dropped "$General$" row leaves its counters
+// (and its salesman S02, whom only it named, may go), and the division row the
+// calendar arrival makes for a customer that still names D02 is counted beside
+// the customer's own row (S01 is held by both).
+TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1")});
+    CustomerFields customer; // general, under SR1 and S01
+    customer.outletType = QStringLiteral("T1");
+    ASSERT_EQ(ask(addCustomers(customer)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    MultiCycle general; // a row of the general division, under SR2 and S02
+    general.division = QStringLiteral("$General$");
+    general.subRoute = QStringLiteral("SR2");
+    general.salesman = QStringLiteral("S02");
+    ASSERT_EQ(ask(addMultiCycle(general)), QStringLiteral("@@AddMultiCycle-Accepted@@"));
+    expectCountersCountTheirRows("the rows are saved");
+
+    seed({QStringLiteral("Update %1 set Division = 'D02' where Code = 'C001'").arg(kCustomers)});
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
+    expectCountersCountTheirRows("the start and the calendar arrival");
+    EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
+    EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S02"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
+// A division row removed after its customer was saved under the division
+// stays removed: the customer no longer names the division, so the next
+// calendar arrival makes no row from it, and the customer may be deleted.
+TEST_F(ExtrasServer, ARemovedDivisionRowStaysRemovedAfterTheCalendarArrives)
+{
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1")});
+    CustomerFields customer; // under D01, SR1 and S01
+    customer.division = QStringLiteral("D01");
+    customer.outletType = QStringLiteral("T1");
+    ASSERT_EQ(ask(addCustomers(customer)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
+    ASSERT_EQ(ask(removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs)),
+              QStringLiteral("@@RemoveMultiDivisionIsDone@@"));
+
+    seed({}); // a start, and the calendar's arrival after the migration's place
+    EXPECT_TRUE(server->waitForError(QStringLiteral("VerifyCustomerRemainingCredit"), 20000));
+    inspect([](cc::engine::Database &db) {
+        const auto rows = db.openRecordset(QStringLiteral("Select Code from %1").arg(kRows),
+                                           cc::engine::RecordsetType::Snapshot);
+        EXPECT_TRUE(rows->eof()) << "the removed row came back";
+        rows->close();
+        const auto general = db.openRecordset(QStringLiteral("Select Division from %1").arg(kCustomers),
+                                              cc::engine::RecordsetType::Snapshot);
+        ASSERT_FALSE(general->eof());
+        EXPECT_EQ(general->value(0).toString(), QStringLiteral("$general$"));
+        general->close();
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
+    });
+    startServing();
+    EXPECT_EQ(ask(QStringLiteral("@@DELETERECORD@@04C001")), QStringLiteral("@@DELETERECORDis@@ 0"));
+    EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
 } // namespace division_row_maintenance_server_test

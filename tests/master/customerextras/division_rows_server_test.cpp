@@ -3,6 +3,8 @@
 // credits, the visit orders and the open-outlet counters that follow them.
 #include "ExtrasServer.h"
 
+#include <ostream>
+#include <string>
 #include <tuple>
 
 namespace division_rows_server_test {
@@ -106,6 +108,7 @@ TEST_F(ExtrasServer, DivisionRowsCarryTheirCreditCyclesAndGuarantees)
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), QStringList{u"C001"_qs});
         EXPECT_EQ(counters(db)[u"OutletPositionSubRouteSR1ZCC"_qs], (std::map<QString, double>{{u"T1"_qs, 1}}));
         EXPECT_EQ(counters(db)[u"OutletPositionSalesmanS01ZCC"_qs], (std::map<QString, double>{{u"T1"_qs, 2}}));
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
     });
 }
 
@@ -150,6 +153,7 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
         EXPECT_EQ(fresh->value(QStringLiteral("StatusCust")).toInt(), 0);
         EXPECT_FALSE(fresh->value(QStringLiteral("LastUpdate")).isNull());
         fresh->close();
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
     });
     startServing();
 
@@ -163,6 +167,7 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
         const Counters all = counters(db);
         EXPECT_EQ(all.at(u"OutletPositionSubRouteSR2ZCC"_qs), (std::map<QString, double>()))
             << "the second removal moved no counter below zero";
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
     });
 }
 
@@ -189,6 +194,7 @@ TEST_F(ExtrasServer, ABlankNewSubRouteLeavesTheRowItsCountersAndItsVisitOrderUnd
                                  "OutletPositionAreaA1ZCC"})
             EXPECT_EQ(all.at(QLatin1String(left)), Rows()) << left << ": counted under no sub-route";
         EXPECT_EQ(all.at(u"OutletPositionSalesmanS01ZCC"_qs), (Rows{{u"T1"_qs, 1}}));
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
     });
 }
 
@@ -258,7 +264,128 @@ TEST_F(ExtrasServer, RowsWithoutAnOutletTypeAndATypeTakenAwayAreStored)
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), QStringList());
         for (const auto &[table, keys] : counters(db))
             EXPECT_EQ(keys.count(QString()), 0u) << table.toStdString() << " has a row for a blank type";
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db)) << "the row of T1 left T1's counters with its type";
     });
+}
+
+// A customer's type change goes over to its division rows of the old type,
+// and each such row's counters go with it: taken away, given and changed, the
+// counters count the rows after every step, the removal of the row takes
+// what it counts off, and its salesman, whom only the row named, may go.
+struct TypeChange {
+    const char *name;
+    const char *from;
+    const char *to;
+};
+
+void PrintTo(const TypeChange &change, std::ostream *out)
+{
+    *out << change.name;
+}
+
+class RowTypeOfItsCustomer : public ExtrasServer, public testing::WithParamInterface<TypeChange> {};
+
+TEST_P(RowTypeOfItsCustomer, MovesTheRowsCountersAndLetsItsSalesmanGo)
+{
+    using cc::master::customers::test::CustomerFields;
+    using cc::master::test::deleteManPower;
+    const TypeChange change = GetParam();
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")});
+    MultiCycle row; // under SR1 and S02, where the customer is not
+    row.code = QStringLiteral("C009");
+    row.outletType = QLatin1String(change.from);
+    row.salesman = QStringLiteral("S02");
+    CustomerFields customer; // new, under SR2 and S01
+    customer.code = QStringLiteral("C009");
+    customer.subRoute = QStringLiteral("SR2");
+    customer.outletType = QLatin1String(change.from);
+    CustomerFields changed = customer;
+    changed.outletType = QLatin1String(change.to);
+    changed.previousOutletType = customer.outletType;
+    changed.previousSubRoute = customer.subRoute;
+    changed.previousSalesman = customer.salesman;
+    const struct {
+        const char *what;
+        QString request;
+        QString reply;
+        bool typeChanged = false;
+    } steps[] = {
+        {"its division row is added", addMultiCycle(row), QStringLiteral("@@AddMultiCycle-Accepted@@")},
+        {"the customer is saved", addCustomers(customer), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1")},
+        {"the customer's type changes", addCustomers(changed), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"), true},
+        {"the row is removed", removeMultiDivision(u"C009"_qs, u"D01"_qs, u"SR1"_qs),
+         QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_EQ(ask(step.request), step.reply);
+        if (step.typeChanged) {
+            cc::test::TestClient c = client();
+            const QStringList rows = divisionRows(c, u"C009"_qs);
+            ASSERT_EQ(rows.size(), 1);
+            EXPECT_EQ(field(rows[0], 871, 20), QLatin1String(change.to)) << "the row took its customer's type";
+        }
+        expectCountersCountTheirRows(step.what);
+    }
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
+INSTANTIATE_TEST_SUITE_P(TypeChanges, RowTypeOfItsCustomer,
+                         testing::Values(TypeChange{"TakenAway", "T1", ""}, TypeChange{"Given", "", "T1"},
+                                         TypeChange{"Changed", "T1", "T2"}),
+                         [](const testing::TestParamInfo<TypeChange> &info) { return std::string(info.param.name); });
+
+// A division row saved again with another type, or none, leaves the counters
+// of the type it had for those of the type it has.
+TEST_F(ExtrasServer, ARowSavedAgainWithAnotherTypeTakesItsCountersAlong)
+{
+    using cc::master::test::deleteManPower;
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")});
+    const auto saved = [](const char *type, bool stored) {
+        MultiCycle m; // under SR1 and S02
+        m.outletType = QLatin1String(type);
+        m.salesman = QStringLiteral("S02");
+        if (stored) {
+            m.previousSubRoute = QStringLiteral("SR1");
+            m.previousSalesman = QStringLiteral("S02");
+        }
+        return addMultiCycle(m);
+    };
+    const QString accepted = QStringLiteral("@@AddMultiCycle-Accepted@@");
+    askEachAndRecount({
+        {"a row of T1", saved("T1", false), accepted},
+        {"saved again as T2", saved("T2", true), accepted},
+        {"saved again without a type", saved("", true), accepted},
+        {"saved again as T1", saved("T1", true), accepted},
+        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+    });
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
+}
+
+// A division row moves its counters from where it is stored, not from the
+// previous place its request names: an add sent again as new (a client's
+// retry) or naming a place the row never had counts the row once all the same.
+TEST_F(ExtrasServer, ARowSavedAgainCountsFromWhereItIsStored)
+{
+    using cc::master::test::deleteManPower;
+    startServing();
+    seedOutletPlaces({QStringLiteral("T1")});
+    MultiCycle row; // under SR1 and S02, new
+    row.salesman = QStringLiteral("S02");
+    MultiCycle elsewhere = row; // to SR2, naming S01 as its salesman before
+    elsewhere.subRoute = QStringLiteral("SR2");
+    elsewhere.previousSubRoute = QStringLiteral("SR1");
+    elsewhere.previousSalesman = QStringLiteral("S01");
+    const QString accepted = QStringLiteral("@@AddMultiCycle-Accepted@@");
+    askEachAndRecount({
+        {"a row of T1", addMultiCycle(row), accepted},
+        {"the same add again", addMultiCycle(row), accepted},
+        {"moved, naming a salesman it never had", addMultiCycle(elsewhere), accepted},
+        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+    });
+    EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
 
 } // namespace division_rows_server_test

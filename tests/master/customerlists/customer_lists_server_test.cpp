@@ -4,6 +4,7 @@
 #include "../MasterServer.h"
 
 #include "schema/Creators.h"
+#include "support/ServerWaits.h"
 
 namespace customer_lists_server_test {
 
@@ -71,7 +72,7 @@ protected:
         c.send(text);
         QStringList got;
         for (;;) {
-            const QString message = c.readText(6000);
+            const QString message = c.readText(cc::test::serverWait(6000));
             got << message;
             if (message.isEmpty() || message.startsWith(kEof) || message == kNoRecords ||
                 message == u"@@EOF-SendingAllCustomerByName@@"_qs)

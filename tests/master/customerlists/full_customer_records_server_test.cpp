@@ -7,6 +7,7 @@
 
 #include "platform/text/Numbers.h"
 #include "schema/Creators.h"
+#include "support/ServerWaits.h"
 #include "support/TextPrinters.h"
 
 namespace full_customer_records_server_test {
@@ -106,7 +107,7 @@ protected:
         c.send(text);
         QStringList got;
         for (int n = 0;; ++n) {
-            const QString message = c.readText(6000);
+            const QString message = c.readText(cc::test::serverWait(6000));
             got << message;
             if (message.isEmpty() || message == kEof || message == kNoRecords)
                 return got;

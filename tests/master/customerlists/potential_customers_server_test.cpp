@@ -4,6 +4,7 @@
 #include "../MasterServer.h"
 
 #include "schema/Creators.h"
+#include "support/ServerWaits.h"
 
 namespace potential_customers_server_test {
 
@@ -74,7 +75,7 @@ protected:
         c.send(text);
         QStringList got;
         for (;;) {
-            const QString message = c.readText(5000);
+            const QString message = c.readText(cc::test::serverWait(5000));
             got << message;
             if (!message.startsWith(u"@@SendingPotentialCustomer@@"))
                 return got;

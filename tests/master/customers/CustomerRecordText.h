@@ -48,6 +48,27 @@ inline CustomerFields plainCustomer(const QString &code)
     return f;
 }
 
+// Where a customer stands: sub-route, salesman, outlet type ("@@New@@" in
+// all three as the previous place of a first save).
+struct Place {
+    const char *subRoute;
+    const char *salesman;
+    const char *outletType;
+};
+
+inline CustomerFields placed(const char *code, const Place &now, const Place &before)
+{
+    CustomerFields f;
+    f.code = QLatin1String(code);
+    f.subRoute = QLatin1String(now.subRoute);
+    f.salesman = QLatin1String(now.salesman);
+    f.outletType = QLatin1String(now.outletType);
+    f.previousSubRoute = QLatin1String(before.subRoute);
+    f.previousSalesman = QLatin1String(before.salesman);
+    f.previousOutletType = QLatin1String(before.outletType);
+    return f;
+}
+
 // A text laid into a record at a 1-based position.
 inline void put(QString &record, int position, int width, const QString &value)
 {

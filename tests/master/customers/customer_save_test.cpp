@@ -210,8 +210,8 @@ TEST_F(CustomerSaveTest, ImportedDivisionRowsHaveNoGuaranteeRatio)
     f.division = QStringLiteral("D1");
     f.weeklyCC = QStringLiteral("4");
     cc::engine::writeStep(QStringLiteral("row"), [&] {
-        EXPECT_TRUE(SaveMultiCreditLimitRecord(*db, {customerRecord(f), true, QString(), kWorkingDate}));
-        EXPECT_FALSE(SaveMultiCreditLimitRecord(*db, {customerRecord(f), true, QString(), kWorkingDate}));
+        EXPECT_TRUE(SaveMultiCreditLimitRecord(*db, {customerRecord(f), true, QString(), kWorkingDate}, moves));
+        EXPECT_FALSE(SaveMultiCreditLimitRecord(*db, {customerRecord(f), true, QString(), kWorkingDate}, moves));
     });
     EXPECT_EQ(findDivisionRow(*db, QStringLiteral("C001"), QStringLiteral("D1"))->bgRatio, 0);
     EXPECT_FALSE(findCustomer(*db, QStringLiteral("C001"))) << "the general row is not touched";

@@ -297,6 +297,7 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
             {QStringLiteral("OutletPositionAreaA1ZCC"), grosir},      {QStringLiteral("OutletPositionSalesmanS01ZCC"), {}},
             {QStringLiteral("OutletPositionSalesmanS02ZCC"), grosir}};
         EXPECT_EQ(outletCounters(*db), expected) << "the customer left RETAIL and S01 and stands under GROSIR and S02";
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
@@ -307,6 +308,7 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
     const auto db = openCurrent();
     for (const auto &[table, rows] : outletCounters(*db))
         EXPECT_TRUE(rows.empty()) << table.toStdString() << " still counts the deleted customer";
+    EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
     db->close();
 }
 
@@ -418,26 +420,6 @@ TEST_F(CustomersServer, ACodeOnlyAnInternalCustomerHasIsShownAsThatCustomer)
     EXPECT_FALSE(findBody(QStringLiteral("C001")).contains(QStringLiteral("$$InternalCust$$")));
 }
 
-// Where a customer stands: sub-route, salesman, outlet type.
-struct Place {
-    const char *subRoute;
-    const char *salesman;
-    const char *outletType;
-};
-
-CustomerFields placed(const char *code, const Place &now, const Place &before)
-{
-    CustomerFields f;
-    f.code = QLatin1String(code);
-    f.subRoute = QLatin1String(now.subRoute);
-    f.salesman = QLatin1String(now.salesman);
-    f.outletType = QLatin1String(now.outletType);
-    f.previousSubRoute = QLatin1String(before.subRoute);
-    f.previousSalesman = QLatin1String(before.salesman);
-    f.previousOutletType = QLatin1String(before.outletType);
-    return f;
-}
-
 // The outlet type is optional: a customer without one is saved, moved, given
 // one, loses one and is deleted, and the counters stay true. A blank type
 // stands in no counter; the type a customer leaves loses its count. C007 to
@@ -533,6 +515,7 @@ TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
                      + QStringLiteral("ZCC")] = one;
     expected[QStringLiteral("OutletPositionSalesmanZCC")] = one;
     EXPECT_EQ(outletCounters(*db), expected);
+    EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
     db->close();
 }
 

@@ -1,6 +1,7 @@
 // Saving, finding and deleting geography nodes, and the access-date questions,
 // through the real server.
 #include "GeographyServer.h"
+#include "../customerextras/ExtrasServer.h"
 
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
@@ -49,7 +50,60 @@ protected:
         depot.send(addGeography(table, node));
         ASSERT_TRUE(depot.readText().startsWith(QStringLiteral("@@ADDGeographyDONE@@")));
     }
+
+    // Area A1 over two branches: depot D1, stock point SP1, route R1 and
+    // sub-route SR1; depot D2 and its sub-route SR2.
+    void saveTwoBranches(cc::test::TestClient &depot)
+    {
+        makeLevels(depot);
+        const QString a1 = QStringLiteral("A1"), d1 = QStringLiteral("D1"), s1 = QStringLiteral("SP1"),
+                      r1 = QStringLiteral("R1");
+        saveNode(depot, kArea, Node{a1});
+        saveNode(depot, kDepo, Node{d1, {}, a1});
+        saveNode(depot, kDepo, Node{QStringLiteral("D2"), {}, a1});
+        saveNode(depot, kStockPoint, Node{s1, {}, a1, d1});
+        saveNode(depot, kRoute, Node{r1, {}, a1, d1, s1});
+        saveNode(depot, kSubRoute, Node{QStringLiteral("SR1"), {}, a1, d1, s1, r1});
+        saveNode(depot, kSubRoute, Node{QStringLiteral("SR2"), {}, a1, QStringLiteral("D2")});
+    }
 };
+
+// The delete of a node at each level from the sub-route up: the reply expected
+// for the node of each case, in order.
+struct NodeDelete {
+    const char *digit;
+    const char *level;
+    const char *code;
+    QString reply;
+};
+
+void expectDeletes(cc::test::TestClient &depot, std::initializer_list<NodeDelete> cases)
+{
+    for (const NodeDelete &c : cases) {
+        SCOPED_TRACE(c.code);
+        depot.send(QStringLiteral("@@DELETEGeography@@") + QLatin1String(c.digit) + pad(QLatin1String(c.level), 20)
+                   + pad(QLatin1String(c.code), 20));
+        EXPECT_EQ(depot.readText(), c.reply);
+    }
+}
+
+// The nodes of saveTwoBranches deleted from the sub-route up: SR1 and every
+// node above it refused with `held` open outlets; the other branch, SR2 and
+// D2, deleted.
+void expectFirstBranchHeld(cc::test::TestClient &depot, int held)
+{
+    const QString refused = QStringLiteral("@@DELETEGeography-Cancelled@@") + QString::number(held);
+    const QString done = QStringLiteral("@@DELETEGeographyDONE@@");
+    expectDeletes(depot, {
+        {"4", "SubRoute", "SR1", refused},
+        {"3", "Route", "R1", refused},
+        {"2", "StockPoint", "SP1", refused},
+        {"1", "Depo", "D1", refused},
+        {"0", "Area", "A1", refused},
+        {"4", "SubRoute", "SR2", done},
+        {"1", "Depo", "D2", done},
+    });
+}
 
 } // namespace
 
@@ -356,46 +410,50 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersWithoutAnOutletTypeAreUnde
     }
     startDemo();
     auto depot = client();
-    makeLevels(*depot);
-    const auto save = [&](const QString &table, const Node &node) { saveNode(*depot, table, node); };
-    const QString a1 = QStringLiteral("A1"), d1 = QStringLiteral("D1"), s1 = QStringLiteral("SP1"),
-                  r1 = QStringLiteral("R1");
-    save(kArea, Node{a1});
-    save(kDepo, Node{d1, {}, a1});
-    save(kDepo, Node{QStringLiteral("D2"), {}, a1});
-    save(kStockPoint, Node{s1, {}, a1, d1});
-    save(kRoute, Node{r1, {}, a1, d1, s1});
-    save(kSubRoute, Node{QStringLiteral("SR1"), {}, a1, d1, s1, r1});
-    save(kSubRoute, Node{QStringLiteral("SR2"), {}, a1, QStringLiteral("D2")});
+    saveTwoBranches(*depot);
 
-    const struct {
-        const char *digit;
-        const char *level;
-        const char *code;
-        QString reply;
-    } cases[] = {
-        {"4", "SubRoute", "SR1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
-        {"3", "Route", "R1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
-        {"2", "StockPoint", "SP1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
-        {"1", "Depo", "D1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
-        {"0", "Area", "A1", QStringLiteral("@@DELETEGeography-Cancelled@@2")},
-        // SR2's only customer has a type but no counter row here: the counters
-        // decide for it, as before.
-        {"4", "SubRoute", "SR2", QStringLiteral("@@DELETEGeographyDONE@@")},
-        {"1", "Depo", "D2", QStringLiteral("@@DELETEGeographyDONE@@")},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.code);
-        depot->send(QStringLiteral("@@DELETEGeography@@") + QLatin1String(c.digit) + pad(QLatin1String(c.level), 20)
-                    + pad(QLatin1String(c.code), 20));
-        EXPECT_EQ(depot->readText(), c.reply);
-    }
+    // SR2's only customer has a type but no counter row here: the counters
+    // decide for it, as before.
+    expectFirstBranchHeld(*depot, 2);
     ASSERT_TRUE(stop());
 
     auto db = openCurrent();
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicAreaZCC")), 1);
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicSubRouteZCC")), 1);
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerMasterCustomerZCC")), 3);
+    closeCurrent(db);
+}
+
+// Division rows without an outlet type are held by no counter either: added
+// under a sub-route or moved to it, they keep it and every node above it until
+// they are removed.
+TEST_F(GeographyRecords, DeleteIsRefusedWhileDivisionRowsWithoutAnOutletTypeAreUnderTheNode)
+{
+    using namespace cc::master::customerextras::test;
+    startDemo();
+    auto depot = client();
+    saveTwoBranches(*depot);
+    MultiCycle added; // C001 of D01 under SR1, its other optional fields blank
+    added.outletType.clear();
+    added.salesman.clear();
+    added.secondCC1.clear();
+    depot->send(addMultiCycle(added));
+    ASSERT_EQ(depot->readText(), QStringLiteral("@@AddMultiCycle-Accepted@@"));
+    depot->send(updateMultiDivisionCycle(u"C002"_qs, u"D01"_qs, u"SR1"_qs, QString(), QString()));
+    ASSERT_EQ(depot->readText(), QStringLiteral("@@UpdateMultiDivisionCycle-Accepted@@"));
+
+    expectFirstBranchHeld(*depot, 2);
+    for (const char *code : {"C001", "C002"}) {
+        depot->send(removeMultiDivision(QLatin1String(code), u"D01"_qs, u"SR1"_qs));
+        ASSERT_EQ(depot->readText(), QStringLiteral("@@RemoveMultiDivisionIsDone@@"));
+    }
+    const QString done = QStringLiteral("@@DELETEGeographyDONE@@");
+    expectDeletes(*depot, {{"3", "Route", "R1", done}, {"0", "Area", "A1", done}});
+    ASSERT_TRUE(stop());
+
+    auto db = openCurrent();
+    EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicAreaZCC")), 0);
+    EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicSubRouteZCC")), 0);
     closeCurrent(db);
 }
 

@@ -78,17 +78,30 @@ TEST_F(OutletCountersTest, AChangeOfSalesmanMovesOnlyTheSalesForceCounters)
 
 TEST_F(OutletCountersTest, AChangeOfOutletTypeMovesEveryCounterAndTheDivisionRowsOfTheOldType)
 {
-    for (const char *row : {"('C1', 'DIV1', 'T1')", "('C1', 'DIV2', 'T2')", "('C1', 'DIV3', 'T1')",
-                            "('C9', 'DIV1', 'T1')"})
-        exec(QStringLiteral("Insert into ServerMasterCustomerMultiCreditLimitETCZCC (Code, GroupCode, OutletType) "
-                            "values ") +
-             QLatin1String(row));
+    // Division rows under S3 (outside the hierarchy, under no sub-route), each
+    // counted there as its own save counted it.
+    const struct {
+        const char *code;
+        const char *division;
+        const char *type;
+    } divisionRows[] = {{"C1", "DIV1", "T1"}, {"C1", "DIV2", "T2"}, {"C1", "DIV3", "T1"}, {"C9", "DIV1", "T1"}};
+    for (const auto &row : divisionRows) {
+        exec(QStringLiteral("Insert into ServerMasterCustomerMultiCreditLimitETCZCC (Code, GroupCode, OutletType, "
+                            "HandleBySalesman) values (?, ?, ?, 'S3')"),
+             {QLatin1String(row.code), QLatin1String(row.division), QLatin1String(row.type)});
+        OutletMove added = firstSave(QLatin1String(row.code), {QString(), QStringLiteral("S3"), QLatin1String(row.type)});
+        added.divisionRow = true;
+        ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, added));
+    }
     ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C1"), kAtS1)));
     const OutletPosition asT2{QStringLiteral("SR1"), QStringLiteral("S1"), QStringLiteral("T2")};
     ASSERT_NO_THROW(MoveCustomerOutletPositions(*db, {true, QStringLiteral("C1"), kAtS1, asT2}));
 
-    EXPECT_EQ(counters(), nineTablesOf(QStringLiteral("S1"), QStringLiteral("L1"), QStringLiteral("L2"),
-                                       QStringLiteral("T2")));
+    // The rows of T1 took T2 and their counts with them; C9's row kept both.
+    Counters expected = nineTablesOf(QStringLiteral("S1"), QStringLiteral("L1"), QStringLiteral("L2"),
+                                     QStringLiteral("T2"));
+    expected[QStringLiteral("OutletPositionSalesmanS3ZCC")] = {{QStringLiteral("T1"), 1}, {QStringLiteral("T2"), 3}};
+    EXPECT_EQ(counters(), expected);
     std::map<QString, QString> types;
     const auto rows = db->openRecordset(
         QStringLiteral("Select Code, GroupCode, OutletType from ServerMasterCustomerMultiCreditLimitETCZCC"),

@@ -1,4 +1,5 @@
-// Record sets: moving, true counts, adding, editing and deleting rows.
+// Record sets: moving, true counts, adding, editing and deleting rows; a row
+// added or changed through a query's set stays in it.
 #include "support/DbTestSupport.h"
 
 namespace recordset_test {
@@ -158,6 +159,28 @@ TEST_F(Recordsets, DynasetSeesRowsDeletedElsewhere)
     auto snapshot = db_->openRecordset(QStringLiteral("Select * from Item"), RecordsetType::Snapshot);
     db_->execute(QStringLiteral("DELETE FROM Item"));
     EXPECT_EQ(snapshot->value(QStringLiteral("Code")), QVariant(QStringLiteral("I1")));
+}
+
+TEST_F(Recordsets, ARowAddedOrChangedThroughAQueryStaysInItThoughTheQueryNoLongerSelectsIt)
+{
+    auto set = db_->openRecordset(QStringLiteral("Select * from Item Where Qty > ?"), RecordsetType::Dynaset, {3});
+    set->addNew();
+    set->setValue(QStringLiteral("Code"), QStringLiteral("N1"));
+    set->setValue(QStringLiteral("Qty"), 1);
+    set->update();
+    set->moveToLastModified();
+    EXPECT_EQ(set->value(QStringLiteral("Code")), QVariant(QStringLiteral("N1")));
+
+    set->moveFirst(); // I4
+    for (const int qty : {0, 7}) { // out of the query, then changed once more
+        set->edit();
+        set->setValue(QStringLiteral("Qty"), qty);
+        set->update();
+        EXPECT_EQ(set->value(QStringLiteral("Qty")), QVariant(qty));
+    }
+    set->remove();
+    EXPECT_EQ(codes(), (QVariantList{QStringLiteral("I1"), QStringLiteral("I2"), QStringLiteral("I3"),
+                                     QStringLiteral("I5"), QStringLiteral("N1")}));
 }
 
 TEST_F(Recordsets, AddingToAnEmptySetKeepsItAtTheEnd)

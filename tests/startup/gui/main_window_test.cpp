@@ -345,4 +345,42 @@ TEST_F(MainWindowTest, APortTakenWhileAnImportWindowIsOpenShowsInTheStatusRowAnd
     EXPECT_TRUE(label->toolTip().isEmpty());
 }
 
+TEST_F(MainWindowTest, APortTakenAtTheLoadShowsWithThoseSkippedAfterItUntilRefreshOpensThem)
+{
+    QTcpServer other;
+    ASSERT_TRUE(other.listen(QHostAddress::Any, ports.transaction));
+    auto window = loadedWindow();
+    ServiceListeners &listeners = window->logic().listeners();
+    ASSERT_TRUE(listeners.isListening(cc::net::Family::UserId));
+    ASSERT_FALSE(listeners.isListening(cc::net::Family::ClientModule));
+
+    // Every port that does not listen shows in dark red, its number in the note.
+    struct Shown {
+        int panel;
+        const char *caption;
+        quint16 port;
+    };
+    const Shown closed[] = {{4, "TR Port Failed", ports.transaction}, {0, "DS Port Closed", ports.clientModule}};
+    for (const Shown &shown : closed) {
+        QLabel *label = window->statusPanel(shown.panel);
+        EXPECT_EQ(label->text(), QLatin1String(shown.caption));
+        EXPECT_EQ(label->palette().color(QPalette::Window), QColor(192, 0, 0)) << shown.caption;
+        EXPECT_TRUE(label->toolTip().contains(QString::number(shown.port))) << qPrintable(label->toolTip());
+    }
+    EXPECT_EQ(window->statusPanel(2)->text(), QStringLiteral("TN Connection"));
+    EXPECT_TRUE(cc::test::allTextsWhole(*window));
+
+    other.close();
+    window->action(QStringLiteral("mnuRefresh"))->trigger(); // F5
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return listeners.isListening(cc::net::Family::Transaction)
+                   && listeners.isListening(cc::net::Family::ClientModule);
+        },
+        5000));
+    EXPECT_EQ(window->statusPanel(4)->text(), QStringLiteral("TR Connection"));
+    EXPECT_EQ(window->statusPanel(0)->text(), QStringLiteral("DS Connection"));
+    EXPECT_TRUE(window->statusPanel(0)->toolTip().isEmpty());
+}
+
 } // namespace main_window_test

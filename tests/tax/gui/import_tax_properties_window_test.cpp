@@ -1,7 +1,8 @@
 // The window ImportTaxProperties off screen, driven with clicks: the grid
 // after Search, Verify and Accept on a real current database, and the three
 // service listeners, closed while the window is open and listening again
-// after its Close button or its title bar's close box.
+// after its Close button or its title bar's close box; a verification's
+// current cell shows beside the fixed columns.
 #include "tax/TaxImportFixture.h"
 
 #include "startup/ServiceComposition.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
@@ -238,6 +240,24 @@ TEST_F(ImportTaxPropertiesWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScro
     // Half a row higher: the last row in view shows in part.
     window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
     cc::test::expectFixedRowsFollowTheGrid(grid);
+    window->close();
+}
+
+TEST_F(ImportTaxPropertiesWindow, AVerificationOfAGridScrolledRightShowsTheCodeColumnBesideTheFixedOnes)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchRecords(30));
+    auto *grid = control<QTableWidget>("Flex1");
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+    boxes->queueAnswer(Answer::OK);
+    QTest::mouseClick(control<QPushButton>("Command2"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified() && !window->logic().running(); }));
+    QApplication::processEvents();
+    const int fixedWidth = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"))->width();
+    EXPECT_GE(grid->columnViewportPosition(2), fixedWidth);
+    EXPECT_GE(grid->horizontalHeader()->sectionViewportPosition(2), fixedWidth);
     window->close();
 }
 

@@ -3,7 +3,8 @@
 // the grid, "Flex1.Col" written on a grid click, and the three service
 // listeners, which refuse new connections while the window is open (an
 // earlier connection is still answered) and take them again after Close and
-// after the close box.
+// after the close box; the grid's captions, which wrap, keep their bracketed
+// parts on one line.
 #include "transfer/CustomerImportFixture.h"
 
 #include "platform/settings/Settings.h"
@@ -17,10 +18,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTextLayout>
+
+#include <map>
 
 namespace data_import_facility_window_test {
 
@@ -30,6 +37,53 @@ using cc::test::waitUntil;
 using cc::ui::Answer;
 
 namespace {
+
+// The captions a header hands its style to draw, each with the room it is
+// drawn in, while the object lives.
+class DrawnCaptions : public QProxyStyle {
+public:
+    explicit DrawnCaptions(QHeaderView *header) : QProxyStyle(QApplication::style()->name()), header_(header)
+    {
+        header_->setStyle(this);
+    }
+    ~DrawnCaptions() override { header_->setStyle(nullptr); }
+    DrawnCaptions(const DrawnCaptions &) = delete;
+    DrawnCaptions &operator=(const DrawnCaptions &) = delete;
+
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget) const override
+    {
+        if (const auto *label = qstyleoption_cast<const QStyleOptionHeader *>(option); label && element == CE_HeaderLabel)
+            drawn[label->section] = {label->text, label->rect.width()};
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+    struct Caption {
+        QString text;
+        int width = 0;
+    };
+    mutable std::map<int, Caption> drawn;
+
+private:
+    QHeaderView *header_;
+};
+
+// The caption's lines as word wrap breaks it in that width: the text of each.
+QStringList wrappedLines(const QString &text, const QFont &font, int width)
+{
+    QTextLayout layout(text, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(wrap);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        lines << text.mid(line.textStart(), line.textLength());
+    }
+    layout.endLayout();
+    return lines;
+}
 
 class DataImportFacilityWindow : public CustomerImportFixture {
 protected:
@@ -189,6 +243,37 @@ TEST_F(DataImportFacilityWindow, TheLoadedGridShowsReadableRowsAndThePanelsTheir
                                            {"SSPanel4_3", u"99999"_qs},
                                            {"SSPanel4_5", u"8998"_qs}});
     EXPECT_TRUE(cc::test::savePicture(*window, u"DataImportFacility"_qs));
+}
+
+TEST_F(DataImportFacilityWindow, CaptionsBreakOutsideTheirBrackets)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchKeys(line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"W01"_qs})));
+    auto *grid = control<QTableWidget>(u"Flex1"_qs);
+    QHeaderView *header = grid->horizontalHeader();
+    const DrawnCaptions captions(header);
+    // Every caption drawn once, the grid scrolled across.
+    QScrollBar *sideways = grid->horizontalScrollBar();
+    for (int position = sideways->minimum(); position <= sideways->maximum(); ++position) {
+        sideways->setValue(position);
+        header->grab();
+    }
+    sideways->setValue(0);
+    ASSERT_EQ(int(captions.drawn.size()), grid->columnCount());
+    int wrapped = 0;
+    for (const auto &[column, caption] : captions.drawn) {
+        const QStringList lines = wrappedLines(caption.text, header->font(), caption.width);
+        wrapped += lines.size() > 1;
+        int depth = 0;
+        for (const QString &shown : lines) {
+            depth += int(shown.count(u'(')) - int(shown.count(u')'));
+            EXPECT_EQ(depth, 0) << "column " << column << " breaks inside its brackets after \""
+                                << qPrintable(shown) << "\"";
+        }
+    }
+    EXPECT_GT(wrapped, 0); // the captions wider than their columns do wrap
+    EXPECT_EQ(grid->horizontalHeaderItem(2)->text(), u"SubRoute (Key 1)"_qs);
+    EXPECT_EQ(grid->horizontalHeaderItem(4)->text(), u"Outlet Type (Key 3)"_qs);
 }
 
 TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QScrollBar>
 #include <QTableView>
 
@@ -51,6 +52,11 @@ public:
         connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { followGrid(); });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, rows, &QScrollBar::setValue);
         connect(grid->model(), &QAbstractItemModel::columnsInserted, this, [this] { hideOtherColumns(); });
+        // The grid has scrolled to its new current cell by now (its own
+        // connection came first); a cell it scrolled to the left edge lies
+        // under the fixed columns and is brought out beside them.
+        connect(grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this](const QModelIndex &current) { uncover(current.column()); });
         // The grid lays out its viewport and header after its own resize
         // event, and again when a scroll bar comes or goes or the header
         // grows: their own resize events tell the overlay the sizes as laid out.
@@ -99,6 +105,22 @@ private:
         horizontalHeader()->setVisible(headerHeight > 0);
         setGeometry(cells.left(), top, std::min(width, cells.width()), cells.bottom() + 1 - top);
         followGrid();
+    }
+
+    // The grid scrolls back to the left until column `column` begins right
+    // of the fixed columns, or as far as it can.
+    void uncover(int column)
+    {
+        if (column < count_ || grid_->isColumnHidden(column))
+            return;
+        QScrollBar *sideways = grid_->horizontalScrollBar();
+        const bool perColumn = grid_->horizontalScrollMode() == QAbstractItemView::ScrollPerItem;
+        for (;;) {
+            const int covered = width() - grid_->columnViewportPosition(column);
+            if (covered <= 0 || sideways->value() <= sideways->minimum())
+                return;
+            sideways->setValue(sideways->value() - (perColumn ? 1 : covered));
+        }
     }
 
     void followGrid()

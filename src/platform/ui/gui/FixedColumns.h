@@ -2,7 +2,9 @@
 // sideways (sequence, status and key stay readable): a second view over the
 // same model, laid over the left columns from the top of the header to the
 // bottom of the cells (no further), with the grid's header font, widths, row
-// heights and selection, and at every moment the grid's vertical position.
+// heights and selection, and at every moment the grid's vertical position. A
+// current cell the grid scrolls to shows beside the fixed columns, not under
+// them.
 #pragma once
 
 class QTableView;

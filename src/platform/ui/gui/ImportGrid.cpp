@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -20,7 +21,57 @@ void widenTo(QTableView *grid, int column, const QFontMetrics &metrics, const QS
         grid->setColumnWidth(column, needed);
 }
 
+// A header whose captions break only outside brackets.
+class BracketKeepingHeader : public QHeaderView {
+public:
+    explicit BracketKeepingHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void initStyleOptionForIndex(QStyleOptionHeader *option, int logicalIndex) const override
+    {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        option->text = wrappedCaption(option->text);
+    }
+};
+
+// The grid's header becomes a bracket-keeping one with the same look and
+// column widths.
+QHeaderView *keepBracketsInHeader(QTableView *grid)
+{
+    QHeaderView *old = grid->horizontalHeader();
+    auto *header = new BracketKeepingHeader(grid);
+    header->setFont(old->font());
+    header->setDefaultAlignment(old->defaultAlignment());
+    header->setSectionsClickable(old->sectionsClickable());
+    header->setHighlightSections(old->highlightSections());
+    header->setMinimumSectionSize(old->minimumSectionSize());
+    header->setDefaultSectionSize(old->defaultSectionSize());
+    header->setStretchLastSection(old->stretchLastSection());
+    QList<int> widths;
+    for (int c = 0; c < old->count(); ++c)
+        widths << old->sectionSize(c);
+    grid->setHorizontalHeader(header);
+    for (int c = 0; c < widths.size(); ++c)
+        header->resizeSection(c, widths[c]);
+    return header;
+}
+
 } // namespace
+
+QString wrappedCaption(const QString &caption)
+{
+    QString shown = caption;
+    int depth = 0;
+    for (QChar &c : shown) {
+        if (c == u'(')
+            ++depth;
+        else if (c == u')')
+            depth = std::max(0, depth - 1);
+        else if (c == u' ' && depth > 0)
+            c = QChar::Nbsp;
+    }
+    return shown;
+}
 
 void highlightRow(QTableWidget *grid, int row, int fromColumn, int toColumn)
 {
@@ -46,13 +97,13 @@ void keepRowsInView(QTableView *grid, int rows)
 
 void wrapHeaders(QTableView *grid)
 {
-    QHeaderView *header = grid->horizontalHeader();
+    QHeaderView *header = keepBracketsInHeader(grid);
     header->setDefaultAlignment(header->defaultAlignment() | Qt::Alignment(Qt::TextWordWrap));
     const auto fit = [grid, header] {
         const QFontMetrics metrics(header->font());
         int lines = metrics.height();
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
-            const QString caption = grid->model()->headerData(c, Qt::Horizontal).toString();
+            const QString caption = wrappedCaption(grid->model()->headerData(c, Qt::Horizontal).toString());
             const QRect room(0, 0, std::max(grid->columnWidth(c) - kHeaderMargins, 1), 1 << 16);
             lines = std::max(lines, metrics.boundingRect(room, Qt::TextWordWrap, caption).height());
         }

@@ -27,8 +27,14 @@ void keepRowsInView(QTableView *grid, int rows = kReadableRows);
 
 // Captions wider than their columns wrap at blanks onto more lines, the
 // header as high as the tallest caption needs, for a grid whose column widths
-// are drawn as they are; again whenever a column is resized.
+// are drawn as they are; again whenever a column is resized. A bracketed part
+// ("(Key 1)") stays on one line: the header is replaced by one that draws the
+// captions so (the grid's column widths, header font and alignment kept).
 void wrapHeaders(QTableView *grid);
+
+// The caption as a wrapping header draws it: its blanks inside brackets do
+// not break a line (they are no-break spaces).
+QString wrappedCaption(const QString &caption);
 
 // Widens every column that is narrower than its header text at the header's font.
 void widenToHeaders(QTableView *grid);

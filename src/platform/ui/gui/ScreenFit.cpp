@@ -2,6 +2,7 @@
 
 #include "platform/ui/gui/ContentHeight.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/settings/Settings.h"
 
 #include <QEvent>
 #include <QPointer>
@@ -46,21 +47,26 @@ private:
         if (!window_->isVisible() || !screen)
             return;
         const QRect room = screen->availableGeometry();
-        const QRect outer = window_->frameGeometry();
-        const int frameHeight = outer.height() - window_->height();
-        const int highest = room.height() - frameHeight; // the window's own height that fits
+        const QMargins frame = frameMargins(*window_);
+        const int highest = room.height() - frame.top() - frame.bottom(); // the window's own height that fits
         int height = window_->height();
         if (height > highest) {
             giveUpRows(window_->minimumSizeHint().height() - highest);
             height = std::max(highest, window_->minimumSizeHint().height());
             window_->resize(window_->width(), height);
         }
-        const int right = room.right() + 1 - outer.width();
-        const int bottom = room.bottom() + 1 - (height + frameHeight);
-        const QPoint place(std::max(room.left(), std::min(outer.left(), right)),
-                           std::max(room.top(), std::min(outer.top(), bottom)));
-        if (place != outer.topLeft())
-            window_->move(place);
+        const QRect framed = QRect(window_->geometry().topLeft(), QSize(window_->width(), height)) + frame;
+        const int right = room.right() + 1 - framed.width();
+        const int bottom = room.bottom() + 1 - framed.height();
+        const QPoint place(std::max(room.left(), std::min(framed.left(), right)),
+                           std::max(room.top(), std::min(framed.top(), bottom)));
+        if (place == framed.topLeft())
+            return;
+        // A window's position is that of the frame the window system knows
+        // (none before a window manager reported one): the window itself
+        // goes inside the frame.
+        const QPoint reported = window_->geometry().topLeft() - window_->pos();
+        window_->move(place + QPoint(frame.left(), frame.top()) - reported);
     }
 
     // The grid shows fewer rows, so that the window's controls need `over`
@@ -84,6 +90,25 @@ private:
 void keepOnScreen(QWidget *window, QTableView *grid)
 {
     new ScreenFit(window, grid);
+}
+
+QMargins frameMargins(const QWidget &window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    if (outer != inner)
+        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                outer.bottom() - inner.bottom()};
+    if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    const int titleBar = std::max(0, settings::Settings::value(QStringLiteral("WindowFrame/TitleBarHeight"), 32).toInt());
+    const int border = std::max(0, settings::Settings::value(QStringLiteral("WindowFrame/BorderWidth"), 4).toInt());
+    return {border, titleBar, border, border};
+}
+
+QRect framedGeometry(const QWidget &window)
+{
+    return window.geometry() + frameMargins(window);
 }
 
 } // namespace cc::ui::gui

@@ -1,5 +1,7 @@
 #include "platform/ui/gui/TextFit.h"
 
+#include "platform/ui/gui/ImportGrid.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
@@ -133,13 +135,13 @@ QString nameOf(const QWidget &widget)
     return widget.objectName().isEmpty() ? QString::fromLatin1(widget.metaObject()->className()) : widget.objectName();
 }
 
-// A header caption that wraps at blanks: each word within its column, all
-// its lines within the header's height.
+// A header caption that wraps at blanks (outside brackets): each word within
+// its column, all its lines within the header's height.
 void cutWrappedCaption(const QTableView &grid, int column, QList<CutText> &cut)
 {
     const QHeaderView *header = grid.horizontalHeader();
     const QFontMetrics metrics(header->font());
-    const QString caption = grid.model()->headerData(column, Qt::Horizontal).toString();
+    const QString caption = wrappedCaption(grid.model()->headerData(column, Qt::Horizontal).toString());
     const int width = grid.columnWidth(column);
     int widestWord = 0;
     for (const QString &word : caption.split(u' ', Qt::SkipEmptyParts))
