@@ -1,8 +1,8 @@
 // The import windows off screen during a long run, looked at as the screen
-// shows them (the window's backing store) every few frames while the run goes
-// on: the customer-data window accepting hundreds of new customers through the
-// customer master data, each row committed before the next, and the price-list
-// window verifying hundreds of rows against an inventory module that answers
+// shows them (the window's backing store) every frame while the run goes on:
+// the customer-data window verifying thousands of rows and then accepting
+// them as new customers through the customer master data, and the price-list
+// window verifying thousands of rows against an inventory module that answers
 // from a thread of its own, as another program does. At every look each of
 // the window's controls is shown (none is left a blank patch of the window's
 // background), and the progress bar never shows less done than at the look
@@ -13,6 +13,7 @@
 
 #include "support/AwaitTask.h"
 #include "support/ServerWaits.h"
+#include "platform/ui/gui/PacedRepaint.h"
 #include "support/gui/ShownPicture.h"
 #include "transfer/LocalSignInUsers.h"
 #include "transfer/gui/DataImportFacility.h"
@@ -29,6 +30,7 @@
 #include <QThread>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -40,8 +42,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Four frames of the windows' paced painting between two looks.
-constexpr auto kBetweenLooks = 160ms;
+// A frame of the windows' paced painting between two looks: a run that ends
+// within a few hundred milliseconds is still looked at several times.
+constexpr auto kBetweenLooks = cc::ui::gui::PacedRepaint::kFrame;
 constexpr auto kLongestRun = std::chrono::milliseconds(cc::test::serverWait(120000));
 
 // How much of the bar shows done: its pixels of the highlight colour (the
@@ -158,7 +161,7 @@ protected:
 
 } // namespace
 
-TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongAcceptanceRuns)
+TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongVerificationAndAcceptanceRun)
 {
     window = new gui::DataImportFacility(services());
     window->load();
@@ -166,7 +169,7 @@ TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongAcceptanceRuns)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     // The key columns alone: five values a record, new customers in both sub-routes.
     window->findChild<QCheckBox *>(QStringLiteral("Check1_4"))->click();
-    const int rows = 2500;
+    const int rows = 6000;
     QByteArray lines;
     for (int r = 1; r <= rows; ++r)
         lines += line(r, {r % 2 ? u"SR1"_qs : u"SR2"_qs, u"S1"_qs, u"RT"_qs, QStringLiteral("N%1").arg(r, 4, 10, QLatin1Char('0'))});
@@ -175,20 +178,30 @@ TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongAcceptanceRuns)
     control<QLineEdit>(window, "Text1_29")->setText(path);
     QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
+    const QStringList controls{u"Command1"_qs,   u"Command2"_qs,   u"Command3"_qs,  u"SSPanel4_1"_qs,
+                               u"SSPanel4_3"_qs, u"SSPanel4_5"_qs, u"SSPanel2_2"_qs};
+    const auto lookAtTheRun = [&] {
+        return cc::test::awaitTask(lookWhileRunning(window, controls, control<QProgressBar>(window, "ProgressBar1"),
+                                                    [this] { return window->logic().running(); }),
+                                   kLongestRun);
+    };
+
     boxes->queueAnswer(cc::ui::Answer::OK);
     QTest::mouseClick(control<QPushButton>(window, "Command2"), Qt::LeftButton);
+    ASSERT_TRUE(window->logic().running());
+    {
+        SCOPED_TRACE("verification");
+        expectShownWhileRunning(lookAtTheRun());
+    }
     ASSERT_TRUE(waitUntil([&] { return window->logic().fileVerified() && !window->logic().running(); }, 60000));
 
     boxes->queueAnswer(cc::ui::Answer::OK);
     QTest::mouseClick(control<QPushButton>(window, "Command3"), Qt::LeftButton);
     ASSERT_TRUE(window->logic().running());
-    const QList<Look> looks = cc::test::awaitTask(
-        lookWhileRunning(window,
-                         {u"Command1"_qs, u"Command2"_qs, u"Command3"_qs, u"SSPanel4_1"_qs, u"SSPanel4_3"_qs,
-                          u"SSPanel4_5"_qs, u"SSPanel2_2"_qs},
-                         control<QProgressBar>(window, "ProgressBar1"), [this] { return window->logic().running(); }),
-        kLongestRun);
-    expectShownWhileRunning(looks);
+    {
+        SCOPED_TRACE("acceptance");
+        expectShownWhileRunning(lookAtTheRun());
+    }
     EXPECT_EQ(window->logic().rows().last().status, u"Saved"_qs);
 }
 
