@@ -5,8 +5,9 @@
 // window verifying thousands of rows against an inventory module that answers
 // from a thread of its own, as another program does. At every look each of
 // the window's controls is shown (none is left a blank patch of the window's
-// background), and the progress bar never shows less done than at the look
-// before, and more at the last look than at the first. The looks are taken by
+// background), the grid shows every row's status as it stands, and the
+// progress bar never shows less done than at the look before, and more at the
+// last look than at the first. The looks are taken by
 // a coroutine while the program's event loop runs as it does in the server.
 #include "transfer/CustomerImportFixture.h"
 #include "transfer/gui/TransferWindowTesting.h"
@@ -45,6 +46,8 @@ namespace {
 // A frame of the windows' paced painting between two looks: a run that ends
 // within a few hundred milliseconds is still looked at several times.
 constexpr auto kBetweenLooks = cc::ui::gui::PacedRepaint::kFrame;
+// The price-list grid's status column, after the sequence.
+constexpr int kPriceStatusColumn = 1;
 constexpr auto kLongestRun = std::chrono::milliseconds(cc::test::serverWait(120000));
 
 // How much of the bar shows done: its pixels of the highlight colour (the
@@ -62,34 +65,72 @@ int donePixels(const QImage &bar, const QColor &highlight)
     return done;
 }
 
+// What a look takes in of a window: its controls as shown, how much of its
+// bar shows done, and its grid's status column against the statuses its
+// logic holds.
+struct Watched {
+    QWidget *window = nullptr;
+    QStringList controls;
+    QProgressBar *bar = nullptr;
+    QTableWidget *grid = nullptr;
+    int statusColumn = 0;
+    std::function<QStringList()> statuses;
+    std::function<bool()> running;
+};
+
 struct Look {
     QStringList blankControls;
     int barDone = 0;
+    int statusNotShown = 0; // the first row whose status the grid does not show, 0 for none
 };
 
-// A look every few frames while `running`.
-QCoro::Task<QList<Look>> lookWhileRunning(QWidget *window, QStringList controls, QProgressBar *bar,
-                                          std::function<bool()> running)
+// The statuses of a window's rows as its logic holds them.
+template <typename Logic>
+std::function<QStringList()> statusesOf(const Logic &logic)
+{
+    return [&logic] {
+        QStringList statuses;
+        for (const auto &row : logic.rows())
+            statuses << row.status;
+        return statuses;
+    };
+}
+
+int firstStatusNotShown(const QTableWidget &grid, int column, const QStringList &statuses)
+{
+    for (int r = 0; r < statuses.size(); ++r) {
+        const QTableWidgetItem *item = grid.item(r, column);
+        if (!item || item->text() != statuses[r])
+            return r + 1;
+    }
+    return 0;
+}
+
+// A look every frame while the window's run goes on.
+QCoro::Task<QList<Look>> lookWhileRunning(Watched watched)
 {
     QList<Look> looks;
     for (;;) {
         co_await QCoro::sleepFor(kBetweenLooks);
-        if (!running())
+        if (!watched.running())
             break;
         Look look;
-        for (const QString &name : controls) {
-            auto *control = window->findChild<QWidget *>(name);
-            if (!control || cc::test::onlyOneColour(cc::test::shownOnScreen(*window, *control)))
+        for (const QString &name : std::as_const(watched.controls)) {
+            auto *control = watched.window->findChild<QWidget *>(name);
+            if (!control || cc::test::onlyOneColour(cc::test::shownOnScreen(*watched.window, *control)))
                 look.blankControls << name;
         }
-        look.barDone = donePixels(cc::test::shownOnScreen(*window, *bar), bar->palette().color(QPalette::Highlight));
+        look.barDone = donePixels(cc::test::shownOnScreen(*watched.window, *watched.bar),
+                                  watched.bar->palette().color(QPalette::Highlight));
+        look.statusNotShown = firstStatusNotShown(*watched.grid, watched.statusColumn, watched.statuses());
         looks << look;
     }
     co_return looks;
 }
 
-// Every control shown at every look; the bar never back, and further on at
-// the last look than at the first (a write may keep a look or two waiting).
+// Every control shown at every look, and every row's status as it stands;
+// the bar never back, and further on at the last look than at the first (a
+// write may keep a look or two waiting).
 void expectShownWhileRunning(const QList<Look> &looks)
 {
     ASSERT_GE(looks.size(), 3) << "the run was too short to be looked at";
@@ -97,6 +138,8 @@ void expectShownWhileRunning(const QList<Look> &looks)
         EXPECT_TRUE(looks[i].blankControls.isEmpty())
             << "look " << i + 1 << " of " << looks.size() << ": " << qPrintable(looks[i].blankControls.join(u", "))
             << " not shown";
+        EXPECT_EQ(looks[i].statusNotShown, 0)
+            << "look " << i + 1 << " of " << looks.size() << ": the grid does not show the row's status";
         if (i > 0) {
             EXPECT_GE(looks[i].barDone, looks[i - 1].barDone) << "the bar went back at look " << i + 1;
         }
@@ -178,13 +221,15 @@ TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongVerificationAndAcceptanceRu
     control<QLineEdit>(window, "Text1_29")->setText(path);
     QTest::mouseClick(control<QPushButton>(window, "Command4"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
-    const QStringList controls{u"Command1"_qs,   u"Command2"_qs,   u"Command3"_qs,  u"SSPanel4_1"_qs,
-                               u"SSPanel4_3"_qs, u"SSPanel4_5"_qs, u"SSPanel2_2"_qs};
-    const auto lookAtTheRun = [&] {
-        return cc::test::awaitTask(lookWhileRunning(window, controls, control<QProgressBar>(window, "ProgressBar1"),
-                                                    [this] { return window->logic().running(); }),
-                                   kLongestRun);
-    };
+    const Watched watched{window,
+                          {u"Command1"_qs, u"Command2"_qs, u"Command3"_qs, u"SSPanel4_1"_qs, u"SSPanel4_3"_qs,
+                           u"SSPanel4_5"_qs, u"SSPanel2_2"_qs},
+                          control<QProgressBar>(window, "ProgressBar1"),
+                          control<QTableWidget>(window, "Flex1"),
+                          customercol::kStatus,
+                          statusesOf(window->logic()),
+                          [this] { return window->logic().running(); }};
+    const auto lookAtTheRun = [&] { return cc::test::awaitTask(lookWhileRunning(watched), kLongestRun); };
 
     boxes->queueAnswer(cc::ui::Answer::OK);
     QTest::mouseClick(control<QPushButton>(window, "Command2"), Qt::LeftButton);
@@ -231,14 +276,16 @@ TEST_F(PriceListRun, TheWholeWindowShowsWhileALongVerificationRuns)
 
     QTest::mouseClick(control<QPushButton>(&window, "Command4"), Qt::LeftButton);
     ASSERT_TRUE(window.logic().running());
-    const QList<Look> looks = cc::test::awaitTask(
-        lookWhileRunning(&window,
-                         {u"Command1"_qs, u"Command4"_qs, u"Command5"_qs, u"Text1_1"_qs, u"SSPanel3_5"_qs,
-                          u"SSPanel3_6"_qs},
-                         control<QProgressBar>(&window, "ProgressBar2"), [&window] { return window.logic().running(); }),
-        kLongestRun);
-    expectShownWhileRunning(looks);
-    EXPECT_EQ(control<QTableWidget>(&window, "Flex1")->item(rows - 1, 1)->text(), u"Verified"_qs);
+    const Watched watched{&window,
+                          {u"Command1"_qs, u"Command4"_qs, u"Command5"_qs, u"Text1_1"_qs, u"SSPanel3_5"_qs,
+                           u"SSPanel3_6"_qs},
+                          control<QProgressBar>(&window, "ProgressBar2"),
+                          control<QTableWidget>(&window, "Flex1"),
+                          kPriceStatusColumn,
+                          statusesOf(window.logic()),
+                          [&window] { return window.logic().running(); }};
+    expectShownWhileRunning(cc::test::awaitTask(lookWhileRunning(watched), kLongestRun));
+    EXPECT_EQ(control<QTableWidget>(&window, "Flex1")->item(rows - 1, kPriceStatusColumn)->text(), u"Verified"_qs);
 }
 
 } // namespace import_windows_long_runs_test
