@@ -30,7 +30,8 @@ constexpr int kLongestCustomerCode = 12;
 // event loop (the rows of a run share one commit).
 constexpr std::chrono::milliseconds kAcceptanceRun{20};
 
-QString cellOf(const CustomerDataImport::Row &row, int column)
+// The value a loaded row holds in grid column `column` (2 to 30).
+QString loadedCellOf(const CustomerDataImport::Row &row, int column)
 {
     return row.cells.value(column - kFirstCellColumn);
 }
@@ -148,7 +149,7 @@ bool CustomerDataImport::earlierNewCustomer(int row, const QString &code) const
     for (int r = 1; r < row; ++r) {
         const Row &earlier = rows_[r - 1];
         if (earlier.status == text(kOK)
-            && cc::text::trimBlanks(cellOf(earlier, customercol::kCode)).compare(code, Qt::CaseInsensitive) == 0)
+            && cc::text::trimBlanks(loadedCellOf(earlier, customercol::kCode)).compare(code, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -157,7 +158,7 @@ bool CustomerDataImport::earlierNewCustomer(int row, const QString &code) const
 CustomerDataImport::Verdict CustomerDataImport::judge(int r, cc::engine::Database &db)
 {
     const Row &row = rows_[r - 1];
-    const SubRouteCell subRoute = splitSubRouteCell(cellOf(row, customercol::kSubRoute));
+    const SubRouteCell subRoute = splitSubRouteCell(loadedCellOf(row, customercol::kSubRoute));
     const QString subRouteCode = cc::text::trimBlanks(subRoute.subRoute);
     const QString divisionCode = cc::text::trimBlanks(subRoute.division);
     const QString divisionKey = subRoute.marked ? divisionCode : text(kGeneralKey);
@@ -172,14 +173,14 @@ CustomerDataImport::Verdict CustomerDataImport::judge(int r, cc::engine::Databas
             return {text(kDivisionUnknown)};
         divisionNames_[r] = *description;
     }
-    if (!salesmanExists(db, cc::text::trimBlanks(cellOf(row, customercol::kSalesman))))
+    if (!salesmanExists(db, cc::text::trimBlanks(loadedCellOf(row, customercol::kSalesman))))
         return {text(kSalesmanUnknown)};
-    const OutletTypeCell outlet = splitOutletTypeCell(cellOf(row, customercol::kOutletType));
+    const OutletTypeCell outlet = splitOutletTypeCell(loadedCellOf(row, customercol::kOutletType));
     if (!outletTypeExists(db, outlet.outletType))
         return {text(kTypeUnknown)};
     if (outlet.priceSet + 1 > priceTypeCount(db))
         return {text(kPriceSetUnknown)};
-    const QString codeCell = cellOf(row, customercol::kCode);
+    const QString codeCell = loadedCellOf(row, customercol::kCode);
     if (!CheckCodeCharacters(codeCell))
         return {text(kCodeCharacters)};
 
@@ -317,7 +318,7 @@ QCoro::Task<db::WrittenStep> CustomerDataImport::handOver(int r, cc::engine::Dat
     const auto self = shared_from_this();
     const Row &row = rows_[r - 1];
     const QString status = cc::text::trimBlanks(row.status);
-    const QString code = cc::text::trimBlanks(cellOf(row, customercol::kCode));
+    const QString code = cc::text::trimBlanks(loadedCellOf(row, customercol::kCode));
     ImportRow input;
     input.cells = row.cells;
     input.valueCount = loadedValueCount_;
