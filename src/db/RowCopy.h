@@ -134,7 +134,9 @@ public:
             std::visit(
                 [&](auto member) {
                     using T = std::remove_cvref_t<decltype(row.*member)>;
-                    if constexpr (std::is_same_v<T, QString>)
+                    if constexpr (!kHolds<T>)
+                        return;
+                    else if constexpr (std::is_same_v<T, QString>)
                         row.*member = value.toString();
                     else if constexpr (std::is_same_v<T, QDate>)
                         row.*member = value.isValid() ? text::dateFromDayNumber(value.toDouble()) : QDate();
@@ -157,13 +159,15 @@ public:
             std::visit(
                 [&](auto member) {
                     using T = std::remove_cvref_t<decltype(row.*member)>;
-                    const T &held = row.*member;
-                    if constexpr (std::is_same_v<T, QString>)
-                        value = held.isEmpty() && column.empty == EmptyText::AsNoValue ? QVariant() : QVariant(held);
-                    else if constexpr (std::is_same_v<T, QDate>)
-                        value = held.isValid() ? QVariant(held) : QVariant();
-                    else
-                        value = QVariant(held);
+                    if constexpr (kHolds<T>) {
+                        const T &held = row.*member;
+                        if constexpr (std::is_same_v<T, QString>)
+                            value = held.isEmpty() && column.empty == EmptyText::AsNoValue ? QVariant() : QVariant(held);
+                        else if constexpr (std::is_same_v<T, QDate>)
+                            value = held.isValid() ? QVariant(held) : QVariant();
+                        else
+                            value = QVariant(held);
+                    }
                 },
                 column.member);
             set.setValue(QLatin1String(column.name), value);
@@ -209,6 +213,13 @@ public:
     }
 
 private:
+    // Whether a row can hold a member of type T. A row smaller than the type
+    // holds none: that alternative of Member is never visited, and the copies
+    // between a set and a row compile no access through it (the optimizer
+    // took such an access for one past the row's end and warned of it).
+    template <class T>
+    static constexpr bool kHolds = sizeof(T) <= sizeof(Row);
+
     // A received number for a whole member: without its fraction, held to the
     // member's range (a conversion out of range is undefined); not a number
     // reads as 0.

@@ -39,4 +39,16 @@ QCoro::Task<QString> replyAfterWrites(QString stepName, std::function<void()> wr
     co_return replies.done;
 }
 
+QCoro::Task<std::optional<QString>> replyOnceStored(WrittenStep written)
+{
+    if (!written.reply)
+        co_return std::nullopt;
+    try {
+        co_await written.stored;
+    } catch (const std::exception &) {
+        co_return std::nullopt;
+    }
+    co_return written.reply;
+}
+
 } // namespace cc::db

@@ -9,12 +9,20 @@
 //         u"DeleteUserID"_s, [&] { deleteUserAccount(*database, userId); },
 //         {kUserDeleted.toString(), [](const QString &) { return kUserNotDeleted.toString(); }});
 //     co_await net::standardReplyLoop(connection, reply);
+//
+// A request that hands several rows on, one write step each, need not wait
+// for a commit after every row: it keeps each row's WrittenStep and awaits a
+// run of them together, so that the rows written one after the other in one
+// turn of the event loop share that turn's commit.
 #pragma once
+
+#include "platform/engine/WriteStep.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace cc::db {
 
@@ -25,5 +33,17 @@ struct WriteReplies {
 
 [[nodiscard]] QCoro::Task<QString> replyAfterWrites(QString stepName, std::function<void()> writes,
                                                    WriteReplies replies);
+
+// A step written and ended whose commit is still to come: the reply it gives
+// once stored (nothing: refused or failed, nothing written) and the ticket of
+// its commit.
+struct WrittenStep {
+    std::optional<QString> reply;
+    engine::CommitTicket stored;
+};
+
+// The reply once the step's commit has settled; nothing when the step or its
+// commit failed.
+[[nodiscard]] QCoro::Task<std::optional<QString>> replyOnceStored(WrittenStep written);
 
 } // namespace cc::db

@@ -12,8 +12,11 @@
 #include "transfer/CustomerImportChecks.h"
 #include "transfer/CustomerImportRecord.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+
+#include <chrono>
 
 namespace cc::transfer {
 
@@ -23,7 +26,12 @@ using namespace customertext;
 
 constexpr int kLongestCustomerCode = 12;
 
-QString cellOf(const CustomerDataImport::Row &row, int column)
+// The longest run of rows the acceptance hands over between two turns of the
+// event loop (the rows of a run share one commit).
+constexpr std::chrono::milliseconds kAcceptanceRun{20};
+
+// The value a loaded row holds in grid column `column` (2 to 30).
+QString loadedCellOf(const CustomerDataImport::Row &row, int column)
 {
     return row.cells.value(column - kFirstCellColumn);
 }
@@ -141,7 +149,7 @@ bool CustomerDataImport::earlierNewCustomer(int row, const QString &code) const
     for (int r = 1; r < row; ++r) {
         const Row &earlier = rows_[r - 1];
         if (earlier.status == text(kOK)
-            && cc::text::trimBlanks(cellOf(earlier, customercol::kCode)).compare(code, Qt::CaseInsensitive) == 0)
+            && cc::text::trimBlanks(loadedCellOf(earlier, customercol::kCode)).compare(code, Qt::CaseInsensitive) == 0)
             return true;
     }
     return false;
@@ -150,7 +158,7 @@ bool CustomerDataImport::earlierNewCustomer(int row, const QString &code) const
 CustomerDataImport::Verdict CustomerDataImport::judge(int r, cc::engine::Database &db)
 {
     const Row &row = rows_[r - 1];
-    const SubRouteCell subRoute = splitSubRouteCell(cellOf(row, customercol::kSubRoute));
+    const SubRouteCell subRoute = splitSubRouteCell(loadedCellOf(row, customercol::kSubRoute));
     const QString subRouteCode = cc::text::trimBlanks(subRoute.subRoute);
     const QString divisionCode = cc::text::trimBlanks(subRoute.division);
     const QString divisionKey = subRoute.marked ? divisionCode : text(kGeneralKey);
@@ -165,14 +173,14 @@ CustomerDataImport::Verdict CustomerDataImport::judge(int r, cc::engine::Databas
             return {text(kDivisionUnknown)};
         divisionNames_[r] = *description;
     }
-    if (!salesmanExists(db, cc::text::trimBlanks(cellOf(row, customercol::kSalesman))))
+    if (!salesmanExists(db, cc::text::trimBlanks(loadedCellOf(row, customercol::kSalesman))))
         return {text(kSalesmanUnknown)};
-    const OutletTypeCell outlet = splitOutletTypeCell(cellOf(row, customercol::kOutletType));
+    const OutletTypeCell outlet = splitOutletTypeCell(loadedCellOf(row, customercol::kOutletType));
     if (!outletTypeExists(db, outlet.outletType))
         return {text(kTypeUnknown)};
     if (outlet.priceSet + 1 > priceTypeCount(db))
         return {text(kPriceSetUnknown)};
-    const QString codeCell = cellOf(row, customercol::kCode);
+    const QString codeCell = loadedCellOf(row, customercol::kCode);
     if (!CheckCodeCharacters(codeCell))
         return {text(kCodeCharacters)};
 
@@ -280,6 +288,7 @@ QCoro::Task<> CustomerDataImport::verify()
             }
         }
         rows_[r - 1].status = verdict.status;
+        gridChanges_.rowChanged(r - 1);
         changed();
         if (!handedOverStatus(verdict.status))
             continue;
@@ -304,12 +313,12 @@ QCoro::Task<> CustomerDataImport::verify()
     changed();
 }
 
-QCoro::Task<std::optional<QString>> CustomerDataImport::handOver(int r, cc::engine::Database &db)
+QCoro::Task<db::WrittenStep> CustomerDataImport::handOver(int r, cc::engine::Database &db)
 {
     const auto self = shared_from_this();
     const Row &row = rows_[r - 1];
     const QString status = cc::text::trimBlanks(row.status);
-    const QString code = cc::text::trimBlanks(cellOf(row, customercol::kCode));
+    const QString code = cc::text::trimBlanks(loadedCellOf(row, customercol::kCode));
     ImportRow input;
     input.cells = row.cells;
     input.valueCount = loadedValueCount_;
@@ -319,24 +328,42 @@ QCoro::Task<std::optional<QString>> CustomerDataImport::handOver(int r, cc::engi
         if (services_.storedCustomer)
             input.stored = services_.storedCustomer(db, code);
     } catch (const cc::engine::DbError &) {
-        co_return std::nullopt;
+        co_return db::WrittenStep{};
     }
     input.keepStored = status == text(kOK2);
     const QString record = BuildImportCustomerRecord(input);
-    std::optional<QString> outcome;
     if (status == text(kOK1)) {
-        if (services_.handOverDivisionRow)
-            outcome = co_await services_.handOverDivisionRow(record);
-        co_return outcome;
+        if (!services_.handOverDivisionRow)
+            co_return db::WrittenStep{};
+        co_return co_await services_.handOverDivisionRow(record);
     }
     if (!services_.handOverCustomer)
-        co_return outcome;
+        co_return db::WrittenStep{};
     const QString importStatus = status == text(kOK2) ? text(kSaved) + text(kOK2) : text(kSaved);
-    outcome = co_await services_.handOverCustomer(record, importStatus);
+    db::WrittenStep written = co_await services_.handOverCustomer(record, importStatus);
     // An overwrite shows "Saved": the joined status stays between the two sides.
-    if (outcome && status == text(kOK2))
-        outcome = outcome->left(5);
-    co_return outcome;
+    if (written.reply && status == text(kOK2))
+        written.reply = written.reply->left(5);
+    co_return written;
+}
+
+QCoro::Task<std::optional<int>> CustomerDataImport::settle(QList<std::pair<int, db::WrittenStep>> written)
+{
+    const auto self = shared_from_this();
+    std::optional<int> notStored;
+    for (auto &[r, step] : written) {
+        const std::optional<QString> outcome = co_await db::replyOnceStored(std::move(step));
+        if (session_.closed())
+            co_return notStored;
+        if (!outcome) {
+            if (!notStored)
+                notStored = r;
+            continue;
+        }
+        rows_[r - 1].status = *outcome;
+        gridChanges_.rowChanged(r - 1);
+    }
+    co_return notStored;
 }
 
 void CustomerDataImport::endAcceptance()
@@ -386,28 +413,56 @@ QCoro::Task<> CustomerDataImport::accept()
     gridEnabled_ = false;
     showLoopBounds(count);
     changed();
-    for (int i = 1; i <= count; ++i) {
-        progress_ = i;
-        inProgress_ = cc::text::countText(double(i));
-        currentRow_ = i;
-        changed();
-        const bool open = co_await session_.giveWay();
-        if (!open)
+    // The rows are handed over in runs of at most kAcceptanceRun: each row is
+    // written as one step before the next is read (a later row sees what an
+    // earlier one stored), the run's rows share the commit that follows it,
+    // and their outcomes reach the grid once stored. Between runs the event
+    // loop has its turn: connections are served, the window is painted and an
+    // Esc is taken, which the run answers after the row in hand.
+    int next = 1;
+    while (next <= count) {
+        if (!co_await session_.giveWay())
             co_return;
-        if (handedOverStatus(cc::text::trimBlanks(rows_[i - 1].status))) {
-            const std::optional<QString> outcome = co_await handOver(i, *database);
+        QElapsedTimer run;
+        run.start();
+        QList<std::pair<int, db::WrittenStep>> written;
+        std::optional<int> refused;
+        do {
+            const int i = next++;
+            progress_ = i;
+            inProgress_ = cc::text::countText(double(i));
+            currentRow_ = i;
+            changed();
+            if (!handedOverStatus(cc::text::trimBlanks(rows_[i - 1].status)))
+                continue;
+            QCoro::Task<db::WrittenStep> handing = handOver(i, *database);
+            // A hand-over that had to wait (a box of its database) let the
+            // turn end: the rows before it are settled before any other.
+            const bool waited = !handing.isReady();
+            db::WrittenStep step = co_await std::move(handing);
             if (session_.closed())
                 co_return;
-            if (!outcome) {
-                escStripVisible_ = false;
-                changed();
-                co_await ui::messageBox(text(kRowNotStored).arg(i), ui::Icon::Exclamation);
-                if (session_.closed())
-                    co_return;
+            if (!step.reply) {
+                refused = i;
                 break;
             }
-            rows_[i - 1].status = *outcome;
+            written.append({i, std::move(step)});
+            if (waited)
+                break;
+        } while (next <= count && run.elapsed() < kAcceptanceRun.count() && interruptRequest_ != kInterruptRequest);
+
+        const std::optional<int> notStored = co_await settle(std::move(written));
+        if (session_.closed())
+            co_return;
+        changed();
+        if (notStored || refused) {
+            escStripVisible_ = false;
             changed();
+            co_await ui::messageBox(text(kRowNotStored).arg(notStored.value_or(refused.value_or(0))),
+                                    ui::Icon::Exclamation);
+            if (session_.closed())
+                co_return;
+            break;
         }
         focusFileName();
         if (interruptRequest_ == kInterruptRequest) {

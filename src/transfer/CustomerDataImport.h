@@ -3,20 +3,22 @@
 // loads the file into the grid's rows, "&Verify Incoming File" gives every row
 // its status from the master tables of the current database, and "&Accept
 // Result" hands the rows found "OK", "OK1" or "OK2" to the customer master data
-// one by one, writing each outcome back into the row.
+// one by one, writing each outcome back into the row once it is stored.
 //
 // The window shows what this holds and forwards its events here; tests drive
-// it without widgets. The verification and acceptance loops give way to the
-// event loop at every row (no nested loop), so that connections accepted
-// earlier are served and an Esc typed meanwhile sets the interrupt request,
-// which the loop answers with a question. While a loop runs, Search, Verify and
-// Accept do nothing, and a new file name is taken only once the loop has ended.
+// it without widgets. The verification loop gives way to the event loop at
+// every row, the acceptance after each short run of rows, whose rows share one
+// commit (no nested loop), so that connections accepted earlier are served and
+// an Esc typed meanwhile sets the interrupt request, which the loop answers
+// with a question. While a loop runs, Search, Verify and Accept do nothing,
+// and a new file name is taken only once the loop has ended.
 //
 // While the window is open no new client connection is accepted: the load
 // closes the three service listeners, and the window going in any way (Close,
 // the close box, destruction) makes them listen again, once.
 #pragma once
 
+#include "db/WriteRequest.h"
 #include "platform/ui/ImportWindowState.h"
 #include "transfer/CustomerDataFile.h"
 #include "transfer/TransferRecords.h"
@@ -31,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace cc::engine {
 class Database;
@@ -78,12 +81,13 @@ class CustomerDataImport : public ui::ImportWindowState,
                            public std::enable_shared_from_this<CustomerDataImport> {
 public:
     // Hands a customer record to the customer master data
-    // (`AcceptCustDataFromImportFacility`) with the import row status; the
+    // (`AcceptCustDataFromImportFacility`) with the import row status: the row
+    // written as one step, its commit still to come; the step's reply is the
     // status afterwards, nothing when the row could not be saved.
-    using CustomerHandOver = std::function<QCoro::Task<std::optional<QString>>(QString record, QString importStatus)>;
+    using CustomerHandOver = std::function<QCoro::Task<db::WrittenStep>(QString record, QString importStatus)>;
     // The division row alone (`AcceptCustDataFromImportFacilityToMultiCycle`):
     // "Saved" or "Exist", nothing when it could not be saved.
-    using DivisionRowHandOver = std::function<QCoro::Task<std::optional<QString>>(QString record)>;
+    using DivisionRowHandOver = std::function<QCoro::Task<db::WrittenStep>(QString record)>;
     // The stored customer of a code as a customer record; nothing for none.
     using StoredCustomer = std::function<std::optional<QString>(cc::engine::Database &, const QString &code)>;
 
@@ -128,7 +132,10 @@ private:
     };
     Verdict judge(int row, cc::engine::Database &db);
     bool earlierNewCustomer(int row, const QString &code) const;
-    [[nodiscard]] QCoro::Task<std::optional<QString>> handOver(int row, cc::engine::Database &db);
+    [[nodiscard]] QCoro::Task<db::WrittenStep> handOver(int row, cc::engine::Database &db);
+    // Writes the outcomes of `written` rows into the grid once their commit
+    // has settled; the first row that could not be saved, if any.
+    [[nodiscard]] QCoro::Task<std::optional<int>> settle(QList<std::pair<int, db::WrittenStep>> written);
 
     // The load checks every column box.
     void loaded() override { boxes_ = ColumnBoxes(); }

@@ -50,7 +50,8 @@ int positionOf(int column)
     return position;
 }
 
-QString cellOf(const ImportRow &row, int column)
+// The value the row to build a record from holds in grid column `column`.
+QString importRowCellOf(const ImportRow &row, int column)
 {
     return row.cells.value(column - kFirstCellColumn);
 }
@@ -109,24 +110,24 @@ QString BuildImportCustomerRecord(const ImportRow &row)
     QString record;
     record.reserve(kRecordLength);
     for (int column = kFirstRecordColumn; column <= kLastRecordColumn; ++column)
-        record += padRight(orZero(cellOf(row, column)), widthOf(column));
+        record += padRight(orZero(importRowCellOf(row, column)), widthOf(column));
 
     const QString day = cc::text::strTrimmed(cc::text::dayNumber(row.workingDate));
-    const OutletTypeCell outlet = splitOutletTypeCell(cellOf(row, customercol::kOutletType));
+    const OutletTypeCell outlet = splitOutletTypeCell(importRowCellOf(row, customercol::kOutletType));
     const QString priceType = cc::text::strTrimmed(outlet.priceSet);
     const QString cycles[] = {u"0"_qs, u"0"_qs, u"1"_qs, u"2"_qs, u"0"_qs, u"0"_qs, day,
                               u"0"_qs, u"0"_qs, u"1"_qs, u"2"_qs, u"0"_qs, priceType, day};
     for (const QString &value : cycles)
         record += padRight(value, kField);
 
-    const SubRouteCell subRoute = splitSubRouteCell(cellOf(row, customercol::kSubRoute));
-    const QString salesman = trimBlanks(cellOf(row, customercol::kSalesman));
+    const SubRouteCell subRoute = splitSubRouteCell(importRowCellOf(row, customercol::kSubRoute));
+    const QString salesman = trimBlanks(importRowCellOf(row, customercol::kSalesman));
     record += padRight(trimBlanks(subRoute.subRoute), kField);
     record += padRight(salesman, kField);
-    record += padRight(orZero(trimBlanks(cellOf(row, customercol::kCollector))), kField);
-    record += padRight(orZero(trimBlanks(cellOf(row, customercol::kDeliveryMan))), kField);
+    record += padRight(orZero(trimBlanks(importRowCellOf(row, customercol::kCollector))), kField);
+    record += padRight(orZero(trimBlanks(importRowCellOf(row, customercol::kDeliveryMan))), kField);
     record += padRight(outlet.outletType, kField);
-    record += padRight(plainNumber(cellOf(row, customercol::kCreditLimit)), kField);
+    record += padRight(plainNumber(importRowCellOf(row, customercol::kCreditLimit)), kField);
     // The customer's previous assignment: the stored one, or none for a new
     // customer (never the sub-route cell with its division).
     if (row.stored)

@@ -76,11 +76,11 @@ protected:
         const master::customers::ImportServices customers{[] { return QDate(2031, 3, 4); }};
         s.handOverCustomer = [this, customers](QString record, QString status) {
             handed << record;
-            return master::customers::AcceptCustDataFromImportFacility(std::move(record), std::move(status), customers);
+            return master::customers::handOverImportedCustomer(std::move(record), std::move(status), customers);
         };
         s.handOverDivisionRow = [this, customers](QString record) {
             handed << record;
-            return master::customers::AcceptCustDataFromImportFacilityToMultiCycle(std::move(record), customers);
+            return master::customers::handOverImportedDivisionRow(std::move(record), customers);
         };
         s.storedCustomer = master::customers::storedCustomerRecord;
         s.workingDate = [] { return QDate(2031, 3, 4); };

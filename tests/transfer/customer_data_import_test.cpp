@@ -12,6 +12,7 @@
 #include "support/OutletRecount.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
 
 #include <map>
@@ -430,9 +431,9 @@ TEST_F(CustomerDataImportTest, ARowThatCannotBeStoredStopsTheAcceptance)
 {
     CustomerDataImport::Services s = services();
     int calls = 0;
-    s.handOverCustomer = [&calls](QString, QString) -> QCoro::Task<std::optional<QString>> {
+    s.handOverCustomer = [&calls](QString, QString) -> QCoro::Task<cc::db::WrittenStep> {
         ++calls;
-        co_return std::nullopt;
+        co_return cc::db::WrittenStep{};
     };
     auto import = verified(std::move(s));
     boxes->clear();
@@ -447,6 +448,51 @@ TEST_F(CustomerDataImportTest, ARowThatCannotBeStoredStopsTheAcceptance)
     EXPECT_TRUE(import->searchEnabled());
     EXPECT_FALSE(import->acceptEnabled());
     EXPECT_TRUE(customer(u"N08"_qs).empty());
+}
+
+// The rows handed over one after the other between two turns of the event
+// loop share one commit, and a row that cannot be saved in the middle of such
+// a run stops the acceptance as it would alone: the rows before it are stored
+// and shown, the rows after it are neither handed over nor changed.
+TEST_F(CustomerDataImportTest, TheRowsOfARunShareOneCommit)
+{
+    auto import = verified(services());
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    const qint64 before = cc::engine::GroupCommit::commitCount();
+    awaitTask(import->accept());
+    const qint64 commits = cc::engine::GroupCommit::commitCount() - before;
+    // Eight rows handed over, seven written: the second N17 finds its customer.
+    ASSERT_EQ(handed.size(), 8);
+    EXPECT_EQ(import->rows()[17].status, u"Exist"_qs);
+    EXPECT_LT(commits, 7) << "a commit for every row written";
+    EXPECT_EQ(import->rows()[16].status, u"Saved"_qs);
+}
+
+TEST_F(CustomerDataImportTest, ARowThatCannotBeStoredInARunStopsAfterTheRowsBeforeIt)
+{
+    CustomerDataImport::Services s = services();
+    s.handOverCustomer = [stores = s.handOverCustomer](QString record,
+                                                       QString status) -> QCoro::Task<cc::db::WrittenStep> {
+        if (record.mid(16, 20).trimmed() == u"N15"_qs)
+            co_return cc::db::WrittenStep{};
+        co_return co_await stores(std::move(record), std::move(status));
+    };
+    auto import = verified(std::move(s));
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    ASSERT_EQ(boxes->messages().size(), 2);
+    EXPECT_EQ(boxes->messages()[1].request.text,
+              u"Row 15 could not be saved. The acceptance has stopped; the rows after it keep their status."_qs);
+    QStringList expected = kVerified;
+    for (int row : {8, 9, 10, 11})
+        expected[row - 1] = u"Saved"_qs;
+    EXPECT_EQ(statuses(*import), expected);
+    EXPECT_FALSE(customer(u"N08"_qs).empty());
+    EXPECT_TRUE(customer(u"N15"_qs).empty());
+    EXPECT_TRUE(customer(u"N17"_qs).empty()) << "a row after the one that could not be saved";
+    EXPECT_EQ(sequence(u"SR2"_qs), QStringList{});
 }
 
 TEST_F(CustomerDataImportTest, AcceptanceNeedsAFinishedVerificationAndAnOK)

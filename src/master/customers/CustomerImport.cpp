@@ -2,11 +2,11 @@
 
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
-#include "master/MasterRequests.h"
 #include "master/customers/CustomerFind.h"
 #include "master/customers/CustomerRecords.h"
 #include "master/customers/CustomerTable.h"
 #include "master/customers/CustomerTaxTable.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 
@@ -27,56 +27,86 @@ db::SlotDatabases &importSlot()
     return slot;
 }
 
-// Opens the current database and runs the writes as one step; true once stored.
-QCoro::Task<bool> storeImportRow(QString stepName, std::function<void(cc::engine::Database &)> writes)
+void reportFailure(const QString &stepName, const QString &reason)
+{
+    qWarning().noquote() << QStringLiteral("customer import: %1 failed: %2").arg(stepName, reason);
+}
+
+// Opens the current database and runs the writes as one step, ended without
+// waiting for its commit: the commit's ticket; nothing when nothing was written.
+QCoro::Task<std::optional<cc::engine::CommitTicket>> writeImportRow(QString stepName,
+                                                                   std::function<void(cc::engine::Database &)> writes)
 {
     try {
         const db::DatabasePtr database =
             co_await db::openSlotDatabase(importSlot(), db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-        const std::function<void()> step = [&] { writes(*database); };
-        const std::optional<QString> failure = co_await storeWrites(stepName, step);
-        if (!failure)
-            co_return true;
-        qWarning().noquote() << QStringLiteral("customer import: %1 failed: %2").arg(stepName, *failure);
+        cc::engine::WriteStep step(stepName);
+        writes(*database);
+        co_return step.end();
     } catch (const std::exception &error) {
-        qWarning().noquote() << QStringLiteral("customer import: %1 failed: %2")
-                                    .arg(stepName, QString::fromLocal8Bit(error.what()));
+        // a step not ended undoes its writes
+        reportFailure(stepName, QString::fromLocal8Bit(error.what()));
     }
-    co_return false;
+    co_return std::nullopt;
+}
+
+// The same, waiting for the commit; true once stored.
+QCoro::Task<bool> storeImportRow(QString stepName, std::function<void(cc::engine::Database &)> writes)
+{
+    const std::optional<cc::engine::CommitTicket> written = co_await writeImportRow(stepName, std::move(writes));
+    if (!written)
+        co_return false;
+    try {
+        co_await *written;
+    } catch (const std::exception &error) {
+        reportFailure(stepName, QString::fromLocal8Bit(error.what()));
+        co_return false;
+    }
+    co_return true;
 }
 
 } // namespace
 
-QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacility(QString record, QString importStatus,
-                                                                     ImportServices services)
+QCoro::Task<db::WrittenStep> handOverImportedCustomer(QString record, QString importStatus, ImportServices services)
 {
     const SaveRequest request{record.mid(kCommandLength), true, importStatus, services.workingDate()};
     if (refusalOf(request.record))
-        co_return std::nullopt;
+        co_return db::WrittenStep{};
     SaveResult result;
-    const bool stored = co_await storeImportRow(QStringLiteral("AcceptCustDataFromImportFacility"),
-                                                [&](cc::engine::Database &db) {
-                                                    result = SaveCustomerRecord(db, request, services.counters);
-                                                });
-    if (!stored)
-        co_return std::nullopt;
-    co_return result.outcome == SaveOutcome::Exists ? kImportExist.toString() : importStatus;
+    const std::optional<cc::engine::CommitTicket> written =
+        co_await writeImportRow(QStringLiteral("AcceptCustDataFromImportFacility"), [&](cc::engine::Database &db) {
+            result = SaveCustomerRecord(db, request, services.counters);
+        });
+    if (!written)
+        co_return db::WrittenStep{};
+    co_return db::WrittenStep{result.outcome == SaveOutcome::Exists ? kImportExist.toString() : importStatus, *written};
+}
+
+QCoro::Task<db::WrittenStep> handOverImportedDivisionRow(QString record, ImportServices services)
+{
+    const SaveRequest request{record.mid(kCommandLength), true, QString(), services.workingDate()};
+    if (refusalOf(request.record))
+        co_return db::WrittenStep{};
+    bool added = false;
+    const std::optional<cc::engine::CommitTicket> written = co_await writeImportRow(
+        QStringLiteral("AcceptCustDataFromImportFacilityToMultiCycle"),
+        [&](cc::engine::Database &db) { added = SaveMultiCreditLimitRecord(db, request, services.counters); });
+    if (!written)
+        co_return db::WrittenStep{};
+    co_return db::WrittenStep{added ? kImportSaved.toString() : kImportExist.toString(), *written};
+}
+
+QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacility(QString record, QString importStatus,
+                                                                     ImportServices services)
+{
+    co_return co_await db::replyOnceStored(
+        co_await handOverImportedCustomer(std::move(record), std::move(importStatus), std::move(services)));
 }
 
 QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle(QString record,
                                                                                  ImportServices services)
 {
-    const SaveRequest request{record.mid(kCommandLength), true, QString(), services.workingDate()};
-    if (refusalOf(request.record))
-        co_return std::nullopt;
-    bool added = false;
-    const bool stored = co_await storeImportRow(QStringLiteral("AcceptCustDataFromImportFacilityToMultiCycle"),
-                                                [&](cc::engine::Database &db) {
-                                                    added = SaveMultiCreditLimitRecord(db, request, services.counters);
-                                                });
-    if (!stored)
-        co_return std::nullopt;
-    co_return added ? kImportSaved.toString() : kImportExist.toString();
+    co_return co_await db::replyOnceStored(co_await handOverImportedDivisionRow(std::move(record), std::move(services)));
 }
 
 std::optional<QString> storedCustomerRecord(cc::engine::Database &db, const QString &code)

@@ -1,7 +1,9 @@
 // The acceptance of imported customer data: the import windows hand each
 // accepted row to one of these, which run the same saves that serve the
 // client modules, on the import's own database slot. Each row is one write
-// step; the outcome is known once it is stored.
+// step; the outcome is known once it is stored. A window that hands a run of
+// rows over in one turn takes each row's written step (handOver...) and
+// awaits their commit together.
 //
 //   AcceptCustDataFromImportFacility              "@@ADDCUSTOMERS@@" + customer record
 //   AcceptCustDataFromImportFacilityToMultiCycle  "@@ADDCUSTOMERS@@" + customer record
@@ -9,6 +11,7 @@
 //   AcceptTaxCustDataFromImportFacility           code (20) + tax properties (230)
 #pragma once
 
+#include "db/WriteRequest.h"
 #include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomerSave.h"
 
@@ -43,6 +46,11 @@ QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacility(QString rec
 // saved.
 QCoro::Task<std::optional<QString>> AcceptCustDataFromImportFacilityToMultiCycle(QString record,
                                                                                  ImportServices services);
+
+// The same two, each row written as one step and ended, its commit still to
+// come: the step's reply is the outcome above once the commit has stored it.
+QCoro::Task<db::WrittenStep> handOverImportedCustomer(QString record, QString importStatus, ImportServices services);
+QCoro::Task<db::WrittenStep> handOverImportedDivisionRow(QString record, ImportServices services);
 
 // The stored customer as the customer record a save would need to leave it as
 // it is: the common block (1-1160), its present outlet type, salesman and

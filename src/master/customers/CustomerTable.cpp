@@ -106,10 +106,11 @@ void AddSecondCallCycleColumns(cc::engine::Database &db)
     const QString table = customerTableName();
     if (!db.tableExists(table))
         return;
-    const cc::engine::TableDef def = db.tableDef(table);
+    // Every save asks: from the kept schema, not by reading the table's whole
+    // definition each time.
     const auto columns = cc::schema::build::columnsOf(cc::schema::customerLayout(), {"SecondCC1", "SecondCC2", "SecondCC3"});
     for (const cc::schema::ColumnLayout &column : columns) {
-        if (def.field(QLatin1String(column.name)))
+        if (db.hasField(table, QLatin1String(column.name)))
             continue;
         db.createField(table, {QLatin1String(column.name), column.type, column.size});
     }

@@ -41,6 +41,18 @@ std::vector<Kept> readOrder(Database &db, const QString &table)
     return kept;
 }
 
+// How many rows the order holds, counted by the engine: an import appends
+// thousands of customers to one order, and reading the whole order for each
+// of them made the import slower with every customer it had placed.
+int sequenceRowCount(Database &db, const QString &table)
+{
+    const auto rows = db.openRecordset(QLatin1String("Select Count(*) As Held from ") + cc::schema::quotedName(table),
+                                       RecordsetType::Snapshot);
+    const int count = rows->eof() ? 0 : rows->value(0).toInt();
+    rows->close();
+    return count;
+}
+
 class Writer {
 public:
     Writer(Database &db, const QString &table)
@@ -90,9 +102,7 @@ void UpdateSubRouteSequence(Database &db, const SequenceCall &call)
     const QString placed = cc::text::dateWithMonthName(call.workingDate);
     Writer writer(db, table);
     if (call.mode == SequenceMode::Place && call.importAppend) {
-        const auto rows = db.openRecordset(table, RecordsetType::Snapshot);
-        writer.startAfter(rows->recordCount());
-        rows->close();
+        writer.startAfter(sequenceRowCount(db, table));
         writer.add(call.outletCode, placed);
         step.done();
         return;

@@ -13,6 +13,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace cc::engine {
 
 Database::Database(Workspace *owner, std::shared_ptr<FileConnection> connection, const QString &name,
@@ -140,6 +142,19 @@ TableDef Database::tableDef(const QString &name) const
 {
     checkOpen();
     return schema::tableDef(connection_->db(), name);
+}
+
+bool Database::hasField(const QString &table, const QString &field) const
+{
+    checkOpen();
+    GroupCommit::holdReads(connection_);
+    const QString stored = connection_->storedTableName(table);
+    if (stored.isEmpty())
+        return false;
+    const QList<ColumnDecl> columns = connection_->tableColumns(stored);
+    return std::any_of(columns.begin(), columns.end(), [&field](const ColumnDecl &column) {
+        return column.name.compare(field, Qt::CaseInsensitive) == 0;
+    });
 }
 
 void Database::appendTableDef(const TableDef &def)

@@ -54,6 +54,10 @@ public:
     QStringList tableNames() const;
     bool tableExists(const QString &name) const;
     TableDef tableDef(const QString &name) const; // "item not found" for a missing table
+    // Whether table `table` has a column `field` (false for a missing table);
+    // answered from what is kept of the file's schema while it stays the
+    // same, so that a write may ask it every time.
+    bool hasField(const QString &table, const QString &field) const;
     void appendTableDef(const TableDef &def);
     void createIndex(const QString &table, const IndexDef &index);
     void createField(const QString &table, const FieldDef &field);

@@ -2,9 +2,10 @@
 // imports share it: the three service listeners closed by the window's load
 // and listening again once the window goes (whichever way, once), the window's
 // view callbacks, and the one loop (search, verify or accept) that may run at
-// a time. A loop gives way to the event loop between rows (never a nested
-// loop), so connections accepted earlier are served meanwhile; a new file name
-// typed while a loop runs is taken once the loop has ended.
+// a time. A loop gives way to the event loop between rows, or between short
+// runs of rows (never a nested loop), so connections accepted earlier are
+// served meanwhile; a new file name typed while a loop runs is taken once the
+// loop has ended.
 #pragma once
 
 #include <QCoro/QCoroTask>

@@ -438,10 +438,10 @@ QCoro::Task<> DuruzaDU::showItemWindow(MenuItem item)
         services.listenAgain = std::move(listening.listenAgain);
         const master::customers::ImportServices customers{[] { return calendar::calendarState().workingDate; }};
         services.handOverCustomer = [customers](QString record, QString status) {
-            return master::customers::AcceptCustDataFromImportFacility(std::move(record), std::move(status), customers);
+            return master::customers::handOverImportedCustomer(std::move(record), std::move(status), customers);
         };
         services.handOverDivisionRow = [customers](QString record) {
-            return master::customers::AcceptCustDataFromImportFacilityToMultiCycle(std::move(record), customers);
+            return master::customers::handOverImportedDivisionRow(std::move(record), customers);
         };
         services.storedCustomer = master::customers::storedCustomerRecord;
         auto *window = new transfer::gui::DataImportFacility(std::move(services), this);

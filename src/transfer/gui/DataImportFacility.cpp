@@ -224,15 +224,22 @@ void DataImportFacility::showGrid()
         for (int c = 0; c < kCustomerGridColumns; ++c)
             grid_->setItem(int(rows.size()), c, cell(QString(), c));
     }
-    // While a loop runs only the row in hand changes; afterwards every status is shown.
-    const int current = logic_->currentRow();
-    const int from = logic_->running() ? std::max(current - 1, 1) : 1;
-    const int to = logic_->running() ? std::min(current, int(rows.size())) : int(rows.size());
-    for (int r = from; r <= to; ++r) {
-        QTableWidgetItem *item = grid_->item(r - 1, customercol::kStatus);
-        if (item && item->text() != rows[r - 1].status)
-            item->setText(rows[r - 1].status);
+    // While a loop runs only the statuses that changed since the last
+    // refresh are written; afterwards every status is shown.
+    const auto showStatus = [&](int r) {
+        QTableWidgetItem *item = grid_->item(r, customercol::kStatus);
+        if (item && r >= 0 && r < rows.size() && item->text() != rows[r].status)
+            item->setText(rows[r].status);
+    };
+    const ui::ShownGrid::Repaint changedStatuses = shownStatuses_.catchUp(logic_->gridChanges());
+    if (!logic_->running() || changedStatuses.all) {
+        for (int r = 0; r < rows.size(); ++r)
+            showStatus(r);
+    } else {
+        for (int r : changedStatuses.rows)
+            showStatus(r);
     }
+    const int current = logic_->currentRow();
     // A running loop shows its row without highlight; otherwise the row is
     // highlighted from column 2 to column 30.
     if (current > 0 && current <= grid_->rowCount()) {
@@ -260,6 +267,7 @@ void DataImportFacility::refresh()
     } else if (shownRows_ != -1) {
         grid_->setRowCount(0);
         shownRows_ = -1;
+        shownStatuses_.forget();
     }
     inProgressValue_->setText(logic.inProgress());
     showButtonsAndProgress();

@@ -17,6 +17,7 @@
 // bar's close box) makes the three service listeners listen again.
 #pragma once
 
+#include "platform/ui/GridChanges.h"
 #include "platform/ui/gui/ImportDialog.h"
 #include "platform/ui/gui/PacedRepaint.h"
 #include "transfer/CustomerDataImport.h"
@@ -56,6 +57,7 @@ private:
     QTableWidget *grid_ = nullptr;
     QLabel *inProgressValue_ = nullptr;
     int shownRows_ = -1;
+    ui::ShownGrid shownStatuses_;
     ui::gui::PacedRepaint paced_{this};
 };
 

@@ -1,7 +1,8 @@
-// A file's table names and columns are kept between asks, yet every change of
-// its schema is seen at once: one made by another process, and one undone by a
-// rollback even when a later change brings the schema's version back to the
-// number it had while the undone table existed.
+// A file's table names and columns (whether a table has a column too) are kept
+// between asks, yet every change of its schema is seen at once: one made by
+// another process, and one undone by a rollback even when a later change
+// brings the schema's version back to the number it had while the undone
+// table existed.
 #include "support/DbTestSupport.h"
 
 #include "platform/engine/FileConnection.h"
@@ -56,14 +57,28 @@ TEST_F(SchemaMemo, TablesAndColumnsChangedByAnotherProcessAreSeenAtOnce)
     ASSERT_FALSE(db->tableExists(QStringLiteral("Other")));
     GroupCommit::commitNow(); // the reads' window ends, so the other process can write
 
+    ASSERT_FALSE(db->hasField(QStringLiteral("T"), QStringLiteral("Name")));
+    GroupCommit::commitNow();
+
     ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "CREATE TABLE Other (Code TEXT)"));
     ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "ALTER TABLE T ADD COLUMN Name TEXT"));
     EXPECT_TRUE(db->tableExists(QStringLiteral("OTHER")));
     EXPECT_EQ(fieldsOf(*db, QStringLiteral("T")), 2);
+    EXPECT_TRUE(db->hasField(QStringLiteral("t"), QStringLiteral("NAME")));
     GroupCommit::commitNow();
 
     ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "DROP TABLE Other"));
     EXPECT_FALSE(db->tableExists(QStringLiteral("OTHER")));
+}
+
+TEST_F(SchemaMemo, AColumnIsFoundInItsTableOnlyAndOnceItIsMade)
+{
+    auto db = table();
+    EXPECT_TRUE(db->hasField(QStringLiteral("T"), QStringLiteral("code")));
+    EXPECT_FALSE(db->hasField(QStringLiteral("T"), QStringLiteral("Name")));
+    EXPECT_FALSE(db->hasField(QStringLiteral("Missing"), QStringLiteral("Code")));
+    db->createField(QStringLiteral("T"), {QStringLiteral("Name"), FieldType::Text, 20});
+    EXPECT_TRUE(db->hasField(QStringLiteral("T"), QStringLiteral("Name")));
 }
 
 TEST_F(SchemaMemo, ATableOfARolledBackStepIsGoneEvenWhenTheSchemaVersionComesBack)

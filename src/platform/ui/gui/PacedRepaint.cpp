@@ -1,5 +1,9 @@
 #include "platform/ui/gui/PacedRepaint.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QScopedValueRollback>
+
 namespace cc::ui::gui {
 
 PacedRepaint::PacedRepaint(QWidget *window, std::chrono::milliseconds frame)
@@ -8,6 +12,8 @@ PacedRepaint::PacedRepaint(QWidget *window, std::chrono::milliseconds frame)
 {
     due_.setSingleShot(true);
     QObject::connect(&due_, &QTimer::timeout, window_, [this] { release(); });
+    // The window's widgets ask the window to paint what changed in them.
+    window_->installEventFilter(this);
 }
 
 void PacedRepaint::changed(bool running)
@@ -21,7 +27,7 @@ void PacedRepaint::changed(bool running)
         return;
     const qint64 since = sincePainted_.isValid() ? sincePainted_.elapsed() : frame_.count();
     if (since >= frame_.count()) {
-        // this change is painted at once; the next ones wait for the frame
+        // this change is painted by the request it made; the next ones wait for the frame
         sincePainted_.start();
         return;
     }
@@ -34,46 +40,31 @@ bool PacedRepaint::paintNow(QWidget *widget)
     if (sincePaintedNow_.isValid() && sincePaintedNow_.elapsed() < frame_.count())
         return false;
     sincePaintedNow_.start();
-    // The window's widget that holds `widget` paints again for this one paint.
-    QWidget *child = widget;
-    while (child->parentWidget() && child->parentWidget() != window_)
-        child = child->parentWidget();
-    const bool waiting = held_ && waiting_.contains(QPointer<QWidget>(child));
-    if (waiting)
-        child->setUpdatesEnabled(true);
+    const QScopedValueRollback<bool> through(painting_, true);
     widget->repaint();
-    if (waiting)
-        child->setUpdatesEnabled(false);
     return true;
+}
+
+bool PacedRepaint::eventFilter(QObject *watched, QEvent *event)
+{
+    // While a frame is not due the window's request to paint is kept back:
+    // what changed stays marked in the backing store for the frame's paint.
+    return watched == window_ && event->type() == QEvent::UpdateRequest && held_ && !painting_;
 }
 
 void PacedRepaint::hold()
 {
     held_ = true;
-    waiting_.clear();
-    for (QWidget *child : window_->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        // boxes opened over the window are windows of their own and go on painting
-        if (child->isWindow() || !child->updatesEnabled())
-            continue;
-        child->setUpdatesEnabled(false);
-        waiting_.append(child);
-    }
 }
 
 void PacedRepaint::release()
 {
     due_.stop();
     held_ = false;
-    // each widget is repainted whole, as it stands now
-    for (const QPointer<QWidget> &child : std::as_const(waiting_))
-        if (child)
-            child->setUpdatesEnabled(true);
-    waiting_.clear();
-    // A widget that moved while it waited left its old place on the window's
-    // own background unpainted (the Esc strip's text stayed between the
-    // panels of the row that moved down over it): the window is painted
-    // again whole.
-    window_->update();
+    // Everything that changed since the last paint is painted now, as it
+    // stands, and shown; a request still posted finds nothing left to paint.
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window_, &request);
     sincePainted_.start();
 }
 

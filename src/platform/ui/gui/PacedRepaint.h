@@ -7,22 +7,28 @@
 // more as soon as the loop has ended; while no loop runs, painting follows
 // every change.
 //
-// What waits are the window's own widgets (its direct children), not the
-// window itself: a top-level window whose updates are turned off while events
-// run keeps its pending paint and is not painted again when they are turned on.
+// What waits is the window's request to paint what changed: while a frame is
+// not due, the request is kept back, and the changes gather in the window's
+// backing store until the frame paints them all at once, there and then, not
+// by a request posted for later. Nothing of the window stops painting itself:
+// a loop that goes on before a posted paint comes round (its next row resumed
+// by a commit or by a peer's reply, which come before a posted paint) would
+// otherwise find it painting the window without its controls, and a part of
+// the window shown again meanwhile (a box closed over it) is painted whole.
 #pragma once
 
 #include <QElapsedTimer>
-#include <QList>
-#include <QPointer>
+#include <QObject>
 #include <QTimer>
 #include <QWidget>
 
 #include <chrono>
 
+class QEvent;
+
 namespace cc::ui::gui {
 
-class PacedRepaint {
+class PacedRepaint : public QObject {
 public:
     static constexpr std::chrono::milliseconds kFrame{40};
 
@@ -39,17 +45,20 @@ public:
     // False when the frame's paint was made already.
     bool paintNow(QWidget *widget);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void hold();
     void release();
 
     QWidget *window_;
-    QList<QPointer<QWidget>> waiting_;
     std::chrono::milliseconds frame_;
     QTimer due_;
     QElapsedTimer sincePainted_;
     QElapsedTimer sincePaintedNow_;
     bool held_ = false;
+    bool painting_ = false; // a paint of this object's own goes through
 };
 
 } // namespace cc::ui::gui

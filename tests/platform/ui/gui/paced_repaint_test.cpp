@@ -1,16 +1,22 @@
 // A window changed row by row by a running loop is painted once per frame, and
 // at once with its last state when the loop ends; idle, every change paints.
+// A loop whose next row comes before a posted paint (resumed by a commit or a
+// peer's reply) still shows every control of the window at every frame.
 #include "platform/ui/gui/PacedRepaint.h"
+
+#include "support/gui/ShownPicture.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPaintEvent>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 
 namespace paced_repaint_test {
 
@@ -119,20 +125,60 @@ TEST(PacedRepaint, ARunningLoopPaintsOncePerFrame)
 TEST(PacedRepaint, TheLoopsEndPaintsItsLastStateAtOnce)
 {
     CountingWindow window;
-    QWidget box(&window, Qt::Dialog);
+    Canvas box(&window);
+    box.setWindowFlag(Qt::Dialog);
+    box.resize(50, 50);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
     PacedRepaint paced(&window, 10s);
     runLoop(window, paced, 50);
     ASSERT_TRUE(paced.held());
-    EXPECT_FALSE(window.canvas->updatesEnabled());
-    EXPECT_TRUE(box.updatesEnabled()) << "a box over the window goes on painting";
     EXPECT_LT(window.painted(), 50);
+    box.setValue(7);
+    QApplication::processEvents();
+    EXPECT_EQ(box.painted, 7) << "a box over the window goes on painting";
 
     window.setValue(51);
     paced.changed(false);
     EXPECT_FALSE(paced.held());
-    EXPECT_TRUE(window.canvas->updatesEnabled());
+    EXPECT_EQ(window.painted(), 51) << "painted there and then, not at a later turn";
+}
+
+TEST(PacedRepaint, ALoopThatGoesOnBeforeAPostedPaintShowsTheWholeWindowEveryFrame)
+{
+    CountingWindow window;
+    // A control the loop does not change, beside the canvas it changes.
+    auto *button = new QPushButton(QStringLiteral("Close"), &window);
+    button->setGeometry(160, 60, 35, 30);
+    button->show();
+    QTest::qWait(50);
+    const QImage buttonBefore = cc::test::shownOnScreen(window, *button);
+    ASSERT_FALSE(cc::test::onlyOneColour(buttonBefore)) << "the control is shown before the loop";
+
+    const auto frame = 20ms;
+    PacedRepaint paced(&window, frame);
+    // Each row goes on at the next event handled, ahead of a paint posted
+    // meanwhile, as a row resumed by a commit or by a peer's reply does.
+    int row = 0;
+    bool running = true;
+    std::function<void()> nextRow = [&] {
+        if (!running)
+            return;
+        window.setValue(++row);
+        paced.changed(true);
+        QMetaObject::invokeMethod(&window, nextRow, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(&window, nextRow, Qt::QueuedConnection);
+
+    const int paintsBefore = window.paints();
+    for (int look = 1; look <= 5; ++look) {
+        QTest::qWait(int(4 * frame.count()));
+        EXPECT_TRUE(cc::test::shownOnScreen(window, *button) == buttonBefore) << "look " << look << ": the control is not shown";
+    }
+    EXPECT_GE(window.paints() - paintsBefore, 5) << "the changed canvas is painted once per frame";
+    EXPECT_GT(window.painted(), 1);
+    running = false;
     QApplication::processEvents();
-    EXPECT_EQ(window.painted(), 51);
 }
 
 } // namespace paced_repaint_test
