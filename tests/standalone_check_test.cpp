@@ -112,11 +112,16 @@ constexpr auto kHeaderFirst = "#include \"calendar/LinkTable.h\"\n"
 constexpr auto kIncludeFirst = "#include <vector>\n"
                                "#include \"calendar/LinkTable.h\"\n";
 // Headers that share their includes: enough of them for the check to
-// precompile those includes once for all.
+// precompile those includes once for all (a conditional in their code does
+// not keep them from it).
 constexpr auto kSharesTheIncludes = "#pragma once\n"
                                     "#include <vector>\n"
                                     "#include <string>\n"
-                                    "inline std::string sharedText() { return std::string(); }\n";
+                                    "#if defined(__SANITIZE_ADDRESS__)\n"
+                                    "inline std::string sharedText() { return std::string(\"asan\"); }\n"
+                                    "#else\n"
+                                    "inline std::string sharedText() { return std::string(); }\n"
+                                    "#endif\n";
 constexpr auto kHeaderFirstSharing = "#include \"calendar/LinkTable.h\"\n"
                                      "#include <vector>\n"
                                      "#include <string>\n";
