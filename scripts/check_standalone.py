@@ -17,14 +17,20 @@ fraction of its cost, with the flags the build gives each file's target:
 - a file-local name that two sources of one target define is refused
   (file_local_names.py): in a batch the two are one name, so a call can bind
   to the other file's definition while every compile succeeds;
-- each .h is compiled as if alone: in a chain of headers where each
-  includes all those before it (header_chains below), so it sees nothing it
-  would not see alone, behind a precompiled set of system headers that the
-  chain's first header includes itself before its own code
-  (shared_headers.py), which changes nothing either and saves most of the
-  time. --textual compiles without the sets.
+- headers are compiled as if alone in chains of headers where each includes
+  all those before it (header_chains below), so each sees nothing it would
+  not see alone, behind a precompiled set of system headers that the chain's
+  first header includes itself before its own code (shared_headers.py),
+  which changes nothing either and saves most of the time. A chain put in
+  front of a batch whose first file includes it costs nothing of its own;
+  the headers that no source includes, directly or through other headers,
+  are compiled in chains of their own, as nothing else would compile them.
+  The other headers are compiled where their sources include them, in both
+  orders of their batches; --all-headers compiles every header as if alone
+  (a compile of about a CPU second each, more than the rest of the check),
+  and --textual compiles without the sets.
 
-Usage: check_standalone.py [--jobs N] [--tree DIR] [BUILD_DIR]
+Usage: check_standalone.py [--jobs N] [--tree DIR] [--all-headers] [BUILD_DIR]
   BUILD_DIR  a build of this checkout (default: build/), configured and built:
              its compile_commands.json gives each target's flags and its unity
              batches which target compiles which source, in which batch.
@@ -281,6 +287,18 @@ def lead_with_chains(batches, chains, tree):
     return left
 
 
+def unreached_chains(chains, by_target, left_out, tree):
+    """The chains that hold a header no source of the tree includes, directly
+    or through other headers: nothing else would compile it."""
+    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+    reached = set()
+    sources = [rel for own in by_target.values() for rel in own] + [rel for rel in left_out if rel.endswith(".cpp")]
+    for rel in sources:
+        spellings, _ = includes.closure(os.path.join(tree, rel))
+        reached.update(os.path.normpath(s[1:-1]) for s in spellings if s.startswith('"'))
+    return [chain for chain in chains if any(os.path.normpath(path) not in reached for path in chain.paths)]
+
+
 def header_chains(singles, tree):
     """The headers of the jobs (one header each, with its target and its
     precompiled set) as few jobs as can be: chains of headers of one target
@@ -388,6 +406,8 @@ def main():
     parser.add_argument("build", nargs="?")
     parser.add_argument("--tree")
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--all-headers", action="store_true",
+                        help="compile every header as if alone, not only those no source includes")
     parser.add_argument("--textual", action="store_true",
                         help="read every header as text (no precompiled sets: slower, the same verdicts)")
     args = parser.parse_args()
@@ -409,14 +429,18 @@ def main():
         def compile_one(job):
             return compile_job(job, flags)
 
+        def alone(chains):
+            return chains if args.all_headers else unreached_chains(chains, by_target, left_out, tree)
+
         sets = []
         if args.textual:
-            header_jobs = lead_with_chains(reversed_jobs, header_chains(header_jobs, tree), tree)
+            header_jobs = alone(lead_with_chains(reversed_jobs, header_chains(header_jobs, tree), tree))
             results = list(pool.map(compile_one, reversed_jobs + header_jobs))
         else:
             jobs, sets = shared_headers.assign(reversed_jobs + header_jobs, flags,
                                                [os.path.join(tree, top) for top in TOPS], folder)
-            header_jobs = lead_with_chains(reversed_jobs, header_chains(jobs[len(reversed_jobs):], tree), tree)
+            header_jobs = alone(lead_with_chains(reversed_jobs, header_chains(jobs[len(reversed_jobs):], tree),
+                                                 tree))
             sets = [made for made in sets if any(job.shared is made for job in reversed_jobs + header_jobs)]
             results = shared_headers.run(reversed_jobs + header_jobs, sets, pool, compile_one)
         for job, status, messages in results:
@@ -437,7 +461,7 @@ def main():
                f"{sum(1 for job in reversed_jobs for m in job.members if m.endswith('.h'))} headers "
                f"({sum(job.cpu for job in reversed_jobs):.0f} CPU s), "
                f"{sum(len(job.members) for job in header_jobs)} headers in {len(header_jobs)} chains "
-               f"({sum(job.cpu for job in header_jobs):.0f} CPU s), "
+               f"({sum(job.cpu for job in header_jobs):.0f} CPU s{'' if args.all_headers else ', those no source includes'}), "
                f"{sum(1 for job in compiled if job.shared and job.shared.made)} of these compiles with one of "
                f"{sum(1 for made in sets if made.made)} precompiled sets of headers "
                f"({sum(made.cpu for made in sets):.0f} CPU s to make); file-local names of "

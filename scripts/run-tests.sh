@@ -45,7 +45,10 @@ phase install "$root/scripts/install-deps.sh"
 phase build "$root/scripts/build.sh"
 # The tests run also when the check fails; the run fails at the end then.
 standalone=0
-phase standalone bash "$root/scripts/check-standalone.sh" --jobs "${BUILD_JOBS:-$(nproc 2>/dev/null || echo 2)}" \
+# Two compilers at a time: the check's compiles each load a precompiled set of
+# a hundred megabytes or more, and many at once wait on memory, not on work
+# (the same check costs half again as many CPU seconds at eight at a time).
+phase standalone bash "$root/scripts/check-standalone.sh" --jobs "${CHECK_JOBS:-2}" \
   "${BUILD_DIR:-$root/build}" || standalone=$?
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-$root/build}"

@@ -7,8 +7,11 @@ does not include itself: the very fault the check is for. It hides nothing
 when it holds only headers that the file includes itself, directly or through
 its project headers:
 - a project file here has its includes first, then its code (a file with an
-  include after its code, or any directive other than an include and
-  #pragma once, makes the files that include it go without: "plain" below);
+  include after its code, or any directive other than an include, #pragma
+  once and a conditional in its code, makes the files that include it go
+  without: "plain" below). A conditional (#if ... #endif) after the last
+  include only chooses which code is read: it defines nothing a header read
+  later could see, as code does not;
 - so the code of a file sees every header of its include closure; a set of
   headers from that closure adds nothing it would not see anyway;
 - the project headers it includes may see more than alone, but each of them
@@ -24,6 +27,7 @@ import subprocess
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]')
 DIRECTIVE = re.compile(r'^\s*#')
+CONDITIONAL = re.compile(r'^\s*#\s*(?:if|ifdef|ifndef|elif|else|endif|error|warning)\b')
 PRAGMA_ONCE = re.compile(r'^\s*#\s*pragma\s+once\s*$')
 COMMENTS = re.compile(r'//[^\n]*|/\*.*?\*/', re.DOTALL)
 MAX_SETS = 16
@@ -65,6 +69,8 @@ class ProjectIncludes:
                         project.append(found)
                     else:
                         system.append(m.group(1) + m.group(2) + (">" if m.group(1) == "<" else '"'))
+                elif CONDITIONAL.match(line):
+                    code = True  # an include after it is one after code
                 elif DIRECTIVE.match(line):
                     plain = False
                 else:

@@ -63,13 +63,14 @@ constexpr auto kDeclaresItsOwn = "namespace cc::startup {\n"
                                  "} // namespace cc::startup\n";
 
 // A file that includes what it uses, and one after it in its batch that uses
-// the same without including it.
-constexpr auto kIncludesString = "#include <QString>\n"
+// the same without including it. (Light standard headers keep each compile of
+// the check short; what it refuses does not depend on which header it is.)
+constexpr auto kIncludesString = "#include <string>\n"
                                  "namespace cc::startup {\n"
-                                 "QString formName() { return QString(); }\n"
+                                 "std::string formName() { return std::string(); }\n"
                                  "}\n";
 constexpr auto kLeansOnString = "namespace cc::startup {\n"
-                                "QString serviceName() { return QString(); }\n"
+                                "std::string serviceName() { return std::string(); }\n"
                                 "}\n";
 // Two files that each keep an overload of one name to themselves: in a batch
 // the second file's call binds to the first file's f(int), and each file also
@@ -87,38 +88,43 @@ constexpr auto kOwnLongOverload = "namespace cc::startup {\n"
                                   "int second() { return rowsOf(1); }\n"
                                   "} // namespace cc::startup\n";
 
-// A header that names a coroutine task, with and without its include.
-constexpr auto kTaskWithoutInclude = "#pragma once\n"
+// A header that names a list, with and without its include.
+constexpr auto kListWithoutInclude = "#pragma once\n"
                                      "namespace cc::calendar {\n"
-                                     "QCoro::Task<> LoadLinks();\n"
+                                     "std::vector<int> LoadLinks();\n"
                                      "}\n";
-constexpr auto kTaskWithInclude = "#pragma once\n"
-                                  "#include <qcoro/qcorotask.h>\n"
+constexpr auto kListWithInclude = "#pragma once\n"
+                                  "#include <vector>\n"
                                   "namespace cc::calendar {\n"
-                                  "QCoro::Task<> LoadLinks();\n"
+                                  "std::vector<int> LoadLinks();\n"
                                   "}\n";
 // Another header without the include, and one that includes both.
-constexpr auto kOtherTaskWithoutInclude = "#pragma once\n"
+constexpr auto kOtherListWithoutInclude = "#pragma once\n"
                                           "namespace cc::calendar {\n"
-                                          "QCoro::Task<> LoadNames();\n"
+                                          "std::vector<int> LoadNames();\n"
                                           "}\n";
 constexpr auto kIncludesBoth = "#pragma once\n"
                                "#include \"calendar/LinkTable.h\"\n"
                                "#include \"calendar/LinkNames.h\"\n";
 // Its source: the header first, or after the include it leans on.
 constexpr auto kHeaderFirst = "#include \"calendar/LinkTable.h\"\n"
-                              "#include <qcoro/qcorotask.h>\n";
-constexpr auto kIncludeFirst = "#include <qcoro/qcorotask.h>\n"
+                              "#include <vector>\n";
+constexpr auto kIncludeFirst = "#include <vector>\n"
                                "#include \"calendar/LinkTable.h\"\n";
 // Headers that share their includes: enough of them for the check to
-// precompile those includes once for all.
+// precompile those includes once for all (a conditional in their code does
+// not keep them from it).
 constexpr auto kSharesTheIncludes = "#pragma once\n"
-                                    "#include <qcoro/qcorotask.h>\n"
-                                    "#include <QString>\n"
-                                    "inline QString sharedText() { return QString(); }\n";
+                                    "#include <vector>\n"
+                                    "#include <string>\n"
+                                    "#if defined(__SANITIZE_ADDRESS__)\n"
+                                    "inline std::string sharedText() { return std::string(\"asan\"); }\n"
+                                    "#else\n"
+                                    "inline std::string sharedText() { return std::string(); }\n"
+                                    "#endif\n";
 constexpr auto kHeaderFirstSharing = "#include \"calendar/LinkTable.h\"\n"
-                                     "#include <qcoro/qcorotask.h>\n"
-                                     "#include <QString>\n";
+                                     "#include <vector>\n"
+                                     "#include <string>\n";
 
 } // namespace
 
@@ -146,27 +152,27 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
          {{"src/startup/FormLoad.cpp", kOwnIntOverload}, {"src/startup/ServiceComposition.cpp", kOwnLongOverload}},
          "cccore: cc::startup::rowsOf: src/startup/FormLoad.cpp:3, src/startup/ServiceComposition.cpp:3"},
         {"a header without the include of what it names, compiled alone",
-         {{"src/calendar/LinkTable.h", kTaskWithoutInclude}}, "src/calendar/LinkTable.h:"},
+         {{"src/calendar/LinkTable.h", kListWithoutInclude}}, "src/calendar/LinkTable.h:"},
         {"the same header included first by its source",
-         {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}},
+         {{"src/calendar/LinkTable.h", kListWithoutInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}},
          "src/calendar/LinkTable.h:"},
         {"the same header included by its source after what it leans on",
-         {{"src/calendar/LinkTable.h", kTaskWithoutInclude}, {"src/calendar/LinkTable.cpp", kIncludeFirst}},
+         {{"src/calendar/LinkTable.h", kListWithoutInclude}, {"src/calendar/LinkTable.cpp", kIncludeFirst}},
          "src/calendar/LinkTable.h:"},
         {"the header with its include, and its source",
-         {{"src/calendar/LinkTable.h", kTaskWithInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}}, nullptr},
+         {{"src/calendar/LinkTable.h", kListWithInclude}, {"src/calendar/LinkTable.cpp", kHeaderFirst}}, nullptr},
         // Headers are compiled in chains where each includes those before
         // it: a header beside one that includes what it leans on is not
         // chained after it.
         {"a header without its include beside one with it, both included by a third",
-         {{"src/calendar/LinkTable.h", kTaskWithInclude},
-          {"src/calendar/LinkNames.h", kOtherTaskWithoutInclude},
+         {{"src/calendar/LinkTable.h", kListWithInclude},
+          {"src/calendar/LinkNames.h", kOtherListWithoutInclude},
           {"src/calendar/LinkState.h", kIncludesBoth}},
          "src/calendar/LinkNames.h:"},
         // The includes its source makes after it, precompiled for the
         // headers that share them, must not reach the header.
         {"the same header beside headers whose includes are precompiled",
-         {{"src/calendar/LinkTable.h", kTaskWithoutInclude},
+         {{"src/calendar/LinkTable.h", kListWithoutInclude},
           {"src/calendar/LinkTable.cpp", kHeaderFirstSharing},
           {"src/calendar/LinkNames.h", kSharesTheIncludes},
           {"src/calendar/LinkPorts.h", kSharesTheIncludes},
