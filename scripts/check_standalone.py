@@ -260,16 +260,9 @@ def lead_with_chains(batches, chains, tree):
     of headers that its first file includes, directly or through others: the
     first file then sees nothing it would not see alone, and the files after
     it already see all it includes. The chain's headers are checked at no
-    cost of their own. Returns the chains left to compile alone."""
+    cost of their own; the batch takes the chain's precompiled set, which
+    hides nothing from a file after the chain. Returns the chains left."""
     includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
-
-    def fits(chain, batch):
-        """Whether the batch's precompiled set hides nothing from the chain."""
-        if batch.shared is None or chain.shared is batch.shared:
-            return True
-        spellings, plain = includes.closure(chain.paths[0])
-        return plain and batch.shared.spellings <= spellings
-
     left = list(chains)
     for batch in batches:
         spellings, plain = includes.closure(batch.paths[0])
@@ -277,10 +270,11 @@ def lead_with_chains(batches, chains, tree):
             continue
         below = {os.path.normpath(s[1:-1]) for s in spellings if s.startswith('"')}
         fitting = [chain for chain in left if chain.target == batch.target
-                   and os.path.normpath(chain.paths[-1]) in below and fits(chain, batch)]
+                   and os.path.normpath(chain.paths[-1]) in below]
         if fitting:
             chain = max(fitting, key=lambda c: (len(c.members), c.members))
             left.remove(chain)
+            batch.shared = chain.shared
             batch.members = chain.members + batch.members
             batch.paths = chain.paths + batch.paths
             batch.text = chain.text + batch.text
@@ -437,10 +431,12 @@ def main():
             header_jobs = alone(lead_with_chains(reversed_jobs, header_chains(header_jobs, tree), tree))
             results = list(pool.map(compile_one, reversed_jobs + header_jobs))
         else:
-            jobs, sets = shared_headers.assign(reversed_jobs + header_jobs, flags,
-                                               [os.path.join(tree, top) for top in TOPS], folder)
-            header_jobs = alone(lead_with_chains(reversed_jobs, header_chains(jobs[len(reversed_jobs):], tree),
-                                                 tree))
+            # Only chains of headers get a set: a set in front of a batch
+            # would be seen by every header its files include, which is not
+            # compiled alone elsewhere. A batch a chain leads takes the
+            # chain's set, which its first header includes anyway.
+            jobs, sets = shared_headers.assign(header_jobs, flags, [os.path.join(tree, top) for top in TOPS], folder)
+            header_jobs = alone(lead_with_chains(reversed_jobs, header_chains(jobs, tree), tree))
             sets = [made for made in sets if any(job.shared is made for job in reversed_jobs + header_jobs)]
             results = shared_headers.run(reversed_jobs + header_jobs, sets, pool, compile_one)
         for job, status, messages in results:

@@ -14,8 +14,10 @@ its project headers:
   later could see, as code does not;
 - so the code of a file sees every header of its include closure; a set of
   headers from that closure adds nothing it would not see anyway;
-- the project headers it includes may see more than alone, but each of them
-  is checked in a compile of its own, with a set from its own closure.
+- the project headers it includes may see more than alone: that compile
+  checks the file, not them. So only chains of headers take a set (and a
+  batch that such a chain leads): a set in front of a batch would reach
+  every header its files include, most of which no compile checks alone.
 The sets are shared: per target a few sets are chosen greedily by how much
 text they save over the files whose closures hold all of them.
 """
