@@ -27,7 +27,7 @@ db::SlotDatabases &importSlot()
     return slot;
 }
 
-void reportFailure(const QString &stepName, const QString &reason)
+void warnOfFailedStep(const QString &stepName, const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("customer import: %1 failed: %2").arg(stepName, reason);
 }
@@ -45,7 +45,7 @@ QCoro::Task<std::optional<cc::engine::CommitTicket>> writeImportRow(QString step
         co_return step.end();
     } catch (const std::exception &error) {
         // a step not ended undoes its writes
-        reportFailure(stepName, QString::fromLocal8Bit(error.what()));
+        warnOfFailedStep(stepName, QString::fromLocal8Bit(error.what()));
     }
     co_return std::nullopt;
 }
@@ -59,7 +59,7 @@ QCoro::Task<bool> storeImportRow(QString stepName, std::function<void(cc::engine
     try {
         co_await *written;
     } catch (const std::exception &error) {
-        reportFailure(stepName, QString::fromLocal8Bit(error.what()));
+        warnOfFailedStep(stepName, QString::fromLocal8Bit(error.what()));
         co_return false;
     }
     co_return true;
