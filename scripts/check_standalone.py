@@ -118,7 +118,7 @@ def build_targets(build, tree):
     source_dir = cmake_source_dir(build)
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         commands = json.load(f)
-    flags, owner, batches = {}, {}, {}
+    flags, owner, batches, unity_files = {}, {}, {}, {}
     for entry in commands:
         arguments = entry.get("arguments") or shlex.split(entry["command"])
         found = TARGET_DIR.search(entry.get("output", "") or " ".join(arguments))
@@ -127,19 +127,18 @@ def build_targets(build, tree):
         target = found.group(1)
         flags.setdefault(target, syntax_flags(arguments, source_dir, tree, os.path.realpath(build)))
         path = os.path.realpath(os.path.join(entry.get("directory", build), entry["file"]))
-        if path.startswith(source_dir + os.sep):
+        if UNITY_BATCH.match(os.path.basename(path)):
+            unity_files.setdefault(target, []).append(path)
+        elif path.startswith(source_dir + os.sep):
             owner[os.path.relpath(path, source_dir)] = target
-    # A unity batch names the sources it compiles, in the order it compiles them.
+    # A unity batch names the sources it compiles, in the order it compiles
+    # them. Only the batches the build compiles now count: a build folder
+    # keeps the files of batches it no longer has.
     for target in flags:
-        unity = os.path.join(build, "CMakeFiles", target + ".dir", "Unity")
-        if not os.path.isdir(unity):
-            continue
         numbered = []
-        for name in os.listdir(unity):
-            m = UNITY_BATCH.match(name)
-            if not m:
-                continue
-            with open(os.path.join(unity, name), encoding="utf-8", errors="replace") as f:
+        for path in unity_files.get(target, []):
+            m = UNITY_BATCH.match(os.path.basename(path))
+            with open(path, encoding="utf-8", errors="replace") as f:
                 members = []
                 for path in UNITY_SOURCE.findall(f.read()):
                     path = os.path.realpath(path)
