@@ -9,6 +9,7 @@
 
 #include "calendar/editing/CalendarWindowTexts.h"
 #include "platform/engine/Recordset.h"
+#include "support/ServerWaits.h"
 #include "tax/TaxPropertiesImport.h"
 #include "transfer/CustomerDataImport.h"
 #include "transfer/PriceListExport.h"
@@ -16,6 +17,9 @@
 #include "transfer/SecondarySubRouteImport.h"
 #include "useridsvc/UserIdServiceFixture.h"
 #include "useridsvc/UsersTable.h"
+
+#include <QRegularExpression>
+#include <QStringList>
 
 #include <ostream>
 
@@ -94,7 +98,14 @@ TEST_P(ExitWithWindowOpen, EndsWithCodeZeroAndItsLastWritesStored)
     ASSERT_TRUE(server->finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
-    const QStringList lines = server->errors.trimmed().split(u'\n');
+    QStringList lines = server->errors.trimmed().split(u'\n');
+    // A server built with the sanitizers lists the leak suppressions it used
+    // after its own last line, behind a rule of dashes.
+    if (cc::test::kSanitizersOn) {
+        const qsizetype report = lines.indexOf(QRegularExpression(QStringLiteral("^-{20,}$")));
+        if (report > 0)
+            lines = lines.mid(0, report);
+    }
     EXPECT_TRUE(lines.last().startsWith(QLatin1String("ccserver: ended after "))) << qPrintable(server->errors);
 
     withServerDatabase([](cc::engine::Database &db) {
