@@ -45,9 +45,9 @@ phase install "$root/scripts/install-deps.sh"
 phase build "$root/scripts/build.sh"
 # The tests run also when the check fails; the run fails at the end then.
 standalone=0
-# Two compilers at a time: the check's compiles each load a precompiled set of
-# a hundred megabytes or more, and many at once wait on memory, not on work
-# (the same check costs half again as many CPU seconds at eight at a time).
+# Two compilers at a time: many at once wait on memory, not on work (with every
+# header compiled alone, the check cost 855 CPU s at two at a time and 1,770 at
+# eight, for a minute and a half less of wall time).
 phase standalone bash "$root/scripts/check-standalone.sh" --jobs "${CHECK_JOBS:-2}" \
   "${BUILD_DIR:-$root/build}" || standalone=$?
 export QT_QPA_PLATFORM=offscreen
