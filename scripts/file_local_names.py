@@ -20,6 +20,8 @@ passes over.
 
 import re
 
+from check_layering import matching  # the offset just past the bracket that closes the one at i
+
 IDENTIFIER = re.compile(r'[A-Za-z_]\w*')
 KEYWORDS = {
     "const", "constexpr", "consteval", "constinit", "static", "inline", "extern", "volatile", "mutable",
@@ -85,19 +87,6 @@ def blank_code(text):
             out.append(c)
             i += 1
     return "".join(out)
-
-
-def matching(code, i, opening, closing):
-    """The offset just past the bracket that closes the one at i."""
-    depth = 0
-    for j in range(i, len(code)):
-        if code[j] == opening:
-            depth += 1
-        elif code[j] == closing:
-            depth -= 1
-            if depth == 0:
-                return j + 1
-    return len(code)
 
 
 def without_templates(text):
