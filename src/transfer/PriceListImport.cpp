@@ -18,16 +18,25 @@
 #include "transfer/PriceListExport.h"
 #include "transfer/StandardPriceFile.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 
 namespace cc::transfer {
 
 namespace {
 
 using namespace importtext;
+
+// The longest run of rows an acceptance writes before the window's turn.
+constexpr std::chrono::milliseconds kPriceAcceptanceRun{20};
 
 // Sequence 1 to 65000, item code, % tax, ten prices.
 constexpr text::RecordRule kPriceFile{13, 1, 65000, true};
@@ -449,16 +458,29 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
     const QDate date = workingDate();
     const QString stamp = text::shortYearStamp(date, timeOfDay());
     std::vector<bool> written(rows.size(), false);
-    engine::CommitTicket stored;
+    // The rows are written in runs of at most kPriceAcceptanceRun, each run one
+    // write step; between runs the event loop has its turn, so the window is
+    // painted with its progress (no client module connects meanwhile: the
+    // menu stopped the listeners). A run's rows are stored once its commit is.
+    struct Run {
+        engine::CommitTicket ticket;
+        std::size_t first = 0;
+        std::size_t end = 0;
+    };
+    std::vector<Run> runs;
     bool tableReady = false;
-    if (current) {
+    std::size_t next = 0;
+    while (current && next < rows.size()) {
+        QElapsedTimer clock;
+        clock.start();
+        const std::size_t first = next;
         try {
             engine::WriteStep step(QStringLiteral("ImportPriceList"));
-            if (!current->tableExists(table))
+            if (!tableReady && !current->tableExists(table))
                 createPriceFileTable(*current, table);
             tableReady = true;
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                PriceFileRow row = rows[i];
+            for (; next < rows.size() && (next == first || clock.elapsed() < kPriceAcceptanceRun.count()); ++next) {
+                PriceFileRow row = rows[next];
                 if (validity == Validity::Renew)
                     row.stamp = stamp;
                 const QString code = text::trimBlanks(row.code);
@@ -469,26 +491,38 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
                     engine::JoinedStep part(QStringLiteral("ImportPriceRow"));
                     importPriceRow(*current, table, row, userId, date, timeOfDay(), validity);
                     part.done();
-                    written[i] = true;
+                    written[next] = true;
                 } catch (const engine::DbError &) {
                 }
             }
-            stored = step.end();
+            runs.push_back({step.end(), first, next});
         } catch (const engine::DbError &) {
-            tableReady = false;
+            // The step is rolled back: none of its rows is stored, nor any
+            // row after it.
+            std::fill(written.begin() + std::ptrdiff_t(first), written.end(), false);
+            break;
+        }
+        progress_ = int(next);
+        changed();
+        if (next < rows.size()) {
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (closed_)
+                co_return;
         }
     }
-    bool kept = false;
-    if (tableReady)
-        kept = co_await committed(stored);
-    if (closed_)
-        co_return;
+    for (const Run &run : runs) {
+        const bool kept = co_await committed(run.ticket);
+        if (closed_)
+            co_return;
+        if (!kept)
+            std::fill(written.begin() + std::ptrdiff_t(run.first), written.begin() + std::ptrdiff_t(run.end), false);
+    }
     int failures = 0;
     // The item panels end on the last row written, as its writes left them,
     // not on the row a verification looked up last.
     panels_ = {};
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!kept || !written[i]) {
+        if (!written[i]) {
             ++failures;
             continue;
         }

@@ -6,6 +6,7 @@
 #include "transfer/TransferFixture.h"
 
 #include "support/CurrentDirectoryElsewhere.h"
+#include "support/OutsideReader.h"
 
 #include "platform/engine/Recordset.h"
 #include "platform/registry/RegionalSettings.h"
@@ -272,6 +273,63 @@ TEST_F(PriceListImportTest, TheListChosenAtTheVerificationIsTheOneWritten)
     awaitTask(import->accept());
     EXPECT_FALSE(import->acceptVisible());
     EXPECT_EQ(statuses(*import), QStringList{QStringLiteral("Verified")});
+}
+
+// A row the price table refuses is not reported saved: the others are stored
+// and the closing box counts the one that was not.
+TEST_F(PriceListImportTest, ARowTheTableRefusesKeepsItsStatusAndIsCounted)
+{
+    // B2's description from the inventory module, "Second", is C3's already.
+    seedPrices({{QStringLiteral("C3"), QStringLiteral("Second"), 1, QStringLiteral("Old"), 1, QStringLiteral("Old"), QStringLiteral("PX")}});
+    withCurrent([](cc::engine::Database &db) {
+        db.execute(QStringLiteral("CREATE UNIQUE INDEX OneDescription ON %1 (Description)").arg(priceTable()));
+    });
+    auto import = make();
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    awaitTask(import->load(csv("1, A1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0\n"
+                               "2, B2, 10, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0\n")));
+    awaitTask(import->verify(QString()));
+    ASSERT_TRUE(import->acceptVisible());
+    boxes->clear();
+    boxes->queueAnswer(Answer::Yes);
+    awaitTask(import->accept());
+    EXPECT_EQ(messageTexts().last(),
+              QLatin1String("Import is done, but 1 of 2 row(s) could not be saved; they keep their status."));
+    EXPECT_EQ(statuses(*import), (QStringList{QStringLiteral("Saved"), QStringLiteral("Verified")}));
+    const auto rows = currentRows(priceTable());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].at(QStringLiteral("Code")).toString(), QLatin1String("A1"));
+    EXPECT_EQ(rows[1].at(QStringLiteral("Code")).toString(), QLatin1String("C3"));
+}
+
+// Rows whose commit fails (another program holds the file) are not reported
+// saved either, and a later acceptance stores them.
+TEST_F(PriceListImportTest, RowsWhoseCommitFailsKeepTheirStatusAndAreCounted)
+{
+    auto import = make();
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    awaitTask(import->load(csv("1, A1, 10, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0\n"
+                               "2, B2, 10, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0\n")));
+    awaitTask(import->verify(QString()));
+    boxes->clear();
+    boxes->queueAnswer(Answer::Yes);
+    {
+        cc::engine::test::OutsideReader reader(cc::db::databasePath(cc::db::DbFile::Current),
+                                               cc::db::test::mainPassword());
+        awaitTask(import->accept());
+    }
+    EXPECT_EQ(messageTexts().last(),
+              QLatin1String("Import is done, but 2 of 2 row(s) could not be saved; they keep their status."));
+    EXPECT_EQ(statuses(*import), (QStringList{QStringLiteral("Verified"), QStringLiteral("Verified")}));
+    withCurrent([](cc::engine::Database &db) {
+        EXPECT_FALSE(db.tableExists(priceTable()) && !allRows(db, priceTable()).empty());
+    });
+
+    awaitTask(import->verify(QString()));
+    boxes->queueAnswer(Answer::Yes);
+    awaitTask(import->accept());
+    EXPECT_EQ(messageTexts().last(), QLatin1String("Import is successfully done."));
+    EXPECT_EQ(currentRows(priceTable()).size(), 2u);
 }
 
 class StandardFileImportTest : public PriceListImportTest {

@@ -3,7 +3,8 @@
 // the customer-data window verifying thousands of rows and then accepting
 // them as new customers through the customer master data, and the price-list
 // window verifying thousands of rows against an inventory module that answers
-// from a thread of its own, as another program does. At every look each of
+// from a thread of its own, as another program does, and then accepting them
+// into the price list. At every look each of
 // the window's controls is shown (none is left a blank patch of the window's
 // background), the grid shows every row's status as it stands, and the
 // progress bar never shows less done than at the look before, and more at the
@@ -250,7 +251,7 @@ TEST_F(CustomerDataRun, TheWholeWindowShowsWhileALongVerificationAndAcceptanceRu
     EXPECT_EQ(window->logic().rows().last().status, u"Saved"_qs);
 }
 
-TEST_F(PriceListRun, TheWholeWindowShowsWhileALongVerificationRuns)
+TEST_F(PriceListRun, TheWholeWindowShowsWhileALongVerificationAndAcceptanceRun)
 {
     const InventoryElsewhere inventory;
     PriceListImport::Services services;
@@ -284,8 +285,24 @@ TEST_F(PriceListRun, TheWholeWindowShowsWhileALongVerificationRuns)
                           kPriceStatusColumn,
                           statusesOf(window.logic()),
                           [&window] { return window.logic().running(); }};
-    expectShownWhileRunning(cc::test::awaitTask(lookWhileRunning(watched), kLongestRun));
+    const auto lookAtTheRun = [](const Watched &run) { return cc::test::awaitTask(lookWhileRunning(run), kLongestRun); };
+    {
+        SCOPED_TRACE("verification");
+        expectShownWhileRunning(lookAtTheRun(watched));
+    }
     EXPECT_EQ(control<QTableWidget>(&window, "Flex1")->item(rows - 1, kPriceStatusColumn)->text(), u"Verified"_qs);
+
+    boxes->queueAnswer(cc::ui::Answer::Yes);
+    QTest::mouseClick(control<QPushButton>(&window, "Command3"), Qt::LeftButton);
+    ASSERT_TRUE(window.logic().running());
+    Watched accepting = watched;
+    accepting.controls << u"Command3"_qs;
+    {
+        SCOPED_TRACE("acceptance");
+        expectShownWhileRunning(lookAtTheRun(accepting));
+    }
+    EXPECT_EQ(control<QTableWidget>(&window, "Flex1")->item(rows - 1, kPriceStatusColumn)->text(), u"Saved"_qs);
+    EXPECT_EQ(currentRows(priceTable()).size(), std::size_t(rows));
 }
 
 } // namespace import_windows_long_runs_test
