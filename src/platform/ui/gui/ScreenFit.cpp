@@ -92,13 +92,18 @@ void keepOnScreen(QWidget *window, QTableView *grid)
     new ScreenFit(window, grid);
 }
 
+std::optional<QMargins> frameBetween(const QRect &outer, const QRect &inner)
+{
+    if (outer == inner || !outer.contains(inner))
+        return std::nullopt;
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
 QMargins frameMargins(const QWidget &window)
 {
-    const QRect outer = window.frameGeometry();
-    const QRect inner = window.geometry();
-    if (outer != inner)
-        return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                outer.bottom() - inner.bottom()};
+    if (const auto reported = frameBetween(window.frameGeometry(), window.geometry()))
+        return *reported;
     if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
     const int titleBar = std::max(0, settings::Settings::value(QStringLiteral("WindowFrame/TitleBarHeight"), 32).toInt());

@@ -5,15 +5,18 @@
 // until every control is on the screen, down to a few rows.
 //
 // The frame is the title bar and borders a window manager draws around the
-// window. Once the window system reports it (the window's frame geometry is
-// larger than the window), that frame counts; until then, and where no window
-// manager reports one (off screen, a bare X server), the frame of the settings
-// [WindowFrame] TitleBarHeight (32) and BorderWidth (4) is assumed, so that a
-// frame added later does not push the bottom controls off the screen.
+// window. Once the window system reports it (the window's frame geometry
+// encloses the window and is larger), that frame counts; until then, and
+// where no window manager reports one (off screen, a bare X server), the
+// frame of the settings [WindowFrame] TitleBarHeight (32) and BorderWidth (4)
+// is assumed, so that a frame added later does not push the bottom controls
+// off the screen.
 #pragma once
 
 #include <QMargins>
 #include <QRect>
+
+#include <optional>
 
 class QTableView;
 class QWidget;
@@ -26,6 +29,13 @@ inline constexpr int kFewestRows = 3;
 // Keeps `window` on its screen from now on; `grid` (may be null) is the part
 // that gives up height when the window is taller than the screen.
 void keepOnScreen(QWidget *window, QTableView *grid);
+
+// The frame between a window system's frame geometry (`outer`) and the
+// window's own (`inner`), when there is one: none when they are the same, and
+// none when `outer` does not enclose the window, as an X window system may
+// report for a moment while a window manager frames a window that has just
+// grown (a frame of 1x1 pixels at the window's corner).
+std::optional<QMargins> frameBetween(const QRect &outer, const QRect &inner);
 
 // The frame around `window`: the one the window system reports, else the
 // assumed one of the settings.

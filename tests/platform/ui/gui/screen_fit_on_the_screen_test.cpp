@@ -4,7 +4,8 @@
 // none (the lower screens, as on an X server without a window manager) the
 // frame the settings assume, so that a title bar and borders drawn around it
 // later leave its bottom row on the screen. A window taller than the screen
-// gives up grid rows until it fits with that frame, no more.
+// gives up grid rows until it fits with that frame, no more. A frame geometry
+// that does not enclose the window is no frame.
 #include "platform/ui/gui/ImportGrid.h"
 #include "platform/ui/gui/ScreenFit.h"
 #include "support/ListenersUnderTest.h"
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -79,6 +81,28 @@ TEST_P(ScreenFitOnTheScreen, AWindowTallerThanTheScreenFillsItWithItsFrame)
         << expected.bottom();
     EXPECT_GE(window.geometry().left(), room.left() + expected.left());
     EXPECT_TRUE(cc::test::onTheScreen(window));
+}
+
+// Only a frame geometry that encloses the window is its frame. Under a window
+// manager an X window system reported, for a moment after a window grew, a
+// frame geometry of 1x1 pixels at the window's corner: taken as a frame, its
+// negative margins let a window taller than the screen pass as fitting.
+TEST(FrameBetween, OnlyAFrameGeometryThatEnclosesTheWindowIsAFrame)
+{
+    const QRect window(147, 157, 711, 781);
+    const struct {
+        const char *name;
+        QRect outer;
+        std::optional<QMargins> frame;
+    } cases[] = {
+        {"no frame reported", window, std::nullopt},
+        {"a manager's frame", QRect(146, 137, 713, 806), QMargins(1, 20, 1, 5)},
+        {"a point at the window's corner", QRect(147, 157, 1, 1), std::nullopt},
+        {"smaller than the window", QRect(146, 137, 713, 300), std::nullopt},
+        {"beside the window", QRect(900, 137, 713, 806), std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cc::ui::gui::frameBetween(c.outer, window), c.frame) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ScreenFitOnTheScreen,
