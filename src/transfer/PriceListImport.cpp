@@ -470,7 +470,8 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
     std::vector<Run> runs;
     bool tableReady = false;
     std::size_t next = 0;
-    while (current && next < rows.size()) {
+    // The first run makes the table when it is missing, also for no rows.
+    while (current && (runs.empty() || next < rows.size())) {
         QElapsedTimer clock;
         clock.start();
         const std::size_t first = next;

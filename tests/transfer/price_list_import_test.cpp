@@ -275,6 +275,24 @@ TEST_F(PriceListImportTest, TheListChosenAtTheVerificationIsTheOneWritten)
     EXPECT_EQ(statuses(*import), QStringList{QStringLiteral("Verified")});
 }
 
+// A file without record rows: the verification passes at once and the
+// acceptance makes the missing table, writes nothing and reports success.
+TEST_F(PriceListImportTest, AFileWithoutRowsMakesTheTableAndReportsSuccess)
+{
+    auto import = make();
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    awaitTask(import->load(csv("")));
+    ASSERT_TRUE(import->rows().empty());
+    awaitTask(import->verify(QString()));
+    ASSERT_TRUE(import->acceptVisible());
+    boxes->clear();
+    boxes->queueAnswer(Answer::Yes);
+    awaitTask(import->accept());
+    EXPECT_EQ(messageTexts().last(), QLatin1String("Import is successfully done."));
+    withCurrent([](cc::engine::Database &db) { EXPECT_TRUE(db.tableExists(priceTable())); });
+    EXPECT_TRUE(currentRows(priceTable()).empty());
+}
+
 // A row the price table refuses is not reported saved: the others are stored
 // and the closing box counts the one that was not.
 TEST_F(PriceListImportTest, ARowTheTableRefusesKeepsItsStatusAndIsCounted)
