@@ -97,9 +97,10 @@ TEST_F(ExportWindowOnDisplay, AnExportWithTheDefaultOfALongLogInPasswordImportsA
     EXPECT_TRUE(hands->noWindowTitled(kBoxTitle));
     EXPECT_TRUE(QFileInfo::exists(exported)) << qPrintable(exported);
 
-    // "&C l o s e", then SIGTERM.
+    // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(exportWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kExportTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);

@@ -112,9 +112,10 @@ TEST_F(CustomerDataImportOnDisplay, AnUntypedCustomerOverwrittenByTheFileIsStore
     ASSERT_TRUE(hands->press(afterwards, {QStringLiteral("Escape")}));
     ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
 
-    // "&C l o s e", then SIGTERM.
+    // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 

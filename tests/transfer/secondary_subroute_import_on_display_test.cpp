@@ -153,9 +153,10 @@ TEST_F(SecondarySubRouteImportOnDisplay, CodesWithBlanksOrMarksFillTheirOwnVisit
     ASSERT_TRUE(hands->press(done, {QStringLiteral("Return")}));
     ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
 
-    // "&C l o s e", then SIGTERM.
+    // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
