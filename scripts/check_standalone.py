@@ -44,6 +44,7 @@ messages, and each file-local name defined twice, and exits 1; else prints
 
 import argparse
 import concurrent.futures
+import functools
 import json
 import os
 import re
@@ -254,6 +255,12 @@ def plan(tree, flags, owner, batches, includers, batch_size):
     return reversed_jobs, header_jobs, by_target, left_out
 
 
+@functools.lru_cache(maxsize=None)
+def tree_includes(tree):
+    """The includes of the tree's files, read once for every step below."""
+    return shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+
+
 def lead_with_chains(batches, chains, tree):
     """Puts in front of each batch (files in reverse order) the longest chain
     of headers that its first file includes, directly or through others: the
@@ -261,7 +268,7 @@ def lead_with_chains(batches, chains, tree):
     it already see all it includes. The chain's headers are checked at no
     cost of their own; the batch takes the chain's precompiled set, which
     hides nothing from a file after the chain. Returns the chains left."""
-    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+    includes = tree_includes(tree)
     left = list(chains)
     for batch in batches:
         spellings, plain = includes.closure(batch.paths[0])
@@ -283,7 +290,7 @@ def lead_with_chains(batches, chains, tree):
 def unreached_chains(chains, by_target, left_out, tree):
     """The chains that hold a header no source of the tree includes, directly
     or through other headers: nothing else would compile it."""
-    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+    includes = tree_includes(tree)
     reached = set()
     sources = [rel for own in by_target.values() for rel in own] + [rel for rel in left_out if rel.endswith(".cpp")]
     for rel in sources:
@@ -301,7 +308,7 @@ def header_chains(singles, tree):
     what comes before it, it includes itself, before its own code (a header
     whose includes do not all come first, in it or below it, stands alone).
     A chain costs one compile instead of one per header."""
-    includes = shared_headers.ProjectIncludes([os.path.join(tree, top) for top in TOPS])
+    includes = tree_includes(tree)
     single = {job.members[0]: job for job in singles}
     headers = sorted(single)
     path_of = {rel: os.path.normpath(os.path.join(tree, rel)) for rel in headers}

@@ -8,6 +8,7 @@
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Padding.h"
 #include "platform/text/Regional.h"
+#include "platform/ui/ImportSession.h"
 #include "platform/ui/MessageBox.h"
 #include "transfer/CustomerImportChecks.h"
 #include "transfer/CustomerImportRecord.h"
@@ -25,10 +26,6 @@ namespace {
 using namespace customertext;
 
 constexpr int kLongestCustomerCode = 12;
-
-// The longest run of rows the acceptance hands over between two turns of the
-// event loop (the rows of a run share one commit).
-constexpr std::chrono::milliseconds kAcceptanceRun{20};
 
 // The value a loaded row holds in grid column `column` (2 to 30).
 QString loadedCellOf(const CustomerDataImport::Row &row, int column)
@@ -413,7 +410,7 @@ QCoro::Task<> CustomerDataImport::accept()
     gridEnabled_ = false;
     showLoopBounds(count);
     changed();
-    // The rows are handed over in runs of at most kAcceptanceRun: each row is
+    // The rows are handed over in runs of at most ui::kLongestImportRun: each row is
     // written as one step before the next is read (a later row sees what an
     // earlier one stored), the run's rows share the commit that follows it,
     // and their outcomes reach the grid once stored. Between runs the event
@@ -449,7 +446,8 @@ QCoro::Task<> CustomerDataImport::accept()
             written.append({i, std::move(step)});
             if (waited)
                 break;
-        } while (next <= count && run.elapsed() < kAcceptanceRun.count() && interruptRequest_ != kInterruptRequest);
+        } while (next <= count && run.elapsed() < ui::kLongestImportRun.count()
+                 && interruptRequest_ != kInterruptRequest);
 
         const std::optional<int> notStored = co_await settle(std::move(written));
         if (session_.closed())

@@ -14,6 +14,7 @@
 #include "platform/text/Padding.h"
 #include "platform/text/Regional.h"
 #include "platform/text/Stamps.h"
+#include "platform/ui/ImportSession.h"
 #include "platform/ui/MessageBox.h"
 #include "transfer/PriceListExport.h"
 #include "transfer/StandardPriceFile.h"
@@ -34,9 +35,6 @@ namespace cc::transfer {
 namespace {
 
 using namespace importtext;
-
-// The longest run of rows an acceptance writes before the window's turn.
-constexpr std::chrono::milliseconds kPriceAcceptanceRun{20};
 
 // Sequence 1 to 65000, item code, % tax, ten prices.
 constexpr text::RecordRule kPriceFile{13, 1, 65000, true};
@@ -458,9 +456,9 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
     const QDate date = workingDate();
     const QString stamp = text::shortYearStamp(date, timeOfDay());
     std::vector<bool> written(rows.size(), false);
-    // The rows are written in runs of at most kPriceAcceptanceRun, each run one
-    // write step; between runs the event loop has its turn, so the window is
-    // painted with its progress (no client module connects meanwhile: the
+    // The rows are written in runs of at most ui::kLongestImportRun, each run
+    // one write step; between runs the event loop has its turn, so the window
+    // is painted with its progress (no client module connects meanwhile: the
     // menu stopped the listeners). A run's rows are stored once its commit is.
     struct Run {
         engine::CommitTicket ticket;
@@ -480,7 +478,8 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
             if (!tableReady && !current->tableExists(table))
                 createPriceFileTable(*current, table);
             tableReady = true;
-            for (; next < rows.size() && (next == first || clock.elapsed() < kPriceAcceptanceRun.count()); ++next) {
+            for (; next < rows.size() && (next == first || clock.elapsed() < ui::kLongestImportRun.count());
+                 ++next) {
                 PriceFileRow row = rows[next];
                 if (validity == Validity::Renew)
                     row.stamp = stamp;

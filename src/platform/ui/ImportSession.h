@@ -10,9 +10,14 @@
 
 #include <QCoro/QCoroTask>
 
+#include <chrono>
 #include <functional>
 
 namespace cc::ui {
+
+// The longest run of rows an import loop writes before it gives way to the
+// event loop: short enough for the window to be painted with its progress.
+inline constexpr std::chrono::milliseconds kLongestImportRun{20};
 
 class ImportSession {
 public:
