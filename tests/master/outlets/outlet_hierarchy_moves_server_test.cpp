@@ -60,6 +60,15 @@ TEST_F(OutletHierarchyMoves, ASalesmanPlacedElsewhereTakesTheCountersOfHisRowsWi
         {"S5 under E1 and L2A", placeInHierarchy(u"S5"_qs, u"E1"_qs, u"L2A"_qs), kHierarchyDone},
         {"S5 removed", removeFromHierarchy(u"S5"_qs), kHierarchyDone},
     });
+    // A hierarchy upload stores a man-power's stamp as sent: his rows move too.
+    const QString accepted = QStringLiteral("@@ServerMasterManPowerLevel-Accepted@@");
+    expectSteps({
+        {"S1 uploaded under E1 and L2B",
+         uploadStamp(u"S1"_qs, padRight(u"Level1Executive", 18) + u"Level2"_qs + padRight(u"E1", 12) + u"Level3"_qs
+                                   + padRight(u"L2B", 12)),
+         accepted},
+        {"S1 uploaded without a place", uploadStamp(u"S1"_qs, QString()), accepted},
+    });
 }
 
 // SR1's customers go from S1 (all three) to S5 (the executive level only), to

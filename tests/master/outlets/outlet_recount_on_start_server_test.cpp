@@ -84,13 +84,14 @@ std::map<QString, QStringList> counterTables(cc::engine::Database &db)
 
 } // namespace
 
-class OutletRecountOnStart : public OutletServer, public testing::WithParamInterface<Drift> {
+class EarlierDatabase : public OutletServer {
 protected:
     // The current database replaced, while no server runs, by one written as
     // the earlier version left it: outlet types T1 and T2, sub-routes SR1
     // (A1/D1/P1/R1) and SR2 (A2/D2/P2/R2), salesmen S01 and S02 outside the
-    // hierarchy, the rows and counters of the case; then the server starts on it.
-    void startOnEarlierDatabase(const Drift &d)
+    // hierarchy, the rows and counters of the case, and any `more` statements;
+    // then the server starts on it.
+    void startOnEarlierDatabase(const Drift &d, const QStringList &more = {})
     {
         startServing(); // makes the program folder
         ASSERT_TRUE(stop());
@@ -139,6 +140,8 @@ protected:
                 db->execute(QStringLiteral("Insert into [%1] (KeyCode, TotalOpenOutlets) values (?, ?)").arg(table),
                             {QLatin1String(counter.key), counter.total});
             }
+            for (const QString &sql : more)
+                db->execute(sql);
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
@@ -152,6 +155,8 @@ protected:
         return tables;
     }
 };
+
+class OutletRecountOnStart : public EarlierDatabase, public testing::WithParamInterface<Drift> {};
 
 TEST_P(OutletRecountOnStart, TheFirstStartRecountsEveryCounterAndALaterStartChangesNothing)
 {
@@ -199,6 +204,38 @@ const Drift kOtherDrift{"CountersOfNoRowAndAMissingTable",
                          {OutletLevel::LevelExecutive, "", "T1", 3}}};
 
 } // namespace
+
+// A recount that cannot finish (a counter table it cannot read) changes
+// nothing and leaves no mark: the counters stay as the earlier version left
+// them, and the next start, with the table readable, recounts them.
+TEST_F(EarlierDatabase, ARecountCutShortRunsAgainAtTheNextStart)
+{
+    const QString unreadable = QStringLiteral("OutletPositionSalesmanS09ZCC");
+    ASSERT_NO_FATAL_FAILURE(startOnEarlierDatabase(
+        kEarlierCounting, {QStringLiteral("Create table [%1] (Note Text(10))").arg(unreadable),
+                           QStringLiteral("Insert into [%1] (Note) values ('x')").arg(unreadable)}));
+    // The earlier counting still stands (the tables a recount would change).
+    readWhileServing([](cc::engine::Database &db) {
+        for (const char *table : {"OutletPositionSalesmanS01ZCC", "OutletPositionSubRouteSR1ZCC"}) {
+            const auto read = db.openRecordset(QStringLiteral("Select KeyCode, TotalOpenOutlets from %1")
+                                                   .arg(QLatin1String(table)),
+                                               cc::engine::RecordsetType::Snapshot);
+            ASSERT_FALSE(read->eof()) << table;
+            EXPECT_EQ(read->value(1).toDouble(), 2) << table << ": a recount cut short changed it";
+            read->close();
+        }
+    });
+
+    ASSERT_TRUE(stop());
+    {
+        const auto db = openCurrent();
+        db->execute(QStringLiteral("Drop table [%1]").arg(unreadable));
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    startServing();
+    EXPECT_TRUE(countersWhileServing()) << "after the start that could recount";
+}
 
 INSTANTIATE_TEST_SUITE_P(Databases, OutletRecountOnStart, testing::Values(kEarlierCounting, kOtherDrift),
                          [](const testing::TestParamInfo<Drift> &info) { return std::string(info.param.name); });
