@@ -93,10 +93,19 @@ QCoro::Task<> DELETERECORDMANPOWER(ConnectionPtr connection, QString text)
     QString reply;
     try {
         const db::DatabasePtr database = co_await manPowerDatabase(*connection);
-        const std::function<void()> writes = [&] { deleteManPowerUnlessPlaced(*database, code); };
+        // The rows are counted again in the delete's own step: a customer
+        // saved for him since the check still keeps him.
+        int heldNow = 0;
+        const std::function<void()> writes = [&] {
+            heldNow = salesmanRowCount(*database, code);
+            if (heldNow == 0)
+                deleteManPowerUnlessPlaced(*database, code);
+        };
         const std::optional<qsizetype> count =
             co_await writeAndCount(connection, clientsvc::kDELETERECORDMANPOWER, database, writes);
-        if (count)
+        if (count && heldNow > 0)
+            reply = kDeleteManPowerRefused.toString() + cc::text::str(float(heldNow), cc::text::Precision::Single);
+        else if (count)
             reply = kDeleteManPowerDone.toString() + cc::text::str(double(*count));
     } catch (const std::exception &error) {
         reportFailure(*connection, clientsvc::kDELETERECORDMANPOWER, QString::fromLocal8Bit(error.what()));

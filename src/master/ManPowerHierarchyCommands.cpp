@@ -10,6 +10,8 @@
 #include "master/ManPowerRecords.h"
 #include "master/MasterRequests.h"
 #include "master/ManPowerTable.h"
+#include "master/outlets/NodeMoveCounters.h"
+#include "master/outlets/OutletCountingRule.h"
 #include "net/Delivery.h"
 #include "net/RecordMessage.h"
 #include "platform/engine/Database.h"
@@ -117,6 +119,19 @@ std::optional<QString> uploadTable(const QString &tail)
     return table;
 }
 
+// Rewrites the man-power's Stamp (and name) and, in the same step, moves the
+// open-outlet counts of the rows he handles from the superiors of his old
+// place to those of his new one.
+bool placeManPower(cc::engine::Database &database, const QString &code, const QString &stamp,
+                   const std::optional<QString> &name = std::nullopt)
+{
+    const QString before = outlets::salesmanStampOf(database, code);
+    if (!setManPowerPlace(database, code, stamp, name))
+        return false;
+    outlets::followSalesmanPlace(database, code, before);
+    return true;
+}
+
 } // namespace
 
 QCoro::Task<> SendAllManPower(ConnectionPtr connection, QString text)
@@ -193,7 +208,7 @@ QCoro::Task<> SaveManPowerLevelRecord(ConnectionPtr connection, QString text)
             const db::DatabasePtr database = co_await manPowerDatabase(*connection);
             const std::function<void()> writes = [&] {
                 if (table->isEmpty()) { // the man-power table: name and place, never emptied
-                    setManPowerPlace(*database, upload.code, upload.stamp, upload.name);
+                    placeManPower(*database, upload.code, upload.stamp, upload.name);
                     return;
                 }
                 const QString &name = *table;
@@ -278,11 +293,11 @@ QCoro::Task<bool> OrganizeManPowerHierarchy(ConnectionPtr connection, QString re
         if (organize) {
             if (level == 0)
                 return;
-            setManPowerPlace(*database, manPower->code, hierarchyStamp(level, executiveField, level2Field));
+            placeManPower(*database, manPower->code, hierarchyStamp(level, executiveField, level2Field));
             addLevelMember(*database, tableLevel, node, cc::text::trimBlanks(manPower->code),
                            cc::text::trimBlanks(manPower->name));
         } else {
-            setManPowerPlace(*database, manPower->code, hierarchyStamp(0, {}, {}));
+            placeManPower(*database, manPower->code, hierarchyStamp(0, {}, {}));
             if (level != 0)
                 removeLevelMember(*database, tableLevel, node, cc::text::trimBlanks(manPower->code));
         }

@@ -3,7 +3,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
-#include "master/geography/SubRouteCustomerTable.h"
+#include "master/outlets/CountedRowsTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
@@ -13,6 +13,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cc::master {
@@ -49,6 +50,11 @@ float counterSum(cc::engine::Database &database, const QString &table)
 
 } // namespace
 
+int salesmanRowCount(cc::engine::Database &database, const QString &manPowerCode)
+{
+    return outlets::countRowsNaming(database, outlets::RowColumn::Salesman, manPowerCode);
+}
+
 QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection, QString manPowerCode)
 {
     OpenOutlets outlets;
@@ -68,10 +74,10 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
     try {
         const db::DatabasePtr database =
             co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
-        // His customers and division rows without an outlet type are held
-        // by no counter: they are counted from the rows themselves.
-        outlets.count = counterSum(*database, table)
-                        + float(geography::countUntypedOutletsOfSalesman(*database, manPowerCode));
+        // The counters hold only the rows of registered outlet types, and a
+        // counter may have drifted from its rows: the rows that name him are
+        // counted too, and the larger figure is the one that stands.
+        outlets.count = std::max(counterSum(*database, table), float(salesmanRowCount(*database, manPowerCode)));
         outlets.mayDelete = std::nearbyint(outlets.count) == 0;
     } catch (const cc::engine::DbError &error) {
         outlets.count = 0;

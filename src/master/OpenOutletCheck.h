@@ -1,8 +1,10 @@
 // The open-outlet check before a man-power is deleted: the man-power may be deleted
 // unless his salesman outlet-position table ("OutletPositionSalesman" + code + data
-// suffix) counts open outlets, summed over its rows, together with his customers
-// and division rows without an outlet type (no counter holds them), rounded to a
-// whole number (halves to the even number).
+// suffix) counts open outlets, summed over its rows, or customers or division rows
+// name him, whatever their outlet type; the larger of the two figures, rounded to
+// a whole number (halves to the even number), must be 0. The counters alone
+// would let him go while rows of no or an unregistered outlet type, or rows a
+// drifted counter lost, still name him.
 //
 // Only a table that does not exist counts as no open outlets; any other failure to
 // read it refuses the delete (count 0), so that a damaged or locked table never lets
@@ -15,6 +17,10 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+namespace cc::engine {
+class Database;
+}
+
 namespace cc::master {
 
 struct OpenOutlets {
@@ -23,6 +29,11 @@ struct OpenOutlets {
 };
 
 // Opens the current database in the connection's slot (OpenFileCustomerOnline).
+// The delete runs the row count again inside its own write step
+// (salesmanRowCount), so that a row saved meanwhile still refuses it.
 QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection, QString manPowerCode);
+
+// The customers and division rows that name the man-power as their salesman.
+int salesmanRowCount(cc::engine::Database &database, const QString &manPowerCode);
 
 } // namespace cc::master

@@ -37,7 +37,8 @@ const std::vector<const TableLayout *> &programLayouts()
         std::vector<const TableLayout *> l = calendarLayouts();
         l.insert(l.end(), {&computerSetupLayout(), &screenPositionLayout(), &confirmNumberLayout(),
                            &taxInvoiceParameterLayout(), &invoiceParameterPropertiesLayout(),
-                           &statusCheckPricedStockLayout(), &verifiedRemainingCreditLayout()});
+                           &statusCheckPricedStockLayout(), &verifiedRemainingCreditLayout(),
+                           &verifiedOpenOutletCountersLayout()});
         l.insert(l.end(), accessDateLayouts().begin(), accessDateLayouts().end());
         return l;
     }();

@@ -89,6 +89,10 @@ const TableLayout &usersLayout();  // CCUsersFile + suffix
 enum class OutletLevel { SubRoute, Route, StockPoint, Depo, Area, Salesman, LevelExecutive, Level1, Level2 };
 const TableLayout &outletPositionLayout(OutletLevel level);
 const std::vector<const TableLayout *> &outletPositionLayouts();
+// "VerifiedOpenOutletCounters" in the current database, no suffix, no index:
+// the one guard row of the recount of the outlet-position tables from their
+// rows (Status 1 once done).
+const TableLayout &verifiedOpenOutletCountersLayout();
 
 // --- History database of a year -----------------------------------------------
 

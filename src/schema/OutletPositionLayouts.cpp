@@ -1,6 +1,7 @@
 // Outlet-position tables: one per node of the sales hierarchy and one for the
 // whole company, each with one row per outlet type. Only KeyCode and
-// TotalOpenOutlets carry data; the other totals stay 0.
+// TotalOpenOutlets carry data; the other totals stay 0. Beside them, the guard
+// row of their one recount from the rows they count.
 #include "schema/LayoutBuilders.h"
 #include "schema/Layouts.h"
 
@@ -59,6 +60,20 @@ const std::vector<const TableLayout *> &outletPositionLayouts()
         &outletPositionLayout(OutletLevel::LevelExecutive), &outletPositionLayout(OutletLevel::Level1),
         &outletPositionLayout(OutletLevel::Level2)};
     return all;
+}
+
+const TableLayout &verifiedOpenOutletCountersLayout()
+{
+    // One row, no index, no data suffix: Status 1 once the recount has run.
+    static const TableLayout layout{
+        "VerifiedOpenOutletCounters",
+        {integer("Status"), date("VerifiedDate"), date("VerifiedTime")},
+        {},
+        NameForm::Plain,
+        Database::Current,
+        false,
+    };
+    return layout;
 }
 
 } // namespace cc::schema

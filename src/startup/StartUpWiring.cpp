@@ -6,6 +6,7 @@
 #include "db/MaintenanceRecovery.h"
 #include "db/OpenFailure.h"
 #include "master/customerextras/DivisionRowMaintenance.h"
+#include "master/outlets/OutletRecount.h"
 #include "startup/ServiceComposition.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
@@ -64,6 +65,9 @@ void installStartUpHooks(std::function<void(int exitCode)> endProgram)
     };
     hooks.loadSteps[QStringLiteral("RemoveGeneralRowsFromMultiCredit")] = [] {
         return master::customerextras::RemoveGeneralRowsFromMultiCredit();
+    };
+    hooks.loadSteps[QStringLiteral("RecountOutletPositions")] = [] {
+        return master::outlets::RecountOutletPositions();
     };
     hooks.loadMasterCalendar = [endProgram = std::move(endProgram)] { return startMasterCalendar(endProgram); };
 }

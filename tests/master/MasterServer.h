@@ -1,6 +1,7 @@
 // The real server on a fresh demo folder for the master-data tests: a client of
 // its client-module port, the man-power save request, and the current database
-// opened through the engine while the server is stopped (to seed or read rows).
+// opened through the engine while the server is stopped (to seed or read rows)
+// or read-only between its replies (to hold its counters against their rows).
 #pragma once
 
 #include "../startup/RunningServer.h"
@@ -14,6 +15,8 @@
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
 #include "support/OutletRecount.h"
+
+#include <QDir>
 
 #include <functional>
 #include <map>
@@ -45,15 +48,47 @@ protected:
         return c.readText();
     }
 
+    QString currentDatabasePath() const { return QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")); }
+
+    // The text the current database opens with (its password).
+    QString currentConnect() const
+    {
+        cc::settings::Settings::open(folder());
+        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
+        return QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo");
+    }
+
     // Only while no server runs: the server holds the file.
     std::shared_ptr<cc::engine::Database> openCurrent()
     {
         EXPECT_FALSE(server && server->running()) << "the current database is opened while the server runs";
-        cc::settings::Settings::open(folder());
-        const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
-        return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-            QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")), false, false,
-            QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
+        return cc::engine::Engine::instance().defaultWorkspace()->openDatabase(currentDatabasePath(), false, false,
+                                                                               currentConnect());
+    }
+
+    // Reads the current database while the server serves: opened read-only in
+    // this process, read at once and closed, so that a commit of the server
+    // waits for it no longer than the reads take (the server waits up to 500 ms
+    // for a reader). Only between requests: a reply that confirms a write is
+    // sent after its commit. Nothing is ever written here.
+    void readWhileServing(const std::function<void(cc::engine::Database &)> &look)
+    {
+        if (servingConnect_.isEmpty())
+            servingConnect_ = currentConnect();
+        const auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(currentDatabasePath(), false,
+                                                                                        true, servingConnect_);
+        look(*db);
+        db->close();
+        cc::engine::Engine::instance().closeAll();
+    }
+
+    // Holds the open-outlet counters against the rows they count without
+    // stopping the server (see readWhileServing).
+    testing::AssertionResult countersWhileServing()
+    {
+        testing::AssertionResult result = testing::AssertionSuccess();
+        readWhileServing([&](cc::engine::Database &db) { result = cc::test::countersMatchTheirRows(db); });
+        return result;
     }
 
     // Rows written (and checks made) while no server runs; then it serves again.
@@ -129,6 +164,9 @@ protected:
                 cc::schema::CreateManPowerTable(db, suffix);
         });
     }
+
+private:
+    QString servingConnect_; // the current database's open text, once known
 };
 
 // Every open-outlet counter table and its rows (KeyCode trimmed -> total).

@@ -331,7 +331,7 @@ TEST(UpgradeSequences, RunInTheOrderOfTheLoadAndOfTheCalendarArrival)
                   "UpgradeManPowerPersenAuthorized UpgradePotentialCustomer UpgradeUsersFilePersenAuthorized "
                   "UpgradeCreditNoteNumbers UpgradeTaxIncrementalMethod UpgradePendingOrderDiscounts "
                   "UpgradePendingOrderPricingMethods UpgradeTaxProtectProgramMaster UpgradePendingOrderFixQty "
-                  "UpgradePendingOrderRekapStatus other:RemoveGeneralRowsFromMultiCredit "
+                  "UpgradePendingOrderRekapStatus other:RemoveGeneralRowsFromMultiCredit other:RecountOutletPositions "
                   "UpgradeStatusCheckByWareHouse UpgradePendingOrderStockLocation UpgradeStatusCheckMinCredit "
                   "UpgradeMultiCreditHoldColumns ClearNullHoldColumns RebuildPendingOrder"));
     EXPECT_EQ(stepNames(calendarArrivalSteps()).join(QLatin1Char(' ')),

@@ -6,15 +6,19 @@
 #include <QStringList>
 
 #include <set>
+#include <vector>
 
 namespace cc::test {
 
 namespace {
 
-using Row = std::vector<QString>; // the columns asked for, trimmed
+using Row = std::vector<QString>; // the columns asked for
+
+enum class Blanks { Trimmed, Kept };
 
 // Every row of `columns` of `table`; nothing when there is no such table.
-std::vector<Row> rowsOf(cc::engine::Database &db, const QString &table, const QStringList &columns)
+std::vector<Row> rowsOf(cc::engine::Database &db, const QString &table, const QStringList &columns,
+                        Blanks blanks = Blanks::Trimmed)
 {
     std::vector<Row> rows;
     if (!db.tableExists(table))
@@ -23,40 +27,61 @@ std::vector<Row> rowsOf(cc::engine::Database &db, const QString &table, const QS
                                        cc::engine::RecordsetType::Snapshot);
     for (; !read->eof(); read->moveNext()) {
         Row row;
-        for (int i = 0; i < columns.size(); ++i)
-            row.push_back(read->value(i).toString().trimmed());
+        for (int i = 0; i < columns.size(); ++i) {
+            const QString value = read->value(i).toString();
+            row.push_back(blanks == Blanks::Trimmed ? value.trimmed() : value);
+        }
         rows.push_back(row);
     }
     read->close();
     return rows;
 }
 
-// Codes are looked up as the server looks them up: letter case aside.
+// Codes are looked up as the engine compares them: letter case and trailing
+// blanks aside.
 QString key(const QString &code)
 {
-    return code.toUpper();
+    return code.trimmed().toUpper();
+}
+
+const QStringList kPlace{u"UnderSubRouteCode"_qs, u"HandleBySalesman"_qs, u"OutletType"_qs};
+const char *const kRowTables[] = {"ServerMasterCustomer", "ServerMasterCustomerMultiCreditLimitETC"};
+
+// Every customer and division row: sub-route, salesman, outlet type (trimmed).
+std::vector<Row> placesOfRows(cc::engine::Database &db, const QString &suffix)
+{
+    std::vector<Row> places;
+    for (const char *table : kRowTables)
+        for (Row &row : rowsOf(db, QLatin1String(table) + suffix, kPlace))
+            places.push_back(std::move(row));
+    return places;
 }
 
 class Recount {
 public:
-    Recount(cc::engine::Database &db, const QString &suffix) : suffix_(suffix)
+    Recount(cc::engine::Database &db, const QString &suffix)
+        : suffix_(suffix)
     {
         for (const Row &type : rowsOf(db, QStringLiteral("ServerMasterOutletType") + suffix, {u"Code"_qs}))
-            types_.insert(type[0]);
+            types_.emplace(key(type[0]), type[0]);
         const QStringList chain{u"Code"_qs, u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
         for (const Row &subRoute : rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + suffix, chain))
             subRoutes_.emplace(key(subRoute[0]), subRoute);
-        for (const Row &man : rowsOf(db, QStringLiteral("ServerMasterManPower") + suffix, {u"Code"_qs, u"Stamp"_qs}))
+        // The Stamp keeps its leading blanks: its tags stand at fixed places.
+        for (const Row &man :
+             rowsOf(db, QStringLiteral("ServerMasterManPower") + suffix, {u"Code"_qs, u"Stamp"_qs}, Blanks::Kept))
             stamps_.emplace(key(man[0]), man[1].leftJustified(54, u' '));
     }
 
     // One outlet at its place: sub-route, salesman, outlet type.
     void count(const QString &subRoute, const QString &salesman, const QString &type)
     {
-        if (type.isEmpty() || !types_.contains(type))
+        const auto registered = types_.find(key(type));
+        if (type.isEmpty() || registered == types_.end())
             return;
+        const QString &counted = registered->second; // the outlet type's own spelling
         const auto add = [&](const char *level, const QString &node) {
-            counts_[QStringLiteral("OutletPosition") + QLatin1String(level) + node + suffix_][type] += 1;
+            counts_[QStringLiteral("OutletPosition") + QLatin1String(level) + node + suffix_][counted] += 1;
         };
         if (const auto found = subRoutes_.find(key(subRoute)); !subRoute.isEmpty() && found != subRoutes_.end()) {
             const Row &chain = found->second;
@@ -82,7 +107,7 @@ public:
 
 private:
     QString suffix_;
-    std::set<QString> types_;
+    std::map<QString, QString> types_; // key -> the code as registered
     std::map<QString, Row> subRoutes_;
     std::map<QString, QString> stamps_;
     OutletCounts counts_;
@@ -96,15 +121,47 @@ QString described(const std::map<QString, double> &rows)
     return u'{' + parts.join(u", ") + u'}';
 }
 
+// Counts held letter case aside: table key -> type key -> total, with the
+// name a table is shown by (the first spelling met).
+struct Folded {
+    std::map<QString, std::map<QString, double>> totals;
+    std::map<QString, QString> shownAs;
+    QStringList twins; // a table that holds one type in two rows
+};
+
+Folded folded(const OutletCounts &counts)
+{
+    Folded result;
+    for (const auto &[table, rows] : counts) {
+        const QString tableKey = key(table);
+        result.shownAs.emplace(tableKey, table);
+        auto &totals = result.totals[tableKey];
+        for (const auto &[type, total] : rows) {
+            const auto [at, added] = totals.emplace(key(type), total);
+            if (!added) {
+                at->second += total;
+                result.twins << QStringLiteral("%1 holds %2 in more than one row").arg(table, key(type));
+            }
+        }
+    }
+    return result;
+}
+
+bool namedIn(const QStringList &codes, const QString &code)
+{
+    for (const QString &one : codes)
+        if (key(one) == key(code))
+            return true;
+    return false;
+}
+
 } // namespace
 
 OutletCounts recountOutlets(cc::engine::Database &db, const QString &dataSuffix)
 {
     Recount recount(db, dataSuffix);
-    const QStringList place{u"UnderSubRouteCode"_qs, u"HandleBySalesman"_qs, u"OutletType"_qs};
-    for (const char *table : {"ServerMasterCustomer", "ServerMasterCustomerMultiCreditLimitETC"})
-        for (const Row &row : rowsOf(db, QLatin1String(table) + dataSuffix, place))
-            recount.count(row[0], row[1], row[2]);
+    for (const Row &row : placesOfRows(db, dataSuffix))
+        recount.count(row[0], row[1], row[2]);
     return recount.counts();
 }
 
@@ -112,7 +169,7 @@ OutletCounts storedOutletCounts(cc::engine::Database &db)
 {
     OutletCounts stored;
     for (const QString &table : db.tableNames()) {
-        if (!table.startsWith(QLatin1String("OutletPosition")))
+        if (!table.startsWith(QLatin1String("OutletPosition"), Qt::CaseInsensitive))
             continue;
         for (const Row &row : rowsOf(db, table, {u"KeyCode"_qs, u"TotalOpenOutlets"_qs}))
             if (const double total = row[1].toDouble(); total != 0)
@@ -123,26 +180,67 @@ OutletCounts storedOutletCounts(cc::engine::Database &db)
 
 testing::AssertionResult countersMatchTheirRows(cc::engine::Database &db, const QString &dataSuffix)
 {
-    const OutletCounts stored = storedOutletCounts(db);
-    const OutletCounts recounted = recountOutlets(db, dataSuffix);
+    const Folded stored = folded(storedOutletCounts(db));
+    const Folded recounted = folded(recountOutlets(db, dataSuffix));
     std::set<QString> tables;
-    for (const auto *counts : {&stored, &recounted})
-        for (const auto &[table, rows] : *counts)
+    for (const Folded *counts : {&stored, &recounted})
+        for (const auto &[table, rows] : counts->totals)
             tables.insert(table);
-    QStringList drifted;
+    QStringList drifted = stored.twins;
     for (const QString &table : tables) {
-        const auto storedRows = stored.find(table);
-        const auto recountedRows = recounted.find(table);
+        const auto storedRows = stored.totals.find(table);
+        const auto recountedRows = recounted.totals.find(table);
         const std::map<QString, double> none;
-        const auto &has = storedRows == stored.end() ? none : storedRows->second;
-        const auto &should = recountedRows == recounted.end() ? none : recountedRows->second;
-        if (has != should)
-            drifted << QStringLiteral("%1 holds %2, its rows count %3").arg(table, described(has), described(should));
+        const auto &has = storedRows == stored.totals.end() ? none : storedRows->second;
+        const auto &should = recountedRows == recounted.totals.end() ? none : recountedRows->second;
+        if (has == should)
+            continue;
+        const auto shown = stored.shownAs.contains(table) ? stored.shownAs.at(table) : recounted.shownAs.at(table);
+        drifted << QStringLiteral("%1 holds %2, its rows count %3").arg(shown, described(has), described(should));
     }
     if (drifted.isEmpty())
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "counters drifted from their rows:\n  "
                                        << drifted.join(QStringLiteral("\n  ")).toStdString();
+}
+
+int rowsHandledBy(cc::engine::Database &db, const QString &salesman, const QString &dataSuffix)
+{
+    int rows = 0;
+    for (const Row &row : placesOfRows(db, dataSuffix))
+        rows += key(row[1]) == key(salesman) ? 1 : 0;
+    return rows;
+}
+
+int rowsOfOutletType(cc::engine::Database &db, const QString &outletType, const QString &dataSuffix)
+{
+    int rows = 0;
+    for (const Row &row : placesOfRows(db, dataSuffix))
+        rows += key(row[2]) == key(outletType) ? 1 : 0;
+    return rows;
+}
+
+QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel level, const QString &node,
+                           const QString &dataSuffix)
+{
+    using cc::schema::GeographyLevel;
+    if (level == GeographyLevel::SubRoute)
+        return {node.trimmed()};
+    const QStringList columns{u"Code"_qs, u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
+    const auto column = std::size_t(level) + 1;
+    QStringList found;
+    for (const Row &subRoute : rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + dataSuffix, columns))
+        if (key(subRoute[column]) == key(node))
+            found << subRoute[0];
+    return found;
+}
+
+int rowsUnderSubRoutes(cc::engine::Database &db, const QStringList &subRoutes, const QString &dataSuffix)
+{
+    int rows = 0;
+    for (const Row &row : placesOfRows(db, dataSuffix))
+        rows += !row[0].isEmpty() && namedIn(subRoutes, row[0]) ? 1 : 0;
+    return rows;
 }
 
 } // namespace cc::test

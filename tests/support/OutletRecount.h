@@ -12,13 +12,26 @@
 // executive level and of the level-1 and level-2 superiors whose tags are not
 // blank. A row without a type, or whose type is no outlet type, counts nowhere.
 //
+// Codes are compared as the engine compares them: letter case and trailing
+// blanks aside. A row of type "t1" counts under the outlet type T1; a
+// sub-route, salesman or superior is found whatever the case of the code that
+// names it; and the stored tables and keys are held against the recount
+// without regard to case ("OutletPositionSalesmans8ZCC" is the table of S8,
+// a KeyCode "t1" the counter of T1).
+//
 // Read the database while no server holds it:
 //
 //     ASSERT_TRUE(stop());
 //     EXPECT_TRUE(cc::test::countersMatchTheirRows(*openCurrent())) << "after the move";
+//
+// or between the steps of a running server, opened read-only (MasterServer's
+// countersWhileServing()).
 #pragma once
 
+#include "schema/Layouts.h"
+
 #include <QString>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
@@ -34,15 +47,30 @@ namespace cc::test {
 // without rows are left out.
 using OutletCounts = std::map<QString, std::map<QString, double>>;
 
-// What the counter tables should hold, recounted from the stored rows.
+// What the counter tables should hold, recounted from the stored rows: the
+// tables named from the rows' codes, the keys spelt as the outlet types are.
 OutletCounts recountOutlets(cc::engine::Database &db, const QString &dataSuffix = QStringLiteral("ZCC"));
 
-// What every outlet-position table holds.
+// What every outlet-position table holds, names and keys as stored.
 OutletCounts storedOutletCounts(cc::engine::Database &db);
 
-// Success when the stored counters are the recount; else every table that
-// differs, with both figures.
+// Success when the stored counters are the recount (letter case aside); else
+// every table that differs, with both figures, and every table that holds one
+// outlet type in two rows.
 testing::AssertionResult countersMatchTheirRows(cc::engine::Database &db,
                                                 const QString &dataSuffix = QStringLiteral("ZCC"));
+
+// The rows that name a code, customers and division rows together, codes
+// compared letter case and trailing blanks aside: what keeps a salesman, a
+// geography node or an outlet type from being deleted.
+int rowsHandledBy(cc::engine::Database &db, const QString &salesman, const QString &dataSuffix = QStringLiteral("ZCC"));
+int rowsOfOutletType(cc::engine::Database &db, const QString &outletType,
+                     const QString &dataSuffix = QStringLiteral("ZCC"));
+// The sub-routes a geography node stands over: a sub-route itself, or every
+// stored sub-route whose Under column of the node's level names it.
+QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel level, const QString &node,
+                           const QString &dataSuffix = QStringLiteral("ZCC"));
+int rowsUnderSubRoutes(cc::engine::Database &db, const QStringList &subRoutes,
+                       const QString &dataSuffix = QStringLiteral("ZCC"));
 
 } // namespace cc::test

@@ -1,7 +1,7 @@
 #include "master/customerextras/DivisionRowMaintenance.h"
 
 #include "db/DatabaseFiles.h"
-#include "db/Openers.h"
+#include "db/OwnHandleStep.h"
 #include "master/customers/CodeGroupTable.h"
 #include "master/customers/CustomerOutletCounters.h"
 #include "master/customers/CustomerTable.h"
@@ -43,31 +43,6 @@ customers::DivisionRow divisionRowOf(const customers::Customer &c, const QString
     return row;
 }
 
-// Runs `writes` as one write step on a handle of its own and awaits its commit.
-QCoro::Task<> runOnCurrentDatabase(QString name, std::function<int(cc::engine::Database &)> writes)
-{
-    db::SlotDatabases handles;
-    try {
-        co_await db::OpenFileMasterWareHouse(handles);
-    } catch (const std::exception &error) {
-        qWarning().noquote() << name << "could not open the current database:" << error.what();
-        co_return;
-    }
-    if (!handles.TrnPerformanceDatabase)
-        co_return;
-    int count = 0;
-    try {
-        const engine::CommitTicket stored =
-            engine::writeStep(name, [&] { count = writes(*handles.TrnPerformanceDatabase); });
-        co_await stored;
-        if (count > 0)
-            qInfo().noquote() << name << ":" << count << "rows";
-    } catch (const std::exception &error) {
-        qWarning().noquote() << name << "failed, nothing changed:" << error.what();
-    }
-    handles.TrnPerformanceDatabase->close();
-}
-
 } // namespace
 
 int removeGeneralDivisionRows(cc::engine::Database &db)
@@ -105,12 +80,12 @@ int migrateDivisionCustomers(cc::engine::Database &db)
 
 QCoro::Task<> RemoveGeneralRowsFromMultiCredit()
 {
-    return runOnCurrentDatabase(QStringLiteral("RemoveGeneralRowsFromMultiCredit"), removeGeneralDivisionRows);
+    return db::runOwnHandleStep(QStringLiteral("RemoveGeneralRowsFromMultiCredit"), removeGeneralDivisionRows);
 }
 
 QCoro::Task<> MigrateDivisionCustomersToMultiCredit()
 {
-    return runOnCurrentDatabase(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), migrateDivisionCustomers);
+    return db::runOwnHandleStep(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), migrateDivisionCustomers);
 }
 
 } // namespace cc::master::customerextras

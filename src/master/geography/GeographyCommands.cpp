@@ -12,7 +12,9 @@
 #include "master/geography/GeographyTable.h"
 #include "master/geography/OutletPositionTable.h"
 #include "master/geography/SalesmanChange.h"
-#include "master/geography/SubRouteCustomerTable.h"
+#include "master/outlets/CountedRowsTable.h"
+#include "master/outlets/NodeMoveCounters.h"
+#include "master/outlets/OutletCountingRule.h"
 #include "net/Delivery.h"
 #include "net/DispatchTable.h"
 #include "platform/engine/Database.h"
@@ -24,6 +26,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -64,6 +67,11 @@ QCoro::Task<db::DatabasePtr> geographyDatabase(ConnectionPtr connection, QString
         co_await standardReplyLoop(connection, reply);
     }
     co_return database;
+}
+
+QString deleteCancelledReply(double open)
+{
+    return kDELETEGeographyCancelled.toString() + cc::text::strTrimmed(open, cc::text::Precision::Single);
 }
 
 QCoro::Task<> handOver(ConnectionPtr connection, SalesmanChange change, db::DatabasePtr database)
@@ -116,8 +124,14 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     const QString stamp = accessStamp(services.workingDate());
     SavedOutcome outcome;
     const QString stepName = QStringLiteral("ADDGeography");
+    // A sub-route saved under another chain (or saved for the first time)
+    // takes the counts of its rows with it, in the same step.
+    const bool subRouteLevel = level == &schema::geographyLayout(schema::GeographyLevel::SubRoute);
     const std::function<void()> writes = [&] {
+        const QString previousChain = subRouteLevel ? outlets::subRouteChainOf(*database, saved.row.code) : QString();
         outcome = saveGeography(*database, *level, saved, rollUp);
+        if (subRouteLevel)
+            outlets::followSubRouteChain(*database, saved.row.code, previousChain);
         stampAccessDate(*database, AccessDate::Geography, stamp);
     };
     const std::optional<QString> failure = co_await storeWrites(stepName, writes);
@@ -160,8 +174,10 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         co_return;
 
     // The open outlets of the node, in the outlet-position table of the level
-    // the digit names (the level name sent is not trusted with it), and its
-    // customers and division rows without an outlet type, whom no counter holds.
+    // the digit names (the level name sent is not trusted with it), and the
+    // customers and division rows under it, whatever their outlet type: the
+    // counters hold only the rows of registered types and may have drifted,
+    // so the larger figure stands.
     const schema::TableLayout *level = geographyLevel(request.level);
     const auto geographyLevel_ = schema::GeographyLevel(request.level);
     if (level) {
@@ -169,8 +185,8 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         bool counted = true;
         try {
             open = openOutletTotal(*database, outletPositionTableName(outletLevelOf(geographyLevel_), request.nodeCode));
-            if (const int untyped = countUntypedOutletsUnder(*database, geographyLevel_, request.nodeCode))
-                open = open.value_or(0) + untyped;
+            if (const int held = outlets::countRowsUnderNode(*database, geographyLevel_, request.nodeCode))
+                open = std::max(open.value_or(0), double(held));
         } catch (const std::exception &error) {
             report(*connection, command, QString::fromLocal8Bit(error.what()));
             counted = false;
@@ -182,17 +198,21 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
             co_return;
         }
         if (open && *open > 0) {
-            const QString reply = kDELETEGeographyCancelled.toString()
-                                                       + cc::text::strTrimmed(*open, cc::text::Precision::Single);
-            co_await standardReplyLoop(connection, reply);
+            co_await standardReplyLoop(connection, deleteCancelledReply(*open));
             co_return;
         }
     }
 
     const QString stamp = accessStamp(services.workingDate());
     const QString stepName = QStringLiteral("DELETEGeography");
+    // The rows are counted again in the delete's own step: a customer saved
+    // under the node since the check still keeps it.
+    int heldNow = 0;
     const std::function<void()> writes = [&] {
         if (level) {
+            heldNow = outlets::countRowsUnderNode(*database, geographyLevel_, request.nodeCode);
+            if (heldNow > 0)
+                return;
             deleteGeography(*database, *level, request.nodeCode);
             deleteGeographyUnder(*database, geographyLevel_, request.nodeCode);
         }
@@ -201,8 +221,9 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
     const std::optional<QString> failure = co_await storeWrites(stepName, writes);
     if (failure)
         report(*connection, command, *failure);
-    const QString reply = failure ? errorReply(command, QStringLiteral("The node could not be deleted."))
-                                                   : kDELETEGeographyDONE.toString();
+    const QString reply = failure       ? errorReply(command, QStringLiteral("The node could not be deleted."))
+                          : heldNow > 0 ? deleteCancelledReply(heldNow)
+                                        : kDELETEGeographyDONE.toString();
     co_await standardReplyLoop(connection, reply);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
+#include "schema/TableCreation.h"
 #include "schema/QuotedName.h"
 #include "schema/TableNames.h"
 
@@ -18,6 +19,9 @@ QString outletPositionTableName(OutletLevel level, const QString &nodeCode)
     const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(level);
     if (level == OutletLevel::LevelExecutive)
         return cc::schema::tableName(layout, cc::db::dataSuffix());
+    if (cc::text::trimBlanks(nodeCode).isEmpty())
+        return cc::schema::tableName(QLatin1String(layout.baseName), cc::schema::NameForm::Plain,
+                                     cc::db::dataSuffix());
     return cc::schema::tableName(layout, cc::db::dataSuffix(), cc::schema::NodeCode{nodeCode});
 }
 
@@ -45,6 +49,16 @@ std::optional<double> openOutletTotal(engine::Database &db, const QString &table
     return total;
 }
 
+void makeOutletPositionTable(engine::Database &db, const OutletCounter &counter, const QString &table)
+{
+    const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(counter.level);
+    if (counter.level != OutletLevel::LevelExecutive && cc::text::trimBlanks(counter.nodeCode).isEmpty())
+        cc::schema::createTable(db, layout, table);
+    else
+        cc::schema::CreateOutletPositionTable(db, counter.level, cc::db::dataSuffix(),
+                                              cc::schema::NodeCode{counter.nodeCode});
+}
+
 void startOutletPositionRow(engine::Recordset &rows, const QString &keyCode)
 {
     rows.addNew();
@@ -66,8 +80,7 @@ void UpdateOutletPositionOpenOutlets(engine::Database &db, const OutletCounter &
     if (!db.tableExists(table)) {
         if (!adds)
             return;
-        cc::schema::CreateOutletPositionTable(db, counter.level, cc::db::dataSuffix(),
-                                              cc::schema::NodeCode{counter.nodeCode});
+        makeOutletPositionTable(db, counter, table);
     }
     const auto rows = db.openRecordset(
         QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),

@@ -21,7 +21,9 @@ class Recordset;
 namespace cc::master::geography {
 
 // The stored name of a node's table; empty when the code cannot name a table.
-// The company-wide LevelExecutive table takes no code.
+// A blank code names the level's table with its prefix and the data suffix
+// alone (where a customer without a salesman counts). The company-wide
+// LevelExecutive table takes no code.
 QString outletPositionTableName(schema::OutletLevel level, const QString &nodeCode = {});
 // The level a geography level's outlet-position tables belong to.
 schema::OutletLevel outletLevelOf(schema::GeographyLevel level);
@@ -37,6 +39,9 @@ struct OutletCounter {
     schema::OutletLevel level;
     QString nodeCode;
 };
+
+// Makes the node's table `table` (its stored name) with the full layout.
+void makeOutletPositionTable(engine::Database &db, const OutletCounter &counter, const QString &table);
 
 // A new row of an outlet-position table: the key, and every total 0.
 void startOutletPositionRow(engine::Recordset &rows, const QString &keyCode);

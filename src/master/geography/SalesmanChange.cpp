@@ -1,12 +1,9 @@
 #include "master/geography/SalesmanChange.h"
 
-#include "master/ManPowerTable.h"
 #include "master/geography/OutletPositionTable.h"
 #include "master/geography/SubRouteCustomerTable.h"
-#include "platform/engine/Database.h"
+#include "master/outlets/OutletCountingRule.h"
 #include "platform/engine/WriteStep.h"
-#include "platform/text/Padding.h"
-#include "schema/Layouts.h"
 
 #include <optional>
 #include <vector>
@@ -14,45 +11,6 @@
 namespace cc::master::geography {
 
 using cc::engine::Database;
-using cc::schema::OutletLevel;
-
-namespace {
-
-// The Stamp of a man-power row; nothing when the man-power has no row (or
-// there is no man-power table).
-std::optional<QString> manPowerStamp(Database &db, const QString &code)
-{
-    if (!db.tableExists(cc::master::manPowerTableName()))
-        return std::nullopt;
-    const std::optional<cc::master::ManPower> manPower = cc::master::findManPower(db, code);
-    if (!manPower)
-        return std::nullopt;
-    return manPower->stamp;
-}
-
-// The outlet-position tables of a salesman, in the order they are counted: his
-// own (with or without a man-power row, as a customer save counts him), then
-// the ones his stamp names (characters 43-54 level 2, 25-36 level 1, 7-18
-// "Executive" the company-wide table); an empty slot names none.
-std::vector<OutletCounter> salesmanTables(Database &db, const QString &salesman)
-{
-    std::vector<OutletCounter> tables{{OutletLevel::Salesman, salesman}};
-    const std::optional<QString> stamp = manPowerStamp(db, salesman);
-    if (!stamp)
-        return tables;
-    const QString level2 = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 43, 12));
-    const QString level1 = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 25, 12));
-    const QString executive = cc::text::trimBlanks(cc::text::fieldAt(*stamp, 7, 12));
-    if (!level2.isEmpty())
-        tables.push_back({OutletLevel::Level2, level2});
-    if (!level1.isEmpty())
-        tables.push_back({OutletLevel::Level1, level1});
-    if (executive == QLatin1String("Executive"))
-        tables.push_back({OutletLevel::LevelExecutive, {}});
-    return tables;
-}
-
-} // namespace
 
 bool changesSalesman(const SalesmanChange &change)
 {
@@ -69,14 +27,22 @@ int ReassignSubRouteCustomers(Database &db, const SalesmanChange &change)
         step.done();
         return 0;
     }
-    const std::vector<OutletCounter> fromTables = salesmanTables(db, change.previousSalesman);
+    // Each customer is counted as a save of it would count it: under the
+    // one rule of the counters, its type as registered (letter case aside),
+    // a type that is no outlet type nowhere, and a blank new salesman in the
+    // table of the customers without one.
+    const outlets::RegisteredOutletTypes types = outlets::RegisteredOutletTypes::load(db);
+    const std::vector<OutletCounter> fromTables =
+        outlets::salesForceCountersOf(change.previousSalesman, outlets::salesmanStampOf(db, change.previousSalesman));
     const std::vector<OutletCounter> toTables =
-        change.newSalesman.isEmpty() ? std::vector<OutletCounter>{} : salesmanTables(db, change.newSalesman);
+        outlets::salesForceCountersOf(change.newSalesman, outlets::salesmanStampOf(db, change.newSalesman));
     for (const HandedCustomer &customer : customers) {
-        for (const OutletCounter &table : fromTables)
-            UpdateOutletPositionOpenOutlets(db, table, customer.outletType, CounterStep::TakeOff);
-        for (const OutletCounter &table : toTables)
-            UpdateOutletPositionOpenOutlets(db, table, customer.outletType, CounterStep::Add);
+        if (const std::optional<QString> key = types.keyOf(customer.outletType)) {
+            for (const OutletCounter &table : fromTables)
+                UpdateOutletPositionOpenOutlets(db, table, *key, CounterStep::TakeOff);
+            for (const OutletCounter &table : toTables)
+                UpdateOutletPositionOpenOutlets(db, table, *key, CounterStep::Add);
+        }
         setCustomerSalesman(db, customer.code, change.subRoute, change.newSalesman);
     }
     step.done();

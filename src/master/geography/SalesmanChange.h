@@ -1,12 +1,14 @@
 // `ReassignSubRouteCustomers`: when a save gives a sub-route another salesman,
 // the sub-route's customers of the previous salesman are handed to the new one,
 // and for each customer the counter of its outlet type goes one down in the
-// previous salesman's outlet-position tables and one up in the new salesman's
-// (his own table, and level 2, level 1 and the executive level as his
-// man-power's hierarchy stamp names them). The new salesman's missing tables
-// and rows are made, so that each customer is counted under him as a customer
-// save would count it. Customers of other salesmen and the geography's own
-// counters are not touched.
+// previous salesman's outlet-position tables and one up in the new salesman's:
+// his own table and those his man-power's hierarchy stamp names, by the one
+// rule every counter follows (master/outlets/OutletCountingRule.h). The new
+// salesman's missing tables and rows are made, so that each customer is
+// counted under him as a save of it would count it: a customer whose type is
+// no outlet type is counted nowhere, and a blank new salesman counts it in the
+// salesmen's table without a code. Customers of other salesmen and the
+// geography's own counters are not touched.
 #pragma once
 
 #include <QString>

@@ -49,8 +49,6 @@ std::vector<SubRouteCustomer> readCustomers(Database &db, const QString &where, 
     return customers;
 }
 
-const QLatin1String kUntyped("(OutletType Is Null Or OutletType = '')");
-
 // The rows of `table` that `where` meets; 0 without a table.
 int countWhere(Database &db, const QString &table, const QString &where, const QVariantList &params)
 {
@@ -61,29 +59,6 @@ int countWhere(Database &db, const QString &table, const QString &where, const Q
     const int count = rows->value(0).toInt();
     rows->close();
     return count;
-}
-
-// The customers and the division rows without an outlet type that `where`
-// meets: both stand for an outlet that no counter holds.
-int countUntypedOutlets(Database &db, const QString &where, const QVariantList &params)
-{
-    const QString divisionRows =
-        cc::schema::tableName(cc::schema::customerMultiCreditLayout(), cc::db::dataSuffix());
-    const QString untyped = QLatin1String(" Where ") + kUntyped + QLatin1String(" And ") + where;
-    return countWhere(db, customerTableName(), untyped, params) + countWhere(db, divisionRows, untyped, params);
-}
-
-// The column of a sub-route that names its node of `level`.
-const char *underColumn(cc::schema::GeographyLevel level)
-{
-    switch (level) {
-    case cc::schema::GeographyLevel::Area: return "UnderArea";
-    case cc::schema::GeographyLevel::Depo: return "UnderDepo";
-    case cc::schema::GeographyLevel::StockPoint: return "UnderStockPoint";
-    case cc::schema::GeographyLevel::Route: return "UnderRoute";
-    case cc::schema::GeographyLevel::SubRoute: break;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -104,26 +79,6 @@ std::optional<SubRouteCustomer> findSubRouteCustomer(Database &db, const QString
 std::vector<SubRouteCustomer> customersOfSubRoute(Database &db, const QString &subRoute)
 {
     return readCustomers(db, QStringLiteral(" Where UnderSubRouteCode = ? Order by Code"), {subRoute});
-}
-
-int countUntypedOutletsOfSalesman(Database &db, const QString &salesman)
-{
-    return countUntypedOutlets(db, QStringLiteral("HandleBySalesman = ?"), {salesman});
-}
-
-int countUntypedOutletsUnder(Database &db, cc::schema::GeographyLevel level, const QString &code)
-{
-    const char *column = underColumn(level);
-    if (!column)
-        return countUntypedOutlets(db, QStringLiteral("UnderSubRouteCode = ?"), {code});
-    const QString subRoutes = cc::schema::tableName(cc::schema::geographyLayout(cc::schema::GeographyLevel::SubRoute),
-                                                    cc::db::dataSuffix());
-    if (!db.tableExists(subRoutes))
-        return 0;
-    return countUntypedOutlets(db,
-                               QLatin1String("UnderSubRouteCode In (Select Code from ") + subRoutes
-                                   + QLatin1String(" Where ") + QLatin1String(column) + QLatin1String(" = ?)"),
-                               {code});
 }
 
 int countCustomersUnder(Database &db, const QString &code)

@@ -6,8 +6,6 @@
 // missing table holds no customer.
 #pragma once
 
-#include "schema/Layouts.h"
-
 #include <QString>
 
 #include <optional>
@@ -45,15 +43,6 @@ std::optional<SubRouteCustomer> findSubRouteCustomer(engine::Database &db, const
 std::vector<SubRouteCustomer> customersOfSubRoute(engine::Database &db, const QString &subRoute);
 // The number of customers whose UnderSubRouteCode is `code`.
 int countCustomersUnder(engine::Database &db, const QString &code);
-
-// Customers and division rows (ServerMasterCustomerMultiCreditLimitETC + data
-// suffix) without an outlet type are counted in no outlet-position table, so
-// the open-outlet checks before a delete count them here, the customers and
-// the division rows together: those handled by `salesman`, and those under the
-// geography node `code` of `level` (a sub-route's own, or those of every
-// sub-route whose Under column of that level names the node).
-int countUntypedOutletsOfSalesman(engine::Database &db, const QString &salesman);
-int countUntypedOutletsUnder(engine::Database &db, schema::GeographyLevel level, const QString &code);
 
 // A customer of the sub-route handled by `salesman`: its code and its outlet
 // type as stored.

@@ -4,6 +4,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/TextCollation.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "platform/text/Stamps.h"
@@ -118,7 +119,9 @@ void UpdateSubRouteSequence(Database &db, const SequenceCall &call)
             writer.add(call.outletCode, placed);
             written = true;
         }
-        if (before[i].outletCode != call.outletCode)
+        // The outlet's own row goes, its code compared as the engine compares
+        // codes: "Q3" is the row of a customer deleted as "q3".
+        if (!cc::engine::textsEqual(before[i].outletCode, call.outletCode))
             writer.add(before[i].outletCode, before[i].lastUpdate);
     }
     if (placing && !written && call.position >= int(before.size()) + 1)

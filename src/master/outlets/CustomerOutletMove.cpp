@@ -1,11 +1,8 @@
 #include "master/outlets/CustomerOutletMove.h"
 
-#include "master/ManPowerTable.h"
-#include "master/geography/GeographyFind.h"
 #include "master/outlets/DivisionRowOutletType.h"
+#include "master/outlets/OutletCountingRule.h"
 #include "master/outlets/OutletPositionCounters.h"
-#include "master/outlets/OutletTypeTable.h"
-#include "platform/engine/DbError.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 
@@ -13,13 +10,9 @@
 
 namespace cc::master::outlets {
 
-using cc::schema::OutletLevel;
-using cc::text::fieldAt;
 using cc::text::trimBlanks;
 
 namespace {
-
-using OutletTypeCodes = std::optional<std::vector<QString>>;
 
 OutletPosition trimmed(const OutletPosition &position)
 {
@@ -31,64 +24,24 @@ bool samePosition(const OutletPosition &a, const OutletPosition &b)
     return a.subRoute == b.subRoute && a.salesman == b.salesman && a.outletType == b.outletType;
 }
 
-// The SubRouteChain of the sub-route: one blank when it is not found or cannot be read.
-QString chainOf(engine::Database &db, const QString &subRoute)
-{
-    try {
-        const geography::GeographyLookUp found =
-            geography::findGeographyRecord(db, QStringLiteral("ServerGeographicSubRoute"), subRoute, false);
-        return geography::subRouteChain(subRoute, found);
-    } catch (const cc::engine::DbError &) {
-        return QStringLiteral(" ");
-    }
-}
-
-// The salesman's Stamp (54 characters), or one blank when he is not found or
-// cannot be read.
-QString stampOf(engine::Database &db, const QString &salesman)
-{
-    try {
-        const std::optional<ManPower> found = findManPower(db, salesman.toUpper());
-        if (!found)
-            return QStringLiteral(" ");
-        return cc::text::padRight(found->stamp, 54);
-    } catch (const cc::engine::DbError &) {
-        return QStringLiteral(" ");
-    }
-}
-
+// One counter step on every counter of the position (a blank type has none).
+// A registered type counts under its code as registered; any other type goes
+// through the counters' own upkeep, whose clean-up pass keeps none of it.
 void updatePosition(engine::Database &db, const OutletPosition &position, CounterStep step,
-                    const OutletTypeCodes &codes)
+                    const RegisteredOutletTypes &types)
 {
     if (position.outletType.isEmpty())
         return; // no type, no counter
-    const QString chain = chainOf(db, position.subRoute);
-    const QString stamp = stampOf(db, position.salesman);
-    auto update = [&](OutletLevel level, const QString &node) {
-        UpdateOutletPosition(db, {level, node}, position.outletType, step, codes);
-    };
-    if (!trimBlanks(chain).isEmpty()) {
-        update(OutletLevel::SubRoute, position.subRoute);
-        update(OutletLevel::Route, fieldAt(chain, 81, 20));
-        update(OutletLevel::StockPoint, fieldAt(chain, 61, 20));
-        update(OutletLevel::Depo, fieldAt(chain, 41, 20));
-        update(OutletLevel::Area, fieldAt(chain, 21, 20));
-    }
-    update(OutletLevel::Salesman, position.salesman);
-    if (!trimBlanks(stamp).isEmpty()) {
-        update(OutletLevel::LevelExecutive, {});
-        if (!trimBlanks(fieldAt(stamp, 19, 6)).isEmpty())
-            update(OutletLevel::Level1, fieldAt(stamp, 25, 12));
-        if (!trimBlanks(fieldAt(stamp, 37, 6)).isEmpty())
-            update(OutletLevel::Level2, fieldAt(stamp, 43, 12));
-    }
+    const QString key = types.keyOf(position.outletType).value_or(position.outletType);
+    for (const OutletCounter &counter : countersOfPlace(db, position.subRoute, position.salesman))
+        UpdateOutletPosition(db, counter, key, step, types.codes());
 }
 
 // The customer's division rows of the old type take the new one, and each
 // row's counters go over with it, at the row's own place: off the old type's,
 // onto the new type's (a blank type has none).
 void carryTypeToDivisionRows(engine::Database &db, const QString &customer, const QString &oldType,
-                             const QString &newType, const OutletTypeCodes &codes)
+                             const QString &newType, const RegisteredOutletTypes &codes)
 {
     for (const DivisionRowPlace &row : carryOutletTypeToDivisionRows(db, customer, oldType, newType)) {
         const QString subRoute = trimBlanks(row.subRoute);
@@ -103,9 +56,8 @@ void move(engine::Database &db, const OutletMove &request)
     const QString customer = trimBlanks(request.customerCode);
     const OutletPosition previous = trimmed(request.previous);
     const OutletPosition next = trimmed(request.next);
-    const std::optional<std::vector<OutletType>> types = LoadOutletTypeCodes(db);
-    const OutletTypeCodes codes = types ? OutletTypeCodes(codesOf(*types)) : std::nullopt;
-    if (!types)
+    const RegisteredOutletTypes codes = RegisteredOutletTypes::load(db);
+    if (!codes.known())
         qWarning().noquote() << QStringLiteral("the outlet types could not be read: the outlet counters of customer "
                                                "%1 move without their clean-up")
                                     .arg(customer);

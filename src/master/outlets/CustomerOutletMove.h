@@ -51,8 +51,9 @@ struct OutletMove {
     bool divisionRow = false; // one division row's own move: its type goes to no other row
 };
 
-// Values are used trimmed and compared exactly. Nothing changes when a save
-// keeps all three values. The outlet-type list is read afresh each time; when it
+// Values are used trimmed. Nothing changes when a save keeps all three values
+// (compared exactly); the counters follow the rule of OutletCountingRule.h, a
+// type counting under its code as registered, letter case aside. The outlet-type list is read afresh each time; when it
 // cannot be read the counters still move but no row is dropped as foreign.
 // A failure to move the counters is logged and thrown on (engine::DbError or
 // what the engine raised) after their own writes are undone: the caller's step

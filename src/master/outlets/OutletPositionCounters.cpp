@@ -4,6 +4,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/TextCollation.h"
 #include "platform/text/Padding.h"
 #include "schema/Creators.h"
 #include "schema/QuotedName.h"
@@ -21,22 +22,19 @@ namespace {
 const QString kKeyCode = QStringLiteral("KeyCode");
 const QString kTotalOpenOutlets = QStringLiteral("TotalOpenOutlets");
 
-void createCounterTable(engine::Database &db, const OutletCounter &counter, const QString &table)
+// A key stays while it names an outlet type as the engine finds one: "t1" is
+// the row of T1, as a keyed look-up of T1 finds it.
+bool isOutletType(const QString &key, const std::vector<QString> &outletTypes)
 {
-    const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(counter.level);
-    if (counter.level != OutletLevel::LevelExecutive && cc::text::trimBlanks(counter.nodeCode).isEmpty())
-        cc::schema::createTable(db, layout, table);
-    else
-        cc::schema::CreateOutletPositionTable(db, counter.level, cc::db::dataSuffix(),
-                                              cc::schema::NodeCode{counter.nodeCode});
+    return std::any_of(outletTypes.begin(), outletTypes.end(),
+                       [&](const QString &code) { return cc::engine::textsEqual(code, key); });
 }
 
 void dropForeignRows(engine::Database &db, const QString &table, const std::vector<QString> &outletTypes)
 {
     const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table), RecordsetType::Dynaset);
     for (; !rows->eof(); rows->moveNext()) {
-        const QString key = cc::text::trimBlanks(rows->value(kKeyCode).toString());
-        if (std::find(outletTypes.begin(), outletTypes.end(), key) == outletTypes.end())
+        if (!isOutletType(cc::text::trimBlanks(rows->value(kKeyCode).toString()), outletTypes))
             rows->remove();
     }
     rows->close();
@@ -46,17 +44,17 @@ void dropForeignRows(engine::Database &db, const QString &table, const std::vect
 
 QString outletCounterTableName(OutletLevel level, const QString &nodeCode)
 {
-    const cc::schema::TableLayout &layout = cc::schema::outletPositionLayout(level);
-    if (level == OutletLevel::LevelExecutive)
-        return cc::schema::tableName(layout, cc::db::dataSuffix());
-    if (cc::text::trimBlanks(nodeCode).isEmpty())
-        return cc::schema::tableName(QLatin1String(layout.baseName), cc::schema::NameForm::Plain,
-                                     cc::db::dataSuffix());
-    return cc::schema::tableName(layout, cc::db::dataSuffix(), cc::schema::NodeCode{nodeCode});
+    return geography::outletPositionTableName(level, nodeCode);
 }
 
 bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode,
                           CounterStep step, const std::optional<std::vector<QString>> &outletTypes)
+{
+    return adjustOutletPosition(db, counter, keyCode, step == CounterStep::Add ? 1 : -1, outletTypes);
+}
+
+bool adjustOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode, int change,
+                          const std::optional<std::vector<QString>> &outletTypes)
 {
     // A customer without an outlet type stands in no counter: there is no row
     // to add to or take from, and none is made (the column takes no blank key).
@@ -66,7 +64,7 @@ bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, co
     if (table.isEmpty())
         return false;
     if (!db.tableExists(table))
-        createCounterTable(db, counter, table);
+        geography::makeOutletPositionTable(db, counter, table);
 
     const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),
                                        RecordsetType::Dynaset, {keyCode});
@@ -78,7 +76,7 @@ bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, co
     } else {
         geography::startOutletPositionRow(*rows, keyCode);
     }
-    total += step == CounterStep::Add ? 1 : -1;
+    total += change;
     if (total > 0) {
         rows->setValue(kTotalOpenOutlets, total);
         rows->update();

@@ -2,8 +2,9 @@
 // outlet-position table ("OutletPosition" + level word + node code + data suffix,
 // one row per outlet type). Adding one creates the table and the row when they
 // are missing; taking one off deletes a row that falls to 0 or below; after
-// either, a clean-up pass drops the rows whose KeyCode is not exactly (trimmed,
-// letter case included) the code of an outlet type.
+// either, a clean-up pass drops the rows whose KeyCode is not the code of an
+// outlet type (trimmed, compared as the engine compares codes: "t1" is T1's row,
+// as a keyed look-up of T1 finds it).
 //
 // Runs inside the caller's write step; failures raise the engine's DbError.
 #pragma once
@@ -40,6 +41,10 @@ using geography::OutletCounter;
 // names no table (nothing done).
 bool UpdateOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode,
                           CounterStep step, const std::optional<std::vector<QString>> &outletTypes);
+// The same with any change: the counter of `keyCode` moves by `change` (the
+// rows of several customers moved at once), with the same upkeep.
+bool adjustOutletPosition(engine::Database &db, const OutletCounter &counter, const QString &keyCode, int change,
+                          const std::optional<std::vector<QString>> &outletTypes);
 
 struct OutletPositionRow {
     QString keyCode;        // as stored

@@ -5,6 +5,7 @@
 #include "db/DatabaseFiles.h"
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
+#include "master/outlets/NodeMoveCounters.h"
 #include "master/pricelist/CodeTypeTable.h"
 #include "master/pricelist/StoredStep.h"
 #include "master/pricelist/TypeDeleteGuards.h"
@@ -66,7 +67,15 @@ QCoro::Task<> AddCodeType(ConnectionPtr connection, QString text, QStringView co
                       text::dateWithMonthName(services.today())};
     const db::DatabasePtr database = co_await codeTableDatabase(*connection);
     int count = 0;
-    const std::function<void()> writes = [&] { count = saveCodeRow(*database, *layout, row); };
+    // A new outlet type counts the customers and division rows that already
+    // name it, in the same step.
+    const bool outletType = layout == &schema::codeTableLayout(schema::CodeTable::OutletType);
+    const std::function<void()> writes = [&] {
+        const bool registered = outletType && outlets::isRegisteredOutletType(*database, row.code);
+        count = saveCodeRow(*database, *layout, row);
+        if (outletType && !registered)
+            outlets::countRowsOfNewOutletType(*database, row.code);
+    };
     const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), commandText, writes);
     co_await singleSend(connection, failure.value_or(done.toString() + text::str(count)));
 }
@@ -149,7 +158,7 @@ QCoro::Task<> DELETERECORDOutletType(ConnectionPtr connection, QString text)
     double openOutlets = 0;
     bool keep = false;
     try {
-        openOutlets = outletTypeOpenOutlets(*database, code);
+        openOutlets = outletTypeHolders(*database, code);
         keep = keepsOutletType(openOutlets);
     } catch (const std::exception &error) {
         reportFailure(*connection, kDELETERECORDOutletType, QString::fromLocal8Bit(error.what()));
@@ -160,11 +169,19 @@ QCoro::Task<> DELETERECORDOutletType(ConnectionPtr connection, QString text)
         co_await singleSend(connection, kOutletTypeKept.toString() + count);
         co_return;
     }
+    // The rows are counted again in the delete's own step: a customer saved
+    // with the type since the check still keeps it.
+    int heldNow = 0;
     const std::function<void()> writes = [&] {
-        if (database->tableExists(codeTableName(layout)))
+        heldNow = outletTypeRows(*database, code);
+        if (heldNow == 0 && database->tableExists(codeTableName(layout)))
             deleteCodeRow(*database, layout, text::readLengthKey(text, kDELETERECORDOutletType.size() + 1).key);
     };
     const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), kDELETERECORDOutletType, writes);
+    if (!failure && heldNow > 0) {
+        co_await singleSend(connection, kOutletTypeKept.toString() + text::str(heldNow, text::Precision::Single));
+        co_return;
+    }
     co_await singleSend(connection, failure.value_or(kOutletTypeDeleted.toString() + count));
 }
 

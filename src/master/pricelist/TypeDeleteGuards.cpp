@@ -1,12 +1,14 @@
 #include "master/pricelist/TypeDeleteGuards.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/outlets/CountedRowsTable.h"
 #include "master/pricelist/CodeTypeTable.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace cc::master::pricelist {
@@ -62,6 +64,16 @@ double outletTypeOpenOutlets(engine::Database &db, const QString &code)
     }
     set->close();
     return count;
+}
+
+int outletTypeRows(engine::Database &db, const QString &code)
+{
+    return outlets::countRowsNaming(db, outlets::RowColumn::OutletType, code);
+}
+
+double outletTypeHolders(engine::Database &db, const QString &code)
+{
+    return std::max(outletTypeOpenOutlets(db, code), double(outletTypeRows(db, code)));
 }
 
 bool keepsOutletType(double openOutlets)

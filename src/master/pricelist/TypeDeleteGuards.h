@@ -30,6 +30,14 @@ int positionInUse(engine::Database &db, schema::CodeTable types, const schema::T
 // company-wide OutletPositionLevelExecutive; 0 when there is no row or table.
 double outletTypeOpenOutlets(engine::Database &db, const QString &code);
 
+// The customers and division rows of the outlet type (letter case aside).
+int outletTypeRows(engine::Database &db, const QString &code);
+
+// What keeps an outlet type: the larger of its company-wide counter and its
+// rows. The counter holds only the customers of salesmen placed in the
+// hierarchy, and may have drifted; a row of the type keeps it all the same.
+double outletTypeHolders(engine::Database &db, const QString &code);
+
 // A count that rounds (halves to even) to something other than 0 keeps the
 // outlet type.
 bool keepsOutletType(double openOutlets);

@@ -327,7 +327,9 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
     EXPECT_EQ(total("OutletPositionSalesmanS1ZCC"), 0);
     EXPECT_EQ(total("OutletPositionLevel2L2ZCC"), 0);
     EXPECT_EQ(total("OutletPositionLevel1L1ZCC"), 0);
-    EXPECT_EQ(total("OutletPositionLevelExecutiveZCC"), 7);  // S2 is not under the executive level
+    // S2's stamp is not blank: the executive level counts his customers as a
+    // save of them would, so the hand-over leaves it as it was.
+    EXPECT_EQ(total("OutletPositionLevelExecutiveZCC"), 10);
     EXPECT_EQ(total("OutletPositionSalesmanS2ZCC"), 3) << "made by the hand-over";
     EXPECT_EQ(total("OutletPositionLevel1M1ZCC"), 3);
     EXPECT_EQ(total("OutletPositionSalesmanS9ZCC"), 1) << "a salesman without a man-power row";
@@ -392,10 +394,11 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesA
     closeCurrent(db);
 }
 
-// Customers without an outlet type are held by no counter: the delete counts
-// them from the customers, under the sub-route itself and under every node
-// above it, so that no node is deleted from under them.
-TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersWithoutAnOutletTypeAreUnderTheNode)
+// Customers without an outlet type are held by no counter, and a customer of
+// a type may stand in no counter row (a counter that drifted): the delete
+// counts the customers themselves, under the sub-route itself and under every
+// node above it, so that no node is deleted from under them.
+TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersAreUnderTheNodeWhateverTheCounters)
 {
     makeDemoFolder();
     {
@@ -412,14 +415,23 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersWithoutAnOutletTypeAreUnde
     auto depot = client();
     saveTwoBranches(*depot);
 
-    // SR2's only customer has a type but no counter row here: the counters
-    // decide for it, as before.
-    expectFirstBranchHeld(*depot, 2);
+    // SR2's only customer has a type but no counter row here: it holds SR2,
+    // D2 and the area all the same.
+    const QString cancelled = QStringLiteral("@@DELETEGeography-Cancelled@@");
+    expectDeletes(*depot, {
+        {"4", "SubRoute", "SR1", cancelled + u'2'},
+        {"3", "Route", "R1", cancelled + u'2'},
+        {"2", "StockPoint", "SP1", cancelled + u'2'},
+        {"1", "Depo", "D1", cancelled + u'2'},
+        {"0", "Area", "A1", cancelled + u'3'},
+        {"4", "SubRoute", "SR2", cancelled + u'1'},
+        {"1", "Depo", "D2", cancelled + u'1'},
+    });
     ASSERT_TRUE(stop());
 
     auto db = openCurrent();
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicAreaZCC")), 1);
-    EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicSubRouteZCC")), 1);
+    EXPECT_EQ(countOf(*db, QStringLiteral("ServerGeographicSubRouteZCC")), 2);
     EXPECT_EQ(countOf(*db, QStringLiteral("ServerMasterCustomerZCC")), 3);
     closeCurrent(db);
 }

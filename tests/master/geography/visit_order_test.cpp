@@ -101,7 +101,8 @@ TEST_F(VisitOrderTest, PlacementsAndRemovalsFollowTheEdgeTable)
         {"A B C", M::Remove, "X", 0, "A B C"},
         {"A B A C", M::Place, "A", 1, "A B C"},    // an outlet held twice is written once
         {"A B A C", M::Remove, "A", 0, "B C"},
-        {"A b C", M::Remove, "B", 0, "A b C"},     // letter case counts
+        {"A b C", M::Remove, "B", 0, "A C"},       // codes compare as the engine compares them
+        {"A q3 C", M::Place, "Q3", 1, "Q3 A C"},    // a code saved again in another case is written once
     };
     for (const EdgeCase &c : cases) {
         SCOPED_TRACE(std::string(c.before) + " / " + c.outlet + " at " + std::to_string(c.position));

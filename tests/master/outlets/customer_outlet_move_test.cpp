@@ -163,12 +163,16 @@ TEST_F(OutletCountersTest, TheCleanUpDropsForeignKeysButNeverRunsOnAnUnreadableO
     });
     EXPECT_EQ(counters()[QStringLiteral("OutletPositionSalesmanS1ZCC")].size(), 2u);
 
-    // A key that is no outlet type, or differs from one in letter case, does not survive a pass.
+    // A key that is no outlet type does not survive a pass; one that differs
+    // from a type only in letter case is that type's row, as the engine finds it.
     cc::engine::writeStep(QStringLiteral("t"), [&] {
         UpdateOutletPosition(*db, salesman, QStringLiteral("t2"), CounterStep::Add, types);
     });
     EXPECT_EQ(counters()[QStringLiteral("OutletPositionSalesmanS1ZCC")],
-              (std::map<QString, double>{{QStringLiteral("T1"), 1}}));
+              (std::map<QString, double>{{QStringLiteral("T1"), 1}, {QStringLiteral("t2"), 1}}));
+    cc::engine::writeStep(QStringLiteral("t"), [&] {
+        UpdateOutletPosition(*db, salesman, QStringLiteral("T2"), CounterStep::TakeOff, types);
+    });
 
     // A decrement of a key without a row stores nothing but makes the table.
     const OutletCounter route{cc::schema::OutletLevel::Route, QStringLiteral("R7")};

@@ -1,0 +1,45 @@
+// The statements of the open-outlet counters on the rows they count: the
+// customers (ServerMasterCustomer) and their division rows
+// (ServerMasterCustomerMultiCreditLimitETC), each with the data suffix. Codes
+// reach SQL as bound parameters and compare as the engine compares text
+// (letter case and trailing blanks do not count). A missing table holds no
+// row; any other failure raises the engine's DbError.
+#pragma once
+
+#include "schema/Layouts.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace cc::engine {
+class Database;
+}
+
+namespace cc::master::outlets {
+
+// Where a row stands, as stored.
+struct CountedRow {
+    QString subRoute;
+    QString salesman;
+    QString outletType;
+};
+
+// What a row names.
+enum class RowColumn { SubRoute, Salesman, OutletType };
+
+// Every customer and division row.
+std::vector<CountedRow> allCountedRows(engine::Database &db);
+// The customers and division rows whose column names `code`.
+std::vector<CountedRow> countedRowsNaming(engine::Database &db, RowColumn column, const QString &code);
+
+// How many customers and division rows name `code` in the column, whatever
+// their outlet type (blank, unregistered or registered).
+int countRowsNaming(engine::Database &db, RowColumn column, const QString &code);
+// How many customers and division rows lie under the geography node `code` of
+// `level`: those of the sub-route of that code, or of every sub-route whose
+// Under column of that level names the node (the sub-routes a delete of the
+// node takes with it).
+int countRowsUnderNode(engine::Database &db, schema::GeographyLevel level, const QString &code);
+
+} // namespace cc::master::outlets
