@@ -18,12 +18,12 @@ inline QString numberedCustomerCode(int i)
     return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
 }
 
-// Customers `first` to `first + count - 1` into `table`; true when stored.
-inline bool insertNumberedCustomers(cc::engine::test::OutsideWriter &writer, const QString &table, int count,
-                                    int first = 0)
+// The first `count` numbered customers into `table`; true when stored.
+inline bool insertNumberedCustomers(cc::engine::test::OutsideWriter &writer, const QString &table, int count)
 {
-    return writer.run("WITH RECURSIVE n(i) AS (SELECT " + QByteArray::number(first) + " UNION ALL SELECT i + 1 FROM n "
-                      "WHERE i < " + QByteArray::number(first + count - 1) + ") INSERT INTO [" + table.toUtf8()
+    const QByteArray last = QByteArray::number(count - 1);
+    return writer.run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " + last
+                      + ") INSERT INTO [" + table.toUtf8()
                       + "] (Code, Name, UserID, StatusCust, LastUpdate) "
                         "SELECT printf('C%06d', i), printf('Toko C%06d', i), ' ', 0, 0 FROM n");
 }
