@@ -3,10 +3,11 @@
 // row, once every 20 ms, while the real server
 //  - lists the service level of "*" over 100,000 and over 200,000 customers
 //    without orders, which it reads in one turn of its loop: the customers
-//    from the current database at its start, then only the history file. The
-//    server's read windows, on either file, end at its first read after
-//    10 ms, so an insert into either file waits about that long plus the
-//    other program's own retry interval, the first one included;
+//    from the current database at its start, a thousand to a statement, then
+//    only the history file. The server's read windows, on either file, end at
+//    its first read after 10 ms, so an insert into either file waits about
+//    that long plus the other program's own retry interval, the first one
+//    included, however many customers there are;
 //  - stores the user accounts that clients add (the current database): one
 //    client now and then, one or 20 without pause. An insert waits for one of
 //    the server's commits; while the server writes turn after turn, until one
@@ -72,8 +73,8 @@ public:
             return waits_.empty() ? 0LL
                                   : static_cast<long long>(waits_[std::size_t(share * double(waits_.size() - 1))]);
         };
-        std::printf("  inserts %zu (failed %d), waits ms: first %lld  median %lld  p90 %lld  max %lld\n",
-                    waits_.size(), failed_, first, at(0.5), at(0.9), at(1.0));
+        std::printf("  inserts %zu (failed %d), waits ms: first %lld  median %lld  p90 %lld  max %lld\n", waits_.size(),
+                    failed_, first, at(0.5), at(0.9), at(1.0));
     }
 
 private:
