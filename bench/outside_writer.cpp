@@ -1,20 +1,23 @@
 // Outside-writer benchmark (not a test): how long another program (here a
 // connection of this process to one of the server's files) waits to insert a
 // row, once every 20 ms, while the real server
-//  - lists the service level of "*" over 100,000 customers without orders,
-//    which it reads in one turn of its loop: the customers from the current
-//    database once at its start, then only the history file. The server's
-//    read windows, on either file, end at its first read after 10 ms, so an
-//    insert into either file waits about that long plus the other program's
-//    own retry interval;
+//  - lists the service level of "*" over 100,000 and over 200,000 customers
+//    without orders, which it reads in one turn of its loop: the customers
+//    from the current database at its start, a thousand to a statement, then
+//    only the history file. The server's read windows, on either file, end at
+//    its first read after 10 ms, so an insert into either file waits about
+//    that long plus the other program's own retry interval, the first one
+//    included, however many customers there are;
 //  - stores the user accounts that clients add (the current database): one
 //    client now and then, one or 20 without pause. An insert waits for one of
 //    the server's commits; while the server writes turn after turn, until one
 //    of its tries falls between two of them.
-// Each prints the inserts' waits and what the server did meanwhile.
+// Each prints the inserts' waits (the first, as it began with the listing,
+// and their spread) and what the server did meanwhile.
 //
-//   build/ccbench-writer [--gtest_repeat=N]
+//   build/ccbench-writer [--gtest_repeat=N] [--gtest_filter=...]
 #include "reports/HistoryServer.h"
+#include "reports/NumberedCustomers.h"
 #include "support/OutsideWriter.h"
 
 #include "schema/Creators.h"
@@ -32,7 +35,8 @@ using namespace cc::reports::test;
 
 namespace {
 
-constexpr int kCustomers = 100000;
+// The customers of the listings; the user accounts are added beside the first number.
+constexpr int kCustomerCounts[] = {100000, 200000};
 // Clients that add user accounts, and their pause between two adds.
 constexpr struct {
     int clients;
@@ -63,13 +67,14 @@ public:
     {
         stopped_ = true;
         thread_.join();
+        const long long first = waits_.empty() ? 0LL : static_cast<long long>(waits_.front());
         std::sort(waits_.begin(), waits_.end());
         const auto at = [this](double share) {
             return waits_.empty() ? 0LL
                                   : static_cast<long long>(waits_[std::size_t(share * double(waits_.size() - 1))]);
         };
-        std::printf("  inserts %zu (failed %d), waits ms: median %lld  p90 %lld  max %lld\n", waits_.size(), failed_,
-                    at(0.5), at(0.9), at(1.0));
+        std::printf("  inserts %zu (failed %d), waits ms: first %lld  median %lld  p90 %lld  max %lld\n", waits_.size(),
+                    failed_, first, at(0.5), at(0.9), at(1.0));
     }
 
 private:
@@ -81,28 +86,43 @@ private:
 
 class WriterBench : public SeededHistoryServer {
 protected:
+    explicit WriterBench(int customers = kCustomerCounts[0])
+        : customers_(customers)
+    { }
+
     void seed() override
     {
+        QString customers;
         {
             const Db current = openCurrent();
-            const QString customers = cc::schema::CreateCustomerTable(*current, kSuffix);
-            for (int i = 0; i < kCustomers; ++i) {
-                const QString code = QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
-                insert(*current, customers, {{u"Code"_qs, code}, {u"Name"_qs, u"Toko "_qs + code}});
-            }
+            customers = cc::schema::CreateCustomerTable(*current, kSuffix);
             current->execute(QStringLiteral("CREATE TABLE OutsideNotes (Note Text(20))"));
             current->close();
         }
-        const Db history = openHistory(kYear);
-        card = cc::schema::CreateRecordCard(*history, kSuffix, cc::schema::Year{kYear});
-        history->close();
+        {
+            const Db history = openHistory(kYear);
+            card = cc::schema::CreateRecordCard(*history, kSuffix, cc::schema::Year{kYear});
+            history->close();
+        }
         cc::engine::Engine::instance().closeAll();
+        cc::engine::test::OutsideWriter current(currentPath(), currentPassword(), 0);
+        ASSERT_TRUE(insertNumberedCustomers(current, customers, customers_));
     }
 
+    const int customers_;
     QString card;
 };
 
-TEST_F(WriterBench, InsertsOfAnotherProgramDuringALongListing)
+class ListingWriterBench : public WriterBench, public ::testing::WithParamInterface<int> {
+protected:
+    ListingWriterBench()
+        : WriterBench(GetParam())
+    { }
+};
+
+INSTANTIATE_TEST_SUITE_P(Customers, ListingWriterBench, ::testing::ValuesIn(kCustomerCounts));
+
+TEST_P(ListingWriterBench, InsertsOfAnotherProgramDuringALongListing)
 {
     const struct {
         const char *file;
@@ -123,7 +143,7 @@ TEST_F(WriterBench, InsertsOfAnotherProgramDuringALongListing)
         TimedInserts inserts(writer, w.row, true);
         const QString reply = c->readText(120000);
         const qint64 listingMs = listing.elapsed();
-        std::printf("listing of %d customers, inserts into the %s: %lld ms\n", kCustomers, w.file,
+        std::printf("listing of %d customers, inserts into the %s: %lld ms\n", customers_, w.file,
                     static_cast<long long>(listingMs));
         inserts.stopAndPrint();
         EXPECT_EQ(reply, u"@@EOF-SalesCallsRecordCard@@"_qs);

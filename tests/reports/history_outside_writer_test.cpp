@@ -9,6 +9,7 @@
 // Unlike the other tests, these write to a file while the server has it
 // open: the program beside the server is what they are about.
 #include "HistoryServer.h"
+#include "NumberedCustomers.h"
 #include "support/OutsideWriter.h"
 
 #include "schema/Creators.h"
@@ -34,11 +35,6 @@ QString serviceLevelOf(const QString &customers)
         + f20(QString());
 }
 
-QString codeOf(int i)
-{
-    return QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0'));
-}
-
 // Customers "C000000", "C000001", ... named "Toko " and their code, without
 // orders; the year's record card is empty.
 class HistoryBesideAnotherProgram : public SeededHistoryServer {
@@ -61,13 +57,8 @@ protected:
             history->close();
         }
         cc::engine::Engine::instance().closeAll();
-        // Written at once; with the values that the start gives the hold
-        // columns of rows without them, or it would spend seconds on them.
         OutsideWriter current(currentPath(), currentPassword(), 0);
-        ASSERT_TRUE(current.run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                                + QByteArray::number(customers_ - 1) + ") INSERT INTO [" + customerTable_.toUtf8()
-                                + "] (Code, Name, UserID, StatusCust, LastUpdate) "
-                                  "SELECT printf('C%06d', i), printf('Toko C%06d', i), ' ', 0, 0 FROM n"));
+        ASSERT_TRUE(insertNumberedCustomers(current, customerTable_, customers_));
     }
 
     // What the other program writes to the current database: a new customer,
@@ -132,7 +123,7 @@ TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
     // listing has not reached yet: each gets in while the listing reads.
     OutsideWriter currentWriter(currentPath(), currentPassword(), 30000);
     ASSERT_TRUE(currentWriter.run(customerOf(u"X000000"_qs)));
-    const QString last = codeOf(customers_ - 1);
+    const QString last = numberedCustomerCode(customers_ - 1);
     ASSERT_TRUE(other.run(orderOf(last)));
 
     const QStringList messages = listingMessages(*c, kSales);
@@ -154,9 +145,9 @@ TEST_F(OneCustomer, AHistoryFileAnotherProgramCommitsToOpensOnceItIsFree)
     // The other program holds the file, as while it commits, from before the
     // listing opens it until shortly after.
     OutsideWriter other(historyPath(kYear), historyPassword(), 0);
-    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE; " + orderOf(codeOf(0))));
+    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE; " + orderOf(numberedCustomerCode(0))));
     auto c = client();
-    c->send(serviceLevelOf(codeOf(0)));
+    c->send(serviceLevelOf(numberedCustomerCode(0)));
     EXPECT_TRUE(c->quietFor(150)) << "answered while the file was held";
     ASSERT_TRUE(other.run("COMMIT"));
 

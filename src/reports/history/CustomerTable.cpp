@@ -14,6 +14,13 @@ namespace cc::reports::history {
 
 namespace {
 
+// The customers one statement of a pattern's read passes over. Read in about
+// 2 microseconds each, a page ends well within a read window (see
+// GroupCommit.h): the window ends at the first page after it, and another
+// program that waits to write to the current database gets in then, after about
+// the same wait however many customers there are.
+constexpr int kCustomersPerPage = 1000;
+
 // The customer's row, with the columns named in `columns`; empty when there is
 // none or the table is missing. Only the columns used are read: a customer row
 // has some sixty of them.
@@ -36,6 +43,51 @@ db::RecordsetPtr customerRow(cc::engine::Database &current, const QString &outle
         return db::RecordsetPtr();
     }
     return rows;
+}
+
+// The customer whose Code equals `code` (codes are unique), in one statement.
+std::vector<ListedCustomer> customersOfCode(cc::engine::Database &current, const QString &table, const QString &code)
+{
+    std::vector<ListedCustomer> customers;
+    const db::RecordsetPtr rows = current.openRecordset(QLatin1String("Select Code, Name from [") + table
+                                                            + QLatin1String("] Where Code = ? Order By Code"),
+                                                        cc::engine::RecordsetType::Snapshot, {code});
+    for (; !rows->eof(); rows->moveNext())
+        customers.push_back({storedAt(*rows, QStringLiteral("Code")), storedAt(*rows, QStringLiteral("Name"))});
+    rows->close();
+    return customers;
+}
+
+// The customers whose Code matches `pattern`, a page at a time: each page a
+// statement of its own over the next kCustomersPerPage codes after the last
+// code of the page before (matching or not, so that a pattern few codes match
+// is read in short statements too), so that the read window ends between
+// pages. Codes are unique: each is listed once and in order, whatever another
+// program changes between pages.
+std::vector<ListedCustomer> customersOfPattern(cc::engine::Database &current, const QString &table,
+                                               const QString &pattern)
+{
+    const QString pageOf = QLatin1String("Select TOP ") + QString::number(kCustomersPerPage)
+        + QLatin1String(" Code, Name, Code Like ? As Listed from [") + table
+        + QLatin1String("] Where Code %1 ? Order By Code");
+    const QString firstPage = pageOf.arg(QLatin1String(">=")); // from the empty code: no code is less
+    const QString nextPage = pageOf.arg(QLatin1String(">"));
+    std::vector<ListedCustomer> customers;
+    std::optional<QString> lastCode;
+    int passed = 0;
+    do {
+        const db::RecordsetPtr rows
+            = current.openRecordset(lastCode ? nextPage : firstPage, cc::engine::RecordsetType::Snapshot,
+                                    {pattern, lastCode.value_or(QString())});
+        const int listed = rows->fieldIndex(QStringLiteral("Listed"));
+        for (passed = 0; !rows->eof(); rows->moveNext(), ++passed) {
+            lastCode = storedAt(*rows, QStringLiteral("Code"));
+            if (rows->value(listed).toInt() != 0)
+                customers.push_back({*lastCode, storedAt(*rows, QStringLiteral("Name"))});
+        }
+        rows->close();
+    } while (passed == kCustomersPerPage);
+    return customers;
 }
 
 } // namespace
@@ -67,20 +119,13 @@ std::optional<CustomerContact> customerContact(cc::engine::Database &current, co
 std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Database &current, const QString &field)
 {
     const QString table = schema::tableName(schema::customerLayout(), db::dataSuffix());
-    const bool pattern = field.contains(QLatin1Char('*'));
-    std::vector<ListedCustomer> customers;
     try {
-        const db::RecordsetPtr rows = current.openRecordset(QLatin1String("Select Code, Name from [") + table +
-                                                       (pattern ? QLatin1String("] Where Code Like ? Order By Code")
-                                                                : QLatin1String("] Where Code = ? Order By Code")),
-                                                   cc::engine::RecordsetType::Snapshot, {field.toUpper()});
-        for (; !rows->eof(); rows->moveNext())
-            customers.push_back({storedAt(*rows, QStringLiteral("Code")), storedAt(*rows, QStringLiteral("Name"))});
-        rows->close();
+        if (field.contains(QLatin1Char('*')))
+            return customersOfPattern(current, table, field.toUpper());
+        return customersOfCode(current, table, field.toUpper());
     } catch (const cc::engine::DbError &) {
         return std::nullopt;
     }
-    return customers;
 }
 
 } // namespace cc::reports::history

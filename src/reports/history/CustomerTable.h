@@ -27,7 +27,13 @@ std::optional<CustomerContact> customerContact(cc::engine::Database &current, co
 
 // The customers whose Code equals `field` in capitals, or matches it as a LIKE
 // pattern when it holds a "*", in Code order, with their Name as stored; nothing
-// when the table cannot be read.
+// when the table cannot be read. A pattern's customers are read a page at a
+// time, in statements short enough that another program waiting to write to the
+// file gets in between them. What it writes meanwhile counts from the next page
+// on: no code is listed twice and the order holds; a customer it adds is listed
+// and one it deletes is not where the code comes after the pages read already (a
+// changed code counts as the old code deleted and the new one added); a customer
+// is listed with the Name its page read.
 struct ListedCustomer {
     QString code, name;
 };
