@@ -45,7 +45,7 @@ QString chainOf(engine::Database &db, const QString &subRoute)
 
 // The salesman's Stamp (54 characters), or one blank when he is not found or
 // cannot be read.
-QString stampOf(engine::Database &db, const QString &salesman)
+QString salesmanStamp(engine::Database &db, const QString &salesman)
 {
     try {
         const std::optional<ManPower> found = findManPower(db, salesman.toUpper());
@@ -63,7 +63,7 @@ void updatePosition(engine::Database &db, const OutletPosition &position, Counte
     if (position.outletType.isEmpty())
         return; // no type, no counter
     const QString chain = chainOf(db, position.subRoute);
-    const QString stamp = stampOf(db, position.salesman);
+    const QString stamp = salesmanStamp(db, position.salesman);
     auto update = [&](OutletLevel level, const QString &node) {
         UpdateOutletPosition(db, {level, node}, position.outletType, step, codes);
     };
