@@ -34,7 +34,20 @@ fraction of its cost, with the flags the build gives each file's target:
   The other headers are compiled where their sources include them, in both
   orders of their batches; --all-headers compiles every header as if alone
   (a compile of about a CPU second each, more than the rest of the check),
-  and --textual compiles without the sets.
+  and --textual compiles without the sets;
+- the text of every file is read for names it uses without reaching their
+  declaration through its own includes (included_names.py): a type or a
+  `k` constant that a header of the project declares at namespace scope, and
+  a Qt class (by value, or any use beyond a pointer or a reference to a
+  class declared ahead). This finds what neither order of a batch shows: a
+  source that names `db::WrittenStep` between two files that include its
+  header, and a header that names QString without <QString> where every
+  source that includes it has included <QString> first.
+What it leaves: a source or header that leans on another name (a function
+or a constant spelled otherwise, a name of the standard library) that a
+file on each side of it in its batch provides fails only the day the batch
+changes; a header that leans on such a name and is not compiled alone here
+(most are not) is found by --all-headers.
 
 Usage: check_standalone.py [--jobs N] [--tree DIR] [--all-headers] [BUILD_DIR]
   BUILD_DIR  a build of this checkout (default: build/), configured and built:
@@ -44,8 +57,9 @@ Usage: check_standalone.py [--jobs N] [--tree DIR] [--all-headers] [BUILD_DIR]
              and bench/ take the place of the build's in the include paths.
   --jobs     compilers run at once (default: one per core).
 Prints each file that does not compile on its own, with the compiler's first
-messages, and each file-local name defined twice or named as another function
-of its target, and exits 1; else prints "standalone: ok" with what was checked.
+messages, each file-local name defined twice or named as another function of
+its target, and each name used without its include, and exits 1; else prints
+"standalone: ok" with what was checked.
 """
 
 import argparse
@@ -61,6 +75,7 @@ import sys
 import tempfile
 
 import file_local_names
+import included_names
 import shared_headers
 
 TOPS = ("src", "tests", "bench")
@@ -370,18 +385,23 @@ def header_chains(singles, tree):
     return chains
 
 
-def text_checks(tree, by_target):
-    """What the tree's text shows (file_local_names.py): file-local names
-    that two sources of a target define, and file-local functions named as
-    another function of their target."""
-    declarations = {}
+def text_checks(tree, flags, by_target, file_targets):
+    """What the tree's text shows (file_local_names.py, included_names.py):
+    file-local names that two sources of a target define, file-local
+    functions named as another function of their target, and names that a
+    file uses without reaching their declaration through its includes."""
+    code, declarations = {}, {}
     for rel in tree_files(tree):
         with open(os.path.join(tree, rel), encoding="utf-8", errors="replace") as f:
-            declarations[rel] = file_local_names.namespace_scope_declarations(f.read())
+            text = f.read()
+        code[rel] = file_local_names.blank_code(text)
+        declarations[rel] = file_local_names.namespace_scope_declarations(text, code[rel])
     shared = file_local_names.shared_locals(by_target, declarations)
     overloads = file_local_names.local_overloads(
         {target: (own, target_headers(own, tree)) for target, own in by_target.items()}, declarations)
-    return shared, overloads
+    unreached = included_names.unreached_names(
+        sorted(code), tree, code, declarations, tree_includes(tree), file_targets, flags)
+    return shared, overloads, unreached
 
 
 def compile_job(job, flags):
@@ -463,6 +483,8 @@ def main():
     batch_size = int(cmake_cache_value(build, "CMAKE_UNITY_BUILD_BATCH_SIZE", "16") or 16)
     reversed_jobs, header_jobs, by_target, left_out = plan(tree, flags, owner, batches, includers, batch_size)
 
+    file_targets = {job.members[0]: job.target for job in header_jobs}
+    file_targets.update((rel, target) for target, own in by_target.items() for rel in own)
     failures = {}
     with tempfile.TemporaryDirectory(prefix="standalone-", dir=build) as folder, \
             concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
@@ -491,7 +513,7 @@ def main():
                     failures.setdefault(member, lines)
 
     text_cpu = cpu_seconds()
-    shared, overloads = text_checks(tree, by_target)
+    shared, overloads, unreached = text_checks(tree, flags, by_target, file_targets)
     text_cpu = cpu_seconds() - text_cpu
 
     compiled = reversed_jobs + header_jobs
@@ -504,12 +526,12 @@ def main():
                f"{sum(1 for job in compiled if job.shared and job.shared.made)} of these compiles with one of "
                f"{sum(1 for made in sets if made.made)} precompiled sets of headers "
                f"({sum(made.cpu for made in sets):.0f} CPU s to make); file-local names of "
-               f"{sum(len(own) for own in by_target.values())} sources read as text ({text_cpu:.0f} CPU s); "
-               f"{cpu_seconds():.0f} CPU s in all")
+               f"{sum(len(own) for own in by_target.values())} sources and names used in {len(file_targets)} "
+               f"files read as text ({text_cpu:.0f} CPU s); {cpu_seconds():.0f} CPU s in all")
     if left_out:
         print(f"not checked, as no target of this build compiles them (bench/ needs CC_BENCHMARKS=ON): "
               f"{', '.join(left_out)}")
-    if not failures and not shared and not overloads:
+    if not failures and not shared and not overloads and not unreached:
         print(f"standalone: ok ({summary})")
         return 0
     if failures:
@@ -534,9 +556,14 @@ def main():
             "defines (in a batch a call can bind to that one: give the file-local one its own name):",
             [f"{target}: {qualified(namespace, name)}: {where([place])}, beside {where(others)}"
              for target, names in sorted(overloads.items()) for namespace, name, place, others in names])
+    section("Names that a file uses and its includes do not declare (it compiles where a file before it in its "
+            "batch includes them: include what declares them):",
+            [f"{rel}:{line}: {name}: {needs}"
+             for rel, names in sorted(unreached.items()) for line, name, needs in names])
     print(f"standalone: {len(failures)} files fail, {sum(len(n) for n in shared.values())} file-local names "
           f"defined twice, {sum(len(n) for n in overloads.values())} file-local functions named as another "
-          f"function of their target ({summary})")
+          f"function of their target, {sum(len(n) for n in unreached.values())} names used without their include "
+          f"({summary})")
     return 1
 
 

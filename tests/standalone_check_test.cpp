@@ -3,10 +3,12 @@
 // this build: a name of another file's anonymous namespace, an include made by
 // a file before it in its batch, a file-local name that two files define, a
 // file-local function named as a function a header of its target declares,
-// and a header that leans on an include made before it are refused, whether
-// the header is compiled in a chain of headers, behind precompiled includes,
-// or through the source that includes it first; a tree whose files each
-// include what they use passes.
+// a type or constant of a header that a source names without including it, a
+// Qt class that a header names without reaching its header, and a header
+// that leans on an include made before it are refused, whether the header is
+// compiled in a chain of headers, behind precompiled includes, or through the
+// source that includes it first; a tree whose files each include what they
+// use passes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -122,6 +124,66 @@ constexpr auto kTestOwnLongOverload = "namespace form_load_test {\n"
                                       "int second() { return rowsOf(1); }\n"
                                       "} // namespace form_load_test\n";
 
+// A header of a type and a constant, two sources that include it, and one
+// between them (by path, in both orders) that names them without it.
+constexpr auto kWrittenStep = "#pragma once\n"
+                              "namespace cc::db {\n"
+                              "inline constexpr int kStoredReply = 1;\n"
+                              "struct WrittenStep {\n"
+                              "    int reply = 0;\n"
+                              "};\n"
+                              "} // namespace cc::db\n";
+constexpr auto kImportsWrittenStep = "#include \"db/WriteRequest.h\"\n"
+                                     "namespace cc::master::customers {\n"
+                                     "db::WrittenStep imported() { return db::WrittenStep(); }\n"
+                                     "} // namespace cc::master::customers\n";
+constexpr auto kStoresWrittenStep = "#include \"db/WriteRequest.h\"\n"
+                                    "namespace cc::master::customers {\n"
+                                    "db::WrittenStep stored() { return db::WrittenStep(); }\n"
+                                    "} // namespace cc::master::customers\n";
+constexpr auto kNamesWrittenStep = "namespace cc::master::customers {\n"
+                                   "db::WrittenStep saved() { return db::WrittenStep{db::kStoredReply}; }\n"
+                                   "} // namespace cc::master::customers\n";
+// An enumerator that shares its name with a type of a header the file does
+// not include.
+constexpr auto kCustomerType = "#pragma once\n"
+                               "namespace cc::master::customers {\n"
+                               "struct Customer {\n"
+                               "    int code = 0;\n"
+                               "};\n"
+                               "} // namespace cc::master::customers\n";
+constexpr auto kCustomerEnumerator = "namespace cc::net {\n"
+                                     "enum WaitFlag { Customer, Geography };\n"
+                                     "int waitFlag() { return Customer; }\n"
+                                     "} // namespace cc::net\n";
+
+// A header that names QString and includes no Qt header, beside one that
+// needs nothing, both included by a source after <QString>: only one of the
+// two can be compiled alone in front of the source.
+constexpr auto kNamesQString = "#pragma once\n"
+                               "#include <vector>\n"
+                               "namespace cc::calendar {\n"
+                               "struct LinkNames {\n"
+                               "    std::vector<int> codes;\n"
+                               "    QString name;\n"
+                               "};\n"
+                               "} // namespace cc::calendar\n";
+constexpr auto kNeedsNothing = "#pragma once\n"
+                               "#include <vector>\n"
+                               "namespace cc::calendar {\n"
+                               "std::vector<int> LoadTimes();\n"
+                               "} // namespace cc::calendar\n";
+constexpr auto kIncludesQStringFirst = "#include <QString>\n"
+                                       "#include \"calendar/LinkNames.h\"\n"
+                                       "#include \"calendar/LinkTimes.h\"\n";
+// Qt classes named through pointers: a declaration ahead (in <QObject>) is
+// all they need.
+constexpr auto kPointsAtQtClasses = "#pragma once\n"
+                                    "#include <QObject>\n"
+                                    "namespace cc::calendar {\n"
+                                    "bool filterLink(QObject *watched, QEvent *event);\n"
+                                    "} // namespace cc::calendar\n";
+
 // A header that names a list, with and without its include.
 constexpr auto kListWithoutInclude = "#pragma once\n"
                                      "namespace cc::calendar {\n"
@@ -203,6 +265,23 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
           {"tests/startup/composition_test.cpp", kTestCallsRowsOf},
           {"tests/startup/form_load_test.cpp", kTestOwnLongOverload}},
          nullptr},
+        {"a type and a constant named between two files that include their header",
+         {{"src/db/WriteRequest.h", kWrittenStep},
+          {"src/master/customers/CustomerImport.cpp", kImportsWrittenStep},
+          {"src/master/customers/CustomerSave.cpp", kNamesWrittenStep},
+          {"src/master/customers/CustomerTable.cpp", kStoresWrittenStep}},
+         "src/master/customers/CustomerSave.cpp:2: WrittenStep: src/db/WriteRequest.h\n"
+         "src/master/customers/CustomerSave.cpp:2: kStoredReply: src/db/WriteRequest.h\n", false, true},
+        {"an enumerator named as a type of a header not included",
+         {{"src/master/customers/CustomerTable.h", kCustomerType}, {"src/net/WaitFlags.cpp", kCustomerEnumerator}},
+         nullptr},
+        {"a header that names a Qt class without reaching its header",
+         {{"src/calendar/LinkNames.h", kNamesQString},
+          {"src/calendar/LinkTimes.h", kNeedsNothing},
+          {"src/calendar/Link.cpp", kIncludesQStringFirst}},
+         "src/calendar/LinkNames.h:6: QString: <QString>\n"},
+        {"a header that names Qt classes through pointers, declared ahead",
+         {{"src/calendar/LinkFilter.h", kPointsAtQtClasses}}, nullptr},
         {"a header without the include of what it names, compiled alone",
          {{"src/calendar/LinkTable.h", kListWithoutInclude}}, "src/calendar/LinkTable.h:"},
         {"the same header included first by its source",
