@@ -93,7 +93,7 @@ constexpr auto kOwnLongOverload = "namespace cc::startup {\n"
 
 // A header that declares rowsOf(int), and a file that includes it. In a batch
 // with it before kOwnLongOverload, that file's call rowsOf(1) binds to the
-// header's rowsOf(int) (a program of the three prints 1 batched, 101 alone).
+// header's rowsOf(int), not to its own rowsOf(long); alone it does not.
 constexpr auto kDeclaresRowsOf = "#pragma once\n"
                                  "namespace cc::startup {\n"
                                  "int rowsOf(int rows);\n"
