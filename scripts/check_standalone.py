@@ -16,7 +16,13 @@ fraction of its cost, with the flags the build gives each file's target:
   build would, by target in path order, and compiled in both orders;
 - a file-local name that two sources of one target define is refused
   (file_local_names.py): in a batch the two are one name, so a call can bind
-  to the other file's definition while every compile succeeds;
+  to the other file's definition while every compile succeeds. So is a
+  file-local function (in an unnamed namespace, or `static`) named as a
+  free function of its target that a header its sources include declares,
+  or a source defines, in the same namespace or one around or inside it
+  where an unqualified call can find either (file_local_names.local_overloads
+  says exactly when): the file-local `f(long)` and a header's `f(int)` are
+  overloads in a batch that includes the header before it;
 - headers are compiled as if alone in chains of headers where each includes
   all those before it (header_chains below), so each sees nothing it would
   not see alone, behind a precompiled set of system headers that the chain's
@@ -28,7 +34,20 @@ fraction of its cost, with the flags the build gives each file's target:
   The other headers are compiled where their sources include them, in both
   orders of their batches; --all-headers compiles every header as if alone
   (a compile of about a CPU second each, more than the rest of the check),
-  and --textual compiles without the sets.
+  and --textual compiles without the sets;
+- the text of every file is read for names it uses without reaching their
+  declaration through its own includes (included_names.py): a type or a
+  `k` constant that a header of the project declares at namespace scope, and
+  a Qt class (by value, or any use beyond a pointer or a reference to a
+  class declared ahead). This finds what neither order of a batch shows: a
+  source that names `db::WrittenStep` between two files that include its
+  header, and a header that names QString without <QString> where every
+  source that includes it has included <QString> first.
+What it leaves: a source or header that leans on another name (a function
+or a constant spelled otherwise, a name of the standard library) that a
+file on each side of it in its batch provides fails only the day the batch
+changes; a header that leans on such a name and is not compiled alone here
+(most are not) is found by --all-headers.
 
 Usage: check_standalone.py [--jobs N] [--tree DIR] [--all-headers] [BUILD_DIR]
   BUILD_DIR  a build of this checkout (default: build/), configured and built:
@@ -38,7 +57,8 @@ Usage: check_standalone.py [--jobs N] [--tree DIR] [--all-headers] [BUILD_DIR]
              and bench/ take the place of the build's in the include paths.
   --jobs     compilers run at once (default: one per core).
 Prints each file that does not compile on its own, with the compiler's first
-messages, and each file-local name defined twice, and exits 1; else prints
+messages, each file-local name defined twice or named as another function of
+its target, and each name used without its include, and exits 1; else prints
 "standalone: ok" with what was checked.
 """
 
@@ -55,6 +75,7 @@ import sys
 import tempfile
 
 import file_local_names
+import included_names
 import shared_headers
 
 TOPS = ("src", "tests", "bench")
@@ -299,6 +320,17 @@ def unreached_chains(chains, by_target, left_out, tree):
     return [chain for chain in chains if any(os.path.normpath(path) not in reached for path in chain.paths)]
 
 
+def target_headers(sources, tree):
+    """The headers of the tree that the sources include, directly or through
+    other headers, by their paths below the tree."""
+    includes = tree_includes(tree)
+    headers = set()
+    for rel in sources:
+        spellings, _ = includes.closure(os.path.join(tree, rel))
+        headers.update(os.path.relpath(s[1:-1], tree) for s in spellings if s.startswith('"'))
+    return sorted(headers)
+
+
 def header_chains(singles, tree):
     """The headers of the jobs (one header each, with its target and its
     precompiled set) as few jobs as can be: chains of headers of one target
@@ -353,6 +385,25 @@ def header_chains(singles, tree):
     return chains
 
 
+def text_checks(tree, flags, by_target, file_targets):
+    """What the tree's text shows (file_local_names.py, included_names.py):
+    file-local names that two sources of a target define, file-local
+    functions named as another function of their target, and names that a
+    file uses without reaching their declaration through its includes."""
+    code, declarations = {}, {}
+    for rel in tree_files(tree):
+        with open(os.path.join(tree, rel), encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        code[rel] = file_local_names.blank_code(text)
+        declarations[rel] = file_local_names.namespace_scope_declarations(text, code[rel])
+    shared = file_local_names.shared_locals(by_target, declarations)
+    overloads = file_local_names.local_overloads(
+        {target: (own, target_headers(own, tree)) for target, own in by_target.items()}, declarations)
+    unreached = included_names.unreached_names(
+        sorted(code), tree, code, declarations, tree_includes(tree), file_targets, flags)
+    return shared, overloads, unreached
+
+
 def compile_job(job, flags):
     """(job, exit code, messages) of a syntax-only compile of the job; its
     CPU seconds in job.cpu."""
@@ -395,6 +446,15 @@ def failing_members(job, messages):
     return own or {job.rel: messages.split("\n")}
 
 
+def qualified(namespace, name):
+    return f"{namespace}::{name}" if namespace else name
+
+
+def where(places):
+    """(file, line) pairs as file:line, file:line."""
+    return ", ".join(f"{rel}:{line}" for rel, line in places)
+
+
 def cpu_seconds():
     """CPU seconds of this check so far, its compilers included."""
     return sum(used.ru_utime + used.ru_stime
@@ -423,6 +483,8 @@ def main():
     batch_size = int(cmake_cache_value(build, "CMAKE_UNITY_BUILD_BATCH_SIZE", "16") or 16)
     reversed_jobs, header_jobs, by_target, left_out = plan(tree, flags, owner, batches, includers, batch_size)
 
+    file_targets = {job.members[0]: job.target for job in header_jobs}
+    file_targets.update((rel, target) for target, own in by_target.items() for rel in own)
     failures = {}
     with tempfile.TemporaryDirectory(prefix="standalone-", dir=build) as folder, \
             concurrent.futures.ThreadPoolExecutor(max(1, args.jobs)) as pool:
@@ -450,12 +512,9 @@ def main():
                 for member, lines in failing_members(job, messages).items():
                     failures.setdefault(member, lines)
 
-    def read(rel):
-        with open(os.path.join(tree, rel), encoding="utf-8", errors="replace") as f:
-            return f.read()
-
-    shared = file_local_names.shared_locals(
-        {target: [(rel, read(rel)) for rel in own] for target, own in by_target.items()})
+    text_cpu = cpu_seconds()
+    shared, overloads, unreached = text_checks(tree, flags, by_target, file_targets)
+    text_cpu = cpu_seconds() - text_cpu
 
     compiled = reversed_jobs + header_jobs
     summary = (f"{len({m for job in reversed_jobs for m in job.members if m.endswith('.cpp')})} sources in "
@@ -467,11 +526,12 @@ def main():
                f"{sum(1 for job in compiled if job.shared and job.shared.made)} of these compiles with one of "
                f"{sum(1 for made in sets if made.made)} precompiled sets of headers "
                f"({sum(made.cpu for made in sets):.0f} CPU s to make); file-local names of "
-               f"{sum(len(own) for own in by_target.values())} sources; {cpu_seconds():.0f} CPU s in all")
+               f"{sum(len(own) for own in by_target.values())} sources and names used in {len(file_targets)} "
+               f"files read as text ({text_cpu:.0f} CPU s); {cpu_seconds():.0f} CPU s in all")
     if left_out:
         print(f"not checked, as no target of this build compiles them (bench/ needs CC_BENCHMARKS=ON): "
               f"{', '.join(left_out)}")
-    if not failures and not shared:
+    if not failures and not shared and not overloads and not unreached:
         print(f"standalone: ok ({summary})")
         return 0
     if failures:
@@ -482,15 +542,28 @@ def main():
             print(f"{rel}:")
             for line in errors[:FIRST_MESSAGES]:
                 print(f"    {line}")
-    if shared:
-        print("File-local names that two sources of one target define (in a batch they are one name: give each "
-              "its own):")
-        for target, names in sorted(shared.items()):
-            for namespace, name, places in names:
-                where = ", ".join(f"{rel}:{line}" for rel, line in places)
-                print(f"{target}: {namespace + '::' if namespace else ''}{name}: {where}")
+
+    def section(heading, lines):
+        if lines:
+            print(heading)
+            print("\n".join(lines))
+
+    section("File-local names that two sources of one target define (in a batch they are one name: give each "
+            "its own):",
+            [f"{target}: {qualified(namespace, name)}: {where(places)}"
+             for target, names in sorted(shared.items()) for namespace, name, places in names])
+    section("File-local functions named as a function of their target that a header declares or a source "
+            "defines (in a batch a call can bind to that one: give the file-local one its own name):",
+            [f"{target}: {qualified(namespace, name)}: {where([place])}, beside {where(others)}"
+             for target, names in sorted(overloads.items()) for namespace, name, place, others in names])
+    section("Names that a file uses and its includes do not declare (it compiles where a file before it in its "
+            "batch includes them: include what declares them):",
+            [f"{rel}:{line}: {name}: {needs}"
+             for rel, names in sorted(unreached.items()) for line, name, needs in names])
     print(f"standalone: {len(failures)} files fail, {sum(len(n) for n in shared.values())} file-local names "
-          f"defined twice ({summary})")
+          f"defined twice, {sum(len(n) for n in overloads.values())} file-local functions named as another "
+          f"function of their target, {sum(len(n) for n in unreached.values())} names used without their include "
+          f"({summary})")
     return 1
 
 

@@ -1,11 +1,14 @@
 // The check that every source and header compiles on its own
 // (scripts/check-standalone.sh), run over small source trees with the flags of
 // this build: a name of another file's anonymous namespace, an include made by
-// a file before it in its batch, a file-local name that two files define, and
-// a header that leans on an include made before it are refused, whether the
-// header is compiled in a chain of headers, behind precompiled includes, or
-// through the source that includes it first; a tree whose files each include
-// what they use passes.
+// a file before it in its batch, a file-local name that two files define, a
+// file-local function named as a function a header of its target declares,
+// a type or constant of a header that a source names without including it, a
+// Qt class that a header names without reaching its header, and a header
+// that leans on an include made before it are refused, whether the header is
+// compiled in a chain of headers, behind precompiled includes, or through the
+// source that includes it first; a tree whose files each include what they
+// use passes.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -88,6 +91,99 @@ constexpr auto kOwnLongOverload = "namespace cc::startup {\n"
                                   "int second() { return rowsOf(1); }\n"
                                   "} // namespace cc::startup\n";
 
+// A header that declares rowsOf(int), and a file that includes it. In a batch
+// with it before kOwnLongOverload, that file's call rowsOf(1) binds to the
+// header's rowsOf(int), not to its own rowsOf(long); alone it does not.
+constexpr auto kDeclaresRowsOf = "#pragma once\n"
+                                 "namespace cc::startup {\n"
+                                 "int rowsOf(int rows);\n"
+                                 "} // namespace cc::startup\n";
+constexpr auto kCallsRowsOf = "#include \"startup/RowCount.h\"\n"
+                              "namespace cc::startup {\n"
+                              "int first() { return rowsOf(1); }\n"
+                              "} // namespace cc::startup\n";
+// The same function in the enclosing namespace: in a batch, kOwnLongOverload
+// before kCallsRowsOf hides it from that file's call, which binds to the
+// file-local rowsOf(long).
+constexpr auto kDeclaresOuterRowsOf = "#pragma once\n"
+                                      "namespace cc {\n"
+                                      "int rowsOf(int rows);\n"
+                                      "} // namespace cc\n";
+// The same in test files, each in a namespace of its own: no other file has
+// calls where the file-local one could hide the global one.
+constexpr auto kDeclaresGlobalRowsOf = "#pragma once\n"
+                                       "int rowsOf(int rows);\n";
+constexpr auto kTestCallsRowsOf = "#include \"support/RowCount.h\"\n"
+                                  "namespace composition_test {\n"
+                                  "int first() { return rowsOf(1); }\n"
+                                  "} // namespace composition_test\n";
+constexpr auto kTestOwnLongOverload = "namespace form_load_test {\n"
+                                      "namespace {\n"
+                                      "int rowsOf(long rows) { return int(rows) + 1; }\n"
+                                      "} // namespace\n"
+                                      "int second() { return rowsOf(1); }\n"
+                                      "} // namespace form_load_test\n";
+
+// A header of a type and a constant, two sources that include it, and one
+// between them (by path, in both orders) that names them without it.
+constexpr auto kWrittenStep = "#pragma once\n"
+                              "namespace cc::db {\n"
+                              "inline constexpr int kStoredReply = 1;\n"
+                              "struct WrittenStep {\n"
+                              "    int reply = 0;\n"
+                              "};\n"
+                              "} // namespace cc::db\n";
+constexpr auto kImportsWrittenStep = "#include \"db/WriteRequest.h\"\n"
+                                     "namespace cc::master::customers {\n"
+                                     "db::WrittenStep imported() { return db::WrittenStep(); }\n"
+                                     "} // namespace cc::master::customers\n";
+constexpr auto kStoresWrittenStep = "#include \"db/WriteRequest.h\"\n"
+                                    "namespace cc::master::customers {\n"
+                                    "db::WrittenStep stored() { return db::WrittenStep(); }\n"
+                                    "} // namespace cc::master::customers\n";
+constexpr auto kNamesWrittenStep = "namespace cc::master::customers {\n"
+                                   "db::WrittenStep saved() { return db::WrittenStep{db::kStoredReply}; }\n"
+                                   "} // namespace cc::master::customers\n";
+// An enumerator that shares its name with a type of a header the file does
+// not include.
+constexpr auto kCustomerType = "#pragma once\n"
+                               "namespace cc::master::customers {\n"
+                               "struct Customer {\n"
+                               "    int code = 0;\n"
+                               "};\n"
+                               "} // namespace cc::master::customers\n";
+constexpr auto kCustomerEnumerator = "namespace cc::net {\n"
+                                     "enum WaitFlag { Customer, Geography };\n"
+                                     "int waitFlag() { return Customer; }\n"
+                                     "} // namespace cc::net\n";
+
+// A header that names QString and includes no Qt header, beside one that
+// needs nothing, both included by a source after <QString>: only one of the
+// two can be compiled alone in front of the source.
+constexpr auto kNamesQString = "#pragma once\n"
+                               "#include <vector>\n"
+                               "namespace cc::calendar {\n"
+                               "struct LinkNames {\n"
+                               "    std::vector<int> codes;\n"
+                               "    QString name;\n"
+                               "};\n"
+                               "} // namespace cc::calendar\n";
+constexpr auto kNeedsNothing = "#pragma once\n"
+                               "#include <vector>\n"
+                               "namespace cc::calendar {\n"
+                               "std::vector<int> LoadTimes();\n"
+                               "} // namespace cc::calendar\n";
+constexpr auto kIncludesQStringFirst = "#include <QString>\n"
+                                       "#include \"calendar/LinkNames.h\"\n"
+                                       "#include \"calendar/LinkTimes.h\"\n";
+// Qt classes named through pointers: a declaration ahead (in <QObject>) is
+// all they need.
+constexpr auto kPointsAtQtClasses = "#pragma once\n"
+                                    "#include <QObject>\n"
+                                    "namespace cc::calendar {\n"
+                                    "bool filterLink(QObject *watched, QEvent *event);\n"
+                                    "} // namespace cc::calendar\n";
+
 // A header that names a list, with and without its include.
 constexpr auto kListWithoutInclude = "#pragma once\n"
                                      "namespace cc::calendar {\n"
@@ -133,8 +229,9 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
     const struct {
         const char *what;
         Files files;
-        const char *refused; // the file named as failing; null: the tree passes
+        const char *refused; // what the check prints of the fault (the file named as failing); null: it passes
         bool precompiles = false; // the check shares precompiled includes among the files
+        bool compiles = false; // every compile passes: only the reading of the text refuses the tree
     } cases[] = {
         {"a name of another file's anonymous namespace",
          {{"src/startup/FormLoad.cpp", kOwnHelper}, {"src/startup/ServiceComposition.cpp", kBorrowsTheHelper}},
@@ -151,6 +248,40 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
         {"one file-local name defined in two files of one target",
          {{"src/startup/FormLoad.cpp", kOwnIntOverload}, {"src/startup/ServiceComposition.cpp", kOwnLongOverload}},
          "cccore: cc::startup::rowsOf: src/startup/FormLoad.cpp:3, src/startup/ServiceComposition.cpp:3"},
+        {"a file-local function named as a function a header of its target declares",
+         {{"src/startup/RowCount.h", kDeclaresRowsOf},
+          {"src/startup/FormLoad.cpp", kCallsRowsOf},
+          {"src/startup/ServiceComposition.cpp", kOwnLongOverload}},
+         "cccore: cc::startup::rowsOf: src/startup/ServiceComposition.cpp:3, beside src/startup/RowCount.h:3", false,
+         true},
+        {"a file-local function that hides a function of the enclosing namespace from another file's call",
+         {{"src/startup/RowCount.h", kDeclaresOuterRowsOf},
+          {"src/startup/FormLoad.cpp", kCallsRowsOf},
+          {"src/startup/ServiceComposition.cpp", kOwnLongOverload}},
+         "cccore: cc::startup::rowsOf: src/startup/ServiceComposition.cpp:3, beside src/startup/RowCount.h:3", false,
+         true},
+        {"the same in test files' own namespaces",
+         {{"tests/support/RowCount.h", kDeclaresGlobalRowsOf},
+          {"tests/startup/composition_test.cpp", kTestCallsRowsOf},
+          {"tests/startup/form_load_test.cpp", kTestOwnLongOverload}},
+         nullptr},
+        {"a type and a constant named between two files that include their header",
+         {{"src/db/WriteRequest.h", kWrittenStep},
+          {"src/master/customers/CustomerImport.cpp", kImportsWrittenStep},
+          {"src/master/customers/CustomerSave.cpp", kNamesWrittenStep},
+          {"src/master/customers/CustomerTable.cpp", kStoresWrittenStep}},
+         "src/master/customers/CustomerSave.cpp:2: WrittenStep: src/db/WriteRequest.h\n"
+         "src/master/customers/CustomerSave.cpp:2: kStoredReply: src/db/WriteRequest.h\n", false, true},
+        {"an enumerator named as a type of a header not included",
+         {{"src/master/customers/CustomerTable.h", kCustomerType}, {"src/net/WaitFlags.cpp", kCustomerEnumerator}},
+         nullptr},
+        {"a header that names a Qt class without reaching its header",
+         {{"src/calendar/LinkNames.h", kNamesQString},
+          {"src/calendar/LinkTimes.h", kNeedsNothing},
+          {"src/calendar/Link.cpp", kIncludesQStringFirst}},
+         "src/calendar/LinkNames.h:6: QString: <QString>\n"},
+        {"a header that names Qt classes through pointers, declared ahead",
+         {{"src/calendar/LinkFilter.h", kPointsAtQtClasses}}, nullptr},
         {"a header without the include of what it names, compiled alone",
          {{"src/calendar/LinkTable.h", kListWithoutInclude}}, "src/calendar/LinkTable.h:"},
         {"the same header included first by its source",
@@ -188,6 +319,9 @@ TEST(StandaloneCheck, RefusesAFileThatCompilesOnlyBesideAnotherAndPassesOneThatC
         if (c.refused) {
             EXPECT_EQ(code, 1) << c.what << "\n" << output.toStdString();
             EXPECT_TRUE(output.contains(QLatin1String(c.refused))) << c.what << "\n" << output.toStdString();
+            if (c.compiles) {
+                EXPECT_TRUE(output.contains(u"standalone: 0 files fail"_qs)) << c.what << "\n" << output.toStdString();
+            }
             if (c.precompiles) {
                 EXPECT_TRUE(output.contains(QRegularExpression(u"one of [1-9][0-9]* precompiled"_qs)))
                     << c.what << "\n" << output.toStdString();

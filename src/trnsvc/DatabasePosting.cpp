@@ -34,8 +34,9 @@ cc::engine::CommitTicket DatabasePosting::commit()
 
 namespace {
 
-QCoro::Task<std::unique_ptr<PostingTransaction>> openDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix,
-                                                              Connection &connection)
+QCoro::Task<std::unique_ptr<PostingTransaction>> openPostingOnCurrentDatabase(DatabaseOf currentDatabase,
+                                                                              QString dataSuffix,
+                                                                              Connection &connection)
 {
     std::shared_ptr<cc::engine::Database> database = co_await currentDatabase(connection);
     co_return std::make_unique<DatabasePosting>(std::move(database), dataSuffix);
@@ -46,7 +47,7 @@ QCoro::Task<std::unique_ptr<PostingTransaction>> openDatabasePosting(DatabaseOf 
 OpenPostingTransaction openDatabasePosting(DatabaseOf currentDatabase, QString dataSuffix)
 {
     return [currentDatabase, dataSuffix](Connection &connection) {
-        return openDatabasePosting(currentDatabase, dataSuffix, connection);
+        return openPostingOnCurrentDatabase(currentDatabase, dataSuffix, connection);
     };
 }
 

@@ -24,7 +24,7 @@ using cc::schema::OutletLevel;
 
 namespace {
 
-void reportFailure(const Connection &connection, const char *sender, const QString &reason)
+void logSendFailure(const Connection &connection, const char *sender, const QString &reason)
 {
     qWarning().noquote() << QStringLiteral("client-module connection %1: %2 failed: %3")
                                 .arg(connection.slot())
@@ -95,7 +95,7 @@ QCoro::Task<> SendPotentialCustomersByAssignedItem(ConnectionPtr connection, QSt
         }
     } catch (const std::exception &error) {
         // The listing ends here, with no end marker, as any failure while its rows are read.
-        reportFailure(*connection, "SendPotentialCustomersByAssignedItem", QString::fromLocal8Bit(error.what()));
+        logSendFailure(*connection, "SendPotentialCustomersByAssignedItem", QString::fromLocal8Bit(error.what()));
         co_return;
     }
     co_await sendPotentialCustomers(connection, std::move(records));
@@ -118,7 +118,7 @@ QCoro::Task<> SendOutletPositionOfLevel(ConnectionPtr connection, QString levelW
             }
         }
     } catch (const std::exception &error) {
-        reportFailure(*connection, "SendOutletPositionOfLevel", QString::fromLocal8Bit(error.what()));
+        logSendFailure(*connection, "SendOutletPositionOfLevel", QString::fromLocal8Bit(error.what()));
         co_return;
     }
     co_await sendPotentialCustomers(connection, std::move(records));
