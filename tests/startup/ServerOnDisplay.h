@@ -3,7 +3,9 @@
 // operator's hands that find windows by their titles and press keys in them,
 // and a fixture that makes the server's folder, seeds or reads its current
 // database while it is stopped, and starts it windowed.
-// Tests with it skip where Xvfb or xdotool is not installed.
+// Tests with it skip where Xvfb or xdotool is not installed; those that run the
+// windows under a window manager (openbox) skip where it, xprop or xwininfo
+// is not.
 #pragma once
 
 #include "RunningServer.h"
@@ -25,11 +27,19 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMargins>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace cc::startup::test {
 
@@ -42,17 +52,28 @@ inline const QString kPasswordTitle = QStringLiteral("^Password by Vantrel Inter
 inline const QString kMainTitle = QStringLiteral("^CALLS-CYCLE KOV by Vantrel International$");
 inline const QString kBoxTitle = QStringLiteral("Zoruv-Ovuzu KOV Module");
 
+// A program the test started, ended: SIGTERM, then SIGKILL when it has not
+// ended within 3 s.
+inline void endProgram(QProcess &program)
+{
+    program.terminate();
+    if (!program.waitForFinished(3000)) {
+        program.kill();
+        program.waitForFinished(1000);
+    }
+}
+
 // An X server of its own for the test: Xvfb picks a free display number and
 // writes it on the descriptor named by -displayfd once it takes clients, so
-// tests running side by side never share a display. Ended with the object.
+// tests running side by side never share a display. `screen` is its size and
+// depth ("1024x768x24"). Ended with the object.
 class VirtualDisplay {
 public:
-    VirtualDisplay()
+    explicit VirtualDisplay(const QString &screen = QStringLiteral("1280x1024x24"))
     {
         process_.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
-                        QStringLiteral("1280x1024x24")});
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
         QDeadlineTimer deadline(10000);
         QByteArray number;
         while (!number.contains('\n') && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
@@ -62,14 +83,7 @@ public:
         if (number.contains('\n'))
             name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     }
-    ~VirtualDisplay()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(1000);
-        }
-    }
+    ~VirtualDisplay() { endProgram(process_); }
     VirtualDisplay(const VirtualDisplay &) = delete;
     VirtualDisplay &operator=(const VirtualDisplay &) = delete;
 
@@ -80,6 +94,94 @@ public:
 private:
     QProcess process_;
     QString name_;
+};
+
+// While it lives, the process is starved of the processor as on a busy
+// machine: a thread of the test stops it for `stopMs` and lets it run for
+// `runMs`, again and again (SIGSTOP, SIGCONT). What is sent to it meanwhile
+// waits, and reaches it several at once. Continued for good at the end.
+class SlowedProcess {
+public:
+    SlowedProcess(qint64 pid, int stopMs, int runMs)
+        : pid_(pid_t(pid))
+        , slowing_([this, stopMs, runMs] {
+            while (slow_) {
+                ::kill(pid_, SIGSTOP);
+                std::this_thread::sleep_for(std::chrono::milliseconds(stopMs));
+                ::kill(pid_, SIGCONT);
+                std::this_thread::sleep_for(std::chrono::milliseconds(runMs));
+            }
+        })
+    { }
+    ~SlowedProcess()
+    {
+        slow_ = false;
+        slowing_.join();
+        ::kill(pid_, SIGCONT);
+    }
+    SlowedProcess(const SlowedProcess &) = delete;
+    SlowedProcess &operator=(const SlowedProcess &) = delete;
+
+private:
+    const pid_t pid_;
+    std::atomic<bool> slow_{true};
+    std::thread slowing_;
+};
+
+// A window manager on the display (openbox, as on an operator's desktop): it
+// frames the windows with a title bar and borders, places them and answers
+// their moves and resizes itself. Ready once it has announced itself on the
+// root window (_NET_SUPPORTING_WM_CHECK, read with xprop). Ended with the object.
+class WindowManager {
+public:
+    explicit WindowManager(const QString &display)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display);
+        process_.setProcessEnvironment(env);
+        // It reads its theme and fonts first: seconds on a busy machine. One
+        // that ends before it announced itself is started again.
+        QDeadlineTimer deadline(kWindowWithinMs);
+        for (int start = 0; start < 3 && !ready_ && !deadline.hasExpired(); ++start) {
+            process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            while (!(ready_ = announced(env)) && !deadline.hasExpired() && !process_.waitForFinished(50)) { }
+            if (!ready_ && process_.state() == QProcess::NotRunning)
+                errors_ += QStringLiteral("[openbox ended with code %1] ").arg(process_.exitCode())
+                           + QString::fromLocal8Bit(process_.readAllStandardError());
+        }
+    }
+    ~WindowManager() { endProgram(process_); }
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    // It and the tools that read its frames (xprop, xwininfo) are installed.
+    static bool installed()
+    {
+        for (const char *program : {"openbox", "xprop", "xwininfo"}) {
+            if (QStandardPaths::findExecutable(QLatin1String(program)).isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    bool ready() const { return ready_; }
+    qint64 processId() const { return process_.processId(); }
+    // What it wrote on standard error, with the exit codes of starts that failed.
+    QString errors() { return errors_ + QString::fromLocal8Bit(process_.readAllStandardError()); }
+
+private:
+    static bool announced(const QProcessEnvironment &env)
+    {
+        QProcess xprop;
+        xprop.setProcessEnvironment(env);
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        return xprop.waitForFinished(5000) && xprop.exitCode() == 0
+            && xprop.readAllStandardOutput().contains("window id");
+    }
+
+    QProcess process_;
+    bool ready_ = false;
+    QString errors_;
 };
 
 // The operator's hands on the display: xdotool finds windows by their title,
@@ -174,6 +276,39 @@ public:
         return 0;
     }
 
+    // The window with the frame its manager drew around it (the title bar and
+    // borders it announces on the window, _NET_FRAME_EXTENTS), read with
+    // xwininfo: xdotool's place of a framed window adds its place inside the
+    // frame to its place on the screen. Empty until the manager has framed
+    // the window, and where none runs.
+    QRect framedGeometryOf(const QString &window)
+    {
+        const WindowInfo info = windowInfo(window);
+        return info.frame && !info.geometry.isEmpty() ? info.geometry + *info.frame : QRect{};
+    }
+
+    // The window with its frame once it has kept its place and size for
+    // `quietMs`: the window manager's answers to the window's resizes and
+    // moves, and the window's own answers to them, have ended. Empty when it
+    // did not settle in time or the manager did not frame it.
+    QRect settledFramedGeometryOf(const QString &window, int quietMs = 1500, int ms = kWindowWithinMs)
+    {
+        QDeadlineTimer deadline(ms);
+        QRect last = framedGeometryOf(window);
+        QDeadlineTimer quiet(quietMs);
+        while (!deadline.hasExpired()) {
+            QThread::msleep(100);
+            const QRect now = framedGeometryOf(window);
+            if (now != last) {
+                last = now;
+                quiet.setRemainingTime(quietMs);
+            } else if (quiet.hasExpired()) {
+                return last;
+            }
+        }
+        return {};
+    }
+
     // The text pressed in the window one key each (xdotool's "type" followed
     // by "key" in one call garbled the text on this display).
     bool type(const QString &window, const QString &text) { return press(window, keysOf(text)); }
@@ -185,6 +320,32 @@ public:
     }
 
 private:
+    struct WindowInfo {
+        QRect geometry;
+        std::optional<QMargins> frame;
+    };
+
+    // xwininfo's account of the window: its place and size, and the frame its
+    // manager announces ("Frame extents: left, right, top, bottom").
+    WindowInfo windowInfo(const QString &window)
+    {
+        const auto info = runTool(QStringLiteral("xwininfo"),
+                                  {QStringLiteral("-id"), window, QStringLiteral("-stats"), QStringLiteral("-wm")});
+        if (!info)
+            return {};
+        QHash<QString, QString> values;
+        for (const QString &line : info->split(u'\n', Qt::SkipEmptyParts))
+            values.insert(line.section(u':', 0, 0).trimmed(), line.section(u':', 1).trimmed());
+        const auto number = [&values](const char *name) { return values.value(QLatin1String(name)).toInt(); };
+        WindowInfo read{QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                              number("Height")),
+                        std::nullopt};
+        const QStringList sides = values.value(QStringLiteral("Frame extents")).split(u',');
+        if (sides.size() == 4)
+            read.frame = QMargins(sides[0].toInt(), sides[2].toInt(), sides[1].toInt(), sides[3].toInt());
+        return read;
+    }
+
     // The key names of the characters: letters and digits are their own
     // names, the few signs of a file path have names of their own.
     static QStringList keysOf(const QString &text)
@@ -208,21 +369,24 @@ private:
 
     // xdotool's standard output; nothing when it failed or did not end in time
     // (a focus that never comes keeps "--sync" waiting).
-    std::optional<QString> run(const QStringList &arguments)
+    std::optional<QString> run(const QStringList &arguments) { return runTool(QStringLiteral("xdotool"), arguments); }
+
+    // The same for another X tool on the display.
+    std::optional<QString> runTool(const QString &program, const QStringList &arguments)
     {
-        QProcess xdotool;
+        QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(environment_);
-        xdotool.setProcessEnvironment(env);
-        xdotool.start(QStringLiteral("xdotool"), arguments);
-        if (!xdotool.waitForFinished(5000)) {
-            xdotool.kill();
-            xdotool.waitForFinished(1000);
+        tool.setProcessEnvironment(env);
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(5000)) {
+            tool.kill();
+            tool.waitForFinished(1000);
             return std::nullopt;
         }
-        if (xdotool.exitStatus() != QProcess::NormalExit || xdotool.exitCode() != 0)
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
             return std::nullopt;
-        return QString::fromLocal8Bit(xdotool.readAllStandardOutput());
+        return QString::fromLocal8Bit(tool.readAllStandardOutput());
     }
 
     QProcessEnvironment environment_;
@@ -319,11 +483,18 @@ protected:
     }
 
     // A display of the test's own, the server started windowed on it and
-    // logged in on its panel: `hands` work on its windows from here.
-    void startLoggedInOnDisplay()
+    // logged in on its panel: `hands` work on its windows from here. The
+    // display's screen is `screen` (size and depth); with `managed`, a window
+    // manager frames the windows (skip first where WindowManager::installed()
+    // is false).
+    void startLoggedInOnDisplay(const QString &screen = QStringLiteral("1280x1024x24"), bool managed = false)
     {
-        display.emplace();
+        display.emplace(screen);
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start: " << qPrintable(display->errors());
+        if (managed) {
+            manager.emplace(display->name());
+            ASSERT_TRUE(manager->ready()) << "openbox did not start: " << qPrintable(manager->errors());
+        }
         hands.emplace(display->name());
         startWindowed(display->name());
         ASSERT_NO_FATAL_FAILURE(logInOnThePanel(*hands));
@@ -361,8 +532,9 @@ protected:
         return operatorHands.windowTitled(title);
     }
 
-    // Set by startLoggedInOnDisplay.
+    // Set by startLoggedInOnDisplay; the manager ends before its display.
     std::optional<VirtualDisplay> display;
+    std::optional<WindowManager> manager;
     std::optional<Operator> hands;
 
 private:

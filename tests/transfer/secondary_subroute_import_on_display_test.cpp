@@ -1,12 +1,20 @@
 // The secondary sub-route import through the real server with its windows on
-// a virtual X display, driven as an operator drives it: Shift+F6, the log-in
-// password and Yes to the closing question open the window; the operator
-// signs in, loads the file with Enter, verifies and accepts with the buttons'
-// Alt keys and answers the boxes. Sub-route codes with blanks and marks fill
-// their own visit-order tables, never a table whose name their code begins
-// with; once the server has stopped, each outlet is the one stop of its
-// sub-route, the customers' slots name the sub-routes and the look-alike
-// tables keep their rows. Skipped where Xvfb or xdotool is not installed.
+// a virtual X display of 1024x768 under a window manager (openbox), driven as
+// an operator drives it: Shift+F6, the log-in password and Yes to the closing
+// question open the window; the operator signs in, loads the file with Enter,
+// verifies and accepts with the buttons' Alt keys and answers the boxes.
+// Sub-route codes with blanks and marks fill their own visit-order tables,
+// never a table whose name their code begins with; once the server has
+// stopped, each outlet is the one stop of its sub-route, the customers' slots
+// name the sub-routes and the look-alike tables keep their rows.
+//
+// The window grows past the low screen as the operator signs in and as the
+// file loads. On a busy machine (the manager and the server starved of the
+// processor) the manager's answers to that growth come late and lag behind
+// the window's own fitting; once they have ended the window lies wholly on
+// the screen with the manager's frame, its grid's last rows and scroll bar
+// in reach. Skipped where Xvfb, xdotool, openbox, xprop or xwininfo is not
+// installed.
 #include "startup/ServerOnDisplay.h"
 #include "support/TextPrinters.h"
 
@@ -18,13 +26,28 @@
 #include "transfer/SecondarySubRouteImport.h"
 #include "transfer/SecondarySubRouteTables.h"
 
+#include <QRect>
+
 #include <iterator>
+#include <optional>
 
 namespace secondary_subroute_import_on_display_test {
 
 using namespace cc::startup::test;
 
 namespace {
+
+// A low screen, which the grown window does not fit before it is made lower.
+const QRect kScreen(0, 0, 1024, 768);
+const QString kScreenSize = QStringLiteral("1024x768x24");
+// Times the window is opened, signed in and loaded on the busy machine in the
+// test of its fitting: each time the manager's answers interleave otherwise
+// with the window's fitting (a window left off the screen showed in about one
+// round in ten before the fit read the window system's place).
+constexpr int kFitRounds = 5;
+// How long the machine stays busy after the file's name and Enter: the load,
+// and the window's growth with it.
+constexpr int kBusyAfterLoadMs = 1000;
 
 const QString kImportTitle = QLatin1Char('^') + QLatin1String(cc::transfer::subroutetext::kCaption) + QLatin1Char('$');
 
@@ -44,8 +67,42 @@ const Case kCases[] = {
 // Tables whose names the codes above begin with; each holds every outlet already.
 const QStringList kLookAlikes{QStringLiteral("SubRouteSequenceSR"), QStringLiteral("SubRouteSequenceA")};
 
+// While it lives the machine is busy: the window manager runs one
+// millisecond in nine and the server half the time, so that the manager's
+// answers to a window's growth come late, several at once, and the server
+// takes them in while it goes on fitting the window.
+class BusyMachine {
+public:
+    BusyMachine(qint64 manager, qint64 server)
+        : manager_(manager, 8, 1)
+        , server_(server, 1, 1)
+    { }
+
+private:
+    SlowedProcess manager_;
+    SlowedProcess server_;
+};
+
 class SecondarySubRouteImportOnDisplay : public ServerOnDisplay {
 protected:
+    void SetUp() override
+    {
+        ServerOnDisplay::SetUp();
+        if (!IsSkipped() && !WindowManager::installed())
+            GTEST_SKIP() << "openbox, xprop or xwininfo is not installed: the window is shown under a window manager";
+    }
+
+    // The server's folder made and seeded, the file written into it (`path`),
+    // and the server started on the low screen under a window manager and
+    // logged in.
+    void startWithTheFile()
+    {
+        ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+        ASSERT_NO_FATAL_FAILURE(seedServerFolder());
+        path = writeIntoFolder(QStringLiteral("subroutes.csv"), file());
+        ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay(kScreenSize, true));
+    }
+
     // The outlets under salesman S1 in primary sub-route P1 (no slot texts
     // yet), the sub-routes, the look-alike tables and the operator who signs
     // in (no password).
@@ -106,6 +163,45 @@ protected:
         return out;
     }
 
+    // On a busy machine the operator signs in with the user ID and Enter (the
+    // working frame shows: the window grows past the screen) and loads the
+    // file `path` with its name and Enter (the progress bar and the grid
+    // fill: the window grows again); the machine stays busy for a moment
+    // after the load.
+    void signInAndLoadOnABusyMachine(const QString &window)
+    {
+        const BusyMachine busy(manager->processId(), server->process.processId());
+        const int locked = hands->heightOf(window);
+        ASSERT_TRUE(hands->typeAndEnter(window, QStringLiteral("op1")));
+        ASSERT_TRUE(hands->heightChangesFrom(window, locked)) << "not signed in; " << qPrintable(server->errors);
+        ASSERT_TRUE(hands->typeAndEnter(window, path));
+        QThread::msleep(kBusyAfterLoadMs);
+    }
+
+    // The window, once the manager's answers to its growth and the window's
+    // own fitting have ended, lies wholly on the low screen with its frame:
+    // every control, down to the grid's last rows and scroll bar, can be
+    // reached.
+    ::testing::AssertionResult framedOnTheScreen(const QString &window)
+    {
+        const QRect framed = hands->settledFramedGeometryOf(window);
+        if (framed.isEmpty())
+            return ::testing::AssertionFailure() << "the window did not keep still in its frame";
+        if (kScreen.contains(framed))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+            << "the window with its frame lies at " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+            << framed.height() << " on a screen of 1024x768";
+    }
+
+    // "&C l o s e": the window goes, and the services listen again.
+    void closeImportWindow(const QString &window)
+    {
+        ASSERT_TRUE(hands->press(window, {QStringLiteral("alt+c")}));
+        EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
+        ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    }
+
     static QString firstSlot(cc::engine::Database &db, const QString &outlet)
     {
         const auto row = db.openRecordset(QStringLiteral("Select SecondCC1 from ServerMasterCustomerZCC Where Code = ?"),
@@ -114,28 +210,25 @@ protected:
         row->close();
         return slot;
     }
+
+    // Set by startWithTheFile.
+    QString path;
 };
 
 } // namespace
 
 TEST_F(SecondarySubRouteImportOnDisplay, CodesWithBlanksOrMarksFillTheirOwnVisitOrders)
 {
-    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
-    ASSERT_NO_FATAL_FAILURE(seedServerFolder());
-    const QString path = writeIntoFolder(QStringLiteral("subroutes.csv"), file());
-
-    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+    ASSERT_NO_FATAL_FAILURE(startWithTheFile());
 
     // Shift+F6 (Tools > Import > Secondary Sub Route), the log-in password, Yes to the closing question.
     const QString importWindow = openClosingWindow(*hands, QStringLiteral("shift+F6"), kImportTitle);
     ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
 
-    // The user ID and Enter sign in: the working frame shows (the window
-    // grows) and the file-name box takes the focus; the name and Enter load.
-    const int locked = hands->heightOf(importWindow);
-    ASSERT_TRUE(hands->typeAndEnter(importWindow, QStringLiteral("op1")));
-    ASSERT_TRUE(hands->heightChangesFrom(importWindow, locked)) << "not signed in; " << qPrintable(server->errors);
-    ASSERT_TRUE(hands->typeAndEnter(importWindow, path));
+    // Signed in and loaded on a busy machine: the file-name box takes the
+    // focus after the sign-in, and the grid shows the file.
+    ASSERT_NO_FATAL_FAILURE(signInAndLoadOnABusyMachine(importWindow));
+    EXPECT_TRUE(framedOnTheScreen(importWindow)) << "loaded";
 
     // "&Verify Incoming File" shows once the file is loaded; its end box has OK.
     const QString verified = hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+v")}, kBoxTitle);
@@ -152,11 +245,10 @@ TEST_F(SecondarySubRouteImportOnDisplay, CodesWithBlanksOrMarksFillTheirOwnVisit
     ASSERT_FALSE(done.isEmpty()) << "no end box; " << qPrintable(server->errors);
     ASSERT_TRUE(hands->press(done, {QStringLiteral("Return")}));
     ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
+    EXPECT_TRUE(framedOnTheScreen(importWindow)) << "accepted";
 
     // "&C l o s e", then SIGTERM once the services listen again.
-    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
-    EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_NO_FATAL_FAILURE(closeImportWindow(importWindow));
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
@@ -172,6 +264,24 @@ TEST_F(SecondarySubRouteImportOnDisplay, CodesWithBlanksOrMarksFillTheirOwnVisit
         for (const QString &table : kLookAlikes)
             EXPECT_EQ(stops(db, table), everyOutlet) << qPrintable(table);
     });
+}
+
+// The window opened, signed in and loaded again and again on the busy
+// machine: after each growth it lies on the screen with its frame.
+TEST_F(SecondarySubRouteImportOnDisplay, TheGrownWindowStaysOnALowScreenUnderABusyWindowManager)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheFile());
+
+    for (int round = 1; round <= kFitRounds; ++round) {
+        SCOPED_TRACE(round);
+        const QString importWindow = openClosingWindow(*hands, QStringLiteral("shift+F6"), kImportTitle);
+        ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
+        ASSERT_NO_FATAL_FAILURE(signInAndLoadOnABusyMachine(importWindow));
+        EXPECT_TRUE(framedOnTheScreen(importWindow));
+        ASSERT_NO_FATAL_FAILURE(closeImportWindow(importWindow));
+    }
+    ASSERT_TRUE(stop()) << qPrintable(server->errors);
+    EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 }
 
 } // namespace secondary_subroute_import_on_display_test

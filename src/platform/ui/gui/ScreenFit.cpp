@@ -10,12 +10,18 @@
 #include <QTableView>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 namespace cc::ui::gui {
 
 namespace {
+
+// How long the window system may stay quiet after a change before the window
+// is fitted once more: long enough for a window manager's late answers (a
+// frame set on a window it has placed already) to have arrived.
+constexpr int kSettleMs = 300;
 
 class ScreenFit : public QObject {
 public:
@@ -28,19 +34,40 @@ public:
         due_.setSingleShot(true);
         due_.setInterval(0);
         connect(&due_, &QTimer::timeout, this, [this] { fit(); });
+        settled_.setSingleShot(true);
+        settled_.setInterval(kSettleMs);
+        connect(&settled_, &QTimer::timeout, this, [this] { fit(); });
         window->installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == window_
-            && (event->type() == QEvent::Resize || event->type() == QEvent::Move || event->type() == QEvent::Show))
+        const QEvent::Type type = event->type();
+        if (watched == window_ && type == QEvent::Show)
+            watchWindowSystem();
+        // The window's own changes (a layout that grew it, a fit), and the
+        // window system's answers: the place and size it reports, and the
+        // window shown in a frame.
+        if ((watched == window_ && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show))
+            || (watched == handle_ && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Expose))) {
             due_.start();
+            settled_.start();
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    // The window system's side of the window (made when it is first shown).
+    void watchWindowSystem()
+    {
+        QWindow *handle = window_->windowHandle();
+        if (!handle || handle == handle_)
+            return;
+        handle_ = handle;
+        handle->installEventFilter(this);
+    }
+
     void fit()
     {
         QScreen *screen = window_->screen();
@@ -48,25 +75,29 @@ private:
             return;
         const QRect room = screen->availableGeometry();
         const QMargins frame = frameMargins(*window_);
+        const QRect placed = placedGeometry(*window_);
         const int highest = room.height() - frame.top() - frame.bottom(); // the window's own height that fits
-        int height = window_->height();
+        int height = placed.height();
         if (height > highest) {
             giveUpRows(window_->minimumSizeHint().height() - highest);
             height = std::max(highest, window_->minimumSizeHint().height());
-            window_->resize(window_->width(), height);
         }
-        const QRect framed = QRect(window_->geometry().topLeft(), QSize(window_->width(), height)) + frame;
+        const QRect framed = QRect(placed.topLeft(), QSize(placed.width(), height)) + frame;
         const int right = room.right() + 1 - framed.width();
         const int bottom = room.bottom() + 1 - framed.height();
         const QPoint place(std::max(room.left(), std::min(framed.left(), right)),
                            std::max(room.top(), std::min(framed.top(), bottom)));
-        if (place == framed.topLeft())
+        const QRect target(place + QPoint(frame.left(), frame.top()), QSize(placed.width(), height));
+        if (target == placed && target == window_->geometry())
             return;
-        // A window's position is that of the frame the window system knows
-        // (none before a window manager reported one): the window itself
-        // goes inside the frame.
-        const QPoint reported = window_->geometry().topLeft() - window_->pos();
-        window_->move(place + QPoint(frame.left(), frame.top()) - reported);
+        // The place and size go to the window system whole, in one request:
+        // a resize alone is sent with the place the window system last
+        // reported, and a move alone with the size it last reported, which
+        // may be older than what was asked since (a window manager answers
+        // late); such a request puts the window back where it was.
+        window_->setGeometry(target);
+        if (handle_ && handle_->geometry() != target)
+            handle_->setGeometry(target);
     }
 
     // The grid shows fewer rows, so that the window's controls need `over`
@@ -82,7 +113,9 @@ private:
 
     QWidget *window_;
     QPointer<QTableView> grid_;
+    QPointer<QWindow> handle_;
     QTimer due_;
+    QTimer settled_;
 };
 
 } // namespace
@@ -100,9 +133,19 @@ std::optional<QMargins> frameBetween(const QRect &outer, const QRect &inner)
                     outer.bottom() - inner.bottom());
 }
 
+QRect placedGeometry(const QWidget &window)
+{
+    if (const QWindow *handle = window.windowHandle(); handle && window.isWindow())
+        return handle->geometry();
+    return window.geometry();
+}
+
 QMargins frameMargins(const QWidget &window)
 {
-    if (const auto reported = frameBetween(window.frameGeometry(), window.geometry()))
+    const QWindow *handle = window.isWindow() ? window.windowHandle() : nullptr;
+    const auto reported = handle ? frameBetween(handle->frameGeometry(), handle->geometry())
+                                 : frameBetween(window.frameGeometry(), window.geometry());
+    if (reported)
         return *reported;
     if (window.windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
@@ -113,7 +156,7 @@ QMargins frameMargins(const QWidget &window)
 
 QRect framedGeometry(const QWidget &window)
 {
-    return window.geometry() + frameMargins(window);
+    return placedGeometry(window) + frameMargins(window);
 }
 
 } // namespace cc::ui::gui

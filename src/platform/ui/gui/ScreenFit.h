@@ -11,6 +11,15 @@
 // frame of the settings [WindowFrame] TitleBarHeight (32) and BorderWidth (4)
 // is assumed, so that a frame added later does not push the bottom controls
 // off the screen.
+//
+// Under a window manager the window system answers late: it reports the
+// window's place and size some time after they were asked for, and its
+// reports may be older than a request made since. The window is fitted where
+// the window system has it (placedGeometry), not where the widget last
+// believed it to be, each time the widget changes, the window system reports
+// a place, a size or the window shown in its frame, and once more when it has
+// been quiet for a moment (a frame set on a window already placed is
+// reported with nothing else).
 #pragma once
 
 #include <QMargins>
@@ -37,11 +46,17 @@ void keepOnScreen(QWidget *window, QTableView *grid);
 // grown (a frame of 1x1 pixels at the window's corner).
 std::optional<QMargins> frameBetween(const QRect &outer, const QRect &inner);
 
+// Where the window system has the top-level `window`, without its frame:
+// the place and size it last reported or was last asked for, which the widget
+// may not know yet; the widget's own geometry before the window is shown.
+QRect placedGeometry(const QWidget &window);
+
 // The frame around `window`: the one the window system reports, else the
 // assumed one of the settings.
 QMargins frameMargins(const QWidget &window);
 
-// The window with that frame around it, in screen coordinates.
+// The window where the window system has it, with that frame around it, in
+// screen coordinates.
 QRect framedGeometry(const QWidget &window);
 
 } // namespace cc::ui::gui
