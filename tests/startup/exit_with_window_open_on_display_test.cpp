@@ -4,11 +4,11 @@
 // connected before the window opened adds a user account before and one while
 // it is open; the program ends within 5 s with exit code 0, its closing line
 // is the last it writes, and both accounts are stored. The same end comes
-// while the customer-data import accepts a long file, between two of its
-// runs: the acceptance ends after the run in hand, nothing of it is left
-// waiting (which a build with the sanitizers would report as a leak, with
-// exit code 1), the customers of the runs stored are there, the first ones of
-// the file, and the rest is not. Skipped where Xvfb or xdotool is not
+// while the price-list import or the customer-data import accepts a long
+// file, between two of its runs: the acceptance ends after the run in hand,
+// nothing of it is left waiting (which a build with the sanitizers reports as
+// a leak, with exit code 1), the rows of the runs stored are there, the first
+// ones of the file, and the rest is not. Skipped where Xvfb or xdotool is not
 // installed.
 #include "ServerOnDisplay.h"
 
@@ -16,9 +16,12 @@
 #include "platform/engine/Recordset.h"
 #include "support/ServerWaits.h"
 #include "tax/TaxPropertiesImport.h"
+#include "calendar/modulemap/ConnectionMapTable.h"
+#include "calendar/year/CalendarFiles.h"
 #include "master/MasterServer.h"
 #include "transfer/CustomerDataImport.h"
 #include "transfer/CustomerImportOnDisplay.h"
+#include "transfer/InventoryElsewhere.h"
 #include "transfer/PriceListExport.h"
 #include "transfer/PriceListImport.h"
 #include "transfer/SecondarySubRouteImport.h"
@@ -29,6 +32,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <ostream>
@@ -177,38 +181,153 @@ QStringList visitOrderOfSr1(cc::engine::Database &db)
     return codes;
 }
 
-class ExitDuringAnAcceptance : public cc::transfer::test::CustomerImportOnDisplay {};
+const QString kOperatorPassword = QStringLiteral("123");
+const QString kPriceImportTitle = QLatin1Char('^') + QLatin1String(cc::transfer::importtext::kCaption) + QLatin1Char('$');
+
+// The items of a long standard price file, P0001 on.
+QString priceCode(int row)
+{
+    return QStringLiteral("P%1").arg(row, 4, 10, QLatin1Char('0'));
+}
+
+// The codes stored in the price list, in code order.
+QStringList storedPrices(cc::engine::Database &db)
+{
+    const QString table = cc::transfer::priceListBaseName(false) + QStringLiteral("ZCC");
+    QStringList codes;
+    if (!db.tableExists(table))
+        return codes;
+    const auto rows = db.openRecordset(QStringLiteral("Select Code from %1 Order by Code").arg(table),
+                                       cc::engine::RecordsetType::Snapshot);
+    for (; !rows->eof(); rows->moveNext())
+        codes << rows->value(0).toString().trimmed();
+    rows->close();
+    return codes;
+}
+
+class ExitDuringAnAcceptance : public cc::transfer::test::CustomerImportOnDisplay {
+protected:
+    // OK or Yes to the acceptance's question; SIGTERM once the database file
+    // has grown by the rows of the first runs (no test opens the file while
+    // the server holds it), and the program ends as every exit here does.
+    void endOnceTheFirstRunsAreStored(const QString &question, const QString &answer)
+    {
+        const qint64 before = QFileInfo(databaseFile).size();
+        ASSERT_TRUE(hands->press(question, {answer}));
+        const QDeadlineTimer deadline(kWindowWithinMs);
+        while (QFileInfo(databaseFile).size() < before + 32 * 1024 && !deadline.hasExpired())
+            QThread::msleep(5);
+        ASSERT_FALSE(deadline.hasExpired()) << "no run was stored; " << qPrintable(server->errors);
+        ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
+    }
+
+    // The codes stored are the first ones of the file's `rows` (`code` of
+    // each row number), in order, and not all of them: the acceptance had not
+    // ended when the program did.
+    static void expectFirstOnesOnly(const QStringList &stored, int rows, const std::function<QString(int)> &code)
+    {
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_LT(stored.size(), rows) << "the acceptance had ended before the program did";
+        for (int i = 0; i < stored.size(); ++i)
+            ASSERT_EQ(stored[i], code(i + 1)) << "stored row " << i + 1;
+    }
+
+    // The server's folder as the price-list import needs it: the operator who
+    // signs in (OP1, password kOperatorPassword), the inventory module (module 1 of the module
+    // map) at this computer on the port of `inventory`, and a standard price
+    // file of `rows` items in `path`, described as the inventory module
+    // describes them and of no largest unit (so no unit is compared).
+    void preparePriceImport(const cc::transfer::PeerLink &inventory, const QString &path, int rows)
+    {
+        withServerDatabase([](cc::engine::Database &db) {
+            cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), kOperatorPassword, QStringLiteral("Operator One"));
+        });
+        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+        cc::settings::Settings::setValue(QStringLiteral("Ports/Inventory"), inventory.port);
+        cc::settings::Settings::sync();
+        {
+            const cc::db::DatabasePtr main =
+                cc::calendar::openMainFamilyFile(cc::db::databasePath(cc::db::DbFile::Main), QStringLiteral("MainZOTA"));
+            ASSERT_TRUE(cc::calendar::storeModuleMapItem(*main, 1, inventory.host, inventory.password));
+            main->close();
+        }
+        QTemporaryDir parts;
+        const QString database = parts.filePath(QStringLiteral("prices.db"));
+        const auto prices = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
+            database, cc::db::creationConnectText(cc::db::creationPassword(cc::db::PasswordFamily::Main)));
+        QList<cc::transfer::test::SeedRow> items;
+        for (int r = 1; r <= rows; ++r)
+            items << cc::transfer::test::SeedRow{priceCode(r), QStringLiteral("Item"), double(r), QStringLiteral("n/a"),
+                                                 1, QStringLiteral("Unit"), QStringLiteral("PR")};
+        cc::transfer::test::seedPriceRows(*prices, cc::transfer::priceListBaseName(false) + QStringLiteral("ZCC"), items);
+        prices->close();
+        cc::engine::Engine::instance().closeAll();
+        ASSERT_TRUE(cc::transfer::writeStandardFile(path, database));
+    }
+
+    QString databaseFile;
+};
 
 } // namespace
 
-TEST_F(ExitDuringAnAcceptance, EndsAfterTheRunInHandWithTheRunsStoredAndNothingLeftWaiting)
+TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStoredAndNothingLeftWaiting)
+{
+    constexpr int kRows = 3000;
+    const cc::transfer::test::InventoryElsewhere inventory;
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    const QString name = QStringLiteral("prices.std"); // in the program folder, where a bare name is looked for
+    ASSERT_NO_FATAL_FAILURE(preparePriceImport(inventory.link(), QDir(folder()).filePath(name), kRows));
+    databaseFile = cc::db::databasePath(cc::db::DbFile::Current);
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+
+    // F6 (Tools > Import > Price List), the log-in password, Yes to the
+    // closing question; the user ID and Enter, then the operator's password
+    // in the password window: once that has gone the window is unlocked, the
+    // file-name box has the focus, and the file's name and Enter verify the
+    // standard file, item by item, with the inventory module; its end box has OK.
+    // (The window takes the keyboard back from a box or window first with a
+    // key that types nothing: its boxes select their text a moment after they
+    // take the focus, and a letter typed meanwhile would be replaced by the next.)
+    const QString importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kPriceImportTitle);
+    ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+    ASSERT_TRUE(hands->typeAndEnter(importWindow, QStringLiteral("op1")));
+    const QString password = hands->windowTitled(kPasswordTitle);
+    ASSERT_FALSE(password.isEmpty()) << "no password asked; " << qPrintable(server->errors);
+    ASSERT_TRUE(hands->typeAndEnter(password, kOperatorPassword));
+    ASSERT_TRUE(hands->noWindowTitled(kPasswordTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+    ASSERT_TRUE(hands->typeAndEnter(importWindow, name));
+    const QString verified = hands->windowTitled(kBoxTitle, kWindowWithinMs * 3);
+    ASSERT_FALSE(verified.isEmpty()) << "no end of the verification; " << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(verified, {QStringLiteral("Return")}));
+    ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
+
+    // "&Accept Now" asks; Yes (No is the default).
+    const QString question = hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+a")}, kBoxTitle);
+    ASSERT_FALSE(question.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
+    ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(question, QStringLiteral("y")));
+
+    withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); });
+}
+
+TEST_F(ExitDuringAnAcceptance, TheCustomerDataEndsAfterTheRunInHandWithTheRunsStoredAndNothingLeftWaiting)
 {
     constexpr int kRows = 600;
     ASSERT_NO_FATAL_FAILURE(makeServerFolder());
     ASSERT_NO_FATAL_FAILURE(seedServerFolder());
-    const QString databaseFile = cc::db::databasePath(cc::db::DbFile::Current);
-    const QString path = writeIntoFolder(QStringLiteral("outlets.csv"), newOutlets(kRows));
+    databaseFile = cc::db::databasePath(cc::db::DbFile::Current);
+    const QString name = QStringLiteral("outlets.csv"); // in the program folder, where a bare name is looked for
+    writeIntoFolder(name, newOutlets(kRows));
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
     QString importWindow;
     QString acceptQuestion;
-    ASSERT_NO_FATAL_FAILURE(openAndVerifyUpToTheAcceptance(path, importWindow, acceptQuestion));
-
-    // OK to the question; SIGTERM once the file has grown by the customers of
-    // the first runs (no test opens the file while the server holds it).
-    const qint64 before = QFileInfo(databaseFile).size();
-    ASSERT_TRUE(hands->press(acceptQuestion, {QStringLiteral("Return")}));
-    const QDeadlineTimer deadline(kWindowWithinMs);
-    while (QFileInfo(databaseFile).size() < before + 32 * 1024 && !deadline.hasExpired())
-        QThread::msleep(5);
-    ASSERT_FALSE(deadline.hasExpired()) << "no run was stored; " << qPrintable(server->errors);
-    ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
+    ASSERT_NO_FATAL_FAILURE(openAndVerifyUpToTheAcceptance(name, importWindow, acceptQuestion));
+    ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(acceptQuestion, QStringLiteral("Return")));
 
     withServerDatabase([&](cc::engine::Database &db) {
         const QStringList stored = acceptedCustomers(db);
-        ASSERT_FALSE(stored.isEmpty());
-        EXPECT_LT(stored.size(), kRows) << "the acceptance had ended before the program did";
-        for (int i = 0; i < stored.size(); ++i)
-            ASSERT_EQ(stored[i], acceptedCode(i + 1)) << "stored customer " << i + 1;
+        ASSERT_NO_FATAL_FAILURE(expectFirstOnesOnly(stored, kRows, acceptedCode));
         EXPECT_EQ(visitOrderOfSr1(db), stored);
         EXPECT_EQ(cc::master::test::outletCounters(db), rtCountedAtItsPlaces(double(stored.size())));
     });

@@ -14,6 +14,7 @@
 // shows rows saved and rows still to be. The looks are taken by
 // a coroutine while the program's event loop runs as it does in the server.
 #include "transfer/CustomerImportFixture.h"
+#include "transfer/InventoryElsewhere.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
 #include "support/AwaitTask.h"
@@ -186,41 +187,6 @@ protected:
     }
 
     gui::DataImportFacility *window = nullptr;
-};
-
-// The inventory module as another program: a fake module that lives in a
-// thread of its own and answers every item as found.
-class InventoryElsewhere {
-public:
-    InventoryElsewhere()
-    {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                module_ = std::make_unique<FakeModule>([](const QString &) {
-                    return FakeModule::reply(QStringLiteral("@@FoundItem@@") + QString(24, u' ')
-                                             + QStringLiteral("Item").leftJustified(50));
-                });
-                link_ = module_->link();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~InventoryElsewhere()
-    {
-        QMetaObject::invokeMethod(&context_, [this] { module_.reset(); }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-
-    PeerLink link() const { return link_; }
-
-private:
-    QThread thread_;
-    QObject context_;
-    std::unique_ptr<FakeModule> module_;
-    PeerLink link_;
 };
 
 class PriceListRun : public TransferFixture {
