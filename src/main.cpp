@@ -114,7 +114,10 @@ int main(int argc, char *argv[])
     // The services closed their connections as they went, and each close woke
     // the requests still waiting on that connection through a posted call: run
     // them now, so that each sees its connection closed, ends and lets go of it
-    // (else it stays suspended for good, holding its connection).
+    // (else it stays suspended for good, holding its connection). An import
+    // window's loop waiting for its next turn (a posted call too) sees its
+    // window gone and ends the same way; one waiting for its run's commit
+    // ends at the commit below, which stores that run.
     QCoreApplication::sendPostedEvents();
     // Connections are given back through the event loop (deleteLater), and the
     // last ones went with the windows and those requests just now, after the

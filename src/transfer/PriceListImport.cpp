@@ -19,7 +19,6 @@
 #include "transfer/PriceListExport.h"
 #include "transfer/StandardPriceFile.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -455,24 +454,30 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
     const QString userId = signIn_->userId();
     const QDate date = workingDate();
     const QString stamp = text::shortYearStamp(date, timeOfDay());
-    std::vector<bool> written(rows.size(), false);
+    std::vector<bool> stored(rows.size(), false);
+    // The item panels end on the last row stored, as its writes left them,
+    // not on the row a verification looked up last.
+    panels_ = {};
     // The rows are written in runs of at most ui::kLongestImportRun, each run
-    // one write step; between runs the event loop has its turn, so the window
-    // is painted with its progress (no client module connects meanwhile: the
-    // menu stopped the listeners). A run's rows are stored once its commit is.
-    struct Run {
-        engine::CommitTicket ticket;
-        std::size_t first = 0;
-        std::size_t end = 0;
-    };
-    std::vector<Run> runs;
+    // one write step whose commit is awaited before the next run is written:
+    // the event loop has its turn meanwhile, so the window is painted with its
+    // progress (no client module connects meanwhile: the menu stopped the
+    // listeners), and a run's rows show "Saved" once its commit has stored
+    // them. A run that cannot be written or stored ends the acceptance:
+    // its rows and every later one keep their status and are counted. The
+    // window going (also as the program ends) ends it after the run in hand,
+    // which its commit stores.
     bool tableReady = false;
+    bool firstRun = true;
     std::size_t next = 0;
     // The first run makes the table when it is missing, also for no rows.
-    while (current && (runs.empty() || next < rows.size())) {
+    while (current && (firstRun || next < rows.size())) {
+        firstRun = false;
         QElapsedTimer clock;
         clock.start();
         const std::size_t first = next;
+        std::vector<std::size_t> written;
+        engine::CommitTicket ticket;
         try {
             engine::WriteStep step(QStringLiteral("ImportPriceList"));
             if (!tableReady && !current->tableExists(table))
@@ -491,47 +496,41 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
                     engine::JoinedStep part(QStringLiteral("ImportPriceRow"));
                     importPriceRow(*current, table, row, userId, date, timeOfDay(), validity);
                     part.done();
-                    written[next] = true;
+                    written.push_back(next);
                 } catch (const engine::DbError &) {
                 }
             }
-            runs.push_back({step.end(), first, next});
+            ticket = step.end();
         } catch (const engine::DbError &) {
-            // The step is rolled back: none of its rows is stored, nor any
-            // row after it.
-            std::fill(written.begin() + std::ptrdiff_t(first), written.end(), false);
+            // The step is rolled back: none of its rows is stored.
             break;
         }
         progress_ = int(next);
         changed();
+        const bool kept = co_await committed(ticket);
+        if (closed_)
+            co_return;
+        if (!kept)
+            break;
+        for (const std::size_t i : written) {
+            stored[i] = true;
+            panels_ = priceRowPanels(rows[i]);
+            if (int(i) < gridRows.size()) {
+                rows_[gridRows[int(i)]].status = text(kSaved);
+                gridChanges_.rowChanged(gridRows[int(i)]);
+            }
+        }
+        changed();
+        // The next run in a turn of its own: the requests that shared the
+        // commit are answered first, and a run that wrote nothing (its
+        // ticket settled at once) gives way all the same.
         if (next < rows.size()) {
-            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await ui::postedTurn();
             if (closed_)
                 co_return;
         }
     }
-    for (const Run &run : runs) {
-        const bool kept = co_await committed(run.ticket);
-        if (closed_)
-            co_return;
-        if (!kept)
-            std::fill(written.begin() + std::ptrdiff_t(run.first), written.begin() + std::ptrdiff_t(run.end), false);
-    }
-    int failures = 0;
-    // The item panels end on the last row written, as its writes left them,
-    // not on the row a verification looked up last.
-    panels_ = {};
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (!written[i]) {
-            ++failures;
-            continue;
-        }
-        panels_ = priceRowPanels(rows[i]);
-        if (int(i) < gridRows.size()) {
-            rows_[gridRows[int(i)]].status = text(kSaved);
-            gridChanges_.rowChanged(gridRows[int(i)]);
-        }
-    }
+    const auto failures = std::count(stored.begin(), stored.end(), false);
     progress_ = int(rows.size());
     changed();
     if (failures == 0)

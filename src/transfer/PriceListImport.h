@@ -18,9 +18,11 @@
 // prices, an existing row keeping its validity columns.
 //
 // A failed look-up, an unknown item or a refused difference stops the
-// verification with its message. Acceptance writes all its rows in one write
-// step; a row that cannot be stored keeps its status and the closing box
-// counts it.
+// verification with its message. Acceptance writes its rows in short runs,
+// each one write step whose commit is awaited before the next: a run's grid
+// rows show "Saved" once it is stored. A row that cannot be stored keeps its
+// status and the closing box counts it; a run that cannot be stored ends the
+// acceptance, its rows and the later ones counted so.
 #pragma once
 
 #include "transfer/ImportSteps.h"

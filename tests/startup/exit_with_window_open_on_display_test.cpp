@@ -3,23 +3,37 @@
 // window, the receivables reconciliation and the calendar window. A client
 // connected before the window opened adds a user account before and one while
 // it is open; the program ends within 5 s with exit code 0, its closing line
-// is the last it writes, and both accounts are stored. Skipped where Xvfb or
-// xdotool is not installed.
+// is the last it writes, and both accounts are stored. The same end comes
+// while the price-list import or the customer-data import accepts a long
+// file, between two of its runs: the acceptance ends after the run in hand,
+// nothing of it is left waiting (which a build with the sanitizers reports as
+// a leak, with exit code 1), the rows of the runs stored are there, the first
+// ones of the file, and the rest is not. Skipped where Xvfb or xdotool is not
+// installed.
 #include "ServerOnDisplay.h"
 
 #include "calendar/editing/CalendarWindowTexts.h"
 #include "platform/engine/Recordset.h"
 #include "support/ServerWaits.h"
 #include "tax/TaxPropertiesImport.h"
+#include "calendar/modulemap/ConnectionMapTable.h"
+#include "calendar/year/CalendarFiles.h"
+#include "master/MasterServer.h"
 #include "transfer/CustomerDataImport.h"
+#include "transfer/CustomerImportOnDisplay.h"
+#include "transfer/InventoryElsewhere.h"
 #include "transfer/PriceListExport.h"
 #include "transfer/PriceListImport.h"
 #include "transfer/SecondarySubRouteImport.h"
 #include "useridsvc/UserIdServiceFixture.h"
 #include "useridsvc/UsersTable.h"
 
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <ostream>
 
@@ -54,6 +68,25 @@ const OpenWindow kWindows[] = {
     {"ReceivablesReconciliation", "ctrl+r", "Recalculate Customer Credit-Remaining", false},
     {"Calendar", "F2", cc::calendar::windowtext::kCaption, false},
 };
+
+// SIGTERM: the program ends within 5 s with exit code 0, and its closing line
+// is the last it writes.
+void endByTerminationSignal(StartedProgram &program)
+{
+    program.process.terminate();
+    ASSERT_TRUE(program.finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(program.errors);
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0) << qPrintable(program.errors);
+    QStringList lines = program.errors.trimmed().split(u'\n');
+    // A server built with the sanitizers lists the leak suppressions it used
+    // after its own last line, behind a rule of dashes.
+    if (cc::test::kSanitizersOn) {
+        const qsizetype report = lines.indexOf(QRegularExpression(QStringLiteral("^-{20,}$")));
+        if (report > 0)
+            lines = lines.mid(0, report);
+    }
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("ccserver: ended after "))) << qPrintable(program.errors);
+}
 
 class ExitWithWindowOpen : public ServerOnDisplay, public ::testing::WithParamInterface<OpenWindow> {
 protected:
@@ -94,22 +127,209 @@ TEST_P(ExitWithWindowOpen, EndsWithCodeZeroAndItsLastWritesStored)
     ASSERT_EQ(cc::useridsvc::test::ask(earlier, cc::useridsvc::test::addUserText({.userId = QStringLiteral("WHILE")})),
               kAdded);
 
-    server->process.terminate();
-    ASSERT_TRUE(server->finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(server->errors);
-    EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
-    QStringList lines = server->errors.trimmed().split(u'\n');
-    // A server built with the sanitizers lists the leak suppressions it used
-    // after its own last line, behind a rule of dashes.
-    if (cc::test::kSanitizersOn) {
-        const qsizetype report = lines.indexOf(QRegularExpression(QStringLiteral("^-{20,}$")));
-        if (report > 0)
-            lines = lines.mid(0, report);
-    }
-    EXPECT_TRUE(lines.last().startsWith(QLatin1String("ccserver: ended after "))) << qPrintable(server->errors);
+    ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
 
     withServerDatabase([](cc::engine::Database &db) {
         EXPECT_EQ(storedUsers(db), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("WHILE")}));
+    });
+}
+
+namespace {
+
+// Records of all 30 fields (an empty field would end a record): new general
+// outlets of type RT in SR1 under S1, coded C0001 on.
+QString acceptedCode(int row)
+{
+    return QStringLiteral("C%1").arg(row, 4, 10, QLatin1Char('0'));
+}
+
+QByteArray newOutlets(int rows)
+{
+    QByteArray file;
+    for (int r = 1; r <= rows; ++r)
+        file += QStringLiteral("%1, SR1, S1, RT, %2, Outlet %1, Jl. Baru 2, Blok C, Bandung, Jabar, Indonesia, "
+                               "40112, 0221234, 0225678, 0229999, else@mail.id, www.else.id, Budi, Owner, 0224321, "
+                               "0811222, 30, 1000, Bank Satu, 12345, 998877, 110, Receivables, COL1, DEL1\r\n")
+                    .arg(r)
+                    .arg(acceptedCode(r))
+                    .toLatin1();
+    return file;
+}
+
+// The codes of the customers coded C..., in code order.
+QStringList acceptedCustomers(cc::engine::Database &db)
+{
+    QStringList codes;
+    const auto rows = db.openRecordset(
+        QStringLiteral("Select Code from ServerMasterCustomerZCC Where Code Like 'C*' Order by Code"),
+        cc::engine::RecordsetType::Snapshot);
+    for (; !rows->eof(); rows->moveNext())
+        codes << rows->value(0).toString().trimmed();
+    rows->close();
+    return codes;
+}
+
+// The visit order of SR1.
+QStringList visitOrderOfSr1(cc::engine::Database &db)
+{
+    QStringList codes;
+    const auto rows = db.openRecordset(
+        QStringLiteral("Select OutletCode from SubRouteSequenceSR1ZCC Order by NoUrut"), cc::engine::RecordsetType::Snapshot);
+    for (; !rows->eof(); rows->moveNext())
+        codes << rows->value(0).toString().trimmed();
+    rows->close();
+    return codes;
+}
+
+const QString kOperatorPassword = QStringLiteral("123");
+const QString kPriceImportTitle = QLatin1Char('^') + QLatin1String(cc::transfer::importtext::kCaption) + QLatin1Char('$');
+
+// The items of a long standard price file, P0001 on.
+QString priceCode(int row)
+{
+    return QStringLiteral("P%1").arg(row, 4, 10, QLatin1Char('0'));
+}
+
+// The codes stored in the price list, in code order.
+QStringList storedPrices(cc::engine::Database &db)
+{
+    const QString table = cc::transfer::priceListBaseName(false) + QStringLiteral("ZCC");
+    QStringList codes;
+    if (!db.tableExists(table))
+        return codes;
+    const auto rows = db.openRecordset(QStringLiteral("Select Code from %1 Order by Code").arg(table),
+                                       cc::engine::RecordsetType::Snapshot);
+    for (; !rows->eof(); rows->moveNext())
+        codes << rows->value(0).toString().trimmed();
+    rows->close();
+    return codes;
+}
+
+class ExitDuringAnAcceptance : public cc::transfer::test::CustomerImportOnDisplay {
+protected:
+    // OK or Yes to the acceptance's question; SIGTERM once the database file
+    // has grown by the rows of the first runs (no test opens the file while
+    // the server holds it), and the program ends as every exit here does.
+    void endOnceTheFirstRunsAreStored(const QString &question, const QString &answer)
+    {
+        const qint64 before = QFileInfo(databaseFile).size();
+        ASSERT_TRUE(hands->press(question, {answer}));
+        const QDeadlineTimer deadline(kWindowWithinMs);
+        while (QFileInfo(databaseFile).size() < before + 32 * 1024 && !deadline.hasExpired())
+            QThread::msleep(5);
+        ASSERT_FALSE(deadline.hasExpired()) << "no run was stored; " << qPrintable(server->errors);
+        ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
+    }
+
+    // The codes stored are the first ones of the file's `rows` (`code` of
+    // each row number), in order, and not all of them: the acceptance had not
+    // ended when the program did.
+    static void expectFirstOnesOnly(const QStringList &stored, int rows, const std::function<QString(int)> &code)
+    {
+        ASSERT_FALSE(stored.isEmpty());
+        EXPECT_LT(stored.size(), rows) << "the acceptance had ended before the program did";
+        for (int i = 0; i < stored.size(); ++i)
+            ASSERT_EQ(stored[i], code(i + 1)) << "stored row " << i + 1;
+    }
+
+    // The server's folder as the price-list import needs it: the operator who
+    // signs in (OP1, password kOperatorPassword), the inventory module (module 1 of the module
+    // map) at this computer on the port of `inventory`, and a standard price
+    // file of `rows` items in `path`, described as the inventory module
+    // describes them and of no largest unit (so no unit is compared).
+    void preparePriceImport(const cc::transfer::PeerLink &inventory, const QString &path, int rows)
+    {
+        withServerDatabase([](cc::engine::Database &db) {
+            cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), kOperatorPassword, QStringLiteral("Operator One"));
+        });
+        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+        cc::settings::Settings::setValue(QStringLiteral("Ports/Inventory"), inventory.port);
+        cc::settings::Settings::sync();
+        {
+            const cc::db::DatabasePtr main =
+                cc::calendar::openMainFamilyFile(cc::db::databasePath(cc::db::DbFile::Main), QStringLiteral("MainZOTA"));
+            ASSERT_TRUE(cc::calendar::storeModuleMapItem(*main, 1, inventory.host, inventory.password));
+            main->close();
+        }
+        QTemporaryDir parts;
+        const QString database = parts.filePath(QStringLiteral("prices.db"));
+        const auto prices = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
+            database, cc::db::creationConnectText(cc::db::creationPassword(cc::db::PasswordFamily::Main)));
+        QList<cc::transfer::test::SeedRow> items;
+        for (int r = 1; r <= rows; ++r)
+            items << cc::transfer::test::SeedRow{priceCode(r), QStringLiteral("Item"), double(r), QStringLiteral("n/a"),
+                                                 1, QStringLiteral("Unit"), QStringLiteral("PR")};
+        cc::transfer::test::seedPriceRows(*prices, cc::transfer::priceListBaseName(false) + QStringLiteral("ZCC"), items);
+        prices->close();
+        cc::engine::Engine::instance().closeAll();
+        ASSERT_TRUE(cc::transfer::writeStandardFile(path, database));
+    }
+
+    QString databaseFile;
+};
+
+} // namespace
+
+TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStoredAndNothingLeftWaiting)
+{
+    constexpr int kRows = 3000;
+    const cc::transfer::test::InventoryElsewhere inventory;
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    const QString name = QStringLiteral("prices.std"); // in the program folder, where a bare name is looked for
+    ASSERT_NO_FATAL_FAILURE(preparePriceImport(inventory.link(), QDir(folder()).filePath(name), kRows));
+    databaseFile = cc::db::databasePath(cc::db::DbFile::Current);
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+
+    // F6 (Tools > Import > Price List), the log-in password, Yes to the
+    // closing question; the user ID and Enter, then the operator's password
+    // in the password window: once that has gone the window is unlocked, the
+    // file-name box has the focus, and the file's name and Enter verify the
+    // standard file, item by item, with the inventory module; its end box has OK.
+    // (The window takes the keyboard back from a box or window first with a
+    // key that types nothing: its boxes select their text a moment after they
+    // take the focus, and a letter typed meanwhile would be replaced by the next.)
+    const QString importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kPriceImportTitle);
+    ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+    ASSERT_TRUE(hands->typeAndEnter(importWindow, QStringLiteral("op1")));
+    const QString password = hands->windowTitled(kPasswordTitle);
+    ASSERT_FALSE(password.isEmpty()) << "no password asked; " << qPrintable(server->errors);
+    ASSERT_TRUE(hands->typeAndEnter(password, kOperatorPassword));
+    ASSERT_TRUE(hands->noWindowTitled(kPasswordTitle)) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+    ASSERT_TRUE(hands->typeAndEnter(importWindow, name));
+    const QString verified = hands->windowTitled(kBoxTitle, kWindowWithinMs * 3);
+    ASSERT_FALSE(verified.isEmpty()) << "no end of the verification; " << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(verified, {QStringLiteral("Return")}));
+    ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
+
+    // "&Accept Now" asks; Yes (No is the default).
+    const QString question = hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+a")}, kBoxTitle);
+    ASSERT_FALSE(question.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
+    ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(question, QStringLiteral("y")));
+
+    withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); });
+}
+
+TEST_F(ExitDuringAnAcceptance, TheCustomerDataEndsAfterTheRunInHandWithTheRunsStoredAndNothingLeftWaiting)
+{
+    constexpr int kRows = 600;
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    ASSERT_NO_FATAL_FAILURE(seedServerFolder());
+    databaseFile = cc::db::databasePath(cc::db::DbFile::Current);
+    const QString name = QStringLiteral("outlets.csv"); // in the program folder, where a bare name is looked for
+    writeIntoFolder(name, newOutlets(kRows));
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+    QString importWindow;
+    QString acceptQuestion;
+    ASSERT_NO_FATAL_FAILURE(openAndVerifyUpToTheAcceptance(name, importWindow, acceptQuestion));
+    ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(acceptQuestion, QStringLiteral("Return")));
+
+    withServerDatabase([&](cc::engine::Database &db) {
+        const QStringList stored = acceptedCustomers(db);
+        ASSERT_NO_FATAL_FAILURE(expectFirstOnesOnly(stored, kRows, acceptedCode));
+        EXPECT_EQ(visitOrderOfSr1(db), stored);
+        EXPECT_EQ(cc::master::test::outletCounters(db), rtCountedAtItsPlaces(double(stored.size())));
     });
 }
 

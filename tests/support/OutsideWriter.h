@@ -1,7 +1,7 @@
 // A program beside the server that writes to one of its database files: a
 // connection of its own (to the engine, another process), which waits for the
 // server's locks the way such a program does, up to its busy time. The way a
-// test makes another program write to, or hold, a file the server has open.
+// test makes another program write to, read, or hold a file the server has open.
 #pragma once
 
 #include "platform/engine/FileConnection.h"
@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <sqlite3.h>
 
@@ -31,6 +33,19 @@ public:
     bool run(const QByteArray &sql)
     {
         return sqlite3_exec(db_, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+    // The first value of the statement's first row, as a number; nothing when
+    // the statement failed (a table not made yet, the file held beyond the busy time).
+    std::optional<qint64> number(const QByteArray &sql)
+    {
+        sqlite3_stmt *statement = nullptr;
+        std::optional<qint64> value;
+        if (sqlite3_prepare_v2(db_, sql.constData(), -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW)
+            value = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        return value;
     }
 
     // True when another connection reads or writes the file at this moment, so

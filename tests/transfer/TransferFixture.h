@@ -13,6 +13,7 @@
 #include "net/Frame.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 #include "platform/text/Cp1252.h"
@@ -25,6 +26,8 @@
 #include "transfer/StandardPriceFile.h"
 #include "useridsvc/UsersTable.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
@@ -269,6 +272,29 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
+    }
+
+    // Short turns of the event loop until `done`: a loop that writes a run of
+    // rows in a turn is looked at after each run or so. False when it did not
+    // come in time.
+    static bool turnsUntil(const std::function<bool()> &done, int ms = 20000)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!done()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        return true;
+    }
+
+    // What the program's exit runs once its windows have gone (main.cpp),
+    // where no turn of the event loop comes any more: the calls still posted,
+    // then the last commit.
+    static void endAsTheProgramDoes()
+    {
+        QCoreApplication::sendPostedEvents();
+        engine::GroupCommit::commitIfIdle();
     }
 
     QStringList messageTexts() const

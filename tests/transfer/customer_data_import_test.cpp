@@ -10,6 +10,7 @@
 #include "support/AwaitTask.h"
 #include "support/CurrentDirectoryElsewhere.h"
 #include "support/OutletRecount.h"
+#include "support/OutsideReader.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/GroupCommit.h"
@@ -91,6 +92,52 @@ protected:
         boxes->queueAnswer(Answer::OK);
         awaitTask(import->verify());
         return import;
+    }
+
+    // The customers the folder came with stand in no open-outlet counter (the
+    // folder has none): their types are taken away, so that every counter
+    // can be checked against its rows.
+    void untypeStoredCustomers()
+    {
+        withCurrent([](cc::engine::Database &db) {
+            db.execute(u"UPDATE "_qs + table(cc::schema::customerLayout()) + u" SET OutletType = Null"_qs);
+        });
+    }
+
+    // Two new customers, N08 under DIV1 and N17 general, a division row of
+    // N08 and one of the stored general customer G1: "OK", "OK1", "OK", "OK1".
+    QString countedFile()
+    {
+        const QString path = filePath(u"counted.csv"_qs);
+        writeFile(path, line(1, {u"SR1$D$DIV1"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 1"_qs})
+                            + line(2, {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 2"_qs})
+                            + line(3, {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"N17"_qs, u"Name 3"_qs})
+                            + line(4, {u"SR1$d$DIV1"_qs, u"S1"_qs, u"WS"_qs, u"G1"_qs, u"Name 4"_qs}));
+        return path;
+    }
+
+    // The acceptance stopped at `row`, which could not be saved: its box
+    // after the question, the rows showing `shown`, the grid and Search given
+    // back and Accept withdrawn.
+    void expectStoppedAt(const CustomerDataImport &import, int row, const QStringList &shown)
+    {
+        ASSERT_EQ(boxes->messages().size(), 2);
+        EXPECT_EQ(boxes->messages()[1].request.text,
+                  QStringLiteral("Row %1 could not be saved. The acceptance has stopped; the rows after it keep "
+                                 "their status.")
+                      .arg(row));
+        EXPECT_EQ(statuses(import), shown);
+        EXPECT_TRUE(import.gridEnabled());
+        EXPECT_TRUE(import.searchEnabled());
+        EXPECT_FALSE(import.acceptEnabled());
+    }
+
+    // The file searched and verified, OK to the question.
+    void searchAndVerify(CustomerDataImport &import, const QString &path)
+    {
+        awaitTask(import.search(path));
+        boxes->queueAnswer(Answer::OK);
+        awaitTask(import.verify());
     }
 
     QStringList sequence(const QString &subRoute)
@@ -384,18 +431,9 @@ TEST_F(CustomerDataImportTest, AnOverwriteOfACustomerWithoutAnOutletTypeIsStored
 // came with stand in no counter: their types are taken away first.
 TEST_F(CustomerDataImportTest, AcceptedRowsAndDivisionRowsAreCountedWhereTheyStand)
 {
-    withCurrent([](cc::engine::Database &db) {
-        db.execute(u"UPDATE "_qs + table(cc::schema::customerLayout()) + u" SET OutletType = Null"_qs);
-    });
+    untypeStoredCustomers();
     auto import = makeImport(services());
-    const QString path = filePath(u"counted.csv"_qs);
-    writeFile(path, line(1, {u"SR1$D$DIV1"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 1"_qs})
-                        + line(2, {u"SR1$d$DIV2"_qs, u"S1"_qs, u"RT"_qs, u"N08"_qs, u"Name 2"_qs})
-                        + line(3, {u"SR2"_qs, u"S1"_qs, u"RT"_qs, u"N17"_qs, u"Name 3"_qs})
-                        + line(4, {u"SR1$d$DIV1"_qs, u"S1"_qs, u"WS"_qs, u"G1"_qs, u"Name 4"_qs}));
-    awaitTask(import->search(path));
-    boxes->queueAnswer(Answer::OK);
-    awaitTask(import->verify());
+    searchAndVerify(*import, countedFile());
     ASSERT_EQ(statuses(*import), (QStringList{u"OK"_qs, u"OK1"_qs, u"OK"_qs, u"OK1"_qs}));
     boxes->queueAnswer(Answer::OK);
     awaitTask(import->accept());
@@ -409,6 +447,96 @@ TEST_F(CustomerDataImportTest, AcceptedRowsAndDivisionRowsAreCountedWhereTheySta
         EXPECT_EQ(s1->second, (std::map<QString, double>{{u"RT"_qs, 4}, {u"WS"_qs, 1}}))
             << "N08 thrice (its general row, DIV1 and DIV2), N17 once, G1's DIV1 row once";
     });
+}
+
+// Rows whose commit fails (another program holds the file) keep their
+// status, and the box names the first of them: nothing of them is stored,
+// neither the customers nor their division rows, visit orders or counters. A
+// later acceptance stores them, each counted once where it stands.
+TEST_F(CustomerDataImportTest, RowsWhoseCommitFailsKeepTheirStatusAndALaterAcceptanceStoresThem)
+{
+    untypeStoredCustomers();
+    const QStringList g1Rows = divisionRowsOf(u"G1"_qs);
+    auto import = makeImport(services());
+    searchAndVerify(*import, countedFile());
+    const QStringList verifiedStatuses{u"OK"_qs, u"OK1"_qs, u"OK"_qs, u"OK1"_qs};
+    ASSERT_EQ(statuses(*import), verifiedStatuses);
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    {
+        cc::engine::test::OutsideReader reader(cc::db::databasePath(cc::db::DbFile::Current),
+                                               cc::db::test::mainPassword());
+        awaitTask(import->accept());
+    }
+    ASSERT_NO_FATAL_FAILURE(expectStoppedAt(*import, 1, verifiedStatuses));
+    EXPECT_TRUE(customer(u"N08"_qs).empty());
+    EXPECT_TRUE(customer(u"N17"_qs).empty());
+    EXPECT_EQ(divisionRowsOf(u"N08"_qs), QStringList{});
+    EXPECT_EQ(divisionRowsOf(u"G1"_qs), g1Rows);
+    EXPECT_EQ(sequence(u"SR2"_qs), QStringList{});
+    withCurrent([](cc::engine::Database &db) {
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db, cc::db::dataSuffix()));
+        for (const auto &[counter, counts] : cc::test::storedOutletCounts(db))
+            for (const auto &[key, count] : counts)
+                EXPECT_EQ(count, 0) << qPrintable(counter) << " " << qPrintable(key) << ": nothing was stored";
+    });
+
+    searchAndVerify(*import, countedFile());
+    ASSERT_EQ(statuses(*import), verifiedStatuses);
+    boxes->queueAnswer(Answer::OK);
+    awaitTask(import->accept());
+    EXPECT_EQ(statuses(*import), QStringList(4, u"Saved"_qs));
+    EXPECT_FALSE(customer(u"N08"_qs).empty());
+    EXPECT_FALSE(customer(u"N17"_qs).empty());
+    EXPECT_EQ(sequence(u"SR2"_qs), QStringList{u"N17"_qs});
+    withCurrent([](cc::engine::Database &db) {
+        EXPECT_TRUE(cc::test::countersMatchTheirRows(db, cc::db::dataSuffix()));
+        const cc::test::OutletCounts stored = cc::test::storedOutletCounts(db);
+        const auto s1 = stored.find(u"OutletPositionSalesmanS1"_qs + cc::db::dataSuffix());
+        ASSERT_NE(s1, stored.end());
+        EXPECT_EQ(s1->second, (std::map<QString, double>{{u"RT"_qs, 4}, {u"WS"_qs, 1}}));
+    });
+}
+
+// The program ends while an acceptance runs: the window goes, and the exit
+// runs the calls still posted and makes its last commit, with no further turn
+// of the event loop. The acceptance ends there, after the run in hand, which
+// that commit stores: it is not left waiting, the customers stored are the
+// first ones of the file, each in its visit order and counted, and the rest
+// is not written.
+TEST_F(CustomerDataImportTest, AtTheProgramsEndTheAcceptanceEndsAfterTheRunInHand)
+{
+    constexpr int kRows = 600; // a dozen runs or so
+    untypeStoredCustomers();
+    const auto code = [](int r) { return QStringLiteral("N%1").arg(r, 4, 10, QLatin1Char('0')); };
+    QByteArray lines;
+    for (int r = 1; r <= kRows; ++r)
+        lines += line(r, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, code(r), u"Name"_qs});
+    const QString path = filePath(u"many.csv"_qs);
+    writeFile(path, lines);
+    auto import = makeImport(services());
+    searchAndVerify(*import, path);
+    ASSERT_EQ(statuses(*import), QStringList(kRows, u"OK"_qs));
+    boxes->clear();
+    boxes->queueAnswer(Answer::OK);
+    const QCoro::Task<> accepting = import->accept();
+    ASSERT_TRUE(turnsUntil([&] { return import->rows().first().status == u"Saved"_qs; }));
+    ASSERT_NE(import->rows().last().status, u"Saved"_qs) << "the acceptance ended before the program did";
+
+    import->close();
+    endAsTheProgramDoes();
+    EXPECT_TRUE(accepting.isReady()) << "the acceptance was left waiting";
+    EXPECT_EQ(boxes->messages().size(), 1) << "no box after the question";
+    QStringList stored;
+    for (const auto &row : currentRows(table(cc::schema::customerLayout())))
+        if (row.at(u"Code"_qs).toString().startsWith(u'N'))
+            stored << row.at(u"Code"_qs).toString();
+    ASSERT_FALSE(stored.isEmpty());
+    EXPECT_LT(stored.size(), kRows);
+    for (int i = 0; i < stored.size(); ++i)
+        ASSERT_EQ(stored[i], code(i + 1)) << "stored customer " << i + 1;
+    EXPECT_EQ(sequence(u"SR1"_qs), QStringList({u"OLD1"_qs, u"OLD2"_qs}) + stored);
+    withCurrent([](cc::engine::Database &db) { EXPECT_TRUE(cc::test::countersMatchTheirRows(db, cc::db::dataSuffix())); });
 }
 
 TEST_F(CustomerDataImportTest, EscDuringAcceptanceStopsAfterTheRowInHand)
@@ -440,13 +568,7 @@ TEST_F(CustomerDataImportTest, ARowThatCannotBeStoredStopsTheAcceptance)
     boxes->queueAnswer(Answer::OK);
     awaitTask(import->accept());
     EXPECT_EQ(calls, 1);
-    ASSERT_EQ(boxes->messages().size(), 2);
-    EXPECT_EQ(boxes->messages()[1].request.text,
-              u"Row 8 could not be saved. The acceptance has stopped; the rows after it keep their status."_qs);
-    EXPECT_EQ(statuses(*import), kVerified);
-    EXPECT_TRUE(import->gridEnabled());
-    EXPECT_TRUE(import->searchEnabled());
-    EXPECT_FALSE(import->acceptEnabled());
+    ASSERT_NO_FATAL_FAILURE(expectStoppedAt(*import, 8, kVerified));
     EXPECT_TRUE(customer(u"N08"_qs).empty());
 }
 
@@ -482,13 +604,10 @@ TEST_F(CustomerDataImportTest, ARowThatCannotBeStoredInARunStopsAfterTheRowsBefo
     boxes->clear();
     boxes->queueAnswer(Answer::OK);
     awaitTask(import->accept());
-    ASSERT_EQ(boxes->messages().size(), 2);
-    EXPECT_EQ(boxes->messages()[1].request.text,
-              u"Row 15 could not be saved. The acceptance has stopped; the rows after it keep their status."_qs);
     QStringList expected = kVerified;
     for (int row : {8, 9, 10, 11})
         expected[row - 1] = u"Saved"_qs;
-    EXPECT_EQ(statuses(*import), expected);
+    ASSERT_NO_FATAL_FAILURE(expectStoppedAt(*import, 15, expected));
     EXPECT_FALSE(customer(u"N08"_qs).empty());
     EXPECT_TRUE(customer(u"N15"_qs).empty());
     EXPECT_TRUE(customer(u"N17"_qs).empty()) << "a row after the one that could not be saved";

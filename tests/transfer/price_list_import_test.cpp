@@ -57,6 +57,20 @@ QByteArray inventoryAnswer(const QString &request)
     return FakeModule::reply(QStringLiteral("@@FoundItem@@") + itemRecord(found->second));
 }
 
+// Every item asked about is found.
+QByteArray everyItemFound(const QString &)
+{
+    return FakeModule::reply(QStringLiteral("@@FoundItem@@")
+                             + itemRecord({QStringLiteral("Item"), QStringLiteral("Can"), QStringLiteral("PA"),
+                                           QStringLiteral("Box"), QStringLiteral("6")}));
+}
+
+// The item code of row r of a long file.
+QString longFileCode(int r)
+{
+    return QStringLiteral("IT%1").arg(r, 5, 10, QLatin1Char('0'));
+}
+
 class PriceListImportTest : public TransferFixture {
 protected:
     void SetUp() override
@@ -348,6 +362,40 @@ TEST_F(PriceListImportTest, RowsWhoseCommitFailsKeepTheirStatusAndAreCounted)
     awaitTask(import->accept());
     EXPECT_EQ(messageTexts().last(), QLatin1String("Import is successfully done."));
     EXPECT_EQ(currentRows(priceTable()).size(), 2u);
+}
+
+// The program ends while an acceptance runs: the window goes, and the exit
+// runs the calls still posted and makes its last commit, with no further turn
+// of the event loop. The acceptance ends there, after the run in hand, which
+// that commit stores: it is not left waiting, the rows stored are the first
+// ones of the file and the rest is not written.
+TEST_F(PriceListImportTest, AtTheProgramsEndTheAcceptanceEndsAfterTheRunInHand)
+{
+    constexpr int kRows = 1500; // a dozen runs or so
+    inventory.setAnswer(everyItemFound);
+    QByteArray file;
+    for (int r = 1; r <= kRows; ++r)
+        file += QStringLiteral("%1, %2, 10, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10\n").arg(r).arg(longFileCode(r)).toLatin1();
+    auto import = make();
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    awaitTask(import->load(csv(file)));
+    awaitTask(import->verify(QString()), 60s);
+    ASSERT_TRUE(import->acceptVisible());
+    boxes->clear();
+    boxes->queueAnswer(Answer::Yes);
+    const QCoro::Task<> accepting = import->accept();
+    ASSERT_TRUE(turnsUntil([&] { return import->progress() > 0; }));
+    ASSERT_LT(import->progress(), kRows) << "the acceptance ended before the program did";
+
+    import->close();
+    endAsTheProgramDoes();
+    EXPECT_TRUE(accepting.isReady()) << "the acceptance was left waiting";
+    EXPECT_EQ(messageTexts(), QStringList{QLatin1String(importtext::kAcceptQuestion)}) << "no closing box";
+    const auto rows = currentRows(priceTable());
+    EXPECT_GT(rows.size(), 0u);
+    EXPECT_LT(rows.size(), std::size_t(kRows));
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].at(QStringLiteral("Code")).toString(), longFileCode(int(i) + 1)) << "stored row " << i + 1;
 }
 
 class StandardFileImportTest : public PriceListImportTest {

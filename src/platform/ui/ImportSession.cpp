@@ -1,10 +1,34 @@
 #include "platform/ui/ImportSession.h"
 
-#include <QCoro/QCoroTimer>
+#include <QAbstractEventDispatcher>
+#include <QMetaObject>
 
-#include <chrono>
+#include <coroutine>
 
 namespace cc::ui {
+
+namespace {
+
+// Resumes its coroutine from a call posted to the thread's event loop; at
+// once where the thread has none.
+struct PostedResumption {
+    QObject *loop = QAbstractEventDispatcher::instance();
+
+    bool await_ready() const noexcept { return loop == nullptr; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        QMetaObject::invokeMethod(loop, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+    }
+    void await_resume() const noexcept {}
+};
+
+} // namespace
+
+QCoro::Task<> postedTurn()
+{
+    const PostedResumption resumption;
+    co_await resumption;
+}
 
 void ImportSession::changed() const
 {
@@ -67,7 +91,7 @@ bool ImportSession::takeNameChange()
 
 QCoro::Task<bool> ImportSession::giveWay()
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await postedTurn();
     co_return !closed_;
 }
 

@@ -5,7 +5,9 @@
 // a time. A loop gives way to the event loop between rows, or between short
 // runs of rows (never a nested loop), so connections accepted earlier are
 // served meanwhile; a new file name typed while a loop runs is taken once the
-// loop has ended.
+// loop has ended. As the program ends, the windows go and the exit runs the
+// calls still posted and makes the last commit: a loop waiting for either
+// then sees its window gone and ends, so none is left suspended.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -18,6 +20,11 @@ namespace cc::ui {
 // The longest run of rows an import loop writes before it gives way to the
 // event loop: short enough for the window to be painted with its progress.
 inline constexpr std::chrono::milliseconds kLongestImportRun{20};
+
+// Gives way to the event loop: resumed by a call posted to this thread's
+// loop, so the loop's next turn resumes it, or, once the loop has ended, the
+// posted calls the program's exit runs (a timer would never fire then).
+[[nodiscard]] QCoro::Task<> postedTurn();
 
 class ImportSession {
 public:
@@ -55,8 +62,8 @@ public:
     // A new file name: true when the owner may take it now, false while a loop
     // runs (endLoop reports it then).
     bool takeNameChange();
-    // Gives way to the event loop; false when the window went meanwhile. The
-    // caller keeps the owner alive across the wait.
+    // Gives way to the event loop (postedTurn); false when the window went
+    // meanwhile. The caller keeps the owner alive across the wait.
     [[nodiscard]] QCoro::Task<bool> giveWay();
 
 private:

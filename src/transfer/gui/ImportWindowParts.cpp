@@ -3,6 +3,7 @@
 #include "platform/ui/gui/AwaitedDialog.h"
 #include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/FixedColumns.h"
+#include "platform/ui/gui/ImportFileNameBox.h"
 #include "platform/ui/gui/ImportGrid.h"
 #include "platform/ui/gui/ScreenFit.h"
 #include "transfer/FilesBrowserPaths.h"
@@ -148,6 +149,8 @@ bool fileNameBoxEvent(QLineEdit *box, QEvent *event, const std::function<void()>
             enter();
             return true;
         }
+        if (ui::gui::typesWithAlt(*key))
+            return true;
     }
     return false;
 }

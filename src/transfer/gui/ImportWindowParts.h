@@ -88,8 +88,9 @@ ImportButtons addImportButtons(QWidget *window, QBoxLayout *layout);
 // enabled while offered, the progress bar, the window enabled or not.
 void showImportSteps(QWidget *window, const ImportSteps &steps, QPushButton *accept, QProgressBar *progress);
 
-// Enter in the file-name box runs `enter` (the key goes no further: true);
-// focus selects the whole text.
+// Enter in the file-name box runs `enter` (the key goes no further: true), a
+// key pressed with Alt types nothing (ui::gui::typesWithAlt); focus selects
+// the whole text.
 bool fileNameBoxEvent(QLineEdit *box, QEvent *event, const std::function<void()> &enter);
 
 // The steps an import's logic asks of its file-name box.

@@ -349,6 +349,29 @@ TEST_F(DataImportFacilityWindow, BoxesSearchVerifyAcceptAndColumnWidths)
     EXPECT_EQ(written.count('\n'), 32);
 }
 
+// Alt+A while "&Accept Result" is disabled (before a verification, or while
+// one runs) types nothing into the file name, so the loaded file stays; once
+// the file is verified Alt+A asks the acceptance's question.
+TEST_F(DataImportFacilityWindow, AltAAsksToAcceptAndNeverTypesIntoTheFileName)
+{
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchKeys(line(1, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, u"N1"_qs})));
+    auto *fileName = control<QLineEdit>(u"Text1_29"_qs);
+    const QString name = fileName->text();
+    fileName->setFocus();
+    QTest::keyClick(fileName, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(fileName->text(), name);
+    EXPECT_TRUE(window->logic().fileLoaded());
+
+    ASSERT_NO_FATAL_FAILURE(verifyAll());
+    boxes->clear();
+    boxes->queueAnswer(Answer::Cancel);
+    QTest::keyClick(fileName, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return !boxes->messages().isEmpty(); }));
+    EXPECT_EQ(boxes->messages().first().request.text, QLatin1String(customertext::kAcceptQuestion));
+    EXPECT_EQ(fileName->text(), name);
+}
+
 TEST_F(DataImportFacilityWindow, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition)
 {
     open();

@@ -8,12 +8,17 @@
 // the window's controls is shown (none is left a blank patch of the window's
 // background), the grid shows every row's status as it stands, and the
 // progress bar never shows less done than at the look before, and more at the
-// last look than at the first. The looks are taken by
+// last look than at the first. While the price list is accepted, the rows
+// shown "Saved" at every look are the rows the file holds, read by a
+// connection of another program, and some look in the middle of the run
+// shows rows saved and rows still to be. The looks are taken by
 // a coroutine while the program's event loop runs as it does in the server.
 #include "transfer/CustomerImportFixture.h"
+#include "transfer/InventoryElsewhere.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
 #include "support/AwaitTask.h"
+#include "support/OutsideWriter.h"
 #include "support/ServerWaits.h"
 #include "platform/ui/gui/PacedRepaint.h"
 #include "support/gui/ShownPicture.h"
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace import_windows_long_runs_test {
 
@@ -77,12 +83,16 @@ struct Watched {
     int statusColumn = 0;
     std::function<QStringList()> statuses;
     std::function<bool()> running;
+    // The rows the file holds, as another program reads them; empty: not looked at.
+    std::function<std::optional<qint64>()> storedRows;
 };
 
 struct Look {
     QStringList blankControls;
     int barDone = 0;
     int statusNotShown = 0; // the first row whose status the grid does not show, 0 for none
+    int saved = 0;          // rows whose status is "Saved"
+    std::optional<qint64> stored;
 };
 
 // The statuses of a window's rows as its logic holds them.
@@ -123,7 +133,11 @@ QCoro::Task<QList<Look>> lookWhileRunning(Watched watched)
         }
         look.barDone = donePixels(cc::test::shownOnScreen(*watched.window, *watched.bar),
                                   watched.bar->palette().color(QPalette::Highlight));
-        look.statusNotShown = firstStatusNotShown(*watched.grid, watched.statusColumn, watched.statuses());
+        const QStringList statuses = watched.statuses();
+        look.statusNotShown = firstStatusNotShown(*watched.grid, watched.statusColumn, statuses);
+        look.saved = int(statuses.count(QStringLiteral("Saved")));
+        if (watched.storedRows)
+            look.stored = watched.storedRows();
         looks << look;
     }
     co_return looks;
@@ -148,6 +162,22 @@ void expectShownWhileRunning(const QList<Look> &looks)
     EXPECT_GT(looks.last().barDone, looks.first().barDone) << "the bar did not move on while the run went on";
 }
 
+// Each run's rows shown "Saved" once the file holds them, not before and not
+// only at the end: at every look the rows saved are the rows stored (where the
+// file could be read), and some look shows rows saved while others are not.
+void expectSavedAsStored(const QList<Look> &looks, int rows)
+{
+    bool midway = false;
+    for (qsizetype i = 0; i < looks.size(); ++i) {
+        if (looks[i].stored) {
+            EXPECT_EQ(looks[i].saved, *looks[i].stored)
+                << "look " << i + 1 << " of " << looks.size() << ": rows shown saved, rows stored";
+        }
+        midway = midway || (looks[i].saved > 0 && looks[i].saved < rows);
+    }
+    EXPECT_TRUE(midway) << "no look showed a run saved before the acceptance ended";
+}
+
 class CustomerDataRun : public CustomerImportFixture {
 protected:
     void TearDown() override
@@ -157,41 +187,6 @@ protected:
     }
 
     gui::DataImportFacility *window = nullptr;
-};
-
-// The inventory module as another program: a fake module that lives in a
-// thread of its own and answers every item as found.
-class InventoryElsewhere {
-public:
-    InventoryElsewhere()
-    {
-        context_.moveToThread(&thread_);
-        thread_.start();
-        QMetaObject::invokeMethod(
-            &context_,
-            [this] {
-                module_ = std::make_unique<FakeModule>([](const QString &) {
-                    return FakeModule::reply(QStringLiteral("@@FoundItem@@") + QString(24, u' ')
-                                             + QStringLiteral("Item").leftJustified(50));
-                });
-                link_ = module_->link();
-            },
-            Qt::BlockingQueuedConnection);
-    }
-    ~InventoryElsewhere()
-    {
-        QMetaObject::invokeMethod(&context_, [this] { module_.reset(); }, Qt::BlockingQueuedConnection);
-        thread_.quit();
-        thread_.wait();
-    }
-
-    PeerLink link() const { return link_; }
-
-private:
-    QThread thread_;
-    QObject context_;
-    std::unique_ptr<FakeModule> module_;
-    PeerLink link_;
 };
 
 class PriceListRun : public TransferFixture {
@@ -292,14 +287,19 @@ TEST_F(PriceListRun, TheWholeWindowShowsWhileALongVerificationAndAcceptanceRun)
     }
     EXPECT_EQ(control<QTableWidget>(&window, "Flex1")->item(rows - 1, kPriceStatusColumn)->text(), u"Verified"_qs);
 
+    cc::engine::test::OutsideWriter reader(cc::db::databasePath(cc::db::DbFile::Current), cc::db::test::mainPassword(), 0);
+    const QByteArray countStored = QStringLiteral("SELECT count(*) FROM %1").arg(priceTable()).toLatin1();
     boxes->queueAnswer(cc::ui::Answer::Yes);
     QTest::mouseClick(control<QPushButton>(&window, "Command3"), Qt::LeftButton);
     ASSERT_TRUE(window.logic().running());
     Watched accepting = watched;
     accepting.controls << u"Command3"_qs;
+    accepting.storedRows = [&] { return reader.number(countStored); };
     {
         SCOPED_TRACE("acceptance");
-        expectShownWhileRunning(lookAtTheRun(accepting));
+        const QList<Look> looks = lookAtTheRun(accepting);
+        expectShownWhileRunning(looks);
+        expectSavedAsStored(looks, rows);
     }
     EXPECT_EQ(control<QTableWidget>(&window, "Flex1")->item(rows - 1, kPriceStatusColumn)->text(), u"Saved"_qs);
     EXPECT_EQ(currentRows(priceTable()).size(), std::size_t(rows));

@@ -89,6 +89,17 @@ protected:
         QTest::keyClick(userId, Qt::Key_Return);
     }
 
+    // The window shown, its operator signed in and "kept.csv" in its
+    // file-name box, which `fileName` is set to.
+    void nameAFileSignedIn(QDialog *window, QLineEdit *&fileName)
+    {
+        window->show();
+        signIn(window);
+        fileName = control<QLineEdit>(window, "Text1_1");
+        ASSERT_TRUE(waitUntil([&] { return fileName->isEnabled(); }));
+        fileName->setText(QStringLiteral("kept.csv"));
+    }
+
     // The operator signs in, chooses the comma-separated layout where the
     // window asks for it, names a file of `lines` and presses "&Load": the
     // grid shows the records.
@@ -322,14 +333,30 @@ TEST_F(TransferWindows, EscNeitherClosesAWindowNorDropsItsWork)
 {
     for (auto &[name, window] : transferWindows(services())) {
         SCOPED_TRACE(name);
-        window->show();
-        signIn(window.get());
-        auto *fileName = control<QLineEdit>(window.get(), "Text1_1");
-        ASSERT_TRUE(waitUntil([&] { return fileName->isEnabled(); }));
-        fileName->setText(QStringLiteral("kept.csv"));
+        QLineEdit *fileName = nullptr;
+        ASSERT_NO_FATAL_FAILURE(nameAFileSignedIn(window.get(), fileName));
         QTest::keyClick(fileName, Qt::Key_Escape);
         QTest::keyClick(window.get(), Qt::Key_Escape);
         EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(fileName->text(), QLatin1String("kept.csv"));
+    }
+}
+
+// A key pressed with Alt that no shown and enabled button takes ("&Accept
+// Now" before a verification, a letter of no button) types nothing into an
+// import window's file name: the name stays, and so would what was loaded
+// for it.
+TEST_F(TransferWindows, AnAltKeyNoButtonTakesTypesNothingIntoTheFileName)
+{
+    for (auto &[name, window] : transferWindows(services())) {
+        if (!QLatin1String(name).startsWith(QLatin1String("Import")))
+            continue;
+        SCOPED_TRACE(name);
+        QLineEdit *fileName = nullptr;
+        ASSERT_NO_FATAL_FAILURE(nameAFileSignedIn(window.get(), fileName));
+        fileName->setFocus();
+        for (const Qt::Key key : {Qt::Key_A, Qt::Key_Q})
+            QTest::keyClick(fileName, key, Qt::AltModifier);
         EXPECT_EQ(fileName->text(), QLatin1String("kept.csv"));
     }
 }

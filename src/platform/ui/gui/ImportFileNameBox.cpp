@@ -8,6 +8,12 @@
 
 namespace cc::ui::gui {
 
+bool typesWithAlt(const QKeyEvent &key)
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    return modifiers.testFlag(Qt::AltModifier) && !modifiers.testFlag(Qt::ControlModifier) && !key.text().isEmpty();
+}
+
 ImportFileNameBox::ImportFileNameBox(QLineEdit *box, std::function<void()> onEsc, std::function<void()> onEnter,
                                      std::function<void()> onKey)
     : QObject(box), box_(box), onEsc_(std::move(onEsc)), onEnter_(std::move(onEnter)), onKey_(std::move(onKey))
@@ -55,6 +61,8 @@ bool ImportFileNameBox::eventFilter(QObject *watched, QEvent *event)
                 onEnter_();
             return true;
         }
+        if (typesWithAlt(*key))
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }
