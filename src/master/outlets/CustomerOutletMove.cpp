@@ -41,13 +41,13 @@ void updatePosition(engine::Database &db, const OutletPosition &position, Counte
 // row's counters go over with it, at the row's own place: off the old type's,
 // onto the new type's (a blank type has none).
 void carryTypeToDivisionRows(engine::Database &db, const QString &customer, const QString &oldType,
-                             const QString &newType, const RegisteredOutletTypes &codes)
+                             const QString &newType, const RegisteredOutletTypes &types)
 {
     for (const DivisionRowPlace &row : carryOutletTypeToDivisionRows(db, customer, oldType, newType)) {
         const QString subRoute = trimBlanks(row.subRoute);
         const QString salesman = trimBlanks(row.salesman);
-        updatePosition(db, {subRoute, salesman, oldType}, CounterStep::TakeOff, codes);
-        updatePosition(db, {subRoute, salesman, newType}, CounterStep::Add, codes);
+        updatePosition(db, {subRoute, salesman, oldType}, CounterStep::TakeOff, types);
+        updatePosition(db, {subRoute, salesman, newType}, CounterStep::Add, types);
     }
 }
 
@@ -56,8 +56,8 @@ void move(engine::Database &db, const OutletMove &request)
     const QString customer = trimBlanks(request.customerCode);
     const OutletPosition previous = trimmed(request.previous);
     const OutletPosition next = trimmed(request.next);
-    const RegisteredOutletTypes codes = RegisteredOutletTypes::load(db);
-    if (!codes.known())
+    const RegisteredOutletTypes types = RegisteredOutletTypes::load(db);
+    if (!types.known())
         qWarning().noquote() << QStringLiteral("the outlet types could not be read: the outlet counters of customer "
                                                "%1 move without their clean-up")
                                     .arg(customer);
@@ -67,12 +67,12 @@ void move(engine::Database &db, const OutletMove &request)
             return;
         if (previous.salesman != kNewCustomerMark) {
             if (next.outletType != previous.outletType && !request.divisionRow)
-                carryTypeToDivisionRows(db, customer, previous.outletType, next.outletType, codes);
-            updatePosition(db, previous, CounterStep::TakeOff, codes);
+                carryTypeToDivisionRows(db, customer, previous.outletType, next.outletType, types);
+            updatePosition(db, previous, CounterStep::TakeOff, types);
         }
-        updatePosition(db, next, CounterStep::Add, codes);
+        updatePosition(db, next, CounterStep::Add, types);
     } else {
-        updatePosition(db, previous, CounterStep::TakeOff, codes);
+        updatePosition(db, previous, CounterStep::TakeOff, types);
     }
 }
 

@@ -53,8 +53,9 @@ struct OutletMove {
 
 // Values are used trimmed. Nothing changes when a save keeps all three values
 // (compared exactly); the counters follow the rule of OutletCountingRule.h, a
-// type counting under its code as registered, letter case aside. The outlet-type list is read afresh each time; when it
-// cannot be read the counters still move but no row is dropped as foreign.
+// type counting under its code as registered, letter case aside. The
+// outlet-type list is read afresh each time; when it cannot be read the
+// counters still move but no row is dropped as foreign.
 // A failure to move the counters is logged and thrown on (engine::DbError or
 // what the engine raised) after their own writes are undone: the caller's step
 // fails with it, so that a customer is never stored in one place and counted in

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace cc::master::outlets {
@@ -74,9 +75,13 @@ void countRowsOfNewOutletType(engine::Database &db, const QString &code)
     cc::engine::JoinedStep step(QStringLiteral("countRowsOfNewOutletType"));
     const RegisteredOutletTypes types = RegisteredOutletTypes::load(db);
     if (const std::optional<QString> key = types.keyOf(code)) {
+        // Each place is looked up once, with the rows that stand there.
+        std::map<std::pair<QString, QString>, int> rowsAtPlace; // (sub-route, salesman) as stored -> rows
         for (const CountedRow &row : countedRowsNaming(db, RowColumn::OutletType, *key))
-            for (const OutletCounter &counter : countersOfPlace(db, row.subRoute, row.salesman))
-                adjustOutletPosition(db, counter, *key, 1, types.codes());
+            ++rowsAtPlace[{row.subRoute, row.salesman}];
+        for (const auto &[place, rows] : rowsAtPlace)
+            for (const OutletCounter &counter : countersOfPlace(db, place.first, place.second))
+                adjustOutletPosition(db, counter, *key, rows, types.codes());
     }
     step.done();
 }
