@@ -9,22 +9,28 @@
 
 namespace cc::db {
 
-bool isOnceGuardSet(engine::Database &current, const schema::TableLayout &guard)
+int onceGuardStatus(engine::Database &current, const schema::TableLayout &guard)
 {
     const QString table = schema::tableName(guard, dataSuffix());
     if (!current.tableExists(table))
-        return false;
+        return 0;
     const auto set = current.openRecordset(QLatin1String("Select * from ") + table, engine::RecordsetType::Snapshot);
-    bool done = false;
+    int status = 0;
     if (!set->eof()) {
-        const QVariant status = set->value(QStringLiteral("Status"));
-        done = !status.isNull() && status.toInt() != 0;
+        const QVariant stored = set->value(QStringLiteral("Status"));
+        status = stored.isNull() ? 0 : stored.toInt();
     }
     set->close();
-    return done;
+    return status;
 }
 
-void setOnceGuard(engine::Database &current, const schema::TableLayout &guard, const QDate &day, const QTime &time)
+bool isOnceGuardSet(engine::Database &current, const schema::TableLayout &guard)
+{
+    return onceGuardStatus(current, guard) != 0;
+}
+
+void setOnceGuard(engine::Database &current, const schema::TableLayout &guard, const QDate &day, const QTime &time,
+                  int status)
 {
     const QString table = schema::tableName(guard, dataSuffix());
     if (!current.tableExists(table))
@@ -36,7 +42,7 @@ void setOnceGuard(engine::Database &current, const schema::TableLayout &guard, c
         set->moveFirst();
         set->edit();
     }
-    set->setValue(QStringLiteral("Status"), 1);
+    set->setValue(QStringLiteral("Status"), status);
     set->setValue(QStringLiteral("VerifiedDate"), day.startOfDay());
     // A time of day alone: day 0 with the time as its fraction.
     set->setValue(QStringLiteral("VerifiedTime"), text::dateTimeFromDayNumber(QTime(0, 0).secsTo(time) / 86400.0));

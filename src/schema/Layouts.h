@@ -91,7 +91,7 @@ const TableLayout &outletPositionLayout(OutletLevel level);
 const std::vector<const TableLayout *> &outletPositionLayouts();
 // "VerifiedOpenOutletCounters" in the current database, no suffix, no index:
 // the one guard row of the recount of the outlet-position tables from their
-// rows (Status 1 once done).
+// rows (Status: the number of the counting rule it followed, once done).
 const TableLayout &verifiedOpenOutletCountersLayout();
 
 // --- History database of a year -----------------------------------------------

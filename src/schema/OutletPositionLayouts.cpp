@@ -64,7 +64,8 @@ const std::vector<const TableLayout *> &outletPositionLayouts()
 
 const TableLayout &verifiedOpenOutletCountersLayout()
 {
-    // One row, no index, no data suffix: Status 1 once the recount has run.
+    // One row, no index, no data suffix: Status, once the recount has run, is
+    // the number of the counting rule it followed.
     static const TableLayout layout{
         "VerifiedOpenOutletCounters",
         {integer("Status"), date("VerifiedDate"), date("VerifiedTime")},

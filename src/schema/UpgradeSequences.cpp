@@ -72,8 +72,9 @@ const std::vector<UpgradeStep> &startUpSteps()
         upgrade("UpgradePendingOrderRekapStatus"),
         other("RemoveGeneralRowsFromMultiCredit: customer master data"),
         // After the general division rows left their counters: once in the
-        // life of the file, every counter is brought to what its rows count.
-        other("RecountOutletPositions: the open-outlet counters recounted from their rows, once"),
+        // life of the file for each counting rule, every counter is brought
+        // to what its rows count.
+        other("RecountOutletPositions: the open-outlet counters recounted from their rows, once per rule"),
         upgrade("UpgradeStatusCheckByWareHouse"),
         upgrade("UpgradePendingOrderStockLocation"),
         upgrade("UpgradeStatusCheckMinCredit"),

@@ -62,7 +62,9 @@ public:
     Recount(cc::engine::Database &db, const QString &suffix)
         : suffix_(suffix)
     {
-        for (const Row &type : rowsOf(db, QStringLiteral("ServerMasterOutletType") + suffix, {u"Code"_qs}))
+        const QString typeTable = QStringLiteral("ServerMasterOutletType") + suffix;
+        typesRegistered_ = db.tableExists(typeTable);
+        for (const Row &type : rowsOf(db, typeTable, {u"Code"_qs}))
             types_.emplace(key(type[0]), type[0]);
         const QStringList chain{u"Code"_qs, u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
         for (const Row &subRoute : rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + suffix, chain))
@@ -76,10 +78,13 @@ public:
     // One outlet at its place: sub-route, salesman, outlet type.
     void count(const QString &subRoute, const QString &salesman, const QString &type)
     {
-        const auto registered = types_.find(key(type));
-        if (type.isEmpty() || registered == types_.end())
+        if (type.isEmpty())
             return;
-        const QString &counted = registered->second; // the outlet type's own spelling
+        // Without an outlet-type table every type counts under itself.
+        const auto registered = types_.find(key(type));
+        if (typesRegistered_ && registered == types_.end())
+            return;
+        const QString &counted = typesRegistered_ ? registered->second : type; // the outlet type's own spelling
         const auto add = [&](const char *level, const QString &node) {
             counts_[QStringLiteral("OutletPosition") + QLatin1String(level) + node + suffix_][counted] += 1;
         };
@@ -107,6 +112,7 @@ public:
 
 private:
     QString suffix_;
+    bool typesRegistered_ = false;     // the outlet-type table exists
     std::map<QString, QString> types_; // key -> the code as registered
     std::map<QString, Row> subRoutes_;
     std::map<QString, QString> stamps_;
@@ -226,12 +232,30 @@ QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel 
     using cc::schema::GeographyLevel;
     if (level == GeographyLevel::SubRoute)
         return {node.trimmed()};
-    const QStringList columns{u"Code"_qs, u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
-    const auto column = std::size_t(level) + 1;
+    const QStringList under{u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
+    const char *const tables[] = {"Area", "Depo", "StockPoint", "Route"};
+    const auto levels = std::size_t(under.size());
+    const auto at = std::size_t(level);
+    // The nodes the delete removes, level by level: the node, and every node
+    // below its level whose Under column of its level names it.
+    std::vector<std::set<QString>> removed(levels);
+    removed[at].insert(key(node));
+    for (std::size_t below = at + 1; below < levels; ++below)
+        for (const Row &row : rowsOf(db, QStringLiteral("ServerGeographic") + QLatin1String(tables[below]) + dataSuffix,
+                                     {u"Code"_qs, under[qsizetype(at)]}))
+            if (key(row[1]) == key(node))
+                removed[below].insert(key(row[0]));
+    // Every sub-route below one of them, by any of its Under columns.
     QStringList found;
-    for (const Row &subRoute : rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + dataSuffix, columns))
-        if (key(subRoute[column]) == key(node))
-            found << subRoute[0];
+    for (const Row &subRoute :
+         rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + dataSuffix, QStringList{u"Code"_qs} + under)) {
+        for (std::size_t above = at; above < levels; ++above) {
+            if (removed[above].count(key(subRoute[above + 1]))) {
+                found << subRoute[0];
+                break;
+            }
+        }
+    }
     return found;
 }
 

@@ -10,7 +10,8 @@
 // depot and area above it (when the sub-route exists), of its salesman, and,
 // when the salesman stands in the hierarchy (a Stamp not blank), of the
 // executive level and of the level-1 and level-2 superiors whose tags are not
-// blank. A row without a type, or whose type is no outlet type, counts nowhere.
+// blank. A row without a type, or whose type is no outlet type, counts nowhere;
+// while the file has no outlet-type table every type counts under itself.
 //
 // Codes are compared as the engine compares them: letter case and trailing
 // blanks aside. A row of type "t1" counts under the outlet type T1; a
@@ -67,7 +68,8 @@ int rowsHandledBy(cc::engine::Database &db, const QString &salesman, const QStri
 int rowsOfOutletType(cc::engine::Database &db, const QString &outletType,
                      const QString &dataSuffix = QStringLiteral("ZCC"));
 // The sub-routes a geography node stands over: a sub-route itself, or every
-// stored sub-route whose Under column of the node's level names it.
+// stored sub-route whose Under columns name the node or a node that its delete
+// takes with it (one whose Under column of the node's level names it).
 QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel level, const QString &node,
                            const QString &dataSuffix = QStringLiteral("ZCC"));
 int rowsUnderSubRoutes(cc::engine::Database &db, const QStringList &subRoutes,

@@ -7,6 +7,9 @@
 
 #include <QVariant>
 
+#include <array>
+#include <utility>
+
 namespace cc::master::outlets {
 
 using cc::engine::Database;
@@ -67,17 +70,17 @@ int countRowsWhere(Database &db, const QString &where, const QVariantList &param
     return count;
 }
 
-// The column of a sub-route that names its node of `level`.
-const char *subRouteUnderColumn(cc::schema::GeographyLevel level)
+// The levels above a sub-route, top down, with the column of a lower node
+// that names its node of that level.
+constexpr std::array<std::pair<cc::schema::GeographyLevel, const char *>, 4> kUnderLevels{
+    {{cc::schema::GeographyLevel::Area, "UnderArea"},
+     {cc::schema::GeographyLevel::Depo, "UnderDepo"},
+     {cc::schema::GeographyLevel::StockPoint, "UnderStockPoint"},
+     {cc::schema::GeographyLevel::Route, "UnderRoute"}}};
+
+QString geographyTableOf(cc::schema::GeographyLevel level)
 {
-    switch (level) {
-    case cc::schema::GeographyLevel::Area: return "UnderArea";
-    case cc::schema::GeographyLevel::Depo: return "UnderDepo";
-    case cc::schema::GeographyLevel::StockPoint: return "UnderStockPoint";
-    case cc::schema::GeographyLevel::Route: return "UnderRoute";
-    case cc::schema::GeographyLevel::SubRoute: break;
-    }
-    return nullptr;
+    return cc::schema::tableName(cc::schema::geographyLayout(level), cc::db::dataSuffix());
 }
 
 } // namespace
@@ -99,17 +102,32 @@ int countRowsNaming(Database &db, RowColumn column, const QString &code)
 
 int countRowsUnderNode(Database &db, cc::schema::GeographyLevel level, const QString &code)
 {
-    const char *column = subRouteUnderColumn(level);
-    if (!column)
+    const auto at = std::size_t(level);
+    if (at >= kUnderLevels.size())
         return countRowsNaming(db, RowColumn::SubRoute, code);
-    const QString subRoutes = cc::schema::tableName(cc::schema::geographyLayout(cc::schema::GeographyLevel::SubRoute),
-                                                    cc::db::dataSuffix());
+    const QString subRoutes = geographyTableOf(cc::schema::GeographyLevel::SubRoute);
     if (!db.tableExists(subRoutes))
         return 0;
+    // The delete takes the node and every lower node whose column of the
+    // node's level names it. A sub-route keeps the chain it was saved with,
+    // so it stands under a node the delete takes when its own column names
+    // the node, or when its column of a lower level names one of the lower
+    // nodes taken.
+    const QLatin1String nodeColumn(kUnderLevels[at].second);
+    QString under = nodeColumn + QLatin1String(" = ?");
+    QVariantList params{code};
+    for (std::size_t below = at + 1; below < kUnderLevels.size(); ++below) {
+        const QString table = geographyTableOf(kUnderLevels[below].first);
+        if (!db.tableExists(table))
+            continue;
+        under += QLatin1String(" Or ") + QLatin1String(kUnderLevels[below].second) + QLatin1String(" In (Select Code from ")
+            + table + QLatin1String(" Where ") + nodeColumn + QLatin1String(" = ?)");
+        params << code;
+    }
     return countRowsWhere(db,
-                      QLatin1String(" Where UnderSubRouteCode In (Select Code from ") + subRoutes
-                          + QLatin1String(" Where ") + QLatin1String(column) + QLatin1String(" = ?)"),
-                      {code});
+                          QLatin1String(" Where UnderSubRouteCode In (Select Code from ") + subRoutes
+                              + QLatin1String(" Where ") + under + QLatin1String(")"),
+                          params);
 }
 
 } // namespace cc::master::outlets

@@ -37,9 +37,12 @@ std::vector<CountedRow> countedRowsNaming(engine::Database &db, RowColumn column
 // their outlet type (blank, unregistered or registered).
 int countRowsNaming(engine::Database &db, RowColumn column, const QString &code);
 // How many customers and division rows lie under the geography node `code` of
-// `level`: those of the sub-route of that code, or of every sub-route whose
-// Under column of that level names the node (the sub-routes a delete of the
-// node takes with it).
+// `level`, or under a node its delete takes with it: those of the sub-route of
+// that code, or of every sub-route whose Under column of that level names the
+// node (the sub-routes the delete takes) or whose Under column of a lower
+// level names a depot, stock point or route that the delete takes (one whose
+// Under column of that level names the node, though the sub-route was saved
+// under another).
 int countRowsUnderNode(engine::Database &db, schema::GeographyLevel level, const QString &code);
 
 } // namespace cc::master::outlets

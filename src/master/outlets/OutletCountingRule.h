@@ -13,7 +13,10 @@
 //     level, the level-1 superior (characters 25-36) when the tag at 19-24 is
 //     not blank, and the level-2 superior (43-54) when the tag at 37-42 is not
 //     blank.
-// A row without a type, or whose type is no outlet type, counts nowhere.
+// A row without a type, or whose type is no outlet type, counts nowhere. A
+// file without an outlet-type table (a new one until its first outlet type)
+// has no list to keep to: every type that is not blank counts under itself,
+// until the request that makes the table recounts every counter.
 // Codes compare as the engine compares them: letter case and trailing blanks
 // do not count.
 #pragma once

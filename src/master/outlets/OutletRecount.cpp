@@ -82,14 +82,16 @@ private:
     std::map<QString, CountedTable> tables_;
 };
 
-// The registered outlet types; none without a table, and a raise when the
-// table is there but cannot be read.
+// The registered outlet types, read as the saves read them: unknown without a
+// table (every type that is not blank counts under itself), and a raise when
+// the table is there but cannot be read (a recount without it would empty or
+// swell every counter).
 RegisteredOutletTypes typesToRecountBy(engine::Database &db)
 {
     const QString table = cc::schema::tableName(cc::schema::codeTableLayout(cc::schema::CodeTable::OutletType),
                                                 cc::db::dataSuffix());
     if (!db.tableExists(table))
-        return RegisteredOutletTypes(std::vector<QString>{});
+        return {};
     const RegisteredOutletTypes types = RegisteredOutletTypes::load(db);
     if (!types.known())
         throw cc::engine::DbError(cc::engine::err::Generic, QStringLiteral("The outlet types could not be read."));
@@ -178,12 +180,14 @@ RecountFigures recountOutletPositions(engine::Database &current)
 QCoro::Task<> RecountOutletPositions()
 {
     return db::runOwnHandleStep(QStringLiteral("RecountOutletPositions"), [](engine::Database &current) {
-        // Once the guard row says done, the counters are kept by steps alone.
-        if (db::isOnceGuardSet(current, cc::schema::verifiedOpenOutletCountersLayout()))
+        // Once the guard row says done by this rule, the counters are kept by
+        // steps alone.
+        const cc::schema::TableLayout &guard = cc::schema::verifiedOpenOutletCountersLayout();
+        if (db::onceGuardStatus(current, guard) >= kOutletCountingRule)
             return 0;
         const RecountFigures figures = recountOutletPositions(current);
-        db::setOnceGuard(current, cc::schema::verifiedOpenOutletCountersLayout(), cc::os::ProgramClock::today(),
-                         cc::os::ProgramClock::time());
+        db::setOnceGuard(current, guard, cc::os::ProgramClock::today(), cc::os::ProgramClock::time(),
+                         kOutletCountingRule);
         qInfo().noquote() << QStringLiteral("RecountOutletPositions: %1 rows counted").arg(figures.rowsCounted);
         return figures.countersChanged;
     });

@@ -10,6 +10,11 @@
 // are made (every other total 0). The new counts and the guard row
 // (VerifiedOpenOutletCounters) are one write step, so a recount cut short runs
 // again at the next start; once the guard row says done, nothing is read.
+//
+// The guard row's Status is the number of the counting rule the recount
+// followed. Rule 1 counted nothing while the file had no outlet-type table,
+// where the saves count every type under itself; rule 2 reads a missing table
+// as the saves do, so a file recounted by rule 1 is recounted once more.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -20,6 +25,9 @@ class Database;
 
 namespace cc::master::outlets {
 
+// The counting rule the recount follows (the guard row's Status once done).
+inline constexpr int kOutletCountingRule = 2;
+
 struct RecountFigures {
     int rowsCounted = 0;     // customers and division rows read
     int countersChanged = 0; // counter rows written, added or deleted
@@ -27,8 +35,10 @@ struct RecountFigures {
 
 // Rewrites every outlet-position table of the data suffix to the recount,
 // inside the caller's write step. Raises the engine's DbError when a table
-// cannot be read or written (the outlet types too: a recount without them
-// would empty every counter).
+// cannot be read or written (the outlet types too, when their table exists:
+// a recount without them would empty or swell every counter). Also the step
+// of the request that makes the outlet-type table: from then on the
+// registered types alone count.
 RecountFigures recountOutletPositions(engine::Database &current);
 
 // The start-up step: the recount and its guard row, once, on a handle of its

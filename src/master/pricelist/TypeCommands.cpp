@@ -6,6 +6,7 @@
 #include "db/Openers.h"
 #include "db/SlotDatabase.h"
 #include "master/outlets/NodeMoveCounters.h"
+#include "master/outlets/OutletRecount.h"
 #include "master/pricelist/CodeTypeTable.h"
 #include "master/pricelist/StoredStep.h"
 #include "master/pricelist/TypeDeleteGuards.h"
@@ -45,6 +46,11 @@ QString refusedTable(QStringView command, const QString &name)
     return DispatchTable::errorReply(command, QStringLiteral("No code table named \"%1\".").arg(name));
 }
 
+bool isOutletTypeTable(const schema::TableLayout &layout)
+{
+    return &layout == &schema::codeTableLayout(schema::CodeTable::OutletType);
+}
+
 } // namespace
 
 QCoro::Task<> AddCodeType(ConnectionPtr connection, QString text, QStringView command, QStringView done,
@@ -68,12 +74,18 @@ QCoro::Task<> AddCodeType(ConnectionPtr connection, QString text, QStringView co
     const db::DatabasePtr database = co_await codeTableDatabase(*connection);
     int count = 0;
     // A new outlet type counts the customers and division rows that already
-    // name it, in the same step.
-    const bool outletType = layout == &schema::codeTableLayout(schema::CodeTable::OutletType);
+    // name it, in the same step. While there is no outlet-type table every
+    // type counts under itself: the first type, which makes the table,
+    // recounts every counter, so that from then on the registered types alone
+    // count, each row once.
+    const bool outletType = isOutletTypeTable(*layout);
     const std::function<void()> writes = [&] {
-        const bool registered = outletType && outlets::isRegisteredOutletType(*database, row.code);
+        const bool makesTable = outletType && !database->tableExists(codeTableName(*layout));
+        const bool registered = outletType && !makesTable && outlets::isRegisteredOutletType(*database, row.code);
         count = saveCodeRow(*database, *layout, row);
-        if (outletType && !registered)
+        if (makesTable)
+            outlets::recountOutletPositions(*database);
+        else if (outletType && !registered)
             outlets::countRowsOfNewOutletType(*database, row.code);
     };
     const std::optional<QString> failure = co_await storeAsOneStep(connection->slot(), commandText, writes);
@@ -101,10 +113,14 @@ QCoro::Task<> FindCodeType(ConnectionPtr connection, QString text, QStringView c
     if (layout) {
         const db::DatabasePtr database = co_await codeTableDatabase(*connection);
         std::optional<QString> failure;
-        // After an append prefix a missing table is created and looked up (empty).
+        // After an append prefix a missing table is created and looked up
+        // (empty). An empty outlet-type table means no type counts any more:
+        // the counters are recounted in the same step.
         if (afterPrefix && !database->tableExists(codeTableName(*layout))) {
             const std::function<void()> writes = [&] {
                 schema::CreateCodeTable(*database, QLatin1String(layout->baseName), db::dataSuffix());
+                if (isOutletTypeTable(*layout))
+                    outlets::recountOutletPositions(*database);
             };
             failure = co_await storeAsOneStep(connection->slot(), commandText, writes);
         }

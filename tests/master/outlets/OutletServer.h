@@ -115,6 +115,23 @@ inline const char *levelName(GeographyLevel level)
     return names[int(level)];
 }
 
+// "@@ADDGeography@@" of an area, depot, stock point or route under the nodes
+// of `chain` above its level (a depot under the chain's area, a route under
+// its area, depot and stock point).
+inline QString saveNode(GeographyLevel level, const QString &code, const Chain &chain)
+{
+    using cc::master::geography::test::Node;
+    Node node{code};
+    if (level > GeographyLevel::Area)
+        node.underArea = chain.area;
+    if (level > GeographyLevel::Depo)
+        node.underDepo = chain.depo;
+    if (level > GeographyLevel::StockPoint)
+        node.underStockPoint = chain.stockPoint;
+    return cc::master::geography::test::addGeography(QStringLiteral("ServerGeographic") + QLatin1String(levelName(level)),
+                                                     node);
+}
+
 // "@@SaveManPowerHierarchy@@" placing (`$Organize$`) or removing (`$Remove$`)
 // a member: with no executive and no level 2 he is placed as an executive
 // (his stamp names the executive level only), with an executive alone under
@@ -145,6 +162,14 @@ inline QString addOutletType(const QString &code)
 {
     return QStringLiteral("@@ADDOutletType@@") + padRight(u"ServerMasterOutletType", 30) + padRight(code, 20)
         + padRight(QStringLiteral("Type ") + code, 50);
+}
+
+// The find of an outlet type after the append prefix, which makes a missing
+// outlet-type table (empty) before it looks.
+inline QString appendFindOutletType(const QString &code)
+{
+    return QStringLiteral("@@APPENDOutletType@@") + padRight(u"ServerMasterOutletType", 30)
+        + QStringLiteral("@@FINDOutletType:@@") + cc::text::lengthKey(code);
 }
 
 // A delete of a code that customer and division rows may name: a salesman,
@@ -227,6 +252,13 @@ struct DeleteOutcome {
     int rowsAfter = 0;
 };
 
+// A row saved for a case: a customer (its general row), or a division row alone.
+struct SavedRow {
+    const char *code;
+    const char *division; // nullptr: the customer's general row
+    RowAt at;
+};
+
 // A request, its reply (the whole text, or its start with `startsOnly`),
 // and the counters held against their rows after it.
 struct Step {
@@ -238,12 +270,16 @@ struct Step {
 
 class OutletServer : public cc::master::customerextras::test::ExtrasServer {
 protected:
-    // A fresh server with the places of the file comment.
-    void servePlaces()
+    // A fresh server with the places of the file comment; without
+    // `outletTypes` no outlet type is added, so the file has no outlet-type
+    // table, as a new one has until its first type.
+    void servePlaces(bool outletTypes = true)
     {
         startServing();
-        for (const char *type : {"T1", "T2"})
-            ASSERT_TRUE(ask(addOutletType(QLatin1String(type))).startsWith(u"@@ADDOutletTypeDONE@@"));
+        if (outletTypes) {
+            for (const char *type : {"T1", "T2"})
+                ASSERT_TRUE(ask(addOutletType(QLatin1String(type))).startsWith(u"@@ADDOutletTypeDONE@@"));
+        }
         for (const char *table : {"Area", "Depo", "StockPoint", "Route", "SubRoute"})
             ASSERT_TRUE(
                 ask(cc::master::geography::test::appendFind(QStringLiteral("ServerGeographic") + QLatin1String(table),
@@ -289,6 +325,36 @@ protected:
     {
         for (const Step &step : steps)
             expectStep(step);
+    }
+
+    // Saves each row (a customer as new, a division row), then removes them
+    // (the customer deleted, the division row removed), each a step.
+    void saveRows(const std::vector<SavedRow> &rows)
+    {
+        for (const SavedRow &row : rows) {
+            const QString code = QLatin1String(row.code);
+            if (row.division)
+                expectStep({"division row of " + std::string(row.code),
+                            addDivisionRow(code, QLatin1String(row.division), row.at),
+                            u"@@AddMultiCycle-Accepted@@"_qs});
+            else
+                expectStep({"customer " + std::string(row.code), saveCustomer(code, row.at),
+                            u"@@ADDCUSTOMERSDONE@@"_qs, true});
+        }
+    }
+
+    void removeRows(const std::vector<SavedRow> &rows)
+    {
+        for (const SavedRow &row : rows) {
+            const QString code = QLatin1String(row.code);
+            if (row.division)
+                expectStep({"division row of " + std::string(row.code) + " removed",
+                            removeMultiDivision(code, QLatin1String(row.division), row.at.subRoute),
+                            u"@@RemoveMultiDivisionIsDone@@"_qs});
+            else
+                expectStep({"customer " + std::string(row.code) + " deleted", deleteCustomer(code),
+                            u"@@DELETERECORDis@@"_qs, true});
+        }
     }
 
     // A save of a sub-route that may give it another salesman: the save, then

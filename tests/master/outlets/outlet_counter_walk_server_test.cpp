@@ -3,10 +3,13 @@
 // changes what a row counts under: customer saves (moved, retyped, untyped),
 // deletes and division rows; a sub-route saved under another chain, first
 // saved after rows name it, or handed to another salesman; a salesman placed
-// elsewhere in the hierarchy or taken out of it; outlet types added and
-// deleted; salesmen and geography nodes deleted. After every step the counters
-// are a recount of the rows, and no delete is answered as done while a
-// customer or division row names the deleted code.
+// elsewhere in the hierarchy or taken out of it; a depot, stock point or route
+// saved under another parent; outlet types added and deleted; salesmen and
+// geography nodes deleted. It starts on a file with outlet types, and on one
+// without an outlet-type table until a step adds the first type. After every
+// step the counters are a recount of the rows, and no delete is answered as
+// done while a customer or division row names the deleted code or stands
+// under a sub-route that a node it removes stands above.
 //
 // The walk is fixed by its seed. CC_OUTLET_WALK_SEED picks another one and
 // CC_OUTLET_WALK_STEPS another length, to explore; a failure names the seed,
@@ -150,7 +153,7 @@ protected:
     {
         const auto note = [this](const std::string &what) { log_.push_back(what); };
         const quint32 roll = next(100);
-        if (roll < 25 || roll >= 94) { // a customer saved: new, moved, retyped, untyped, under a division
+        if (roll < 25 || roll >= 97) { // a customer saved: new, moved, retyped, untyped, under a division
             const QString code = any(kCustomers);
             const auto found = s.customers.find(upper(code));
             std::optional<RowAt> before;
@@ -215,7 +218,7 @@ protected:
             note("salesman " + member.toStdString() + " placed " + forms[form]);
             request(request_, {kHierarchyDone, u"@@SaveManPowerHierarchyIsNotDone@@"_qs});
         } else if (roll < 75) {
-            const QString type = any({u"T2"_qs, u"T3"_qs, u"t3"_qs});
+            const QString type = any({u"T1"_qs, u"T2"_qs, u"T3"_qs, u"t3"_qs});
             note("outlet type " + type.toStdString() + " added");
             request(addOutletType(type), {u"@@ADDOutletTypeDONE@@"_qs});
         } else if (roll < 80) {
@@ -230,7 +233,15 @@ protected:
             const QString salesman = any({u"S1"_qs, u"S5"_qs, u"S8"_qs});
             note("man-power " + salesman.toStdString() + " saved");
             request(cc::master::test::addManPower({.code = salesman}), {u"@@ADDMANPOWERDONE@@"_qs});
-        } else { // a geography node deleted
+        } else if (roll < 91) { // a depot, stock point or route saved under either chain's parents
+            const auto level = GeographyLevel(1 + next(3));
+            static const char *const letters[] = {"A", "D", "P", "R"};
+            const QString node = QLatin1String(letters[int(level)]) + (next(2) == 0 ? u"1"_qs : u"2"_qs);
+            const Chain &chain = next(2) == 0 ? kChain1 : kChain2;
+            note(std::string(levelName(level)) + " " + node.toStdString() + " saved under the parents of "
+                 + chain.route.toStdString());
+            request(saveNode(level, node, chain), {u"@@ADDGeographyDONE@@"_qs});
+        } else if (roll < 97) { // a geography node deleted
             const int level = int(next(5));
             static const char *const letters[] = {"A", "D", "P", "R"};
             const QString node = level == 4 ? any({u"SR1"_qs, u"SR5"_qs, u"SR9"_qs})
@@ -264,6 +275,18 @@ protected:
                       << " repeats them):" << shownSteps;
     }
 
+    // The walk from places served with or without outlet types, by the seed
+    // and length the environment gives or the fixed ones.
+    void walkFrom(bool outletTypes, quint32 fixedSeed)
+    {
+        bool given = false;
+        const quint32 seed = quint32(qEnvironmentVariableIntValue("CC_OUTLET_WALK_SEED", &given));
+        bool lengthGiven = false;
+        const int steps = qEnvironmentVariableIntValue("CC_OUTLET_WALK_STEPS", &lengthGiven);
+        ASSERT_NO_FATAL_FAILURE(servePlaces(outletTypes));
+        walk(given ? seed : fixedSeed, lengthGiven && steps > 0 ? steps : kSteps);
+    }
+
 private:
     std::optional<std::string> fault_; // the first fault met, with its evidence
     std::mt19937 random_;
@@ -272,12 +295,14 @@ private:
 
 TEST_F(OutletCounterWalk, TheCountersStayARecountOfTheRowsAndNoDeleteLeavesARowBehind)
 {
-    bool given = false;
-    const quint32 seed = quint32(qEnvironmentVariableIntValue("CC_OUTLET_WALK_SEED", &given));
-    bool lengthGiven = false;
-    const int steps = qEnvironmentVariableIntValue("CC_OUTLET_WALK_STEPS", &lengthGiven);
-    ASSERT_NO_FATAL_FAILURE(servePlaces());
-    walk(given ? seed : kSeed, lengthGiven && steps > 0 ? steps : kSteps);
+    walkFrom(true, kSeed);
+}
+
+// The rows saved before the first outlet type count under their types as
+// written; the step that adds the first type makes the table.
+TEST_F(OutletCounterWalk, FromAFileWithoutOutletTypesTheCountersStayARecountOfTheRows)
+{
+    walkFrom(false, kSeed + 1);
 }
 
 } // namespace outlet_counter_walk_server_test

@@ -14,13 +14,6 @@ using namespace cc::master::outlets::test;
 
 namespace {
 
-// A row saved for the case: a customer (general), or a division row alone.
-struct SavedRow {
-    const char *code;
-    const char *division; // nullptr: the customer's general row
-    RowAt at;
-};
-
 struct Guarded {
     const char *name;
     std::vector<SavedRow> rows;
@@ -40,26 +33,10 @@ TEST_P(OutletDeleteGuards, ARowThatNamesTheCodeKeepsItUntilItIsGone)
 {
     const Guarded &c = GetParam();
     ASSERT_NO_FATAL_FAILURE(servePlaces());
-    for (const SavedRow &row : c.rows) {
-        const QString code = QLatin1String(row.code);
-        if (row.division)
-            expectStep({"division row of " + std::string(row.code),
-                        addDivisionRow(code, QLatin1String(row.division), row.at), u"@@AddMultiCycle-Accepted@@"_qs});
-        else
-            expectStep(
-                {"customer " + std::string(row.code), saveCustomer(code, row.at), u"@@ADDCUSTOMERSDONE@@"_qs, true});
-    }
+    saveRows(c.rows);
     for (const CodeDelete &d : c.held)
         expectRefused(d, 1);
-
-    for (const SavedRow &row : c.rows) {
-        const QString code = QLatin1String(row.code);
-        if (row.division)
-            expectStep({"division row removed", removeMultiDivision(code, QLatin1String(row.division), row.at.subRoute),
-                        u"@@RemoveMultiDivisionIsDone@@"_qs});
-        else
-            expectStep({"customer deleted", deleteCustomer(code), u"@@DELETERECORDis@@"_qs, true});
-    }
+    removeRows(c.rows);
     // Nothing names the codes any more: the deletes are done, in their forms.
     for (const CodeDelete &d : c.held) {
         const QString done = d.kind == CodeDelete::Kind::Salesman ? d.done() + u" 4"_qs // man-power left

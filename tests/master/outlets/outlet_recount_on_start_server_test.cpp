@@ -41,6 +41,8 @@ struct Drift {
     const char *name;
     std::vector<StoredRow> rows;
     std::vector<StoredCounter> counters;
+    bool outletTypeTable = true; // with T1 and T2; without, every type counts under itself
+    QStringList more;            // statements run last
 };
 
 void PrintTo(const Drift &d, std::ostream *out)
@@ -87,10 +89,10 @@ std::map<QString, QStringList> counterTables(cc::engine::Database &db)
 class EarlierDatabase : public OutletServer {
 protected:
     // The current database replaced, while no server runs, by one written as
-    // the earlier version left it: outlet types T1 and T2, sub-routes SR1
-    // (A1/D1/P1/R1) and SR2 (A2/D2/P2/R2), salesmen S01 and S02 outside the
-    // hierarchy, the rows and counters of the case, and any `more` statements;
-    // then the server starts on it.
+    // the earlier version left it: outlet types T1 and T2 (or no outlet-type
+    // table), sub-routes SR1 (A1/D1/P1/R1) and SR2 (A2/D2/P2/R2), salesmen S01
+    // and S02 outside the hierarchy, the rows and counters of the case, and its
+    // and any further `more` statements; then the server starts on it.
     void startOnEarlierDatabase(const Drift &d, const QStringList &more = {})
     {
         startServing(); // makes the program folder
@@ -100,14 +102,16 @@ protected:
             const auto db = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(currentDatabasePath(),
                                                                                              currentConnect());
             const QString suffix = QStringLiteral("ZCC");
-            cc::schema::CreateCodeTable(*db, QStringLiteral("ServerMasterOutletType"), suffix);
+            if (d.outletTypeTable) {
+                cc::schema::CreateCodeTable(*db, QStringLiteral("ServerMasterOutletType"), suffix);
+                for (const char *type : {"T1", "T2"})
+                    db->execute(u"Insert into ServerMasterOutletTypeZCC (Code, Description) values (?, ?)"_qs,
+                                {QLatin1String(type), QLatin1String(type)});
+            }
             cc::schema::CreateGeographicTable(*db, QStringLiteral("ServerGeographicSubRoute"), suffix);
             cc::schema::CreateManPowerTable(*db, suffix);
             cc::schema::CreateCustomerTable(*db, suffix);
             cc::schema::CreateCustomerMultiCreditTable(*db, suffix);
-            for (const char *type : {"T1", "T2"})
-                db->execute(u"Insert into ServerMasterOutletTypeZCC (Code, Description) values (?, ?)"_qs,
-                            {QLatin1String(type), QLatin1String(type)});
             for (const char *n : {"1", "2"}) {
                 const QString digit = QLatin1String(n);
                 db->execute(u"Insert into ServerGeographicSubRouteZCC (Code, UnderArea, UnderDepo, UnderStockPoint, "
@@ -140,7 +144,7 @@ protected:
                 db->execute(QStringLiteral("Insert into [%1] (KeyCode, TotalOpenOutlets) values (?, ?)").arg(table),
                             {QLatin1String(counter.key), counter.total});
             }
-            for (const QString &sql : more)
+            for (const QString &sql : d.more + more)
                 db->execute(sql);
             db->close();
         }
@@ -203,6 +207,21 @@ const Drift kOtherDrift{"CountersOfNoRowAndAMissingTable",
                          {OutletLevel::Depo, "D2", "t2", 1},
                          {OutletLevel::LevelExecutive, "", "T1", 3}}};
 
+// A file without an outlet-type table, counted by the earlier rule: every
+// type counts under itself, as the saves count it.
+const Drift kNoOutletTypeTable{"WithoutAnOutletTypeTable", kTwoCustomers, sixTables("T1", 2), false};
+
+// A file that an earlier recount emptied while it had no outlet-type table:
+// its guard row set, its rows of T1 counted nowhere. It is recounted once
+// more, by the rule the saves follow.
+const Drift kRecountedToNothing{"RecountedToNothingWithoutAnOutletTypeTable",
+                                kTwoCustomers,
+                                {},
+                                false,
+                                {u"Create table VerifiedOpenOutletCounters (Status Short, VerifiedDate DateTime, "
+                                 u"VerifiedTime DateTime)"_qs,
+                                 u"Insert into VerifiedOpenOutletCounters (Status) values (1)"_qs}};
+
 } // namespace
 
 // A recount that cannot finish (a counter table it cannot read) changes
@@ -237,7 +256,8 @@ TEST_F(EarlierDatabase, ARecountCutShortRunsAgainAtTheNextStart)
     EXPECT_TRUE(countersWhileServing()) << "after the start that could recount";
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, OutletRecountOnStart, testing::Values(kEarlierCounting, kOtherDrift),
+INSTANTIATE_TEST_SUITE_P(Databases, OutletRecountOnStart,
+                         testing::Values(kEarlierCounting, kOtherDrift, kNoOutletTypeTable, kRecountedToNothing),
                          [](const testing::TestParamInfo<Drift> &info) { return std::string(info.param.name); });
 
 } // namespace outlet_recount_on_start_server_test
