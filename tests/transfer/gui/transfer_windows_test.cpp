@@ -2,11 +2,13 @@
 // signs in with Enter in the user ID box and locked again by one more typed
 // character; the import window's sign-in, its comma-separated load into the
 // grid and its verification against a fake inventory module; the file picker
-// handing its choice to the import window's file-name box.
+// handing its choice to the import window's file-name box. On a virtual X
+// display: the grids' numbers from 1,000 up on one line.
 #include "transfer/TransferFixture.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
 #include "support/gui/ImportGridChecks.h"
+#include "support/gui/OnVirtualDisplay.h"
 
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/gui/ImportGrid.h"
@@ -398,6 +400,19 @@ TEST_F(TransferWindows, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition
         // Half a row higher: the last row in view shows in part.
         window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
         cc::test::expectFixedRowsFollowTheGrid(grid);
+    });
+}
+
+// A file of 1,200 records: row 1,039's number, "1.039" with the regional
+// thousands point, shows whole on one line as the X server draws the grid.
+TEST_F(TransferWindows, NumbersFromOneThousandUpShowOnOneLineOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    forEachLoadedImportWindow(1200, [](QDialog *window, const char *) {
+        auto *grid = control<QTableWidget>(window, "Flex1");
+        ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 1201; }));
+        cc::test::expectNumberOnOneLine(grid, 1038, QStringLiteral("1.039"));
     });
 }
 
