@@ -175,6 +175,7 @@ void ImportTaxProperties::showGrid()
             paintRow(r);
         for (int c = 0; c < kColumns; ++c)
             grid_->setItem(int(rows.size()), c, cell(QString(), Qt::AlignHCenter));
+        ui::gui::widenToCells(grid_, 0);
     } else {
         for (int r : repaint.rows)
             if (r >= 0 && r < rows.size())

@@ -223,6 +223,7 @@ void DataImportFacility::showGrid()
         }
         for (int c = 0; c < kCustomerGridColumns; ++c)
             grid_->setItem(int(rows.size()), c, cell(QString(), c));
+        ui::gui::widenToCells(grid_, customercol::kSeq);
     }
     // While a loop runs only the statuses that changed since the last
     // refresh are written; afterwards every status is shown.

@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSizePolicy>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -65,6 +66,11 @@ void ImportPriceList::build()
     internal_ = header.internal;
 
     takeFrame(addImportFrame(this, {"Item Code ", "Description ", "Largest Unit ", "Content ", "Smallest Unit "}));
+    // Hidden until the operator signs in, the working frame keeps its room:
+    // what shows before the sign-in stands where it stands after it.
+    QSizePolicy keepRoom = frame_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    frame_->setSizePolicy(keepRoom);
     layout->addWidget(frame_);
 
     takeButtons(addImportButtons(this, layout));
@@ -82,6 +88,9 @@ void ImportPriceList::build()
                      QStringLiteral("1, ITEM001, 10, 15000, 14500, 14000, 13500, 13000, 12500, 12000, "
                                     "11500, 11000, 10500"),
                      gridColumns(), 3, 3);
+    // On the first layout the sample and the grid are hidden: the height the
+    // window keeps is left empty below the controls, none of them stretched.
+    layout->addStretch();
 
     connect(internal_, &QCheckBox::toggled, this, [this](bool checked) { logic_->setInternal(checked); });
     connect(layouts_, &QComboBox::currentIndexChanged, this, [this](int index) {

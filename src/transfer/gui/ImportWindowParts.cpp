@@ -305,6 +305,8 @@ void ImportWindow::showRows(const QList<GridColumn> &columns, const ui::GridChan
         for (int r = 0; r < count; ++r)
             setGridRow(grid_, r, columns, texts(r));
         setGridRow(grid_, count, columns, {});
+        // Wider than drawn once the numbers pass 999 ("1.000").
+        ui::gui::widenToCells(grid_, 0);
         if (!running)
             ui::gui::highlightRow(grid_, 0, highlightFrom_, int(columns.size()) - 1);
         return;

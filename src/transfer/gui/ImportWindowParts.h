@@ -163,8 +163,9 @@ protected:
     // The grid: one row of texts per record (`texts` of a record's index) and
     // one empty row after them; only the rows `changes` name since the last
     // call are painted again, all of them when the rows were replaced. A
-    // newly loaded grid highlights its first row; while `running` nothing is
-    // highlighted and the window is painted once per frame (PacedRepaint).
+    // newly loaded grid highlights its first row, and its sequence column
+    // grows to its widest number; while `running` nothing is highlighted and
+    // the window is painted once per frame (PacedRepaint).
     void showRows(const QList<GridColumn> &columns, const ui::GridChanges &changes, int count,
                   const std::function<QStringList(int)> &texts, bool running);
     // The window's size follows its layout list when that changed.

@@ -5,15 +5,18 @@
 // texts: every header caption, and "Not Verified" in the status column, fit
 // their column with room to spare for the cell's margins, and the value
 // panels whole with the widest values they are to show. Readable rows: at the
-// size its window has, the grid shows at least so many rows whole.
+// size its window has, the grid shows at least so many rows whole. Numbers on
+// one line: a row's number is drawn on one line, as high as row 1's.
 #pragma once
 
 #include "support/gui/WholeTexts.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -105,6 +108,43 @@ inline int rowsInView(QTableWidget *grid)
             ++whole;
     }
     return whole;
+}
+
+// The height of a cell's text as the view draws it: the style lays it out in
+// the cell's width and breaks a text wider than that onto more lines ("1."
+// over "039").
+inline int drawnTextHeight(const QTableView *view, int row, int column)
+{
+    const QModelIndex index = view->model()->index(row, column);
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.widget = view;
+    option.font = view->font();
+    option.rect = view->visualRect(index);
+    if (view->wordWrap())
+        option.features |= QStyleOptionViewItem::WrapText;
+    return view->itemDelegateForIndex(index)->sizeHint(option, index).height();
+}
+
+// Row `row` (from 0) shows its number `number` in column 0 whole on one line,
+// at the height of row 1's: in the grid and in the fixed columns laid over it
+// (which the operator sees), scrolled to the row.
+inline void expectNumberOnOneLine(QTableWidget *grid, int row, const QString &number)
+{
+    ASSERT_LT(row, grid->rowCount());
+    ASSERT_NE(grid->item(row, 0), nullptr);
+    EXPECT_EQ(grid->item(row, 0)->text(), number);
+    grid->scrollToItem(grid->item(row, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->rowHeight(row), grid->rowHeight(0));
+    const auto *fixed = grid->findChild<QTableView *>(QStringLiteral("FixedColumns"));
+    ASSERT_NE(fixed, nullptr);
+    for (const QTableView *view : {static_cast<const QTableView *>(grid), fixed}) {
+        SCOPED_TRACE(qPrintable(view->objectName()));
+        EXPECT_EQ(view->columnWidth(0), grid->columnWidth(0));
+        EXPECT_EQ(drawnTextHeight(view, row, 0), drawnTextHeight(view, 0, 0))
+            << "\"" << number.toStdString() << "\" in a column " << view->columnWidth(0) << " pixels wide";
+    }
 }
 
 // Each value panel (by name) given its widest value: every text of the window

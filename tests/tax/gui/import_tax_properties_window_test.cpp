@@ -2,7 +2,8 @@
 // after Search, Verify and Accept on a real current database, and the three
 // service listeners, closed while the window is open and listening again
 // after its Close button or its title bar's close box; a verification's
-// current cell shows beside the fixed columns.
+// current cell shows beside the fixed columns; on a virtual X display, the
+// grid's numbers from 1,000 up on one line.
 #include "tax/TaxImportFixture.h"
 
 #include "startup/ServiceComposition.h"
@@ -10,6 +11,8 @@
 #include "startup/TestPorts.h"
 #include "support/ListenersUnderTest.h"
 #include "support/gui/ImportGridChecks.h"
+#include "support/gui/OnVirtualDisplay.h"
+#include "platform/registry/RegionalSettings.h"
 #include "platform/ui/gui/ImportGrid.h"
 #include "tax/gui/ImportTaxProperties.h"
 
@@ -111,12 +114,14 @@ protected:
     }
 
     // A file of `count` records of customers the database does not hold,
-    // named and searched: the grid shows them.
+    // named and searched: the grid shows them. Their sequence values run
+    // from 1 to 420 and again (the file's rule); the grid numbers its rows.
     void searchRecords(int count)
     {
         QByteArray lines;
         for (int i = 1; i <= count; ++i)
-            lines += QByteArray::number(i) + " , X" + QByteArray::number(i) + " , Name , a1 , a2 , ct , rg , cy , 11111\n";
+            lines += QByteArray::number((i - 1) % 420 + 1) + " , X" + QByteArray::number(i)
+                     + " , Name , a1 , a2 , ct , rg , cy , 11111\n";
         control<QLineEdit>("Text1")->setText(writeFile(lines));
         QTest::mouseClick(control<QPushButton>("Command4"), Qt::LeftButton);
         ASSERT_TRUE(waitUntil([&] { return window->logic().fileLoaded(); }));
@@ -305,6 +310,19 @@ TEST_F(ImportTaxPropertiesWindow, WithoutAGridTheWindowIsNoHigherThanItsControls
     QApplication::processEvents();
     EXPECT_FALSE(control<QTableWidget>("Flex1")->isVisible());
     EXPECT_LE(window->height(), window->sizeHint().height()) << "grid gone";
+    window->close();
+}
+
+// A file of 1,200 records: row 1,039's number, "1.039" with the regional
+// thousands point, shows whole on one line as the X server draws the grid.
+TEST_F(ImportTaxPropertiesWindow, NumbersFromOneThousandUpShowOnOneLineOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    cc::registry::EnsureRegionalSettings();
+    open();
+    ASSERT_NO_FATAL_FAILURE(searchRecords(1200));
+    cc::test::expectNumberOnOneLine(control<QTableWidget>("Flex1"), 1038, u"1.039"_qs);
     window->close();
 }
 

@@ -4,12 +4,15 @@
 // listeners, which refuse new connections while the window is open (an
 // earlier connection is still answered) and take them again after Close and
 // after the close box; the grid's captions, which wrap, keep their bracketed
-// parts on one line.
+// parts on one line; on a virtual X display, its numbers from 1,000 up on one
+// line.
 #include "transfer/CustomerImportFixture.h"
 
+#include "platform/registry/RegionalSettings.h"
 #include "platform/settings/Settings.h"
 #include "support/ListenersUnderTest.h"
 #include "support/gui/ImportGridChecks.h"
+#include "support/gui/OnVirtualDisplay.h"
 #include "platform/ui/gui/ImportGrid.h"
 #include "transfer/gui/DataImportFacility.h"
 
@@ -454,6 +457,21 @@ TEST_F(DataImportFacilityWindow, WithoutAGridTheWindowIsNoHigherThanItsControls)
     QApplication::processEvents();
     EXPECT_FALSE(control<QTableWidget>(u"Flex1"_qs)->isVisible());
     EXPECT_LE(window->height(), window->sizeHint().height()) << "grid gone";
+}
+
+// A file of 1,200 records: row 1,039's number, "1.039" with the regional
+// thousands point, shows whole on one line as the X server draws the grid.
+TEST_F(DataImportFacilityWindow, NumbersFromOneThousandUpShowOnOneLineOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    cc::registry::EnsureRegionalSettings();
+    open();
+    QByteArray lines;
+    for (int r = 1; r <= 1200; ++r)
+        lines += line(r, {u"SR1"_qs, u"S1"_qs, u"RT"_qs, QStringLiteral("N%1").arg(r)});
+    ASSERT_NO_FATAL_FAILURE(searchKeys(lines));
+    cc::test::expectNumberOnOneLine(control<QTableWidget>(u"Flex1"_qs), 1038, u"1.039"_qs);
 }
 
 } // namespace data_import_facility_window_test

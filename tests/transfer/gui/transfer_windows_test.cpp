@@ -2,11 +2,14 @@
 // signs in with Enter in the user ID box and locked again by one more typed
 // character; the import window's sign-in, its comma-separated load into the
 // grid and its verification against a fake inventory module; the file picker
-// handing its choice to the import window's file-name box.
+// handing its choice to the import window's file-name box. On a virtual X
+// display: the grids' numbers from 1,000 up on one line, and the price-list
+// window's sign-in row where it stands once signed in.
 #include "transfer/TransferFixture.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
 #include "support/gui/ImportGridChecks.h"
+#include "support/gui/OnVirtualDisplay.h"
 
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/gui/ImportGrid.h"
@@ -25,15 +28,19 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRect>
 #include <QTableWidget>
 #include <QTest>
 
 #include <functional>
+#include <map>
+#include <string>
 
 namespace transfer_windows_test {
 
@@ -399,6 +406,96 @@ TEST_F(TransferWindows, TheFixedColumnsShowTheRowsOfTheGridAtEveryScrollPosition
         window->resize(window->width(), window->height() + grid->verticalHeader()->defaultSectionSize() / 2);
         cc::test::expectFixedRowsFollowTheGrid(grid);
     });
+}
+
+// A file of 1,200 records: row 1,039's number, "1.039" with the regional
+// thousands point, shows whole on one line as the X server draws the grid.
+TEST_F(TransferWindows, NumbersFromOneThousandUpShowOnOneLineOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    forEachLoadedImportWindow(1200, [](QDialog *window, const char *) {
+        auto *grid = control<QTableWidget>(window, "Flex1");
+        ASSERT_TRUE(waitUntil([&] { return grid->rowCount() == 1201; }));
+        cc::test::expectNumberOnOneLine(grid, 1038, QStringLiteral("1.039"));
+    });
+}
+
+// The window's named controls that show, each with its place in the window.
+std::map<QString, QRect> shownControls(QWidget *window)
+{
+    std::map<QString, QRect> shown;
+    for (QWidget *control : window->findChildren<QWidget *>()) {
+        const QString name = control->objectName();
+        if (!name.isEmpty() && !name.startsWith(QLatin1String("qt_")) && control->isVisible())
+            shown[name] = QRect(control->mapTo(window, QPoint(0, 0)), control->size());
+    }
+    return shown;
+}
+
+std::string placeText(const QRect &place)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height()).toStdString();
+}
+
+// Each control of `before` (those named in `only`, when given) shows where
+// it stood.
+void expectNothingMoved(const std::map<QString, QRect> &before, const std::map<QString, QRect> &now,
+                        const QStringList &only = {})
+{
+    for (const auto &[name, place] : before) {
+        if (!only.isEmpty() && !only.contains(name))
+            continue;
+        const auto found = now.find(name);
+        EXPECT_TRUE(found != now.end()) << qPrintable(name) << " hidden";
+        if (found != now.end()) {
+            EXPECT_EQ(found->second, place) << qPrintable(name) << " stands at " << placeText(found->second)
+                                            << ", stood at " << placeText(place);
+        }
+    }
+}
+
+// The price-list window as the X server shows it before the operator signs
+// in: the header picture at the top no higher than it asks, the sign-in row
+// right under it with the user's name box one text line tall, the working
+// frame's room left empty. Signing in moves nothing shown; locking again
+// (one more character in the user ID) moves neither the header nor the
+// sign-in row.
+TEST_F(TransferWindows, BeforeTheSignInThePriceListWindowShowsItsSignInRowAsAfterItOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    gui::ImportPriceList window(services(), PriceListImport::Services{});
+    window.load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QApplication::processEvents();
+    const std::map<QString, QRect> locked = shownControls(&window);
+    const auto *logo = control<QLabel>(&window, "Picture1");
+    const auto *userId = control<QLineEdit>(&window, "Text1_0");
+    const auto *name = control<QLabel>(&window, "SSPanel9");
+    EXPECT_EQ(logo->y(), window.layout()->contentsMargins().top());
+    EXPECT_LE(logo->height(), logo->sizeHint().height());
+    EXPECT_LE(userId->parentWidget()->y() - (logo->geometry().bottom() + 1), window.layout()->spacing());
+    EXPECT_LT(name->height(), 2 * name->fontMetrics().lineSpacing()) << "the name box is " << name->height() << " high";
+    EXPECT_EQ(name->height(), userId->height());
+
+    signIn(&window);
+    ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(&window, "Frame1")->isVisible(); }));
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("signed in");
+        expectNothingMoved(locked, shownControls(&window));
+    }
+
+    QTest::keyClicks(control<QLineEdit>(&window, "Text1_0"), QStringLiteral("X"));
+    ASSERT_TRUE(waitUntil([&] { return !control<QGroupBox>(&window, "Frame1")->isVisible(); }));
+    QApplication::processEvents();
+    {
+        SCOPED_TRACE("locked again");
+        expectNothingMoved(locked, shownControls(&window),
+                           {u"Picture1"_qs, u"Label1"_qs, u"Text1_0"_qs, u"SSPanel9"_qs, u"Check1"_qs});
+    }
 }
 
 TEST_F(TransferWindows, TheWindowPictureComesFromTheProgramFolder)

@@ -14,11 +14,16 @@ namespace {
 // Room a cell keeps beside its text (the style's margins and grid line).
 constexpr int kHeaderMargins = 14;
 
-void widenTo(QTableView *grid, int column, const QFontMetrics &metrics, const QString &text)
+void widenToAdvance(QTableView *grid, int column, int advance)
 {
-    const int needed = metrics.horizontalAdvance(text) + kHeaderMargins;
+    const int needed = advance + kHeaderMargins;
     if (grid->columnWidth(column) < needed)
         grid->setColumnWidth(column, needed);
+}
+
+void widenTo(QTableView *grid, int column, const QFontMetrics &metrics, const QString &text)
+{
+    widenToAdvance(grid, column, metrics.horizontalAdvance(text));
 }
 
 // A header whose captions break only outside brackets.
@@ -124,6 +129,17 @@ void widenToHeaders(QTableView *grid)
 void widenToText(QTableView *grid, int column, const QString &text)
 {
     widenTo(grid, column, grid->fontMetrics(), text);
+}
+
+void widenToCells(QTableWidget *grid, int column)
+{
+    const QFontMetrics metrics = grid->fontMetrics();
+    int widest = 0;
+    for (int r = 0; r < grid->rowCount(); ++r) {
+        if (const QTableWidgetItem *item = grid->item(r, column))
+            widest = std::max(widest, metrics.horizontalAdvance(item->text()));
+    }
+    widenToAdvance(grid, column, widest);
 }
 
 } // namespace cc::ui::gui

@@ -1,8 +1,9 @@
 // What the import windows' grids show alike beyond their cells: the
 // highlighted range of the current row, as a loaded or finished grid shows
 // it, and columns at least as wide as their header texts and the status
-// texts they hold, so that no caption is cut and "Not Verified" does not wrap;
-// and the height that shows a readable number of rows.
+// texts they hold, so that no caption is cut and "Not Verified" does not wrap,
+// and a sequence column as wide as the widest number it holds; and the height
+// that shows a readable number of rows.
 #pragma once
 
 #include <QString>
@@ -40,5 +41,10 @@ QString wrappedCaption(const QString &caption);
 void widenToHeaders(QTableView *grid);
 // Widens column `column` to `text` at the grid's font when it is narrower.
 void widenToText(QTableView *grid, int column, const QString &text);
+// Widens column `column` to the widest text its cells hold, at the grid's
+// font, when it is narrower; it never narrows. A cell's text wider than its
+// column breaks onto a second line, the running number "1.039" after its
+// thousands point: a grid of thousands of rows shows each number whole.
+void widenToCells(QTableWidget *grid, int column);
 
 } // namespace cc::ui::gui
