@@ -23,6 +23,9 @@ namespace {
 // A handle that waits this long for a lock held by another process.
 constexpr int kBusyTimeoutMs = 500;
 
+// Pages kept in memory per open file, in KiB (the engine's own default is 2 MiB).
+constexpr const char *kCacheSize = "PRAGMA cache_size = -65536";
+
 // Never destroyed: connections may close during the process's exit.
 QHash<QString, std::weak_ptr<FileConnection>> &registry()
 {
@@ -58,6 +61,9 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
     // Rollback journal (never WAL): files written together commit as a set.
     const QByteArray sync = "PRAGMA synchronous = " + QByteArray::number(GroupCommit::syncLevel());
     sqlite3_exec(db, sync.constData(), nullptr, nullptr, nullptr);
+    // A file of thousands of tables has a schema of many pages, which every
+    // definition made and every open reads whole: room for it in the cache.
+    sqlite3_exec(db, kCacheSize, nullptr, nullptr, nullptr);
     registerJetFunctions(db);
     return db;
 }
@@ -114,6 +120,7 @@ FileConnection::FileConnection(sqlite3 *db, const QString &path, const QByteArra
     : db_(db), path_(path), key_(key)
 {
     statementcache::enable(db_);
+    schema_.attach(db_);
 }
 
 FileConnection::~FileConnection()
@@ -121,6 +128,7 @@ FileConnection::~FileConnection()
     // The group commit keeps every connection with writes alive until it
     // commits; what is left is a read transaction, which ends here.
     rollbackGroup();
+    schema_.attach(nullptr);
     statementcache::release(db_);
     sqlite3_close_v2(db_);
     auto found = registry().find(path_);
@@ -171,6 +179,8 @@ void FileConnection::beginGroup()
         execSql(db_, QStringLiteral("BEGIN"));
     inGroup_ = true;
     depth_ = 0;
+    levelStamps_.clear();
+    groupStamp_ = schema_.stamp();
 }
 
 void FileConnection::beginReadHold()
@@ -208,6 +218,7 @@ void FileConnection::commitGroup()
         return;
     if (sqlite3_get_autocommit(db_)) {
         inGroup_ = false;
+        schema_.forget(); // what the transaction made is gone with it
         raise(err::CommitFailed, QStringLiteral("The transaction was ended by an earlier failure."));
     }
     execSql(db_, QStringLiteral("COMMIT")); // on failure the caller rolls back
@@ -217,7 +228,10 @@ void FileConnection::commitGroup()
 
 void FileConnection::rollbackGroup() noexcept
 {
-    schema_.forget();
+    if (inGroup_)
+        schema_.rolledBack(groupStamp_);
+    else
+        schema_.forget(); // a transaction the engine ended, or one this connection did not begin
     if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inGroup_ = false;
@@ -241,6 +255,8 @@ void FileConnection::rollBackFromJournal() noexcept
 int FileConnection::beginSavepoint()
 {
     execSql(db_, QStringLiteral("SAVEPOINT cc_sp%1").arg(depth_ + 1));
+    levelStamps_.resize(depth_);
+    levelStamps_.append(schema_.stamp());
     return ++depth_;
 }
 
@@ -257,7 +273,7 @@ void FileConnection::rollbackSavepoint(int level)
 {
     if (level > depth_ || level <= 0)
         raise(err::NoTransaction);
-    schema_.forget();
+    schema_.rolledBack(levelStamps_.value(level - 1));
     execSql(db_, QStringLiteral("ROLLBACK TO cc_sp%1").arg(level));
     execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
     depth_ = level - 1;
@@ -294,7 +310,7 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
 {
     GroupCommit::commitNow();
     statementcache::release(db_);
-    schema_.forget();
+    schema_.attach(nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     QFile::remove(path_);
@@ -303,6 +319,7 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
     QByteArray keyUsed;
     db_ = openHandle(path_, rawKey, false, keyUsed);
     statementcache::enable(db_);
+    schema_.attach(db_);
     key_ = keyUsed;
     depth_ = 0;
 }

@@ -4,10 +4,11 @@
 // with. Internal to the engine layer.
 #pragma once
 
-#include "platform/engine/SchemaMemo.h"
+#include "platform/engine/SchemaCatalogue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -80,9 +81,11 @@ public:
     int savepointDepth() const { return depth_; }
 
     // The stored spelling of a table's name (empty when there is none) and a
-    // table's columns, kept while the file's schema stays the same.
-    QString storedTableName(const QString &table) { return schema_.storedTableName(db_, table); }
-    QList<ColumnDecl> tableColumns(const QString &storedName) { return schema_.columns(db_, storedName); }
+    // table's columns, from the file's catalogue.
+    QString storedTableName(const QString &table) { return schema_.storedTableName(table); }
+    QList<ColumnDecl> tableColumns(const QString &storedName) { return schema_.columns(storedName); }
+    // What is kept of the file's schema (tests).
+    const SchemaCatalogue &catalogue() const { return schema_; }
 
     // Re-encrypts the file with `rawKey` (both keys not empty).
     void rekey(const QByteArray &rawKey);
@@ -101,7 +104,11 @@ private:
     bool inGroup_ = false;
     bool readHeld_ = false;
     QElapsedTimer readHeldFor_;
-    SchemaMemo schema_;
+    SchemaCatalogue schema_;
+    // The catalogue's stamp when the group and each savepoint level began: a
+    // rollback forgets what the catalogue took in since.
+    quint64 groupStamp_ = 0;
+    QList<quint64> levelStamps_;
 };
 
 // A savepoint that rolls back unless committed: the parts of one engine
