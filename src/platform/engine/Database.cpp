@@ -74,8 +74,10 @@ void Database::close()
     if (exclusive_)
         connection_->exclusive = false;
     const bool lastHandle = connection_->handles == 0;
-    if (lastHandle)
+    if (lastHandle) {
         GroupCommit::endReadHold(connection_->db()); // the read window keeps no closed file open
+        FileConnection::keep(connection_); // idle, for the next open of the file
+    }
     connection_.reset();
     // The file closes with its last handle: what was written to it is stored
     // first (a failed commit settles its tickets as failed). Handles replaced

@@ -14,6 +14,11 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
+#include <vector>
+
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 namespace cc::engine {
@@ -31,6 +36,37 @@ QHash<QString, std::weak_ptr<FileConnection>> &registry()
 {
     static auto *files = new QHash<QString, std::weak_ptr<FileConnection>>;
     return *files;
+}
+
+// Connections kept open after their last handle closed, the latest last. A few
+// files are kept, each for a while: enough for the opens that follow one
+// another in a start or a maintenance loop.
+constexpr std::size_t kKeptFiles = 4;
+constexpr qint64 kKeptMs = 30000;
+
+struct Kept {
+    std::shared_ptr<FileConnection> connection;
+    QElapsedTimer since;
+};
+
+std::vector<Kept> &keptFiles()
+{
+    static auto *kept = new std::vector<Kept>; // never destroyed, like the registry
+    return *kept;
+}
+
+// Lets go of the kept connections matching `which`, and of those kept too long.
+void dropKept(const std::function<bool(const FileConnection &)> &which)
+{
+    std::vector<std::shared_ptr<FileConnection>> released; // closed once out of the list
+    auto &kept = keptFiles();
+    std::erase_if(kept, [&](Kept &entry) {
+        const bool drop = entry.connection->handles > 0 || which(*entry.connection) ||
+                          entry.since.hasExpired(kKeptMs);
+        if (drop)
+            released.push_back(std::move(entry.connection));
+        return drop;
+    });
 }
 
 // Opens the file with `rawKey` and reads its schema; nullptr with `rc` set
@@ -121,6 +157,23 @@ FileConnection::FileConnection(sqlite3 *db, const QString &path, const QByteArra
 {
     statementcache::enable(db_);
     schema_.attach(db_);
+    noteFileIdentity();
+}
+
+void FileConnection::noteFileIdentity()
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path_).constData(), &info) == 0) {
+        device_ = quint64(info.st_dev);
+        inode_ = quint64(info.st_ino);
+    }
+}
+
+bool FileConnection::isFileAtPath() const
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path_).constData(), &info) == 0 && quint64(info.st_dev) == device_ &&
+           quint64(info.st_ino) == inode_;
 }
 
 FileConnection::~FileConnection()
@@ -154,9 +207,68 @@ std::shared_ptr<FileConnection> FileConnection::open(const QString &path, const 
     return connection;
 }
 
+std::shared_ptr<FileConnection> FileConnection::openWithKnownKey(const QString &path)
+{
+    // A wrong key fails at the first page, before the schema is read.
+    for (const QByteArray &key : KeyRing::knownKeys()) {
+        try {
+            return open(path, key, false);
+        } catch (const DbError &error) {
+            if (error.number() != err::NotValidPassword)
+                throw;
+        }
+    }
+    return open(path, {}, false);
+}
+
 std::shared_ptr<FileConnection> FileConnection::find(const QString &path)
 {
-    return registry().value(canonicalPath(path)).lock();
+    const QString canonical = canonicalPath(path);
+    std::shared_ptr<FileConnection> connection = registry().value(canonical).lock();
+    if (connection && connection->handles == 0 &&
+        (!connection->isFileAtPath() || setjournal::hasLeftovers(connection->path()))) {
+        // Kept idle while its file was moved, replaced or removed, or while
+        // another process's commit of a set was cut short: a new open finds
+        // the file at the path and finishes that commit first.
+        registry().remove(canonical);
+        dropKept([&](const FileConnection &kept) { return &kept == connection.get(); });
+        return nullptr;
+    }
+    return connection;
+}
+
+void FileConnection::keep(const std::shared_ptr<FileConnection> &connection)
+{
+    dropKept([&](const FileConnection &kept) { return &kept == connection.get(); });
+    // Only an idle connection is kept: one whose reads still hold a
+    // transaction (a window that could not end) closes, and so lets the file go.
+    if (!connection->inGroup() && !sqlite3_get_autocommit(connection->db()))
+        return;
+    auto &kept = keptFiles();
+    if (kept.size() >= kKeptFiles) {
+        const std::shared_ptr<FileConnection> oldest = std::move(kept.front().connection);
+        kept.erase(kept.begin());
+    }
+    Kept entry{connection, {}};
+    entry.since.start();
+    kept.push_back(std::move(entry));
+}
+
+void FileConnection::releaseKept(const QString &path)
+{
+    const QString canonical = canonicalPath(path);
+    dropKept([&](const FileConnection &kept) { return kept.path() == canonical; });
+}
+
+void FileConnection::releaseAllKept()
+{
+    dropKept([](const FileConnection &) { return true; });
+}
+
+int FileConnection::keptCount()
+{
+    dropKept([](const FileConnection &) { return false; });
+    return int(keptFiles().size());
 }
 
 sqlite3 *FileConnection::openRaw(const QString &path, const QByteArray &rawKey, QByteArray *keyUsed)
@@ -320,6 +432,7 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
     db_ = openHandle(path_, rawKey, false, keyUsed);
     statementcache::enable(db_);
     schema_.attach(db_);
+    noteFileIdentity();
     key_ = keyUsed;
     depth_ = 0;
 }
