@@ -146,6 +146,12 @@ TableDef Database::tableDef(const QString &name) const
     return schema::tableDef(connection_->db(), name);
 }
 
+QStringList Database::indexNames(const QString &table) const
+{
+    checkOpen();
+    return schema::indexNames(connection_->db(), table);
+}
+
 bool Database::hasField(const QString &table, const QString &field) const
 {
     checkOpen();

@@ -118,6 +118,17 @@ QList<StoredIndex> indexes(sqlite3 *db, const QString &table, const QString &sch
     return readIndexes(db, table, readIndexNames(db, table, schema), schema);
 }
 
+QStringList indexNames(sqlite3 *db, const QString &table)
+{
+    const QString stored = requireTable(db, table, err::ItemNotFound);
+    if (SchemaCatalogue *catalogue = catalogueFor(db, kMainSchema))
+        return catalogue->indexNames(stored);
+    QStringList names;
+    for (const QString &index : readIndexNames(db, stored, kMainSchema))
+        names.append(declaredIndexName(stored, index));
+    return names;
+}
+
 void createTable(sqlite3 *db, const QString &table, const QList<ColumnDecl> &columns,
                  const QString &schema)
 {

@@ -31,6 +31,10 @@ QList<ColumnDecl> columns(sqlite3 *db, const QString &table,
 QList<StoredIndex> indexes(sqlite3 *db, const QString &table,
                            const QString &schema = QStringLiteral("main"));
 
+// The names of a table's indexes alone, as indexes() gives them; "item not
+// found" for a missing table.
+QStringList indexNames(sqlite3 *db, const QString &table);
+
 // Creates the table (raises "table already exists" first when it does).
 void createTable(sqlite3 *db, const QString &table, const QList<ColumnDecl> &columns,
                  const QString &schema = QStringLiteral("main"));

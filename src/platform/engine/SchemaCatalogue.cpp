@@ -153,6 +153,18 @@ QList<schema::StoredIndex> SchemaCatalogue::indexes(const QString &storedName)
     return *table->indexes;
 }
 
+QStringList SchemaCatalogue::indexNames(const QString &storedName)
+{
+    ensureCurrent();
+    const Table *table = find(storedName);
+    if (!table)
+        return {};
+    QStringList names;
+    for (const QString &stored : table->indexNames)
+        names.append(schema::declaredIndexName(table->storedName, stored));
+    return names;
+}
+
 qint64 SchemaCatalogue::begin()
 {
     ensureCurrent();

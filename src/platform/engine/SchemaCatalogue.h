@@ -50,6 +50,8 @@ public:
     // The columns and the declared indexes of the table stored as `storedName`.
     QList<ColumnDecl> columns(const QString &storedName);
     QList<schema::StoredIndex> indexes(const QString &storedName);
+    // The names of its indexes alone, as its table has them (no details read).
+    QStringList indexNames(const QString &storedName);
 
     // A definition of this connection's own: begin() before it (the catalogue
     // is then current), one of the others once it is made, with what begin()

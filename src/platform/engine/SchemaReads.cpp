@@ -22,6 +22,23 @@ QString storedIndexName(const QString &table, const IndexSpec &index)
     return table + u'$' + index.name + (index.primary ? kPrimarySuffix : QString());
 }
 
+QString declaredIndexName(const QString &table, const QString &storedName, bool *primary)
+{
+    QString name = storedName;
+    bool isPrimary = false;
+    const QString prefix = table + u'$';
+    if (name.startsWith(prefix, Qt::CaseInsensitive)) {
+        name = name.mid(prefix.size());
+        if (name.endsWith(kPrimarySuffix)) {
+            isPrimary = true;
+            name.chop(kPrimarySuffix.size());
+        }
+    }
+    if (primary)
+        *primary = isPrimary;
+    return name;
+}
+
 QList<SchemaEntry> readSchemaEntries(sqlite3 *db, const QString &schema)
 {
     Statement statement(db, QStringLiteral("SELECT type = 'table', name, tbl_name FROM %1 "
@@ -83,19 +100,11 @@ QList<StoredIndex> readIndexes(sqlite3 *db, const QString &table, const QStringL
         while (list.step())
             unique.insert(list.value(1).toString(), list.value(2).toInt() != 0);
     }
-    const QString prefix = table + u'$';
     for (const QString &storedName : storedNames) {
         StoredIndex index;
         index.storedName = storedName;
-        QString name = storedName;
         bool primary = false;
-        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
-            name = name.mid(prefix.size());
-            if (name.endsWith(kPrimarySuffix)) {
-                primary = true;
-                name.chop(kPrimarySuffix.size());
-            }
-        }
+        const QString name = declaredIndexName(table, storedName, &primary);
         index.spec.name = name;
         index.spec.primary = primary;
         index.spec.unique = unique.value(storedName) || primary;

@@ -35,8 +35,11 @@ struct SchemaEntry
     QString table; // an index's table
 };
 
-// The stored name of the index `index` of `table`.
+// The stored name of the index `index` of `table`, and back: the name an
+// index stored as `storedName` has in its table (`primary` tells whether it
+// is the primary index).
 QString storedIndexName(const QString &table, const IndexSpec &index);
+QString declaredIndexName(const QString &table, const QString &storedName, bool *primary = nullptr);
 
 // Every table and declared index of `schema`, in the order they were made:
 // one pass over its schema table.

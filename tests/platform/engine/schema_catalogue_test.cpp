@@ -29,11 +29,14 @@ bool runOutside(const QString &path, const char *sql)
     return done;
 }
 
+// The names of a table's indexes, as its definition gives them; the names
+// alone, read without the definition, must be the same.
 QStringList indexNamesOf(Database &db, const QString &table)
 {
     QStringList names;
     for (const IndexDef &index : db.tableDef(table).indexes())
         names << index.name;
+    EXPECT_EQ(db.indexNames(table), names);
     return names;
 }
 
@@ -95,14 +98,20 @@ TEST_F(SchemaCatalogue, IndexesMadeAndDroppedByAnotherProcessAreSeenAtOnce)
     GroupCommit::commitNow();
 
     ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "CREATE INDEX \"T$Second\" ON T (Code DESC)"));
-    EXPECT_EQ(indexNamesOf(*db, QStringLiteral("t")), (QStringList{QStringLiteral("ByCode"), QStringLiteral("Second")}));
+    ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "CREATE UNIQUE INDEX \"t$Key$pk\" ON T (Code)"));
+    ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "CREATE INDEX Plain ON T (Code)"));
+    EXPECT_EQ(indexNamesOf(*db, QStringLiteral("t")),
+              (QStringList{QStringLiteral("ByCode"), QStringLiteral("Second"), QStringLiteral("Key"), QStringLiteral("Plain")}));
+    EXPECT_TRUE(db->tableDef(QStringLiteral("T")).index(QStringLiteral("Key"))->primary);
     EXPECT_FALSE(db->tableDef(QStringLiteral("T")).index(QStringLiteral("Second"))->ascending);
     GroupCommit::commitNow();
 
     ASSERT_TRUE(runOutside(path(QStringLiteral("test.db")), "DROP INDEX \"T$ByCode\""));
-    EXPECT_EQ(indexNamesOf(*db, QStringLiteral("T")), QStringList{QStringLiteral("Second")});
+    EXPECT_EQ(indexNamesOf(*db, QStringLiteral("T")),
+              (QStringList{QStringLiteral("Second"), QStringLiteral("Key"), QStringLiteral("Plain")}));
     EXPECT_EQ(errorOf([&] { db->createIndex(QStringLiteral("T"), {QStringLiteral("second"), QStringLiteral("Code")}); }),
               err::IndexExists);
+    EXPECT_EQ(errorOf([&] { db->indexNames(QStringLiteral("Missing")); }), err::ItemNotFound);
 }
 
 TEST_F(SchemaCatalogue, ANameAskedInAnotherLetterCaseFindsTheStoredSpelling)
