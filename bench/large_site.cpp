@@ -553,7 +553,8 @@ void measureRequests(ServerRun &run, const LargeSite &site, int samples, SizeFig
     const int step = std::max(1, site.customers() / samples);
     std::vector<QString> fresh, moved, geography, divisions, calls;
     for (int k = 0; k < samples; ++k) {
-        const int customer = (k * step + 3) % site.customers();
+        // One step further each time, so that the customers stand in many sub-routes.
+        const int customer = (k * (step + 1) + 3) % site.customers();
         const int s = site.subRouteOf(customer);
         const int elsewhere = (s + site.subRoutes() / 2 + 1) % site.subRoutes();
         const RowAt at = placeOf(site, customer);
