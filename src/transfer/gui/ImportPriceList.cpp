@@ -88,8 +88,9 @@ void ImportPriceList::build()
                      QStringLiteral("1, ITEM001, 10, 15000, 14500, 14000, 13500, 13000, 12500, 12000, "
                                     "11500, 11000, 10500"),
                      gridColumns(), 3, 3);
-    // On the first layout the sample and the grid are hidden: the height the
-    // window keeps is left empty below the controls, none of them stretched.
+    // On the first layout the sample and the grid are hidden and the window
+    // is made no higher than its controls; room it is given beyond them is
+    // left below them, none of them stretched.
     layout->addStretch();
 
     connect(internal_, &QCheckBox::toggled, this, [this](bool checked) { logic_->setInternal(checked); });

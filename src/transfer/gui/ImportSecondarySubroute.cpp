@@ -125,6 +125,9 @@ void ImportSecondarySubroute::refresh()
     const SecondarySubRouteImport::Panels &panels = logic.panels();
     showFrame(logic, signedIn, logic.loadVisible(), logic.verifyVisible(),
               {panels.outlet, panels.primarySubRoute, panels.salesman, panels.secondarySubRoute, panels.report});
+    // On the first entry (locked) the grid frame lies below the window: a
+    // grid kept from a load before a relock must not hold the window high.
+    gridFrame_->setVisible(csv);
     grid_->setVisible(logic.gridVisible());
     const QList<SecondarySubRouteImport::Row> &rows = logic.rows();
     showRows(subRouteGridColumns(), logic.gridChanges(), int(rows.size()), [&rows](int r) {

@@ -1,6 +1,7 @@
 #include "transfer/gui/ImportWindowParts.h"
 
 #include "platform/ui/gui/AwaitedDialog.h"
+#include "platform/ui/gui/ContentHeight.h"
 #include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/FixedColumns.h"
 #include "platform/ui/gui/ImportFileNameBox.h"
@@ -318,10 +319,19 @@ void ImportWindow::showRows(const QList<GridColumn> &columns, const ui::GridChan
 
 void ImportWindow::sizeFor(bool commaSeparated)
 {
-    if (commaSeparated != shownCsv_) {
-        shownCsv_ = commaSeparated;
-        sizeForLayout(this, commaSeparated);
-    }
+    if (commaSeparated == shownCsv_)
+        return;
+    shownCsv_ = commaSeparated;
+    // The parts this entry hid no longer hold the window's minimum up (the
+    // layouts would take their hiding at a later turn of the event loop, after
+    // the resize, which the old minimum would then have undone).
+    ui::gui::settleLayouts(*this);
+    sizeForLayout(this, commaSeparated);
+    // On the first entry the window ends below its last control: no empty
+    // band under the buttons. The comma-separated entry's grid frame takes
+    // the room left over; its grid may still grow the window to show its rows.
+    if (!commaSeparated)
+        ui::gui::shrinkToContent(*this);
 }
 
 bool ImportWindow::eventFilter(QObject *watched, QEvent *event)
