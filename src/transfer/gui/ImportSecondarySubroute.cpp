@@ -88,6 +88,12 @@ void ImportSecondarySubroute::build()
     frame_->setTitle(QLatin1String(subroutetext::kFrame));
     layouts_->hide();
     layout->addWidget(frame_);
+    // On the first layout (locked) the grid frame is hidden: the room the
+    // window's height leaves beyond its controls stands here, at the working
+    // frame's place, and the buttons and the sample keep to the window's
+    // bottom edge, none of them stretched. The grid frame takes all the room
+    // with the comma-separated layout.
+    layout->addStretch();
 
     takeButtons(addImportButtons(this, layout));
 

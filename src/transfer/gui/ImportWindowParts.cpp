@@ -326,12 +326,10 @@ void ImportWindow::sizeFor(bool commaSeparated)
     // layouts would take their hiding at a later turn of the event loop, after
     // the resize, which the old minimum would then have undone).
     ui::gui::settleLayouts(*this);
+    // The entry's height whole: the window's own layout puts the room its
+    // controls leave where the window has it. A loaded grid may still grow
+    // the window to show its rows.
     sizeForLayout(this, commaSeparated);
-    // On the first entry the window ends below its last control: no empty
-    // band under the buttons. The comma-separated entry's grid frame takes
-    // the room left over; its grid may still grow the window to show its rows.
-    if (!commaSeparated)
-        ui::gui::shrinkToContent(*this);
 }
 
 bool ImportWindow::eventFilter(QObject *watched, QEvent *event)

@@ -11,9 +11,11 @@
 
 #include "support/gui/ImportGridChecks.h"
 #include "support/gui/OnVirtualDisplay.h"
+#include "support/gui/WholeTexts.h"
 
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/ui/gui/ScreenFit.h"
 
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/LocalSignInUsers.h"
@@ -33,10 +35,12 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMargins>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
@@ -533,36 +537,70 @@ int lowestShownControl(QWidget &window)
     return lowest;
 }
 
-// On the layout list's first entry an import window is 10665 wide and no
-// higher than 5610, in 1/1440 inch, and ends below its last control: nothing
-// below the buttons is left empty.
-void expectFirstEntrySize(QWidget &window)
+// The height a window asking `twips` in 1/1440 inch is given on its screen:
+// all of it where the screen has room for it and its frame, else the room,
+// never below the window's minimum.
+int fittedHeight(QWidget &window, int twips)
+{
+    const int asked = gui::pixelsOf(twips);
+    const QMargins frame = cc::ui::gui::frameMargins(window);
+    const int room = window.screen()->availableGeometry().height() - frame.top() - frame.bottom();
+    return asked > room ? std::max(room, window.minimumSizeHint().height()) : asked;
+}
+
+// Each control the window shows is no higher than it asks (a word-wrapping
+// label: its lines at its width): the room left over is the layout's, not a
+// control's.
+void expectNoControlStretched(QWidget &window)
+{
+    for (QWidget *shown : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!shown->isVisible() || shown->isWindow())
+            continue;
+        const int asked
+            = shown->hasHeightForWidth() ? shown->heightForWidth(shown->width()) : shown->sizeHint().height();
+        EXPECT_LE(shown->height(), std::max(asked, shown->minimumSizeHint().height()))
+            << qPrintable(shown->objectName()) << " " << shown->metaObject()->className() << " stretched";
+    }
+}
+
+// On the layout list's first entry an import window is 10665 wide and 5610
+// high, in 1/1440 inch, as far as the screen has room, and ends below its
+// last control: the room its controls leave stands above the buttons, none of
+// them stretched, nothing below the buttons is left empty. A picture of it is
+// saved as `picture`.
+void expectFirstEntrySize(QWidget &window, const QString &picture)
 {
     QApplication::processEvents();
+    const int height = fittedHeight(window, 5610);
     const auto emptyBelow = [&window] {
         return window.height() - lowestShownControl(window) - window.layout()->contentsMargins().bottom();
     };
-    waitUntil([&] { return emptyBelow() == 0; }, 2000);
+    waitUntil([&] { return window.height() == height && emptyBelow() == 0; }, 2000);
+    EXPECT_EQ(window.height(), height);
     EXPECT_EQ(emptyBelow(), 0) << "px empty below the lowest control";
-    EXPECT_LE(window.height(), gui::pixelsOf(5610));
     EXPECT_EQ(window.width(), std::max(gui::pixelsOf(10665), window.minimumSizeHint().width()));
+    expectNoControlStretched(window);
+    EXPECT_TRUE(cc::test::savePicture(window, picture));
 }
 
 // On the comma-separated entry an import window is 8970 high, higher only as
-// far as a loaded grid's readable rows need.
-void expectCommaSeparatedSize(QWidget &window)
+// far as a loaded grid's readable rows need. A picture of it is saved as
+// `picture`.
+void expectCommaSeparatedSize(QWidget &window, const QString &picture)
 {
     QApplication::processEvents();
     const auto height = [&window] { return std::max(gui::pixelsOf(8970), window.minimumSizeHint().height()); };
     waitUntil([&] { return window.height() == height(); }, 2000);
     EXPECT_EQ(window.height(), height());
+    EXPECT_TRUE(cc::test::savePicture(window, picture));
 }
 
 // The price-list window's height follows its layout list as the X server
 // shows it, whether the operator changes the list or a relock returns it to
-// its first entry: the first entry's height after the comma-separated
-// entry's, after a load's, and after a relock from the comma-separated entry
-// with a loaded grid and a new sign-in.
+// its first entry: the first entry's height when the window opens locked,
+// after the sign-in, after the comma-separated entry's, after a load's, and
+// after a relock from the comma-separated entry with a loaded grid and a new
+// sign-in.
 TEST_F(TransferWindows, ThePriceListWindowIsAsHighAsItsLayoutEntryOnDisplay)
 {
     if (!cc::test::onVirtualDisplay())
@@ -572,39 +610,43 @@ TEST_F(TransferWindows, ThePriceListWindowIsAsHighAsItsLayoutEntryOnDisplay)
     window.load();
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    {
+        SCOPED_TRACE("opened");
+        expectFirstEntrySize(window, u"ImportPriceList-locked"_qs);
+    }
     signIn(&window);
     ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(&window, "Frame1")->isVisible(); }));
     auto *layouts = control<QComboBox>(&window, "Combo1");
     {
         SCOPED_TRACE("first entry");
-        expectFirstEntrySize(window);
+        expectFirstEntrySize(window, u"ImportPriceList-first-entry"_qs);
     }
     layouts->setCurrentIndex(1);
     {
         SCOPED_TRACE("comma-separated");
-        expectCommaSeparatedSize(window);
+        expectCommaSeparatedSize(window, u"ImportPriceList-comma-separated"_qs);
     }
     ASSERT_NO_FATAL_FAILURE(loadLines(&window, records(importFileCases()[0], 30)));
     {
         SCOPED_TRACE("loaded");
-        expectCommaSeparatedSize(window);
+        expectCommaSeparatedSize(window, u"ImportPriceList-loaded"_qs);
     }
     layouts->setCurrentIndex(0);
     {
         SCOPED_TRACE("first entry again");
-        expectFirstEntrySize(window);
+        expectFirstEntrySize(window, u"ImportPriceList-first-entry-again"_qs);
     }
     layouts->setCurrentIndex(1);
     ASSERT_NO_FATAL_FAILURE(relock(&window));
     EXPECT_EQ(layouts->currentIndex(), 0);
     {
         SCOPED_TRACE("relocked");
-        expectFirstEntrySize(window);
+        expectFirstEntrySize(window, u"ImportPriceList-relocked"_qs);
     }
     ASSERT_NO_FATAL_FAILURE(signInAnew(&window));
     {
         SCOPED_TRACE("signed in anew");
-        expectFirstEntrySize(window);
+        expectFirstEntrySize(window, u"ImportPriceList-signed-in-anew"_qs);
     }
 }
 
@@ -623,30 +665,30 @@ TEST_F(TransferWindows, TheSubRouteWindowIsAsHighAsItsLayoutEntryOnDisplay)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     {
         SCOPED_TRACE("opened");
-        expectFirstEntrySize(window);
+        expectFirstEntrySize(window, u"ImportSecondarySubroute-locked"_qs);
     }
     signIn(&window);
     ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(&window, "Frame1")->isVisible(); }));
     {
         SCOPED_TRACE("signed in");
-        expectCommaSeparatedSize(window);
+        expectCommaSeparatedSize(window, u"ImportSecondarySubroute-comma-separated"_qs);
     }
     ASSERT_NO_FATAL_FAILURE(loadLines(&window, records(importFileCases()[1], 30)));
     {
         SCOPED_TRACE("loaded");
-        expectCommaSeparatedSize(window);
+        expectCommaSeparatedSize(window, u"ImportSecondarySubroute-loaded"_qs);
     }
     ASSERT_NO_FATAL_FAILURE(relock(&window));
     EXPECT_FALSE(control<QGroupBox>(&window, "Frame3")->isVisible());
     {
         SCOPED_TRACE("relocked");
-        expectFirstEntrySize(window);
+        expectFirstEntrySize(window, u"ImportSecondarySubroute-relocked"_qs);
     }
     ASSERT_NO_FATAL_FAILURE(signInAnew(&window));
     EXPECT_TRUE(control<QTableWidget>(&window, "Flex1")->isVisible()) << "the grid kept through the relock";
     {
         SCOPED_TRACE("signed in anew");
-        expectCommaSeparatedSize(window);
+        expectCommaSeparatedSize(window, u"ImportSecondarySubroute-signed-in-anew"_qs);
     }
 }
 
