@@ -38,6 +38,8 @@ using cc::schema::AccessDate;
 namespace {
 
 constexpr int kTableNameWidth = 30;
+// The save's failure reply, behind "@@ERRORADDGeography@@".
+const QString kRecordNotSaved = QStringLiteral("The record could not be saved.");
 
 void report(const Connection &connection, QStringView command, const QString &reason)
 {
@@ -113,6 +115,15 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
         co_await standardReplyLoop(connection, reply);
         co_return;
     }
+    // A code that cannot name a node's tables would make a node that keeps no
+    // counters and that no delete takes again: nothing is stored.
+    if (const std::optional<QString> field = codeFieldNamingNoNode(saved.row)) {
+        report(*connection, command, QStringLiteral("the code in %1 cannot name a node").arg(*field));
+        const QString reply = errorReply(command, kRecordNotSaved);
+        co_await standardReplyLoop(connection, reply);
+        connection->currentText.clear();
+        co_return;
+    }
     const db::DatabasePtr database = co_await geographyDatabase(connection, command, true);
     if (!database)
         co_return;
@@ -137,7 +148,7 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     const std::optional<QString> failure = co_await storeWrites(stepName, writes);
     if (failure) {
         report(*connection, command, *failure);
-        const QString reply = errorReply(command, QStringLiteral("The record could not be saved."));
+        const QString reply = errorReply(command, kRecordNotSaved);
         co_await standardReplyLoop(connection, reply);
         connection->currentText.clear();
         co_return;

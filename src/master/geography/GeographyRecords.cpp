@@ -3,8 +3,10 @@
 #include "platform/text/FixedRecord.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
+#include "schema/TableNames.h"
 
 #include <cmath>
+#include <utility>
 
 namespace cc::master::geography {
 
@@ -88,6 +90,22 @@ SavedGeography readGeographyRecord(QStringView text)
     row.distance = std::fabs(distance) < 2147483648.0 ? int(std::nearbyint(distance)) : 1 << 30;
     saved.potential = std::nearbyint(cc::text::val(record.trimmed("PotentialCustomer")));
     return saved;
+}
+
+std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row)
+{
+    if (!cc::schema::isAcceptableNodeCode(row.code))
+        return QStringLiteral("Code");
+    const std::pair<const char *, const QString *> under[] = {{"UnderArea", &row.underArea},
+                                                              {"UnderDepo", &row.underDepo},
+                                                              {"UnderStockPoint", &row.underStockPoint},
+                                                              {"UnderRoute", &row.underRoute}};
+    for (const auto &[field, value] : under) {
+        const QString code = trimmed(*value);
+        if (!code.isEmpty() && !cc::schema::isAcceptableNodeCode(code))
+            return QLatin1String(field);
+    }
+    return std::nullopt;
 }
 
 QString geographyResultRecord(int rowCount, const GeographyRow &row)

@@ -18,6 +18,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 
 namespace cc::master::geography {
 
@@ -56,6 +57,13 @@ struct SavedGeography {
     double potential = 0;
 };
 SavedGeography readGeographyRecord(QStringView record);
+
+// The first field of a saved row whose code could not name a node's tables,
+// so that no delete could take the node again: the node's own code, blank or
+// not, or an Under field that is not blank, refused by
+// schema::isAcceptableNodeCode as the delete sees the code (trimmed of
+// blanks). Nothing when every code can.
+std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row);
 
 // The result record of a find: `rowCount` in the sign-position form filled to
 // 10, then the row's columns as stored.

@@ -72,6 +72,12 @@ void ImportPriceList::build()
     keepRoom.setRetainSizeWhenHidden(true);
     frame_->setSizePolicy(keepRoom);
     layout->addWidget(frame_);
+    // On the first layout the sample and the grid are hidden: the room the
+    // window's height leaves beyond its controls stands here, under the
+    // working frame, and the buttons and the note keep to the window's
+    // bottom edge, none of them stretched. The grid frame takes all the room
+    // with the comma-separated layout.
+    layout->addStretch();
 
     takeButtons(addImportButtons(this, layout));
     auto *note = new QLabel(QStringLiteral("To use this function, all other KOV modules must be activated. Import wil "
@@ -88,9 +94,6 @@ void ImportPriceList::build()
                      QStringLiteral("1, ITEM001, 10, 15000, 14500, 14000, 13500, 13000, 12500, 12000, "
                                     "11500, 11000, 10500"),
                      gridColumns(), 3, 3);
-    // On the first layout the sample and the grid are hidden: the height the
-    // window keeps is left empty below the controls, none of them stretched.
-    layout->addStretch();
 
     connect(internal_, &QCheckBox::toggled, this, [this](bool checked) { logic_->setInternal(checked); });
     connect(layouts_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -88,6 +88,12 @@ void ImportSecondarySubroute::build()
     frame_->setTitle(QLatin1String(subroutetext::kFrame));
     layouts_->hide();
     layout->addWidget(frame_);
+    // On the first layout (locked) the grid frame is hidden: the room the
+    // window's height leaves beyond its controls stands here, at the working
+    // frame's place, and the buttons and the sample keep to the window's
+    // bottom edge, none of them stretched. The grid frame takes all the room
+    // with the comma-separated layout.
+    layout->addStretch();
 
     takeButtons(addImportButtons(this, layout));
 
@@ -125,6 +131,9 @@ void ImportSecondarySubroute::refresh()
     const SecondarySubRouteImport::Panels &panels = logic.panels();
     showFrame(logic, signedIn, logic.loadVisible(), logic.verifyVisible(),
               {panels.outlet, panels.primarySubRoute, panels.salesman, panels.secondarySubRoute, panels.report});
+    // On the first entry (locked) the grid frame lies below the window: a
+    // grid kept from a load before a relock must not hold the window high.
+    gridFrame_->setVisible(csv);
     grid_->setVisible(logic.gridVisible());
     const QList<SecondarySubRouteImport::Row> &rows = logic.rows();
     showRows(subRouteGridColumns(), logic.gridChanges(), int(rows.size()), [&rows](int r) {

@@ -1,6 +1,7 @@
 #include "transfer/gui/ImportWindowParts.h"
 
 #include "platform/ui/gui/AwaitedDialog.h"
+#include "platform/ui/gui/ContentHeight.h"
 #include "platform/ui/gui/EscapeKey.h"
 #include "platform/ui/gui/FixedColumns.h"
 #include "platform/ui/gui/ImportFileNameBox.h"
@@ -318,10 +319,17 @@ void ImportWindow::showRows(const QList<GridColumn> &columns, const ui::GridChan
 
 void ImportWindow::sizeFor(bool commaSeparated)
 {
-    if (commaSeparated != shownCsv_) {
-        shownCsv_ = commaSeparated;
-        sizeForLayout(this, commaSeparated);
-    }
+    if (commaSeparated == shownCsv_)
+        return;
+    shownCsv_ = commaSeparated;
+    // The parts this entry hid no longer hold the window's minimum up (the
+    // layouts would take their hiding at a later turn of the event loop, after
+    // the resize, which the old minimum would then have undone).
+    ui::gui::settleLayouts(*this);
+    // The entry's height whole: the window's own layout puts the room its
+    // controls leave where the window has it. A loaded grid may still grow
+    // the window to show its rows.
+    sizeForLayout(this, commaSeparated);
 }
 
 bool ImportWindow::eventFilter(QObject *watched, QEvent *event)

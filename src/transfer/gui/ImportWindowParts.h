@@ -168,7 +168,9 @@ protected:
     // the window is painted once per frame (PacedRepaint).
     void showRows(const QList<GridColumn> &columns, const ui::GridChanges &changes, int count,
                   const std::function<QStringList(int)> &texts, bool running);
-    // The window's size follows its layout list when that changed.
+    // The window's size follows its layout list when that changed, whether
+    // the operator or a relock changed it: the entry's size (sizeForLayout);
+    // called once the parts the entry shows and hides are shown and hidden.
     void sizeFor(bool commaSeparated);
 
     virtual void refresh() = 0;

@@ -249,6 +249,79 @@ TEST_F(GeographyRecords, ASubRouteWithItsOptionalFieldsBlankIsSaved)
     EXPECT_EQ(found.mid(17 + 300, 20), pad(QStringLiteral("0"), 20)) << "the potential";
 }
 
+TEST_F(GeographyRecords, ACodeTheDeleteRefusesIsRefusedBySaveAndAnOrdinaryOneIsSavedAndDeleted)
+{
+    startDemo();
+    auto depot = client();
+    makeLevels(*depot);
+    const QString refused = QStringLiteral("@@ERRORADDGeography@@The record could not be saved.");
+
+    // Codes no node's table can be named after: a control character, a quote,
+    // a bracket, a semicolon, no code at all. Each is refused as the node's own
+    // code and in every Under field, nothing stored.
+    const QStringList badCodes{QStringLiteral("A\017B"), QStringLiteral("A\177"), QStringLiteral("\t"),
+                               QStringLiteral("A'B"),    QStringLiteral("A\"B"),  QStringLiteral("A`B"),
+                               QStringLiteral("A[B"),    QStringLiteral("A]B"),   QStringLiteral("A;B")};
+    for (const QString &code : badCodes + QStringList{QString()}) {
+        SCOPED_TRACE(qPrintable(code.toUtf8().toHex()));
+        depot->send(addGeography(kArea, Node{code}));
+        EXPECT_EQ(depot->readText(), refused);
+    }
+    const Node chain{QStringLiteral("SR1"), {}, QStringLiteral("A1"), QStringLiteral("D1"), QStringLiteral("P1"),
+                     QStringLiteral("R1")};
+    for (const QString &code : badCodes) {
+        SCOPED_TRACE(qPrintable(code.toUtf8().toHex()));
+        for (QString Node::*under : {&Node::underArea, &Node::underDepo, &Node::underStockPoint, &Node::underRoute}) {
+            Node node = chain;
+            node.*under = code;
+            depot->send(addGeography(kSubRoute, node));
+            EXPECT_EQ(depot->readText(), refused);
+        }
+    }
+    // Behind the prefix the client modules send it is the same save.
+    depot->send(QStringLiteral("@@APPENDGeography@@") + pad(kArea, 30)
+                + addGeography(kArea, Node{QStringLiteral("A;B")}));
+    EXPECT_EQ(depot->readText(), refused);
+    for (const QString &table : {kArea, kSubRoute}) {
+        depot->send(appendFind(table, QStringLiteral("SR1")));
+        EXPECT_EQ(depot->readText(),
+                  QStringLiteral("@@FindGeography@@") + countField(0) + QStringLiteral("@@NoFindGeography@@"))
+            << "nothing stored in " << qPrintable(table);
+    }
+
+    // A blank, a dash or a dot inside an ordinary code, the optional fields
+    // blank: saved, and deleted again.
+    const QStringList areas{QStringLiteral("A 1"), QStringLiteral("A-1"), QStringLiteral("A.1")};
+    for (const QString &area : areas)
+        saveNode(*depot, kArea, Node{area});
+    saveNode(*depot, kSubRoute,
+             Node{QStringLiteral("S-1.2 3"),
+                  {},
+                  QStringLiteral("A 1"),
+                  QStringLiteral("D-1"),
+                  QStringLiteral("P.1"),
+                  QStringLiteral("R 1")});
+    depot->send(appendFind(kSubRoute, QStringLiteral("S-1.2 3")));
+    EXPECT_EQ(depot->readText().mid(17, 10), countField(1));
+    const auto deleteNode = [&](const QString &digit, const QString &level, const QString &code) {
+        depot->send(QStringLiteral("@@DELETEGeography@@") + digit + pad(level, 20) + pad(code, 20));
+        return depot->readText();
+    };
+    EXPECT_EQ(deleteNode(QStringLiteral("4"), QStringLiteral("SubRoute"), QStringLiteral("S-1.2 3")),
+              QStringLiteral("@@DELETEGeographyDONE@@"));
+    for (const QString &area : areas)
+        EXPECT_EQ(deleteNode(QStringLiteral("0"), QStringLiteral("Area"), area),
+                  QStringLiteral("@@DELETEGeographyDONE@@"))
+            << qPrintable(area);
+    for (const QString &table : {kArea, kSubRoute}) {
+        depot->send(appendFind(table, QStringLiteral("A-1")));
+        EXPECT_EQ(depot->readText(),
+                  QStringLiteral("@@FindGeography@@") + countField(0) + QStringLiteral("@@NoFindGeography@@"))
+            << "left in " << qPrintable(table);
+    }
+    EXPECT_TRUE(server->running());
+}
+
 TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCountersOnly)
 {
     makeDemoFolder();

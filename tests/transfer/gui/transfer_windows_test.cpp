@@ -3,16 +3,19 @@
 // character; the import window's sign-in, its comma-separated load into the
 // grid and its verification against a fake inventory module; the file picker
 // handing its choice to the import window's file-name box. On a virtual X
-// display: the grids' numbers from 1,000 up on one line, and the price-list
-// window's sign-in row where it stands once signed in.
+// display: the grids' numbers from 1,000 up on one line, the price-list
+// window's sign-in row where it stands once signed in, and the import windows'
+// heights following their layout lists.
 #include "transfer/TransferFixture.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
 #include "support/gui/ImportGridChecks.h"
 #include "support/gui/OnVirtualDisplay.h"
+#include "support/gui/WholeTexts.h"
 
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/gui/ImportGrid.h"
+#include "platform/ui/gui/ScreenFit.h"
 
 #include "transfer/FilesBrowserPaths.h"
 #include "transfer/LocalSignInUsers.h"
@@ -21,6 +24,7 @@
 #include "transfer/gui/FilesBrowser.h"
 #include "transfer/gui/ImportPriceList.h"
 #include "transfer/gui/ImportSecondarySubroute.h"
+#include "transfer/gui/ImportWindowParts.h"
 #include "transfer/gui/SignInStrip.h"
 
 #include <QApplication>
@@ -31,13 +35,16 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMargins>
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRect>
+#include <QScreen>
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -116,12 +123,33 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(window, "Frame1")->isVisible(); }));
         if (chooseCommaSeparated)
             control<QComboBox>(window, "Combo1")->setCurrentIndex(1);
+        loadLines(window, lines);
+    }
+
+    // A file of `lines` named and "&Load" pressed: the grid shows the records.
+    void loadLines(QWidget *window, const QByteArray &lines)
+    {
         const QString path = filePath(QStringLiteral("rows.csv"));
         writeFile(path, lines);
         control<QLineEdit>(window, "Text1_1")->setText(path);
         QTest::mouseClick(control<QPushButton>(window, "Command5"), Qt::LeftButton);
         auto *grid = control<QTableWidget>(window, "Flex1");
         ASSERT_TRUE(waitUntil([&] { return grid->rowCount() > 1 && grid->isVisible(); }));
+    }
+
+    // One more character in the user ID locks the window again; without it
+    // and with Enter the operator signs in anew.
+    static void relock(QWidget *window)
+    {
+        QTest::keyClicks(control<QLineEdit>(window, "Text1_0"), QStringLiteral("X"));
+        ASSERT_TRUE(waitUntil([&] { return !control<QGroupBox>(window, "Frame1")->isVisible(); }));
+    }
+    static void signInAnew(QWidget *window)
+    {
+        auto *userId = control<QLineEdit>(window, "Text1_0");
+        QTest::keyClick(userId, Qt::Key_Backspace);
+        QTest::keyClick(userId, Qt::Key_Return);
+        ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(window, "Frame1")->isVisible(); }));
     }
 
     // Each of the two import windows, made as the main window makes it and
@@ -495,6 +523,172 @@ TEST_F(TransferWindows, BeforeTheSignInThePriceListWindowShowsItsSignInRowAsAfte
         SCOPED_TRACE("locked again");
         expectNothingMoved(locked, shownControls(&window),
                            {u"Picture1"_qs, u"Label1"_qs, u"Text1_0"_qs, u"SSPanel9"_qs, u"Check1"_qs});
+    }
+}
+
+// The bottom edge of the lowest control the window shows.
+int lowestShownControl(QWidget &window)
+{
+    int lowest = 0;
+    for (QWidget *shown : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (shown->isVisible() && !shown->isWindow())
+            lowest = std::max(lowest, shown->geometry().bottom() + 1);
+    }
+    return lowest;
+}
+
+// The height a window asking `twips` in 1/1440 inch is given on its screen:
+// all of it where the screen has room for it and its frame, else the room,
+// never below the window's minimum.
+int fittedHeight(QWidget &window, int twips)
+{
+    const int asked = gui::pixelsOf(twips);
+    const QMargins frame = cc::ui::gui::frameMargins(window);
+    const int room = window.screen()->availableGeometry().height() - frame.top() - frame.bottom();
+    return asked > room ? std::max(room, window.minimumSizeHint().height()) : asked;
+}
+
+// Each control the window shows is no higher than it asks (a word-wrapping
+// label: its lines at its width): the room left over is the layout's, not a
+// control's.
+void expectNoControlStretched(QWidget &window)
+{
+    for (QWidget *shown : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!shown->isVisible() || shown->isWindow())
+            continue;
+        const int asked
+            = shown->hasHeightForWidth() ? shown->heightForWidth(shown->width()) : shown->sizeHint().height();
+        EXPECT_LE(shown->height(), std::max(asked, shown->minimumSizeHint().height()))
+            << qPrintable(shown->objectName()) << " " << shown->metaObject()->className() << " stretched";
+    }
+}
+
+// On the layout list's first entry an import window is 10665 wide and 5610
+// high, in 1/1440 inch, as far as the screen has room, and ends below its
+// last control: the room its controls leave stands above the buttons, none of
+// them stretched, nothing below the buttons is left empty. A picture of it is
+// saved as `picture`.
+void expectFirstEntrySize(QWidget &window, const QString &picture)
+{
+    QApplication::processEvents();
+    const int height = fittedHeight(window, 5610);
+    const auto emptyBelow = [&window] {
+        return window.height() - lowestShownControl(window) - window.layout()->contentsMargins().bottom();
+    };
+    waitUntil([&] { return window.height() == height && emptyBelow() == 0; }, 2000);
+    EXPECT_EQ(window.height(), height);
+    EXPECT_EQ(emptyBelow(), 0) << "px empty below the lowest control";
+    EXPECT_EQ(window.width(), std::max(gui::pixelsOf(10665), window.minimumSizeHint().width()));
+    expectNoControlStretched(window);
+    EXPECT_TRUE(cc::test::savePicture(window, picture));
+}
+
+// On the comma-separated entry an import window is 8970 high, higher only as
+// far as a loaded grid's readable rows need. A picture of it is saved as
+// `picture`.
+void expectCommaSeparatedSize(QWidget &window, const QString &picture)
+{
+    QApplication::processEvents();
+    const auto height = [&window] { return std::max(gui::pixelsOf(8970), window.minimumSizeHint().height()); };
+    waitUntil([&] { return window.height() == height(); }, 2000);
+    EXPECT_EQ(window.height(), height());
+    EXPECT_TRUE(cc::test::savePicture(window, picture));
+}
+
+// The price-list window's height follows its layout list as the X server
+// shows it, whether the operator changes the list or a relock returns it to
+// its first entry: the first entry's height when the window opens locked,
+// after the sign-in, after the comma-separated entry's, after a load's, and
+// after a relock from the comma-separated entry with a loaded grid and a new
+// sign-in.
+TEST_F(TransferWindows, ThePriceListWindowIsAsHighAsItsLayoutEntryOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    cc::registry::EnsureRegionalSettings();
+    gui::ImportPriceList window(services(), PriceListImport::Services{});
+    window.load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    {
+        SCOPED_TRACE("opened");
+        expectFirstEntrySize(window, u"ImportPriceList-locked"_qs);
+    }
+    signIn(&window);
+    ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(&window, "Frame1")->isVisible(); }));
+    auto *layouts = control<QComboBox>(&window, "Combo1");
+    {
+        SCOPED_TRACE("first entry");
+        expectFirstEntrySize(window, u"ImportPriceList-first-entry"_qs);
+    }
+    layouts->setCurrentIndex(1);
+    {
+        SCOPED_TRACE("comma-separated");
+        expectCommaSeparatedSize(window, u"ImportPriceList-comma-separated"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(loadLines(&window, records(importFileCases()[0], 30)));
+    {
+        SCOPED_TRACE("loaded");
+        expectCommaSeparatedSize(window, u"ImportPriceList-loaded"_qs);
+    }
+    layouts->setCurrentIndex(0);
+    {
+        SCOPED_TRACE("first entry again");
+        expectFirstEntrySize(window, u"ImportPriceList-first-entry-again"_qs);
+    }
+    layouts->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(relock(&window));
+    EXPECT_EQ(layouts->currentIndex(), 0);
+    {
+        SCOPED_TRACE("relocked");
+        expectFirstEntrySize(window, u"ImportPriceList-relocked"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(signInAnew(&window));
+    {
+        SCOPED_TRACE("signed in anew");
+        expectFirstEntrySize(window, u"ImportPriceList-signed-in-anew"_qs);
+    }
+}
+
+// The secondary sub-route window's list is on its first entry while the
+// window is locked and on the comma-separated one once the operator signed
+// in: its height follows, and a grid loaded before a relock lies below the
+// locked window with the grid frame.
+TEST_F(TransferWindows, TheSubRouteWindowIsAsHighAsItsLayoutEntryOnDisplay)
+{
+    if (!cc::test::onVirtualDisplay())
+        return;
+    cc::registry::EnsureRegionalSettings();
+    gui::ImportSecondarySubroute window(services(), SecondarySubRouteImport::Services{});
+    window.load();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    {
+        SCOPED_TRACE("opened");
+        expectFirstEntrySize(window, u"ImportSecondarySubroute-locked"_qs);
+    }
+    signIn(&window);
+    ASSERT_TRUE(waitUntil([&] { return control<QGroupBox>(&window, "Frame1")->isVisible(); }));
+    {
+        SCOPED_TRACE("signed in");
+        expectCommaSeparatedSize(window, u"ImportSecondarySubroute-comma-separated"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(loadLines(&window, records(importFileCases()[1], 30)));
+    {
+        SCOPED_TRACE("loaded");
+        expectCommaSeparatedSize(window, u"ImportSecondarySubroute-loaded"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(relock(&window));
+    EXPECT_FALSE(control<QGroupBox>(&window, "Frame3")->isVisible());
+    {
+        SCOPED_TRACE("relocked");
+        expectFirstEntrySize(window, u"ImportSecondarySubroute-relocked"_qs);
+    }
+    ASSERT_NO_FATAL_FAILURE(signInAnew(&window));
+    EXPECT_TRUE(control<QTableWidget>(&window, "Flex1")->isVisible()) << "the grid kept through the relock";
+    {
+        SCOPED_TRACE("signed in anew");
+        expectCommaSeparatedSize(window, u"ImportSecondarySubroute-signed-in-anew"_qs);
     }
 }
 

@@ -43,7 +43,10 @@ void settleLayouts(QWidget &window)
 void shrinkToContent(QWidget &window)
 {
     settleLayouts(window);
-    const int asked = std::max(window.sizeHint().height(), window.minimumSizeHint().height());
+    // A label that wraps its words asks fewer lines at the window's width than
+    // at the narrower width of the window's size hint.
+    const int hinted = window.hasHeightForWidth() ? window.heightForWidth(window.width()) : window.sizeHint().height();
+    const int asked = std::max(hinted, window.minimumSizeHint().height());
     if (window.height() > asked)
         window.resize(window.width(), asked);
 }

@@ -15,8 +15,9 @@ namespace cc::ui::gui {
 // controls as they stand.
 void settleLayouts(QWidget &window);
 
-// No higher than the shown controls of `window` ask (their size hints); a
-// window already that low keeps its height.
+// No higher than the shown controls of `window` ask at its width (their size
+// hints, a word-wrapping label's lines at that width); a window already that
+// low keeps its height.
 void shrinkToContent(QWidget &window);
 
 } // namespace cc::ui::gui
