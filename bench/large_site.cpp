@@ -428,6 +428,7 @@ std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QStr
     try {
         figures = cc::bench::seedLargeSite([&folder] { return openCurrent(folder); }, site, QDate::currentDate());
     } catch (const std::exception &error) {
+        cc::engine::Engine::instance().closeAll(); // the handle the failure left open, before the exit
         std::fprintf(stderr, "the site could not be written: %s\n", error.what());
         return std::nullopt;
     }

@@ -461,6 +461,9 @@ void storedStep(const std::function<std::shared_ptr<engine::Database>()> &open, 
         stored = step.end();
     }
     db->close();
+    // The engine keeps a file open a while after its last handle: let it go,
+    // so that the next open reads the schema the copies wrote.
+    engine::FileConnection::releaseKept(db->name());
     if (!stored.stored())
         throw std::runtime_error((name + QStringLiteral(" was not stored: ") + stored.failure()).toStdString());
 }
