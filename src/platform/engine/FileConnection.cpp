@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include <sys/stat.h>
@@ -30,6 +31,15 @@ constexpr int kBusyTimeoutMs = 500;
 
 // Pages kept in memory per open file, in KiB (the engine's own default is 2 MiB).
 constexpr const char *kCacheSize = "PRAGMA cache_size = -65536";
+
+// Files may be opened and closed from more than one thread (tests run a server
+// thread beside their own): the registry and the kept files are used under
+// this lock. Recursive: a connection let go under it closes under it.
+std::recursive_mutex &filesLock()
+{
+    static auto *lock = new std::recursive_mutex;
+    return *lock;
+}
 
 // Never destroyed: connections may close during the process's exit.
 QHash<QString, std::weak_ptr<FileConnection>> &registry()
@@ -184,6 +194,7 @@ FileConnection::~FileConnection()
     schema_.attach(nullptr);
     statementcache::release(db_);
     sqlite3_close_v2(db_);
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     auto found = registry().find(path_);
     if (found != registry().end() && found->expired())
         registry().erase(found);
@@ -203,6 +214,7 @@ std::shared_ptr<FileConnection> FileConnection::open(const QString &path, const 
     sqlite3 *db = openHandle(path, rawKey, create, keyUsed);
     const QString canonical = canonicalPath(path);
     std::shared_ptr<FileConnection> connection(new FileConnection(db, canonical, keyUsed));
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     registry().insert(canonical, connection);
     return connection;
 }
@@ -224,6 +236,7 @@ std::shared_ptr<FileConnection> FileConnection::openWithKnownKey(const QString &
 std::shared_ptr<FileConnection> FileConnection::find(const QString &path)
 {
     const QString canonical = canonicalPath(path);
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     std::shared_ptr<FileConnection> connection = registry().value(canonical).lock();
     if (connection && connection->handles == 0 &&
         (!connection->isFileAtPath() || setjournal::hasLeftovers(connection->path()))) {
@@ -239,6 +252,7 @@ std::shared_ptr<FileConnection> FileConnection::find(const QString &path)
 
 void FileConnection::keep(const std::shared_ptr<FileConnection> &connection)
 {
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     dropKept([&](const FileConnection &kept) { return &kept == connection.get(); });
     // Only an idle connection is kept: one whose reads still hold a
     // transaction (a window that could not end) closes, and so lets the file go.
@@ -257,16 +271,19 @@ void FileConnection::keep(const std::shared_ptr<FileConnection> &connection)
 void FileConnection::releaseKept(const QString &path)
 {
     const QString canonical = canonicalPath(path);
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     dropKept([&](const FileConnection &kept) { return kept.path() == canonical; });
 }
 
 void FileConnection::releaseAllKept()
 {
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     dropKept([](const FileConnection &) { return true; });
 }
 
 int FileConnection::keptCount()
 {
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     dropKept([](const FileConnection &) { return false; });
     return int(keptFiles().size());
 }
