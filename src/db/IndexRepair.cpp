@@ -18,14 +18,6 @@ namespace {
 
 using cc::engine::Database;
 
-bool hasIndexNamed(const cc::engine::TableDef &def, const QString &name)
-{
-    for (const cc::engine::IndexDef &index : def.indexes()) {
-        if (index.name == name)
-            return true;
-    }
-    return false;
-}
 
 // One table's turn: the entries in order until one finds its marker.
 void repairTable(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
@@ -33,7 +25,7 @@ void repairTable(Database &db, const QString &table, const QList<RepairEntry> &e
     for (const RepairEntry &entry : entries) {
         if (!entryReaches(entry, table, suffix))
             continue;
-        if (hasIndexNamed(db.tableDef(table), entry.marker))
+        if (db.indexNames(table).contains(entry.marker))
             return;
         for (const RepairIndex &index : entry.indexes)
             db.createIndex(table, cc::engine::IndexDef{index.name, index.column});

@@ -48,14 +48,9 @@ public:
         const std::optional<QString> key = types.keyOf(row.outletType);
         if (!key)
             return;
-        for (const OutletCounter &counter : countersOf(row)) {
-            const QString name = outletCounterTableName(counter.level, counter.nodeCode);
-            if (name.isEmpty())
-                continue;
-            CountedTable &table = tables_[foldedName(name)];
-            if (table.name.isEmpty())
-                table = {counter, name, {}};
-            auto &entry = table.keys[foldedName(*key)];
+        const QString folded = foldedName(*key);
+        for (CountedTable *table : tablesOf(row)) {
+            auto &entry = table->keys[folded];
             if (entry.first.isEmpty())
                 entry.first = *key;
             ++entry.second;
@@ -65,21 +60,32 @@ public:
     std::map<QString, CountedTable> &tables() { return tables_; }
 
 private:
-    // The counters of a row's place, each place looked up once.
-    const std::vector<OutletCounter> &countersOf(const CountedRow &row)
+    // The counter tables of a row's place, each place looked up and named
+    // once: a large site has a few thousand places for hundreds of thousands
+    // of rows.
+    const std::vector<CountedTable *> &tablesOf(const CountedRow &row)
     {
         const QString place = foldedName(row.subRoute) + u'\n' + foldedName(row.salesman);
         auto found = places_.find(place);
-        if (found == places_.end())
-            found = places_.emplace(place, countersOfPlace(db_, cc::text::trimBlanks(row.subRoute),
-                                                           cc::text::trimBlanks(row.salesman)))
-                        .first;
-        return found->second;
+        if (found != places_.end())
+            return found->second;
+        std::vector<CountedTable *> tables;
+        for (const OutletCounter &counter :
+             countersOfPlace(db_, cc::text::trimBlanks(row.subRoute), cc::text::trimBlanks(row.salesman))) {
+            const QString name = outletCounterTableName(counter.level, counter.nodeCode);
+            if (name.isEmpty())
+                continue;
+            CountedTable &table = tables_[foldedName(name)];
+            if (table.name.isEmpty())
+                table = {counter, name, {}};
+            tables.push_back(&table);
+        }
+        return places_.emplace(place, std::move(tables)).first->second;
     }
 
     engine::Database &db_;
-    std::map<QString, std::vector<OutletCounter>> places_;
-    std::map<QString, CountedTable> tables_;
+    std::map<QString, std::vector<CountedTable *>> places_;
+    std::map<QString, CountedTable> tables_; // its nodes stay where they are: places_ points to them
 };
 
 // The registered outlet types, read as the saves read them: unknown without a

@@ -1,6 +1,5 @@
 #include "platform/engine/AttachedFile.h"
 
-#include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/KeyRing.h"
@@ -37,26 +36,6 @@ void exportDatabase(sqlite3 *db, const QString &target, const QByteArray &rawKey
         QFile::remove(target);
         throw;
     }
-}
-
-QByteArray keyOfFile(const QString &path)
-{
-    if (const auto open = FileConnection::find(path))
-        return open->key();
-    QList<QByteArray> candidates = KeyRing::knownKeys();
-    candidates.append(QByteArray());
-    for (const QByteArray &key : candidates) {
-        try {
-            QByteArray used;
-            sqlite3 *db = FileConnection::openRaw(path, key, &used);
-            sqlite3_close_v2(db);
-            return used;
-        } catch (const DbError &error) {
-            if (error.number() == err::FileNotFound || error.number() == err::InvalidPath)
-                throw;
-        }
-    }
-    raise(err::NotValidPassword);
 }
 
 } // namespace cc::engine

@@ -30,9 +30,4 @@ private:
 // new file `target`, encrypted with `rawKey`.
 void exportDatabase(sqlite3 *db, const QString &target, const QByteArray &rawKey);
 
-// The key of an existing file: the key it is open with in this process, else
-// the first key of the key ring that reads it (or none, for a file without
-// password). Raises "not a valid password" when no known key reads it.
-QByteArray keyOfFile(const QString &path);
-
 } // namespace cc::engine

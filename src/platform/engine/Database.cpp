@@ -74,8 +74,10 @@ void Database::close()
     if (exclusive_)
         connection_->exclusive = false;
     const bool lastHandle = connection_->handles == 0;
-    if (lastHandle)
+    if (lastHandle) {
         GroupCommit::endReadHold(connection_->db()); // the read window keeps no closed file open
+        FileConnection::keep(connection_); // idle, for the next open of the file
+    }
     connection_.reset();
     // The file closes with its last handle: what was written to it is stored
     // first (a failed commit settles its tickets as failed). Handles replaced
@@ -142,6 +144,12 @@ TableDef Database::tableDef(const QString &name) const
 {
     checkOpen();
     return schema::tableDef(connection_->db(), name);
+}
+
+QStringList Database::indexNames(const QString &table) const
+{
+    checkOpen();
+    return schema::indexNames(connection_->db(), table);
 }
 
 bool Database::hasField(const QString &table, const QString &field) const

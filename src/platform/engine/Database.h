@@ -54,6 +54,9 @@ public:
     QStringList tableNames() const;
     bool tableExists(const QString &name) const;
     TableDef tableDef(const QString &name) const; // "item not found" for a missing table
+    // The names of a table's indexes, as tableDef() gives them, without reading
+    // their columns: what a loop over every table of a file asks.
+    QStringList indexNames(const QString &table) const;
     // Whether table `table` has a column `field` (false for a missing table);
     // answered from what is kept of the file's schema while it stays the
     // same, so that a write may ask it every time.

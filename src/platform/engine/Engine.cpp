@@ -75,6 +75,7 @@ void Engine::closeAll()
     const auto workspaces = workspaces_;
     for (auto it = workspaces.rbegin(); it != workspaces.rend(); ++it)
         (*it)->close();
+    FileConnection::releaseAllKept();
 }
 
 void Engine::compactDatabase(const QString &source, const QString &target,
@@ -86,6 +87,7 @@ void Engine::compactDatabase(const QString &source, const QString &target,
         raise(err::FileNotFound, source);
     if (QFileInfo::exists(target))
         raise(err::DatabaseExists);
+    FileConnection::releaseKept(source);
     if (FileConnection::find(source))
         raise(err::FileInUse, source);
     sqlite3 *db = FileConnection::openRaw(source, KeyRing::rawKey(sourcePassword));

@@ -14,6 +14,12 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include <sys/stat.h>
+
 #include <sqlite3.h>
 
 namespace cc::engine {
@@ -23,11 +29,54 @@ namespace {
 // A handle that waits this long for a lock held by another process.
 constexpr int kBusyTimeoutMs = 500;
 
+// Pages kept in memory per open file, in KiB (the engine's own default is 2 MiB).
+constexpr const char *kCacheSize = "PRAGMA cache_size = -65536";
+
+// Files may be opened and closed from more than one thread (tests run a server
+// thread beside their own): the registry and the kept files are used under
+// this lock. Recursive: a connection let go under it closes under it.
+std::recursive_mutex &filesLock()
+{
+    static auto *lock = new std::recursive_mutex;
+    return *lock;
+}
+
 // Never destroyed: connections may close during the process's exit.
 QHash<QString, std::weak_ptr<FileConnection>> &registry()
 {
     static auto *files = new QHash<QString, std::weak_ptr<FileConnection>>;
     return *files;
+}
+
+// Connections kept open after their last handle closed, the latest last. A few
+// files are kept, each for a while: enough for the opens that follow one
+// another in a start or a maintenance loop.
+constexpr std::size_t kKeptFiles = 4;
+constexpr qint64 kKeptMs = 30000;
+
+struct Kept {
+    std::shared_ptr<FileConnection> connection;
+    QElapsedTimer since;
+};
+
+std::vector<Kept> &keptFiles()
+{
+    static auto *kept = new std::vector<Kept>; // never destroyed, like the registry
+    return *kept;
+}
+
+// Lets go of the kept connections matching `which`, and of those kept too long.
+void dropKept(const std::function<bool(const FileConnection &)> &which)
+{
+    std::vector<std::shared_ptr<FileConnection>> released; // closed once out of the list
+    auto &kept = keptFiles();
+    std::erase_if(kept, [&](Kept &entry) {
+        const bool drop = entry.connection->handles > 0 || which(*entry.connection) ||
+                          entry.since.hasExpired(kKeptMs);
+        if (drop)
+            released.push_back(std::move(entry.connection));
+        return drop;
+    });
 }
 
 // Opens the file with `rawKey` and reads its schema; nullptr with `rc` set
@@ -58,6 +107,9 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
     // Rollback journal (never WAL): files written together commit as a set.
     const QByteArray sync = "PRAGMA synchronous = " + QByteArray::number(GroupCommit::syncLevel());
     sqlite3_exec(db, sync.constData(), nullptr, nullptr, nullptr);
+    // A file of thousands of tables has a schema of many pages, which every
+    // definition made and every open reads whole: room for it in the cache.
+    sqlite3_exec(db, kCacheSize, nullptr, nullptr, nullptr);
     registerJetFunctions(db);
     return db;
 }
@@ -114,6 +166,24 @@ FileConnection::FileConnection(sqlite3 *db, const QString &path, const QByteArra
     : db_(db), path_(path), key_(key)
 {
     statementcache::enable(db_);
+    schema_.attach(db_);
+    noteFileIdentity();
+}
+
+void FileConnection::noteFileIdentity()
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path_).constData(), &info) == 0) {
+        device_ = quint64(info.st_dev);
+        inode_ = quint64(info.st_ino);
+    }
+}
+
+bool FileConnection::isFileAtPath() const
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path_).constData(), &info) == 0 && quint64(info.st_dev) == device_ &&
+           quint64(info.st_ino) == inode_;
 }
 
 FileConnection::~FileConnection()
@@ -121,8 +191,10 @@ FileConnection::~FileConnection()
     // The group commit keeps every connection with writes alive until it
     // commits; what is left is a read transaction, which ends here.
     rollbackGroup();
+    schema_.attach(nullptr);
     statementcache::release(db_);
     sqlite3_close_v2(db_);
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     auto found = registry().find(path_);
     if (found != registry().end() && found->expired())
         registry().erase(found);
@@ -142,13 +214,78 @@ std::shared_ptr<FileConnection> FileConnection::open(const QString &path, const 
     sqlite3 *db = openHandle(path, rawKey, create, keyUsed);
     const QString canonical = canonicalPath(path);
     std::shared_ptr<FileConnection> connection(new FileConnection(db, canonical, keyUsed));
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
     registry().insert(canonical, connection);
     return connection;
 }
 
+std::shared_ptr<FileConnection> FileConnection::openWithKnownKey(const QString &path)
+{
+    // A wrong key fails at the first page, before the schema is read.
+    for (const QByteArray &key : KeyRing::knownKeys()) {
+        try {
+            return open(path, key, false);
+        } catch (const DbError &error) {
+            if (error.number() != err::NotValidPassword)
+                throw;
+        }
+    }
+    return open(path, {}, false);
+}
+
 std::shared_ptr<FileConnection> FileConnection::find(const QString &path)
 {
-    return registry().value(canonicalPath(path)).lock();
+    const QString canonical = canonicalPath(path);
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    std::shared_ptr<FileConnection> connection = registry().value(canonical).lock();
+    if (connection && connection->handles == 0 &&
+        (!connection->isFileAtPath() || setjournal::hasLeftovers(connection->path()))) {
+        // Kept idle while its file was moved, replaced or removed, or while
+        // another process's commit of a set was cut short: a new open finds
+        // the file at the path and finishes that commit first.
+        registry().remove(canonical);
+        dropKept([&](const FileConnection &kept) { return &kept == connection.get(); });
+        return nullptr;
+    }
+    return connection;
+}
+
+void FileConnection::keep(const std::shared_ptr<FileConnection> &connection)
+{
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    dropKept([&](const FileConnection &kept) { return &kept == connection.get(); });
+    // Only an idle connection is kept: one whose reads still hold a
+    // transaction (a window that could not end) closes, and so lets the file go.
+    if (!connection->inGroup() && !sqlite3_get_autocommit(connection->db()))
+        return;
+    auto &kept = keptFiles();
+    if (kept.size() >= kKeptFiles) {
+        const std::shared_ptr<FileConnection> oldest = std::move(kept.front().connection);
+        kept.erase(kept.begin());
+    }
+    Kept entry{connection, {}};
+    entry.since.start();
+    kept.push_back(std::move(entry));
+}
+
+void FileConnection::releaseKept(const QString &path)
+{
+    const QString canonical = canonicalPath(path);
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    dropKept([&](const FileConnection &kept) { return kept.path() == canonical; });
+}
+
+void FileConnection::releaseAllKept()
+{
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    dropKept([](const FileConnection &) { return true; });
+}
+
+int FileConnection::keptCount()
+{
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    dropKept([](const FileConnection &) { return false; });
+    return int(keptFiles().size());
 }
 
 sqlite3 *FileConnection::openRaw(const QString &path, const QByteArray &rawKey, QByteArray *keyUsed)
@@ -171,6 +308,8 @@ void FileConnection::beginGroup()
         execSql(db_, QStringLiteral("BEGIN"));
     inGroup_ = true;
     depth_ = 0;
+    levelStamps_.clear();
+    groupStamp_ = schema_.stamp();
 }
 
 void FileConnection::beginReadHold()
@@ -208,6 +347,7 @@ void FileConnection::commitGroup()
         return;
     if (sqlite3_get_autocommit(db_)) {
         inGroup_ = false;
+        schema_.forget(); // what the transaction made is gone with it
         raise(err::CommitFailed, QStringLiteral("The transaction was ended by an earlier failure."));
     }
     execSql(db_, QStringLiteral("COMMIT")); // on failure the caller rolls back
@@ -217,7 +357,10 @@ void FileConnection::commitGroup()
 
 void FileConnection::rollbackGroup() noexcept
 {
-    schema_.forget();
+    if (inGroup_)
+        schema_.rolledBack(groupStamp_);
+    else
+        schema_.forget(); // a transaction the engine ended, or one this connection did not begin
     if (db_ && !sqlite3_get_autocommit(db_))
         sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inGroup_ = false;
@@ -241,6 +384,8 @@ void FileConnection::rollBackFromJournal() noexcept
 int FileConnection::beginSavepoint()
 {
     execSql(db_, QStringLiteral("SAVEPOINT cc_sp%1").arg(depth_ + 1));
+    levelStamps_.resize(depth_);
+    levelStamps_.append(schema_.stamp());
     return ++depth_;
 }
 
@@ -257,7 +402,7 @@ void FileConnection::rollbackSavepoint(int level)
 {
     if (level > depth_ || level <= 0)
         raise(err::NoTransaction);
-    schema_.forget();
+    schema_.rolledBack(levelStamps_.value(level - 1));
     execSql(db_, QStringLiteral("ROLLBACK TO cc_sp%1").arg(level));
     execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
     depth_ = level - 1;
@@ -294,7 +439,7 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
 {
     GroupCommit::commitNow();
     statementcache::release(db_);
-    schema_.forget();
+    schema_.attach(nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
     QFile::remove(path_);
@@ -303,6 +448,8 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
     QByteArray keyUsed;
     db_ = openHandle(path_, rawKey, false, keyUsed);
     statementcache::enable(db_);
+    schema_.attach(db_);
+    noteFileIdentity();
     key_ = keyUsed;
     depth_ = 0;
 }

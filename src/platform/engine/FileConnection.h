@@ -2,12 +2,20 @@
 // process shares one connection (counted), so handles never lock each other
 // out; the registry of open files also tells which key a file was opened
 // with. Internal to the engine layer.
+//
+// Opening a file reads and parses its whole schema, which on a file of
+// thousands of tables takes a second or more. So a file whose last handle
+// closes stays open a while, idle, holding no lock (kept): the next open of
+// the same file takes the connection up again. A kept connection whose file
+// was moved, replaced or removed since is let go instead; work on a file as a
+// whole (compaction, closing everything) lets go of it first.
 #pragma once
 
-#include "platform/engine/SchemaMemo.h"
+#include "platform/engine/SchemaCatalogue.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -25,11 +33,24 @@ public:
     static std::shared_ptr<FileConnection> open(const QString &path, const QByteArray &rawKey,
                                             bool create);
 
-    // The open connection of a file in this process, if any.
+    // The open connection of a file in this process, if any (a kept one
+    // only while the file at `path` is still the one it opened).
     static std::shared_ptr<FileConnection> find(const QString &path);
+
+    // Keeps a connection whose last handle closed (see above).
+    static void keep(const std::shared_ptr<FileConnection> &connection);
+    // Lets go of the kept connection of `path`, or of every kept one.
+    static void releaseKept(const QString &path);
+    static void releaseAllKept();
+    // Kept connections (tests).
+    static int keptCount();
 
     // The form of a path the registry compares.
     static QString canonicalPath(const QString &path);
+
+    // Opens a file that is not open in this process with whichever password
+    // of the key ring it has (or none): "not a valid password" when none opens it.
+    static std::shared_ptr<FileConnection> openWithKnownKey(const QString &path);
 
     // Opens a file outside the registry (maintenance work on a closed file);
     // `keyUsed` receives the key it opened with (empty for a file without
@@ -80,9 +101,11 @@ public:
     int savepointDepth() const { return depth_; }
 
     // The stored spelling of a table's name (empty when there is none) and a
-    // table's columns, kept while the file's schema stays the same.
-    QString storedTableName(const QString &table) { return schema_.storedTableName(db_, table); }
-    QList<ColumnDecl> tableColumns(const QString &storedName) { return schema_.columns(db_, storedName); }
+    // table's columns, from the file's catalogue.
+    QString storedTableName(const QString &table) { return schema_.storedTableName(table); }
+    QList<ColumnDecl> tableColumns(const QString &storedName) { return schema_.columns(storedName); }
+    // What is kept of the file's schema (tests).
+    const SchemaCatalogue &catalogue() const { return schema_; }
 
     // Re-encrypts the file with `rawKey` (both keys not empty).
     void rekey(const QByteArray &rawKey);
@@ -95,13 +118,25 @@ private:
     FileConnection(sqlite3 *db, const QString &path, const QByteArray &key);
 
     sqlite3 *db_;
+    // Whether the file at path() is still the one this connection opened.
+    bool isFileAtPath() const;
+    void noteFileIdentity();
+
     QString path_;
     QByteArray key_;
+    // The device and inode of the file opened: while the connection holds it
+    // open, no other file at path() can have them.
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
     int depth_ = 0;
     bool inGroup_ = false;
     bool readHeld_ = false;
     QElapsedTimer readHeldFor_;
-    SchemaMemo schema_;
+    SchemaCatalogue schema_;
+    // The catalogue's stamp when the group and each savepoint level began: a
+    // rollback forgets what the catalogue took in since.
+    quint64 groupStamp_ = 0;
+    QList<quint64> levelStamps_;
 };
 
 // A savepoint that rolls back unless committed: the parts of one engine

@@ -1,9 +1,8 @@
 #include "platform/engine/Schema.h"
 
 #include "platform/engine/DbError.h"
+#include "platform/engine/SchemaCatalogue.h"
 #include "platform/engine/Statement.h"
-
-#include <QHash>
 
 #include <algorithm>
 
@@ -11,17 +10,36 @@ namespace cc::engine::schema {
 
 namespace {
 
-const QString kPrimarySuffix = QStringLiteral("$pk");
-
-QString storedIndexName(const QString &table, const IndexSpec &index)
-{
-    return table + u'$' + index.name + (index.primary ? kPrimarySuffix : QString());
-}
+const QString kMainSchema = QStringLiteral("main");
 
 QString qualified(const QString &schema, const QString &name)
 {
     return quoteName(schema) + u'.' + quoteName(name);
 }
+
+// The catalogue of the file's main schema; nullptr for another schema or a
+// handle opened for maintenance work, which are read afresh.
+SchemaCatalogue *catalogueFor(sqlite3 *db, const QString &schema)
+{
+    return schema.compare(kMainSchema, Qt::CaseInsensitive) == 0 ? SchemaCatalogue::of(db) : nullptr;
+}
+
+// A definition of this connection's own, entered into the catalogue once made.
+class OwnDefinition
+{
+public:
+    OwnDefinition(sqlite3 *db, const QString &schema = kMainSchema)
+        : catalogue_(catalogueFor(db, schema)), before_(catalogue_ ? catalogue_->begin() : 0)
+    {
+    }
+    SchemaCatalogue *operator->() const { return catalogue_; }
+    explicit operator bool() const { return catalogue_ != nullptr; }
+    qint64 before() const { return before_; }
+
+private:
+    SchemaCatalogue *catalogue_;
+    qint64 before_;
+};
 
 QString requireTable(sqlite3 *db, const QString &table, int missingError)
 {
@@ -45,23 +63,33 @@ void createIndexSql(sqlite3 *db, const QString &table, const IndexSpec &index)
         const bool descending = i < index.descending.size() && index.descending[i];
         columns.append(quoteName(index.columns[i]) + (descending ? QStringLiteral(" DESC") : QString()));
     }
+    const QString stored = storedIndexName(table, index);
+    const OwnDefinition definition(db);
     execSql(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                     .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
-                         quoteName(storedIndexName(table, index)), quoteName(table),
-                         columns.join(QLatin1String(", "))));
+                         quoteName(stored), quoteName(table), columns.join(QLatin1String(", "))));
+    if (definition)
+        definition->indexCreated(definition.before(), table, stored);
+}
+
+void dropIndexSql(sqlite3 *db, const QString &table, const QString &storedIndex)
+{
+    const OwnDefinition definition(db);
+    execSql(db, QStringLiteral("DROP INDEX ") + quoteName(storedIndex));
+    if (definition)
+        definition->indexDropped(definition.before(), table, storedIndex);
 }
 
 } // namespace
 
 QStringList tableNames(sqlite3 *db, const QString &schema)
 {
-    Statement statement(db, QStringLiteral("SELECT name FROM %1 WHERE type = 'table'")
-                                .arg(qualified(schema, QStringLiteral("sqlite_master"))));
+    if (SchemaCatalogue *catalogue = catalogueFor(db, schema))
+        return catalogue->tableNames();
     QStringList names;
-    while (statement.step()) {
-        const QString name = statement.value(0).toString();
-        if (!name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            names.append(name);
+    for (const SchemaEntry &entry : readSchemaEntries(db, schema)) {
+        if (entry.isTable && !entry.name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            names.append(entry.name);
     }
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -71,71 +99,34 @@ QStringList tableNames(sqlite3 *db, const QString &schema)
 
 QString storedTableName(sqlite3 *db, const QString &table, const QString &schema)
 {
-    return scalarSql(db,
-                     QStringLiteral("SELECT name FROM %1 WHERE type = 'table' AND name = ?1 COLLATE NOCASE")
-                         .arg(qualified(schema, QStringLiteral("sqlite_master"))),
-                     {table})
-        .toString();
+    if (SchemaCatalogue *catalogue = catalogueFor(db, schema))
+        return catalogue->storedTableName(table);
+    return readStoredTableName(db, table, schema);
 }
 
 QList<ColumnDecl> columns(sqlite3 *db, const QString &table, const QString &schema)
 {
-    Statement statement(db, QStringLiteral("PRAGMA %1.table_info(%2)")
-                                .arg(quoteName(schema), quoteName(table)));
-    QList<ColumnDecl> result;
-    while (statement.step()) {
-        ColumnDecl column = columnFromDeclType(statement.value(1).toString(),
-                                               statement.value(2).toString());
-        column.notNull = statement.value(3).toInt() != 0;
-        result.append(column);
-    }
-    return result;
+    if (SchemaCatalogue *catalogue = catalogueFor(db, schema))
+        return catalogue->columns(table);
+    return readColumns(db, table, schema);
 }
 
 QList<StoredIndex> indexes(sqlite3 *db, const QString &table, const QString &schema)
 {
-    QHash<QString, bool> unique;
-    {
-        Statement list(db, QStringLiteral("PRAGMA %1.index_list(%2)")
-                               .arg(quoteName(schema), quoteName(table)));
-        while (list.step())
-            unique.insert(list.value(1).toString(), list.value(2).toInt() != 0);
-    }
-    Statement names(db, QStringLiteral("SELECT name FROM %1 WHERE type = 'index' "
-                                       "AND tbl_name = ?1 COLLATE NOCASE AND sql IS NOT NULL "
-                                       "ORDER BY rowid")
-                            .arg(qualified(schema, QStringLiteral("sqlite_master"))));
-    names.bindAll({table});
-    QList<StoredIndex> result;
-    while (names.step()) {
-        StoredIndex index;
-        index.storedName = names.value(0).toString();
-        QString name = index.storedName;
-        const QString prefix = table + u'$';
-        bool primary = false;
-        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
-            name = name.mid(prefix.size());
-            if (name.endsWith(kPrimarySuffix)) {
-                primary = true;
-                name.chop(kPrimarySuffix.size());
-            }
-        }
-        index.spec.name = name;
-        index.spec.primary = primary;
-        index.spec.unique = unique.value(index.storedName) || primary;
-        Statement info(db, QStringLiteral("PRAGMA %1.index_xinfo(%2)")
-                               .arg(quoteName(schema), quoteName(index.storedName)));
-        while (info.step()) {
-            if (info.value(5).toInt() == 0)
-                continue; // not a key column
-            index.spec.columns.append(info.value(2).toString());
-            index.spec.descending.append(info.value(3).toInt() != 0);
-        }
-        index.def = IndexDef{name, index.spec.columns.value(0),
-                             !index.spec.descending.value(0, false), primary, index.spec.unique};
-        result.append(index);
-    }
-    return result;
+    if (SchemaCatalogue *catalogue = catalogueFor(db, schema))
+        return catalogue->indexes(table);
+    return readIndexes(db, table, readIndexNames(db, table, schema), schema);
+}
+
+QStringList indexNames(sqlite3 *db, const QString &table)
+{
+    const QString stored = requireTable(db, table, err::ItemNotFound);
+    if (SchemaCatalogue *catalogue = catalogueFor(db, kMainSchema))
+        return catalogue->indexNames(stored);
+    QStringList names;
+    for (const QString &index : readIndexNames(db, stored, kMainSchema))
+        names.append(declaredIndexName(stored, index));
+    return names;
 }
 
 void createTable(sqlite3 *db, const QString &table, const QList<ColumnDecl> &columns,
@@ -153,8 +144,11 @@ void createTable(sqlite3 *db, const QString &table, const QList<ColumnDecl> &col
         }
         clauses.append(columnSql(columns[i]));
     }
+    const OwnDefinition definition(db, schema);
     execSql(db, QStringLiteral("CREATE TABLE %1 (%2)")
                     .arg(qualified(schema, table), clauses.join(QLatin1String(", "))));
+    if (definition)
+        definition->tableCreated(definition.before(), table);
 }
 
 void createIndex(sqlite3 *db, const QString &table, const IndexSpec &index)
@@ -177,7 +171,7 @@ void dropIndex(sqlite3 *db, const QString &table, const QString &index)
     const QString stored = requireTable(db, table, err::ConstraintNotFound);
     for (const StoredIndex &existing : indexes(db, stored)) {
         if (existing.spec.name.compare(index, Qt::CaseInsensitive) == 0) {
-            execSql(db, QStringLiteral("DROP INDEX ") + quoteName(existing.storedName));
+            dropIndexSql(db, stored, existing.storedName);
             return;
         }
     }
@@ -187,7 +181,10 @@ void dropIndex(sqlite3 *db, const QString &table, const QString &index)
 void dropTable(sqlite3 *db, const QString &table)
 {
     const QString stored = requireTable(db, table, err::TableNotFoundOnDrop);
+    const OwnDefinition definition(db);
     execSql(db, QStringLiteral("DROP TABLE ") + quoteName(stored));
+    if (definition)
+        definition->tableDropped(definition.before(), stored);
 }
 
 void addColumn(sqlite3 *db, const QString &table, const ColumnDecl &column, int existsError)
@@ -197,9 +194,14 @@ void addColumn(sqlite3 *db, const QString &table, const ColumnDecl &column, int 
         raise(existsError, column.name, stored);
     ColumnDecl added = column;
     added.notNull = false; // existing rows have no value for it
+    const OwnDefinition definition(db);
     execSql(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(quoteName(stored), columnSql(added)));
+    if (definition)
+        definition->columnsChanged(definition.before(), stored);
 }
 
+// The rename itself is not entered: the catalogue reads the schema table once
+// more at its next ask, as after another process's change.
 void renameTable(sqlite3 *db, const QString &from, const QString &to)
 {
     const QString stored = requireTable(db, from, err::InputTableNotFound);
@@ -208,7 +210,7 @@ void renameTable(sqlite3 *db, const QString &from, const QString &to)
         raise(err::ObjectExists, to);
     const QList<StoredIndex> tableIndexes = indexes(db, stored);
     for (const StoredIndex &index : tableIndexes)
-        execSql(db, QStringLiteral("DROP INDEX ") + quoteName(index.storedName));
+        dropIndexSql(db, stored, index.storedName);
     execSql(db, QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(stored), quoteName(to)));
     for (const StoredIndex &index : tableIndexes)
         createIndexSql(db, to, index.spec);

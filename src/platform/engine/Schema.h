@@ -1,11 +1,12 @@
 // Tables, columns and indexes of one file (or of a file attached under a
-// schema name): reading them back and changing them. Index names belong to
-// their table in the stored data but to the whole file below, so an index is
-// stored as "<table>$<name>" ("$pk" appended for a primary index) and read
-// back under its own name. Internal to the engine layer.
+// schema name): reading them back and changing them. The main schema of an
+// open file is asked of its catalogue (SchemaCatalogue.h), which the changes
+// made here keep in step; any other schema is read afresh (SchemaReads.h).
+// Internal to the engine layer.
 #pragma once
 
 #include "platform/engine/ColumnDecl.h"
+#include "platform/engine/SchemaReads.h"
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/TableDef.h"
 
@@ -16,13 +17,6 @@
 struct sqlite3;
 
 namespace cc::engine::schema {
-
-struct StoredIndex
-{
-    IndexDef def;
-    IndexSpec spec;     // every column, for re-creating it
-    QString storedName;
-};
 
 // Table names without the engine's own tables, in alphabetical order.
 QStringList tableNames(sqlite3 *db, const QString &schema = QStringLiteral("main"));
@@ -36,6 +30,10 @@ QList<ColumnDecl> columns(sqlite3 *db, const QString &table,
 
 QList<StoredIndex> indexes(sqlite3 *db, const QString &table,
                            const QString &schema = QStringLiteral("main"));
+
+// The names of a table's indexes alone, as indexes() gives them; "item not
+// found" for a missing table.
+QStringList indexNames(sqlite3 *db, const QString &table);
 
 // Creates the table (raises "table already exists" first when it does).
 void createTable(sqlite3 *db, const QString &table, const QList<ColumnDecl> &columns,

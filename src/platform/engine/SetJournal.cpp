@@ -201,11 +201,17 @@ void setCommitProbe(std::function<void(int stage)> probe)
     commitProbe() = std::move(probe);
 }
 
-void recoverBeforeOpen(const QString &path)
+bool hasLeftovers(const QString &path)
 {
     const QString file = enginePath(path);
-    if (!QFileInfo::exists(noteOf(file)) && !QFileInfo::exists(keptOf(file)))
+    return QFileInfo::exists(noteOf(file)) || QFileInfo::exists(keptOf(file));
+}
+
+void recoverBeforeOpen(const QString &path)
+{
+    if (!hasLeftovers(path))
         return;
+    const QString file = enginePath(path);
     const QString setJournal = readFile(noteOf(file)).trimmed();
     if (!setJournal.isEmpty() && QFileInfo::exists(setJournal)) {
         // The set never reached its commit point: every member rolls back.

@@ -44,6 +44,8 @@ void commitSet(const std::vector<FileConnection *> &members, bool sync);
 
 // Finishes an interrupted set commit that involves `path`.
 void recoverBeforeOpen(const QString &path);
+// Whether recoverBeforeOpen() has something to finish for the file.
+bool hasLeftovers(const QString &path);
 
 // For tests that interrupt a set commit: called with k after the k-th member
 // has committed, and with the member count + 1 once the set journal is gone.

@@ -126,6 +126,13 @@ void Statement::bind(int index, const QVariant &value)
         throwSqliteError(db_, rc, sql_);
 }
 
+void Statement::bindValue(int index, sqlite3_stmt *from, int column)
+{
+    const int rc = sqlite3_bind_value(stmt_, index, sqlite3_column_value(from, column));
+    if (rc != SQLITE_OK)
+        throwSqliteError(db_, rc, sql_);
+}
+
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);

@@ -36,6 +36,8 @@ public:
     // number are ignored (a statement may use only some of them).
     void bindAll(const QVariantList &params);
     void bind(int index, const QVariant &value);
+    // Binds column `column` of the row `from` stands on, as it is stored.
+    void bindValue(int index, sqlite3_stmt *from, int column);
 
     // Next row: true while there is one. Throws the mapped engine error.
     bool step();

@@ -1,8 +1,8 @@
 #include "platform/engine/StatementRunner.h"
 
-#include "platform/engine/AttachedFile.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
+#include "platform/engine/GroupCommit.h"
 #include "platform/engine/Schema.h"
 #include "platform/engine/Statement.h"
 
@@ -31,13 +31,11 @@ QString requireTable(sqlite3 *db, const QString &table)
     return stored;
 }
 
-// The columns of the query's result: declared like their source columns,
-// expressions as numbers or texts after their first value.
-QList<ColumnDecl> resultColumns(sqlite3 *db, const QString &sql, const QVariantList &params)
+// The declarations of a query's result columns (none required): like their
+// source columns, expressions as numbers or texts after their value in the
+// row the query stands on (a query without rows: numbers).
+QList<ColumnDecl> declaredColumns(const Statement &query, bool hasRow)
 {
-    Statement query(db, sql);
-    query.bindAll(params);
-    const bool hasRow = query.step();
     QList<ColumnDecl> columns;
     for (int i = 0; i < query.columnCount(); ++i) {
         ColumnDecl column = columnFromDeclType(query.columnName(i), query.declType(i));
@@ -45,9 +43,19 @@ QList<ColumnDecl> resultColumns(sqlite3 *db, const QString &sql, const QVariantL
             const bool text = hasRow && query.value(i).typeId() == QMetaType::QString;
             column.kind = text ? ColumnKind::Memo : ColumnKind::Double;
         }
+        column.notNull = false;
         columns.append(column);
     }
     return columns;
+}
+
+// The columns of the query's result, declared as above after its first row.
+QList<ColumnDecl> resultColumns(sqlite3 *db, const QString &sql, const QVariantList &params)
+{
+    Statement query(db, sql);
+    query.bindAll(params);
+    const bool hasRow = query.step();
+    return declaredColumns(query, hasRow);
 }
 
 QStringList namesOf(const QList<ColumnDecl> &columns)
@@ -89,30 +97,62 @@ int runInsertSelect(FileConnection &connection, const ParsedStatement &p, const 
                    params);
 }
 
+// SELECT ... INTO t IN 'other file' FROM ...: the query runs here and its
+// rows go into the new table through the other file's own connection, the
+// one this process has open or a new one kept open afterwards. Attaching the
+// file instead would read and parse its whole schema at every copy, which a
+// loop copying table after table into a file of thousands of tables cannot
+// afford. The copy is committed at once, as the turn's writes were before it.
+int selectIntoOtherFile(sqlite3 *db, const ParsedStatement &p, const QVariantList &params)
+{
+    std::shared_ptr<FileConnection> target = FileConnection::find(p.intoFile);
+    if (target && target->exclusive)
+        raise(err::FileInUse, p.intoFile);
+    if (!target)
+        target = FileConnection::openWithKnownKey(p.intoFile);
+    GroupCommit::endReadHold(target->db());
+
+    Statement query(db, p.select.sql());
+    query.bindAll(params);
+    bool hasRow = query.step();
+    const QList<ColumnDecl> columns = declaredColumns(query, hasRow);
+    Savepoint savepoint(*target);
+    schema::createTable(target->db(), p.table, columns);
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks.append(QStringLiteral("?%1").arg(i + 1));
+    Statement insert(target->db(), QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(quoteName(p.table), columnList(namesOf(columns)),
+                                            marks.join(QLatin1String(", "))));
+    int rows = 0;
+    for (; hasRow; hasRow = query.step()) {
+        for (int i = 0; i < columns.size(); ++i)
+            insert.bindValue(i + 1, query.handle(), i);
+        insert.step();
+        insert.reset();
+        ++rows;
+    }
+    savepoint.commit();
+    if (target->handles == 0)
+        FileConnection::keep(target);
+    return rows;
+}
+
 // SELECT ... INTO t [IN 'file'] FROM ...: a new table with the query's
 // column declarations (no indexes), holding the query's rows.
 int runSelectInto(FileConnection &connection, const ParsedStatement &p, const QVariantList &params)
 {
     sqlite3 *db = connection.db();
-    std::unique_ptr<AttachedFile> attached;
-    QString schemaName = QStringLiteral("main");
     if (!p.intoFile.isEmpty() && FileConnection::canonicalPath(p.intoFile) != connection.path()) {
         if (!QFileInfo::exists(p.intoFile))
             raise(err::FileNotFound, p.intoFile);
-        if (const auto held = FileConnection::find(p.intoFile); held && held->exclusive)
-            raise(err::FileInUse, p.intoFile);
-        attached = std::make_unique<AttachedFile>(db, p.intoFile, keyOfFile(p.intoFile),
-                                                  QStringLiteral("cc_into"));
-        schemaName = attached->alias();
+        return selectIntoOtherFile(db, p, params);
     }
-    QList<ColumnDecl> columns = resultColumns(db, p.select.sql(), params);
-    for (ColumnDecl &column : columns)
-        column.notNull = false;
+    const QList<ColumnDecl> columns = resultColumns(db, p.select.sql(), params);
     Savepoint savepoint(connection);
-    schema::createTable(db, p.table, columns, schemaName);
-    const int rows = execSql(db, QStringLiteral("INSERT INTO %1.%2 (%3) %4")
-                                     .arg(quoteName(schemaName), quoteName(p.table),
-                                          columnList(namesOf(columns)), p.select.sql()),
+    schema::createTable(db, p.table, columns);
+    const int rows = execSql(db, QStringLiteral("INSERT INTO %1 (%2) %3")
+                                     .arg(quoteName(p.table), columnList(namesOf(columns)), p.select.sql()),
                              params);
     savepoint.commit();
     return rows;

@@ -50,7 +50,8 @@ std::shared_ptr<Database> Workspace::openDatabase(const QString &path, bool excl
     const QByteArray key = KeyRing::rawKey(passwordFromConnect(connect));
     std::shared_ptr<FileConnection> connection = FileConnection::find(path);
     if (connection) {
-        if (exclusive || connection->exclusive)
+        // A connection kept idle has no handle: an exclusive open takes it up.
+        if (connection->handles > 0 && (exclusive || connection->exclusive))
             raise(err::FileInUse, path);
         // A file without password opens whatever password is given.
         if (!connection->key().isEmpty() && connection->key() != key)

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace master_calendar_service_test {
@@ -92,7 +93,10 @@ TEST_F(MasterCalendarServiceTest, AnAcceptedLogInGetsThePositionOfTheWorkingDate
     EXPECT_TRUE(reply.mid(80).startsWith(QLatin1Char('.')));
     const std::optional<AcceptedPosition> read = readAcceptedText(reply);
     ASSERT_TRUE(read);
-    EXPECT_LE(std::abs(read->timeOfDay.secsTo(cc::os::ProgramClock::time())), 5);
+    // Seconds apart on the clock's face: a reply just before midnight read
+    // just after it is 2 s apart, not a day.
+    const int apart = std::abs(read->timeOfDay.secsTo(cc::os::ProgramClock::time()));
+    EXPECT_LE(std::min(apart, 86400 - apart), 5);
 
     // The same position for a registered work-station.
     const QString station = getCalenderInfoLogin(u"WS01", u"ws1pw", kIdentityModeWorkStation, u"link5", 5);

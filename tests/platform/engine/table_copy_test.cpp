@@ -2,6 +2,10 @@
 // INSERT INTO ... SELECT * with columns matched by name.
 #include "support/DbTestSupport.h"
 
+#include "platform/engine/FileConnection.h"
+
+#include <algorithm>
+
 namespace table_copy_test {
 
 using namespace cc::engine;
@@ -61,6 +65,45 @@ TEST_F(TableCopy, SelectIntoAClosedFileUsesTheKeyItWasMadeWith)
               3);
     auto target = open(QStringLiteral("closed.db"), QStringLiteral("other"));
     EXPECT_EQ(target->openRecordset(QStringLiteral("Year2006"))->recordCount(), 3);
+}
+
+TEST_F(TableCopy, TableAfterTableIntoAClosedFileOfManyTablesReadsItsSchemaOnce)
+{
+    {
+        auto target = create(QStringLiteral("many.db"), QStringLiteral("other"));
+        WriteStep step(QStringLiteral("many tables"));
+        for (int i = 0; i < 200; ++i)
+            target->execute(QStringLiteral("CREATE TABLE Counter%1 (KeyCode Text(20))").arg(i));
+        step.end();
+        target->close();
+    }
+    source_->execute(QStringLiteral("INSERT INTO Year2006 (Week, Remark) VALUES (9, Null)"));
+    const QString many = path(QStringLiteral("many.db"));
+    for (int i = 0; i < 20; ++i) {
+        const QString statement = QStringLiteral("Select Week * 2 AS Twice, Remark, StartDate INTO Copy%1 IN '%2' "
+                                                 "FROM Year2006 Where Week > %3")
+                                      .arg(i)
+                                      .arg(many)
+                                      .arg(i % 4);
+        EXPECT_EQ(source_->execute(statement), 4 - std::min(i % 4, 3));
+    }
+    const auto connection = FileConnection::find(many);
+    ASSERT_TRUE(connection);
+    EXPECT_EQ(connection->catalogue().reads(), 1);
+
+    auto target = open(QStringLiteral("many.db"), QStringLiteral("other"));
+    EXPECT_EQ(target->tableNames().size(), 220);
+    EXPECT_EQ(column(*target, QStringLiteral("Select * from Copy0"), QStringLiteral("Twice")),
+              (QVariantList{6, 4, 2, 18}));
+    EXPECT_EQ(column(*target, QStringLiteral("Select * from Copy0"), QStringLiteral("Remark")),
+              (QVariantList{QStringLiteral("w3"), QStringLiteral("w2"), QStringLiteral("w1"), QVariant()}));
+    EXPECT_EQ(target->tableDef(QStringLiteral("Copy0")).field(QStringLiteral("StartDate"))->type, FieldType::Date);
+    // A copy refused halfway leaves no table behind.
+    EXPECT_EQ(errorOf([&] {
+                  source_->execute(QStringLiteral("Select Remark INTO Copy0 IN '%1' FROM Year2006").arg(many));
+              }),
+              err::TableExists);
+    EXPECT_EQ(target->tableNames().size(), 220);
 }
 
 TEST_F(TableCopy, SelectIntoAFileThatCannotBeReadFails)

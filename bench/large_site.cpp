@@ -1,0 +1,852 @@
+// Large-site benchmark (not a test): the real server over a current database
+// of many customers under many sub-routes, hence thousands of tables (an
+// open-outlet counter table per node of the hierarchy, a visit order per
+// sub-route). For each size it builds the program folder once (cached under
+// --cache, see largesite/LargeSite.h for what the file holds), then starts the
+// server unattended on fresh copies of it, logged in to a fake info-center,
+// and prints side by side, one column per size:
+//  - the time from the server's start until its three service ports take a
+//    connection, and how often the start opened each file of the folder
+//    (inotify, journals left out);
+//  - a customer save new and moved to another sub-route ("@@ADDCUSTOMERS@@"),
+//    a sub-route's geography save ("@@ADDGeography@@"), a division row
+//    ("@@AddMultiCycle@@") and a call record ("@@SaveCallCycle@@"), median
+//    and longest of --samples each;
+//  - the first outlet type ("@@ADDOutletType@@"), which makes the outlet-type
+//    table and recounts every counter, and the wait of a "@@FindUserID@@" sent
+//    just after it on the user-ID port;
+//  - the start of a copy whose recount guard row says the earlier counting
+//    rule (Status 1), which recounts every counter: the time to listening and
+//    its excess over the plain start (the server logs no time of the recount,
+//    only its end), and the counter rows the recount changed (0: the built
+//    counters are the server's recount);
+// then the goals, PASS or MISS, for the largest number of sub-routes against
+// the smallest.
+//
+//   build/ccbench-large-site [--customers 200000] [--subroutes 50,5000]
+//                            [--samples 50] [--cache /tmp/ccbench-large-site]
+//                            [--server PATH] [--check] [--rebuild] [--build-only]
+//
+// --build-only builds (or finds) the folders and measures nothing; --rebuild
+// builds them again. --check also holds every built file against the engine's
+// integrity check and its tables against their layouts, and its counters
+// against an independent recount of its rows (tests/support/OutletRecount),
+// the latter again after the measured run's saves.
+#include "calls/CallRecordText.h"
+#include "largesite/LargeSite.h"
+#include "master/outlets/OutletServer.h"
+#include "support/FakeInfoCenter.h"
+#include "support/OutletRecount.h"
+#include "support/TestClient.h"
+
+#include "calendar/modulemap/ModuleMap.h"
+#include "db/OnceGuardTable.h"
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/Statement.h"
+#include "platform/engine/Workspace.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/settings/Settings.h"
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
+#include "schema/TableNames.h"
+#include "startup/RunningServer.h"
+#include "startup/StartedProgram.h"
+#include "startup/TestPorts.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+using cc::bench::LargeSite;
+using cc::master::outlets::test::RowAt;
+using cc::test::TestClient;
+
+namespace {
+
+const QString kLink = QStringLiteral("demolink");
+const QString kTrnPassword = QStringLiteral("trnpw");
+// Bumped whenever the built file changes, so that an older cached folder is built again.
+const QByteArray kBuildVersion = "large-site 1";
+
+struct Options {
+    int customers = 200000;
+    std::vector<int> subRoutes{50, 5000};
+    int samples = 50;
+    QString cache = QDir::temp().filePath(QStringLiteral("ccbench-large-site"));
+    QString server = QStringLiteral(CCSERVER_EXECUTABLE);
+    bool check = false;
+    bool rebuild = false;
+    bool buildOnly = false;
+};
+
+std::optional<Options> readOptions(const QStringList &arguments)
+{
+    Options o;
+    for (int i = 1; i < arguments.size(); ++i) {
+        const QString &name = arguments[i];
+        const QString value = arguments.value(i + 1);
+        if (name == u"--check") {
+            o.check = true;
+            continue;
+        }
+        if (name == u"--rebuild") {
+            o.rebuild = true;
+            continue;
+        }
+        if (name == u"--build-only") {
+            o.buildOnly = true;
+            continue;
+        }
+        ++i;
+        if (name == u"--customers")
+            o.customers = value.toInt();
+        else if (name == u"--samples")
+            o.samples = value.toInt();
+        else if (name == u"--cache")
+            o.cache = value;
+        else if (name == u"--server")
+            o.server = value;
+        else if (name == u"--subroutes") {
+            o.subRoutes.clear();
+            for (const QString &count : value.split(u','))
+                o.subRoutes.push_back(count.toInt());
+        } else {
+            std::fprintf(stderr, "unknown option %s\n", qPrintable(name));
+            return std::nullopt;
+        }
+    }
+    const bool sizesFit = std::all_of(o.subRoutes.begin(), o.subRoutes.end(), [&](int s) {
+        // A visit order numbers its outlets with a 16-bit NoUrut.
+        return s > 0 && (o.customers + s - 1) / s <= 32767;
+    });
+    if (o.customers < 1 || o.samples < 1 || o.subRoutes.empty() || !sizesFit) {
+        std::fprintf(stderr,
+                     "customers, samples and sub-routes must be positive, at most 32,767 customers a sub-route\n");
+        return std::nullopt;
+    }
+    return o;
+}
+
+// ---- the program folder -----------------------------------------------------
+
+QString currentDatabasePath(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC"));
+}
+
+// The current database of the folder, opened through the engine while no
+// server runs (the password of the demo log-in), with a page cache that holds
+// the whole schema of a large file.
+std::shared_ptr<cc::engine::Database> openCurrent(const QString &folder)
+{
+    cc::settings::Settings::open(folder);
+    const QString password
+        = QStringLiteral("demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart + QStringLiteral("demo");
+    auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(currentDatabasePath(folder), false, false,
+                                                                              QStringLiteral(";pwd=") + password);
+    if (const auto connection = cc::engine::FileConnection::find(currentDatabasePath(folder)))
+        sqlite3_exec(connection->db(), "PRAGMA cache_size = -1048576", nullptr, nullptr, nullptr);
+    return db;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        if (!QFile::copy(file, target))
+            return false;
+    }
+    return true;
+}
+
+// Milliseconds since the run began, for the server's log lines.
+struct LogLine {
+    qint64 ms;
+    QString text;
+};
+
+// Counts the opens of every file below a folder (sub-folders included) from
+// outside the process that opens them, on a thread of its own.
+class OpenCounter {
+public:
+    explicit OpenCounter(const QString &folder)
+        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        watch(folder, QString());
+        QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QString path = folders.next();
+            watch(path, QDir(folder).relativeFilePath(path) + u'/');
+        }
+        thread_ = std::thread([this] { read(); });
+    }
+    ~OpenCounter() { stop(); }
+
+    // Stops counting; the opens per file (relative path), journals left out.
+    std::map<QString, int> stop()
+    {
+        if (thread_.joinable()) {
+            stopped_ = true;
+            thread_.join();
+            close(fd_);
+        }
+        return opens_;
+    }
+
+private:
+    void watch(const QString &path, const QString &prefix)
+    {
+        const int wd = inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+        if (wd >= 0)
+            prefixes_[wd] = prefix;
+    }
+
+    void read()
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            pollfd p{fd_, POLLIN, 0};
+            const bool ready = poll(&p, 1, 20) > 0;
+            if (!ready) {
+                if (stopped_)
+                    return;
+                continue;
+            }
+            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+            for (ssize_t at = 0; got > 0 && at < got;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                at += ssize_t(sizeof(inotify_event) + event->len);
+                if (event->mask & IN_Q_OVERFLOW)
+                    ++opens_[QStringLiteral("(events lost)")];
+                if (!(event->mask & IN_OPEN) || event->len == 0 || (event->mask & IN_ISDIR))
+                    continue;
+                const QString name = QFile::decodeName(event->name);
+                if (name.startsWith(u'#')) // a file made without a name (O_TMPFILE): its inode number
+                    ++opens_[prefixes_[event->wd] + QStringLiteral("(temporary files)")];
+                else if (!name.endsWith(QLatin1String("-journal")))
+                    ++opens_[prefixes_[event->wd] + name];
+            }
+        }
+    }
+
+    int fd_;
+    std::map<int, QString> prefixes_;
+    std::map<QString, int> opens_;
+    std::atomic<bool> stopped_{false};
+    std::thread thread_;
+};
+
+// The server started unattended in a program folder, logged in to a fake
+// info-center that gives the transaction port its password.
+class ServerRun {
+public:
+    ServerRun(const QString &server, const QString &folder)
+        : fake_(cc::startup::test::serverVersionTag())
+    {
+        std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
+        map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
+        map[4] = {QStringLiteral("127.0.0.1"), kLink, 4};
+        fake_.setScripts({fake_.standardCalendarExchange(QDate::currentDate(), map, {})});
+        cc::startup::test::writeSettingsFile(folder,
+                                             cc::startup::test::unattendedSettings(QStringLiteral("CCTEST"),
+                                                                                   QStringLiteral("demo"), true, ports)
+                                                 + "[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort="
+                                                 + QByteArray::number(fake_.port())
+                                                 + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=600\n");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process_.setProcessEnvironment(env);
+        opens_.emplace(folder);
+        clock_.start();
+        process_.start(server, {QStringLiteral("--unattended"), QStringLiteral("--home"), folder});
+    }
+    ~ServerRun() { stop(); }
+
+    // Waits until the three service ports take connections: the time it took,
+    // or nothing when the server ended or the time was up.
+    std::optional<qint64> listening(int ms)
+    {
+        const QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
+            const std::array<quint16, 3> ports = servicePorts();
+            if (std::all_of(ports.begin(), ports.end(), cc::startup::test::portTakesConnections)) {
+                const qint64 took = clock_.elapsed();
+                opensAtStart_ = opens_->stop();
+                return took;
+            }
+            pump(20);
+        }
+        opensAtStart_ = opens_->stop();
+        return std::nullopt;
+    }
+
+    // Reads what the server has written to its standard error meanwhile,
+    // waiting up to `ms` for more.
+    void pump(int ms = 0)
+    {
+        process_.waitForReadyRead(ms);
+        pending_ += process_.readAllStandardError();
+        for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
+            log_.push_back({clock_.elapsed(), QString::fromUtf8(pending_.left(end))});
+            pending_.remove(0, end + 1);
+        }
+    }
+
+    // Ends the server as SIGTERM does (it closes its files first).
+    bool stop()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return true;
+        process_.terminate();
+        const bool ended = process_.waitForFinished(120000);
+        pump();
+        if (!ended) {
+            process_.kill();
+            process_.waitForFinished(5000);
+        }
+        return ended;
+    }
+
+    TestClient clientModule() const { return TestClient(ports.clientModule, tag(), kLink); }
+    TestClient transaction() const { return TestClient(ports.transaction, tag(), kTrnPassword); }
+    TestClient userId() const { return TestClient(ports.userId, tag(), kLink); }
+
+    const std::map<QString, int> &opensAtStart() const { return opensAtStart_; }
+    const std::vector<LogLine> &log() const { return log_; }
+    QString logText() const
+    {
+        QString all;
+        for (const LogLine &line : log_)
+            all += line.text + u'\n';
+        return all;
+    }
+
+    cc::startup::test::TestPorts ports = cc::startup::test::TestPorts::pick();
+
+private:
+    static QString tag() { return cc::startup::test::serverVersionTag(); }
+    std::array<quint16, 3> servicePorts() const { return {ports.userId, ports.clientModule, ports.transaction}; }
+
+    cc::test::FakeInfoCenter fake_;
+    std::optional<OpenCounter> opens_;
+    std::map<QString, int> opensAtStart_;
+    QElapsedTimer clock_;
+    QProcess process_;
+    QByteArray pending_;
+    std::vector<LogLine> log_;
+};
+
+// Empty when the file passes the engine's integrity check and every table of
+// a known name reads back with its layout's columns and indexes; else what
+// differs first.
+QString storedAsDeclared(cc::engine::Database &db)
+{
+    const auto connection = cc::engine::FileConnection::find(db.name());
+    const QString integrity
+        = cc::engine::scalarSql(connection->db(), QStringLiteral("PRAGMA integrity_check")).toString();
+    if (integrity != u"ok")
+        return QStringLiteral("integrity check: ") + integrity;
+    for (const QString &table : db.tableNames()) {
+        const cc::schema::TableLayout *layout = cc::schema::knownTable(table, QStringLiteral("ZCC"));
+        if (!layout)
+            continue;
+        const cc::engine::TableDef stored = db.tableDef(table);
+        const cc::engine::TableDef declared = cc::schema::tableDefOf(*layout, table);
+        const auto sameField = [](const cc::engine::FieldDef &a, const cc::engine::FieldDef &b) {
+            return a.name == b.name && a.type == b.type && a.size == b.size;
+        };
+        const auto sameIndex = [](const cc::engine::IndexDef &a, const cc::engine::IndexDef &b) {
+            return a.name == b.name && a.field == b.field && a.primary == b.primary && a.unique == b.unique;
+        };
+        if (!std::equal(stored.fields().begin(), stored.fields().end(), declared.fields().begin(),
+                        declared.fields().end(), sameField)
+            || !std::equal(stored.indexes().begin(), stored.indexes().end(), declared.indexes().begin(),
+                           declared.indexes().end(), sameIndex))
+            return table + QStringLiteral(" is not stored as its layout declares it");
+    }
+    return {};
+}
+
+// Builds the size's folder under the cache unless it is there: a first run of
+// the server makes the demo folder, the site is written while none runs.
+std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QString &summary)
+{
+    const QString folder
+        = QDir(o.cache).filePath(QStringLiteral("c%1-s%2").arg(site.customers()).arg(site.subRoutes()));
+    QFile marker(QDir(folder).filePath(QStringLiteral("built.txt")));
+    if (!o.rebuild && marker.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = marker.readAll().split('\n');
+        if (lines.value(0) == kBuildVersion) {
+            summary = QString::fromUtf8(lines.value(1));
+            return folder;
+        }
+        marker.close();
+    }
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    std::printf("building %d customers under %d sub-routes in %s ...\n", site.customers(), site.subRoutes(),
+                qPrintable(folder));
+    std::fflush(stdout);
+    {
+        ServerRun first(o.server, folder);
+        if (!first.listening(120000) || !first.stop()) {
+            std::fprintf(stderr, "the first run did not listen or end:\n%s\n", qPrintable(first.logText()));
+            return std::nullopt;
+        }
+    }
+    QElapsedTimer clock;
+    clock.start();
+    cc::bench::SeedFigures figures;
+    try {
+        figures = cc::bench::seedLargeSite([&folder] { return openCurrent(folder); }, site, QDate::currentDate());
+    } catch (const std::exception &error) {
+        cc::engine::Engine::instance().closeAll(); // the handle the failure left open, before the exit
+        std::fprintf(stderr, "the site could not be written: %s\n", error.what());
+        return std::nullopt;
+    }
+    cc::engine::Engine::instance().closeAll();
+    const qint64 ms = clock.elapsed();
+    int tables = 0;
+    {
+        const auto db = openCurrent(folder);
+        tables = int(db->tableNames().size());
+        if (o.check) {
+            const QString stored = storedAsDeclared(*db);
+            std::printf("check of the built tables: %s\n",
+                        stored.isEmpty() ? "stored as declared" : qPrintable(stored));
+            const testing::AssertionResult same = cc::test::countersMatchTheirRows(*db);
+            std::printf("check of the built counters against a recount of their rows: %s\n",
+                        same ? "they match" : same.message());
+            if (!same || !stored.isEmpty())
+                return std::nullopt;
+        }
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    summary = QStringLiteral("%1 tables (%2 counter tables with %3 rows, %4 visit orders); %5 division rows; "
+                             "built in %6 s")
+                  .arg(tables)
+                  .arg(figures.counterTables)
+                  .arg(figures.counterRows)
+                  .arg(site.subRoutes())
+                  .arg(figures.divisionRows)
+                  .arg(double(ms) / 1000.0, 0, 'f', 1);
+    marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    marker.write(kBuildVersion + '\n' + summary.toUtf8() + '\n');
+    return folder;
+}
+
+// ---- the measured requests ---------------------------------------------------
+
+struct Spread {
+    std::vector<qint64> micros;
+    int failures = 0;
+    QString firstFailure;
+
+    void add(qint64 us) { micros.push_back(us); }
+    void fail(const QString &reply)
+    {
+        if (failures++ == 0)
+            firstFailure = reply.left(120);
+    }
+    double medianMs() const
+    {
+        if (micros.empty())
+            return -1;
+        std::vector<qint64> sorted = micros;
+        std::sort(sorted.begin(), sorted.end());
+        return double(sorted[sorted.size() / 2]) / 1000.0;
+    }
+    double maxMs() const
+    {
+        return micros.empty() ? -1 : double(*std::max_element(micros.begin(), micros.end())) / 1000.0;
+    }
+};
+
+// Sends each request on one connection and times it to the reply, which must
+// begin with `done`; a reply that begins with `acknowledge` is acknowledged.
+Spread timedRequests(ServerRun &run, TestClient client, const std::vector<QString> &requests, const QString &done,
+                     const QString &acknowledge = {})
+{
+    Spread spread;
+    client.sendWithoutDelay();
+    for (const QString &request : requests) {
+        QElapsedTimer clock;
+        clock.start();
+        client.send(request);
+        const QString reply = client.readText(600000);
+        const qint64 us = clock.nsecsElapsed() / 1000;
+        if (reply.startsWith(done))
+            spread.add(us);
+        else
+            spread.fail(reply.isEmpty() ? QStringLiteral("(no answer)") : reply);
+        if (!acknowledge.isEmpty() && reply.startsWith(acknowledge))
+            client.send(acknowledge);
+        run.pump();
+    }
+    return spread;
+}
+
+RowAt placeOf(const LargeSite &site, int customer, int subRoute = -1)
+{
+    const int s = subRoute >= 0 ? subRoute : site.subRouteOf(customer);
+    return {LargeSite::subRouteCode(s), LargeSite::salesmanCode(LargeSite::salesmanOf(s)), site.outletTypeOf(customer)};
+}
+
+cc::master::outlets::test::Chain chainOf(int subRoute)
+{
+    return {LargeSite::areaCode(LargeSite::areaOf(subRoute)), LargeSite::depotCode(LargeSite::depotOf(subRoute)),
+            LargeSite::stockPointCode(LargeSite::stockPointOf(subRoute)),
+            LargeSite::routeCode(LargeSite::routeOf(subRoute))};
+}
+
+// What one size measured.
+struct SizeFigures {
+    QString built;
+    std::optional<qint64> startMs;
+    std::map<QString, int> opens;
+    std::map<QString, Spread> requests; // by the names of kRequests
+    std::optional<qint64> outletTypeMs;
+    std::optional<qint64> userIdWaitMs;
+    QString outletTypeReply;
+    std::optional<qint64> recountStartMs;
+    std::optional<qint64> recountLineMs;
+    QString recountCounted;
+    QString recountChanged = QStringLiteral("0");
+    QString consistency;
+    QString failure;
+};
+
+const char *const kRequests[]
+    = {"customer save, new", "customer save, moved", "geography save (sub-route)", "division row", "call record"};
+
+// The saves, each `samples` times, on customers spread over the file.
+void measureRequests(ServerRun &run, const LargeSite &site, int samples, SizeFigures &f)
+{
+    const int step = std::max(1, site.customers() / samples);
+    std::vector<QString> fresh, moved, geography, divisions, calls;
+    for (int k = 0; k < samples; ++k) {
+        // One step further each time, so that the customers stand in many sub-routes.
+        const int customer = (k * (step + 1) + 3) % site.customers();
+        const int s = site.subRouteOf(customer);
+        const int elsewhere = (s + site.subRoutes() / 2 + 1) % site.subRoutes();
+        const RowAt at = placeOf(site, customer);
+        fresh.push_back(cc::master::outlets::test::saveCustomer(QStringLiteral("N%1").arg(k, 6, 10, QLatin1Char('0')),
+                                                                placeOf(site, 0, (k * 37) % site.subRoutes())));
+        RowAt there = placeOf(site, customer, elsewhere == s ? (s + 1) % site.subRoutes() : elsewhere);
+        moved.push_back(cc::master::outlets::test::saveCustomer(LargeSite::customerCode(customer), there, at));
+        const int subRoute = (k * 97) % site.subRoutes();
+        geography.push_back(
+            cc::master::outlets::test::saveSubRoute(LargeSite::subRouteCode(subRoute), chainOf(subRoute),
+                                                    LargeSite::salesmanCode(LargeSite::salesmanOf(subRoute))));
+        const int neighbour = (customer + 1) % site.customers();
+        divisions.push_back(cc::master::outlets::test::addDivisionRow(LargeSite::customerCode(neighbour), u"DV02"_qs,
+                                                                      placeOf(site, neighbour)));
+        calls.push_back(QStringLiteral("0@@SaveCallCycle@@MOD01")
+                        + cc::calls::test::successCall(LargeSite::customerCode(customer))
+                              .put({{1, at.salesman.leftJustified(20)},
+                                    {141, QStringLiteral("WS01/LS-%1").arg(k).leftJustified(20)},
+                                    {181, at.outletType.leftJustified(20)},
+                                    {301, at.subRoute.leftJustified(20)},
+                                    {601, QStringLiteral("0 ")}})
+                              .text());
+    }
+    f.requests[kRequests[0]] = timedRequests(run, run.clientModule(), fresh, u"@@ADDCUSTOMERSDONE@@"_qs);
+    f.requests[kRequests[1]] = timedRequests(run, run.clientModule(), moved, u"@@ADDCUSTOMERSDONE@@"_qs);
+    f.requests[kRequests[2]] = timedRequests(run, run.clientModule(), geography, u"@@ADDGeographyDONE@@"_qs);
+    f.requests[kRequests[3]] = timedRequests(run, run.clientModule(), divisions, u"@@AddMultiCycle-Accepted@@"_qs);
+    const QString accepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
+    f.requests[kRequests[4]] = timedRequests(run, run.transaction(), calls, accepted, accepted);
+}
+
+// The first outlet type, and a user-ID request sent just after it on
+// another connection.
+void measureFirstOutletType(ServerRun &run, SizeFigures &f)
+{
+    TestClient add = run.clientModule();
+    add.sendWithoutDelay();
+    QElapsedTimer clock;
+    clock.start();
+    add.send(cc::master::outlets::test::addOutletType(u"T1"_qs));
+    std::atomic<qint64> userIdWait{-1};
+    std::thread userId([&run, &userIdWait] {
+        QThread::msleep(20);
+        TestClient c = run.userId();
+        QElapsedTimer waited;
+        waited.start();
+        c.send(QStringLiteral("@@FindUserID@@") + QStringLiteral("NOBODY").leftJustified(20));
+        if (!c.readText(600000).isEmpty())
+            userIdWait = waited.elapsed();
+    });
+    const QString reply = add.readText(600000);
+    const qint64 ms = clock.elapsed();
+    userId.join();
+    f.outletTypeReply = reply.left(60);
+    if (reply.startsWith(u"@@ADDOutletTypeDONE@@"))
+        f.outletTypeMs = ms;
+    if (userIdWait >= 0)
+        f.userIdWaitMs = userIdWait.load();
+    run.pump();
+}
+
+// Sets the recount's guard row of the copy to the earlier counting rule.
+bool guardAtEarlierRule(const QString &folder)
+{
+    try {
+        const auto db = openCurrent(folder);
+        const cc::engine::CommitTicket stored = cc::engine::writeStep(QStringLiteral("earlier rule"), [&] {
+            cc::db::setOnceGuard(*db, cc::schema::verifiedOpenOutletCountersLayout(), QDate::currentDate(),
+                                 QTime(12, 0), 1);
+        });
+        db->close(); // the last handle: the step is committed here
+        if (!stored.stored())
+            throw std::runtime_error(stored.failure().toStdString());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "the guard row could not be set: %s\n", error.what());
+        return false;
+    }
+    cc::engine::Engine::instance().closeAll();
+    return true;
+}
+
+QString checkCounters(const QString &folder)
+{
+    const auto db = openCurrent(folder);
+    const testing::AssertionResult same = cc::test::countersMatchTheirRows(*db);
+    db->close();
+    cc::engine::Engine::instance().closeAll();
+    return same ? QStringLiteral("match") : QStringLiteral("DIFFER: ") + QString::fromUtf8(same.message()).left(300);
+}
+
+SizeFigures measureSize(const Options &o, const LargeSite &site)
+{
+    SizeFigures f;
+    const std::optional<QString> folder = builtFolder(o, site, f.built);
+    if (!folder) {
+        f.failure = QStringLiteral("not built");
+        return f;
+    }
+    {
+        QTemporaryDir copy;
+        if (!copyFolder(*folder, copy.path())) {
+            f.failure = QStringLiteral("not copied");
+            return f;
+        }
+        ServerRun run(o.server, copy.path());
+        f.startMs = run.listening(3600000);
+        f.opens = run.opensAtStart();
+        if (!f.startMs) {
+            f.failure = QStringLiteral("the server did not listen");
+            std::fprintf(stderr, "%s\n", qPrintable(run.logText()));
+            return f;
+        }
+        measureRequests(run, site, o.samples, f);
+        measureFirstOutletType(run, f);
+        if (!run.stop())
+            f.failure = QStringLiteral("the server did not end in time");
+        if (o.check)
+            f.consistency = checkCounters(copy.path());
+    }
+    {
+        QTemporaryDir copy;
+        if (!copyFolder(*folder, copy.path()) || !guardAtEarlierRule(copy.path())) {
+            f.failure = QStringLiteral("no copy at the earlier rule");
+            return f;
+        }
+        ServerRun run(o.server, copy.path());
+        f.recountStartMs = run.listening(3600000);
+        run.stop();
+        // "RecountOutletPositions: n rows counted", then, when it changed
+        // counter rows, "RecountOutletPositions : n rows".
+        for (const LogLine &line : run.log()) {
+            if (line.text.startsWith(u"RecountOutletPositions: ")) {
+                f.recountLineMs = line.ms;
+                f.recountCounted = line.text.section(u' ', 1, 1);
+            } else if (line.text.startsWith(u"RecountOutletPositions : ")) {
+                f.recountChanged = line.text.section(u' ', 2, 2);
+            }
+        }
+        if (!f.recountStartMs) {
+            f.failure = QStringLiteral("the server did not listen with the guard at the earlier rule");
+            std::fprintf(stderr, "%s\n", qPrintable(run.logText()));
+        } else if (f.recountCounted.isEmpty()) {
+            f.failure = QStringLiteral("the start with the guard at the earlier rule did not recount");
+        }
+    }
+    return f;
+}
+
+// ---- the table ---------------------------------------------------------------
+
+QString seconds(const std::optional<qint64> &ms)
+{
+    return ms ? QString::number(double(*ms) / 1000.0, 'f', 2) : QStringLiteral("-");
+}
+
+QString milliseconds(double ms)
+{
+    return ms < 0 ? QStringLiteral("-") : QString::number(ms, 'f', ms < 100 ? 1 : 0);
+}
+
+void printRow(const QString &name, const QStringList &cells)
+{
+    QString line = name.leftJustified(46);
+    for (const QString &cell : cells)
+        line += cell.rightJustified(22);
+    std::printf("%s\n", qPrintable(line));
+}
+
+void printGoal(bool met, const QString &text)
+{
+    std::printf("  %s  %s\n", met ? "PASS" : "MISS", qPrintable(text));
+}
+
+void printTable(const Options &o, const std::vector<LargeSite> &sites, const std::vector<SizeFigures> &figures)
+{
+    QStringList head;
+    for (const LargeSite &site : sites)
+        head << QStringLiteral("%1 c / %2 sr").arg(site.customers()).arg(site.subRoutes());
+    std::printf("\n");
+    printRow(QString(), head);
+    const auto row = [&](const QString &name, auto cell) {
+        QStringList cells;
+        for (const SizeFigures &f : figures)
+            cells << cell(f);
+        printRow(name, cells);
+    };
+    row(u"start to listening (s)"_qs, [](const SizeFigures &f) { return seconds(f.startMs); });
+    std::set<QString> files;
+    for (const SizeFigures &f : figures)
+        for (const auto &[file, count] : f.opens)
+            files.insert(file);
+    for (const QString &file : files)
+        row(QStringLiteral("  opens of %1").arg(file), [&file](const SizeFigures &f) {
+            const auto found = f.opens.find(file);
+            return found == f.opens.end() ? QStringLiteral("0") : QString::number(found->second);
+        });
+    for (const char *request : kRequests)
+        row(QStringLiteral("%1, median / max (ms)").arg(QLatin1String(request)), [request](const SizeFigures &f) {
+            const auto found = f.requests.find(request);
+            if (found == f.requests.end())
+                return QStringLiteral("-");
+            const Spread &s = found->second;
+            QString cell = milliseconds(s.medianMs()) + QStringLiteral(" / ") + milliseconds(s.maxMs());
+            return s.failures ? cell + QStringLiteral(" (%1 failed)").arg(s.failures) : cell;
+        });
+    row(u"first outlet type (s)"_qs, [](const SizeFigures &f) { return seconds(f.outletTypeMs); });
+    row(u"  \"@@FindUserID@@\" sent just after: wait (s)"_qs,
+        [](const SizeFigures &f) { return seconds(f.userIdWaitMs); });
+    row(u"start with the recount (guard at rule 1) (s)"_qs,
+        [](const SizeFigures &f) { return seconds(f.recountStartMs); });
+    row(u"  over the start without it (s)"_qs, [](const SizeFigures &f) {
+        return f.recountStartMs && f.startMs ? seconds(*f.recountStartMs - *f.startMs) : QStringLiteral("-");
+    });
+    row(u"  its log line came after (s)"_qs, [](const SizeFigures &f) { return seconds(f.recountLineMs); });
+    row(u"  rows it counted"_qs, [](const SizeFigures &f) { return f.recountCounted; });
+    row(u"  counter rows it changed"_qs, [](const SizeFigures &f) { return f.recountChanged; });
+    if (o.check)
+        row(u"counters after the saves vs. a recount"_qs, [](const SizeFigures &f) { return f.consistency.left(20); });
+
+    for (std::size_t i = 0; i < figures.size(); ++i) {
+        std::printf("\n%d customers / %d sub-routes: %s\n", sites[i].customers(), sites[i].subRoutes(),
+                    qPrintable(figures[i].built));
+        if (!figures[i].failure.isEmpty())
+            std::printf("  FAILED: %s\n", qPrintable(figures[i].failure));
+        if (!figures[i].outletTypeMs)
+            std::printf("  the outlet type's reply: %s\n", qPrintable(figures[i].outletTypeReply));
+        for (const auto &[name, spread] : figures[i].requests)
+            if (spread.failures)
+                std::printf("  %s: first failed reply: %s\n", qPrintable(name), qPrintable(spread.firstFailure));
+        if (o.check && !figures[i].consistency.startsWith(u"match"))
+            std::printf("  counters after the saves: %s\n", qPrintable(figures[i].consistency));
+    }
+
+    // The goals: the most sub-routes against the fewest.
+    const auto most = std::max_element(sites.begin(), sites.end(), [](const LargeSite &a, const LargeSite &b) {
+        return a.subRoutes() < b.subRoutes();
+    });
+    const auto fewest = std::min_element(sites.begin(), sites.end(), [](const LargeSite &a, const LargeSite &b) {
+        return a.subRoutes() < b.subRoutes();
+    });
+    const SizeFigures &big = figures[std::size_t(most - sites.begin())];
+    const SizeFigures &small = figures[std::size_t(fewest - sites.begin())];
+    std::printf("\ngoals at %d sub-routes:\n", most->subRoutes());
+    printGoal(big.startMs && *big.startMs <= 10000,
+              QStringLiteral("start within 10 s (%1 s)").arg(seconds(big.startMs)));
+    if (most != fewest) {
+        for (const char *request : kRequests) {
+            const auto b = big.requests.find(request);
+            const auto s = small.requests.find(request);
+            const double bm = b == big.requests.end() ? -1 : b->second.medianMs();
+            const double sm = s == small.requests.end() ? -1 : s->second.medianMs();
+            printGoal(bm >= 0 && sm >= 0 && bm <= 1.5 * sm,
+                      QStringLiteral("%1: median within 1.5x that at %2 sub-routes (%3 ms against %4 ms)")
+                          .arg(QLatin1String(request))
+                          .arg(fewest->subRoutes())
+                          .arg(milliseconds(bm), milliseconds(sm)));
+        }
+    }
+    printGoal(big.outletTypeMs && *big.outletTypeMs <= 10000,
+              QStringLiteral("first outlet type within 10 s (%1 s)").arg(seconds(big.outletTypeMs)));
+    printGoal(big.userIdWaitMs && *big.userIdWaitMs <= 10000,
+              QStringLiteral("the user-ID request's wait within 10 s (%1 s)").arg(seconds(big.userIdWaitMs)));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const std::optional<Options> options = readOptions(app.arguments());
+    if (!options)
+        return 2;
+    std::vector<LargeSite> sites;
+    std::vector<SizeFigures> figures;
+    if (options->buildOnly) {
+        bool built = true;
+        for (int subRoutes : options->subRoutes) {
+            QString summary;
+            const LargeSite site(options->customers, subRoutes);
+            built = builtFolder(*options, site, summary) && built;
+            std::printf("%d customers / %d sub-routes: %s\n", options->customers, subRoutes, qPrintable(summary));
+        }
+        return built ? 0 : 1;
+    }
+    for (int subRoutes : options->subRoutes) {
+        sites.emplace_back(options->customers, subRoutes);
+        figures.push_back(measureSize(*options, sites.back()));
+    }
+    printTable(*options, sites, figures);
+    const bool failed = std::any_of(figures.begin(), figures.end(), [](const SizeFigures &f) {
+        return !f.failure.isEmpty() || f.recountChanged != u"0";
+    });
+    return failed ? 1 : 0;
+}
