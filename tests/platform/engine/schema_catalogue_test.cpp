@@ -34,7 +34,8 @@ bool runOutside(const QString &path, const char *sql)
 QStringList indexNamesOf(Database &db, const QString &table)
 {
     QStringList names;
-    for (const IndexDef &index : db.tableDef(table).indexes())
+    const TableDef def = db.tableDef(table); // the loop below reads a member of it
+    for (const IndexDef &index : def.indexes())
         names << index.name;
     EXPECT_EQ(db.indexNames(table), names);
     return names;
