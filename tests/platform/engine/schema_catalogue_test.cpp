@@ -34,7 +34,8 @@ bool runOutside(const QString &path, const char *sql)
 QStringList indexNamesOf(Database &db, const QString &table)
 {
     QStringList names;
-    for (const IndexDef &index : db.tableDef(table).indexes())
+    const TableDef definition = db.tableDef(table); // held: a loop over a temporary's member dangles
+    for (const IndexDef &index : definition.indexes())
         names << index.name;
     EXPECT_EQ(db.indexNames(table), names);
     return names;
