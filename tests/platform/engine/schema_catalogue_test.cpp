@@ -34,7 +34,8 @@ bool runOutside(const QString &path, const char *sql)
 QStringList indexNamesOf(Database &db, const QString &table)
 {
     QStringList names;
-    for (const IndexDef &index : db.tableDef(table).indexes())
+    const TableDef def = db.tableDef(table); // the loop reads its list, not a temporary's
+    for (const IndexDef &index : def.indexes())
         names << index.name;
     EXPECT_EQ(db.indexNames(table), names);
     return names;
