@@ -1,5 +1,6 @@
 #include "platform/engine/FileConnection.h"
 
+#include "platform/engine/CollationMarks.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/JetFunctions.h"
@@ -154,6 +155,7 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
     // definition made and every open reads whole: room for it in the cache.
     sqlite3_exec(db, kCacheSize, nullptr, nullptr, nullptr);
     registerJetFunctions(db);
+    watchColumnReads(db);
     return db;
 }
 
