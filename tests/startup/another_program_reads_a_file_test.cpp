@@ -9,7 +9,13 @@
 #include "support/TextPrinters.h"
 
 #include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GroupCommit.h"
+#include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
+#include "schema/Creators.h"
+#include "schema/Layouts.h"
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +74,25 @@ struct Example {
     QString script;
     QString printed;
 };
+
+// The statement with which the section counts a table's rows.
+QString readmeCount()
+{
+    const QString text = readmeText();
+    const qsizetype begin = text.indexOf(kSection);
+    const qsizetype end = text.indexOf(QLatin1String("\n## "), begin + 1);
+    const QRegularExpression count(QStringLiteral("`(SELECT count\\([^`]*)`"));
+    return count.match(text.mid(begin, end - begin)).captured(1).simplified();
+}
+
+// `script` with `statement` in the place of the statement it runs (the last
+// text in double quotes).
+QString withStatement(QString script, const QString &statement)
+{
+    const qsizetype end = script.lastIndexOf(u'"');
+    const qsizetype begin = script.lastIndexOf(u'"', end - 1);
+    return begin < 0 ? QString() : script.replace(begin + 1, end - begin - 1, statement);
+}
 
 QList<Example> readmeExamples()
 {
@@ -165,6 +190,30 @@ protected:
         settings.write(text.toUtf8());
     }
 
+    // Only while no server runs: the company's outlet-position table, with
+    // `rows` outlet types, made in the current database as the counter update
+    // makes it.
+    void makeCompanyOutletPositions(int rows)
+    {
+        ASSERT_FALSE(server && server->running());
+        using namespace cc::engine;
+        {
+            const QString password = QStringLiteral("demo") + settingsLine(QStringLiteral("CurrentMidPart"))
+                                     + QStringLiteral("demo");
+            const auto db = Engine::instance().defaultWorkspace()->openDatabase(
+                QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")), false, false,
+                QStringLiteral(";pwd=") + password);
+            const QString table = cc::schema::CreateOutletPositionTable(*db, cc::schema::OutletLevel::LevelExecutive,
+                                                                        QStringLiteral("ZCC"));
+            for (int i = 1; i <= rows; ++i)
+                db->execute(QStringLiteral("INSERT INTO [%1] (KeyCode, TotalOpenOutlets) VALUES (?, ?)").arg(table),
+                            {QStringLiteral("T%1").arg(i), i});
+            GroupCommit::commitNow();
+            db->close();
+        }
+        Engine::instance().closeAll();
+    }
+
     // A start that stops at the box and ends the program with exit code 1.
     void expectStartEndsWith(const QString &box)
     {
@@ -217,6 +266,23 @@ TEST_F(AnotherProgram, TheReadmeExamplesReadTheFilesOfAFreshDemoFolderAndPrintWh
     const ShellRun refused = runShell(plain, folder());
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.output.contains(QLatin1String("no such collation sequence: JET"))) << qPrintable(refused.output);
+
+    // The section's count, in the first example's place, counts the rows of an
+    // outlet-position table, whose one index is over a text column; count(*)
+    // there fails.
+    const QString count = readmeCount();
+    ASSERT_FALSE(count.isEmpty()) << "no statement that counts rows in " << qPrintable(kSection);
+    ASSERT_NO_FATAL_FAILURE(makeCompanyOutletPositions(3));
+    const QString counting = withStatement(examples.first().script, count);
+    const ShellRun counted = runShell(counting, folder());
+    EXPECT_EQ(counted.exitCode, 0) << qPrintable(counting) << "\n" << qPrintable(counted.output);
+    EXPECT_EQ(counted.output.trimmed().split(u'\n').last(), QStringLiteral("3")) << qPrintable(counted.output);
+    QString countingAll = counting;
+    countingAll.replace(QRegularExpression(QStringLiteral("count\\([^)]*\\)")), QStringLiteral("count(*)"));
+    const ShellRun countedAll = runShell(countingAll, folder());
+    EXPECT_NE(countedAll.exitCode, 0) << qPrintable(countedAll.output);
+    EXPECT_TRUE(countedAll.output.contains(QLatin1String("no such collation sequence: JET")))
+        << qPrintable(countedAll.output);
 }
 
 TEST_F(DemoFolder, HasDataGuardPiecesOfItsOwnAndTheReadmePrintsNoBuiltInOne)

@@ -121,6 +121,17 @@ FieldDef fieldFromColumn(const ColumnDecl &column)
                     isTextKind(column.kind) && column.allowZeroLength};
 }
 
+bool isNumberDeclType(const QString &declType)
+{
+    const QString type = declType.trimmed().toUpper();
+    for (const ColumnKind kind : {ColumnKind::Byte, ColumnKind::Integer, ColumnKind::Long, ColumnKind::Single,
+                                  ColumnKind::Double, ColumnKind::Currency, ColumnKind::Date, ColumnKind::Boolean}) {
+        if (type == baseDeclType(ColumnDecl{QString(), kind}))
+            return true;
+    }
+    return false;
+}
+
 QString columnSql(const ColumnDecl &c)
 {
     const QString name = quoteName(c.name);

@@ -46,6 +46,10 @@ FieldType fieldTypeOf(ColumnKind kind);
 ColumnDecl columnFromField(const FieldDef &field);
 FieldDef fieldFromColumn(const ColumnDecl &column);
 
+// True for the declared type columnSql() gives a number column (a column whose
+// check admits only numbers), false for a text column's or another tool's.
+bool isNumberDeclType(const QString &declType);
+
 // The column clause of CREATE TABLE / ALTER TABLE ADD COLUMN.
 QString columnSql(const ColumnDecl &column);
 

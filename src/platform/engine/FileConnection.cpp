@@ -1,5 +1,6 @@
 #include "platform/engine/FileConnection.h"
 
+#include "platform/engine/CollationMarks.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/JetFunctions.h"
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
@@ -54,15 +56,57 @@ QHash<QString, std::weak_ptr<FileConnection>> &registry()
 constexpr std::size_t kKeptFiles = 4;
 constexpr qint64 kKeptMs = 30000;
 
+qint64 &keptTime()
+{
+    static qint64 ms = kKeptMs;
+    return ms;
+}
+
+// What stat() tells of a file: which file it is, and its size and its times of
+// change to the nanosecond, which every write to it moves on. (A file system that
+// stamps times by the clock tick hides a write of the same size in the same tick
+// of a few milliseconds as the last one; ext4 on recent Linux kernels stamps the
+// first write after a stat() to the nanosecond, and so shows every one.)
+struct FileStamp {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    qint64 changedNs = 0;
+    bool operator==(const FileStamp &) const = default;
+};
+
+std::optional<FileStamp> fileStampOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt;
+    constexpr qint64 kNsPerSecond = 1000000000;
+    return FileStamp{quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                     qint64(info.st_mtim.tv_sec) * kNsPerSecond + info.st_mtim.tv_nsec,
+                     qint64(info.st_ctim.tv_sec) * kNsPerSecond + info.st_ctim.tv_nsec};
+}
+
 struct Kept {
     std::shared_ptr<FileConnection> connection;
     QElapsedTimer since;
+    // The file as this process last left it (see FileConnection::restampIfKept).
+    std::optional<FileStamp> stamp;
 };
 
 std::vector<Kept> &keptFiles()
 {
     static auto *kept = new std::vector<Kept>; // never destroyed, like the registry
     return *kept;
+}
+
+Kept *keptEntryOf(const FileConnection *connection)
+{
+    for (Kept &entry : keptFiles()) {
+        if (entry.connection.get() == connection)
+            return &entry;
+    }
+    return nullptr;
 }
 
 // Lets go of the kept connections matching `which`, and of those kept too long.
@@ -72,7 +116,7 @@ void dropKept(const std::function<bool(const FileConnection &)> &which)
     auto &kept = keptFiles();
     std::erase_if(kept, [&](Kept &entry) {
         const bool drop = entry.connection->handles > 0 || which(*entry.connection) ||
-                          entry.since.hasExpired(kKeptMs);
+                          entry.since.hasExpired(keptTime());
         if (drop)
             released.push_back(std::move(entry.connection));
         return drop;
@@ -111,6 +155,7 @@ sqlite3 *tryOpen(const QString &path, const QByteArray &rawKey, int &rc)
     // definition made and every open reads whole: room for it in the cache.
     sqlite3_exec(db, kCacheSize, nullptr, nullptr, nullptr);
     registerJetFunctions(db);
+    watchColumnReads(db);
     return db;
 }
 
@@ -172,18 +217,37 @@ FileConnection::FileConnection(sqlite3 *db, const QString &path, const QByteArra
 
 void FileConnection::noteFileIdentity()
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(path_).constData(), &info) == 0) {
-        device_ = quint64(info.st_dev);
-        inode_ = quint64(info.st_ino);
+    if (const std::optional<FileStamp> stamp = fileStampOf(path_)) {
+        device_ = stamp->device;
+        inode_ = stamp->inode;
     }
 }
 
-bool FileConnection::isFileAtPath() const
+bool FileConnection::mayBeTakenUp() const
 {
-    struct stat info {};
-    return ::stat(QFile::encodeName(path_).constData(), &info) == 0 && quint64(info.st_dev) == device_ &&
-           quint64(info.st_ino) == inode_;
+    // Not when the file at the path is no longer the one opened (moved,
+    // replaced, removed), nor while another process's commit of a set lies cut
+    // short beside it: a new open finds the file at the path and finishes that
+    // commit first.
+    const std::optional<FileStamp> now = fileStampOf(path_);
+    if (!now || now->device != device_ || now->inode != inode_ || setjournal::hasLeftovers(path_))
+        return false;
+    // Writes of this turn not committed yet: the group commit holds the
+    // connection, and its commit notes the file anew.
+    if (inGroup_ || !sqlite3_get_autocommit(db_))
+        return true;
+    // Kept: not past its time, nor once another program wrote the file.
+    const Kept *entry = keptEntryOf(this);
+    return !entry || (!entry->since.hasExpired(keptTime()) && entry->stamp == now);
+}
+
+void FileConnection::restampIfKept() noexcept
+{
+    if (handles > 0)
+        return;
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    if (Kept *entry = keptEntryOf(this))
+        entry->stamp = fileStampOf(path_);
 }
 
 FileConnection::~FileConnection()
@@ -238,11 +302,7 @@ std::shared_ptr<FileConnection> FileConnection::find(const QString &path)
     const QString canonical = canonicalPath(path);
     const std::lock_guard<std::recursive_mutex> guard(filesLock());
     std::shared_ptr<FileConnection> connection = registry().value(canonical).lock();
-    if (connection && connection->handles == 0 &&
-        (!connection->isFileAtPath() || setjournal::hasLeftovers(connection->path()))) {
-        // Kept idle while its file was moved, replaced or removed, or while
-        // another process's commit of a set was cut short: a new open finds
-        // the file at the path and finishes that commit first.
+    if (connection && connection->handles == 0 && !connection->mayBeTakenUp()) {
         registry().remove(canonical);
         dropKept([&](const FileConnection &kept) { return &kept == connection.get(); });
         return nullptr;
@@ -263,7 +323,7 @@ void FileConnection::keep(const std::shared_ptr<FileConnection> &connection)
         const std::shared_ptr<FileConnection> oldest = std::move(kept.front().connection);
         kept.erase(kept.begin());
     }
-    Kept entry{connection, {}};
+    Kept entry{connection, {}, fileStampOf(connection->path())};
     entry.since.start();
     kept.push_back(std::move(entry));
 }
@@ -286,6 +346,18 @@ int FileConnection::keptCount()
     const std::lock_guard<std::recursive_mutex> guard(filesLock());
     dropKept([](const FileConnection &) { return false; });
     return int(keptFiles().size());
+}
+
+qint64 FileConnection::keptMs()
+{
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    return keptTime();
+}
+
+void FileConnection::setKeptMs(qint64 ms)
+{
+    const std::lock_guard<std::recursive_mutex> guard(filesLock());
+    keptTime() = ms;
 }
 
 sqlite3 *FileConnection::openRaw(const QString &path, const QByteArray &rawKey, QByteArray *keyUsed)
@@ -353,6 +425,7 @@ void FileConnection::commitGroup()
     execSql(db_, QStringLiteral("COMMIT")); // on failure the caller rolls back
     inGroup_ = false;
     depth_ = 0;
+    restampIfKept();
 }
 
 void FileConnection::rollbackGroup() noexcept
@@ -366,6 +439,7 @@ void FileConnection::rollbackGroup() noexcept
     inGroup_ = false;
     readHeld_ = false;
     depth_ = 0;
+    restampIfKept();
 }
 
 bool FileConnection::groupLost() const
@@ -379,6 +453,7 @@ void FileConnection::rollBackFromJournal() noexcept
     endReadHold();
     if (db_)
         sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    restampIfKept();
 }
 
 int FileConnection::beginSavepoint()

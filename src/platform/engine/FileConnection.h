@@ -6,9 +6,12 @@
 // Opening a file reads and parses its whole schema, which on a file of
 // thousands of tables takes a second or more. So a file whose last handle
 // closes stays open a while, idle, holding no lock (kept): the next open of
-// the same file takes the connection up again. A kept connection whose file
-// was moved, replaced or removed since is let go instead; work on a file as a
-// whole (compaction, closing everything) lets go of it first.
+// the same file takes the connection up again, for a while (30 s). A kept
+// connection is let go instead, and the file opened afresh, when its time is
+// up, when its file was moved, replaced or removed since, or when another
+// program wrote the file in place since it was kept (a copy written over it, a
+// re-key): the connection's cache, schema and key would be the old file's. Work
+// on a file as a whole (compaction, closing everything) lets go of it first.
 #pragma once
 
 #include "platform/engine/SchemaCatalogue.h"
@@ -44,6 +47,9 @@ public:
     static void releaseAllKept();
     // Kept connections (tests).
     static int keptCount();
+    // How long a closed file is kept, in milliseconds (30 s; tests shorten it).
+    static qint64 keptMs();
+    static void setKeptMs(qint64 ms);
 
     // The form of a path the registry compares.
     static QString canonicalPath(const QString &path);
@@ -118,9 +124,12 @@ private:
     FileConnection(sqlite3 *db, const QString &path, const QByteArray &key);
 
     sqlite3 *db_;
-    // Whether the file at path() is still the one this connection opened.
-    bool isFileAtPath() const;
+    // Whether the next open may take this connection up (it has no handles).
+    bool mayBeTakenUp() const;
     void noteFileIdentity();
+    // Notes the file as this process left it, when the connection is kept: its
+    // own commits and rollbacks after the keep are no change by another program.
+    void restampIfKept() noexcept;
 
     QString path_;
     QByteArray key_;

@@ -291,10 +291,17 @@ void cstrFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 // ---- helpers of the column checks ------------------------------------------
 
+// A number column's check. A text reaches it only when the engine did not store
+// it as a number: "nan" and "inf" read as numbers but would stay texts.
 void isNumericFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     const int type = sqlite3_value_type(argv[0]);
-    sqlite3_result_int(ctx, type == SQLITE_NULL || numberArg(argv[0]).has_value() ? 1 : 0);
+    bool numeric = type != SQLITE_TEXT && type != SQLITE_BLOB;
+    if (type == SQLITE_TEXT) {
+        const auto number = numberArg(argv[0]);
+        numeric = number && std::isfinite(*number);
+    }
+    sqlite3_result_int(ctx, numeric ? 1 : 0);
 }
 
 void numberFunction(sqlite3_context *ctx, int, sqlite3_value **argv)

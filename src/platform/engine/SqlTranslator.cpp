@@ -1,5 +1,7 @@
 #include "platform/engine/SqlTranslator.h"
 
+#include "platform/engine/CollationMarks.h"
+#include "platform/engine/ColumnComparisons.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/SqlTokenizer.h"
 
@@ -59,6 +61,7 @@ public:
             if (t.kind == TokenKind::Param)
                 ++params_;
         }
+        fromColumn_ = sql::comparedWithColumns(t_);
     }
 
     ParsedStatement parse()
@@ -163,10 +166,20 @@ private:
         syntaxError();
     }
 
+    // The collation a literal or parameter is marked with: JET, or, where the
+    // comparison may take its column's own, the mark that says so.
+    QString collationMark(int i, bool collate) const
+    {
+        if (!collate)
+            return {};
+        if (fromColumn_[i])
+            return QStringLiteral(" ") + QLatin1String(kColumnCollationMark);
+        return QStringLiteral(" COLLATE ") + QLatin1String(kCollation);
+    }
+
     QString piece(int i, bool collate) const
     {
         const Token &t = t_[i];
-        const QString mark = collate ? QStringLiteral(" COLLATE ") + QLatin1String(kCollation) : QString();
         switch (t.kind) {
         case TokenKind::Word: {
             if (t.isWord("TRUE"))
@@ -185,9 +198,9 @@ private:
         case TokenKind::Name:
             return quoteName(t.text);
         case TokenKind::String:
-            return quoteString(t.text) + mark;
+            return quoteString(t.text) + collationMark(i, collate);
         case TokenKind::Param:
-            return u'?' + t.text + mark;
+            return u'?' + t.text + collationMark(i, collate);
         case TokenKind::Number:
         case TokenKind::Date:
             return t.text;
@@ -505,6 +518,7 @@ private:
 
     QString text_;
     QList<Token> t_;
+    QList<bool> fromColumn_; // per token: see comparedWithColumns()
     int params_ = 0;
 };
 

@@ -4,7 +4,10 @@
 //  - True/False as -1/0, & as concatenation, #m/d/yyyy# as a day number,
 //    Mod as %, / always dividing as decimals;
 //  - every string literal and ? parameter marked with the JET collation, so
-//    text comparisons ignore letter case and trailing blanks;
+//    text comparisons ignore letter case and trailing blanks; one compared
+//    with a plain column instead leaves the comparison to the column's own
+//    collation (JET on text, the binary order on numbers), so the column's
+//    index serves it (ColumnComparisons.h, CollationMarks.h);
 //  - functions renamed where the engine below reserves the name (Left, Right,
 //    IsNull);
 //  - SELECT TOP n as LIMIT, SELECT ALL DISTINCT as DISTINCT, DELETE * FROM;

@@ -1,5 +1,6 @@
 #include "platform/engine/Statement.h"
 
+#include "platform/engine/CollationMarks.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/SqliteError.h"
 #include "platform/engine/StatementCache.h"
@@ -44,8 +45,7 @@ Statement::Statement(sqlite3 *db, const QString &sql)
         stmt_ = statementcache::take(db, sql, &notes_);
     if (stmt_)
         return;
-    const QByteArray text = sql.toUtf8();
-    const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &stmt_, nullptr);
+    const int rc = prepareStatement(db, sql, &stmt_);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;

@@ -34,8 +34,8 @@ bool runOutside(const QString &path, const char *sql)
 QStringList indexNamesOf(Database &db, const QString &table)
 {
     QStringList names;
-    const TableDef def = db.tableDef(table); // the loop below reads a member of it
-    for (const IndexDef &index : def.indexes())
+    const TableDef definition = db.tableDef(table); // held: a loop over a temporary's member dangles
+    for (const IndexDef &index : definition.indexes())
         names << index.name;
     EXPECT_EQ(db.indexNames(table), names);
     return names;

@@ -99,6 +99,9 @@ TEST_F(StoredDataRules, ColumnLimitsRefuseTheWriteAndStoreNothing)
     EXPECT_EQ(insertError(QStringLiteral("x"), -32769), err::NumericOverflow);
     EXPECT_EQ(insertError(QStringLiteral("x"), 1, 3000000000.0), err::NumericOverflow);
     EXPECT_EQ(insertError(QStringLiteral("x"), QStringLiteral("abc")), err::TypeMismatch);
+    // Texts that read as numbers but would be stored as texts.
+    EXPECT_EQ(insertError(QStringLiteral("x"), 1, QStringLiteral("nan")), err::TypeMismatch);
+    EXPECT_EQ(insertError(QStringLiteral("x"), 1, QStringLiteral("-INF")), err::TypeMismatch);
     EXPECT_EQ(db_->openRecordset(QStringLiteral("T"))->recordCount(), 0);
 
     EXPECT_EQ(insertError(QStringLiteral("ABCDEFGHIJKL"), -32768, 2147483647), 0);
