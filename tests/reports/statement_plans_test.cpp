@@ -35,12 +35,10 @@
 #include "schema/UpgradeSequenceRunner.h"
 
 #include <QDir>
-#include <QRegularExpression>
 #include <QFileInfo>
 #include <QVariantMap>
 
 #include <functional>
-#include <iostream>
 #include <memory>
 
 namespace statement_plans_test {
@@ -415,18 +413,6 @@ protected:
     }
 };
 
-// A failure that names a period compared with a parameter the engine still
-// marks with the text collation: the period's index cannot serve such a
-// comparison (a number column's index orders numbers), whatever the indexes.
-// None is left once the engine leaves numbers' parameters unmarked; until
-// then they are told, not failed.
-bool waitsForNumberParameters(const QString &failure)
-{
-    static const QRegularExpression collatedPeriod(
-        QStringLiteral("(?:^|[^\\w\"])\"?(?:Periode|Period|ReportPeriod|ReportWeek)\"? = \\?\\d* COLLATE JET"));
-    return collatedPeriod.match(failure).hasMatch();
-}
-
 TEST_F(StatementPlans, EveryReadOfACustomerSalesmanOrPeriodNarrowsToItsRows)
 {
     QMap<int, QStringList> answers;
@@ -442,15 +428,7 @@ TEST_F(StatementPlans, EveryReadOfACustomerSalesmanOrPeriodNarrowsToItsRows)
             EXPECT_TRUE(failures.join(u'\n').contains(u"searches by columns of a few values alone (CallsType)"))
                 << failures.join(u'\n').toStdString();
         } else {
-            QStringList waiting;
-            QStringList failed;
-            for (const QString &failure : failures)
-                (waitsForNumberParameters(failure) ? waiting : failed) << failure;
-            EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
-            if (!waiting.isEmpty())
-                std::cout << "[ NOTE     ] " << waiting.size()
-                          << " reads wait for the engine to leave the parameters of number columns unmarked:\n"
-                          << waiting.join(u'\n').toStdString() << std::endl;
+            EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
         }
         removeFiles();
     }
