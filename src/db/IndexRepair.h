@@ -15,8 +15,9 @@
 // creator makes it) gets each of them it lacks, whatever its marker: they
 // carry other names than the catalogue's, so a table the catalogue finds
 // complete may still lack them (a file of an earlier version). Building one
-// reads the whole table once: on a year's record card of millions of rows,
-// tens of seconds, once in the life of the file.
+// reads the whole table once: about half a second for 300,000 record-card
+// rows, so a minute or two for both on a year's card of millions of rows,
+// once in the life of the file.
 //
 // Calls made by the system:
 //   main-window start: RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), 0)
