@@ -18,6 +18,7 @@
 #include "db/IndexRepair.h"
 #include "db/Rebuild.h"
 #include "net/Connection.h"
+#include "net/Frame.h"
 #include "platform/text/Numbers.h"
 #include "reports/history/OneMinuteReportCommands.h"
 #include "reports/history/RecordCardCommands.h"
@@ -40,6 +41,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace statement_plans_test {
 
@@ -63,6 +65,30 @@ QString f20(const QString &text)
 double march(int dayOfMonth)
 {
     return cc::text::dayNumber(QDate(2031, 3, dayOfMonth));
+}
+
+// The texts of the frames a peer received, each once: a text sent again (its
+// watchdog fired on a busy machine) is the same message. A connection made
+// without a version tag writes none, though its length header counts one.
+QStringList messagesOf(const QByteArray &bytes)
+{
+    QStringList messages;
+    for (qsizetype at = 0; at + cc::net::kHeaderWidth <= bytes.size();) {
+        const std::optional<qint64> length = cc::net::readLengthHeader(bytes.mid(at, cc::net::kHeaderWidth));
+        if (!length || *length < cc::net::kTagWidth)
+            break;
+        at += cc::net::kHeaderWidth;
+        if (!bytes.mid(at).startsWith("@@"))
+            at += cc::net::kTagWidth;
+        const qsizetype textLength = qsizetype(*length) - cc::net::kTagWidth;
+        const QString text = QString::fromLatin1(bytes.mid(at, textLength));
+        if (messages.isEmpty() || messages.last() != text)
+            messages << text;
+        at += textLength;
+    }
+    if (messages.isEmpty() && !bytes.isEmpty())
+        messages << QString::fromLatin1(bytes); // not frames: kept whole
+    return messages;
 }
 
 // One request of a service's family, on a connection of its own.
@@ -404,7 +430,7 @@ protected:
             }
             if (drive.answerKept)
                 answers << QLatin1String(drive.name) + QStringLiteral(": ") + QString::number(value, 'g', 17)
-                               + QLatin1Char(' ') + QString::fromLatin1(peered.peer->received());
+                               + QLatin1Char('\n') + messagesOf(peered.peer->received()).join(u'\n');
             if (drive.narrowing) {
                 EXPECT_GT(recorder.judged(before), 0) << "no read of a customer, salesman or period";
             }
