@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/engine/StatementPlans.h"
+#include "support/DbTestSupport.h"
 
 #include <QString>
 #include <QStringList>
@@ -55,6 +56,23 @@ public:
 
 private:
     std::vector<cc::engine::StatementPlan> plans_;
+};
+
+// The engine-layer fixture whose every test must also pass the check: each
+// read of a customer, salesman or period its code runs narrows to its rows on
+// the tables the test made (by their creators, with the indexes their layouts
+// declare).
+class PlanCheckedDbTest : public cc::engine::test::DbTest {
+protected:
+    void TearDown() override
+    {
+        const QStringList failures = recorder_.failures();
+        EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+        DbTest::TearDown();
+    }
+
+private:
+    PlanRecorder recorder_;
 };
 
 } // namespace cc::test
