@@ -20,6 +20,16 @@
 //    its excess over the plain start (the server logs no time of the recount,
 //    only its end), and the counter rows the recount changed (0: the built
 //    counters are the server's recount);
+//  - "@@CloseAndRefreshAllDatabasesNow@@" on the file as built, on the file
+//    with a quarter of its pages free (a second build writes a table Spare
+//    before the site, dropped before the run), and on the latter rewritten as
+//    a file made before incremental mode (which the compaction copies): the
+//    time until the service ports take connections again, the wait of a
+//    request held at the gate meanwhile, and the file's size, pages and free
+//    pages before and after;
+//  - the close-all's rebuild of MainlocalZOTA, and the conversion of the
+//    current database from the older storage format with the index repair
+//    that follows it (both in this process, on fresh copies);
 // then the goals, PASS or MISS, for the largest number of sub-routes against
 // the smallest.
 //
@@ -34,13 +44,19 @@
 // the latter again after the measured run's saves.
 #include "calls/CallRecordText.h"
 #include "largesite/LargeSite.h"
+#include "largesite/SiteFile.h"
 #include "master/outlets/OutletServer.h"
+#include "support/AwaitTask.h"
 #include "support/FakeInfoCenter.h"
 #include "support/OutletRecount.h"
 #include "support/TestClient.h"
 
 #include "calendar/modulemap/ModuleMap.h"
+#include "db/FormatConversion.h"
+#include "db/IndexRepair.h"
 #include "db/OnceGuardTable.h"
+#include "db/PasswordFamilies.h"
+#include "db/Rebuild.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -91,7 +107,7 @@ namespace {
 const QString kLink = QStringLiteral("demolink");
 const QString kTrnPassword = QStringLiteral("trnpw");
 // Bumped whenever the built file changes, so that an older cached folder is built again.
-const QByteArray kBuildVersion = "large-site 1";
+const QByteArray kBuildVersion = "large-site 2";
 
 struct Options {
     int customers = 200000;
@@ -397,10 +413,12 @@ QString storedAsDeclared(cc::engine::Database &db)
 
 // Builds the size's folder under the cache unless it is there: a first run of
 // the server makes the demo folder, the site is written while none runs.
-std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QString &summary)
+std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QString &summary, qint64 sparePages = 0)
 {
-    const QString folder
-        = QDir(o.cache).filePath(QStringLiteral("c%1-s%2").arg(site.customers()).arg(site.subRoutes()));
+    const QString folder = QDir(o.cache).filePath(QStringLiteral("c%1-s%2%3")
+                                                      .arg(site.customers())
+                                                      .arg(site.subRoutes())
+                                                      .arg(sparePages > 0 ? QStringLiteral("-spare") : QString()));
     QFile marker(QDir(folder).filePath(QStringLiteral("built.txt")));
     if (!o.rebuild && marker.open(QIODevice::ReadOnly)) {
         const QList<QByteArray> lines = marker.readAll().split('\n');
@@ -424,6 +442,13 @@ std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QStr
     }
     QElapsedTimer clock;
     clock.start();
+    if (sparePages > 0) {
+        // Before the site, so that its pages lie among the site's once it is dropped.
+        const auto db = openCurrent(folder);
+        cc::bench::writeSpareTable(*db, sparePages);
+        db->close();
+        cc::engine::Engine::instance().closeAll();
+    }
     cc::bench::SeedFigures figures;
     try {
         figures = cc::bench::seedLargeSite([&folder] { return openCurrent(folder); }, site, QDate::currentDate());
@@ -452,13 +477,14 @@ std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QStr
     }
     cc::engine::Engine::instance().closeAll();
     summary = QStringLiteral("%1 tables (%2 counter tables with %3 rows, %4 visit orders); %5 division rows; "
-                             "built in %6 s")
+                             "built in %6 s%7")
                   .arg(tables)
                   .arg(figures.counterTables)
                   .arg(figures.counterRows)
                   .arg(site.subRoutes())
                   .arg(figures.divisionRows)
-                  .arg(double(ms) / 1000.0, 0, 'f', 1);
+                  .arg(double(ms) / 1000.0, 0, 'f', 1)
+                  .arg(sparePages > 0 ? QStringLiteral(", the table Spare written first") : QString());
     marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
     marker.write(kBuildVersion + '\n' + summary.toUtf8() + '\n');
     return folder;
@@ -528,6 +554,23 @@ cc::master::outlets::test::Chain chainOf(int subRoute)
             LargeSite::routeCode(LargeSite::routeOf(subRoute))};
 }
 
+// What one "@@CloseAndRefreshAllDatabasesNow@@" measured.
+struct RefreshFigures {
+    std::optional<cc::bench::FileFigures> before;
+    std::optional<cc::bench::FileFigures> after;
+    std::optional<qint64> listeningAgainMs; // from the command until the three service ports take connections
+    std::optional<qint64> heldWaitMs;       // a request sent once the services closed, until its reply
+    bool heldRefused = false;               // ... which was the refusal after the hold limit
+    QString compacted;                      // the server's line on the current database
+    QString failure;
+};
+
+// The conversion of a current database from the older storage format.
+struct ConversionFigures {
+    std::optional<qint64> conversionMs;
+    std::optional<qint64> indexRepairMs;
+};
+
 // What one size measured.
 struct SizeFigures {
     QString built;
@@ -542,6 +585,12 @@ struct SizeFigures {
     QString recountCounted;
     QString recountChanged = QStringLiteral("0");
     QString consistency;
+    RefreshFigures refreshAsBuilt;
+    RefreshFigures refreshQuarterFree;
+    RefreshFigures refreshOlderFile;
+    QString spareBuilt;
+    std::optional<qint64> rebuildMs;
+    ConversionFigures conversion;
     QString failure;
 };
 
@@ -637,6 +686,195 @@ bool guardAtEarlierRule(const QString &folder)
     return true;
 }
 
+// ---- the close-and-refresh, the rebuild and the conversion ---------------------
+
+// The current database's size and pages, while no server runs.
+std::optional<cc::bench::FileFigures> currentFileFigures(const QString &folder)
+{
+    try {
+        const auto db = openCurrent(folder);
+        const cc::bench::FileFigures figures = cc::bench::fileFiguresOf(*db);
+        db->close();
+        cc::engine::Engine::instance().closeAll();
+        return figures;
+    } catch (const std::exception &error) {
+        cc::engine::Engine::instance().closeAll();
+        std::fprintf(stderr, "the current database could not be read: %s\n", error.what());
+        return std::nullopt;
+    }
+}
+
+
+const QString kHeldTooLong = QStringLiteral("closing its databases");
+// [Server] HoldSeconds as the benchmark's server runs it: the default.
+constexpr qint64 kHoldLimitMs = 60000;
+
+// The services' ports as they answer a connection now.
+bool allTakeConnections(const std::array<quint16, 3> &ports)
+{
+    return std::all_of(ports.begin(), ports.end(), cc::startup::test::portTakesConnections);
+}
+
+// On a fresh copy of `built` (made ready as `which` says): the
+// server started, a user-ID connection opened, the client command sent; as
+// soon as the user-ID port refuses connections (the services are closed, the
+// gate holds requests) a "@@FindUserID@@" goes out on that connection.
+enum class RefreshCase {
+    AsBuilt,        // the file as built
+    QuarterFree,    // its table Spare dropped
+    OlderFileQuarterFree, // rewritten in plain mode (a file made before incremental mode), then Spare dropped
+};
+
+RefreshFigures measureCloseAndRefresh(const Options &o, const QString &built, RefreshCase which)
+{
+    RefreshFigures f;
+    QTemporaryDir copy;
+    if (!copyFolder(built, copy.path())) {
+        f.failure = QStringLiteral("not copied");
+        return f;
+    }
+    if (which != RefreshCase::AsBuilt) {
+        try {
+            if (which == RefreshCase::OlderFileQuarterFree) {
+                cc::settings::Settings::open(copy.path());
+                cc::bench::rewriteInPlainMode(currentDatabasePath(copy.path()),
+                                              QStringLiteral("demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart
+                                                  + QStringLiteral("demo"));
+            }
+            const auto db = openCurrent(copy.path());
+            cc::bench::dropSpareTable(*db);
+            db->close();
+        } catch (const std::exception &error) {
+            f.failure = QStringLiteral("the spare table was not dropped: ") + QString::fromUtf8(error.what());
+        }
+        cc::engine::Engine::instance().closeAll();
+        if (!f.failure.isEmpty())
+            return f;
+    }
+    f.before = currentFileFigures(copy.path());
+    ServerRun run(o.server, copy.path());
+    if (!run.listening(3600000)) {
+        f.failure = QStringLiteral("the server did not listen");
+        return f;
+    }
+    const std::array<quint16, 3> services{run.ports.userId, run.ports.clientModule, run.ports.transaction};
+    std::atomic<bool> closed{false};
+    std::atomic<bool> connected{false};
+    std::atomic<qint64> heldWait{-1};
+    std::atomic<bool> refused{false};
+    std::thread held([&run, &closed, &connected, &heldWait, &refused] {
+        TestClient client = run.userId();
+        connected = true;
+        while (!closed)
+            QThread::msleep(1);
+        QElapsedTimer waited;
+        waited.start();
+        client.send(QStringLiteral("@@FindUserID@@") + QStringLiteral("NOBODY").leftJustified(20));
+        const QString reply = client.readText(3600000);
+        if (!reply.isEmpty()) {
+            heldWait = waited.elapsed();
+            refused = reply.contains(kHeldTooLong);
+        }
+    });
+    while (!connected)
+        QThread::msleep(1);
+    TestClient depot = run.clientModule();
+    QElapsedTimer clock;
+    clock.start();
+    depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
+    // Closed once the user-ID port refuses; listening again once all three take connections.
+    const QDeadlineTimer deadline(3600000);
+    while (!deadline.hasExpired() && cc::startup::test::portTakesConnections(run.ports.userId))
+        QThread::msleep(2);
+    closed = true;
+    while (!deadline.hasExpired() && !allTakeConnections(services)) {
+        run.pump();
+        QThread::msleep(5);
+    }
+    if (!deadline.hasExpired())
+        f.listeningAgainMs = clock.elapsed();
+    held.join();
+    if (heldWait >= 0) {
+        f.heldWaitMs = heldWait.load();
+        f.heldRefused = refused;
+    }
+    run.pump(100);
+    for (const LogLine &line : run.log()) {
+        if (line.text.startsWith(u"ccserver: SvrSumCC.ZCC: "))
+            f.compacted = line.text.mid(10);
+    }
+    if (!run.stop())
+        f.failure = QStringLiteral("the server did not end in time");
+    if (!f.listeningAgainMs && f.failure.isEmpty())
+        f.failure = QStringLiteral("the services did not listen again");
+    f.after = currentFileFigures(copy.path());
+    return f;
+}
+
+// The rebuild of the close-all: MainlocalZOTA of a fresh copy rebuilt by
+// copy, as the close-all rebuilds it. Milliseconds.
+std::optional<qint64> measureRebuild(const QString &built)
+{
+    QTemporaryDir copy;
+    if (!copyFolder(built, copy.path()))
+        return std::nullopt;
+    cc::settings::Settings::open(copy.path());
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        cc::db::RebuildDatabase(cc::db::databasePathWithoutExtension(cc::db::DbFile::MainLocal),
+                                cc::db::kLocalFamilyFlag);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "the rebuild failed: %s\n", error.what());
+        cc::engine::Engine::instance().closeAll();
+        return std::nullopt;
+    }
+    const qint64 ms = clock.elapsed();
+    cc::engine::Engine::instance().closeAll();
+    return ms;
+}
+
+// The conversion of a current database in the older storage format, as the
+// start does it (ConvertData35To36 with the passwords of the log-in "demo"),
+// and the index repair that gives the converted tables their indexes again
+// at the next load, on a fresh copy. Milliseconds of each.
+ConversionFigures measureConversion(const QString &built)
+{
+    ConversionFigures f;
+    QTemporaryDir copy;
+    if (!copyFolder(built, copy.path()))
+        return f;
+    try {
+        cc::settings::Settings::open(copy.path());
+        cc::db::setLoginPassword(QStringLiteral("demo"));
+        const QString current = currentDatabasePath(copy.path());
+        const QString password = cc::db::currentFormatPassword(cc::db::PasswordFamily::Main);
+        {
+            const auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+                current, true, false, QStringLiteral(";pwd=") + password);
+            cc::bench::keyInOlderFormat(*db, password, QStringLiteral("demo"));
+            db->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        QElapsedTimer clock;
+        clock.start();
+        const bool converted = cc::test::awaitTask(
+            cc::db::ConvertData35To36(current, cc::db::olderFormatPassword(cc::db::PasswordFamily::Main), password, 0),
+            std::chrono::hours(1));
+        if (!converted)
+            throw std::runtime_error("the file was not converted");
+        f.conversionMs = clock.elapsed();
+        cc::engine::Engine::instance().closeAll();
+        clock.restart();
+        cc::db::RepairIndexesCurrent(cc::db::databasePathWithoutExtension(cc::db::DbFile::Current), 0);
+        f.indexRepairMs = clock.elapsed();
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "the conversion could not be measured: %s\n", error.what());
+    }
+    cc::engine::Engine::instance().closeAll();
+    return f;
+}
+
 QString checkCounters(const QString &folder)
 {
     const auto db = openCurrent(folder);
@@ -701,6 +939,21 @@ SizeFigures measureSize(const Options &o, const LargeSite &site)
             f.failure = QStringLiteral("the start with the guard at the earlier rule did not recount");
         }
     }
+    f.refreshAsBuilt = measureCloseAndRefresh(o, *folder, RefreshCase::AsBuilt);
+    // A third of the file's pages more, written first and dropped before the
+    // run: a quarter of the pages free.
+    const std::optional<cc::bench::FileFigures> built = currentFileFigures(*folder);
+    const qint64 pages = built ? built->space.pages : 0;
+    const std::optional<QString> spareFolder = builtFolder(o, site, f.spareBuilt, pages / 3);
+    if (spareFolder) {
+        f.refreshQuarterFree = measureCloseAndRefresh(o, *spareFolder, RefreshCase::QuarterFree);
+        f.refreshOlderFile = measureCloseAndRefresh(o, *spareFolder, RefreshCase::OlderFileQuarterFree);
+    } else {
+        f.refreshQuarterFree.failure = QStringLiteral("not built");
+        f.refreshOlderFile.failure = QStringLiteral("not built");
+    }
+    f.rebuildMs = measureRebuild(*folder);
+    f.conversion = measureConversion(*folder);
     return f;
 }
 
@@ -774,6 +1027,39 @@ void printTable(const Options &o, const std::vector<LargeSite> &sites, const std
     row(u"  counter rows it changed"_qs, [](const SizeFigures &f) { return f.recountChanged; });
     if (o.check)
         row(u"counters after the saves vs. a recount"_qs, [](const SizeFigures &f) { return f.consistency.left(20); });
+    const auto refreshRows = [&](const QString &title, RefreshFigures SizeFigures::*which) {
+        printRow(title, {});
+        const auto of = [which](const SizeFigures &f) -> const RefreshFigures & { return f.*which; };
+        row(u"  services listening again after (s)"_qs,
+            [&](const SizeFigures &f) { return seconds(of(f).listeningAgainMs); });
+        row(u"  request held meanwhile: its wait (s)"_qs, [&](const SizeFigures &f) {
+            return seconds(of(f).heldWaitMs) + (of(f).heldRefused ? QStringLiteral(" refused") : QString());
+        });
+        const auto beforeAfter = [&](const QString &name, auto figure) {
+            row(name, [&](const SizeFigures &f) {
+                const RefreshFigures &r = of(f);
+                return (r.before ? figure(*r.before) : QStringLiteral("-")) + QStringLiteral(" / ")
+                    + (r.after ? figure(*r.after) : QStringLiteral("-"));
+            });
+        };
+        beforeAfter(u"  file size before / after (MB)"_qs, [](const cc::bench::FileFigures &x) {
+            return QString::number(double(x.bytes) / 1e6, 'f', 1);
+        });
+        beforeAfter(u"  pages before / after"_qs,
+                    [](const cc::bench::FileFigures &x) { return QString::number(x.space.pages); });
+        beforeAfter(u"  free pages before / after"_qs,
+                    [](const cc::bench::FileFigures &x) { return QString::number(x.space.freePages); });
+    };
+    refreshRows(u"close-and-refresh, the file as built"_qs, &SizeFigures::refreshAsBuilt);
+    refreshRows(u"close-and-refresh, a quarter of its pages free"_qs, &SizeFigures::refreshQuarterFree);
+    refreshRows(u"  the same, a file made before incremental mode"_qs, &SizeFigures::refreshOlderFile);
+    row(u"close-all's rebuild of MainlocalZOTA (ms)"_qs, [](const SizeFigures &f) {
+        return f.rebuildMs ? QString::number(*f.rebuildMs) : QStringLiteral("-");
+    });
+    row(u"conversion from the older format (s)"_qs,
+        [](const SizeFigures &f) { return seconds(f.conversion.conversionMs); });
+    row(u"  index repair of the next load after it (s)"_qs,
+        [](const SizeFigures &f) { return seconds(f.conversion.indexRepairMs); });
 
     for (std::size_t i = 0; i < figures.size(); ++i) {
         std::printf("\n%d customers / %d sub-routes: %s\n", sites[i].customers(), sites[i].subRoutes(),
@@ -785,6 +1071,15 @@ void printTable(const Options &o, const std::vector<LargeSite> &sites, const std
         for (const auto &[name, spread] : figures[i].requests)
             if (spread.failures)
                 std::printf("  %s: first failed reply: %s\n", qPrintable(name), qPrintable(spread.firstFailure));
+        std::printf("  with the table Spare written first: %s\n", qPrintable(figures[i].spareBuilt));
+        for (const RefreshFigures *r :
+             {&figures[i].refreshAsBuilt, &figures[i].refreshQuarterFree, &figures[i].refreshOlderFile}) {
+            const char *which = r == &figures[i].refreshAsBuilt       ? "as built"
+                                : r == &figures[i].refreshQuarterFree ? "a quarter free"
+                                                                      : "an older file, a quarter free";
+            std::printf("  close-and-refresh, %s: %s\n", which,
+                        qPrintable(r->failure.isEmpty() ? r->compacted : QStringLiteral("FAILED: ") + r->failure));
+        }
         if (o.check && !figures[i].consistency.startsWith(u"match"))
             std::printf("  counters after the saves: %s\n", qPrintable(figures[i].consistency));
     }
@@ -818,6 +1113,29 @@ void printTable(const Options &o, const std::vector<LargeSite> &sites, const std
               QStringLiteral("first outlet type within 10 s (%1 s)").arg(seconds(big.outletTypeMs)));
     printGoal(big.userIdWaitMs && *big.userIdWaitMs <= 10000,
               QStringLiteral("the user-ID request's wait within 10 s (%1 s)").arg(seconds(big.userIdWaitMs)));
+    const auto refreshGoals = [](const RefreshFigures &r, const QString &which, qint64 withinMs) {
+        printGoal(r.listeningAgainMs && *r.listeningAgainMs <= withinMs,
+                  QStringLiteral("close-and-refresh, %1: listening again within %2 s (%3 s)")
+                      .arg(which)
+                      .arg(withinMs / 1000)
+                      .arg(seconds(r.listeningAgainMs)));
+        // Answered within the hold limit, or refused once it has passed.
+        const bool heldAsPromised = r.heldWaitMs
+            && (r.heldRefused ? *r.heldWaitMs >= kHoldLimitMs : *r.heldWaitMs <= kHoldLimitMs);
+        printGoal(heldAsPromised, QStringLiteral("close-and-refresh, %1: the held request %2 (after %3 s)")
+                                      .arg(which,
+                                           r.heldRefused ? QStringLiteral("refused once the hold limit passed")
+                                                         : QStringLiteral("answered within the hold limit"),
+                                           seconds(r.heldWaitMs)));
+        printGoal(r.before && r.after && r.after->space.freePages == 0,
+                  QStringLiteral("close-and-refresh, %1: the free pages given back (%2 -> %3)")
+                      .arg(which,
+                           r.before ? QString::number(r.before->space.freePages) : QStringLiteral("-"),
+                           r.after ? QString::number(r.after->space.freePages) : QStringLiteral("-")));
+    };
+    refreshGoals(big.refreshAsBuilt, QStringLiteral("the file as built"), 5000);
+    refreshGoals(big.refreshQuarterFree, QStringLiteral("a quarter of its pages free"), 30000);
+    refreshGoals(big.refreshOlderFile, QStringLiteral("an older file with a quarter free"), 30000);
 }
 
 } // namespace
@@ -846,7 +1164,8 @@ int main(int argc, char **argv)
     }
     printTable(*options, sites, figures);
     const bool failed = std::any_of(figures.begin(), figures.end(), [](const SizeFigures &f) {
-        return !f.failure.isEmpty() || f.recountChanged != u"0";
+        return !f.failure.isEmpty() || f.recountChanged != u"0" || !f.refreshAsBuilt.failure.isEmpty()
+            || !f.refreshQuarterFree.failure.isEmpty() || !f.refreshOlderFile.failure.isEmpty();
     });
     return failed ? 1 : 0;
 }

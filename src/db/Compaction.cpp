@@ -10,13 +10,63 @@
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FreePages.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
 
 namespace cc::db {
 
-void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode)
+namespace {
+
+using Way = cc::engine::Engine::CompactionWay;
+
+// Files whose copy ran out of time in this process: a copy that did not fit
+// the time once is not tried again at every close until the program starts
+// again (each try would cost the whole time and give nothing back).
+QSet<QString> &copiesOutOfTime()
+{
+    static QSet<QString> paths;
+    return paths;
+}
+
+QString compactionOutcomeText(const cc::engine::Engine::Compaction &done, qint64 ms)
+{
+    const QString took = QString::number(double(ms) / 1000.0, 'f', 1);
+    const qint64 given = done.before.freePages - (done.way == Way::Copied ? 0 : done.after.freePages);
+    const QString sizes = QStringLiteral("%1 -> %2 pages").arg(done.before.pages).arg(done.after.pages);
+    if (done.stopped) {
+        const QString why = cc::os::terminationRequested() ? QStringLiteral("the program ends")
+                                                           : QStringLiteral("its time was up");
+        if (done.way == Way::GivenBackInPlace)
+            return QStringLiteral("stopped after %1 s (%2): %3 of %4 free pages given back in place (%5)")
+                .arg(took, why)
+                .arg(given)
+                .arg(done.before.freePages)
+                .arg(sizes);
+        return QStringLiteral("stopped after %1 s (%2): left as it is, %3 of %4 pages free")
+            .arg(took, why)
+            .arg(done.before.freePages)
+            .arg(done.before.pages);
+    }
+    switch (done.way) {
+    case Way::GivenBackInPlace:
+        return QStringLiteral("%1 free pages given back in place in %2 s (%3)").arg(given).arg(took, sizes);
+    case Way::Copied:
+        return QStringLiteral("copied without its %1 free pages in %2 s (%3)").arg(given).arg(took, sizes);
+    case Way::LeftAsItWas:
+        break;
+    }
+    return QStringLiteral("left as it is, %1 of %2 pages free").arg(done.before.freePages).arg(done.before.pages);
+}
+
+} // namespace
+
+void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode, QDeadlineTimer until)
 {
     QDir(cc::settings::Settings::programFolder()).mkdir(folder);
     const QString path = QDir(QDir(cc::settings::Settings::programFolder()).filePath(folder)).filePath(fileName);
@@ -29,27 +79,37 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     const QString working = compactionWorkingPath(path);
     // A compacted copy left by an interrupted compaction would refuse the new one.
     deleteFileQuietly(working);
-    try {
-        cc::engine::Engine::instance().compactDatabase(path, working, password, password);
-    } catch (const cc::engine::DbError &) {
-        deleteFileQuietly(working);
-        throw;
-    }
-    replaceWithWorkingFile(path, working);
+    deleteFileQuietly(working + QStringLiteral("-journal"));
+    const QString canonical = QFileInfo(path).absoluteFilePath();
+    const double copyShare = copiesOutOfTime().contains(canonical) ? 2.0 : kCopyAtFreeShare;
+    const auto stop = [until]() { return until.hasExpired() || cc::os::terminationRequested(); };
+
+    noteMaintenance(QStringLiteral("compacting %1/%2").arg(folder, fileName));
+    QElapsedTimer clock;
+    clock.start();
+    const cc::engine::Engine::Compaction done
+        = cc::engine::Engine::instance().compactFile(path, working, password, copyShare, stop);
+    noteMaintenance(fileName + QStringLiteral(": ") + compactionOutcomeText(done, clock.elapsed()));
+    if (done.stopped && done.before.mode == cc::engine::FreePageMode::Plain && !cc::os::terminationRequested())
+        copiesOutOfTime().insert(canonical);
+    if (done.way == Way::Copied)
+        replaceWithWorkingFile(path, working);
 }
 
-void compactCurrentAndHistoryDatabases()
+void compactCurrentAndHistoryDatabases(QDeadlineTimer until)
 {
     const QString folder = QLatin1String(kDataFolder);
     const QString suffix = QLatin1Char('.') + dataSuffix();
     auto compact = [&](const QString &fileName, qint16 mode) {
         try {
-            CompactDatabaseFile(folder, fileName, mode);
+            CompactDatabaseFile(folder, fileName, mode, until);
         } catch (const std::exception &error) {
             noteMaintenance(fileName + QStringLiteral(" is not compacted: ") + QString::fromStdString(error.what()));
         }
     };
     compact(databaseBaseName(DbFile::Current) + suffix, 1);
+    if (cc::os::terminationRequested())
+        return;
     const QString year = currentPeriodYear();
     if (isHistoryYear(year))
         compact(databaseBaseName(DbFile::History, year) + suffix, cc::dataguard::kLocalFamilyMode);

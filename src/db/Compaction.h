@@ -1,24 +1,42 @@
-// Compaction of a database file on the way out of the program: the engine
-// compacts the file into "$$$" + its name under the same password, and the
-// compacted copy takes the file's place.
+// Compaction of a database file on the way out of the program (the exit with
+// log-in bypass and the client command "@@CloseAndRefreshAllDatabasesNow@@"),
+// as cheaply as the file allows:
+//  - a file made in the engine's incremental mode (every file the server has
+//    made since it makes them so) gives its free pages back in place, in time
+//    that follows the pages moved; a crash at any point leaves it whole;
+//  - an older file is copied into "$$$" + its name under the same password,
+//    which then takes the file's place, when at least kCopyAtFreeShare of its
+//    pages are free; the copy is in incremental mode, so that file too gives
+//    its pages back in place from then on. With fewer free pages the file is
+//    left as it is.
+// The work stops when its time is up or when the program is asked to end
+// (SIGTERM, SIGINT): pages given back so far stay given back, a copy not
+// finished is dropped and the file stays as it was.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 namespace cc::db {
 
+// The share of free pages at which an older file is worth a copy.
+inline constexpr double kCopyAtFreeShare = 0.125;
+
 // `CompactDatabaseFile`: folder is a sub-folder of the program folder (made
 // when missing), fileName the file's name with extension, mode the data-guard
 // mode (7 local family, any other value main). A missing file is first made
-// empty. Failures are thrown (DbError, FileStepError); the file is then as it
-// was and no working file is left.
-void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode);
+// empty. The work stops at `until` (see above). Writes a line on standard
+// error as it begins and one with what it did. Failures are thrown (DbError,
+// FileStepError); the file is then as it was and no working file is left.
+void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode,
+                         QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // The compaction of the exit with log-in bypass and of the client command
 // "@@CloseAndRefreshAllDatabasesNow@@": the current database (mode 1), then
 // the history database of the current week's year (mode 7), each failure
-// ignored. Without a current period no history database is compacted. The
-// caller has closed every connection and database first.
-void compactCurrentAndHistoryDatabases();
+// ignored, both within `until`. Without a current period no history database
+// is compacted, nor once the program is asked to end. The caller has closed
+// every connection and database first.
+void compactCurrentAndHistoryDatabases(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
 
 } // namespace cc::db

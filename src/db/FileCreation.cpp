@@ -3,6 +3,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FreePages.h"
 #include "platform/engine/Workspace.h"
 
 #include <QFileInfo>
@@ -14,8 +15,9 @@ void CreateDatabaseIfMissing(const QString &path, PasswordFamily family)
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
     try {
+        // The server's own files give their free pages back in place when compacted.
         const auto created = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
-            path, creationConnectText(creationPassword(family)));
+            path, creationConnectText(creationPassword(family)), cc::engine::FreePageMode::Incremental);
         created->close();
     } catch (const cc::engine::DbError &) {
         // The open that follows fails and reports it.

@@ -1,5 +1,7 @@
 // Creation of a missing database file: empty, keyed with the creation password
-// of its family, with the general collating order of code page 1252.
+// of its family, with the general collating order of code page 1252, in the
+// engine's incremental mode (its free pages are given back in place when it is
+// compacted).
 #pragma once
 
 #include "db/PasswordFamilies.h"

@@ -13,6 +13,7 @@
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FreePages.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
@@ -134,7 +135,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     try {
         engine.appendWorkspace(workspace.get());
         // The target stays open to the end, so the copies find it open with its key.
-        workspace->createDatabase(target, creationConnectText(newPassword));
+        workspace->createDatabase(target, creationConnectText(newPassword), cc::engine::FreePageMode::Incremental);
         const auto source = workspace->openDatabase(path, false, false, openConnectText(oldPassword));
         const QStringList tables = source->tableNames();
 

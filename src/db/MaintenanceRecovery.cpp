@@ -13,6 +13,9 @@ namespace cc::db {
 
 namespace {
 
+// The engine's journal of a file is named after it with this ending.
+constexpr auto kJournalEnding = "-journal";
+
 // The database file a working file was made from, or empty for a file that
 // is no working file.
 QString originalOfWorkingFile(const QString &name, const QString &suffix)
@@ -60,7 +63,11 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
             done.append(name);
             continue;
         }
-        const QString original = originalOfWorkingFile(name, suffix);
+        // A working file's journal goes with it.
+        const QString workingName = name.endsWith(QLatin1String(kJournalEnding))
+                                        ? name.left(name.size() - int(qstrlen(kJournalEnding)))
+                                        : name;
+        const QString original = originalOfWorkingFile(workingName, suffix);
         if (original.isEmpty() || !QFileInfo::exists(path))
             continue;
         if (QFileInfo::exists(folder.filePath(original))) {

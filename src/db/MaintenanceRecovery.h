@@ -12,9 +12,12 @@ namespace cc::db {
 //    replacement moved in), else it takes its name back;
 //  - staged copies (<file>.new$) are deleted;
 //  - working files of conversion (<name>.<su$>), rebuild (<name>$.<suffix>)
-//    and compaction ($$$<file>) are deleted when the file they were made from
+//    and compaction ($$$<file>), and the journals the engine left beside them
+//    (<working file>-journal), are deleted when the file they were made from
 //    is in place. One whose file is missing is left alone and named on
-//    standard error: it may be the only copy of the data.
+//    standard error: it may be the only copy of the data. The journal of a
+//    database file itself is never touched: the file's next open plays it
+//    back.
 // Returns the names of the files deleted or renamed (for the log).
 QStringList recoverMaintenanceLeftovers();
 

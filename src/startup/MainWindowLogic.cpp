@@ -6,6 +6,7 @@
 #include "db/Compaction.h"
 #include "db/ComputerSetup.h"
 #include "master/InUseLocks.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ServerPasswordGate.h"
@@ -218,7 +219,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
         face_.closeAllAbandoned();
         co_return false;
     }
-    db::compactCurrentAndHistoryDatabases();
+    db::compactCurrentAndHistoryDatabases(listeners_->gate().wholeFileWorkUntil());
     co_return true;
 }
 
@@ -245,6 +246,9 @@ QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
         closeAndRefreshAbandoned_ = true;
         co_return;
     }
+    // A signal stopped the compaction: the event loop ends the program next.
+    if (os::terminationRequested())
+        co_return;
     if (endsProgram) {
         face_.endProgram(0);
         co_return;

@@ -5,6 +5,8 @@
 
 #include <QCoro/QCoroSignal>
 
+#include <algorithm>
+
 namespace cc::startup {
 
 // Counts a request from the moment it passes the gate until its handler ends,
@@ -78,7 +80,15 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
 
 void RequestGate::close()
 {
+    if (!closed_)
+        closedFor_.start();
     closed_ = true;
+}
+
+QDeadlineTimer RequestGate::wholeFileWorkUntil() const
+{
+    const qint64 closedMs = closed_ ? closedFor_.elapsed() : 0;
+    return QDeadlineTimer(std::max<qint64>(0, holdLimit_.count() / 2 - closedMs));
 }
 
 void RequestGate::open()

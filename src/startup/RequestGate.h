@@ -9,6 +9,8 @@
 
 #include "net/DispatchTable.h"
 
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QStringList>
 
@@ -46,6 +48,12 @@ public:
 
     std::chrono::milliseconds holdLimit() const { return holdLimit_; }
 
+    // When whole-file work done while the gate is closed (the compaction of
+    // the close-all) must have ended: half the hold limit after the gate
+    // closed, so that a request held since then is served within the limit,
+    // the files opened again and the request run included.
+    QDeadlineTimer wholeFileWorkUntil() const;
+
 Q_SIGNALS:
     void opened();
     void idle();
@@ -57,6 +65,7 @@ private:
     std::weak_ptr<RequestGate> self_;
     std::chrono::milliseconds holdLimit_;
     bool closed_ = false;
+    QElapsedTimer closedFor_;
     bool dismissed_ = false;
     int running_ = 0;
 

@@ -89,9 +89,11 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
     const QStringList programFiles{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainZOTA.ZC$"),
                                    QStringLiteral("MainlocalZOTA$.ZCC"), QStringLiteral("MainlocalZOTA.ZCC.old$"),
                                    QStringLiteral("Other.ZCC.new$"), QStringLiteral("$$$Gone.ZCC")};
+    // The engine's journals beside a working file and beside a database file.
     const QStringList dataFiles{QStringLiteral("SvrSumCC.ZCC"), QStringLiteral("$$$SvrSumCC.ZCC"),
+                                QStringLiteral("$$$SvrSumCC.ZCC-journal"), QStringLiteral("SvrSumCC.ZCC-journal"),
                                 QStringLiteral("SvrSumCC.ZCC.old$"), QStringLiteral("SvTrnCC2030.ZC$"),
-                                QStringLiteral("Notes.txt")};
+                                QStringLiteral("SvTrnCC2030.ZC$-journal"), QStringLiteral("Notes.txt")};
     for (const QString &name : programFiles)
         writeText(inProgram(name), name.toUtf8());
     for (const QString &name : dataFiles)
@@ -107,9 +109,12 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
                                     QStringLiteral("MainlocalZOTA.ZCC")}));
     EXPECT_EQ(fileBytes(inProgram(QStringLiteral("MainlocalZOTA.ZCC"))), QByteArray("MainlocalZOTA.ZCC.old$"));
     // The aside copy of a file in place is the old one; a conversion target
-    // whose file is missing is kept.
+    // whose file is missing is kept with its journal; the journal of a
+    // database file stays for the file's next open to play back.
     EXPECT_EQ(filesIn(dataFolderPath()),
-              (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("SvTrnCC2030.ZC$"), QStringLiteral("SvrSumCC.ZCC")}));
+              (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("SvTrnCC2030.ZC$"),
+                           QStringLiteral("SvTrnCC2030.ZC$-journal"), QStringLiteral("SvrSumCC.ZCC"),
+                           QStringLiteral("SvrSumCC.ZCC-journal")}));
     EXPECT_EQ(fileBytes(inData(QStringLiteral("SvrSumCC.ZCC"))), QByteArray("SvrSumCC.ZCC"));
 }
 

@@ -8,6 +8,8 @@
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/FreePages.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
@@ -139,18 +141,23 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
     ASSERT_TRUE(server->waitForError(QStringLiteral("open to the services again"), 8000));
     ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 5000));
 
-    EXPECT_NE(saltOf(currentDatabase()), saltBefore);  // a new file took the old one's place
+    // The server made the file in incremental mode: its free pages went back in place.
+    EXPECT_EQ(saltOf(currentDatabase()), saltBefore);
     EXPECT_LT(QFileInfo(currentDatabase()).size(), sizeBefore);
+    EXPECT_TRUE(server->errors.contains(QStringLiteral("free pages given back in place"))) << qPrintable(server->errors);
     EXPECT_FALSE(QFileInfo::exists(QDir(folder()).filePath(QStringLiteral("SvrCC/$$$SvrSumCC.ZCC"))));
     EXPECT_TRUE(depot.isConnected());
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
               QStringLiteral("@@OK@@"));
     EXPECT_TRUE(server->running());
 
-    // The compacted file keeps its rows and opens with the same password.
+    // The compacted file keeps its rows, opens with the same password and has no free page left.
     ASSERT_TRUE(stop());
     EXPECT_EQ(rowsOf(QStringLiteral("Kept")), 100);
     EXPECT_EQ(rowsOf(year), yearRows);
+    auto db = openCurrent();
+    EXPECT_EQ(cc::engine::fileSpaceOf(cc::engine::FileConnection::find(currentDatabase())->db()).freePages, 0);
+    db->close();
 }
 
 TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)

@@ -6,6 +6,8 @@
 #include "MainWindowFixture.h"
 #include "support/OfflineConnection.h"
 
+#include <QThread>
+
 namespace request_gate_test {
 
 using namespace cc::startup;
@@ -100,6 +102,25 @@ TEST(RequestGate, ADismissedGateEndsTheHeldRequestsUnserved)
     gate->dismiss();
     test::letEventsRun(20);
     EXPECT_TRUE(recorder->ran.isEmpty());
+}
+
+// Whole-file work while the gate is closed ends by half the hold limit after
+// the gate closed, so that a request held from the start is served within it.
+TEST(RequestGate, WholeFileWorkEndsByHalfTheHoldLimitAfterTheClose)
+{
+    auto gate = RequestGate::create(std::chrono::milliseconds(4000));
+    gate->close();
+    const qint64 right = gate->wholeFileWorkUntil().remainingTime();
+    EXPECT_GT(right, 1500);
+    EXPECT_LE(right, 2000);
+    QThread::msleep(100);
+    gate->close(); // closing again does not move the time
+    EXPECT_LE(gate->wholeFileWorkUntil().remainingTime(), 1900);
+
+    auto brief = RequestGate::create(std::chrono::milliseconds(100));
+    brief->close();
+    QThread::msleep(60);
+    EXPECT_TRUE(brief->wholeFileWorkUntil().hasExpired());
 }
 
 } // namespace request_gate_test

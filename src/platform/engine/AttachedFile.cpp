@@ -5,8 +5,6 @@
 #include "platform/engine/KeyRing.h"
 #include "platform/engine/Statement.h"
 
-#include <QFile>
-
 #include <sqlite3.h>
 
 namespace cc::engine {
@@ -24,18 +22,6 @@ AttachedFile::~AttachedFile()
     GroupCommit::endReadHold(db_);
     const QByteArray detach = "DETACH DATABASE " + alias_.toUtf8();
     sqlite3_exec(db_, detach.constData(), nullptr, nullptr, nullptr);
-}
-
-void exportDatabase(sqlite3 *db, const QString &target, const QByteArray &rawKey)
-{
-    try {
-        AttachedFile file(db, target, rawKey, QStringLiteral("cc_export"));
-        execSql(db, QStringLiteral("SELECT sqlcipher_export('cc_export')"));
-        execSql(db, QStringLiteral("PRAGMA cc_export.user_version = 1"));
-    } catch (const DbError &) {
-        QFile::remove(target);
-        throw;
-    }
 }
 
 } // namespace cc::engine

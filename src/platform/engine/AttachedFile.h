@@ -26,8 +26,4 @@ private:
     QString alias_;
 };
 
-// Copies every table, index and row of the connection's main file into the
-// new file `target`, encrypted with `rawKey`.
-void exportDatabase(sqlite3 *db, const QString &target, const QByteArray &rawKey);
-
 } // namespace cc::engine

@@ -1,6 +1,6 @@
 #include "platform/engine/Database.h"
 
-#include "platform/engine/AttachedFile.h"
+#include "platform/engine/FileExport.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/GroupCommit.h"
@@ -228,7 +228,7 @@ void Database::changePassword(const QString &oldPassword, const QString &newPass
     closeRecordsets();
     const QString copy = connection_->path() + QStringLiteral(".cc-rekey");
     QFile::remove(copy);
-    exportDatabase(connection_->db(), copy, newKey);
+    exportDatabase(connection_->db(), copy, newKey, fileSpaceOf(connection_->db()).mode);
     connection_->replaceFile(copy, newKey);
 }
 

@@ -60,6 +60,7 @@ inline constexpr int SharedPasswordChange = 3621;
 // Numbers of this engine layer's own.
 inline constexpr int WriteStepOpen = 3960;           // a write step begun while another is open
 inline constexpr int CommitFailed = 3961;            // the group commit that held a step failed
+inline constexpr int Stopped = 3962;                 // long whole-file work stopped by its caller's check
 } // namespace err
 
 class DbError : public std::runtime_error

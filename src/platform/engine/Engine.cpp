@@ -1,6 +1,6 @@
 #include "platform/engine/Engine.h"
 
-#include "platform/engine/AttachedFile.h"
+#include "platform/engine/FileExport.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/KeyRing.h"
@@ -78,8 +78,14 @@ void Engine::closeAll()
     FileConnection::releaseAllKept();
 }
 
-void Engine::compactDatabase(const QString &source, const QString &target,
-                             const QString &sourcePassword, const QString &targetPassword)
+namespace {
+
+// Fewer free pages than this are not worth a copy of the file whatever its size.
+constexpr qint64 kFewestPagesToCopyFor = 64;
+
+// The closed file `source` opened outside the registry for whole-file work,
+// with `target` (a new file) checked first; the caller closes it.
+sqlite3 *openClosedFile(const QString &source, const QString &target, const QByteArray &rawKey)
 {
     if (!QFileInfo(source).absoluteDir().exists() || !QFileInfo(target).absoluteDir().exists())
         raise(err::InvalidPath, QFileInfo(source).absoluteDir().exists() ? target : source);
@@ -90,14 +96,59 @@ void Engine::compactDatabase(const QString &source, const QString &target,
     FileConnection::releaseKept(source);
     if (FileConnection::find(source))
         raise(err::FileInUse, source);
-    sqlite3 *db = FileConnection::openRaw(source, KeyRing::rawKey(sourcePassword));
-    try {
-        exportDatabase(db, target, KeyRing::rawKey(targetPassword));
-    } catch (...) {
-        sqlite3_close_v2(db);
-        throw;
+    return FileConnection::openRaw(source, rawKey);
+}
+
+// Closes the handle however the work on it ends.
+struct ClosedFileHandle {
+    sqlite3 *db;
+    ~ClosedFileHandle() { sqlite3_close_v2(db); }
+};
+
+} // namespace
+
+void Engine::compactDatabase(const QString &source, const QString &target, const QString &sourcePassword,
+                             const QString &targetPassword, const StopCheck &stop)
+{
+    const ClosedFileHandle file{openClosedFile(source, target, KeyRing::rawKey(sourcePassword))};
+    exportDatabase(file.db, target, KeyRing::rawKey(targetPassword), FreePageMode::Incremental, stop);
+}
+
+Engine::Compaction Engine::compactFile(const QString &path, const QString &workingFile, const QString &password,
+                                       double copyAtFreeShare, const StopCheck &stop)
+{
+    const QByteArray key = KeyRing::rawKey(password);
+    const ClosedFileHandle file{openClosedFile(path, workingFile, key)};
+    Compaction done;
+    done.before = fileSpaceOf(file.db);
+    done.after = done.before;
+    if (done.before.mode == FreePageMode::Incremental) {
+        if (done.before.freePages == 0)
+            return done;
+        // A step in place is short: the check is asked between steps.
+        StopOnCheck stopping(nullptr, stop);
+        if (giveBackFreePages(file.db, stopping) > 0)
+            done.way = CompactionWay::GivenBackInPlace;
+        done.stopped = stopping.stopped();
+        done.after = fileSpaceOf(file.db);
+        return done;
     }
-    sqlite3_close_v2(db);
+    const qint64 free = done.before.freePages;
+    if (free < kFewestPagesToCopyFor || double(free) < copyAtFreeShare * double(done.before.pages))
+        return done;
+    try {
+        if (stop && stop())
+            raise(err::Stopped);
+        done.after = exportDatabase(file.db, workingFile, key, FreePageMode::Incremental, stop);
+    } catch (const DbError &error) {
+        if (error.number() != err::Stopped)
+            throw;
+        done.after = done.before;
+        done.stopped = true;
+        return done;
+    }
+    done.way = CompactionWay::Copied;
+    return done;
 }
 
 } // namespace cc::engine

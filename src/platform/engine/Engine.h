@@ -3,6 +3,9 @@
 // whole-file operations.
 #pragma once
 
+#include "platform/engine/FreePages.h"
+#include "platform/engine/StopCheck.h"
+
 #include <QString>
 
 #include <memory>
@@ -40,12 +43,36 @@ public:
     // The list is always current; kept for the callers' pattern.
     void refreshWorkspaces() const {}
 
-    // Copies the closed file `source` into the new file `target`, keeping its
-    // tables, indexes and rows, encrypted with `targetPassword`. Raises "file
-    // not found", "database already exists" (target), "file already in use"
-    // (source open in this process), "not a valid password".
-    void compactDatabase(const QString &source, const QString &target,
-                         const QString &sourcePassword, const QString &targetPassword);
+    // Copies the closed file `source` into the new file `target` (made in
+    // incremental mode), keeping its tables, indexes and rows, encrypted with
+    // `targetPassword`. Raises "file not found", "database already exists"
+    // (target), "file already in use" (source open in this process), "not a
+    // valid password", and err::Stopped when `stop` stopped it (no target is
+    // left then).
+    void compactDatabase(const QString &source, const QString &target, const QString &sourcePassword,
+                         const QString &targetPassword, const StopCheck &stop = StopCheck());
+
+    // What compactFile() did.
+    enum class CompactionWay {
+        LeftAsItWas,      // nothing to give back in place, too little to be worth a copy, or stopped
+        GivenBackInPlace, // free pages given back in place
+        Copied,           // copied into the working file, which the caller puts in the file's place
+    };
+    struct Compaction {
+        CompactionWay way = CompactionWay::LeftAsItWas;
+        FileSpace before;
+        FileSpace after;      // of the file, or of the working file when copied
+        bool stopped = false; // `stop` ended it early: in place, the pages given back so far stay so
+    };
+    // Compacts the closed file `path` (password `password`) in the cheapest
+    // way its form allows: a file in incremental mode gives its free pages
+    // back in place (the file is whole after a crash at any point); another
+    // file is copied into the new file `workingFile` (in incremental mode,
+    // from then on) when at least `copyAtFreeShare` of its pages are free,
+    // and else left as it is. Opens the file once. Raises as compactDatabase,
+    // apart from a stop, which the result tells.
+    Compaction compactFile(const QString &path, const QString &workingFile, const QString &password,
+                           double copyAtFreeShare, const StopCheck &stop);
 
 private:
     friend class Workspace;

@@ -166,7 +166,8 @@ void checkFolder(const QString &path)
         raise(err::InvalidPath, path);
 }
 
-sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool create, QByteArray &keyUsed)
+sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool create, QByteArray &keyUsed,
+                    FreePageMode mode = FreePageMode::Plain)
 {
     checkFolder(givenPath);
     const QString path = setjournal::enginePath(givenPath);
@@ -194,6 +195,9 @@ sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool cre
         throw mapSqliteError(rc, QString::fromUtf8(sqlite3_errstr(rc)));
     }
     if (create) {
+        // The mode holds only when set before the first page is written.
+        if (mode == FreePageMode::Incremental)
+            sqlite3_exec(db, "PRAGMA auto_vacuum = INCREMENTAL", nullptr, nullptr, nullptr);
         // Writes the first page, so the new file exists in its encrypted form.
         const int written = sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr);
         if (written != SQLITE_OK) {
@@ -271,11 +275,11 @@ QString FileConnection::canonicalPath(const QString &path)
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
-std::shared_ptr<FileConnection> FileConnection::open(const QString &path, const QByteArray &rawKey,
-                                             bool create)
+std::shared_ptr<FileConnection> FileConnection::open(const QString &path, const QByteArray &rawKey, bool create,
+                                                     FreePageMode mode)
 {
     QByteArray keyUsed;
-    sqlite3 *db = openHandle(path, rawKey, create, keyUsed);
+    sqlite3 *db = openHandle(path, rawKey, create, keyUsed, mode);
     const QString canonical = canonicalPath(path);
     std::shared_ptr<FileConnection> connection(new FileConnection(db, canonical, keyUsed));
     const std::lock_guard<std::recursive_mutex> guard(filesLock());

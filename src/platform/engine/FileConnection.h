@@ -14,6 +14,7 @@
 // on a file as a whole (compaction, closing everything) lets go of it first.
 #pragma once
 
+#include "platform/engine/FreePages.h"
 #include "platform/engine/SchemaCatalogue.h"
 
 #include <QByteArray>
@@ -31,10 +32,11 @@ class FileConnection
 {
 public:
     // Opens `path` (the file must exist) or creates it (it must not exist)
-    // with `rawKey` (empty: no encryption). Throws DbError: file not found,
-    // invalid path, database already exists, not a valid password.
-    static std::shared_ptr<FileConnection> open(const QString &path, const QByteArray &rawKey,
-                                            bool create);
+    // with `rawKey` (empty: no encryption) and, when created, `mode`. Throws
+    // DbError: file not found, invalid path, database already exists, not a
+    // valid password.
+    static std::shared_ptr<FileConnection> open(const QString &path, const QByteArray &rawKey, bool create,
+                                                FreePageMode mode = FreePageMode::Plain);
 
     // The open connection of a file in this process, if any (a kept one
     // only while the file at `path` is still the one it opened).

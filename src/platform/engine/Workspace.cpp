@@ -34,12 +34,12 @@ std::shared_ptr<Database> Workspace::adopt(std::shared_ptr<Database> database)
     return database;
 }
 
-std::shared_ptr<Database> Workspace::createDatabase(const QString &path, const QString &connect)
+std::shared_ptr<Database> Workspace::createDatabase(const QString &path, const QString &connect, FreePageMode mode)
 {
     checkOpen();
     if (FileConnection::find(path))
         raise(err::DatabaseExists);
-    auto connection = FileConnection::open(path, KeyRing::rawKey(passwordFromConnect(connect)), true);
+    auto connection = FileConnection::open(path, KeyRing::rawKey(passwordFromConnect(connect)), true, mode);
     return adopt(std::shared_ptr<Database>(new Database(this, connection, path, false, false)));
 }
 

@@ -4,6 +4,8 @@
 // raises "object invalid" when used.
 #pragma once
 
+#include "platform/engine/FreePages.h"
+
 #include <QString>
 
 #include <memory>
@@ -27,8 +29,10 @@ public:
 
     // Creates a new file and opens it. `connect` is the creation text, e.g.
     // ";LANGID=0x0409;CP=1252;COUNTRY=0;pwd=secret" (only the password
-    // matters). Raises "database already exists" when the file exists.
-    std::shared_ptr<Database> createDatabase(const QString &path, const QString &connect);
+    // matters); `mode` how the file keeps its free pages (FreePages.h).
+    // Raises "database already exists" when the file exists.
+    std::shared_ptr<Database> createDatabase(const QString &path, const QString &connect,
+                                             FreePageMode mode = FreePageMode::Plain);
 
     // Opens an existing file; `connect` is ";pwd=secret". Raises "file not
     // found", "not a valid password", and "file already in use" when an

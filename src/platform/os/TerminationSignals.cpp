@@ -12,9 +12,11 @@ namespace cc::os {
 namespace {
 
 int signalPair[2] = {-1, -1};
+volatile std::sig_atomic_t terminationNoted = 0;
 
 extern "C" void onTerminationSignal(int)
 {
+    terminationNoted = 1;
     const char byte = 1;
     // Only async-signal-safe work here; a full pipe already carries the news.
     [[maybe_unused]] const ssize_t written = ::write(signalPair[0], &byte, 1);
@@ -43,6 +45,11 @@ bool quitOnTerminationSignals(QCoreApplication &app)
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+bool terminationRequested()
+{
+    return terminationNoted != 0;
 }
 
 } // namespace cc::os

@@ -1,8 +1,13 @@
-// Orderly end on SIGTERM and SIGINT: the signal handler only writes a byte into
-// a socket pair; a notifier on the other end leaves the application's event
-// loop at once, without asking any window, so every destructor runs (the files
-// are committed and closed) and the program ends with exit code 0. Every
-// signal is handled, also one that arrives while another is being handled.
+// Orderly end on SIGTERM and SIGINT: the signal handler only notes the request
+// and writes a byte into a socket pair; a notifier on the other end leaves the
+// application's event loop at once, without asking any window, so every
+// destructor runs (the files are committed and closed) and the program ends
+// with exit code 0. Every signal is handled, also one that arrives while
+// another is being handled.
+//
+// Long work that keeps the one thread from the event loop (a compaction)
+// asks terminationRequested() as it goes and stops, so that the loop sees the
+// byte at once.
 #pragma once
 
 class QCoreApplication;
@@ -12,5 +17,8 @@ namespace cc::os {
 // Installs the handlers for the life of the application. False when the socket
 // pair or a handler cannot be set up (the program then runs without them).
 bool quitOnTerminationSignals(QCoreApplication &app);
+
+// True once SIGTERM or SIGINT has arrived (the handlers installed above).
+bool terminationRequested();
 
 } // namespace cc::os
