@@ -12,6 +12,9 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
 
+#include "schema/TableCreation.h"
+#include "schema/TableLayout.h"
+
 namespace cc::db {
 
 namespace {
@@ -19,8 +22,10 @@ namespace {
 using cc::engine::Database;
 
 
-// One table's turn: the entries in order until one finds its marker.
-void repairTable(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
+// The catalogue's part of one table's turn: the entries in order until one
+// finds its marker.
+void addCatalogueIndexes(Database &db, const QString &table, const QList<RepairEntry> &entries,
+                         const QString &suffix)
 {
     for (const RepairEntry &entry : entries) {
         if (!entryReaches(entry, table, suffix))
@@ -30,6 +35,32 @@ void repairTable(Database &db, const QString &table, const QList<RepairEntry> &e
         for (const RepairIndex &index : entry.indexes)
             db.createIndex(table, cc::engine::IndexDef{index.name, index.column});
     }
+}
+
+// The server's own indexes of the table that it lacks, each on its own: one
+// the engine refuses (its table lacks a column still, which an upgrade adds)
+// is left for the next repair.
+void addOwnIndexes(Database &db, const QString &table, const QString &suffix)
+{
+    const cc::schema::TableLayout *layout = layoutWithOwnIndexes(table, suffix);
+    if (!layout)
+        return;
+    const QStringList present = db.indexNames(table);
+    for (const cc::schema::IndexLayout &index : layout->ownIndexes) {
+        if (present.contains(QLatin1String(index.name), Qt::CaseInsensitive))
+            continue;
+        try {
+            db.createIndex(table, cc::schema::indexDefOf(index));
+        } catch (const cc::engine::DbError &) {
+        }
+    }
+}
+
+// One table's turn.
+void repairTable(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
+{
+    addCatalogueIndexes(db, table, entries, suffix);
+    addOwnIndexes(db, table, suffix);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Index repair: gives the tables of one database file the single-column
 // indexes the system expects, where a table lacks them (tables copied by a
-// query carry no indexes: the conversion of older files, the calendar copy).
+// query carry no indexes: the conversion of older files, the calendar copy),
+// and the server's own indexes of its layouts (TableLayout::ownIndexes).
 // It only adds indexes: no table, row, column or existing index is changed.
 //
 // Each file has a catalogue of entries tried in order for every table:
@@ -9,7 +10,14 @@
 //   - a marker: the index whose presence means the table is complete;
 //   - the indexes to add, taken from the table layouts the schema declares.
 // An entry that reaches a table without its marker adds its set; a later entry
-// with the same marker then finds it and ends the table's turn.
+// with the same marker then finds it and ends the table's catalogue turn.
+// Then a table that a layout with own indexes names (the stored name as its
+// creator makes it) gets each of them it lacks, whatever its marker: they
+// carry other names than the catalogue's, so a table the catalogue finds
+// complete may still lack them (a file of an earlier version). Building one
+// reads the whole table once: about half a second for 300,000 record-card
+// rows, so a minute or two for both on a year's card of millions of rows,
+// once in the life of the file.
 //
 // Calls made by the system:
 //   main-window start: RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), 0)
@@ -20,6 +28,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+namespace cc::schema {
+struct TableLayout;
+}
 
 namespace cc::db {
 
@@ -48,6 +60,10 @@ const QList<RepairEntry> &repairCatalogue(RepairCatalogue catalogue);
 
 // True when the entry's name test holds for the stored table name.
 bool entryReaches(const RepairEntry &entry, const QString &table, const QString &dataSuffix);
+
+// The layout with own indexes that the stored table name denotes; nullptr for
+// any other table.
+const cc::schema::TableLayout *layoutWithOwnIndexes(const QString &table, const QString &dataSuffix);
 
 // The three repairs. path: the file's full path without the dot and the
 // extension; family: -1 the local password family, any other value the main

@@ -109,6 +109,23 @@ const QList<RepairEntry> &repairCatalogue(RepairCatalogue catalogue)
     return history;
 }
 
+const cc::schema::TableLayout *layoutWithOwnIndexes(const QString &table, const QString &dataSuffix)
+{
+    static const std::vector<const TableLayout *> owning = [] {
+        std::vector<const TableLayout *> l;
+        for (const TableLayout *layout : dataLayouts())
+            if (!layout->ownIndexes.empty())
+                l.push_back(layout);
+        return l;
+    }();
+    // The base name first: a file may hold thousands of tables, few of them these.
+    for (const TableLayout *layout : owning)
+        if (table.contains(QLatin1String(layout->baseName), Qt::CaseInsensitive)
+            && knownTable(table, dataSuffix) == layout)
+            return layout;
+    return nullptr;
+}
+
 bool entryReaches(const RepairEntry &entry, const QString &table, const QString &dataSuffix)
 {
     auto contains = [&](const QString &text) { return table.contains(text, Qt::CaseSensitive); };

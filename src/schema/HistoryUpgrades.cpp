@@ -1,7 +1,8 @@
 // Upgrades of the history database that the calendar arrival runs each time,
 // after the working date and the current period code are set and the year's
-// history file has had its indexes repaired. They touch the two tables the
-// current week writes to: the record card of the working date's year and the
+// history file has had its indexes repaired. They touch the tables the
+// current week writes to: the record card, the one-minute reports and their
+// progress notes of the working date's year, the call statistics, and the
 // server log of the current week.
 //
 // Defaults go only into columns that hold null: the columns an upgrade adds are
@@ -10,6 +11,7 @@
 #include "schema/Layouts.h"
 #include "schema/UpgradeBuilders.h"
 #include "schema/Upgrades.h"
+
 
 namespace cc::schema {
 
@@ -64,6 +66,39 @@ std::vector<StructureUpgrade> recordCardUpgrades()
          .rows = DefaultRows::EveryRow,
          .defaults = {numberDefault("DisplayCleanliness", 0)}},
     };
+}
+
+// The server's own indexes of the history tables that the working year's
+// requests read most (TableLayout::ownIndexes), after the column upgrades
+// above have added the columns they take. An index the table has already
+// (its creator made it, or the index repair) is passed over: each is built
+// once in the life of a file, reading its table once.
+std::vector<StructureUpgrade> ownIndexUpgrades()
+{
+    struct Tables {
+        const char *name;
+        std::vector<const TableLayout *> layouts; // the same own indexes each
+    };
+    const Tables all[] = {
+        {"IndexRecordCardOwnReads", {&salesRecordCardLayout()}},
+        {"IndexOneMinuteReportOwnReads", {&oneMinuteReportLayout()}},
+        {"IndexProgressReportOwnReads", {&oneMinuteProgressReportLayout()}},
+        {"IndexCallStatisticsOwnReads",
+         {&customersLoyaltyLayout(), &productSellingOutPriceLayout(), &totalCallsLayout()}},
+    };
+    std::vector<StructureUpgrade> upgrades;
+    for (const Tables &t : all) {
+        std::vector<UpgradeTable> tables;
+        for (const TableLayout *layout : t.layouts)
+            tables.push_back(tableOf(*layout, layout->nameForm == NameForm::Year ? NameSource::WorkingDateYear
+                                                                                : NameSource::None));
+        upgrades.push_back({.name = t.name,
+                            .kind = UpgradeKind::AddIndexes,
+                            .opener = Opener::HistoryTRN,
+                            .tables = tables,
+                            .indexes = t.layouts.front()->ownIndexes});
+    }
+    return upgrades;
 }
 
 std::vector<StructureUpgrade> serverLogUpgrades()
@@ -124,8 +159,8 @@ const std::vector<StructureUpgrade> &historyUpgrades()
 {
     static const std::vector<StructureUpgrade> all = [] {
         std::vector<StructureUpgrade> l = recordCardUpgrades();
-        std::vector<StructureUpgrade> more = serverLogUpgrades();
-        l.insert(l.end(), more.begin(), more.end());
+        for (std::vector<StructureUpgrade> more : {ownIndexUpgrades(), serverLogUpgrades()})
+            l.insert(l.end(), more.begin(), more.end());
         return l;
     }();
     return all;

@@ -4,6 +4,9 @@
 
 #include "schema/TableLayout.h"
 
+#include <utility>
+#include <vector>
+
 namespace cc::schema::build {
 
 inline ColumnLayout text(const char *name, int size) { return {name, engine::FieldType::Text, size}; }
@@ -17,5 +20,10 @@ inline ColumnLayout date(const char *name) { return {name, engine::FieldType::Da
 inline IndexLayout index(const char *name, const char *column) { return {name, column}; }
 // The table's primary key (its column unique and required).
 inline IndexLayout primary(const char *name, const char *column) { return {name, column, true}; }
+// An ordinary index on several columns, in order.
+inline IndexLayout indexOn(const char *name, const char *first, std::vector<const char *> thenBy)
+{
+    return {name, first, false, false, std::move(thenBy)};
+}
 
 } // namespace cc::schema::build

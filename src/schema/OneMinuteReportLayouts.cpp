@@ -34,6 +34,11 @@ const TableLayout &oneMinuteReportLayout()
                           text("ActionPlan2", 100), text("ActionPlan3", 100), text("ActionPlan4", 100),
                           text("ActionPlan5", 100)});
         l.indexes.insert(l.indexes.end(), {index("Ndex5", "Theme"), index("Ndex6", "MeetWith")});
+        // The exploration figure reads a period's reports of one theme, a
+        // salesman's those of his user ID; a theme alone (Ndex5) is a few
+        // values, and no declared index has UserID.
+        l.ownIndexes = {indexOn("ReportPeriodTheme", "ReportPeriod", {"Theme"}),
+                        indexOn("UserIDReportPeriodTheme", "UserID", {"ReportPeriod", "Theme"})};
         return l;
     }();
     return layout;
@@ -45,6 +50,10 @@ const TableLayout &oneMinuteProgressReportLayout()
         TableLayout l{"OneMinuteProgressReport", reportHead(), reportHeadIndexes(), NameForm::Year,
                       Database::History};
         l.columns.push_back(text("ProgressReport", 100));
+        // A report's progress notes are read by its customer and code, also of
+        // one period: the period's index (Ndex2, a number) would be taken for
+        // the customer's otherwise.
+        l.ownIndexes = {indexOn("CustomerCodeReportCode", "CustomerCode", {"ReportCode"})};
         return l;
     }();
     return layout;

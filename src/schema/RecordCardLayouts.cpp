@@ -12,37 +12,51 @@ const TableLayout &salesRecordCardLayout()
     // 71 columns, 13 indexes. The calendar arrival adds Ndex19 (CallsType),
     // Ndex20 (PriceType) and Ndex21 (StockLocation) afterwards; the creator does
     // not make them (see historyUpgrades()).
-    static const TableLayout layout{
-        "RecordCard",
-        {single("NoUrut"), text("Code", 12), date("DateTRN"), text("ConfirmNumberTRN", 12),
-         integer("CallsType"), text("CallsBy", 12), date("RefDate"), text("RefNumber", 20),
-         dbl("CreditLimit"), dbl("CreditRemains"), date("SPDate"), text("SPNumber", 12),
-         integer("CallsResult"), integer("MeetPerson"), text("UnitOfProduct", 20),
-         integer("ContainedSmallUnit"), integer("SatuanPembagi"), single("RemainStock"),
-         single("GoodStock"), single("BadStock"), text("ReasonNotToBuy", 20), integer("TypeCall"),
-         integer("Payment"), text("StockLocation", 12), single("SalesVolume"), integer("TermOfPayment"),
-         single("PriceSet"), single("PriceTax"), text("PriceType", 12), integer("AnyDiscount"),
-         integer("AnyDiscountInPercent"), single("DiscountInPercent"), integer("AnyDiscountInFix"),
-         dbl("DiscountInFix"), integer("AnyBonus"), integer("AnyBonusPricedItem"),
-         integer("AnyBonusNonPricedItem"), text("BonusCode", 12), text("BonusPackage", 12),
-         single("BonusQty"), integer("BonusUnit"), integer("OrderStatus"), integer("ComprehensiveCall"),
-         text("Display1", 20), text("Display2", 20), text("Display3", 20), integer("NoOfDisplay1"),
-         integer("NoOfDisplay2"), integer("NoOfDisplay3"), integer("DisplayCleanliness"),
-         single("SellingPrice"), date("MostOfExpiredDate"), text("CompetitorCode", 20),
-         text("CompDisplay1", 20), text("CompDisplay2", 20), integer("CompNoOfDisplay1"),
-         integer("CompNoOfDisplay2"), integer("CompDisplayCleanLiness"), single("CompSellingPrice"),
-         single("CompEstimateSalesVol"), text("AnyCompProgram", 20), integer("TimeOutCall"),
-         text("DescKey", 6), text("DescCode", 12), integer("Periode"), text("Division", 12),
-         text("ProgramNameBonus", 15), text("ProgramNameDiscount", 15), text("ProgramNameDiscountFIX", 15),
-         text("ProgramNameDiscountAccum", 220), text("ProgramNameDiscountFIXAccum", 220)},
-        {index("Ndex", "Code"), index("Ndex1", "DateTRN"), index("Ndex2", "ConfirmNumberTRN"),
-         index("Ndex3", "RefDate"), index("Ndex4", "RefNumber"), index("Ndex5", "NoUrut"),
-         index("Ndex6", "DescKey"), index("Ndex7", "DescCode"), index("Ndex8", "Periode"),
-         index("Ndex9", "Division"), index("Ndex10", "ProgramNameBonus"),
-         index("Ndex11", "ProgramNameDiscount"), index("Ndex12", "ProgramNameDiscountFIX")},
-        NameForm::Year,
-        Database::History,
-    };
+    static const TableLayout layout = [] {
+        TableLayout l{
+            "RecordCard",
+            {single("NoUrut"), text("Code", 12), date("DateTRN"), text("ConfirmNumberTRN", 12),
+             integer("CallsType"), text("CallsBy", 12), date("RefDate"), text("RefNumber", 20),
+             dbl("CreditLimit"), dbl("CreditRemains"), date("SPDate"), text("SPNumber", 12),
+             integer("CallsResult"), integer("MeetPerson"), text("UnitOfProduct", 20),
+             integer("ContainedSmallUnit"), integer("SatuanPembagi"), single("RemainStock"),
+             single("GoodStock"), single("BadStock"), text("ReasonNotToBuy", 20), integer("TypeCall"),
+             integer("Payment"), text("StockLocation", 12), single("SalesVolume"), integer("TermOfPayment"),
+             single("PriceSet"), single("PriceTax"), text("PriceType", 12), integer("AnyDiscount"),
+             integer("AnyDiscountInPercent"), single("DiscountInPercent"), integer("AnyDiscountInFix"),
+             dbl("DiscountInFix"), integer("AnyBonus"), integer("AnyBonusPricedItem"),
+             integer("AnyBonusNonPricedItem"), text("BonusCode", 12), text("BonusPackage", 12),
+             single("BonusQty"), integer("BonusUnit"), integer("OrderStatus"), integer("ComprehensiveCall"),
+             text("Display1", 20), text("Display2", 20), text("Display3", 20), integer("NoOfDisplay1"),
+             integer("NoOfDisplay2"), integer("NoOfDisplay3"), integer("DisplayCleanliness"),
+             single("SellingPrice"), date("MostOfExpiredDate"), text("CompetitorCode", 20),
+             text("CompDisplay1", 20), text("CompDisplay2", 20), integer("CompNoOfDisplay1"),
+             integer("CompNoOfDisplay2"), integer("CompDisplayCleanLiness"), single("CompSellingPrice"),
+             single("CompEstimateSalesVol"), text("AnyCompProgram", 20), integer("TimeOutCall"),
+             text("DescKey", 6), text("DescCode", 12), integer("Periode"), text("Division", 12),
+             text("ProgramNameBonus", 15), text("ProgramNameDiscount", 15), text("ProgramNameDiscountFIX", 15),
+             text("ProgramNameDiscountAccum", 220), text("ProgramNameDiscountFIXAccum", 220)},
+            {index("Ndex", "Code"), index("Ndex1", "DateTRN"), index("Ndex2", "ConfirmNumberTRN"),
+             index("Ndex3", "RefDate"), index("Ndex4", "RefNumber"), index("Ndex5", "NoUrut"),
+             index("Ndex6", "DescKey"), index("Ndex7", "DescCode"), index("Ndex8", "Periode"),
+             index("Ndex9", "Division"), index("Ndex10", "ProgramNameBonus"),
+             index("Ndex11", "ProgramNameDiscount"), index("Ndex12", "ProgramNameDiscountFIX")},
+            NameForm::Year,
+            Database::History,
+        };
+        // A period figure's reads name the period and the call type, a
+        // salesman's also the salesman; a customer's reads (the record cards,
+        // the service level, a figure's deliveries and service movements of
+        // one outlet) name the outlet and a call type, often the period too.
+        // Every row is a call of one of a few types, so CallsType alone
+        // (Ndex19) narrows nothing, and no declared index has CallsBy. The
+        // customer's index is made last: where a read names the outlet and
+        // the period and both match as many of its conditions, the engine
+        // takes the index made last, and the outlet's rows are the fewer.
+        l.ownIndexes = {indexOn("PeriodeCallsTypeCallsBy", "Periode", {"CallsType", "CallsBy"}),
+                        indexOn("DescCodeCallsType", "DescCode", {"CallsType"})};
+        return l;
+    }();
     return layout;
 }
 

@@ -6,42 +6,66 @@ namespace cc::schema {
 
 using namespace build;
 
+namespace {
+
+// The figures of one salesman read his rows of a period, the company's all
+// rows of the period; the period's index (Ndex, a number) alone would pass
+// over every other salesman's rows of it.
+IndexLayout salesmanInPeriod()
+{
+    return indexOn("PeriodSalesmanCode", "Period", {"SalesmanCode"});
+}
+
+} // namespace
+
 const TableLayout &customersLoyaltyLayout()
 {
-    static const TableLayout layout{
-        "CustomersLoyalty",
-        {integer("Period"), text("OutletCode", 12), text("SalesmanCode", 12)},
-        {index("Ndex", "Period"), index("Ndex1", "OutletCode"), index("Ndex2", "SalesmanCode")},
-        NameForm::Plain,
-        Database::History,
-    };
+    static const TableLayout layout = [] {
+        TableLayout l{
+            "CustomersLoyalty",
+            {integer("Period"), text("OutletCode", 12), text("SalesmanCode", 12)},
+            {index("Ndex", "Period"), index("Ndex1", "OutletCode"), index("Ndex2", "SalesmanCode")},
+            NameForm::Plain,
+            Database::History,
+        };
+        l.ownIndexes = {salesmanInPeriod()};
+        return l;
+    }();
     return layout;
 }
 
 const TableLayout &productSellingOutPriceLayout()
 {
-    static const TableLayout layout{
-        "ProductSellingOutPrice",
-        {integer("Period"), text("OutletCode", 12), text("ProductCode", 12), text("SalesmanCode", 12),
-         dbl("SellingOut"), dbl("SellingIn")},
-        {index("Ndex", "Period"), index("Ndex1", "OutletCode"), index("Ndex2", "SalesmanCode"),
-         index("Ndex3", "ProductCode")},
-        NameForm::Plain,
-        Database::History,
-    };
+    static const TableLayout layout = [] {
+        TableLayout l{
+            "ProductSellingOutPrice",
+            {integer("Period"), text("OutletCode", 12), text("ProductCode", 12), text("SalesmanCode", 12),
+             dbl("SellingOut"), dbl("SellingIn")},
+            {index("Ndex", "Period"), index("Ndex1", "OutletCode"), index("Ndex2", "SalesmanCode"),
+             index("Ndex3", "ProductCode")},
+            NameForm::Plain,
+            Database::History,
+        };
+        l.ownIndexes = {salesmanInPeriod()};
+        return l;
+    }();
     return layout;
 }
 
 const TableLayout &totalCallsLayout()
 {
-    static const TableLayout layout{
-        "TotalCalls",
-        {integer("Period"), text("SalesmanCode", 12), text("ProductCode", 12), dbl("TotalCalls"),
-         dbl("NotSuccessCalls"), dbl("TimeOutCalls")},
-        {index("Ndex", "Period"), index("Ndex1", "SalesmanCode"), index("Ndex2", "ProductCode")},
-        NameForm::Plain,
-        Database::History,
-    };
+    static const TableLayout layout = [] {
+        TableLayout l{
+            "TotalCalls",
+            {integer("Period"), text("SalesmanCode", 12), text("ProductCode", 12), dbl("TotalCalls"),
+             dbl("NotSuccessCalls"), dbl("TimeOutCalls")},
+            {index("Ndex", "Period"), index("Ndex1", "SalesmanCode"), index("Ndex2", "ProductCode")},
+            NameForm::Plain,
+            Database::History,
+        };
+        l.ownIndexes = {salesmanInPeriod()};
+        return l;
+    }();
     return layout;
 }
 

@@ -10,6 +10,15 @@ TableNameRefused::TableNameRefused(const QString &name)
 {
 }
 
+engine::IndexDef indexDefOf(const IndexLayout &index)
+{
+    engine::IndexDef def{QLatin1String(index.name), QLatin1String(index.column), true, index.primary,
+                         index.unique || index.primary};
+    for (const char *column : index.thenBy)
+        def.thenBy.append(QLatin1String(column));
+    return def;
+}
+
 engine::TableDef tableDefOf(const TableLayout &layout, const QString &name)
 {
     engine::TableDef def(name);
@@ -19,7 +28,9 @@ engine::TableDef tableDefOf(const TableLayout &layout, const QString &name)
                                       text && layout.zeroLengthText});
     }
     for (const IndexLayout &index : layout.indexes)
-        def.addIndex(QLatin1String(index.name), QLatin1String(index.column), index.primary, index.unique);
+        def.addIndex(indexDefOf(index));
+    for (const IndexLayout &index : layout.ownIndexes)
+        def.addIndex(indexDefOf(index));
     return def;
 }
 

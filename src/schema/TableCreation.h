@@ -1,5 +1,5 @@
 // Making a table from its declared layout: the columns in the layout's order,
-// then its indexes with their names and primary flags. Every creator of the
+// then its indexes with their names and primary flags, then the server's own. Every creator of the
 // schema is a thin call of createTable() with the layout and the stored name.
 #pragma once
 
@@ -29,7 +29,11 @@ private:
     QString name_;
 };
 
-// The table definition of a layout under the given stored name.
+// The engine's definition of a declared index.
+engine::IndexDef indexDefOf(const IndexLayout &index);
+
+// The table definition of a layout under the given stored name: its columns,
+// its declared indexes, then its own (TableLayout::ownIndexes).
 engine::TableDef tableDefOf(const TableLayout &layout, const QString &name);
 
 // Creates the table `name` with the layout's columns and indexes, all in one

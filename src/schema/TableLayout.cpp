@@ -12,9 +12,10 @@ const ColumnLayout *TableLayout::column(const QString &name) const
 
 const IndexLayout *TableLayout::index(const QString &name) const
 {
-    for (const IndexLayout &i : indexes)
-        if (name.compare(QLatin1String(i.name), Qt::CaseInsensitive) == 0)
-            return &i;
+    for (const std::vector<IndexLayout> *list : {&indexes, &ownIndexes})
+        for (const IndexLayout &i : *list)
+            if (name.compare(QLatin1String(i.name), Qt::CaseInsensitive) == 0)
+                return &i;
     return nullptr;
 }
 

@@ -1,6 +1,6 @@
 // Table layouts declared once, as data: the columns of a table in order, with
-// type and text size, and its indexes (each on one ascending column). Creation on
-// first use, index repair and column upgrades all read these declarations.
+// type and text size, and its indexes. Creation on first use, index repair and
+// column upgrades all read these declarations.
 #pragma once
 
 #include "platform/engine/FieldType.h"
@@ -18,9 +18,11 @@ struct ColumnLayout {
 
 struct IndexLayout {
     const char *name;    // "Ndex", "Ndex1", ...
-    const char *column;  // one ascending column
+    const char *column;  // the first ascending column (of most indexes the only one)
     bool primary = false;
     bool unique = false;
+    // The further ascending columns of an index on several, in order.
+    std::vector<const char *> thenBy{};
 };
 
 // Where the parts of a stored table name stand. Every name ends with the data
@@ -57,9 +59,20 @@ struct TableLayout {
     // True for tables whose text columns all store an empty text as such (the
     // weekly call log); every other table refuses empty texts.
     bool zeroLengthText = false;
+    // The indexes this server adds of its own, beyond those of the stored
+    // format above: each lets a read of one customer, salesman or period find
+    // its rows without passing over the others' (an index on a column of a
+    // few values, a call type, narrows nothing). Each takes the columns a read
+    // compares with equalities, the narrowing one first, so that the engine,
+    // which keeps no statistics, prefers it to any declared index that matches
+    // fewer of the read's conditions. Their names never begin with "Ndex": the
+    // stored format's names and the index repair's markers stay its own. Made
+    // with the table, given to existing tables by the index repair and by the
+    // upgrades of the calendar arrival (historyUpgrades()).
+    std::vector<IndexLayout> ownIndexes{};
 
     const ColumnLayout *column(const QString &name) const;  // case-insensitive
-    const IndexLayout *index(const QString &name) const;    // case-insensitive
+    const IndexLayout *index(const QString &name) const;    // case-insensitive, declared or own
 };
 
 } // namespace cc::schema

@@ -14,7 +14,7 @@
 //     Found: close the table; done.
 //  4. Otherwise add each column in order, one at a time; a column that exists
 //     already is skipped and the next one is tried.
-//  5. Add each index in order (one ascending column, neither primary nor
+//  5. Add each index in order (ascending columns, neither primary nor
 //     unique), each on its own: one that cannot be added (the name is taken, the
 //     column is missing) is left out and the next one is still tried.
 //  6. Write the default values into every row or into the first row only
@@ -107,7 +107,6 @@ enum class UpgradeKind {
     AddColumns,   // the pattern above
     AddIndexes,   // only step 5, on the table's definition: no marker, no table
                   // open, no defaults; an index that exists already is not added,
-                  // and every other index is still tried,
                   // and every other index is still tried
     VersionGate,  // steps 1 to 3 only: when the table exists but lacks the marker,
                   // show gateMessage in a critical box (OK button, the program's

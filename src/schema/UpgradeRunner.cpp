@@ -1,6 +1,7 @@
 #include "schema/UpgradeRunner.h"
 
 #include "schema/DefaultPass.h"
+#include "schema/TableCreation.h"
 
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
@@ -77,8 +78,7 @@ bool addIndexes(engine::Database &db, const QString &table, const std::vector<In
         try {
             if (db.tableDef(table).hasIndex(QLatin1String(index.name)))
                 continue;
-            db.createIndex(table, engine::IndexDef{QLatin1String(index.name), QLatin1String(index.column), true,
-                                               index.primary, index.unique});
+            db.createIndex(table, indexDefOf(index));
             added = true;
         } catch (const engine::DbError &) {
             // left out; the index repair reports indexes that are still missing

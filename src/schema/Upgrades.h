@@ -20,7 +20,9 @@ const std::vector<StructureUpgrade> &currentDatabaseUpgrades();
 const StructureUpgrade &priceListUpgrade();
 
 // History database of the current year, run at every calendar arrival: the
-// record-card table of the working date's year and the current week's server log.
+// record-card table of the working date's year, the server's own indexes of
+// the tables its reads name (TableLayout::ownIndexes), and the current week's
+// server log.
 const std::vector<StructureUpgrade> &historyUpgrades();
 
 // Every upgrade above.

@@ -3,6 +3,7 @@
 // added to, a new month or year in a new table, and the period column of the
 // sales trend.
 #include "support/DbTestSupport.h"
+#include "support/StatementPlanCheck.h"
 
 #include "calls/statistics/ProductCallStatisticsTable.h"
 #include "calls/statistics/ProductProfitabilityTable.h"
@@ -33,7 +34,7 @@ ProductCallPosting call(const QString &salesman, int period, double volume, std:
     return p;
 }
 
-class CallStatisticsTables : public DbTest
+class CallStatisticsTables : public cc::test::PlanCheckedDbTest
 {
 protected:
     // The given columns of the first row the condition finds (invalid when none).

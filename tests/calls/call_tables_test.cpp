@@ -2,6 +2,7 @@
 // running number of the record card and the call log, the loyalty and call
 // counters, and the customer's remaining credit by general account or division.
 #include "support/DbTestSupport.h"
+#include "support/StatementPlanCheck.h"
 
 #include "calls/callresults/CallCountersTable.h"
 #include "calls/callresults/CallLogTable.h"
@@ -18,7 +19,7 @@ using cc::engine::test::DbTest;
 
 namespace {
 
-using CallTables = DbTest;
+using CallTables = cc::test::PlanCheckedDbTest;
 
 QString suffix() { return cc::db::dataSuffix(); }
 

@@ -7,6 +7,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "support/DbTestSupport.h"
+#include "support/StatementPlanCheck.h"
 
 #include <QHash>
 
@@ -16,7 +17,7 @@ using namespace cc::calls;
 
 namespace {
 
-class CardPostingRows : public cc::engine::test::DbTest {};
+class CardPostingRows : public cc::test::PlanCheckedDbTest {};
 
 // Field N of the input holds "fN" (trimmed), and a few hold numbers.
 QString input(std::initializer_list<std::pair<int, QString>> numbers = {})

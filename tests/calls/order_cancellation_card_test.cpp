@@ -7,6 +7,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "support/DbTestSupport.h"
+#include "support/StatementPlanCheck.h"
 
 namespace order_cancellation_card_test {
 
@@ -14,7 +15,7 @@ using namespace cc::calls;
 
 namespace {
 
-class OrderCancellationCard : public cc::engine::test::DbTest {
+class OrderCancellationCard : public cc::test::PlanCheckedDbTest {
 protected:
     const CardDay day{u"2031"_qs, 4, QDate(2031, 4, 9)};
     QString table() const { return recordCardTableName(cc::db::dataSuffix(), day.year); }

@@ -23,15 +23,28 @@ QString describe(const QList<RepairIndex> &indexes)
     return parts.join(QLatin1Char(' '));
 }
 
-// "Ndex:Code Ndex1:DescKey" for the indexes a table has, in their order.
+// "Ndex:Code Ndex1:DescKey" for the indexes a table has, in their order (the
+// columns of an index on several joined by "+").
 QString indexesOf(Database &db, const QString &table)
 {
     QStringList parts;
     const cc::engine::TableDef def = db.tableDef(table);
     for (const cc::engine::IndexDef &index : def.indexes())
-        parts << index.name + QLatin1Char(':') + index.field;
+        parts << index.name + QLatin1Char(':') + index.fields().join(QLatin1Char('+'));
     return parts.join(QLatin1Char(' '));
 }
+
+// The columns of a declared layout, as text columns.
+QStringList columnsOf(const cc::schema::TableLayout &layout)
+{
+    QStringList columns;
+    for (const cc::schema::ColumnLayout &column : layout.columns)
+        columns << QLatin1String(column.name);
+    return columns;
+}
+
+const QString kOwnCardIndexes =
+    QStringLiteral("PeriodeCallsTypeCallsBy:Periode+CallsType+CallsBy DescCodeCallsType:DescCode+CallsType");
 
 // The sets the repair makes, entry by entry, as the system defines them.
 TEST(IndexRepairCatalogue, EntriesAddTheSystemsIndexSets)
@@ -218,10 +231,9 @@ TEST_F(IndexRepair, HistoryAndSetUpDatabasesFollowTheirCatalogues)
                   QStringLiteral("DescKey"), QStringLiteral("DescCode")});
         addTable(*db, QStringLiteral("RecordCard203004ZCC"),
                  {QStringLiteral("CustCode"), QStringLiteral("DescKey"), QStringLiteral("DescCode")});
-        QStringList yearly;
-        for (const cc::schema::ColumnLayout &column : cc::schema::salesRecordCardLayout().columns)
-            yearly << QLatin1String(column.name);
-        addTable(*db, QStringLiteral("RecordCard2030ZCC"), yearly);
+        addTable(*db, QStringLiteral("RecordCard2030ZCC"), columnsOf(cc::schema::salesRecordCardLayout()));
+        // No catalogue entry reaches the one-minute reports: they get their own index alone.
+        addTable(*db, QStringLiteral("OneMinuteReport2030ZCC"), columnsOf(cc::schema::oneMinuteReportLayout()));
         db->close();
     }
     RepairIndexesHistory(databasePathWithoutExtension(DbFile::History, QStringLiteral("2030")), kLocalFamilyFlag);
@@ -233,7 +245,10 @@ TEST_F(IndexRepair, HistoryAndSetUpDatabasesFollowTheirCatalogues)
                   QStringLiteral("Ndex:CustCode Ndex1:DescKey Ndex2:DescCode"));
         EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard2030ZCC")),
                   QStringLiteral("Ndex:Code Ndex1:DateTRN Ndex2:ConfirmNumberTRN Ndex3:RefDate Ndex4:RefNumber "
-                                 "Ndex5:NoUrut Ndex6:DescKey Ndex7:DescCode"));
+                                 "Ndex5:NoUrut Ndex6:DescKey Ndex7:DescCode ")
+                      + kOwnCardIndexes);
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("OneMinuteReport2030ZCC")),
+                  QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme"));
         db->close();
     }
 
@@ -249,6 +264,46 @@ TEST_F(IndexRepair, HistoryAndSetUpDatabasesFollowTheirCatalogues)
     auto db = openFile(main, mainPassword());
     EXPECT_EQ(indexesOf(*db, QStringLiteral("ComputerRegistration")), QStringLiteral("Ndex:ComputerTCPIP"));
     EXPECT_EQ(indexesOf(*db, QStringLiteral("PendingOrderZCC")), QString());
+}
+
+// A record card the catalogue finds complete (its marker Ndex) still gets the
+// server's own indexes it lacks; one on a column the table lacks yet (an
+// older shape, before the upgrade that adds Periode) is left for the next
+// repair and the next one is still made, and a second repair changes nothing.
+TEST_F(IndexRepair, OwnIndexesComeToTablesTheCatalogueFindsComplete)
+{
+    const QString history = databasePath(DbFile::History, QStringLiteral("2030"));
+    createWith(history, localPassword());
+    QStringList withoutPeriode = columnsOf(cc::schema::salesRecordCardLayout());
+    withoutPeriode.removeAll(QStringLiteral("Periode"));
+    {
+        auto db = openFile(history, localPassword());
+        for (const QString &table : {QStringLiteral("RecordCard2030ZCC"), QStringLiteral("RecordCard2029ZCC")}) {
+            addTable(*db, table, table.contains(u"2029") ? withoutPeriode : columnsOf(cc::schema::salesRecordCardLayout()));
+            db->createIndex(table, {QStringLiteral("Ndex"), QStringLiteral("Code")});
+            db->createIndex(table, {QStringLiteral("Ndex19"), QStringLiteral("CallsType")});
+        }
+        // A monthly card shares the base name but is another table.
+        addTable(*db, QStringLiteral("RecordCard203004ZCC"),
+                 {QStringLiteral("CustCode"), QStringLiteral("DescKey"), QStringLiteral("DescCode"),
+                  QStringLiteral("CallsType"), QStringLiteral("Periode"), QStringLiteral("CallsBy")});
+        db->createIndex(QStringLiteral("RecordCard203004ZCC"), {QStringLiteral("Ndex"), QStringLiteral("CustCode")});
+        db->close();
+    }
+    const QString path = databasePathWithoutExtension(DbFile::History, QStringLiteral("2030"));
+    RepairIndexesHistory(path, kLocalFamilyFlag);
+    {
+        auto db = openFile(history, localPassword());
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard2030ZCC")),
+                  QStringLiteral("Ndex:Code Ndex19:CallsType ") + kOwnCardIndexes);
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard2029ZCC")),
+                  QStringLiteral("Ndex:Code Ndex19:CallsType DescCodeCallsType:DescCode+CallsType"));
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard203004ZCC")), QStringLiteral("Ndex:CustCode"));
+        db->close();
+    }
+    const QByteArray before = fileBytes(history);
+    RepairIndexesHistory(path, kLocalFamilyFlag);
+    EXPECT_EQ(fileBytes(history), before);
 }
 
 TEST_F(IndexRepair, AMissingFileIsMadeAndAFileThatDoesNotOpenIsLeftAlone)

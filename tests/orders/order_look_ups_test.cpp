@@ -3,6 +3,7 @@
 // table without its key column) leaves the name blank instead of failing the
 // request.
 #include "support/DbTestSupport.h"
+#include "support/StatementPlanCheck.h"
 
 #include "db/DatabaseFiles.h"
 #include "orders/OrderLookUps.h"
@@ -16,7 +17,7 @@ using namespace cc::orders;
 
 namespace {
 
-class OrderLookUps : public cc::engine::test::DbTest {
+class OrderLookUps : public cc::test::PlanCheckedDbTest {
 protected:
     QString customers() const { return cc::schema::tableName(cc::schema::customerLayout(), cc::db::dataSuffix()); }
     QString salesmen() const { return cc::schema::tableName(cc::schema::manPowerLayout(), cc::db::dataSuffix()); }

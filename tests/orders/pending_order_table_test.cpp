@@ -2,6 +2,7 @@
 // first line under a key, and a cancellation whose posting fails, which keeps every
 // line of its write step.
 #include "support/DbTestSupport.h"
+#include "support/StatementPlanCheck.h"
 
 #include "orders/PendingOrderCancel.h"
 #include "orders/PendingOrderTable.h"
@@ -14,7 +15,7 @@ using namespace cc::orders;
 
 namespace {
 
-using PendingOrderTable = cc::engine::test::DbTest;
+using PendingOrderTable = cc::test::PlanCheckedDbTest;
 
 PendingLine orderLine(const QString &sp, const QString &item)
 {

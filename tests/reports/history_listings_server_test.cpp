@@ -362,6 +362,7 @@ TEST_F(HistoryListings, SalesCallCardOfAnOutletWithFiltersAndTheirOrders)
     const struct { QStringList filters; QStringList items; } cases[] = {
         {{u"SPNumber"_qs, u"SP1"_qs}, {u"I1/1"_qs, u"I2/0"_qs}},                  // Code, NoUrut order
         {{u"spnumber"_qs, u"SP1"_qs}, {u"I2/0"_qs, u"I1/1"_qs}},                  // the column's case: NoUrut order
+        {{u"SPNumber"_qs, u"sp1"_qs}, {u"I1/1"_qs, u"I2/0"_qs}},                  // a text compared without case
         {{u"SPNumber"_qs, u"SP*"_qs}, {u"I1/1"_qs, u"I1/18"_qs, u"I2/0"_qs}},     // a pattern
         {{u"Periode"_qs, u"3"_qs}, {u"I2/0"_qs, u"I1/18"_qs}},                    // a number column
         {{u"Periode"_qs, u"3"_qs, u"CallsType"_qs, u"18"_qs}, {u"I1/18"_qs}},

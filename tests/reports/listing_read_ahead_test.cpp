@@ -7,21 +7,15 @@
 // error.
 #include "support/AwaitTask.h"
 #include "support/DbTestSupport.h"
+#include "support/RowAcknowledgingPeer.h"
 
 #include "net/Connection.h"
-#include "net/DescriptorStream.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
 #include "reports/history/HistoryListing.h"
 #include "schema/Creators.h"
 
-#include <QSocketNotifier>
 #include <QThread>
-#include <QTimer>
-
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <memory>
@@ -46,50 +40,18 @@ enum class Fault {
     NextQueryFailure, // the read of the query after the last row fails
 };
 
-// The client's side of a socket pair: counts each row it receives and
-// acknowledges it a little later, as a client answers.
+// The client's side: counts each row it receives and acknowledges it a
+// little later, as a client answers.
 class Client {
 public:
-    Client(int descriptor, cc::net::ConnectionPtr connection)
-        : descriptor_(descriptor)
-        , connection_(std::move(connection))
-        , notifier_(descriptor, QSocketNotifier::Read)
-    {
-        QObject::connect(&notifier_, &QSocketNotifier::activated, [this] { receive(); });
-    }
-    ~Client()
-    {
-        notifier_.setEnabled(false);
-        ::close(descriptor_);
-    }
+    explicit Client(const cc::test::RowAcknowledgingPeer &peer) : peer_(peer) {}
 
     // How often the row with this text came.
-    qsizetype received(const QString &row) const { return bytes_.count((kRowMarker + row).toLatin1()); }
-    int acknowledged() const { return acknowledged_; }
+    qsizetype received(const QString &row) const { return peer_.received().count((kRowMarker + row).toLatin1()); }
+    int acknowledged() const { return peer_.acknowledged(); }
 
 private:
-    void receive()
-    {
-        char buffer[4096];
-        for (ssize_t n; (n = ::recv(descriptor_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0;) {
-            bytes_.append(buffer, n);
-            for (qsizetype at = bytes_.indexOf(kRowMarker.toLatin1(), seen_); at >= 0;
-                 at = bytes_.indexOf(kRowMarker.toLatin1(), seen_)) {
-                seen_ = at + kRowMarker.size();
-                QTimer::singleShot(20ms, &notifier_, [this] {
-                    ++acknowledged_;
-                    connection_->setFlag(cc::net::WaitFlag::Record, cc::net::FlagValue::Done);
-                });
-            }
-        }
-    }
-
-    int descriptor_;
-    cc::net::ConnectionPtr connection_;
-    QSocketNotifier notifier_;
-    QByteArray bytes_;
-    qsizetype seen_ = 0;
-    int acknowledged_ = 0;
+    const cc::test::RowAcknowledgingPeer &peer_;
 };
 
 // How a listing ended.
@@ -177,14 +139,11 @@ TEST_F(ListingReadAhead, NoRowComesTwiceForTheReadAndAFailureWaitsForTheAcknowle
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        int pair[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-        ::fcntl(pair[0], F_SETFL, ::fcntl(pair[0], F_GETFL) | O_NONBLOCK);
-        cc::net::Connection::Setup setup;
-        setup.family = cc::net::Family::Transaction;
-        const cc::net::ConnectionPtr connection
-            = cc::net::Connection::create(new cc::net::DescriptorStream(pair[0]), setup);
-        const Client client(pair[1], connection);
+        const cc::test::PeeredConnection peered =
+            cc::test::peeredConnection(cc::net::Family::Transaction, kRowMarker.toLatin1(), 20ms);
+        ASSERT_TRUE(peered.connection);
+        const cc::net::ConnectionPtr &connection = peered.connection;
+        const Client client(*peered.peer);
 
         const Ending ending = cc::test::awaitTask(listed(connection, history, query(c.fault), client));
 

@@ -105,6 +105,9 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     history->appendTableDef(olderShape(salesRecordCardLayout(), QStringLiteral("RecordCard2024ZDU"), later));
     history->execute(QStringLiteral("INSERT INTO RecordCard2024ZDU (Code, CallsType) VALUES ('I1', 0)"));
     history->execute(QStringLiteral("INSERT INTO RecordCard2024ZDU (Code, CallsType) VALUES ('I2', 1)"));
+    // The one-minute reports of that year as an earlier version made them: without the server's own index.
+    history->appendTableDef(olderShape(oneMinuteReportLayout(), QStringLiteral("OneMinuteReport2024ZDU"), {},
+                                       {QStringLiteral("ReportPeriodTheme")}));
 
     // The current week's server log, whose FixQty is stored in capitals, and the
     // log of another week, which is not touched.
@@ -146,7 +149,9 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     EXPECT_EQ(valuesOf(*current, "ServerMasterPriceList", "ValidDate"), (QStringList{workingDay, workingDay, workingDay}));
     EXPECT_EQ(valuesOf(*current, "ServerMasterPriceList", "ThroughTime"), (QStringList{"0.5", "0.5", "0.5"}));
 
-    // Record card: every later column and the three index of the arrival.
+    // Record card: every later column, the three indexes of the arrival and
+    // the server's own (on Periode, which an upgrade before them adds); the
+    // one-minute reports: their own index.
     const cc::engine::TableDef card = history->tableDef(QStringLiteral("RecordCard2024ZDU"));
     EXPECT_EQ(fieldTexts(card), fieldTexts(tableDefOf(salesRecordCardLayout(), card.name())));
     cc::engine::TableDef withArrivalIndexes = tableDefOf(salesRecordCardLayout(), card.name());
@@ -154,6 +159,8 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
         .addIndex(QStringLiteral("Ndex20"), QStringLiteral("PriceType"))
         .addIndex(QStringLiteral("Ndex21"), QStringLiteral("StockLocation"));
     EXPECT_EQ(indexTexts(card), indexTexts(withArrivalIndexes));
+    EXPECT_EQ(indexTexts(history->tableDef(QStringLiteral("OneMinuteReport2024ZDU"))),
+              indexTexts(tableDefOf(oneMinuteReportLayout(), QStringLiteral("OneMinuteReport2024ZDU"))));
     EXPECT_EQ(valuesOf(*history, "RecordCard2024", "Periode"), (QStringList{"<null>", "<null>"}));
     EXPECT_EQ(valuesOf(*history, "RecordCard2024", "ProgramNameDiscountAccum"), (QStringList{" ", " "}));
     EXPECT_EQ(valuesOf(*history, "RecordCard2024", "DisplayCleanliness"), (QStringList{"0", "0"}));

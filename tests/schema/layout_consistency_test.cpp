@@ -52,6 +52,34 @@ TEST(LayoutRegistry, EveryDataLayoutKeepsTheDeclarationRules)
     }
 }
 
+// The server's own indexes: on several columns the layout has, plain, and
+// under names that no declared index, no index an upgrade adds and no later
+// Ndex name of the stored format can take.
+TEST(LayoutRegistry, OwnIndexesTakeSeveralColumnsUnderNamesOfTheirOwn)
+{
+    int owning = 0;
+    for (const TableLayout *layout : allLayouts()) {
+        SCOPED_TRACE(layout->baseName);
+        owning += layout->ownIndexes.empty() ? 0 : 1;
+        QSet<QString> names;
+        for (const IndexLayout &i : layout->indexes)
+            names.insert(QString::fromLatin1(i.name).toLower());
+        for (const IndexLayout &i : layout->ownIndexes) {
+            const QString name = QString::fromLatin1(i.name);
+            EXPECT_FALSE(name.startsWith(QLatin1String("ndex"), Qt::CaseInsensitive)) << i.name;
+            EXPECT_FALSE(names.contains(name.toLower())) << "duplicate index " << i.name;
+            names.insert(name.toLower());
+            EXPECT_FALSE(i.primary || i.unique) << i.name;
+            EXPECT_GE(i.thenBy.size(), 1u) << i.name;
+            EXPECT_NE(layout->column(QLatin1String(i.column)), nullptr) << i.name << " on missing " << i.column;
+            for (const char *column : i.thenBy)
+                EXPECT_NE(layout->column(QLatin1String(column)), nullptr) << i.name << " on missing " << column;
+        }
+    }
+    EXPECT_EQ(owning, 6) << "the sales record card, the one-minute reports and their progress notes, "
+                            "the three call statistics";
+}
+
 TEST(LayoutRegistry, ListsEveryDataTableOnceWithADistinctName)
 {
     QSet<const TableLayout *> seen;

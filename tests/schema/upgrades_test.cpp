@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 namespace upgrades_test {
 
 using namespace cc::schema;
@@ -65,8 +68,12 @@ QString describe(const StructureUpgrade &u)
         tables << QLatin1String(t.baseName);
     for (const ColumnLayout &c : u.columns)
         columns << columnText(c);
-    for (const IndexLayout &i : u.indexes)
-        indexes << QLatin1String(i.name) + QLatin1Char(':') + QLatin1String(i.column);
+    for (const IndexLayout &i : u.indexes) {
+        QString columns = QLatin1String(i.column);
+        for (const char *further : i.thenBy)
+            columns += QLatin1Char('+') + QLatin1String(further);
+        indexes << QLatin1String(i.name) + QLatin1Char(':') + columns;
+    }
     for (const DefaultValue &d : u.defaults)
         defaults << value(d);
     return QStringList{QLatin1String(kinds[int(u.kind)]) + QLatin1Char(' ') + QLatin1String(openerName(u.opener)),
@@ -170,6 +177,17 @@ const struct {
     {"UpgradeRecordCardDisplayCleanliness",
      "AddColumns HistoryTRN | RecordCard | displaycleanliness | DisplayCleanliness:I |  | EveryRow | "
      "DisplayCleanliness=0"},
+    {"IndexRecordCardOwnReads",
+     "AddIndexes HistoryTRN | RecordCard | - |  | PeriodeCallsTypeCallsBy:Periode+CallsType+CallsBy "
+     "DescCodeCallsType:DescCode+CallsType | - | "},
+    {"IndexOneMinuteReportOwnReads",
+     "AddIndexes HistoryTRN | OneMinuteReport | - |  | ReportPeriodTheme:ReportPeriod+Theme "
+     "UserIDReportPeriodTheme:UserID+ReportPeriod+Theme | - | "},
+    {"IndexProgressReportOwnReads",
+     "AddIndexes HistoryTRN | OneMinuteProgressReport | - |  | CustomerCodeReportCode:CustomerCode+ReportCode | - | "},
+    {"IndexCallStatisticsOwnReads",
+     "AddIndexes HistoryTRN | CustomersLoyalty ProductSellingOutPrice TotalCalls | - |  | "
+     "PeriodSalesmanCode:Period+SalesmanCode | - | "},
     {"UpgradeServerLogDivision",
      "AddColumns HistoryTRN | CallsCycleServerLog | division | Division:T12 | Ndex6:Division | - | "},
     {"UpgradeServerLogDiscounts",
@@ -270,6 +288,8 @@ TEST(Upgrades, AgreeWithTheLayoutsTheCreatorsMake)
                 EXPECT_NE(t.layout->column(QLatin1String(d.column)), nullptr) << d.column;
             for (const IndexLayout &i : u->indexes) {
                 EXPECT_NE(t.layout->column(QLatin1String(i.column)), nullptr) << i.name;
+                for (const char *further : i.thenBy)
+                    EXPECT_NE(t.layout->column(QLatin1String(further)), nullptr) << i.name << " on " << further;
                 EXPECT_FALSE(i.primary || i.unique) << i.name;
                 const IndexLayout *l = t.layout->index(QLatin1String(i.name));
                 if (QLatin1String(u->name) == QLatin1String("IndexRecordCardCallsType")) {
@@ -277,10 +297,41 @@ TEST(Upgrades, AgreeWithTheLayoutsTheCreatorsMake)
                 } else {
                     ASSERT_NE(l, nullptr) << i.name;
                     EXPECT_STREQ(l->column, i.column);
+                    EXPECT_EQ(l->thenBy, i.thenBy) << i.name;
                 }
             }
         }
     }
+}
+
+// Every table of a year's history file that has indexes of the server's own
+// gets them at the calendar arrival, from its own layout, under the name its
+// creator gives it.
+TEST(Upgrades, TheArrivalGivesEveryHistoryTableItsOwnIndexes)
+{
+    QSet<const TableLayout *> given;
+    for (const StructureUpgrade *u : allUpgrades()) {
+        for (const UpgradeTable &t : u->tables) {
+            if (!t.layout || t.layout->ownIndexes.empty() || u->kind != UpgradeKind::AddIndexes
+                || std::none_of(u->indexes.begin(), u->indexes.end(), [&](const IndexLayout &i) {
+                       return std::any_of(t.layout->ownIndexes.begin(), t.layout->ownIndexes.end(),
+                                          [&](const IndexLayout &own) { return std::string_view(own.name) == i.name; });
+                   }))
+                continue;
+            SCOPED_TRACE(u->name);
+            EXPECT_EQ(u->opener, Opener::HistoryTRN);
+            EXPECT_EQ(t.nameSource, t.layout->nameForm == NameForm::Year ? NameSource::WorkingDateYear : NameSource::None);
+            ASSERT_EQ(u->indexes.size(), t.layout->ownIndexes.size()) << t.baseName;
+            for (std::size_t i = 0; i < u->indexes.size(); ++i)
+                EXPECT_STREQ(u->indexes[i].name, t.layout->ownIndexes[i].name) << t.baseName;
+            given.insert(t.layout);
+        }
+    }
+    for (const TableLayout *layout : allLayouts())
+        if (!layout->ownIndexes.empty()) {
+            EXPECT_EQ(layout->database, Database::History) << layout->baseName;
+            EXPECT_TRUE(given.contains(layout)) << layout->baseName;
+        }
 }
 
 TEST(Upgrades, NameTheirTables)
@@ -340,6 +391,8 @@ TEST(UpgradeSequences, RunInTheOrderOfTheLoadAndOfTheCalendarArrival)
                   "other:ReadClosingStatus "
                   "other:RepairIndexesHistory IndexRecordCardCallsType UpgradeRecordCardPeriode "
                   "UpgradeRecordCardDivision UpgradeRecordCardProgramNames UpgradeRecordCardDisplayCleanliness "
+                  "IndexRecordCardOwnReads IndexOneMinuteReportOwnReads IndexProgressReportOwnReads "
+                  "IndexCallStatisticsOwnReads "
                   "UpgradeServerLogDivision UpgradeServerLogDiscounts UpgradeServerLogFixQty "
                   "UpgradeServerLogRekapStatus UpgradeServerLogStockLocation"));
 

@@ -11,6 +11,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace cc::schema::test {
@@ -25,7 +27,7 @@ inline QString fieldText(const engine::FieldDef &f)
 inline QString indexText(const engine::IndexDef &i)
 {
     return QStringLiteral("%1:%2%3%4%5")
-        .arg(i.name, i.field, i.primary ? QStringLiteral(":primary") : QString(),
+        .arg(i.name, i.fields().join(QLatin1Char('+')), i.primary ? QStringLiteral(":primary") : QString(),
              i.unique ? QStringLiteral(":unique") : QString(), i.ascending ? QString() : QStringLiteral(":desc"));
 }
 
@@ -50,9 +52,14 @@ inline engine::TableDef olderShape(const TableLayout &layout, const QString &nam
     for (const engine::FieldDef &f : full.fields())
         if (!withoutColumns.contains(f.name, Qt::CaseInsensitive))
             def.addField(f);
-    for (const engine::IndexDef &i : full.indexes())
-        if (!withoutColumns.contains(i.field, Qt::CaseInsensitive) && !withoutIndexes.contains(i.name))
+    for (const engine::IndexDef &i : full.indexes()) {
+        const QStringList fields = i.fields();
+        const bool onMissing = std::any_of(fields.begin(), fields.end(), [&](const QString &field) {
+            return withoutColumns.contains(field, Qt::CaseInsensitive);
+        });
+        if (!onMissing && !withoutIndexes.contains(i.name))
             def.addIndex(i);
+    }
     return def;
 }
 

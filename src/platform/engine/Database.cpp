@@ -7,6 +7,7 @@
 #include "platform/engine/KeyRing.h"
 #include "platform/engine/Schema.h"
 #include "platform/engine/SqlTranslator.h"
+#include "platform/engine/StatementPlans.h"
 #include "platform/engine/StatementRunner.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/WriteStep.h"
@@ -163,6 +164,12 @@ bool Database::hasField(const QString &table, const QString &field) const
     return std::any_of(columns.begin(), columns.end(), [&field](const ColumnDecl &column) {
         return column.name.compare(field, Qt::CaseInsensitive) == 0;
     });
+}
+
+QStringList Database::queryPlan(const QString &sql) const
+{
+    checkOpen();
+    return planSteps(connection_->db(), translateSql(sql).sql);
 }
 
 void Database::appendTableDef(const TableDef &def)

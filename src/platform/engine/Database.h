@@ -50,6 +50,11 @@ public:
                                              RecordsetType type = RecordsetType::Default,
                                              const QVariantList &params = {});
 
+    // The plan the engine below makes for a read or an action statement, as a
+    // snapshot or execute() runs it: one line per step (StatementPlans.h).
+    // For tests and measurements of what an index does for a statement.
+    QStringList queryPlan(const QString &sql) const;
+
     // Definitions.
     QStringList tableNames() const;
     bool tableExists(const QString &name) const;

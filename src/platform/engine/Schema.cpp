@@ -229,8 +229,10 @@ TableDef tableDef(sqlite3 *db, const QString &table)
 
 IndexSpec indexSpecOf(const IndexDef &index)
 {
-    return IndexSpec{index.name, {index.field}, {!index.ascending}, index.unique || index.primary,
-                     index.primary};
+    QList<bool> descending{!index.ascending};
+    for (qsizetype i = 0; i < index.thenBy.size(); ++i)
+        descending.append(false);
+    return IndexSpec{index.name, index.fields(), descending, index.unique || index.primary, index.primary};
 }
 
 } // namespace cc::engine::schema

@@ -55,7 +55,8 @@ void renameTable(sqlite3 *db, const QString &from, const QString &to);
 // Reads back the whole definition; raises "item not found" for a missing table.
 TableDef tableDef(sqlite3 *db, const QString &table);
 
-// The index of an index definition (its one field, ascending or not).
+// The index of an index definition: its first field ascending or not, the
+// fields after it ascending.
 IndexSpec indexSpecOf(const IndexDef &index);
 
 } // namespace cc::engine::schema

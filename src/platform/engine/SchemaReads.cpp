@@ -117,7 +117,8 @@ QList<StoredIndex> readIndexes(sqlite3 *db, const QString &table, const QStringL
             index.spec.descending.append(info.value(3).toInt() != 0);
         }
         index.def = IndexDef{name, index.spec.columns.value(0),
-                             !index.spec.descending.value(0, false), primary, index.spec.unique};
+                             !index.spec.descending.value(0, false), primary, index.spec.unique,
+                             index.spec.columns.mid(1)};
         result.append(index);
     }
     return result;

@@ -524,6 +524,19 @@ private:
 
 } // namespace
 
+namespace {
+
+// The insertion order of a simple query's rows, as its whole order or, after
+// its own ORDER BY (the tail's last clause), among rows whose sort keys are
+// equal: the engine below gives such rows in the order of the index it reads
+// them by, which another index would change.
+QString insertionOrder(bool sorted)
+{
+    return (sorted ? QStringLiteral(", ") : QStringLiteral(" ORDER BY ")) + kRowId;
+}
+
+} // namespace
+
 QString SelectQuery::sql() const
 {
     QString s = QStringLiteral("SELECT ") + distinct + list;
@@ -531,8 +544,8 @@ QString SelectQuery::sql() const
         s += QStringLiteral(" FROM ") + from;
     if (!tail.isEmpty())
         s += u' ' + tail;
-    if (simple && !sorted)
-        s += QStringLiteral(" ORDER BY ") + kRowId;
+    if (simple)
+        s += insertionOrder(sorted);
     return s + limit;
 }
 
@@ -541,8 +554,7 @@ QString SelectQuery::keysetSql() const
     QString s = QStringLiteral("SELECT ") + kRowId + QStringLiteral(" FROM ") + from;
     if (!tail.isEmpty())
         s += u' ' + tail;
-    if (!sorted)
-        s += QStringLiteral(" ORDER BY ") + kRowId;
+    s += insertionOrder(sorted);
     return s + limit;
 }
 

@@ -11,7 +11,8 @@
 //  - functions renamed where the engine below reserves the name (Left, Right,
 //    IsNull);
 //  - SELECT TOP n as LIMIT, SELECT ALL DISTINCT as DISTINCT, DELETE * FROM;
-//  - unsorted single-table SELECTs read in insertion order;
+//  - unsorted single-table SELECTs read in insertion order, sorted ones keep
+//    it among rows whose sort keys are equal;
 //  - data-definition and copy statements taken apart for the engine layer to
 //    carry out (CREATE TABLE, CREATE INDEX, DROP INDEX ... ON, ALTER TABLE
 //    ADD, SELECT ... INTO [IN 'file'], INSERT INTO t SELECT ...).
@@ -53,7 +54,8 @@ struct SelectQuery
     bool simple = false;   // one table, no grouping, aggregate, DISTINCT or UNION
     bool sorted = false;   // has its own ORDER BY
 
-    // The whole statement; an unsorted simple query reads in insertion order.
+    // The whole statement; a simple query reads in insertion order, or in
+    // insertion order among the rows its own ORDER BY finds equal.
     QString sql() const;
     // Only the row ids of the rows the query selects, in its order.
     QString keysetSql() const;

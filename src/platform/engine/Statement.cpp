@@ -4,6 +4,7 @@
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/SqliteError.h"
 #include "platform/engine/StatementCache.h"
+#include "platform/engine/StatementPlans.h"
 #include "platform/engine/ValueCoercion.h"
 #include "platform/text/Numbers.h"
 
@@ -38,6 +39,8 @@ QString columnText(sqlite3_stmt *stmt, int i)
 Statement::Statement(sqlite3 *db, const QString &sql)
     : db_(db), sql_(sql), definition_(statementcache::isDefinition(sql))
 {
+    if (plansObserved())
+        notePlan(db, sql);
     if (!definition_)
         stmt_ = statementcache::take(db, sql, &notes_);
     if (stmt_)

@@ -2,6 +2,11 @@
 
 namespace cc::engine {
 
+QStringList IndexDef::fields() const
+{
+    return QStringList{field} + thenBy;
+}
+
 TableDef &TableDef::addField(const QString &name, FieldType type, int size)
 {
     return addField(FieldDef{name, type, size});

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace cc::engine {
 
@@ -25,6 +26,12 @@ struct IndexDef
     bool ascending = true;
     bool primary = false; // a primary index is also unique
     bool unique = false;
+    // The columns after the first, each ascending, in order: an index on
+    // several columns orders its rows by the first, then by these.
+    QStringList thenBy{};
+
+    // Every column the index covers, the first one first.
+    QStringList fields() const;
 };
 
 class TableDef

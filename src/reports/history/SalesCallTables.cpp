@@ -91,7 +91,11 @@ std::optional<ListingQuery> outletSalesCalls(const QString &year, const QString 
             return std::nullopt;
         byItem = byItem || filter.column == QLatin1String("SPNumber");
         const bool pattern = filter.value.contains(QLatin1Char('*'));
-        sql += QLatin1String(" And [") + QLatin1String(column->name) + (pattern ? QLatin1String("] LIKE ?") : QLatin1String("] = ?"));
+        // A filter only sifts the outlet's rows: its column is written as a value
+        // (unary +), so that the engine never finds the rows by its index (a
+        // period's or a salesman's) and passes over every other outlet's rows.
+        sql += (pattern ? QLatin1String(" And [") : QLatin1String(" And +[")) + QLatin1String(column->name)
+               + (pattern ? QLatin1String("] LIKE ?") : QLatin1String("] = ?"));
         if (column->type == engine::FieldType::Text || pattern) {
             query.params << filter.value;
             continue;

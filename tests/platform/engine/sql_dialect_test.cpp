@@ -128,6 +128,35 @@ TEST_F(SqlDialect, QueriesReturnWhatTheOriginalEngineReturns)
     }
 }
 
+// Rows whose sort keys are equal come in the order they were stored, read as
+// a snapshot or as an editable set, whatever index the engine reads them by:
+// here one whose later column orders them otherwise.
+TEST_F(SqlDialect, SortedReadsKeepTheStoredOrderAmongEqualKeys)
+{
+    db_->execute(QStringLiteral("CREATE TABLE CardZOT (Outlet Text(12), Kind Integer, Volume Integer, Tag Text(12))"));
+    db_->execute(QStringLiteral("CREATE INDEX OutletKind ON CardZOT (Outlet, Kind)"));
+    const struct { const char *outlet; int kind, volume; const char *tag; } rows[] = {
+        {"C1", 3, 5, "first"}, {"C1", 1, 5, "second"}, {"C1", 2, 5, "third"}, {"C1", 1, 4, "least"},
+        {"C2", 0, 5, "other"}, {"c1 ", 0, 5, "fourth"},
+    };
+    for (const auto &r : rows)
+        db_->execute(QStringLiteral("INSERT INTO CardZOT VALUES (?, ?, ?, ?)"),
+                     {QLatin1String(r.outlet), r.kind, r.volume, QLatin1String(r.tag)});
+    const QString sorted = QStringLiteral("Select * from CardZOT Where Outlet = ? Order by Volume");
+    ASSERT_TRUE(db_->queryPlan(sorted).join(u' ').contains(QStringLiteral("OutletKind")));
+    for (const RecordsetType type : {RecordsetType::Snapshot, RecordsetType::Dynaset}) {
+        QVariantList tags;
+        auto set = db_->openRecordset(sorted, type, {QStringLiteral("C1")});
+        for (; !set->eof(); set->moveNext())
+            tags.append(set->value(QStringLiteral("Tag")));
+        set->close();
+        EXPECT_EQ(joined(tags), QStringLiteral("least|first|second|third|fourth")) << int(type);
+    }
+    EXPECT_EQ(joined(column(*db_, QStringLiteral("Select TOP 2 * from CardZOT Where Outlet = 'c1' Order by Volume Desc"),
+                            QStringLiteral("Tag"))),
+              QStringLiteral("first|second"));
+}
+
 TEST_F(SqlDialect, ActionAndDefinitionStatementsRunAsWritten)
 {
     const struct

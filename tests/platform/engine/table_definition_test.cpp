@@ -116,6 +116,34 @@ TEST_F(TableDefinitions, RenameKeepsRowsAndIndexes)
     db->appendTableDef(customerLayout(QStringLiteral("PriceList1")));
 }
 
+// An index on several columns is made in their order, read back with them,
+// kept by a rename, and refused (nothing made) when one of them is missing.
+TEST_F(TableDefinitions, AnIndexOnSeveralColumnsKeepsThemInOrder)
+{
+    auto db = create();
+    TableDef def = customerLayout(QStringLiteral("Card1"));
+    IndexDef byCode{QStringLiteral("ByCodePeriode"), QStringLiteral("Code"), true, false, false,
+                    {QStringLiteral("Periode"), QStringLiteral("StatusCust")}};
+    def.addIndex(byCode);
+    db->appendTableDef(def);
+    db->createIndex(QStringLiteral("Card1"), IndexDef{QStringLiteral("ByPeriode"), QStringLiteral("Periode"), true,
+                                                      false, false, {QStringLiteral("Code")}});
+    IndexDef missing{QStringLiteral("ByNothing"), QStringLiteral("Code"), true, false, false, {QStringLiteral("Nope")}};
+    EXPECT_EQ(errorOf([&] { db->createIndex(QStringLiteral("Card1"), missing); }), err::ItemNotFound);
+    db->renameTable(QStringLiteral("Card1"), QStringLiteral("Card"));
+
+    const TableDef read = db->tableDef(QStringLiteral("Card"));
+    QStringList indexes;
+    for (const IndexDef &index : read.indexes())
+        indexes << index.name + u':' + index.fields().join(u'+');
+    EXPECT_EQ(indexes, (QStringList{QStringLiteral("Ndex:Code"), QStringLiteral("Ndex1:Periode"),
+                                    QStringLiteral("ByCodePeriode:Code+Periode+StatusCust"),
+                                    QStringLiteral("ByPeriode:Periode+Code")}));
+    // A read that names the first two columns finds its rows by both.
+    const QString plan = db->queryPlan(QStringLiteral("Select * from Card Where Periode = 3 And Code > ?")).join(u'\n');
+    EXPECT_TRUE(plan.contains(QStringLiteral("(Periode=? AND Code>?)"))) << plan.toStdString();
+}
+
 TEST_F(TableDefinitions, AStepNotEndedStoresNothingAndJoinedPartsNest)
 {
     auto db = create();
