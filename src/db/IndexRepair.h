@@ -54,6 +54,7 @@ enum class RepairCatalogue {
     Current,  // the current database
     Main,     // MainZOTA
     History,  // the history database of one year
+    OwnOnly,  // no catalogue entry: the server's own indexes alone
 };
 
 const QList<RepairEntry> &repairCatalogue(RepairCatalogue catalogue);

@@ -101,9 +101,11 @@ const QList<RepairEntry> &repairCatalogue(RepairCatalogue catalogue)
     static const QList<RepairEntry> current = currentCatalogue();
     static const QList<RepairEntry> main = mainCatalogue();
     static const QList<RepairEntry> history = historyCatalogue();
+    static const QList<RepairEntry> none;
     switch (catalogue) {
     case RepairCatalogue::Current: return current;
     case RepairCatalogue::Main: return main;
+    case RepairCatalogue::OwnOnly: return none;
     case RepairCatalogue::History: break;
     }
     return history;

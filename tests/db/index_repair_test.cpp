@@ -2,11 +2,14 @@
 #include "MaintenanceTestSupport.h"
 
 #include "db/IndexRepair.h"
+#include "db/OtherYearIndexes.h"
 #include "db/Rebuild.h"
 #include "db/TableCopy.h"
 
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
+
+#include <QFileInfo>
 
 namespace cc::db::test {
 namespace index_repair_test {
@@ -304,6 +307,58 @@ TEST_F(IndexRepair, OwnIndexesComeToTablesTheCatalogueFindsComplete)
     const QByteArray before = fileBytes(history);
     RepairIndexesHistory(path, kLocalFamilyFlag);
     EXPECT_EQ(fileBytes(history), before);
+}
+
+// The history files of other years than the working one, written before the
+// server had its own indexes, get those alone, once; the working year's file,
+// a file whose name is not a year's and a file that does not open are left as
+// they are.
+TEST_F(IndexRepair, OtherYearsFilesGetTheOwnIndexesAlone)
+{
+    const QString earlier = databasePath(DbFile::History, QStringLiteral("2029"));
+    const QString working = databasePath(DbFile::History, QStringLiteral("2030"));
+    const QString later = databasePath(DbFile::History, QStringLiteral("2031"));
+    const QString notAYear = QFileInfo(working).dir().filePath(QStringLiteral("SvTrnCC203.") + dataSuffix());
+    for (const QString &file : {earlier, working})
+        createWith(file, localPassword());
+    {
+        auto db = openFile(earlier, localPassword());
+        addTable(*db, QStringLiteral("RecordCard2029ZCC"), columnsOf(cc::schema::salesRecordCardLayout()));
+        db->createIndex(QStringLiteral("RecordCard2029ZCC"), {QStringLiteral("Ndex"), QStringLiteral("Code")});
+        addTable(*db, QStringLiteral("OneMinuteReport2029ZCC"), columnsOf(cc::schema::oneMinuteReportLayout()));
+        addTable(*db, QStringLiteral("SPVCallsRecordCard2029ZCC"),
+                 {QStringLiteral("ReferenceDate"), QStringLiteral("ReferenceNumber")});
+        db->close();
+    }
+    {
+        auto db = openFile(working, localPassword());
+        addTable(*db, QStringLiteral("RecordCard2030ZCC"), columnsOf(cc::schema::salesRecordCardLayout()));
+        db->close();
+    }
+    makeFile(later, mainPassword(), {QStringLiteral("RecordCard2031ZCC")});
+    makeFile(notAYear, localPassword(), {QStringLiteral("RecordCard2030ZCC")});
+    const QByteArray workingBefore = fileBytes(working);
+    const QByteArray laterBefore = fileBytes(later);
+    const QByteArray notAYearBefore = fileBytes(notAYear);
+
+    EXPECT_EQ(historyYearsOnDisk(), (QStringList{QStringLiteral("2029"), QStringLiteral("2030"), QStringLiteral("2031")}));
+    giveOwnIndexesToOtherYears(QStringLiteral("2030"));
+    {
+        auto db = openFile(earlier, localPassword());
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard2029ZCC")), QStringLiteral("Ndex:Code ") + kOwnCardIndexes);
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("OneMinuteReport2029ZCC")),
+                  QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme"));
+        EXPECT_EQ(indexesOf(*db, QStringLiteral("SPVCallsRecordCard2029ZCC")), QString());
+        db->close();
+    }
+    EXPECT_EQ(fileBytes(working), workingBefore);
+    EXPECT_EQ(fileBytes(later), laterBefore);  // another password: not opened
+    EXPECT_EQ(fileBytes(notAYear), notAYearBefore);
+
+    const QByteArray earlierAfter = fileBytes(earlier);
+    giveOwnIndexesToOtherYears(QStringLiteral("2030"));
+    EXPECT_EQ(fileBytes(earlier), earlierAfter);
+    EXPECT_EQ(boxes->messages().size(), 0);
 }
 
 TEST_F(IndexRepair, AMissingFileIsMadeAndAFileThatDoesNotOpenIsLeftAlone)

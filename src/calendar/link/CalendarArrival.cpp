@@ -10,6 +10,7 @@
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "db/IndexRepair.h"
+#include "db/OtherYearIndexes.h"
 #include "db/Openers.h"
 #include "db/Rebuild.h"
 #include "db/WorkspaceRegistry.h"
@@ -105,11 +106,14 @@ QCoro::Task<> recordClosingState()
     co_await SaveClosingStatus(workingDate, workingDate);
 }
 
+// The working year's history file, then the server's own indexes for the files
+// of other years that an earlier version wrote without them (once per file).
 void repairHistoryIndexes(const QString &year)
 {
     const QString path = db::databasePathWithoutExtension(db::DbFile::History, year);
     if (!path.isEmpty())
         db::RepairIndexesHistory(path, -1);
+    db::giveOwnIndexesToOtherYears(year);
 }
 
 void logUpgradeFailures(const schema::UpgradeReport &report)
