@@ -31,16 +31,18 @@ TEST(Deadlines, FireInTheOrderDueAndADisarmedOneNever)
     Deadlines deadlines;
     std::vector<int> fired;
     std::vector<std::unique_ptr<Deadline>> all;
-    const int due[] = {60, 10, 40, 20, 30};
+    // Apart by 100 ms, so that a busy machine's pause between two arms (the
+    // times count from each arm) does not change the order they are due in.
+    const int due[] = {600, 100, 400, 200, 300};
     for (int i = 0; i < 5; ++i) {
         all.push_back(std::make_unique<Deadline>(deadlines, [&fired, i] { fired.push_back(i); }));
         all.back()->armIn(due[i]);
     }
     EXPECT_EQ(deadlines.armedCount(), 5u);
-    all[3]->disarm();         // due at 20
-    all[2]->armIn(5);         // moved earlier
+    all[3]->disarm();         // due at 200
+    all[2]->armIn(0);         // moved to the front
     all[0].reset();           // destroyed before it is due
-    runEventsFor(150);
+    runEventsFor(750);
     EXPECT_EQ(fired, (std::vector<int>{2, 1, 4}));
     EXPECT_EQ(deadlines.armedCount(), 0u);
 }
