@@ -10,8 +10,8 @@
 // start does it again. Each measured run starts the server unattended on a
 // fresh copy of the folder, logged in to a fake info-center, and prints one
 // column per size:
-//  - the copy of the folder and the start (until the three service ports take
-//    connections), and the server's resident memory after the start, at the
+//  - the copy of the folder (written out to the disk before the server
+//    starts) and the start (until the three service ports take connections), and the server's resident memory after the start, at the
 //    end and at its peak;
 //  - for every history listing, the three period figures of one salesman
 //    and of level 0, and both monitors: the time from the request to its end
@@ -21,6 +21,8 @@
 //    20 ms between them;
 //  - a call record's save ("@@SaveCallCycle@@"), median and longest of
 //    --samples, on customers spread over the file;
+//  - the requests during which the server's peak resident memory rose by a
+//    megabyte or more, and by how much;
 // then the goals, PASS or MISS, for the largest size against the smallest.
 //
 //   build/ccbench-year-history [--salesmen 20,500] [--customers 2000,200000]
@@ -63,6 +65,7 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 using cc::bench::HistoryYear;
 using cc::bench::LargeSite;
@@ -426,6 +429,7 @@ struct Measured {
     QString reply; // the end marker or the figure (its start)
     qint64 userIdUs = 0;
     int unanswered = 0;
+    long peakRiseKb = 0; // how much the server's peak resident memory rose meanwhile
     QString failure;
 
     double ms() const { return times.medianMs(); }
@@ -517,6 +521,8 @@ SizeFigures measureSize(const Options &o, const Size &size)
         f.failure = QStringLiteral("the folder could not be copied");
         return f;
     }
+    // Written out before the server starts, so that its commits do not wait behind the copy's pages.
+    ::sync();
     f.copyMs = clock.elapsed();
     ServerRun run(o.server, copy.path());
     f.startMs = run.listening(3600000);
@@ -528,7 +534,9 @@ SizeFigures measureSize(const Options &o, const Size &size)
     for (const Request &request : requestsOf(year)) {
         std::printf("  %d salesmen: %s ...\n", size.salesmen, qPrintable(request.name));
         std::fflush(stdout);
+        const long peakBefore = cc::bench::statusKb(run.pid(), "VmHWM");
         f.requests.push_back(measure(run, request, o.repeat));
+        f.requests.back().peakRiseKb = cc::bench::statusKb(run.pid(), "VmHWM") - peakBefore;
     }
     std::vector<QString> saves;
     const int step = std::max(1, size.customers / o.samples);
@@ -595,7 +603,7 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
             cells.push_back(f.failure.isEmpty() ? cell(f) : QStringLiteral("(%1)").arg(f.failure.left(40)));
         printLine(name, cells);
     };
-    row("copy of the folder", [](const SizeFigures &f) { return optionalSeconds(f.copyMs); });
+    row("copy of the folder (and its sync)", [](const SizeFigures &f) { return optionalSeconds(f.copyMs); });
     row("start (to listening)", [](const SizeFigures &f) { return optionalSeconds(f.startMs); });
     row("resident after start / end / peak", [](const SizeFigures &f) {
         return mb(f.residentAfterStartKb) + QStringLiteral(" / ") + mb(f.residentAtEndKb) + QStringLiteral(" / ")
@@ -625,6 +633,14 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
             .arg(f.saves.failures ? QStringLiteral(" (%1 failed: %2)").arg(f.saves.failures).arg(f.saves.firstFailure)
                                   : QString());
     });
+    std::printf("\nthe server's peak resident memory rose by (MB):\n");
+    for (std::size_t r = 0; r < requests.size(); ++r)
+        if (std::any_of(figures.begin(), figures.end(),
+                        [&](const SizeFigures &f) { return r < f.requests.size() && f.requests[r].peakRiseKb >= 1024; }))
+            row(qPrintable(requests[r].name), [&](const SizeFigures &f) {
+                return r < f.requests.size() ? QString::number(double(f.requests[r].peakRiseKb) / 1024.0, 'f', 1)
+                                             : QStringLiteral("-");
+            });
     std::printf("\nreplies (end marker or figure):\n");
     for (std::size_t r = 0; r < requests.size(); ++r)
         row(qPrintable(requests[r].name), [&](const SizeFigures &f) {
