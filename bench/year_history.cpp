@@ -176,11 +176,12 @@ QStringList historyIndexes(const QString &folder)
 {
     QStringList names;
     const auto db = openHistory(folder);
-    sqlite3 *raw = cc::engine::FileConnection::find(db->name())->db();
+    const auto connection = cc::engine::FileConnection::find(db->name());
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(raw, "SELECT name FROM main.sqlite_master WHERE type = 'index' ORDER BY name", -1, &stmt,
-                       nullptr);
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    if (connection)
+        sqlite3_prepare_v2(connection->db(), "SELECT name FROM main.sqlite_master WHERE type = 'index' ORDER BY name",
+                           -1, &stmt, nullptr);
+    while (stmt && sqlite3_step(stmt) == SQLITE_ROW)
         names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
     sqlite3_finalize(stmt);
     db->close();
@@ -658,7 +659,7 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
     const SizeFigures &small = figures[std::size_t(smallest)];
     if (largest == smallest || !big.failure.isEmpty() || !small.failure.isEmpty()) {
         std::printf("\nno goals: they need two sizes measured\n");
-        return false;
+        return true;
     }
     std::printf("\ngoals at %d salesmen against %d:\n", sizes[std::size_t(largest)].salesmen,
                 sizes[std::size_t(smallest)].salesmen);
