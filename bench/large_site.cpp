@@ -42,9 +42,11 @@
 // integrity check and its tables against their layouts, and its counters
 // against an independent recount of its rows (tests/support/OutletRecount),
 // the latter again after the measured run's saves.
-#include "calls/CallRecordText.h"
+#include "largesite/Arguments.h"
+#include "largesite/CachedFolder.h"
 #include "largesite/LargeSite.h"
 #include "largesite/SiteFile.h"
+#include "largesite/SiteServer.h"
 #include "master/outlets/OutletServer.h"
 #include "support/AwaitTask.h"
 #include "support/FakeInfoCenter.h"
@@ -104,10 +106,17 @@ using cc::test::TestClient;
 
 namespace {
 
-const QString kLink = QStringLiteral("demolink");
-const QString kTrnPassword = QStringLiteral("trnpw");
+using cc::bench::kLink;
+using cc::bench::kTrnPassword;
+using cc::bench::openCurrent;
+using cc::bench::ServerRun;
+using cc::bench::Spread;
+using cc::bench::copyFolder;
+using cc::bench::LogLine;
+using cc::bench::currentDatabasePath;
+using cc::bench::timedRequests;
 // Bumped whenever the built file changes, so that an older cached folder is built again.
-const QByteArray kBuildVersion = "large-site 2";
+const QByteArray kBuildVersion = "large-site 3";
 
 struct Options {
     int customers = 200000;
@@ -123,39 +132,19 @@ struct Options {
 std::optional<Options> readOptions(const QStringList &arguments)
 {
     Options o;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString &name = arguments[i];
-        const QString value = arguments.value(i + 1);
-        if (name == u"--check") {
-            o.check = true;
-            continue;
-        }
-        if (name == u"--rebuild") {
-            o.rebuild = true;
-            continue;
-        }
-        if (name == u"--build-only") {
-            o.buildOnly = true;
-            continue;
-        }
-        ++i;
-        if (name == u"--customers")
-            o.customers = value.toInt();
-        else if (name == u"--samples")
-            o.samples = value.toInt();
-        else if (name == u"--cache")
-            o.cache = value;
-        else if (name == u"--server")
-            o.server = value;
-        else if (name == u"--subroutes") {
-            o.subRoutes.clear();
-            for (const QString &count : value.split(u','))
-                o.subRoutes.push_back(count.toInt());
-        } else {
-            std::fprintf(stderr, "unknown option %s\n", qPrintable(name));
-            return std::nullopt;
-        }
-    }
+    const bool read = cc::bench::readArguments(
+        arguments, {{u"--check"_qs, &o.check}, {u"--rebuild"_qs, &o.rebuild}, {u"--build-only"_qs, &o.buildOnly}},
+        {{u"--customers"_qs, [&](const QString &v) { o.customers = v.toInt(); }},
+         {u"--samples"_qs, [&](const QString &v) { o.samples = v.toInt(); }},
+         {u"--cache"_qs, [&](const QString &v) { o.cache = v; }},
+         {u"--server"_qs, [&](const QString &v) { o.server = v; }},
+         {u"--subroutes"_qs, [&](const QString &v) {
+              o.subRoutes.clear();
+              for (const QString &count : v.split(u','))
+                  o.subRoutes.push_back(count.toInt());
+          }}});
+    if (!read)
+        return std::nullopt;
     const bool sizesFit = std::all_of(o.subRoutes.begin(), o.subRoutes.end(), [&](int s) {
         // A visit order numbers its outlets with a 16-bit NoUrut.
         return s > 0 && (o.customers + s - 1) / s <= 32767;
@@ -169,216 +158,6 @@ std::optional<Options> readOptions(const QStringList &arguments)
 }
 
 // ---- the program folder -----------------------------------------------------
-
-QString currentDatabasePath(const QString &folder)
-{
-    return QDir(folder).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC"));
-}
-
-// The current database of the folder, opened through the engine while no
-// server runs (the password of the demo log-in), with a page cache that holds
-// the whole schema of a large file.
-std::shared_ptr<cc::engine::Database> openCurrent(const QString &folder)
-{
-    cc::settings::Settings::open(folder);
-    const QString password
-        = QStringLiteral("demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart + QStringLiteral("demo");
-    auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(currentDatabasePath(folder), false, false,
-                                                                              QStringLiteral(";pwd=") + password);
-    if (const auto connection = cc::engine::FileConnection::find(currentDatabasePath(folder)))
-        sqlite3_exec(connection->db(), "PRAGMA cache_size = -1048576", nullptr, nullptr, nullptr);
-    return db;
-}
-
-bool copyFolder(const QString &from, const QString &to)
-{
-    QDirIterator files(from, QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(file));
-        QDir().mkpath(QFileInfo(target).absolutePath());
-        if (!QFile::copy(file, target))
-            return false;
-    }
-    return true;
-}
-
-// Milliseconds since the run began, for the server's log lines.
-struct LogLine {
-    qint64 ms;
-    QString text;
-};
-
-// Counts the opens of every file below a folder (sub-folders included) from
-// outside the process that opens them, on a thread of its own.
-class OpenCounter {
-public:
-    explicit OpenCounter(const QString &folder)
-        : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
-    {
-        watch(folder, QString());
-        QDirIterator folders(folder, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-        while (folders.hasNext()) {
-            const QString path = folders.next();
-            watch(path, QDir(folder).relativeFilePath(path) + u'/');
-        }
-        thread_ = std::thread([this] { read(); });
-    }
-    ~OpenCounter() { stop(); }
-
-    // Stops counting; the opens per file (relative path), journals left out.
-    std::map<QString, int> stop()
-    {
-        if (thread_.joinable()) {
-            stopped_ = true;
-            thread_.join();
-            close(fd_);
-        }
-        return opens_;
-    }
-
-private:
-    void watch(const QString &path, const QString &prefix)
-    {
-        const int wd = inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
-        if (wd >= 0)
-            prefixes_[wd] = prefix;
-    }
-
-    void read()
-    {
-        alignas(inotify_event) char buffer[64 * 1024];
-        for (;;) {
-            pollfd p{fd_, POLLIN, 0};
-            const bool ready = poll(&p, 1, 20) > 0;
-            if (!ready) {
-                if (stopped_)
-                    return;
-                continue;
-            }
-            const ssize_t got = ::read(fd_, buffer, sizeof buffer);
-            for (ssize_t at = 0; got > 0 && at < got;) {
-                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
-                at += ssize_t(sizeof(inotify_event) + event->len);
-                if (event->mask & IN_Q_OVERFLOW)
-                    ++opens_[QStringLiteral("(events lost)")];
-                if (!(event->mask & IN_OPEN) || event->len == 0 || (event->mask & IN_ISDIR))
-                    continue;
-                const QString name = QFile::decodeName(event->name);
-                if (name.startsWith(u'#')) // a file made without a name (O_TMPFILE): its inode number
-                    ++opens_[prefixes_[event->wd] + QStringLiteral("(temporary files)")];
-                else if (!name.endsWith(QLatin1String("-journal")))
-                    ++opens_[prefixes_[event->wd] + name];
-            }
-        }
-    }
-
-    int fd_;
-    std::map<int, QString> prefixes_;
-    std::map<QString, int> opens_;
-    std::atomic<bool> stopped_{false};
-    std::thread thread_;
-};
-
-// The server started unattended in a program folder, logged in to a fake
-// info-center that gives the transaction port its password.
-class ServerRun {
-public:
-    ServerRun(const QString &server, const QString &folder)
-        : fake_(cc::startup::test::serverVersionTag())
-    {
-        std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
-        map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
-        map[4] = {QStringLiteral("127.0.0.1"), kLink, 4};
-        fake_.setScripts({fake_.standardCalendarExchange(QDate::currentDate(), map, {})});
-        cc::startup::test::writeSettingsFile(folder,
-                                             cc::startup::test::unattendedSettings(QStringLiteral("CCTEST"),
-                                                                                   QStringLiteral("demo"), true, ports)
-                                                 + "[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort="
-                                                 + QByteArray::number(fake_.port())
-                                                 + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=600\n");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        process_.setProcessEnvironment(env);
-        opens_.emplace(folder);
-        clock_.start();
-        process_.start(server, {QStringLiteral("--unattended"), QStringLiteral("--home"), folder});
-    }
-    ~ServerRun() { stop(); }
-
-    // Waits until the three service ports take connections: the time it took,
-    // or nothing when the server ended or the time was up.
-    std::optional<qint64> listening(int ms)
-    {
-        const QDeadlineTimer deadline(ms);
-        while (!deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-            const std::array<quint16, 3> ports = servicePorts();
-            if (std::all_of(ports.begin(), ports.end(), cc::startup::test::portTakesConnections)) {
-                const qint64 took = clock_.elapsed();
-                opensAtStart_ = opens_->stop();
-                return took;
-            }
-            pump(20);
-        }
-        opensAtStart_ = opens_->stop();
-        return std::nullopt;
-    }
-
-    // Reads what the server has written to its standard error meanwhile,
-    // waiting up to `ms` for more.
-    void pump(int ms = 0)
-    {
-        process_.waitForReadyRead(ms);
-        pending_ += process_.readAllStandardError();
-        for (qsizetype end = pending_.indexOf('\n'); end >= 0; end = pending_.indexOf('\n')) {
-            log_.push_back({clock_.elapsed(), QString::fromUtf8(pending_.left(end))});
-            pending_.remove(0, end + 1);
-        }
-    }
-
-    // Ends the server as SIGTERM does (it closes its files first).
-    bool stop()
-    {
-        if (process_.state() == QProcess::NotRunning)
-            return true;
-        process_.terminate();
-        const bool ended = process_.waitForFinished(120000);
-        pump();
-        if (!ended) {
-            process_.kill();
-            process_.waitForFinished(5000);
-        }
-        return ended;
-    }
-
-    TestClient clientModule() const { return TestClient(ports.clientModule, tag(), kLink); }
-    TestClient transaction() const { return TestClient(ports.transaction, tag(), kTrnPassword); }
-    TestClient userId() const { return TestClient(ports.userId, tag(), kLink); }
-
-    const std::map<QString, int> &opensAtStart() const { return opensAtStart_; }
-    const std::vector<LogLine> &log() const { return log_; }
-    QString logText() const
-    {
-        QString all;
-        for (const LogLine &line : log_)
-            all += line.text + u'\n';
-        return all;
-    }
-
-    cc::startup::test::TestPorts ports = cc::startup::test::TestPorts::pick();
-
-private:
-    static QString tag() { return cc::startup::test::serverVersionTag(); }
-    std::array<quint16, 3> servicePorts() const { return {ports.userId, ports.clientModule, ports.transaction}; }
-
-    cc::test::FakeInfoCenter fake_;
-    std::optional<OpenCounter> opens_;
-    std::map<QString, int> opensAtStart_;
-    QElapsedTimer clock_;
-    QProcess process_;
-    QByteArray pending_;
-    std::vector<LogLine> log_;
-};
 
 // Empty when the file passes the engine's integrity check and every table of
 // a known name reads back with its layout's columns and indexes; else what
@@ -419,27 +198,16 @@ std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QStr
                                                       .arg(site.customers())
                                                       .arg(site.subRoutes())
                                                       .arg(sparePages > 0 ? QStringLiteral("-spare") : QString()));
-    QFile marker(QDir(folder).filePath(QStringLiteral("built.txt")));
-    if (!o.rebuild && marker.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> lines = marker.readAll().split('\n');
-        if (lines.value(0) == kBuildVersion) {
-            summary = QString::fromUtf8(lines.value(1));
-            return folder;
-        }
-        marker.close();
+    const cc::bench::CachedFolder cached(folder, kBuildVersion);
+    if (const std::optional<QString> kept = cached.kept(); kept && !o.rebuild) {
+        summary = *kept;
+        return folder;
     }
-    QDir(folder).removeRecursively();
-    QDir().mkpath(folder);
     std::printf("building %d customers under %d sub-routes in %s ...\n", site.customers(), site.subRoutes(),
                 qPrintable(folder));
     std::fflush(stdout);
-    {
-        ServerRun first(o.server, folder);
-        if (!first.listening(120000) || !first.stop()) {
-            std::fprintf(stderr, "the first run did not listen or end:\n%s\n", qPrintable(first.logText()));
-            return std::nullopt;
-        }
-    }
+    if (!cached.makeDemoFolder(o.server))
+        return std::nullopt;
     QElapsedTimer clock;
     clock.start();
     if (sparePages > 0) {
@@ -485,61 +253,12 @@ std::optional<QString> builtFolder(const Options &o, const LargeSite &site, QStr
                   .arg(figures.divisionRows)
                   .arg(double(ms) / 1000.0, 0, 'f', 1)
                   .arg(sparePages > 0 ? QStringLiteral(", the table Spare written first") : QString());
-    marker.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    marker.write(kBuildVersion + '\n' + summary.toUtf8() + '\n');
+    cached.markBuilt(summary);
     return folder;
 }
 
 // ---- the measured requests ---------------------------------------------------
-
-struct Spread {
-    std::vector<qint64> micros;
-    int failures = 0;
-    QString firstFailure;
-
-    void add(qint64 us) { micros.push_back(us); }
-    void fail(const QString &reply)
-    {
-        if (failures++ == 0)
-            firstFailure = reply.left(120);
-    }
-    double medianMs() const
-    {
-        if (micros.empty())
-            return -1;
-        std::vector<qint64> sorted = micros;
-        std::sort(sorted.begin(), sorted.end());
-        return double(sorted[sorted.size() / 2]) / 1000.0;
-    }
-    double maxMs() const
-    {
-        return micros.empty() ? -1 : double(*std::max_element(micros.begin(), micros.end())) / 1000.0;
-    }
-};
-
-// Sends each request on one connection and times it to the reply, which must
-// begin with `done`; a reply that begins with `acknowledge` is acknowledged.
-Spread timedRequests(ServerRun &run, TestClient client, const std::vector<QString> &requests, const QString &done,
-                     const QString &acknowledge = {})
-{
-    Spread spread;
-    client.sendWithoutDelay();
-    for (const QString &request : requests) {
-        QElapsedTimer clock;
-        clock.start();
-        client.send(request);
-        const QString reply = client.readText(600000);
-        const qint64 us = clock.nsecsElapsed() / 1000;
-        if (reply.startsWith(done))
-            spread.add(us);
-        else
-            spread.fail(reply.isEmpty() ? QStringLiteral("(no answer)") : reply);
-        if (!acknowledge.isEmpty() && reply.startsWith(acknowledge))
-            client.send(acknowledge);
-        run.pump();
-    }
-    return spread;
-}
+// ---- the measured requests ---------------------------------------------------
 
 RowAt placeOf(const LargeSite &site, int customer, int subRoute = -1)
 {
@@ -619,14 +338,7 @@ void measureRequests(ServerRun &run, const LargeSite &site, int samples, SizeFig
         const int neighbour = (customer + 1) % site.customers();
         divisions.push_back(cc::master::outlets::test::addDivisionRow(LargeSite::customerCode(neighbour), u"DV02"_qs,
                                                                       placeOf(site, neighbour)));
-        calls.push_back(QStringLiteral("0@@SaveCallCycle@@MOD01")
-                        + cc::calls::test::successCall(LargeSite::customerCode(customer))
-                              .put({{1, at.salesman.leftJustified(20)},
-                                    {141, QStringLiteral("WS01/LS-%1").arg(k).leftJustified(20)},
-                                    {181, at.outletType.leftJustified(20)},
-                                    {301, at.subRoute.leftJustified(20)},
-                                    {601, QStringLiteral("0 ")}})
-                              .text());
+        calls.push_back(cc::bench::callRecordSave(site, customer, k));
     }
     f.requests[kRequests[0]] = timedRequests(run, run.clientModule(), fresh, u"@@ADDCUSTOMERSDONE@@"_qs);
     f.requests[kRequests[1]] = timedRequests(run, run.clientModule(), moved, u"@@ADDCUSTOMERSDONE@@"_qs);

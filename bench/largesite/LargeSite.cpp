@@ -1,5 +1,7 @@
 #include "largesite/LargeSite.h"
 
+#include "largesite/LayoutColumns.h"
+
 #include "db/DatabaseFiles.h"
 #include "db/OnceGuardTable.h"
 #include "master/ManPowerLevelTable.h"
@@ -47,11 +49,7 @@ public:
         : db_(db)
         , columns_(int(columns.size()))
     {
-        for (const QString &column : columns)
-            if (!layout.column(column))
-                throw std::runtime_error(QStringLiteral("the layout of %1 declares no column %2")
-                                             .arg(QLatin1String(layout.baseName), column)
-                                             .toStdString());
+        requireDeclared(layout, columns);
         head_ = QLatin1String("Insert into ") + schema::quotedName(table) + QLatin1String(" (") + columns.join(u", ")
             + QLatin1String(") values ");
         oneRow_ = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u", ") + u')';
@@ -274,26 +272,28 @@ private:
         const schema::TableLayout &layout = schema::manPowerLayout();
         const QString table = schema::CreateManPowerTable(db, suffix_);
         LayoutInsert insert(db, layout, table,
-                            {u"Code"_qs, u"Name"_qs, u"ManPowerTitle"_qs, u"Stamp"_qs, u"PersenAuthorized"_qs});
+                            {u"Code"_qs, u"Name"_qs, u"ManPowerTitle"_qs, u"Stamp"_qs, u"PersenAuthorized"_qs,
+                             u"CanvassVan"_qs});
         const auto field = [](const QString &code) { return text::padRight(code, 20); };
         for (int e = 0; e < site_.executives(); ++e) {
             const QString code = LargeSite::executiveCode(e);
             insert.add(
-                {code, QStringLiteral("Executive ") + code, u"Executive"_qs, master::hierarchyStamp(1, {}, {}), 0});
+                {code, QStringLiteral("Executive ") + code, u"Executive"_qs, master::hierarchyStamp(1, {}, {}), 0, QVariant()});
             master::addLevelMember(db, master::HierarchyLevel::Executive, {}, code, code);
         }
         for (int l = 0; l < site_.level2Superiors(); ++l) {
             const QString code = LargeSite::level2Code(l);
             const QString executive = LargeSite::executiveCode(l / 10);
             insert.add({code, QStringLiteral("Supervisor ") + code, u"Supervisor"_qs,
-                        master::hierarchyStamp(2, field(executive), {}), 0});
+                        master::hierarchyStamp(2, field(executive), {}), 0, QVariant()});
             master::addLevelMember(db, master::HierarchyLevel::Level2, executive, code, code);
         }
         for (int m = 0; m < site_.salesmen(); ++m) {
             const QString code = LargeSite::salesmanCode(m);
             const QString superior = LargeSite::level2Code(m / 10);
             insert.add({code, QStringLiteral("Salesman ") + code, u"Salesman"_qs,
-                        master::hierarchyStamp(3, field(LargeSite::executiveCode(m / 100)), field(superior)), 0});
+                        master::hierarchyStamp(3, field(LargeSite::executiveCode(m / 100)), field(superior)), 0,
+                        LargeSite::vanCode(m)});
             master::addLevelMember(db, master::HierarchyLevel::Level3, superior, code, code);
         }
         insert.finish();

@@ -6,7 +6,8 @@
 // depots S/100, areas S/500 (sub-route s stands under route s/5, stock point
 // s/20, depot s/100, area s/500), salesmen S/10 (each handles ten sub-routes),
 // level-2 superiors one per ten salesmen and executives one per hundred
-// (each level at least one). Customer i stands in sub-route i % S with that
+// (each level at least one); each salesman has a canvass van of its own
+// (V0001 for S0001). Customer i stands in sub-route i % S with that
 // sub-route's salesman, the (i / S)-th of its customers: by that place, p,
 // its outlet type goes T1 T1 T1 T2 T2 T3 T3 T4 T5 and blank (p % 10), and
 // every 20th (p % 20 == 7) also has a division row in division DV01 at its
@@ -68,6 +69,8 @@ public:
     static QString level2Code(int superior) { return numbered("L", superior, 3); }
     static QString executiveCode(int executive) { return numbered("E", executive, 2); }
     static QString divisionCode() { return QStringLiteral("DV01"); }
+    // The canvass van of a salesman, V0001 for S0001: its stock location.
+    static QString vanCode(int salesman) { return numbered("V", salesman, 4); }
 
     int subRouteOf(int customer) const { return customer % subRoutes_; }
     static int routeOf(int subRoute) { return subRoute / 5; }

@@ -20,6 +20,8 @@ std::uint16_t freePort()
     return probe.serverPort();
 }
 
+} // namespace
+
 long statusKb(qint64 pid, const char *field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -32,8 +34,6 @@ long statusKb(qint64 pid, const char *field)
     }
     return -1;
 }
-
-} // namespace
 
 ServerProcess::ServerProcess(const QString &program, const QString &extraSettings)
 {

@@ -11,6 +11,9 @@
 
 namespace cc::bench {
 
+// A figure in kB of /proc/<pid>/status ("VmRSS", "VmHWM"); -1 when unread.
+long statusKb(qint64 pid, const char *field);
+
 class ServerProcess {
 public:
     // `program`: the ccserver to run; `extraSettings`: lines added to its settings file.
