@@ -173,7 +173,8 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
                     failures = 0;
                     break;
                 } catch (const DbError &error) {
-                    if (error.number() == cc::engine::err::Stopped)
+                    // Stopped, or the copies so far lost with their transaction: no retry helps.
+                    if (error.number() == cc::engine::err::Stopped || error.number() == cc::engine::err::NoTransaction)
                         throw;
                     ++failures;
                 } catch (const FileStepError &) {

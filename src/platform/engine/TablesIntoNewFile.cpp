@@ -88,6 +88,10 @@ void TablesIntoNewFile::copy(const QString &table)
 {
     sqlite3 *db = work_->file.db;
     work_->stop.stopNowIfAsked();
+    // A failure that ended the whole transaction (a full disk, an I/O error)
+    // took the tables copied so far with it: nothing more can be copied.
+    if (sqlite3_get_autocommit(db))
+        raise(err::NoTransaction);
     runRaw(db, "SAVEPOINT cc_table");
     try {
         const QString from = QStringLiteral("main.") + quoteName(table);
@@ -115,6 +119,8 @@ void TablesIntoNewFile::copy(const QString &table)
 void TablesIntoNewFile::finish()
 {
     sqlite3 *db = work_->file.db;
+    if (sqlite3_get_autocommit(db))
+        raise(err::NoTransaction);
     work_->aside->putBack();
     work_->aside.reset();
     runRaw(db, "PRAGMA " + kNewFileAlias.toUtf8() + ".user_version = 1");
