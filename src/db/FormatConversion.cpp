@@ -194,7 +194,9 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
         co_return leaveAsItWas(QString::fromStdString(error.what()));
     }
     cc::dataguard::DataGuard::instance().recordCurrentFormat(path);
-    noteMaintenance(QStringLiteral("%1 converted in %2 s").arg(QFileInfo(path).fileName()).arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+    noteMaintenance(QStringLiteral("%1 converted in %2 s")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
     co_return true;
 }
 
