@@ -36,9 +36,11 @@
 //   build/ccbench-large-site [--customers 200000] [--subroutes 50,5000]
 //                            [--samples 50] [--cache /tmp/ccbench-large-site]
 //                            [--server PATH] [--check] [--rebuild] [--build-only]
+//                            [--conversion-only]
 //
 // --build-only builds (or finds) the folders and measures nothing; --rebuild
-// builds them again. --check also holds every built file against the engine's
+// builds them again; --conversion-only measures the conversion and its index
+// repair alone (the other rows show "-" and their goals MISS). --check also holds every built file against the engine's
 // integrity check and its tables against their layouts, and its counters
 // against an independent recount of its rows (tests/support/OutletRecount),
 // the latter again after the measured run's saves.
@@ -127,13 +129,15 @@ struct Options {
     bool check = false;
     bool rebuild = false;
     bool buildOnly = false;
+    bool conversionOnly = false;
 };
 
 std::optional<Options> readOptions(const QStringList &arguments)
 {
     Options o;
     const bool read = cc::bench::readArguments(
-        arguments, {{u"--check"_qs, &o.check}, {u"--rebuild"_qs, &o.rebuild}, {u"--build-only"_qs, &o.buildOnly}},
+        arguments, {{u"--check"_qs, &o.check}, {u"--rebuild"_qs, &o.rebuild}, {u"--build-only"_qs, &o.buildOnly},
+         {u"--conversion-only"_qs, &o.conversionOnly}},
         {{u"--customers"_qs, [&](const QString &v) { o.customers = v.toInt(); }},
          {u"--samples"_qs, [&](const QString &v) { o.samples = v.toInt(); }},
          {u"--cache"_qs, [&](const QString &v) { o.cache = v; }},
@@ -604,6 +608,10 @@ SizeFigures measureSize(const Options &o, const LargeSite &site)
         f.failure = QStringLiteral("not built");
         return f;
     }
+    if (o.conversionOnly) {
+        f.conversion = measureConversion(*folder);
+        return f;
+    }
     {
         QTemporaryDir copy;
         if (!copyFolder(*folder, copy.path())) {
@@ -848,6 +856,12 @@ void printTable(const Options &o, const std::vector<LargeSite> &sites, const std
     refreshGoals(big.refreshAsBuilt, QStringLiteral("the file as built"), 5000);
     refreshGoals(big.refreshQuarterFree, QStringLiteral("a quarter of its pages free"), 30000);
     refreshGoals(big.refreshOlderFile, QStringLiteral("an older file with a quarter free"), 30000);
+    printGoal(big.conversion.conversionMs && *big.conversion.conversionMs <= 30000,
+              QStringLiteral("conversion from the older format within 30 s (%1 s)")
+                  .arg(seconds(big.conversion.conversionMs)));
+    printGoal(big.conversion.indexRepairMs && *big.conversion.indexRepairMs <= 10000,
+              QStringLiteral("index repair after the conversion within 10 s (%1 s)")
+                  .arg(seconds(big.conversion.indexRepairMs)));
 }
 
 } // namespace

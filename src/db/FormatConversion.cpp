@@ -1,6 +1,5 @@
 #include "db/FormatConversion.h"
 
-#include "db/ClosingWorkspace.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "db/GuardBracket.h"
@@ -11,14 +10,16 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
-#include "platform/engine/Database.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/FreePages.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/TablesIntoNewFile.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QThread>
 
 namespace cc::db {
 
@@ -52,6 +53,13 @@ public:
     }
 };
 
+// Tests slow the conversion down by this much before each table, so that a
+// signal reliably arrives while it runs (0: no delay).
+qint64 conversionTableDelayMs()
+{
+    return cc::settings::Settings::value(QStringLiteral("Test/ConversionTableDelayMs"), 0).toLongLong();
+}
+
 constexpr int kFirstHistoryYear = 2000;
 constexpr int kLastHistoryYear = 2005;
 constexpr qint16 kServerRole = 2;
@@ -59,6 +67,8 @@ constexpr qint16 kServerRole = 2;
 QCoro::Task<> probeAndConvert(QList<ProbedFile> files)
 {
     for (const ProbedFile &file : files) {
+        if (cc::os::terminationRequested())
+            co_return;
         if (!QFileInfo::exists(file.path) || !isInOlderFormat(file.path, file.family))
             continue;
         co_await ConvertData35To36(file.path, olderFormatPassword(file.family), currentFormatPassword(file.family),
@@ -119,25 +129,29 @@ bool isInOlderFormat(const QString &path, PasswordFamily family)
 QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString newPassword, qint16 mode)
 {
     const QString target = conversionWorkingPath(path);
-    // A target left by an interrupted conversion is half-filled at best.
+    // A target left by an interrupted conversion is half-filled at best, and
+    // its journal belongs to no file any more.
     deleteFileQuietly(target);
+    deleteFileQuietly(target + QStringLiteral("-journal"));
     cc::dataguard::setDataGuardMode(mode);
-
-    cc::engine::Engine &engine = cc::engine::Engine::instance();
-    ClosingWorkspace workspace(engine.createWorkspace(QStringLiteral("ConvertData35To36")));
+    const QString shownName = QDir(cc::settings::Settings::programFolder()).relativeFilePath(path);
+    noteMaintenance(QStringLiteral("converting %1 from the older storage format").arg(shownName));
+    QElapsedTimer clock;
+    clock.start();
     auto leaveAsItWas = [&](const QString &why) {
-        workspace.close();
         deleteFileQuietly(target);
         noteMaintenance(QStringLiteral("%1 is not converted: %2").arg(path, why));
         return false;
     };
 
+    const qint64 tableDelayMs = conversionTableDelayMs();
+    const cc::engine::StopCheck stop = [] { return cc::os::terminationRequested(); };
     try {
-        engine.appendWorkspace(workspace.get());
-        // The target stays open to the end, so the copies find it open with its key.
-        workspace->createDatabase(target, creationConnectText(newPassword), cc::engine::FreePageMode::Incremental);
-        const auto source = workspace->openDatabase(path, false, false, openConnectText(oldPassword));
-        const QStringList tables = source->tableNames();
+        // Every table goes into the target in one transaction: a stop or a
+        // crash before the end leaves nothing of it, and the next start
+        // converts the file again from the beginning.
+        cc::engine::TablesIntoNewFile into(path, oldPassword, target, newPassword, stop);
+        const QStringList tables = into.tableNames();
 
         ShownProgress progress(1, int(tables.size()));
         int failures = 0;
@@ -145,6 +159,8 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
             if (isLeftOutOfConversion(tables[position]))
                 continue;
             progress.step(QStringLiteral("Verifying...") + QString::number(position), position + 1);
+            if (tableDelayMs > 0)
+                QThread::msleep(static_cast<unsigned long>(tableDelayMs));
             for (;;) {
                 if (failures > kCopyFailureLimit) {
                     leaveAsItWas(QStringLiteral("the table %1 cannot be copied").arg(tables[position]));
@@ -153,27 +169,34 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
                                             QLatin1String(kConversionBlocked), true);
                 }
                 try {
-                    copyTable(*source, tables[position], target);
+                    copyTable(into, tables[position]);
                     failures = 0;
                     break;
-                } catch (const DbError &) {
+                } catch (const DbError &error) {
+                    // Stopped, or the copies so far lost with their transaction: no retry helps.
+                    if (error.number() == cc::engine::err::Stopped || error.number() == cc::engine::err::NoTransaction)
+                        throw;
                     ++failures;
                 } catch (const FileStepError &) {
                     ++failures;
                 }
             }
         }
+        into.finish();
     } catch (const DbError &error) {
-        co_return leaveAsItWas(error.description());
+        co_return leaveAsItWas(error.number() == cc::engine::err::Stopped ? QStringLiteral("the program ends")
+                                                                          : error.description());
     }
 
-    workspace.close();
     try {
         replaceWithWorkingFile(path, target);
     } catch (const FileStepError &error) {
         co_return leaveAsItWas(QString::fromStdString(error.what()));
     }
     cc::dataguard::DataGuard::instance().recordCurrentFormat(path);
+    noteMaintenance(QStringLiteral("%1 converted in %2 s")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
     co_return true;
 }
 

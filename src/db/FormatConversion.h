@@ -62,6 +62,18 @@ bool isInOlderFormat(const QString &path, PasswordFamily family);
 // place. mode: 7 local family, 0 main. Returns true when the file was
 // converted; false when it was left as it was (it does not open with
 // oldPassword, or a step failed: noted on standard error).
+//
+// Every table goes into the target in one transaction, in time that follows
+// the file's pages and tables (TablesIntoNewFile), and the target takes the
+// file's place only once it is whole: a crash at any point leaves the old file
+// in place (and the next start converts it again from the beginning), or the
+// new one. SIGTERM or SIGINT stops the copy within a fraction of a second
+// (between tables and inside each): the target is dropped, the file is left as
+// it was, "is not converted: the program ends" is noted, and the caller's
+// start ends. Writes "converting <file> from the older storage format" as it
+// begins and "<file> converted in S s" once done. The setting
+// [Test] ConversionTableDelayMs (0) waits that long before each table, so
+// that tests can send a signal while a small file converts.
 // A table that cannot be copied after 1001 tries in a row shows
 // kConversionBlocked and ends the task with DatabaseOpenError with
 // programEndAsked; the file is left as it was.

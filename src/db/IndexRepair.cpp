@@ -6,14 +6,23 @@
 #include "db/GuardBracket.h"
 #include "db/PasswordFamilies.h"
 #include "db/Rebuild.h"
+#include "db/MaintenanceFiles.h"
 #include "db/TableCopy.h"
 
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/DefinitionBatch.h"
 #include "platform/engine/Engine.h"
+#include "platform/os/TerminationSignals.h"
 
 #include "schema/TableCreation.h"
 #include "schema/TableLayout.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <optional>
 
 namespace cc::db {
 
@@ -21,20 +30,43 @@ namespace {
 
 using cc::engine::Database;
 
+// The length of one definition batch. Its turns are stored together, in one
+// commit that writes the whole schema table again (about half a second for
+// twenty thousand entries), so a batch is long; a signal is noticed between
+// turns all the same, and ends the batch with the turns made so far.
+constexpr qint64 kBatchMs = 5000;
+
+
+// Whether the engine takes the index: the table has no index of that name and
+// has each of its columns. Asked before each index, so that a refusal costs
+// no definition that is undone (which would break the definition batch).
+bool takesIndex(const Database &db, const QString &table, const cc::engine::IndexDef &index)
+{
+    if (db.indexNames(table).contains(index.name, Qt::CaseInsensitive))
+        return false;
+    const QStringList fields = index.fields();
+    return std::all_of(fields.begin(), fields.end(),
+                       [&](const QString &field) { return db.hasField(table, field); });
+}
 
 // The catalogue's part of one table's turn: the entries in order until one
-// finds its marker.
-void addCatalogueIndexes(Database &db, const QString &table, const QList<RepairEntry> &entries,
+// finds its marker. False when an index is refused, which ends the turn.
+bool addCatalogueIndexes(Database &db, const QString &table, const QList<RepairEntry> &entries,
                          const QString &suffix)
 {
     for (const RepairEntry &entry : entries) {
         if (!entryReaches(entry, table, suffix))
             continue;
         if (db.indexNames(table).contains(entry.marker))
-            return;
-        for (const RepairIndex &index : entry.indexes)
-            db.createIndex(table, cc::engine::IndexDef{index.name, index.column});
+            return true;
+        for (const RepairIndex &index : entry.indexes) {
+            const cc::engine::IndexDef def{index.name, index.column};
+            if (!takesIndex(db, table, def))
+                return false;
+            db.createIndex(table, def);
+        }
     }
+    return true;
 }
 
 // The server's own indexes of the table that it lacks, each on its own: one
@@ -47,10 +79,11 @@ void addOwnIndexes(Database &db, const QString &table, const QString &suffix)
         return;
     const QStringList present = db.indexNames(table);
     for (const cc::schema::IndexLayout &index : layout->ownIndexes) {
-        if (present.contains(QLatin1String(index.name), Qt::CaseInsensitive))
+        const cc::engine::IndexDef def = cc::schema::indexDefOf(index);
+        if (present.contains(QLatin1String(index.name), Qt::CaseInsensitive) || !takesIndex(db, table, def))
             continue;
         try {
-            db.createIndex(table, cc::schema::indexDefOf(index));
+            db.createIndex(table, def);
         } catch (const cc::engine::DbError &) {
         }
     }
@@ -59,8 +92,55 @@ void addOwnIndexes(Database &db, const QString &table, const QString &suffix)
 // One table's turn.
 void repairTable(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
 {
-    addCatalogueIndexes(db, table, entries, suffix);
-    addOwnIndexes(db, table, suffix);
+    if (addCatalogueIndexes(db, table, entries, suffix))
+        addOwnIndexes(db, table, suffix);
+}
+
+// One table's turn, as the walk takes it: an engine refusal ends the turn.
+void repairTableTurn(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
+{
+    if (isLeftOutOfRebuild(table))
+        return;
+    try {
+        repairTable(db, table, entries, suffix);
+    } catch (const cc::engine::DbError &) {
+        // The engine refused an index of this table; the others are still due.
+    }
+}
+
+// The turns of the tables from `first` on, for about kBatchMs, inside one
+// definition batch (one commit); returns the position of the next table. A
+// batch that breaks (the engine refused an index) is undone and its tables
+// take their turns again one by one.
+qsizetype repairBatch(Database &db, const QStringList &tables, qsizetype first, const QList<RepairEntry> &entries,
+                      const QString &suffix)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<cc::engine::DefinitionBatch> batch;
+    try {
+        batch.emplace(db);
+    } catch (const cc::engine::DbError &) {
+        repairTableTurn(db, tables[first], entries, suffix);
+        return first + 1;
+    }
+    qsizetype next = first;
+    while (next < tables.size() && !batch->broken()) {
+        if (next > first && (clock.hasExpired(kBatchMs) || cc::os::terminationRequested()))
+            break;
+        repairTableTurn(db, tables[next++], entries, suffix);
+    }
+    if (!batch->broken()) {
+        try {
+            batch->commit();
+            return next;
+        } catch (const cc::engine::DbError &) {
+        }
+    }
+    batch->undo();
+    for (qsizetype i = first; i < next; ++i)
+        repairTableTurn(db, tables[i], entries, suffix);
+    return next;
 }
 
 } // namespace
@@ -87,14 +167,12 @@ void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue
     }
 
     const QList<RepairEntry> &entries = repairCatalogue(catalogue);
-    for (const QString &table : tables) {
-        if (isLeftOutOfRebuild(table))
-            continue;
-        try {
-            repairTable(*db, table, entries, suffix);
-        } catch (const cc::engine::DbError &) {
-            // The engine refused an index of this table; the others are still due.
+    for (qsizetype next = 0; next < tables.size();) {
+        if (cc::os::terminationRequested()) {
+            noteMaintenance(QStringLiteral("%1: the index repair stopped (the program ends)").arg(fullPath));
+            return;
         }
+        next = repairBatch(*db, tables, next, entries, suffix);
     }
 }
 

@@ -19,6 +19,16 @@
 // rows, so a minute or two for both on a year's card of millions of rows,
 // once in the life of the file.
 //
+// The walk makes its indexes in definition batches of about five seconds
+// each (engine DefinitionBatch.h), one commit each, so that it costs what the
+// file's tables cost once each, not the square of them (the large-site
+// current database after a conversion: some 12,000 indexes in seconds). It
+// checks before each index what the engine would refuse (an index of that
+// name, a column the table lacks); one refused all the same undoes its batch,
+// whose tables then take their turns one by one. SIGTERM or SIGINT ends the
+// walk after the table in hand, its batch stored: the next load repairs the
+// rest.
+//
 // Calls made by the system:
 //   main-window start: RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), 0)
 //                      RepairIndexesMain(databasePathWithoutExtension(DbFile::Main), 0)

@@ -3,6 +3,7 @@
 #include "db/MaintenanceFiles.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/TablesIntoNewFile.h"
 
 namespace cc::db {
 
@@ -20,6 +21,13 @@ void copyTable(cc::engine::Database &source, const QString &table, const QString
     if (fileStepFails(FileStep::CopyTable, table))
         throw FileStepError(FileStep::CopyTable, QStringLiteral("copy table ") + table + QStringLiteral(": refused"));
     source.execute(tableCopyStatement(table, targetPath));
+}
+
+void copyTable(cc::engine::TablesIntoNewFile &into, const QString &table)
+{
+    if (fileStepFails(FileStep::CopyTable, table))
+        throw FileStepError(FileStep::CopyTable, QStringLiteral("copy table ") + table + QStringLiteral(": refused"));
+    into.copy(table);
 }
 
 bool isLeftOutOfConversion(const QString &table)

@@ -16,6 +16,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
 #include "platform/os/SystemCalls.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
 #include "schema/UpgradeSequenceRunner.h"
 #include "startup/InfoCenterChecks.h"
@@ -168,6 +169,10 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
         report = co_await schema::runStartUpUpgrades(current, context, std::move(hooks));
     }
     if (alive.expired())
+        co_return false;
+    // A signal stopped the index repair: the event loop ends the program next,
+    // and the next start repairs the rest.
+    if (os::terminationRequested())
         co_return false;
     if (report.stopped) {
         co_await ui::messageBox(report.gateMessage, ui::Icon::Critical);

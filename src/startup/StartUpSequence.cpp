@@ -6,6 +6,7 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/os/OperatingSystem.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ComputerNameCheck.h"
@@ -53,9 +54,16 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     dataguard::buildPasswordPieces();
     calendar::FillLinkPortTable();
 
+    // A signal during a conversion stops it (the file stays in the older
+    // format, converted again at the next start); the event loop then ends
+    // the program, so nothing more is started.
     co_await ConvertLocalDatabasesIfOld();
+    if (os::terminationRequested())
+        co_return false;
     co_await db::ReadLocalComputerSetup();
     co_await ConvertServerDatabasesIfOld();
+    if (os::terminationRequested())
+        co_return false;
     closeAllWorkspaces();
     values.receivedMessageCounter = 0;
     co_await db::ReadLocalComputerSetup();

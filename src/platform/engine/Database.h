@@ -78,6 +78,7 @@ public:
 
 private:
     friend class Workspace;
+    friend class DefinitionBatch;
     Database(Workspace *owner, std::shared_ptr<FileConnection> connection, const QString &name,
              bool exclusive, bool readOnly);
     void checkOpen() const;

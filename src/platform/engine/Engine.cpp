@@ -1,15 +1,11 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/engine/ClosedFile.h"
 #include "platform/engine/FileExport.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/KeyRing.h"
 #include "platform/engine/Workspace.h"
-
-#include <QDir>
-#include <QFileInfo>
-
-#include <sqlite3.h>
 
 namespace cc::engine {
 
@@ -82,28 +78,6 @@ namespace {
 
 // Fewer free pages than this are not worth a copy of the file whatever its size.
 constexpr qint64 kFewestPagesToCopyFor = 64;
-
-// The closed file `source` opened outside the registry for whole-file work,
-// with `target` (a new file) checked first; the caller closes it.
-sqlite3 *openClosedFile(const QString &source, const QString &target, const QByteArray &rawKey)
-{
-    if (!QFileInfo(source).absoluteDir().exists() || !QFileInfo(target).absoluteDir().exists())
-        raise(err::InvalidPath, QFileInfo(source).absoluteDir().exists() ? target : source);
-    if (!QFileInfo::exists(source))
-        raise(err::FileNotFound, source);
-    if (QFileInfo::exists(target))
-        raise(err::DatabaseExists);
-    FileConnection::releaseKept(source);
-    if (FileConnection::find(source))
-        raise(err::FileInUse, source);
-    return FileConnection::openRaw(source, rawKey);
-}
-
-// Closes the handle however the work on it ends.
-struct ClosedFileHandle {
-    sqlite3 *db;
-    ~ClosedFileHandle() { sqlite3_close_v2(db); }
-};
 
 } // namespace
 

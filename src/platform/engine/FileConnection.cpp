@@ -2,6 +2,7 @@
 
 #include "platform/engine/CollationMarks.h"
 #include "platform/engine/DbError.h"
+#include "platform/engine/DefinitionBatch.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/JetFunctions.h"
 #include "platform/engine/KeyRing.h"
@@ -482,6 +483,7 @@ void FileConnection::rollbackSavepoint(int level)
     if (level > depth_ || level <= 0)
         raise(err::NoTransaction);
     schema_.rolledBack(levelStamps_.value(level - 1));
+    DefinitionBatch::partRolledBack(db_);
     execSql(db_, QStringLiteral("ROLLBACK TO cc_sp%1").arg(level));
     execSql(db_, QStringLiteral("RELEASE cc_sp%1").arg(level));
     depth_ = level - 1;

@@ -23,6 +23,15 @@ struct sqlite3;
 
 namespace cc::engine {
 
+// The new file attached as `alias`, before anything is written to it: its page
+// size and free-page mode. An encrypted file keeps the page size the engine
+// opens every encrypted file with (the source has it too, unless it had no
+// password); a file without one keeps the source's.
+void shapeNewFile(sqlite3 *db, const QByteArray &alias, bool encrypted, FreePageMode mode);
+
+// Removes a new file that was not finished, with its journal.
+void removeNewFile(const QString &target);
+
 // Copies the connection's main file into the new file `target`, encrypted
 // with `rawKey` (empty: none), with the main file's page size. `mode`: how
 // the new file keeps its free pages. A failure or a stop (err::Stopped)

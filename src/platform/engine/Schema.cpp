@@ -1,6 +1,7 @@
 #include "platform/engine/Schema.h"
 
 #include "platform/engine/DbError.h"
+#include "platform/engine/DefinitionBatch.h"
 #include "platform/engine/SchemaCatalogue.h"
 #include "platform/engine/Statement.h"
 
@@ -65,15 +66,18 @@ void createIndexSql(sqlite3 *db, const QString &table, const IndexSpec &index)
     }
     const QString stored = storedIndexName(table, index);
     const OwnDefinition definition(db);
+    DefinitionBatch::indexComing(db);
     execSql(db, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                     .arg(index.unique || index.primary ? QStringLiteral("UNIQUE ") : QString(),
                          quoteName(stored), quoteName(table), columns.join(QLatin1String(", "))));
     if (definition)
         definition->indexCreated(definition.before(), table, stored);
+    DefinitionBatch::indexMade(db);
 }
 
 void dropIndexSql(sqlite3 *db, const QString &table, const QString &storedIndex)
 {
+    DefinitionBatch::refuseOtherDefinition(db);
     const OwnDefinition definition(db);
     execSql(db, QStringLiteral("DROP INDEX ") + quoteName(storedIndex));
     if (definition)
@@ -132,6 +136,8 @@ QStringList indexNames(sqlite3 *db, const QString &table)
 void createTable(sqlite3 *db, const QString &table, const QList<ColumnDecl> &columns,
                  const QString &schema)
 {
+    if (schema.compare(kMainSchema, Qt::CaseInsensitive) == 0)
+        DefinitionBatch::refuseOtherDefinition(db);
     if (!storedTableName(db, table, schema).isEmpty())
         raise(err::TableExists, table);
     if (columns.isEmpty())
@@ -180,6 +186,7 @@ void dropIndex(sqlite3 *db, const QString &table, const QString &index)
 
 void dropTable(sqlite3 *db, const QString &table)
 {
+    DefinitionBatch::refuseOtherDefinition(db);
     const QString stored = requireTable(db, table, err::TableNotFoundOnDrop);
     const OwnDefinition definition(db);
     execSql(db, QStringLiteral("DROP TABLE ") + quoteName(stored));
@@ -189,6 +196,7 @@ void dropTable(sqlite3 *db, const QString &table)
 
 void addColumn(sqlite3 *db, const QString &table, const ColumnDecl &column, int existsError)
 {
+    DefinitionBatch::refuseOtherDefinition(db);
     const QString stored = requireTable(db, table, err::InputTableNotFound);
     if (hasColumn(columns(db, stored), column.name))
         raise(existsError, column.name, stored);
@@ -204,6 +212,7 @@ void addColumn(sqlite3 *db, const QString &table, const ColumnDecl &column, int 
 // more at its next ask, as after another process's change.
 void renameTable(sqlite3 *db, const QString &from, const QString &to)
 {
+    DefinitionBatch::refuseOtherDefinition(db);
     const QString stored = requireTable(db, from, err::InputTableNotFound);
     const QString existing = storedTableName(db, to);
     if (!existing.isEmpty() && existing.compare(stored, Qt::CaseInsensitive) != 0)

@@ -31,24 +31,6 @@ QString requireTable(sqlite3 *db, const QString &table)
     return stored;
 }
 
-// The declarations of a query's result columns (none required): like their
-// source columns, expressions as numbers or texts after their value in the
-// row the query stands on (a query without rows: numbers).
-QList<ColumnDecl> declaredColumns(const Statement &query, bool hasRow)
-{
-    QList<ColumnDecl> columns;
-    for (int i = 0; i < query.columnCount(); ++i) {
-        ColumnDecl column = columnFromDeclType(query.columnName(i), query.declType(i));
-        if (column.kind == ColumnKind::Unknown) {
-            const bool text = hasRow && query.value(i).typeId() == QMetaType::QString;
-            column.kind = text ? ColumnKind::Memo : ColumnKind::Double;
-        }
-        column.notNull = false;
-        columns.append(column);
-    }
-    return columns;
-}
-
 // The columns of the query's result, declared as above after its first row.
 QList<ColumnDecl> resultColumns(sqlite3 *db, const QString &sql, const QVariantList &params)
 {
@@ -178,6 +160,21 @@ int runAddColumns(FileConnection &connection, const ParsedStatement &p)
 }
 
 } // namespace
+
+QList<ColumnDecl> declaredColumns(const Statement &query, bool hasRow)
+{
+    QList<ColumnDecl> columns;
+    for (int i = 0; i < query.columnCount(); ++i) {
+        ColumnDecl column = columnFromDeclType(query.columnName(i), query.declType(i));
+        if (column.kind == ColumnKind::Unknown) {
+            const bool text = hasRow && query.value(i).typeId() == QMetaType::QString;
+            column.kind = text ? ColumnKind::Memo : ColumnKind::Double;
+        }
+        column.notNull = false;
+        columns.append(column);
+    }
+    return columns;
+}
 
 int runStatement(FileConnection &connection, const ParsedStatement &p, const QVariantList &params)
 {

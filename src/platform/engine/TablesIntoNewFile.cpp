@@ -1,0 +1,132 @@
+#include "platform/engine/TablesIntoNewFile.h"
+
+#include "platform/engine/AttachedFile.h"
+#include "platform/engine/ClosedFile.h"
+#include "platform/engine/ColumnDecl.h"
+#include "platform/engine/DbError.h"
+#include "platform/engine/FileExport.h"
+#include "platform/engine/KeyRing.h"
+#include "platform/engine/Schema.h"
+#include "platform/engine/SchemaRowsAside.h"
+#include "platform/engine/Statement.h"
+#include "platform/engine/StatementRunner.h"
+
+#include <optional>
+
+#include <sqlite3.h>
+
+namespace cc::engine {
+
+namespace {
+
+const QString kNewFileAlias = QStringLiteral("cc_newfile");
+
+QString quotedColumns(const QList<ColumnDecl> &columns)
+{
+    QStringList quoted;
+    for (const ColumnDecl &column : columns)
+        quoted.append(quoteName(column.name));
+    return quoted.join(QLatin1String(", "));
+}
+
+} // namespace
+
+struct TablesIntoNewFile::Work {
+    Work(const QString &source, const QByteArray &sourceKey, const QString &target, const QByteArray &targetKey,
+         StopCheck check)
+        : file{openClosedFile(source, target, sourceKey)}, targetPath(target),
+          attached(file.db, target, targetKey, kNewFileAlias), stop(file.db, std::move(check))
+    {
+    }
+
+    ClosedFileHandle file;
+    QString targetPath;
+    AttachedFile attached;
+    StopOnCheck stop;
+    std::optional<SchemaRowsAside> aside;
+    bool finished = false;
+};
+
+TablesIntoNewFile::TablesIntoNewFile(const QString &source, const QString &sourcePassword, const QString &target,
+                                     const QString &targetPassword, StopCheck stop)
+{
+    const QByteArray targetKey = KeyRing::rawKey(targetPassword);
+    try {
+        work_ = std::make_unique<Work>(source, KeyRing::rawKey(sourcePassword), target, targetKey, std::move(stop));
+        sqlite3 *db = work_->file.db;
+        shapeNewFile(db, kNewFileAlias.toUtf8(), !targetKey.isEmpty(), FreePageMode::Incremental);
+        runRaw(db, "BEGIN");
+        work_->aside.emplace(db, kNewFileAlias.toUtf8());
+    } catch (const DbError &error) {
+        if (error.number() != err::DatabaseExists) {
+            work_.reset();
+            removeNewFile(target);
+        }
+        throw;
+    }
+}
+
+TablesIntoNewFile::~TablesIntoNewFile()
+{
+    if (!work_ || work_->finished)
+        return;
+    sqlite3 *db = work_->file.db;
+    work_->aside.reset();
+    if (!sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    const QString target = work_->targetPath;
+    work_.reset();
+    removeNewFile(target);
+}
+
+QStringList TablesIntoNewFile::tableNames() const
+{
+    return schema::tableNames(work_->file.db);
+}
+
+void TablesIntoNewFile::copy(const QString &table)
+{
+    sqlite3 *db = work_->file.db;
+    work_->stop.stopNowIfAsked();
+    // A failure that ended the whole transaction (a full disk, an I/O error)
+    // took the tables copied so far with it: nothing more can be copied.
+    if (sqlite3_get_autocommit(db))
+        raise(err::NoTransaction);
+    runRaw(db, "SAVEPOINT cc_table");
+    try {
+        const QString from = QStringLiteral("main.") + quoteName(table);
+        QList<ColumnDecl> columns;
+        {
+            Statement query(db, QStringLiteral("SELECT * FROM ") + from);
+            columns = declaredColumns(query, query.step());
+        }
+        schema::createTable(db, table, columns, kNewFileAlias);
+        const QString names = quotedColumns(columns);
+        execSql(db, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4")
+                        .arg(kNewFileAlias, quoteName(table), names, from));
+        work_->aside->takeMade();
+        runRaw(db, "RELEASE cc_table");
+    } catch (const DbError &) {
+        // The engine below may have to read the schemas again after this
+        // rollback: the new file's then holds only what was made since the
+        // last move aside, which the copies to come do not need.
+        sqlite3_exec(db, "ROLLBACK TO cc_table", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE cc_table", nullptr, nullptr, nullptr);
+        work_->stop.rethrowAsStopped();
+    }
+}
+
+void TablesIntoNewFile::finish()
+{
+    sqlite3 *db = work_->file.db;
+    if (sqlite3_get_autocommit(db))
+        raise(err::NoTransaction);
+    work_->aside->putBack();
+    work_->aside.reset();
+    runRaw(db, "PRAGMA " + kNewFileAlias.toUtf8() + ".user_version = 1");
+    runRaw(db, "COMMIT");
+    work_->finished = true;
+    work_.reset();
+}
+
+} // namespace cc::engine
