@@ -2,7 +2,9 @@
 
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureRows.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
@@ -45,8 +47,8 @@ std::vector<ServiceMovement> serviceMovements(cc::engine::Database &db, const QS
     return movements;
 }
 
-std::vector<OrderLine> orderLines(cc::engine::Database &db, const QString &year, double period, OrderRows which,
-                                  const std::optional<QString> &callsBy)
+QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
+                                               std::optional<QString> callsBy, cc::os::TurnTaking &turns)
 {
     QString sql = selectFrom(recordCardTableName(year)) + QLatin1String(" Where Periode = ?");
     QVariantList params{period};
@@ -58,15 +60,22 @@ std::vector<OrderLine> orderLines(cc::engine::Database &db, const QString &year,
     }
     sql += QLatin1String(" And CallsType = 0 Order by DateTRN");
     std::vector<OrderLine> lines;
-    const RowsPtr rows = rowsOrNone(db, sql, params);
+    const RowsPtr rows = keyedRowsOrNone(db, sql, params);
     if (!rows)
-        return lines;
-    for (; !rows->eof(); rows->moveNext())
-        lines.push_back({textAt(*rows, QStringLiteral("Code")), textAt(*rows, QStringLiteral("SPNumber")),
-                         textAt(*rows, QStringLiteral("DescKey")), textAt(*rows, QStringLiteral("DescCode")),
-                         numberAt(*rows, QStringLiteral("DateTRN")), unitsAt(*rows)});
+        co_return lines;
+    for (; !rows->eof(); rows->moveNext()) {
+        co_await turns.offer();
+        try {
+            lines.push_back({textAt(*rows, QStringLiteral("Code")), textAt(*rows, QStringLiteral("SPNumber")),
+                             textAt(*rows, QStringLiteral("DescKey")), textAt(*rows, QStringLiteral("DescCode")),
+                             numberAt(*rows, QStringLiteral("DateTRN")), unitsAt(*rows)});
+        } catch (const cc::engine::DbError &error) {
+            if (!isPassedOver(error))
+                throw;
+        }
+    }
     rows->close();
-    return lines;
+    co_return lines;
 }
 
 std::vector<DeliveryLine> deliveriesOf(cc::engine::Database &db, const QString &year, double period,
