@@ -64,6 +64,13 @@ struct ListingQuery {
     QString nameBlock;            // between the row marker and the row text; empty for none
     QString sql;                  // every outside value bound to a ? mark
     QVariantList params;
+    // A listing of many rows (a whole week's log): only the ids of its rows are
+    // read when it opens, in the statement's order, and each row as the listing
+    // reaches it, between the acknowledgements, so the open is short and no
+    // statement stays open while the listing waits. A row deleted, or changed
+    // so that the statement no longer selects it, before the listing reaches it
+    // is passed over. False: every row is read when the listing opens.
+    bool keyedRows = false;
     // The row text of the current row; nothing for a row the listing passes over.
     // A row that stands for several records (an order run) may move the record
     // set on; it leaves it on the last record it used.

@@ -28,6 +28,8 @@ ListingQuery weekLog(const QString &periodCode, const ServerLogSelection &select
         sql += QLatin1String(" Order by NoUrut");
     }
     query.sql = sql;
+    // A whole week's log may hold a hundred thousand rows.
+    query.keyedRows = true;
     return query;
 }
 
