@@ -7,35 +7,15 @@
 
 namespace cc::reports::performance {
 
-namespace {
-
-RowsPtr openOrNone(cc::engine::Database &db, const QString &sql, cc::engine::RecordsetType type,
-                   const QVariantList &params)
+RowsPtr rowsOrNone(cc::engine::Database &db, const QString &sql, const QVariantList &params)
 {
     try {
-        return db.openRecordset(sql, type, params);
+        return db.openRecordset(sql, cc::engine::RecordsetType::Snapshot, params);
     } catch (const cc::engine::DbError &error) {
         if (!cc::engine::isMissingTable(error))
             throw;
     }
     return {};
-}
-
-} // namespace
-
-RowsPtr rowsOrNone(cc::engine::Database &db, const QString &sql, const QVariantList &params)
-{
-    return openOrNone(db, sql, cc::engine::RecordsetType::Snapshot, params);
-}
-
-RowsPtr keyedRowsOrNone(cc::engine::Database &db, const QString &sql, const QVariantList &params)
-{
-    return openOrNone(db, sql, cc::engine::RecordsetType::Dynaset, params);
-}
-
-bool isPassedOver(const cc::engine::DbError &error)
-{
-    return error.number() == cc::engine::err::RecordDeleted;
 }
 
 int countOrZero(cc::engine::Database &db, const QString &sql, const QVariantList &params)

@@ -10,7 +10,6 @@
 
 namespace cc::engine {
 class Database;
-class DbError;
 class Recordset;
 }
 
@@ -21,18 +20,6 @@ using RowsPtr = std::shared_ptr<cc::engine::Recordset>;
 // The rows of a SELECT (values bound to its ? marks); empty when its table is
 // missing.
 RowsPtr rowsOrNone(cc::engine::Database &db, const QString &sql, const QVariantList &params = {});
-
-// The rows of a SELECT over one table for a long pass: the ids of its rows are
-// read at once, in the statement's order, and each row only when it becomes
-// the current one, so no statement stays open while the pass lets others in
-// (see os::TurnTaking). A row deleted meanwhile, or changed so that the
-// statement no longer selects it, raises RecordDeleted when it is reached
-// (isPassedOver). Empty when its table is missing.
-RowsPtr keyedRowsOrNone(cc::engine::Database &db, const QString &sql, const QVariantList &params = {});
-
-// True for the failure of a row that another request deleted or changed after
-// its pass began: the pass goes on without it.
-bool isPassedOver(const cc::engine::DbError &error);
 
 // The number of rows a SELECT ... Count(*) ... answers; 0 when its table is missing.
 int countOrZero(cc::engine::Database &db, const QString &sql, const QVariantList &params = {});

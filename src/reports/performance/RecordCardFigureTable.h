@@ -49,9 +49,9 @@ enum class OrderRows { All, Successful /* CallsResult 1 */ };
 
 // The order rows of the period by DateTRN; with `callsBy`, only those whose
 // CallsBy is that code. A whole period's rows ("level0") may be many: they are
-// read a row at a time by their ids (keyedRowsOrNone), offering `turns` a turn
-// between rows; a row deleted or changed out of the selection meanwhile is
-// passed over.
+// read a salesman at a time, offering `turns` a turn between salesmen, and
+// listed in the same order as one statement would list them (DateTRN, then the
+// order they were stored in).
 QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
                                                std::optional<QString> callsBy, cc::os::TurnTaking &turns);
 
