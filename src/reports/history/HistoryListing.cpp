@@ -68,6 +68,17 @@ bool isLocked(const cc::engine::DbError &error)
 // again after a pause; every other failure reaches the caller.
 QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQuery &query)
 {
+    if (query.orderedIds) {
+        std::optional<QList<qint64>> ids;
+        try {
+            ids = co_await query.orderedIds(database);
+        } catch (const cc::engine::DbError &) {
+            // A missing or locked table, or any other failure: the statement's
+            // own open below makes, waits for or reports it.
+        }
+        if (ids)
+            co_return database->openRecordsetOfKeys(query.sql, query.params, std::move(*ids));
+    }
     bool created = false;
     for (int tries = 1;; ++tries) {
         std::optional<cc::engine::DbError> failure;
