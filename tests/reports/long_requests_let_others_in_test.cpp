@@ -14,7 +14,10 @@
 #include "support/TextPrinters.h"
 
 #include "clientsvc/ClientModuleDispatch.h"
+#include "platform/engine/Recordset.h"
+#include "reports/history/ServerLogRecords.h"
 #include "schema/Creators.h"
+#include "schema/TableNames.h"
 #include "useridsvc/UserIdDispatch.h"
 
 #include <memory>
@@ -34,6 +37,13 @@ const QString kSales = QStringLiteral("@@SendingSalesCallsRecordCard@@");
 const QString kEnd = QStringLiteral("@@EOF-SalesCallsRecordCard@@");
 const QString kProgress = QStringLiteral("@@PMProgressIs@@");
 const QString kOnTime = QStringLiteral("@@SUMMARYONTIMEDELIVERYis@@");
+const QString kWeek = QStringLiteral("20250102");
+const QString kLogRow = QStringLiteral("@@SendingCCLogFromServer@@");
+const QString kLogEnd = QStringLiteral("@@EOF-CCLogFromServer@@");
+const QString kEcho = QStringLiteral("@@SendingCCLogFromServerAccepted@@");
+// Rows of the week's log: more than a page of its ids, with numbers that are
+// the same but for letter case and trailing blanks across a page's end.
+constexpr int kLogRows = 4500;
 
 // Customers C000000 ... C000399; only the first and the last have orders.
 constexpr int kCustomers = 400;
@@ -69,6 +79,7 @@ protected:
 
     void seed()
     {
+        seedLog();
         QString customers;
         {
             const Db current = openCurrent();
@@ -110,6 +121,45 @@ protected:
                                     + QByteArray(order) + "', 1, 0, 1, 1, "
                                     + QByteArray::number(day(2025, 7, 1) + days) + ", 7)"));
     }
+
+    // The week's log: NumberTRN "T0" ... "T6", 700 rows each, every other run
+    // of fifty written "t" and every third with a trailing blank, now and then
+    // none; DateTRN over three days, now and then none; every fiftieth row
+    // made by "X1". The rows the listing of X1's rows must send, in order,
+    // are read here with the one statement the listing stands for.
+    void seedLog()
+    {
+        QString log;
+        {
+            const Db history = openHistory(kYear);
+            log = cc::schema::CreateCallsCycleServerLogTable(*history, kSuffix, cc::schema::PeriodCode{kWeek});
+            history->close();
+        }
+        cc::engine::Engine::instance().closeAll();
+        {
+            OutsideWriter writer(historyPath(kYear), historyPassword(), 0);
+            ASSERT_TRUE(writer.run(
+                "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                + QByteArray::number(kLogRows - 1) + ") INSERT INTO [" + log.toUtf8()
+                + "] (NoUrut, DateTRN, NumberTRN, CallsType, OutletCode, CallsBy, SPNumber, ItemCode) SELECT i, "
+                  "CASE WHEN i % 150 = 0 THEN NULL ELSE "
+                + QByteArray::number(day(2025, 1, 6)) + " + (i / 7) % 3 END, "
+                  "CASE WHEN i % 100 = 0 THEN NULL ELSE (CASE WHEN (i / 50) % 2 = 1 THEN 'T' ELSE 't' END) || (i / 700)"
+                  " || (CASE WHEN (i / 50) % 3 = 0 THEN ' ' ELSE '' END) END, "
+                  "'SalesCalls', 'C1', CASE WHEN i % 50 = 0 THEN 'X1' ELSE 'S1' END, 'SP' || i, 'I1' FROM n"));
+        }
+        const Db history = openHistory(kYear);
+        const auto rows = history->openRecordset(u"Select * from ["_qs + log
+                                                     + u"] Where CallsBy LIKE ? Order by DateTRN, NumberTRN"_qs,
+                                                 cc::engine::RecordsetType::Snapshot, {u"X*"_qs});
+        for (; !rows->eof(); rows->moveNext())
+            expectedLog_ << kLogRow + cc::reports::history::serverLogRow(*rows);
+        rows->close();
+        history->close();
+        cc::engine::Engine::instance().closeAll();
+    }
+
+    QStringList expectedLog_;
 
     std::unique_ptr<TestClient> userIdClient() const
     {
@@ -201,6 +251,15 @@ TEST_F(LongRequests, AUserIdRequestIsAnsweredWhileAPatternsServiceLevelPassesCus
 
     const QStringList others = listingMessages(*c, kSales);
     EXPECT_EQ(QStringList{first} + others, alone + QStringList{kEnd});
+}
+
+TEST_F(LongRequests, AWeeksLogSortedInPartsListsTheRowsOfOneStatementInItsOrder)
+{
+    ASSERT_EQ(expectedLog_.size(), kLogRows / 50);
+    const QStringList listed = listing(u"@@GetCCLogFromServerLogPeriod@@"_qs + f20(kWeek) + f20(u"0"_qs) + f20(QString())
+                                           + f20(u"5"_qs) + f20(u"X*"_qs),
+                                       kLogRow, kEcho);
+    EXPECT_EQ(listed, expectedLog_ + QStringList{kLogEnd});
 }
 
 TEST_F(LongRequests, AClientThatLeavesInTheMiddleLeavesTheServerAsItWas)
