@@ -115,11 +115,22 @@ int Database::execute(const QString &sql, const QVariantList &params)
     return recordsAffected_;
 }
 
+std::shared_ptr<Recordset> Database::openRecordsetOfKeys(const QString &sql, const QVariantList &params,
+                                                         QList<qint64> keys)
+{
+    checkOpen();
+    return kept(Recordset::open(connection_, readOnly_, sql, RecordsetType::Dynaset, params, &keys));
+}
+
 std::shared_ptr<Recordset> Database::openRecordset(const QString &source, RecordsetType type,
                                                    const QVariantList &params)
 {
     checkOpen();
-    auto set = Recordset::open(connection_, readOnly_, source, type, params);
+    return kept(Recordset::open(connection_, readOnly_, source, type, params));
+}
+
+std::shared_ptr<Recordset> Database::kept(std::shared_ptr<Recordset> set)
+{
     std::erase_if(recordsets_, [](const std::weak_ptr<Recordset> &weak) {
         const auto held = weak.lock();
         return !held || !held->isOpen();

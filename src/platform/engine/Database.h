@@ -10,6 +10,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/TableDef.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -49,6 +50,14 @@ public:
     std::shared_ptr<Recordset> openRecordset(const QString &source,
                                              RecordsetType type = RecordsetType::Default,
                                              const QVariantList &params = {});
+    // A dynaset of the SELECT `sql` over one table whose rows are those of
+    // `keys` (row ids), in that order, instead of those its own order reads:
+    // for a caller that found and ordered the ids itself, a page at a time.
+    // Each row is read when it becomes current, while `sql`'s condition still
+    // selects it (else RecordDeleted), as in any dynaset. InvalidOperation for
+    // a statement that is no SELECT over one table.
+    std::shared_ptr<Recordset> openRecordsetOfKeys(const QString &sql, const QVariantList &params,
+                                                   QList<qint64> keys);
 
     // The plan the engine below makes for a read or an action statement, as a
     // snapshot or execute() runs it: one line per step (StatementPlans.h).
@@ -84,6 +93,8 @@ private:
     void checkOpen() const;
     void checkWritable() const;
     void closeRecordsets();
+    // `set`, tracked among the open record sets of this handle.
+    std::shared_ptr<Recordset> kept(std::shared_ptr<Recordset> set);
 
     Workspace *owner_;
     std::shared_ptr<FileConnection> connection_;

@@ -32,7 +32,8 @@ Recordset::~Recordset() = default;
 
 std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection> &connection,
                                            bool readOnlyDatabase, const QString &source,
-                                           RecordsetType type, const QVariantList &params)
+                                           RecordsetType type, const QVariantList &params,
+                                           QList<qint64> *givenKeys)
 {
     std::shared_ptr<Recordset> set(new Recordset());
     set->connection_ = connection;
@@ -72,8 +73,10 @@ std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection>
         set->tableColumns_ = connection->tableColumns(set->table_);
         set->updatable_ = !readOnlyDatabase;
         set->rowIdParam_ = int(std::max<qsizetype>(params.size(), parameterCount)) + 1;
-        set->openKeyset(query, params);
+        set->openKeyset(query, params, givenKeys);
     } else {
+        if (givenKeys)
+            raise(err::InvalidOperation); // only a dynaset over one table reads its rows by id
         set->openMaterialized(querySql.isEmpty() ? query.sql() : querySql, params);
     }
     set->position_ = 0;
@@ -81,16 +84,20 @@ std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection>
     return set;
 }
 
-void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params)
+void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params, QList<qint64> *givenKeys)
 {
     sqlite3 *db = connection_->db();
     keyset_ = true;
     query_ = query;
     params_ = params;
-    Statement keys(db, query.keysetSql());
-    keys.bindAll(params);
-    while (keys.step())
-        keys_.append(keys.int64(0));
+    if (givenKeys) {
+        keys_ = std::move(*givenKeys);
+    } else {
+        Statement keys(db, query.keysetSql());
+        keys.bindAll(params);
+        while (keys.step())
+            keys_.append(keys.int64(0));
+    }
     rowQuery_ = std::make_unique<Statement>(db, query.rowSql(rowIdParam_));
     rowQuery_->bindAll(params);
     describeFields(*rowQuery_);

@@ -90,8 +90,9 @@ private:
     Recordset();
     static std::shared_ptr<Recordset> open(const std::shared_ptr<FileConnection> &connection,
                                            bool readOnlyDatabase, const QString &source,
-                                           RecordsetType type, const QVariantList &params);
-    void openKeyset(const SelectQuery &query, const QVariantList &params);
+                                           RecordsetType type, const QVariantList &params,
+                                           QList<qint64> *givenKeys = nullptr);
+    void openKeyset(const SelectQuery &query, const QVariantList &params, QList<qint64> *givenKeys);
     void openMaterialized(const QString &sql, const QVariantList &params);
     void describeFields(const Statement &statement);
 

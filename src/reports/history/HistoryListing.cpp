@@ -52,6 +52,11 @@ private:
     ListingState &state_;
 };
 
+cc::engine::RecordsetType recordsetTypeOf(const ListingQuery &query)
+{
+    return query.keyedRows ? cc::engine::RecordsetType::Dynaset : cc::engine::RecordsetType::Snapshot;
+}
+
 bool isLocked(const cc::engine::DbError &error)
 {
     const int n = error.number();
@@ -63,11 +68,22 @@ bool isLocked(const cc::engine::DbError &error)
 // again after a pause; every other failure reaches the caller.
 QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQuery &query)
 {
+    if (query.orderedIds) {
+        std::optional<QList<qint64>> ids;
+        try {
+            ids = co_await query.orderedIds(database);
+        } catch (const cc::engine::DbError &) {
+            // A missing or locked table, or any other failure: the statement's
+            // own open below makes, waits for or reports it.
+        }
+        if (ids)
+            co_return database->openRecordsetOfKeys(query.sql, query.params, std::move(*ids));
+    }
     bool created = false;
     for (int tries = 1;; ++tries) {
         std::optional<cc::engine::DbError> failure;
         try {
-            co_return database->openRecordset(query.sql, cc::engine::RecordsetType::Snapshot, query.params);
+            co_return database->openRecordset(query.sql, recordsetTypeOf(query), query.params);
         } catch (const cc::engine::DbError &error) {
             failure = error;
         }
@@ -122,9 +138,15 @@ QCoro::Task<bool> rowAcknowledged(net::Delivery &delivery, const ListingMarkers 
 std::optional<QString> nextRowText(cc::engine::Recordset &rows, const ListingQuery &query)
 {
     for (; !rows.eof(); rows.moveNext()) {
-        std::optional<QString> text = query.rowText(rows);
-        if (text)
-            return text;
+        try {
+            std::optional<QString> text = query.rowText(rows);
+            if (text)
+                return text;
+        } catch (const cc::engine::DbError &error) {
+            // A row of a keyed listing deleted after it opened: passed over.
+            if (error.number() != cc::engine::err::RecordDeleted)
+                throw;
+        }
     }
     return std::nullopt;
 }
@@ -227,7 +249,7 @@ OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, 
     listsNone = false;
     db::RecordsetPtr rows;
     try {
-        rows = history.openRecordset(query.sql, cc::engine::RecordsetType::Snapshot, query.params);
+        rows = history.openRecordset(query.sql, recordsetTypeOf(query), query.params);
         if (std::optional<QString> first = nextRowText(*rows, query))
             return {rows, *first};
         listsNone = true;

@@ -24,6 +24,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
@@ -64,6 +65,20 @@ struct ListingQuery {
     QString nameBlock;            // between the row marker and the row text; empty for none
     QString sql;                  // every outside value bound to a ? mark
     QVariantList params;
+    // A listing of many rows (a whole week's log): only the ids of its rows are
+    // read when it opens, in the statement's order, and each row as the listing
+    // reaches it, between the acknowledgements, so the open is short and no
+    // statement stays open while the listing waits. A row deleted, or changed
+    // so that the statement no longer selects it, before the listing reaches it
+    // is passed over. False: every row is read when the listing opens.
+    bool keyedRows = false;
+    // The ids of the listing's rows in the statement's order, found by the
+    // listing a part at a time with turns between (os::TurnTaking), where even
+    // the ids of one statement would hold the server too long (a whole week's
+    // log sorted by day and number); the rows are then read by id as the
+    // listing reaches them, as with keyedRows. Nothing from it: the statement
+    // alone. Empty: not used.
+    std::function<QCoro::Task<std::optional<QList<qint64>>>(db::DatabasePtr)> orderedIds;
     // The row text of the current row; nothing for a row the listing passes over.
     // A row that stands for several records (an order run) may move the record
     // set on; it leaves it on the last record it used.

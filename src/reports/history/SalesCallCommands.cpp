@@ -3,6 +3,7 @@
 #include "db/OpenFailure.h"
 #include "net/WaitFlags.h"
 #include "platform/engine/DbError.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/text/Numbers.h"
 #include "platform/text/Padding.h"
 #include "reports/history/CustomerTable.h"
@@ -129,22 +130,34 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     };
     // While the last row of a customer is acknowledged, the next customers are
     // read up to the first that lists a row; those that list none are passed.
+    // A pattern may name thousands of customers that list none: the read ahead
+    // stops once it has run for a slice, and the loop below lets others in
+    // between customers (os::TurnTaking); the customers are listed in the same
+    // order either way.
+    os::TurnTaking turns;
     std::size_t next = 0;
     std::optional<ListingQuery> aheadQuery; // the query of customer `next`, when read ahead
     OpenedAhead ahead;
     const auto readNextCustomer = [&] {
-        for (; next < customers->size(); ++next) {
+        for (; next < customers->size() && !turns.due(); ++next) {
             bool listsNone = false;
+            turns.pause();
             aheadQuery = ordersOf((*customers)[next]);
             ahead = openAhead(*history, *aheadQuery, listsNone);
             if (!listsNone)
                 return; // opened, or left to its own turn
         }
         aheadQuery.reset();
+        ahead = OpenedAhead();
     };
     int rows = 0;
     std::optional<QString> failure;
     while (next < customers->size()) {
+        co_await turns.offer();
+        if (connection->isClosed())
+            co_return;
+        if (!aheadQuery)
+            turns.pause();
         ListingQuery query = aheadQuery ? std::move(*aheadQuery) : ordersOf((*customers)[next]);
         aheadQuery.reset();
         ++next;
@@ -161,6 +174,8 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
             break;
         if (sent.stopped)
             co_return;
+        if (sent.rows > 0)
+            turns.suspended(); // each row waited for its acknowledgement
         rows += sent.rows;
     }
     if (failure) {

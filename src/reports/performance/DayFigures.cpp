@@ -1,6 +1,7 @@
 #include "reports/performance/DayFigures.h"
 
 #include "platform/engine/Database.h"
+#include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureSources.h"
 #include "reports/performance/ManPowerTeamTable.h"
 #include "reports/performance/RecordCardFigureTable.h"
@@ -29,16 +30,20 @@ int salesmanServiceDays(engine::Database &current, engine::Database &history, co
 
 // One pass over the order rows of a code (all of them without one): the largest gap.
 QCoro::Task<int> onTimePass(net::ConnectionPtr connection, FigureDatabases databases, SummaryRequest request,
-                            std::optional<QString> callsBy)
+                            std::optional<QString> callsBy, os::TurnTaking &turns)
 {
-    const std::vector<OrderLine> orders =
-        orderLines(*databases.history, request.year, request.periodValue(), OrderRows::All, callsBy);
+    const std::vector<OrderLine> orders = co_await orderLines(*databases.history, request.year, request.periodValue(),
+                                                              OrderRows::All, callsBy, turns);
     ProgressPass progress(connection, qint64(orders.size()));
     if (!orders.empty())
         co_await progress.begin();
     int largest = 0;
     for (const OrderLine &order : orders) {
         co_await progress.row();
+        turns.pause();
+        co_await turns.offer();
+        if (connection->isClosed())
+            break; // nobody waits for the figure
         const std::vector<DeliveryLine> deliveries =
             deliveriesOf(*databases.history, request.year, request.periodValue(), order);
         if (deliveries.empty())
@@ -99,16 +104,18 @@ QCoro::Task<double> GetOnTimeDeliveryDays(net::ConnectionPtr connection, QString
     if (!opened)
         co_return 0.0;
     const FigureDatabases &databases = *opened;
+    // A whole period's order rows ("level0") are many: the pass lets others in as it goes.
+    os::TurnTaking turns;
     if (takesOnePass(request)) {
         const std::optional<QString> callsBy = onePassCode(request);
-        const int days = co_await onTimePass(connection, databases, request, callsBy);
+        const int days = co_await onTimePass(connection, databases, request, callsBy, turns);
         co_return double(days);
     }
     int largest = 0;
     const QStringList members = teamOf(*databases.current, request, request.canvassVan);
     for (const QString &member : members) {
         const std::optional<QString> callsBy = member;
-        const int days = co_await onTimePass(connection, databases, request, callsBy);
+        const int days = co_await onTimePass(connection, databases, request, callsBy, turns);
         largest = std::max(largest, days);
     }
     co_return double(largest);

@@ -5,6 +5,7 @@
 // missing table reads as no rows.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -12,6 +13,10 @@
 
 namespace cc::engine {
 class Database;
+}
+
+namespace cc::os {
+class TurnTaking;
 }
 
 namespace cc::reports::performance {
@@ -43,9 +48,12 @@ struct OrderLine {
 enum class OrderRows { All, Successful /* CallsResult 1 */ };
 
 // The order rows of the period by DateTRN; with `callsBy`, only those whose
-// CallsBy is that code.
-std::vector<OrderLine> orderLines(cc::engine::Database &db, const QString &year, double period, OrderRows which,
-                                  const std::optional<QString> &callsBy);
+// CallsBy is that code. A whole period's rows ("level0") may be many: they are
+// read a salesman at a time, offering `turns` a turn between salesmen, and
+// listed in the same order as one statement would list them (DateTRN, then the
+// order they were stored in).
+QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
+                                               std::optional<QString> callsBy, cc::os::TurnTaking &turns);
 
 // A delivery row (CallsType 1) of an order line.
 struct DeliveryLine {

@@ -1,6 +1,7 @@
 #include "reports/performance/VolumeFigures.h"
 
 #include "platform/engine/Database.h"
+#include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureSources.h"
 #include "reports/performance/RecordCardFigureTable.h"
 #include "reports/performance/SellingOutPriceTable.h"
@@ -19,16 +20,21 @@ struct OrderedAndDelivered {
 
 // One pass over the successful order rows of a code (all of them without one).
 QCoro::Task<OrderedAndDelivered> orderPass(net::ConnectionPtr connection, FigureDatabases databases,
-                                           SummaryRequest request, std::optional<QString> callsBy)
+                                           SummaryRequest request, std::optional<QString> callsBy,
+                                           os::TurnTaking &turns)
 {
     OrderedAndDelivered sums;
-    const std::vector<OrderLine> orders =
-        orderLines(*databases.history, request.year, request.periodValue(), OrderRows::Successful, callsBy);
+    const std::vector<OrderLine> orders = co_await orderLines(*databases.history, request.year, request.periodValue(),
+                                                              OrderRows::Successful, callsBy, turns);
     ProgressPass progress(connection, qint64(orders.size()));
     if (!orders.empty())
         co_await progress.begin();
     for (const OrderLine &order : orders) {
         co_await progress.row();
+        turns.pause();
+        co_await turns.offer();
+        if (connection->isClosed())
+            break; // nobody waits for the figure
         sums.ordered += order.units;
         const std::vector<DeliveryLine> deliveries =
             deliveriesOf(*databases.history, request.year, request.periodValue(), order);
@@ -52,16 +58,18 @@ QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connectio
     if (!opened)
         co_return 0.0;
     const FigureDatabases &databases = *opened;
+    // A whole period's order rows ("level0") are many: the pass lets others in as it goes.
+    os::TurnTaking turns;
     if (takesOnePass(request)) {
         const std::optional<QString> callsBy = onePassCode(request);
-        const OrderedAndDelivered sums = co_await orderPass(connection, databases, request, callsBy);
+        const OrderedAndDelivered sums = co_await orderPass(connection, databases, request, callsBy, turns);
         co_return share(sums.delivered, sums.ordered, 100.0);
     }
     OrderedAndDelivered team;
     const QStringList members = teamOf(*databases.current, request, request.canvassVan);
     for (const QString &member : members) {
         const std::optional<QString> callsBy = member;
-        const OrderedAndDelivered sums = co_await orderPass(connection, databases, request, callsBy);
+        const OrderedAndDelivered sums = co_await orderPass(connection, databases, request, callsBy, turns);
         team.ordered += sums.ordered;
         team.delivered += sums.delivered;
     }

@@ -44,6 +44,28 @@ TEST_F(Recordsets, CountIsTrueRightAfterOpening)
     EXPECT_EQ(errorOf([&] { empty->value(0); }), err::NoCurrentRecord);
 }
 
+TEST_F(Recordsets, ASetOfGivenIdsReadsThoseRowsInThatOrderWhileTheConditionHolds)
+{
+    // Rows I1..I5 have the ids 1..5.
+    auto set = db_->openRecordsetOfKeys(QStringLiteral("Select Code from Item Where Qty >= ?"), {2}, {5, 2, 4, 3});
+    EXPECT_EQ(set->recordCount(), 4);
+    EXPECT_EQ(set->value(0), QVariant(QStringLiteral("I5")));
+    set->moveNext();
+    EXPECT_EQ(set->value(0), QVariant(QStringLiteral("I2")));
+    // Deleted, or changed out of the condition, after the set opened: no longer its rows.
+    db_->execute(QStringLiteral("Delete from Item Where Code = 'I4'"));
+    db_->execute(QStringLiteral("Update Item Set Qty = 0 Where Code = 'I3'"));
+    set->moveNext();
+    EXPECT_EQ(errorOf([&] { set->value(0); }), err::RecordDeleted);
+    set->moveNext();
+    EXPECT_EQ(errorOf([&] { set->value(0); }), err::RecordDeleted);
+    set->moveNext();
+    EXPECT_TRUE(set->eof());
+    // Only a statement over one table reads its rows by id.
+    EXPECT_EQ(errorOf([&] { db_->openRecordsetOfKeys(QStringLiteral("Select Count(*) from Item"), {}, {1}); }),
+              err::InvalidOperation);
+}
+
 TEST_F(Recordsets, MovesAndFields)
 {
     auto set = db_->openRecordset(QStringLiteral("Select Code, Qty from Item Where Qty >= ?"),

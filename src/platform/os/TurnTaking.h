@@ -1,0 +1,55 @@
+// Turn-taking for long work on the server's one thread. A coroutine that reads
+// or computes for a long time in one go (a figure over a whole period, a
+// listing passing thousands of customers) keeps every other connection waiting
+// until it next suspends. Such work offers a turn now and then: once it has run
+// for longer than a slice since it last suspended, offer() suspends it on a
+// zero-time timer, so the events queued meanwhile (other clients' requests,
+// acknowledgements, timers) run before it goes on. Offers within the slice cost
+// a clock read and do not suspend.
+//
+// The slice is the setting [Server] TurnSliceMilliseconds (30 by default; at
+// least 1). [Server] TestPauseMicroseconds (0 by default, for tests only) makes
+// every pause() stand still that long, as a slow disk or a much larger file
+// would, so a test can show the turns with a small fixture.
+//
+// One TurnTaking belongs to one piece of work (one request); it holds no state
+// shared between connections.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+
+#include <chrono>
+
+namespace cc::os {
+
+class TurnTaking {
+public:
+    // The slice from the settings.
+    TurnTaking();
+    explicit TurnTaking(std::chrono::milliseconds slice);
+
+    // True when the work has run for longer than the slice since it last suspended.
+    bool due() const;
+    // Suspends on a zero-time timer when due(); the clock starts again after it.
+    QCoro::Task<> offer();
+    // The work suspended on something else (a peer's acknowledgement): the clock
+    // starts again.
+    void suspended();
+
+    // The test pause of one unit of work (a page, a row run of a figure); nothing
+    // unless the setting asks for it.
+    void pause() const;
+
+    std::chrono::milliseconds slice() const { return slice_; }
+    // How many times offer() suspended.
+    int turnsGiven() const { return turnsGiven_; }
+
+private:
+    std::chrono::milliseconds slice_;
+    std::chrono::microseconds testPause_{0};
+    QElapsedTimer sinceSuspended_;
+    int turnsGiven_ = 0;
+};
+
+} // namespace cc::os
