@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace cc::calls {
@@ -35,7 +36,10 @@ public:
     CallRow &set(const char *column, const QVariant &value) { return set(QLatin1String(column), value); }
     // The value set, or an invalid QVariant.
     QVariant value(const char *column) const;
-    const std::vector<ColumnValue> &values() const { return values_; }
+    // Read in place from a row that stays; handed over from a temporary one,
+    // so that a loop over a returned row's values holds values of its own.
+    const std::vector<ColumnValue> &values() const & { return values_; }
+    std::vector<ColumnValue> values() && { return std::move(values_); }
 
 private:
     std::vector<ColumnValue> values_;

@@ -1,6 +1,7 @@
 // The receive step of a service over loopback: the service runs in a server thread
 // with the test command table, the test speaks to it with blocking test clients.
 #include "support/ClientOf.h"
+#include "support/ServerWaits.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
 
@@ -213,7 +214,10 @@ TEST(Service, AClientThatStopsReadingDelaysNoOneElse)
         roundTrip.start();
         other.send(u"@@Echo@@quick"_qs);
         EXPECT_EQ(other.readText(), u"@@EchoDone@@quick"_qs);
-        EXPECT_LT(roundTrip.elapsed(), 300);
+        // Blocked behind the stalled client, a round trip would wait until that
+        // client is given up; unblocked, a sanitizer build on a busy machine
+        // still takes several times a plain build's few milliseconds.
+        EXPECT_LT(roundTrip.elapsed(), cc::test::serverWait(300));
     }
 }
 

@@ -423,6 +423,7 @@ protected:
             if (!peered.connection)
                 continue;
             const double value = cc::test::awaitTask(drive.run(peered.connection));
+            peered.peer->drain();
             peered.connection->close();
             // A row sent or a figure other than 0: the reads found what the fixture holds.
             if (drive.answerKept) {

@@ -8,8 +8,11 @@
 #include "net/Connection.h"
 #include "net/DescriptorStream.h"
 #include "net/WaitFlags.h"
+#include "support/ServerWaits.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -44,6 +47,16 @@ public:
 
     // Every byte received so far.
     const QByteArray &received() const { return bytes_; }
+    // Takes in all the connection has written: when the task that wrote a
+    // listing's last message ends, that message may still wait in the socket
+    // for this peer's turn in the event loop, or in the connection's queue.
+    void drain()
+    {
+        QDeadlineTimer deadline(serverWait(5000));
+        while (connection_->bytesRemaining > 0 && connection_->isOpen() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        receive();
+    }
     int acknowledged() const { return acknowledged_; }
 
 private:

@@ -7,6 +7,7 @@
 #include <QDate>
 
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace cc::calendar {
@@ -34,7 +35,10 @@ public:
     YearCalendar(int year, std::vector<WeekRow> rows) : year_(year), rows_(std::move(rows)) {}
 
     int year() const { return year_; }
-    const std::vector<WeekRow> &rows() const { return rows_; }
+    // Read in place from a calendar that stays; handed over from a temporary
+    // one, so that a loop over a returned calendar's rows holds rows of its own.
+    const std::vector<WeekRow> &rows() const & { return rows_; }
+    std::vector<WeekRow> rows() && { return std::move(rows_); }
     bool empty() const { return rows_.empty(); }
 
     // The first stored row with that week number, or nullptr.

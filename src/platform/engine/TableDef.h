@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+
 namespace cc::engine {
 
 struct FieldDef
@@ -40,7 +42,12 @@ public:
     TableDef() = default;
     explicit TableDef(const QString &name) : name_(name) {}
 
-    const QString &name() const { return name_; }
+    // The name and the lists are read in place from a definition that stays,
+    // and handed over by value from a temporary one (a definition a function
+    // returned): a loop over db.tableDef(t).indexes() or a reference bound to
+    // it keeps its own list, where one into the temporary would outlive it.
+    const QString &name() const & { return name_; }
+    QString name() && { return std::move(name_); }
     void setName(const QString &name) { name_ = name; }
 
     TableDef &addField(const QString &name, FieldType type, int size = 0);
@@ -49,8 +56,10 @@ public:
     TableDef &addIndex(const QString &name, const QString &field, bool primary = false,
                        bool unique = false);
 
-    const QList<FieldDef> &fields() const { return fields_; }
-    const QList<IndexDef> &indexes() const { return indexes_; }
+    const QList<FieldDef> &fields() const & { return fields_; }
+    QList<FieldDef> fields() && { return std::move(fields_); }
+    const QList<IndexDef> &indexes() const & { return indexes_; }
+    QList<IndexDef> indexes() && { return std::move(indexes_); }
 
     // Look-ups by name, letter case ignored; nullptr when absent.
     const FieldDef *field(const QString &name) const;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace cc::text {
 
@@ -127,7 +128,10 @@ public:
     // Writes the value left-aligned into the field, blank-padded and cut to the width.
     FixedRecord &set(std::string_view name, QStringView value);
 
-    const QString &text() const { return text_; }
+    // Read in place from a record that stays; handed over from a temporary
+    // one, so that a reference to a returned record's text holds a text of its own.
+    const QString &text() const & { return text_; }
+    QString text() && { return std::move(text_); }
     FieldLayout layout() const { return layout_; }
 
 private:

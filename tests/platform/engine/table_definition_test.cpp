@@ -2,6 +2,9 @@
 // extended; transactions.
 #include "support/DbTestSupport.h"
 
+#include <type_traits>
+#include <utility>
+
 namespace table_definition_test {
 
 using namespace cc::engine;
@@ -64,6 +67,35 @@ TEST_F(TableDefinitions, AppendedDefinitionReadsBackTheSame)
     db->execute(QStringLiteral("INSERT INTO Customer (Code) VALUES ('A')"));
     EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO Customer (Code) VALUES ('a')")); }),
               err::DuplicateKey);
+}
+
+// A definition a function returns is a temporary, gone before a loop over one
+// of its lists takes its first step: read from a temporary, the lists and the
+// name are values of their own (the sanitizer build reports a read of the
+// temporary as stack-use-after-scope); read from a definition that stays, they
+// are read in place.
+static_assert(!std::is_reference_v<decltype(std::declval<TableDef>().fields())>);
+static_assert(!std::is_reference_v<decltype(std::declval<TableDef>().indexes())>);
+static_assert(!std::is_reference_v<decltype(std::declval<TableDef>().name())>);
+static_assert(std::is_reference_v<decltype(std::declval<const TableDef &>().indexes())>);
+
+TEST_F(TableDefinitions, ListsOfAReturnedDefinitionOutliveIt)
+{
+    auto db = create();
+    db->appendTableDef(customerLayout(QStringLiteral("Customer")));
+    QStringList fields;
+    for (const FieldDef &field : db->tableDef(QStringLiteral("Customer")).fields())
+        fields << field.name;
+    QStringList indexes;
+    for (const IndexDef &index : db->tableDef(QStringLiteral("Customer")).indexes())
+        indexes << index.name + QLatin1Char(':') + index.field;
+    const QString &name = db->tableDef(QStringLiteral("customer")).name();
+
+    EXPECT_EQ(fields, (QStringList{QStringLiteral("Code"), QStringLiteral("StatusCust"), QStringLiteral("Periode"),
+                                   QStringLiteral("ConfirmNumber"), QStringLiteral("CreditLimit"),
+                                   QStringLiteral("LastUpdate")}));
+    EXPECT_EQ(indexes, (QStringList{QStringLiteral("Ndex:Code"), QStringLiteral("Ndex1:Periode")}));
+    EXPECT_EQ(name, QStringLiteral("Customer"));
 }
 
 TEST_F(TableDefinitions, FailedAppendLeavesNothingBehind)
@@ -135,7 +167,7 @@ TEST_F(TableDefinitions, AnIndexOnSeveralColumnsKeepsThemInOrder)
     const TableDef read = db->tableDef(QStringLiteral("Card"));
     QStringList indexes;
     for (const IndexDef &index : read.indexes())
-        indexes << index.name + u':' + index.fields().join(u'+');
+        indexes << index.name + QLatin1Char(':') + index.fields().join(u'+');
     EXPECT_EQ(indexes, (QStringList{QStringLiteral("Ndex:Code"), QStringLiteral("Ndex1:Periode"),
                                     QStringLiteral("ByCodePeriode:Code+Periode+StatusCust"),
                                     QStringLiteral("ByPeriode:Periode+Code")}));
