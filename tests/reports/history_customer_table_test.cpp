@@ -3,7 +3,8 @@
 // lists, in the same order, over page ends, a null code, codes in small
 // letters and with trailing blanks; and another program that waits to write
 // to the file while a pattern's many customers are read gets in between two
-// pages, its changes counting from the next page on, no code listed twice.
+// pages, its changes counting from the next page on, no code listed twice,
+// while other requests get their turns between pages.
 //
 // The second test writes to the file while the listing reads it, as another
 // program does: that program is what it is about.
@@ -12,7 +13,10 @@
 #include "support/OutsideWriter.h"
 #include "support/TextPrinters.h"
 
+#include "support/AwaitTask.h"
+
 #include "db/DatabaseFiles.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/engine/Recordset.h"
 #include "reports/history/CustomerTable.h"
 #include "schema/Creators.h"
@@ -100,7 +104,8 @@ TEST_F(ServiceLevelCustomers, APatternListsWhatOneStatementOverTheTableLists)
                 {rows->value(QStringLiteral("Code")).toString(), rows->value(QStringLiteral("Name")).toString()});
         rows->close();
 
-        const auto paged = customersMatching(*current, pattern);
+        cc::os::TurnTaking turns;
+        const auto paged = cc::test::awaitTask(customersMatching(*current, pattern, turns));
         ASSERT_TRUE(paged.has_value()) << field;
         EXPECT_EQ(listed(*paged), listed(whole)) << field;
     }
@@ -131,7 +136,10 @@ TEST_F(ServiceLevelCustomers, AnotherProgramWritesBetweenThePagesOfAPatternsCust
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         committed = !stop && writer.run(changes);
     });
-    const auto customers = customersMatching(*current, u"*"_qs);
+    // Turns between pages too: the other requests' events run between them.
+    cc::os::TurnTaking turns(std::chrono::milliseconds(1));
+    const auto customers = cc::test::awaitTask(customersMatching(*current, u"*"_qs, turns));
+    EXPECT_GT(turns.turnsGiven(), 0);
     const bool committedWhileRead = committed;
     stop = true;
     endTheReadWindow(); // lets it in, if it still waits

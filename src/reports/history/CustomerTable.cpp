@@ -5,6 +5,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/text/Padding.h"
 #include "reports/history/RowValues.h"
 #include "schema/Layouts.h"
@@ -64,8 +65,8 @@ std::vector<ListedCustomer> customersOfCode(cc::engine::Database &current, const
 // is read in short statements too), so that the read window ends between
 // pages. Codes are unique: each is listed once and in order, whatever another
 // program changes between pages.
-std::vector<ListedCustomer> customersOfPattern(cc::engine::Database &current, const QString &table,
-                                               const QString &pattern)
+QCoro::Task<std::vector<ListedCustomer>> customersOfPattern(cc::engine::Database &current, QString table,
+                                                            QString pattern, cc::os::TurnTaking &turns)
 {
     const QString pageOf = QLatin1String("Select TOP ") + QString::number(kCustomersPerPage)
         + QLatin1String(" Code, Name, Code Like ? As Listed from [") + table
@@ -76,6 +77,8 @@ std::vector<ListedCustomer> customersOfPattern(cc::engine::Database &current, co
     std::optional<QString> lastCode;
     int passed = 0;
     do {
+        if (lastCode)
+            co_await turns.offer();
         const db::RecordsetPtr rows
             = current.openRecordset(lastCode ? nextPage : firstPage, cc::engine::RecordsetType::Snapshot,
                                     {pattern, lastCode.value_or(QString())});
@@ -87,7 +90,7 @@ std::vector<ListedCustomer> customersOfPattern(cc::engine::Database &current, co
         }
         rows->close();
     } while (passed == kCustomersPerPage);
-    return customers;
+    co_return customers;
 }
 
 } // namespace
@@ -116,16 +119,17 @@ std::optional<CustomerContact> customerContact(cc::engine::Database &current, co
     return contact;
 }
 
-std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Database &current, const QString &field)
+QCoro::Task<std::optional<std::vector<ListedCustomer>>> customersMatching(cc::engine::Database &current,
+                                                                         QString field, cc::os::TurnTaking &turns)
 {
     const QString table = schema::tableName(schema::customerLayout(), db::dataSuffix());
     try {
         if (field.contains(QLatin1Char('*')))
-            return customersOfPattern(current, table, field.toUpper());
-        return customersOfCode(current, table, field.toUpper());
+            co_return co_await customersOfPattern(current, table, field.toUpper(), turns);
+        co_return customersOfCode(current, table, field.toUpper());
     } catch (const cc::engine::DbError &) {
-        return std::nullopt;
     }
+    co_return std::nullopt;
 }
 
 } // namespace cc::reports::history

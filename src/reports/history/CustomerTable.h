@@ -3,6 +3,7 @@
 // trimmed and in capitals.
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <optional>
@@ -10,6 +11,10 @@
 
 namespace cc::engine {
 class Database;
+}
+
+namespace cc::os {
+class TurnTaking;
 }
 
 namespace cc::reports::history {
@@ -37,6 +42,9 @@ std::optional<CustomerContact> customerContact(cc::engine::Database &current, co
 struct ListedCustomer {
     QString code, name;
 };
-std::optional<std::vector<ListedCustomer>> customersMatching(cc::engine::Database &current, const QString &field);
+// Between a pattern's pages it offers other requests their turn (os::TurnTaking):
+// a pattern over a large site's customers is read in some hundred pages.
+QCoro::Task<std::optional<std::vector<ListedCustomer>>> customersMatching(cc::engine::Database &current,
+                                                                         QString field, cc::os::TurnTaking &turns);
 
 } // namespace cc::reports::history

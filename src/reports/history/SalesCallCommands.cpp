@@ -105,9 +105,12 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     // No customer is told so whatever else the request holds; customers of a
     // refused request get the end marker alone.
     const db::DatabasePtr current = co_await openListingCurrent(connection);
+    // One turn-taking for the whole request: the pattern's pages and the
+    // customers' listing below.
+    os::TurnTaking turns;
     std::optional<std::vector<ListedCustomer>> customers;
     if (current)
-        customers = customersMatching(*current, customerField);
+        customers = co_await customersMatching(*current, customerField, turns);
     if (!customers || customers->empty()) {
         co_await closeListing(connection, kNoFindCustomers.toString());
         co_return;
@@ -134,7 +137,6 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     // stops once it has run for a slice, and the loop below lets others in
     // between customers (os::TurnTaking); the customers are listed in the same
     // order either way.
-    os::TurnTaking turns;
     std::size_t next = 0;
     std::optional<ListingQuery> aheadQuery; // the query of customer `next`, when read ahead
     OpenedAhead ahead;
