@@ -113,6 +113,17 @@ protected:
         cardRow(19, 0, "S1", "", "I1", "C1", day(2031, 3, 10), -2, 1, 3, "V1");
         cardRow(19, 0, "S1", "", "I1", "C1", day(2031, 3, 12), 1, 1, 3, "V1");
         cardRow(19, 0, "S2", "", "I1", "C1", day(2031, 3, 20), 3, 1, 3, "V2");
+        // Period 7: the salesman's code blank, in small letters, with a trailing
+        // blank, and no code at all. A level-0 pass takes every row once: 30 of 40
+        // delivered.
+        const struct { const char *by; const char *order; bool delivered; } codes[] = {
+            {"   ", "P1", false}, {"s1", "P2", true}, {"S1 ", "P3", true}, {nullptr, "P4", true}};
+        for (const auto &c : codes) {
+            cardRow(0, 1, c.by ? c.by : "X", c.order, "I7", "C7", day(2031, 7, 1), 10, 1, 7);
+            if (c.delivered)
+                cardRow(1, 0, "S1", c.order, "I7", "C7", day(2031, 7, 2), 10, 1, 7);
+        }
+        db->execute(QStringLiteral("Update [%1] Set CallsBy = Null Where SPNumber = 'P4' And CallsType = 0").arg(card));
         // Long passes: 120 order rows in period 5 and 30 in period 6, none delivered.
         for (int i = 0; i < 120; ++i)
             cardRow(0, 1, "S1", "L", "I9", "C1", day(2031, 5, 1), 1, 1, 5);
@@ -190,6 +201,7 @@ TEST_F(SummaryFigures, EveryFigureForEachScopeOfTheSeededCompany)
         // Order against invoice: a percentage for one pass, a ratio for a team.
         {kGetOrderVsInvoiceAccomplishment, body(u"salesman"_qs, u"S1"_qs), order + u"85"_qs},
         {kGetOrderVsInvoiceAccomplishment, body(u"level0"_qs, {}), order + u"85"_qs},
+        {kGetOrderVsInvoiceAccomplishment, body(u"level0"_qs, {}, u"7"_qs), order + u"75"_qs},
         {kGetOrderVsInvoiceAccomplishment, body(u"level1"_qs, u"E1"_qs, u"3"_qs, u"V1"_qs), order + u".85"_qs},
         {kGetOrderVsInvoiceAccomplishment, body(u"level1"_qs, u"E1"_qs, u"3"_qs, u"V9"_qs), order + u"0"_qs},
         {kGetOrderVsInvoiceAccomplishment, body(u"level2"_qs, u"M1"_qs), order + u".85"_qs},

@@ -121,17 +121,31 @@ QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString
     // Every salesman's: read a salesman at a time (each read narrowed by the
     // index on period, call type and salesman), taking turns between them,
     // then put in the statement's order, DateTRN and then the row's id.
-    const RowsPtr salesmen =
-        rowsOrNone(db, QLatin1String("Select Distinct CallsBy from [") + table + QLatin1String("] Where Periode = ?")
-                           + ofOrders,
-                   {period});
-    if (!salesmen)
-        co_return std::vector<OrderLine>();
+    //
+    // The period's salesmen, each found from the index after the one before
+    // (one short statement a salesman, with turns between them) rather than by
+    // one Distinct that passes every order row of the period.
+    // The first from the empty code on, so that a blank one is found too.
+    const QString salesmanFrom = QLatin1String("Select Min(CallsBy) As Code from [") + table
+                                 + QLatin1String("] Where Periode = ?") + ofOrders + QLatin1String(" And CallsBy ");
+    const QString firstSalesman = salesmanFrom + QLatin1String(">= ''");
+    const QString nextSalesman = salesmanFrom + QLatin1String("> ?");
     std::vector<std::optional<QString>> codes{std::nullopt}; // the rows without a salesman first
-    for (; !salesmen->eof(); salesmen->moveNext())
-        if (const QVariant code = salesmen->value(0); code.isValid() && !code.isNull())
-            codes.push_back(code.toString());
-    salesmen->close();
+    for (;;) {
+        co_await turns.offer();
+        const bool first = codes.size() == 1;
+        QVariantList at{period};
+        if (!first)
+            at << *codes.back();
+        const RowsPtr salesman = rowsOrNone(db, first ? firstSalesman : nextSalesman, at);
+        if (!salesman)
+            co_return std::vector<OrderLine>();
+        const QVariant code = salesman->eof() ? QVariant() : salesman->value(0);
+        salesman->close();
+        if (!code.isValid() || code.isNull())
+            break;
+        codes.push_back(code.toString());
+    }
     std::vector<DatedLine> dated;
     for (const std::optional<QString> &code : codes) {
         co_await turns.offer();
