@@ -29,6 +29,9 @@
 //                              [--repeat 3] [--samples 50]
 //                              [--cache /tmp/ccbench-year-history]
 //                              [--server PATH] [--rebuild] [--build-only]
+//                              [--only TEXT,TEXT]
+// --only measures just the requests whose names hold one of the texts (and
+// the saves), for a quicker look at a few of them.
 #include "largesite/Arguments.h"
 #include "largesite/CachedFolder.h"
 #include "largesite/LargeSite.h"
@@ -91,6 +94,7 @@ struct Options {
     QString server = QStringLiteral(CCSERVER_EXECUTABLE);
     bool rebuild = false;
     bool buildOnly = false;
+    QStringList only;
 
     std::vector<Size> sizes() const
     {
@@ -119,7 +123,8 @@ std::optional<Options> readOptions(const QStringList &arguments)
          {u"--repeat"_qs, [&](const QString &v) { o.repeat = v.toInt(); }},
          {u"--samples"_qs, [&](const QString &v) { o.samples = v.toInt(); }},
          {u"--cache"_qs, [&](const QString &v) { o.cache = v; }},
-         {u"--server"_qs, [&](const QString &v) { o.server = v; }}});
+         {u"--server"_qs, [&](const QString &v) { o.server = v; }},
+         {u"--only"_qs, [&](const QString &v) { o.only = v.split(u',', Qt::SkipEmptyParts); }}});
     if (!read)
         return std::nullopt;
     const bool sizesFit = o.salesmen.size() == o.customers.size() && !o.salesmen.empty()
@@ -189,6 +194,61 @@ QStringList historyIndexes(const QString &folder)
     return names;
 }
 
+// What the server's program file is: a newer build is another server.
+QString serverIdentity(const QString &server)
+{
+    const QFileInfo info(server);
+    return QString::number(info.size()) + u' ' + QString::number(info.lastModified().toMSecsSinceEpoch());
+}
+
+QString settledMarker(const QString &folder)
+{
+    return QDir(folder).filePath(QStringLiteral("settled-by.txt"));
+}
+
+// True when the folder's last settling start was by this very server program.
+bool settledBy(const QString &server, const QString &folder)
+{
+    QFile marker(settledMarker(folder));
+    return marker.open(QIODevice::ReadOnly) && QString::fromUtf8(marker.readAll()).trimmed() == serverIdentity(server);
+}
+
+struct Settled {
+    qint64 ms = 0;
+    QStringList added;   // the history file's indexes the start made
+    QStringList dropped; // and those it dropped
+};
+
+// A start of the server on the folder, which does to it whatever a first
+// start of that server does (index repair, upgrades), so that no measured
+// start does it again; the folder is then marked settled by that server.
+std::optional<Settled> settle(const QString &server, const QString &folder)
+{
+    const QStringList indexesBefore = historyIndexes(folder);
+    Settled settled;
+    {
+        ServerRun run(server, folder);
+        const std::optional<qint64> started = run.listening(3600000);
+        if (!started || !run.stop()) {
+            std::fprintf(stderr, "the start on the built folder did not listen or end:\n%s\n",
+                         qPrintable(run.logText()));
+            return std::nullopt;
+        }
+        settled.ms = *started;
+    }
+    const QStringList indexesAfter = historyIndexes(folder);
+    for (const QString &name : indexesAfter)
+        if (!indexesBefore.contains(name))
+            settled.added << name;
+    for (const QString &name : indexesBefore)
+        if (!indexesAfter.contains(name))
+            settled.dropped << name;
+    QFile marker(settledMarker(folder));
+    if (marker.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        marker.write(serverIdentity(server).toUtf8());
+    return settled;
+}
+
 // Builds the size's folder under the cache unless it is there.
 std::optional<QString> builtFolder(const Options &o, const Size &size, QString &summary)
 {
@@ -196,6 +256,17 @@ std::optional<QString> builtFolder(const Options &o, const Size &size, QString &
     const cc::bench::CachedFolder cached(folder, kBuildVersion + ' ' + QByteArray::number(thisYear()));
     if (const std::optional<QString> kept = cached.kept(); kept && !o.rebuild) {
         summary = *kept;
+        if (!settledBy(o.server, folder)) {
+            std::printf("settling %s again: a newer server ...\n", qPrintable(folder));
+            std::fflush(stdout);
+            const std::optional<Settled> settled = settle(o.server, folder);
+            if (!settled)
+                return std::nullopt;
+            summary += QStringLiteral("; settled again by a newer server in %1 s (indexes added: %2; dropped: %3)")
+                           .arg(double(settled->ms) / 1000.0, 0, 'f', 1)
+                           .arg(settled->added.isEmpty() ? QStringLiteral("none") : settled->added.join(u' '))
+                           .arg(settled->dropped.isEmpty() ? QStringLiteral("none") : settled->dropped.join(u' '));
+        }
         return folder;
     }
     std::printf("building %d salesmen / %d customers in %s ...\n", size.salesmen, size.customers, qPrintable(folder));
@@ -221,23 +292,9 @@ std::optional<QString> builtFolder(const Options &o, const Size &size, QString &
     }
     cc::engine::Engine::instance().closeAll();
     const qint64 writtenMs = clock.elapsed();
-    const QStringList indexesBefore = historyIndexes(folder);
-    qint64 settleMs = 0;
-    {
-        ServerRun settle(o.server, folder);
-        const std::optional<qint64> started = settle.listening(3600000);
-        if (!started || !settle.stop()) {
-            std::fprintf(stderr, "the start on the built folder did not listen or end:\n%s\n",
-                         qPrintable(settle.logText()));
-            return std::nullopt;
-        }
-        settleMs = *started;
-    }
-    const QStringList indexesAfter = historyIndexes(folder);
-    QStringList added;
-    for (const QString &name : indexesAfter)
-        if (!indexesBefore.contains(name))
-            added << name;
+    const std::optional<Settled> settled = settle(o.server, folder);
+    if (!settled)
+        return std::nullopt;
     summary = QStringLiteral("%1 record-card rows, %2 call-log lines in %3 weeks, %4 one-minute reports; %5 MB; "
                              "written in %6 s; first start %7 s (indexes it added: %8)")
                   .arg(figures.cardRows)
@@ -246,8 +303,8 @@ std::optional<QString> builtFolder(const Options &o, const Size &size, QString &
                   .arg(figures.reportRows)
                   .arg(QFileInfo(historyPath(folder)).size() / (1024 * 1024))
                   .arg(double(writtenMs) / 1000.0, 0, 'f', 1)
-                  .arg(double(settleMs) / 1000.0, 0, 'f', 1)
-                  .arg(added.isEmpty() ? QStringLiteral("none") : added.join(u' '));
+                  .arg(double(settled->ms) / 1000.0, 0, 'f', 1)
+                  .arg(settled->added.isEmpty() ? QStringLiteral("none") : settled->added.join(u' '));
     cached.markBuilt(summary);
     return folder;
 }
@@ -376,6 +433,17 @@ std::vector<Request> requestsOf(const HistoryYear &year)
                    {},
                    {}});
     return all;
+}
+
+// The requests --only names (every request without it).
+std::vector<Request> chosenRequests(const Options &o, const HistoryYear &year)
+{
+    std::vector<Request> chosen;
+    for (const Request &request : requestsOf(year))
+        if (o.only.isEmpty()
+            || std::any_of(o.only.begin(), o.only.end(), [&](const QString &t) { return request.name.contains(t); }))
+            chosen.push_back(request);
+    return chosen;
 }
 
 // User-ID requests sent one after another, 20 ms apart, on a connection of
@@ -532,7 +600,7 @@ SizeFigures measureSize(const Options &o, const Size &size)
         return f;
     }
     f.residentAfterStartKb = cc::bench::statusKb(run.pid(), "VmRSS");
-    for (const Request &request : requestsOf(year)) {
+    for (const Request &request : chosenRequests(o, year)) {
         std::printf("  %d salesmen: %s ...\n", size.salesmen, qPrintable(request.name));
         std::fflush(stdout);
         const long peakBefore = cc::bench::statusKb(run.pid(), "VmHWM");
@@ -743,7 +811,7 @@ int main(int argc, char **argv)
     // The requests' names and goals are the same at every size.
     const Size first = options->sizes().front();
     const LargeSite site = siteOf(first);
-    const bool pass = printTable(*options, figures, requestsOf(HistoryYear(site, thisYear())));
+    const bool pass = printTable(*options, figures, chosenRequests(*options, HistoryYear(site, thisYear())));
     const bool failed = std::any_of(figures.begin(), figures.end(), [](const SizeFigures &f) {
         return !f.failure.isEmpty();
     });
