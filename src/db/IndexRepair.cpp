@@ -89,6 +89,35 @@ void addOwnIndexes(Database &db, const QString &table, const QString &suffix)
     }
 }
 
+// The retired own indexes the tables still have, dropped where every own
+// index of the table is there to serve their reads (outside any definition
+// batch, which makes indexes only). One the engine refuses is left for the
+// next repair.
+void dropRetiredOwnIndexes(Database &db, const QStringList &tables, const QString &suffix)
+{
+    for (const QString &table : tables) {
+        const cc::schema::TableLayout *layout = layoutWithOwnIndexes(table, suffix);
+        if (!layout || layout->retiredOwnIndexes.empty())
+            continue;
+        try {
+            const QStringList present = db.indexNames(table);
+            const bool complete =
+                std::all_of(layout->ownIndexes.begin(), layout->ownIndexes.end(), [&](const auto &index) {
+                    return present.contains(QLatin1String(index.name), Qt::CaseInsensitive);
+                });
+            if (!complete)
+                continue;
+            for (const char *retired : layout->retiredOwnIndexes) {
+                const QString name = QLatin1String(retired);
+                if (present.contains(name, Qt::CaseInsensitive))
+                    db.execute(QLatin1String("Drop Index [") + name + QLatin1String("] On [") + table
+                               + QLatin1String("]"));
+            }
+        } catch (const cc::engine::DbError &) {
+        }
+    }
+}
+
 // One table's turn.
 void repairTable(Database &db, const QString &table, const QList<RepairEntry> &entries, const QString &suffix)
 {
@@ -174,6 +203,7 @@ void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue
         }
         next = repairBatch(*db, tables, next, entries, suffix);
     }
+    dropRetiredOwnIndexes(*db, tables, suffix);
 }
 
 void RepairIndexesCurrent(const QString &path, qint16 family)

@@ -2,7 +2,10 @@
 // indexes the system expects, where a table lacks them (tables copied by a
 // query carry no indexes: the conversion of older files, the calendar copy),
 // and the server's own indexes of its layouts (TableLayout::ownIndexes).
-// It only adds indexes: no table, row, column or existing index is changed.
+// It only adds indexes: no table, row, column or existing index is changed,
+// but for the server's own indexes that a later own index replaced
+// (TableLayout::retiredOwnIndexes), dropped at the end of a whole walk once
+// their replacement is there.
 //
 // Each file has a catalogue of entries tried in order for every table:
 //   - a name test (texts searched anywhere in the table name, letter case

@@ -50,11 +50,16 @@ const TableLayout &salesRecordCardLayout()
         // one outlet) name the outlet and a call type, often the period too.
         // Every row is a call of one of a few types, so CallsType alone
         // (Ndex19) narrows nothing, and no declared index has CallsBy. The
-        // customer's index is made last: where a read names the outlet and
-        // the period and both match as many of its conditions, the engine
-        // takes the index made last, and the outlet's rows are the fewer.
+        // customer's index ends with the period, so that a read of one
+        // order's deliveries in a period (once per order of a level-0
+        // figure) finds that period's rows alone, not the outlet's whole
+        // year; it is made last: where a read names the outlet and the period
+        // and both match as many of its conditions, the engine takes the
+        // index made last, and the outlet's rows are the fewer. It replaces
+        // the customer's index of two columns that earlier files have.
         l.ownIndexes = {indexOn("PeriodeCallsTypeCallsBy", "Periode", {"CallsType", "CallsBy"}),
-                        indexOn("DescCodeCallsType", "DescCode", {"CallsType"})};
+                        indexOn("DescCodeCallsTypePeriode", "DescCode", {"CallsType", "Periode"})};
+        l.retiredOwnIndexes = {"DescCodeCallsType"};
         return l;
     }();
     return layout;

@@ -70,6 +70,11 @@ struct TableLayout {
     // with the table, given to existing tables by the index repair and by the
     // upgrades of the calendar arrival (historyUpgrades()).
     std::vector<IndexLayout> ownIndexes{};
+    // Own indexes an earlier version of this server made and a later own index
+    // above replaces (it begins with the same columns): the index repair drops
+    // each where the table still has it, after adding its replacement, so that
+    // a saved row does not keep both up to date.
+    std::vector<const char *> retiredOwnIndexes{};
 
     const ColumnLayout *column(const QString &name) const;  // case-insensitive
     const IndexLayout *index(const QString &name) const;    // case-insensitive, declared or own

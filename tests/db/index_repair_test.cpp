@@ -47,7 +47,7 @@ QStringList columnsOf(const cc::schema::TableLayout &layout)
 }
 
 const QString kOwnCardIndexes =
-    QStringLiteral("PeriodeCallsTypeCallsBy:Periode+CallsType+CallsBy DescCodeCallsType:DescCode+CallsType");
+    QStringLiteral("PeriodeCallsTypeCallsBy:Periode+CallsType+CallsBy DescCodeCallsTypePeriode:DescCode+CallsType+Periode");
 
 // The sets the repair makes, entry by entry, as the system defines them.
 TEST(IndexRepairCatalogue, EntriesAddTheSystemsIndexSets)
@@ -272,7 +272,9 @@ TEST_F(IndexRepair, HistoryAndSetUpDatabasesFollowTheirCatalogues)
 // A record card the catalogue finds complete (its marker Ndex) still gets the
 // server's own indexes it lacks; one on a column the table lacks yet (an
 // older shape, before the upgrade that adds Periode) is left for the next
-// repair and the next one is still made, and a second repair changes nothing.
+// repair, and a second repair changes nothing. The customer's index of two
+// columns an earlier version made is dropped once its replacement is there,
+// and kept where the replacement cannot be made yet.
 TEST_F(IndexRepair, OwnIndexesComeToTablesTheCatalogueFindsComplete)
 {
     const QString history = databasePath(DbFile::History, QStringLiteral("2030"));
@@ -285,6 +287,9 @@ TEST_F(IndexRepair, OwnIndexesComeToTablesTheCatalogueFindsComplete)
             addTable(*db, table, table.contains(u"2029") ? withoutPeriode : columnsOf(cc::schema::salesRecordCardLayout()));
             db->createIndex(table, {QStringLiteral("Ndex"), QStringLiteral("Code")});
             db->createIndex(table, {QStringLiteral("Ndex19"), QStringLiteral("CallsType")});
+            cc::engine::IndexDef earlier{QStringLiteral("DescCodeCallsType"), QStringLiteral("DescCode")};
+            earlier.thenBy << QStringLiteral("CallsType");
+            db->createIndex(table, earlier);
         }
         // A monthly card shares the base name but is another table.
         addTable(*db, QStringLiteral("RecordCard203004ZCC"),

@@ -179,7 +179,7 @@ const struct {
      "DisplayCleanliness=0"},
     {"IndexRecordCardOwnReads",
      "AddIndexes HistoryTRN | RecordCard | - |  | PeriodeCallsTypeCallsBy:Periode+CallsType+CallsBy "
-     "DescCodeCallsType:DescCode+CallsType | - | "},
+     "DescCodeCallsTypePeriode:DescCode+CallsType+Periode | - | "},
     {"IndexOneMinuteReportOwnReads",
      "AddIndexes HistoryTRN | OneMinuteReport | - |  | ReportPeriodTheme:ReportPeriod+Theme "
      "UserIDReportPeriodTheme:UserID+ReportPeriod+Theme | - | "},
