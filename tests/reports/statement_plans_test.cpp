@@ -456,6 +456,17 @@ TEST_F(StatementPlans, EveryReadOfACustomerSalesmanOrPeriodNarrowsToItsRows)
                 << failures.join(u'\n').toStdString();
         } else {
             EXPECT_TRUE(failures.isEmpty()) << failures.join(u'\n').toStdString();
+            // An order's deliveries (once per order of a figure) are found
+            // among its outlet's rows of that period, not of the whole year.
+            int deliveryReads = 0;
+            for (const cc::engine::StatementPlan &plan : recorder.plans()) {
+                if (!plan.sql.contains(u"CallsType = 1 And SPNumber"))
+                    continue;
+                ++deliveryReads;
+                EXPECT_TRUE(plan.steps.join(u' ').contains(u"(DescCode=? AND CallsType=? AND Periode=?)"))
+                    << plan.sql.toStdString() << "\n" << plan.steps.join(u'\n').toStdString();
+            }
+            EXPECT_GT(deliveryReads, 0);
         }
         removeFiles();
     }
@@ -489,6 +500,8 @@ TEST(PlanVerdict, JudgesTheReadsOfACustomerSalesmanOrPeriodByTheirSearch)
         {"by the call type alone", customer,
          {u"SEARCH TABLE RecordCard2031ZCC USING INDEX RecordCard2031ZCC$Ndex19 (CallsType=?)"_qs, u"USE TEMP B-TREE FOR ORDER BY"_qs},
          true, "searches by columns of a few values alone"},
+        {"by the call type within row ids found before", period,
+         {u"SEARCH TABLE T USING INDEX T$Ndex19 (CallsType=? AND rowid>? AND rowid<?)"_qs}, true, ""},
         {"by the outlet key and the call type", customer,
          {u"SEARCH TABLE RecordCard2031ZCC USING INDEX X (DescKey=? AND CallsType=?)"_qs}, true,
          "searches by columns of a few values alone"},

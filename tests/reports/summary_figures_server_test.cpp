@@ -124,6 +124,33 @@ protected:
                 cardRow(1, 0, "S1", c.order, "I7", "C7", day(2031, 7, 2), 10, 1, 7);
         }
         db->execute(QStringLiteral("Update [%1] Set CallsBy = Null Where SPNumber = 'P4' And CallsType = 0").arg(card));
+        // Period 8: S1's orders Q1 (100) and Q2 (50), delivered as the engine
+        // compares texts. Q1's matching deliveries: 30 with the order number in
+        // small letters, the item with a trailing blank and the subject in
+        // capitals (day 3); 20 stored without a salesman (day 9). Matching
+        // nothing: a leading blank, no order number, another period. 50 of 150
+        // delivered, the last 8 days after the order.
+        auto delivery = [&](const QVariant &order, const QString &item, const QString &key, const QString &outlet,
+                            const QVariant &by, double date, double volume, int period) {
+            insert(*db, card, {{u"CallsType"_qs, 1}, {u"CallsResult"_qs, 0}, {u"CallsBy"_qs, by},
+                               {u"SPNumber"_qs, order}, {u"Code"_qs, item}, {u"DescKey"_qs, key},
+                               {u"DescCode"_qs, outlet}, {u"DateTRN"_qs, date}, {u"SalesVolume"_qs, volume},
+                               {u"SatuanPembagi"_qs, 1}, {u"Periode"_qs, period}});
+        };
+        cardRow(0, 1, "S1", "Q1", "I8", "C8", day(2031, 8, 1), 100, 1, 8);
+        cardRow(0, 1, "S1", "Q2", "I8", "C8", day(2031, 8, 1), 50, 1, 8);
+        delivery(u"q1"_qs, u"I8 "_qs, u"OUTLET"_qs, u"c8"_qs, u"S2"_qs, day(2031, 8, 3), 30, 8);
+        delivery(u"Q1"_qs, u"I8"_qs, u"outlet"_qs, u"C8"_qs, QVariant(), day(2031, 8, 9), 20, 8);
+        delivery(u"Q1"_qs, u"I8"_qs, u"outlet"_qs, u" C8"_qs, u"S1"_qs, day(2031, 8, 20), 500, 8);
+        delivery(QVariant(), u"I8"_qs, u"outlet"_qs, u"C8"_qs, u"S1"_qs, day(2031, 8, 21), 700, 8);
+        delivery(u"Q1"_qs, u"I8"_qs, u"outlet"_qs, u"C8"_qs, u"S1"_qs, day(2031, 8, 22), 900, 9);
+        db->execute(QStringLiteral("Update [%1] Set CallsBy = Null Where Periode = 8 And SalesVolume = 20").arg(card));
+        // Period 10: a delivery without a date (listed first) and one on day 4:
+        // 25 of 40, the last 3 days after the order.
+        cardRow(0, 1, "S1", "R1", "I10", "C10", day(2031, 10, 1), 40, 1, 10);
+        delivery(u"R1"_qs, u"I10"_qs, u"outlet"_qs, u"C10"_qs, u"S1"_qs, day(2031, 10, 4), 15, 10);
+        delivery(u"R1"_qs, u"I10"_qs, u"outlet"_qs, u"C10"_qs, u"S1"_qs, 0, 10, 10);
+        db->execute(QStringLiteral("Update [%1] Set DateTRN = Null Where Periode = 10 And SalesVolume = 10").arg(card));
         // Long passes: 120 order rows in period 5 and 30 in period 6, none delivered.
         for (int i = 0; i < 120; ++i)
             cardRow(0, 1, "S1", "L", "I9", "C1", day(2031, 5, 1), 1, 1, 5);
@@ -224,6 +251,29 @@ TEST_F(SummaryFigures, EveryFigureForEachScopeOfTheSeededCompany)
     };
     expectAll(cases, [this](const QString &text) { return askFigure(text).reply; });
     EXPECT_TRUE(server->running());
+}
+
+// A whole period's figure finds each order's deliveries in one read of the
+// period's, a salesman's looks each up: both find the same deliveries.
+TEST_F(SummaryFigures, LevelZeroFindsTheDeliveriesASalesmansLookUpFinds)
+{
+    const QString order = u"@@SUMMARYORDERVSINVOICEis@@"_qs, onTime = u"@@SUMMARYONTIMEDELIVERYis@@"_qs;
+    const struct {
+        const char *period;
+        const char *delivered; // percent
+        const char *lastDay;   // days after the order
+    } periods[] = {{"8", "33.33", "8"}, {"10", "62.5", "3"}};
+    for (const auto &p : periods) {
+        SCOPED_TRACE(p.period);
+        const QString period = QString::fromLatin1(p.period);
+        for (const QString &scope : {u"level0"_qs, u"salesman"_qs}) {
+            const QString code = scope == u"salesman" ? u"S1"_qs : QString();
+            EXPECT_EQ(figure(kGetOrderVsInvoiceAccomplishment.toString(), body(scope, code, period)),
+                      order + QString::fromLatin1(p.delivered)) << qPrintable(scope);
+            EXPECT_EQ(figure(kGetOnTimeDeliveryToCustomer.toString(), body(scope, code, period)),
+                      onTime + QString::fromLatin1(p.lastDay)) << qPrintable(scope);
+        }
+    }
 }
 
 TEST_F(SummaryFigures, LongPassesSendProgressEveryFiftyRowsAndShortOnesNone)

@@ -82,6 +82,9 @@ QString stepFailure(const QString &step, Names names)
     if (!search.hasMatch())
         return {};
     const QStringList columns = conditionColumns(search.captured(2));
+    // A range of row ids the caller found (by a narrowing index) narrows to them.
+    if (columns.contains(QStringLiteral("rowid"), Qt::CaseInsensitive))
+        return {};
     const bool fewValues = std::all_of(columns.begin(), columns.end(), [](const QString &column) {
         return fewValueColumns().contains(column, Qt::CaseInsensitive);
     });

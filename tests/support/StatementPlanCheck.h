@@ -6,7 +6,8 @@
 //   - a step that scans a table (the table, or the whole of an index) fails;
 //   - a step that searches a table by an index whose conditions are all on
 //     columns of a few values (a call type, a call result, a theme) fails:
-//     such an index narrows to a large share of the table;
+//     such an index narrows to a large share of the table; one that also
+//     bounds the row ids passes (ids the caller found by a narrowing index);
 //   - a read that names a customer or a salesman must search by a customer,
 //     a salesman or a document number (one order, one transaction), never by
 //     its period alone: a period holds every customer's and salesman's rows.

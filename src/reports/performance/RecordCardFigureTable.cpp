@@ -5,10 +5,13 @@
 #include "platform/engine/Recordset.h"
 #include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureRows.h"
+#include "reports/performance/PeriodDeliveries.h"
+#include "reports/performance/PeriodRows.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace cc::reports::performance {
 
@@ -53,26 +56,67 @@ struct DatedLine {
     qint64 rowNumber = 0;
 };
 
-// Adds the lines `condition` selects to `lines`; false when a DateTRN holds
-// something other than a number or nothing.
-bool datedLinesOf(cc::engine::Database &db, const QString &table, const QString &condition, const QVariantList &params,
-                  std::vector<DatedLine> &lines)
+// The order of one statement's "Order by DateTRN": no date first, then by
+// day; equal keys in the order the rows were stored.
+bool linePlacedBefore(const DatedLine &a, const DatedLine &b)
 {
-    const RowsPtr rows = rowsOrNone(db,
-                                    QLatin1String("Select ") + kOrderColumns + QLatin1String(", _rowid_ As RowNumber from [")
-                                        + table + QLatin1String("]") + condition,
-                                    params);
-    if (!rows)
-        return true;
-    for (; !rows->eof(); rows->moveNext()) {
-        const QVariant date = rows->value(QStringLiteral("DateTRN"));
+    if (a.dated != b.dated)
+        return !a.dated;
+    if (a.dated && a.line.day != b.line.day)
+        return a.line.day < b.line.day;
+    return a.rowNumber < b.rowNumber;
+}
+
+// The lines of the open rows, in the order of linePlacedBefore; nullopt when a
+// DateTRN holds something other than a number or nothing.
+std::optional<std::vector<DatedLine>> datedLinesAt(cc::engine::Recordset &rows)
+{
+    std::vector<DatedLine> lines;
+    for (; !rows.eof(); rows.moveNext()) {
+        const QVariant date = rows.value(QStringLiteral("DateTRN"));
         const bool dated = date.isValid() && !date.isNull();
         if (dated && date.typeId() == QMetaType::QString)
-            return false;
-        lines.push_back({orderLineAt(*rows), dated, rows->value(QStringLiteral("RowNumber")).toLongLong()});
+            return std::nullopt;
+        lines.push_back({orderLineAt(rows), dated, rows.value(QStringLiteral("RowNumber")).toLongLong()});
     }
-    rows->close();
-    return true;
+    std::sort(lines.begin(), lines.end(), linePlacedBefore);
+    return lines;
+}
+
+// The lines of every run (each in the order of linePlacedBefore) merged into that
+// order, a slice at a time with turns between: a whole period's lines are
+// many, and one sort of them all would keep the thread for longer than a turn.
+// Each run is freed as soon as it has been emptied.
+QCoro::Task<std::vector<OrderLine>> mergedRuns(std::vector<std::vector<DatedLine>> runs, cc::os::TurnTaking &turns)
+{
+    std::size_t total = 0;
+    for (const std::vector<DatedLine> &run : runs)
+        total += run.size();
+    std::vector<OrderLine> lines;
+    lines.reserve(total);
+    std::vector<std::size_t> next(runs.size(), 0);
+    // A heap of the runs not yet emptied, the one whose next line comes first on top.
+    std::vector<std::size_t> heads;
+    for (std::size_t r = 0; r < runs.size(); ++r)
+        if (!runs[r].empty())
+            heads.push_back(r);
+    const auto later = [&](std::size_t a, std::size_t b) { return linePlacedBefore(runs[b][next[b]], runs[a][next[a]]); };
+    std::make_heap(heads.begin(), heads.end(), later);
+    constexpr std::size_t kSlice = 4096;
+    while (!heads.empty()) {
+        std::pop_heap(heads.begin(), heads.end(), later);
+        const std::size_t r = heads.back();
+        lines.push_back(std::move(runs[r][next[r]].line));
+        if (++next[r] < runs[r].size()) {
+            std::push_heap(heads.begin(), heads.end(), later);
+        } else {
+            heads.pop_back();
+            std::vector<DatedLine>().swap(runs[r]);
+        }
+        if (lines.size() % kSlice == 0)
+            co_await turns.offer();
+    }
+    co_return lines;
 }
 
 } // namespace
@@ -104,8 +148,41 @@ std::vector<ServiceMovement> serviceMovements(cc::engine::Database &db, const QS
     return movements;
 }
 
+QCoro::Task<std::optional<std::vector<std::optional<QString>>>> periodSalesmen(cc::engine::Database &db, QString table,
+                                                                             double period, int callsType,
+                                                                             cc::os::TurnTaking &turns)
+{
+    // Each found from the index after the one before (one short statement a
+    // salesman, with turns between them) rather than by one Distinct that
+    // passes every row of the period. The first from the empty code on, so
+    // that a blank one is found too.
+    const QString salesmanFrom = QLatin1String("Select Min(CallsBy) As Code from [") + table
+                                 + QLatin1String("] Where Periode = ? And CallsType = ") + QString::number(callsType)
+                                 + QLatin1String(" And CallsBy ");
+    const QString firstSalesman = salesmanFrom + QLatin1String(">= ''");
+    const QString nextSalesman = salesmanFrom + QLatin1String("> ?");
+    std::vector<std::optional<QString>> codes{std::nullopt}; // the rows without a salesman first
+    for (;;) {
+        co_await turns.offer();
+        const bool first = codes.size() == 1;
+        QVariantList at{period};
+        if (!first)
+            at << *codes.back();
+        const RowsPtr salesman = rowsOrNone(db, first ? firstSalesman : nextSalesman, at);
+        if (!salesman)
+            co_return std::nullopt;
+        const QVariant code = salesman->eof() ? QVariant() : salesman->value(0);
+        salesman->close();
+        if (!code.isValid() || code.isNull())
+            break;
+        codes.push_back(code.toString());
+    }
+    co_return codes;
+}
+
 QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
-                                               std::optional<QString> callsBy, cc::os::TurnTaking &turns)
+                                               std::optional<QString> callsBy, cc::os::TurnTaking &turns,
+                                               PeriodDeliveries *alongside)
 {
     const QString table = recordCardTableName(year);
     QString condition = QLatin1String(" Where Periode = ?");
@@ -118,74 +195,37 @@ QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString
         params << *callsBy;
         co_return orderLinesOf(db, table, condition + QLatin1String(" And CallsBy = ?") + ofOrders, params);
     }
-    // Every salesman's: read a salesman at a time (each read narrowed by the
-    // index on period, call type and salesman), taking turns between them,
-    // then put in the statement's order, DateTRN and then the row's id.
-    //
-    // The period's salesmen, each found from the index after the one before
-    // (one short statement a salesman, with turns between them) rather than by
-    // one Distinct that passes every order row of the period.
-    // The first from the empty code on, so that a blank one is found too.
-    const QString salesmanFrom = QLatin1String("Select Min(CallsBy) As Code from [") + table
-                                 + QLatin1String("] Where Periode = ?") + ofOrders + QLatin1String(" And CallsBy ");
-    const QString firstSalesman = salesmanFrom + QLatin1String(">= ''");
-    const QString nextSalesman = salesmanFrom + QLatin1String("> ?");
-    std::vector<std::optional<QString>> codes{std::nullopt}; // the rows without a salesman first
-    for (;;) {
-        co_await turns.offer();
-        const bool first = codes.size() == 1;
-        QVariantList at{period};
-        if (!first)
-            at << *codes.back();
-        const RowsPtr salesman = rowsOrNone(db, first ? firstSalesman : nextSalesman, at);
-        if (!salesman)
-            co_return std::vector<OrderLine>();
-        const QVariant code = salesman->eof() ? QVariant() : salesman->value(0);
-        salesman->close();
-        if (!code.isValid() || code.isNull())
-            break;
-        codes.push_back(code.toString());
+    // Every salesman's: found and read in the order they were stored
+    // (PeriodRows.h), a run at a time with turns between, each run sorted as it
+    // is read, then merged into the statement's order, DateTRN and then the
+    // row's id.
+    std::vector<PeriodRowsQuery> queries{
+        {table, period, 0, kOrderColumns,
+         which == OrderRows::Successful ? QStringLiteral(" And CallsResult = 1") : QString()}};
+    if (alongside)
+        queries.push_back(PeriodDeliveries::query(table, period));
+    std::vector<std::vector<DatedLine>> runs;
+    bool placed = true;
+    const bool numbered = co_await readPeriodRows(
+        db, queries, turns, [&runs, &placed, alongside](std::size_t query, cc::engine::Recordset &rows) {
+            if (query == 1) {
+                placed = placed && alongside->place(rows);
+                return true;
+            }
+            std::optional<std::vector<DatedLine>> run = datedLinesAt(rows);
+            if (!run)
+                return false;
+            runs.push_back(std::move(*run));
+            return true;
+        });
+    if (!numbered) {
+        // A DateTRN that is no number: the order of one statement, in one go.
+        co_return orderLinesOf(db, table, condition + ofOrders, params);
     }
-    std::vector<DatedLine> dated;
-    for (const std::optional<QString> &code : codes) {
-        co_await turns.offer();
-        QVariantList own = params;
-        QString ownCondition = condition;
-        if (code) {
-            ownCondition += QLatin1String(" And CallsBy = ?");
-            own << *code;
-        } else {
-            ownCondition += QLatin1String(" And CallsBy Is Null");
-        }
-        if (!datedLinesOf(db, table, ownCondition + ofOrders, own, dated)) {
-            // A DateTRN that is no number: the order of one statement, in one go.
-            co_return orderLinesOf(db, table, condition + ofOrders, params);
-        }
-    }
+    if (alongside && placed)
+        co_await alongside->putInOrder(turns);
     co_await turns.offer();
-    // Sorted as plain keys, the lines then moved once.
-    struct Place {
-        bool dated;
-        double day;
-        qint64 rowNumber;
-        std::size_t index;
-    };
-    std::vector<Place> places;
-    places.reserve(dated.size());
-    for (std::size_t i = 0; i < dated.size(); ++i)
-        places.push_back({dated[i].dated, dated[i].line.day, dated[i].rowNumber, i});
-    std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) {
-        if (a.dated != b.dated)
-            return !a.dated; // no date first, as the statement sorts them
-        if (a.dated && a.day != b.day)
-            return a.day < b.day;
-        return a.rowNumber < b.rowNumber;
-    });
-    std::vector<OrderLine> lines;
-    lines.reserve(dated.size());
-    for (const Place &place : places)
-        lines.push_back(std::move(dated[place.index].line));
-    co_return lines;
+    co_return co_await mergedRuns(std::move(runs), turns);
 }
 
 std::vector<DeliveryLine> deliveriesOf(cc::engine::Database &db, const QString &year, double period,

@@ -47,13 +47,26 @@ struct OrderLine {
 
 enum class OrderRows { All, Successful /* CallsResult 1 */ };
 
+// The salesman codes (CallsBy) of the period's rows of a call type in the
+// card `table`, in the order of the index on period, call type and salesman,
+// the rows without a code first (nullopt, always listed); offers `turns` a
+// turn between them. nullopt when the table is missing.
+QCoro::Task<std::optional<std::vector<std::optional<QString>>>> periodSalesmen(cc::engine::Database &db, QString table,
+                                                                             double period, int callsType,
+                                                                             cc::os::TurnTaking &turns);
+
+class PeriodDeliveries;
+
 // The order rows of the period by DateTRN; with `callsBy`, only those whose
 // CallsBy is that code. A whole period's rows ("level0") may be many: they are
-// read a salesman at a time, offering `turns` a turn between salesmen, and
-// listed in the same order as one statement would list them (DateTRN, then the
-// order they were stored in).
+// read in the order they were stored (PeriodRows.h), offering `turns` turns as
+// they go, and listed in the same order as one statement would list them
+// (DateTRN, then the order they were stored in). With `alongside` (a whole
+// period's rows only), the period's deliveries are read into it in the same
+// pass; it is complete() unless one of them could not be placed.
 QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
-                                               std::optional<QString> callsBy, cc::os::TurnTaking &turns);
+                                               std::optional<QString> callsBy, cc::os::TurnTaking &turns,
+                                               PeriodDeliveries *alongside = nullptr);
 
 // A delivery row (CallsType 1) of an order line.
 struct DeliveryLine {

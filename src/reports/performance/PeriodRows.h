@@ -1,0 +1,56 @@
+// The rows of one period and call type of a year's sales record card, for a
+// pass over a whole period (a level-0 figure). The rows of a day's calls of
+// every salesman are stored together, so one salesman's rows of a period lie
+// each on a page of its own among the others': read a salesman at a time, a
+// large site's period would have each of its pages read (and decrypted) once
+// per salesman on it. So the period's row ids are found first, a salesman at a
+// time, from the index on period, call type and salesman alone (no row is
+// read), then the rows are read in the order they were stored, a run of close
+// ids at a time, so that each page is read once.
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace cc::engine {
+class Database;
+class Recordset;
+}
+
+namespace cc::os {
+class TurnTaking;
+}
+
+namespace cc::reports::performance {
+
+struct PeriodRowsQuery {
+    QString table;      // the year's record card
+    double period = 0;  // Periode, compared as a number
+    int callsType = 0;  // CallsType
+    QString columns;    // the columns read ("Code, SPNumber, ..."); "RowNumber" is the row's id
+    QString condition;  // further conditions (" And CallsResult = 1"), or none
+};
+
+// The ids of the rows of the query's period and call type, ascending; turns
+// offered between salesmen and between merges. nullopt when the table is
+// missing.
+QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Database &db, PeriodRowsQuery query,
+                                                             cc::os::TurnTaking &turns);
+
+// Reads the rows of each query (the same table and period), in the order they
+// were stored: the ids of all of them together are taken a run of close ids
+// at a time, and each query's rows of that run are read with its own
+// condition, one after the other while the run's pages are still held. `take`
+// gets the query's place in `queries` and its open rows (on their first row;
+// it moves through them itself); a turn is offered after each run. `take`
+// returning false ends the pass. False when `take` ended it; true when every
+// row was read, also when the table is missing (no rows).
+QCoro::Task<bool> readPeriodRows(cc::engine::Database &db, std::vector<PeriodRowsQuery> queries,
+                                 cc::os::TurnTaking &turns,
+                                 std::function<bool(std::size_t query, cc::engine::Recordset &rows)> take);
+
+} // namespace cc::reports::performance
