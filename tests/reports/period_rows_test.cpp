@@ -107,11 +107,12 @@ TEST_F(PeriodRows, AReaderThatStopsEndsThePassAndAMissingTableHasNoRows)
     EXPECT_EQ(calls, 1);
 
     calls = 0;
-    const bool missing = cc::test::awaitTask(readPeriodRows(*history, {{u"RecordCard2040ZCC"_qs, 4, 0, u"Code"_qs, QString()}},
-                                                            turns, [&](std::size_t, cc::engine::Recordset &) {
-                                                                ++calls;
-                                                                return true;
-                                                            }));
+    const std::vector<PeriodRowsQuery> elsewhere{{u"RecordCard2040ZCC"_qs, 4, 0, u"Code"_qs, QString()}};
+    const bool missing =
+        cc::test::awaitTask(readPeriodRows(*history, elsewhere, turns, [&](std::size_t, cc::engine::Recordset &) {
+            ++calls;
+            return true;
+        }));
     EXPECT_TRUE(missing);
     EXPECT_EQ(calls, 0);
 }

@@ -37,8 +37,9 @@ QCoro::Task<int> onTimePass(net::ConnectionPtr connection, FigureDatabases datab
     // A whole period's orders (no code) find their deliveries among the
     // period's, read in the same pass; a salesman's few look each order's up.
     PeriodDeliveries inPeriod;
-    std::vector<OrderLine> orders = co_await orderLines(*databases.history, request.year, request.periodValue(),
-                                                        OrderRows::All, callsBy, turns, callsBy ? nullptr : &inPeriod);
+    std::vector<OrderLine> orders =
+        co_await orderLines(*databases.history, request.year, request.periodValue(), OrderRows::All, callsBy, turns,
+                            callsBy ? nullptr : &inPeriod);
     ProgressPass progress(connection, qint64(orders.size()));
     if (!orders.empty())
         co_await progress.begin();

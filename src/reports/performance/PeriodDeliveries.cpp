@@ -82,9 +82,10 @@ bool PeriodDeliveries::place(cc::engine::Recordset &rows)
         }
         if (!comparable)
             continue;
-        byOrder_[key].push_back({dated, dated ? date.toDouble() : 0.0, rows.value(QStringLiteral("RowNumber")).toLongLong(),
-                               numberAt(rows, QStringLiteral("SalesVolume"))
-                                   * numberAt(rows, QStringLiteral("SatuanPembagi"))});
+        const qint64 rowNumber = rows.value(QStringLiteral("RowNumber")).toLongLong();
+        const double units =
+            numberAt(rows, QStringLiteral("SalesVolume")) * numberAt(rows, QStringLiteral("SatuanPembagi"));
+        byOrder_[key].push_back({dated, dated ? date.toDouble() : 0.0, rowNumber, units});
     }
     return true;
 }

@@ -100,7 +100,9 @@ QCoro::Task<std::vector<OrderLine>> mergedRuns(std::vector<std::vector<DatedLine
     for (std::size_t r = 0; r < runs.size(); ++r)
         if (!runs[r].empty())
             heads.push_back(r);
-    const auto later = [&](std::size_t a, std::size_t b) { return linePlacedBefore(runs[b][next[b]], runs[a][next[a]]); };
+    const auto later = [&](std::size_t a, std::size_t b) {
+        return linePlacedBefore(runs[b][next[b]], runs[a][next[a]]);
+    };
     std::make_heap(heads.begin(), heads.end(), later);
     constexpr std::size_t kSlice = 4096;
     while (!heads.empty()) {
@@ -148,9 +150,8 @@ std::vector<ServiceMovement> serviceMovements(cc::engine::Database &db, const QS
     return movements;
 }
 
-QCoro::Task<std::optional<std::vector<std::optional<QString>>>> periodSalesmen(cc::engine::Database &db, QString table,
-                                                                             double period, int callsType,
-                                                                             cc::os::TurnTaking &turns)
+QCoro::Task<std::optional<std::vector<std::optional<QString>>>>
+periodSalesmen(cc::engine::Database &db, QString table, double period, int callsType, cc::os::TurnTaking &turns)
 {
     // Each found from the index after the one before (one short statement a
     // salesman, with turns between them) rather than by one Distinct that

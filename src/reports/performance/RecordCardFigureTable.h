@@ -51,9 +51,8 @@ enum class OrderRows { All, Successful /* CallsResult 1 */ };
 // card `table`, in the order of the index on period, call type and salesman,
 // the rows without a code first (nullopt, always listed); offers `turns` a
 // turn between them. nullopt when the table is missing.
-QCoro::Task<std::optional<std::vector<std::optional<QString>>>> periodSalesmen(cc::engine::Database &db, QString table,
-                                                                             double period, int callsType,
-                                                                             cc::os::TurnTaking &turns);
+QCoro::Task<std::optional<std::vector<std::optional<QString>>>>
+periodSalesmen(cc::engine::Database &db, QString table, double period, int callsType, cc::os::TurnTaking &turns);
 
 class PeriodDeliveries;
 

@@ -29,8 +29,9 @@ QCoro::Task<OrderedAndDelivered> orderPass(net::ConnectionPtr connection, Figure
     // A whole period's orders (no code) find their deliveries among the
     // period's, read in the same pass; a salesman's few look each order's up.
     PeriodDeliveries inPeriod;
-    std::vector<OrderLine> orders = co_await orderLines(*databases.history, request.year, request.periodValue(),
-                                                        OrderRows::Successful, callsBy, turns, callsBy ? nullptr : &inPeriod);
+    std::vector<OrderLine> orders =
+        co_await orderLines(*databases.history, request.year, request.periodValue(), OrderRows::Successful, callsBy,
+                            turns, callsBy ? nullptr : &inPeriod);
     ProgressPass progress(connection, qint64(orders.size()));
     if (!orders.empty())
         co_await progress.begin();
