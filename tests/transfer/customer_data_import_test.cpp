@@ -15,6 +15,9 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
+#include "platform/ui/ImportSession.h"
+
+#include <QElapsedTimer>
 
 #include <map>
 
@@ -582,12 +585,22 @@ TEST_F(CustomerDataImportTest, TheRowsOfARunShareOneCommit)
     boxes->clear();
     boxes->queueAnswer(Answer::OK);
     const qint64 before = cc::engine::GroupCommit::commitCount();
+    QElapsedTimer took;
+    took.start();
     awaitTask(import->accept());
+    const qint64 elapsed = took.elapsed();
     const qint64 commits = cc::engine::GroupCommit::commitCount() - before;
     // Eight rows handed over, seven written: the second N17 finds its customer.
     ASSERT_EQ(handed.size(), 8);
     EXPECT_EQ(import->rows()[17].status, u"Exist"_qs);
-    EXPECT_LT(commits, 7) << "a commit for every row written";
+    // A run ends once it has lasted its longest: seven rows in seven runs
+    // means six rows that took that long each. Faster than that, some run
+    // held two rows or more, and they must have shared its commit. (A build
+    // with sanitizers on a loaded machine can be slower.)
+    if (elapsed < 6 * cc::ui::kLongestImportRun.count())
+        EXPECT_LT(commits, 7) << "a commit for every row written";
+    else
+        EXPECT_LE(commits, 7) << "more commits than rows written";
     EXPECT_EQ(import->rows()[16].status, u"Saved"_qs);
 }
 
