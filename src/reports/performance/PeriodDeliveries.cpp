@@ -4,11 +4,11 @@
 #include "platform/engine/Recordset.h"
 #include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureRows.h"
-#include "reports/performance/PeriodRows.h"
 
 #include <QStringView>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace cc::reports::performance {
@@ -39,19 +39,6 @@ QString orderKey(const QString &spNumber, const QString &code, const QString &de
     return key;
 }
 
-using PlacedDelivery = PeriodDeliveries::Placed;
-
-// The order of "Order by DateTRN": no date first, then by day; equal keys in
-// the order the rows were stored.
-bool deliveryPlacedBefore(const PlacedDelivery &a, const PlacedDelivery &b)
-{
-    if (a.dated != b.dated)
-        return !a.dated;
-    if (a.dated && a.day != b.day)
-        return a.day < b.day;
-    return a.rowNumber < b.rowNumber;
-}
-
 const QLatin1String kDeliveryColumns("SPNumber, Code, DescKey, DescCode, DateTRN, SalesVolume, SatuanPembagi");
 
 } // namespace
@@ -66,9 +53,8 @@ bool PeriodDeliveries::place(cc::engine::Recordset &rows)
     const QString keyColumns[] = {QStringLiteral("SPNumber"), QStringLiteral("Code"), QStringLiteral("DescKey"),
                                   QStringLiteral("DescCode")};
     for (; !rows.eof(); rows.moveNext()) {
-        const QVariant date = rows.value(QStringLiteral("DateTRN"));
-        const bool dated = date.isValid() && !date.isNull();
-        if (dated && date.typeId() == QMetaType::QString)
+        const std::optional<DatePlace> place = datePlaceAt(rows);
+        if (!place)
             return false;
         QString key;
         bool comparable = true;
@@ -82,10 +68,9 @@ bool PeriodDeliveries::place(cc::engine::Recordset &rows)
         }
         if (!comparable)
             continue;
-        const qint64 rowNumber = rows.value(QStringLiteral("RowNumber")).toLongLong();
         const double units =
             numberAt(rows, QStringLiteral("SalesVolume")) * numberAt(rows, QStringLiteral("SatuanPembagi"));
-        byOrder_[key].push_back({dated, dated ? date.toDouble() : 0.0, rowNumber, units});
+        byOrder_[key].push_back({*place, units});
     }
     return true;
 }
@@ -94,7 +79,8 @@ QCoro::Task<> PeriodDeliveries::putInOrder(cc::os::TurnTaking &turns)
 {
     qsizetype done = 0;
     for (auto it = byOrder_.begin(); it != byOrder_.end(); ++it) {
-        std::sort(it.value().begin(), it.value().end(), deliveryPlacedBefore);
+        std::sort(it.value().begin(), it.value().end(),
+                  [](const Placed &a, const Placed &b) { return placedBefore(a.place, b.place); });
         if (++done % 4096 == 0)
             co_await turns.offer();
     }
@@ -120,8 +106,8 @@ std::vector<DeliveryLine> PeriodDeliveries::of(const OrderLine &order) const
     if (found == byOrder_.cend())
         return lines;
     lines.reserve(found.value().size());
-    for (const PlacedDelivery &delivery : found.value())
-        lines.push_back({delivery.day, delivery.units});
+    for (const Placed &delivery : found.value())
+        lines.push_back({delivery.place.day, delivery.units});
     return lines;
 }
 

@@ -12,13 +12,13 @@
 // stored in.
 #pragma once
 
+#include "reports/performance/PeriodRows.h"
 #include "reports/performance/RecordCardFigureTable.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QString>
 
-#include <optional>
 #include <vector>
 
 namespace cc::engine {
@@ -30,8 +30,6 @@ class TurnTaking;
 }
 
 namespace cc::reports::performance {
-
-struct PeriodRowsQuery;
 
 class PeriodDeliveries {
 public:
@@ -56,15 +54,13 @@ public:
     // than a turn. Empty afterwards.
     QCoro::Task<> release(cc::os::TurnTaking &turns);
 
+private:
     // A delivery row with what places it among its order's deliveries.
     struct Placed {
-        bool dated = false; // DateTRN holds a number (else it is empty)
-        double day = 0;
-        qint64 rowNumber = 0;
-        double units = 0;   // SalesVolume x SatuanPembagi
+        DatePlace place;
+        double units = 0; // SalesVolume x SatuanPembagi
     };
 
-private:
     QHash<QString, std::vector<Placed>> byOrder_; // each in the order it is listed in
     bool complete_ = false;
 };

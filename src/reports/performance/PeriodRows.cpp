@@ -51,6 +51,24 @@ std::optional<std::vector<qint64>> salesmanRowIds(cc::engine::Database &db, cons
 
 } // namespace
 
+bool placedBefore(const DatePlace &a, const DatePlace &b)
+{
+    if (a.dated != b.dated)
+        return !a.dated;
+    if (a.dated && a.day != b.day)
+        return a.day < b.day;
+    return a.rowNumber < b.rowNumber;
+}
+
+std::optional<DatePlace> datePlaceAt(const cc::engine::Recordset &rows)
+{
+    const QVariant date = rows.value(QStringLiteral("DateTRN"));
+    const bool dated = date.isValid() && !date.isNull();
+    if (dated && date.typeId() == QMetaType::QString)
+        return std::nullopt;
+    return DatePlace{dated, dated ? date.toDouble() : 0.0, rows.value(QStringLiteral("RowNumber")).toLongLong()};
+}
+
 QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Database &db, PeriodRowsQuery query,
                                                              cc::os::TurnTaking &turns)
 {

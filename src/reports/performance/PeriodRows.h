@@ -27,6 +27,21 @@ class TurnTaking;
 
 namespace cc::reports::performance {
 
+// Where a row read with its id ("RowNumber") stands in the order of
+// "Order by DateTRN": the rows without a date first, then by day; rows of one
+// day in the order they were stored.
+struct DatePlace {
+    bool dated = false; // DateTRN holds a number (else it is empty)
+    double day = 0;
+    qint64 rowNumber = 0;
+};
+
+bool placedBefore(const DatePlace &a, const DatePlace &b);
+
+// The place of the current row; nullopt when its DateTRN holds a text, whose
+// place among the others only the engine's own sort gives.
+std::optional<DatePlace> datePlaceAt(const cc::engine::Recordset &rows);
+
 struct PeriodRowsQuery {
     QString table;      // the year's record card
     double period = 0;  // Periode, compared as a number

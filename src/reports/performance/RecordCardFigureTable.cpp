@@ -52,19 +52,12 @@ std::vector<OrderLine> orderLinesOf(cc::engine::Database &db, const QString &tab
 // An order line with what places it in the order of the whole period's statement.
 struct DatedLine {
     OrderLine line;
-    bool dated = false; // DateTRN holds a number (else it is empty)
-    qint64 rowNumber = 0;
+    DatePlace place;
 };
 
-// The order of one statement's "Order by DateTRN": no date first, then by
-// day; equal keys in the order the rows were stored.
 bool linePlacedBefore(const DatedLine &a, const DatedLine &b)
 {
-    if (a.dated != b.dated)
-        return !a.dated;
-    if (a.dated && a.line.day != b.line.day)
-        return a.line.day < b.line.day;
-    return a.rowNumber < b.rowNumber;
+    return placedBefore(a.place, b.place);
 }
 
 // The lines of the open rows, in the order of linePlacedBefore; nullopt when a
@@ -73,11 +66,10 @@ std::optional<std::vector<DatedLine>> datedLinesAt(cc::engine::Recordset &rows)
 {
     std::vector<DatedLine> lines;
     for (; !rows.eof(); rows.moveNext()) {
-        const QVariant date = rows.value(QStringLiteral("DateTRN"));
-        const bool dated = date.isValid() && !date.isNull();
-        if (dated && date.typeId() == QMetaType::QString)
+        const std::optional<DatePlace> place = datePlaceAt(rows);
+        if (!place)
             return std::nullopt;
-        lines.push_back({orderLineAt(rows), dated, rows.value(QStringLiteral("RowNumber")).toLongLong()});
+        lines.push_back({orderLineAt(rows), *place});
     }
     std::sort(lines.begin(), lines.end(), linePlacedBefore);
     return lines;
