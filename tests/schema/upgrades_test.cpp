@@ -182,7 +182,8 @@ const struct {
      "DescCodeCallsTypePeriode:DescCode+CallsType+Periode | - | "},
     {"IndexOneMinuteReportOwnReads",
      "AddIndexes HistoryTRN | OneMinuteReport | - |  | ReportPeriodTheme:ReportPeriod+Theme "
-     "UserIDReportPeriodTheme:UserID+ReportPeriod+Theme | - | "},
+     "UserIDReportPeriodTheme:UserID+ReportPeriod+Theme UserIDTheme:UserID+Theme CustomerCodeTheme:CustomerCode+Theme "
+     "ReportCodeTheme:ReportCode+Theme ReportDateTheme:ReportDate+Theme ReportWeekTheme:ReportWeek+Theme | - | "},
     {"IndexProgressReportOwnReads",
      "AddIndexes HistoryTRN | OneMinuteProgressReport | - |  | CustomerCodeReportCode:CustomerCode+ReportCode | - | "},
     {"IndexCallStatisticsOwnReads",
