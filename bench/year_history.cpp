@@ -13,7 +13,9 @@
 //  - the copy of the folder (written out to the disk before the server
 //    starts) and the start (until the three service ports take connections), and the server's resident memory after the start, at the
 //    end and at its peak;
-//  - for every history listing, the three period figures of one salesman
+//  - for every history listing (with the filters a client sends on the call
+//    log, the order listing and the one-minute overview,
+//    yearhistory/FilteredListings.h), the three period figures of one salesman
 //    and of level 0, and both monitors: the time from the request to its end
 //    (the median of --repeat runs), the rows sent (every row acknowledged at
 //    once) and the time per row, and the longest wait of the user-ID requests
@@ -37,6 +39,7 @@
 #include "largesite/LargeSite.h"
 #include "largesite/SiteServer.h"
 #include "wire/ServerProcess.h"
+#include "yearhistory/FilteredListings.h"
 #include "yearhistory/HistoryYear.h"
 
 #include "startup/RunningServer.h"
@@ -412,6 +415,9 @@ std::vector<Request> requestsOf(const HistoryYear &year)
          u"@@GetOrderListingFromServerLogPeriod@@"_qs + week, u"@@SendingOrderListingFromServer@@"_qs, kLogAccepted,
          true, Goal::WholeWeek},
     };
+    for (const cc::bench::FilteredListing &l : cc::bench::filteredListings(year, c, kPeriod))
+        all.push_back({l.name, Port::Transaction, Answer::Listing, l.text, l.rowMarker, l.acknowledgement, l.numbered,
+                       l.narrow ? Goal::Narrow : Goal::WholeWeek});
     const std::pair<const char *, const char *> figures[] = {
         {"on-time delivery", "@@GetOnTimeDeliveryToCustomer@@"},
         {"order versus invoice", "@@GetOrderVsInvoiceAccomplishment@@"},

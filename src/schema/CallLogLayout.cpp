@@ -40,6 +40,10 @@ const TableLayout &callsCycleServerLogLayout()
                       NameForm::PeriodCode,
                       Database::History};
         l.zeroLengthText = true;
+        // The week's log of one salesman (all of it, or one day's): no
+        // declared index has CallsBy. With the day and the number after it,
+        // the index alone gives the listing its rows' ids in its order.
+        l.ownIndexes = {indexOn("CallsByDateTRNNumberTRN", "CallsBy", {"DateTRN", "NumberTRN"})};
         return l;
     }();
     return layout;

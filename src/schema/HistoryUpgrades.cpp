@@ -150,6 +150,13 @@ std::vector<StructureUpgrade> serverLogUpgrades()
          .columns = columnsOf(log, {"StockLocation"}),
          .rows = DefaultRows::EveryRow,
          .defaults = {textDefault("StockLocation", " ")}},
+        // The server's own index of the current week's log (the index repair
+        // gives it to the other weeks), after the column upgrades above.
+        {.name = "IndexServerLogOwnReads",
+         .kind = UpgradeKind::AddIndexes,
+         .opener = Opener::HistoryTRN,
+         .tables = {table},
+         .indexes = log.ownIndexes},
     };
 }
 

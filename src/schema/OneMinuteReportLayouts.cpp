@@ -37,8 +37,17 @@ const TableLayout &oneMinuteReportLayout()
         // The exploration figure reads a period's reports of one theme, a
         // salesman's those of his user ID; a theme alone (Ndex5) is a few
         // values, and no declared index has UserID.
+        // The overview of one theme reads a salesman's, a customer's, one
+        // report's, one day's or one week's reports: the declared index of
+        // each of these columns matches no more of its conditions than the
+        // theme's does.
         l.ownIndexes = {indexOn("ReportPeriodTheme", "ReportPeriod", {"Theme"}),
-                        indexOn("UserIDReportPeriodTheme", "UserID", {"ReportPeriod", "Theme"})};
+                        indexOn("UserIDReportPeriodTheme", "UserID", {"ReportPeriod", "Theme"}),
+                        indexOn("UserIDTheme", "UserID", {"Theme"}),
+                        indexOn("CustomerCodeTheme", "CustomerCode", {"Theme"}),
+                        indexOn("ReportCodeTheme", "ReportCode", {"Theme"}),
+                        indexOn("ReportDateTheme", "ReportDate", {"Theme"}),
+                        indexOn("ReportWeekTheme", "ReportWeek", {"Theme"})};
         return l;
     }();
     return layout;

@@ -111,6 +111,7 @@ const std::vector<UpgradeStep> &calendarArrivalSteps()
         upgrade("UpgradeServerLogFixQty"),
         upgrade("UpgradeServerLogRekapStatus"),
         upgrade("UpgradeServerLogStockLocation"),
+        upgrade("IndexServerLogOwnReads"),
     };
     return steps;
 }

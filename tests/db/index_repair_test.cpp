@@ -48,6 +48,10 @@ QStringList columnsOf(const cc::schema::TableLayout &layout)
 
 const QString kOwnCardIndexes =
     QStringLiteral("PeriodeCallsTypeCallsBy:Periode+CallsType+CallsBy DescCodeCallsTypePeriode:DescCode+CallsType+Periode");
+const QString kOwnReportIndexes =
+    QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme "
+                   "UserIDTheme:UserID+Theme CustomerCodeTheme:CustomerCode+Theme ReportCodeTheme:ReportCode+Theme "
+                   "ReportDateTheme:ReportDate+Theme ReportWeekTheme:ReportWeek+Theme");
 
 // The sets the repair makes, entry by entry, as the system defines them.
 TEST(IndexRepairCatalogue, EntriesAddTheSystemsIndexSets)
@@ -251,7 +255,7 @@ TEST_F(IndexRepair, HistoryAndSetUpDatabasesFollowTheirCatalogues)
                                  "Ndex5:NoUrut Ndex6:DescKey Ndex7:DescCode ")
                       + kOwnCardIndexes);
         EXPECT_EQ(indexesOf(*db, QStringLiteral("OneMinuteReport2030ZCC")),
-                  QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme"));
+                  kOwnReportIndexes);
         db->close();
     }
 
@@ -352,7 +356,7 @@ TEST_F(IndexRepair, OtherYearsFilesGetTheOwnIndexesAlone)
         auto db = openFile(earlier, localPassword());
         EXPECT_EQ(indexesOf(*db, QStringLiteral("RecordCard2029ZCC")), QStringLiteral("Ndex:Code ") + kOwnCardIndexes);
         EXPECT_EQ(indexesOf(*db, QStringLiteral("OneMinuteReport2029ZCC")),
-                  QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme"));
+                  kOwnReportIndexes);
         EXPECT_EQ(indexesOf(*db, QStringLiteral("SPVCallsRecordCard2029ZCC")), QString());
         db->close();
     }

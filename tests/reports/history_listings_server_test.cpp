@@ -114,6 +114,19 @@ protected:
                                        {u"UserID"_qs, u"U7"_qs},
                                        {u"Theme"_qs, r.theme},
                                        {u"SAStrength"_qs, QString(200, QLatin1Char('S'))}});
+        // Theme 2: a customer and a salesman written in other letters and
+        // with a trailing blank, which a pattern of the code does not match.
+        const struct { const char *customer, *report, *user; int day; } themeTwo[] = {
+            {"C3", "R5", "U8", 7}, {"c3", "R5", "u8", 8}, {"C3 ", "R6", "U8", 9}, {"C4", "R7", "U8 ", 7},
+        };
+        for (const auto &r : themeTwo)
+            insert(*history, reports, {{u"CustomerCode"_qs, QString::fromLatin1(r.customer)},
+                                       {u"ReportCode"_qs, QString::fromLatin1(r.report)},
+                                       {u"UserID"_qs, QString::fromLatin1(r.user)},
+                                       {u"ReportDate"_qs, seedDay(1, r.day)},
+                                       {u"ReportWeek"_qs, 2},
+                                       {u"ReportPeriod"_qs, 1},
+                                       {u"Theme"_qs, 2}});
         const QString progress = cc::schema::CreateOneMinuteProgressReportTable(*history, kSuffix, kSeedYear);
         for (int period = 1; period <= 13; ++period)
             insert(*history, progress, {{u"CustomerCode"_qs, u"C1"_qs},
@@ -223,6 +236,31 @@ TEST_F(HistoryListings, OverviewOfAThemeWithNamesProgressCountsAndBothOrders)
     EXPECT_EQ(at(byCustomer[0].mid(kOverview.size()), 41, 20), f20(u"C1"_qs));
     EXPECT_EQ(at(byCustomer[2].mid(kOverview.size()), 41, 20), f20(u"C9"_qs));
     EXPECT_EQ(listing(overviewRequest(u"4"_qs, kYear, u"5"_qs, u"R2"_qs, u"1"_qs), kOverview).size(), 2);
+
+    // A value naming one salesman, customer, report, day, week or period: the reports its
+    // pattern matches, letter case aside, in the order asked for (a second
+    // value that begins with a number other than 0 asks for the customer order).
+    const struct {
+        QString code1, value1, code2, value2;
+        QStringList reports; // ReportCode/CustomerCode
+    } named[] = {
+        {u"4"_qs, kYear, u"7"_qs, u"U8"_qs, {u"R5/C3"_qs, u"R5/c3"_qs, u"R6/C3"_qs}},
+        {u"6"_qs, u"C3"_qs, u"4"_qs, kYear, {u"R5/C3"_qs, u"R5/c3"_qs}},
+        {u"4"_qs, kYear, u"5"_qs, u"r5"_qs, {u"R5/C3"_qs, u"R5/c3"_qs}},
+        {u"4"_qs, kYear, u"3"_qs, u"1"_qs, {u"R5/C3"_qs, u"R5/c3"_qs, u"R6/C3"_qs, u"R7/C4"_qs}},
+        {u"4"_qs, kYear, u"3"_qs, u"01"_qs, {}},
+        {u"4"_qs, kYear, u"2"_qs, u"2"_qs, {u"R5/C3"_qs, u"R5/c3"_qs, u"R6/C3"_qs, u"R7/C4"_qs}},
+        {u"1"_qs, dayText(1, 7), u"4"_qs, kYear, {u"R5/C3"_qs, u"R7/C4"_qs}},
+        {u"1"_qs, dayText(1, 7) + u".0"_qs, u"4"_qs, kYear, {}},
+    };
+    for (const auto &n : named) {
+        QStringList reports;
+        for (const QString &m : listing(overviewRequest(n.code1, n.value1, n.code2, n.value2, u"2"_qs), kOverview))
+            if (m.startsWith(kOverview))
+                reports << at(m.mid(kOverview.size()), 21, 20).trimmed() + u"/"_qs
+                                   + at(m.mid(kOverview.size()), 41, 20).trimmed();
+        EXPECT_EQ(reports, n.reports) << qPrintable(n.code1 + u' ' + n.value1 + u' ' + n.code2 + u' ' + n.value2);
+    }
 
     // Refused: an empty theme, a code outside 0 to 7, a year that is not four digits.
     for (const QString &request : {overviewRequest(u"4"_qs, kYear, u"0"_qs, QString(), QString()),

@@ -1,5 +1,6 @@
 // The weekly call-log listings through the real server: every row of a week in
-// date order, one day's rows, a column filter, the NoUrut order, the echo rule
+// date order, one day's rows, a column filter (one salesman's rows among
+// others' written alike), the NoUrut order, the echo rule
 // of the acknowledgements, refused inputs, a week without a log; the order
 // listing's one line per order run with the customer's address.
 #include "HistoryServer.h"
@@ -16,6 +17,8 @@ namespace {
 
 const QString kSuffix = QStringLiteral("ZCC");
 const QString kWeek = QStringLiteral("20250102");
+// A week whose table its creator made, with the index of a salesman's days.
+const QString kMadeWeek = QStringLiteral("20250103");
 const QString kLogRow = QStringLiteral("@@SendingCCLogFromServer@@");
 const QString kOrderRow = QStringLiteral("@@SendingOrderListingFromServer@@");
 const QString kEcho = QStringLiteral("@@SendingCCLogFromServerAccepted@@");
@@ -84,6 +87,22 @@ protected:
                 row.insert(u"ItemCode"_qs, QString::fromLatin1(r.item));
             insert(*history, log, row);
         }
+        // A salesman written in other letters and with a trailing blank (which
+        // a pattern of his code does not match), one day's numbers in other
+        // letters, a row without a day.
+        const QString made =
+            cc::schema::CreateCallsCycleServerLogTable(*history, kSuffix, cc::schema::PeriodCode{kMadeWeek});
+        const struct { int day; const char *number, *by; } madeRows[] = {
+            {3, "T5", "S1"}, {2, "t4", "s1"}, {2, "T4", "S1"}, {2, "T3", "S1 "}, {2, "T2", "S2"}, {0, "T6", "S1"},
+        };
+        int noUrut = 0;
+        for (const auto &r : madeRows) {
+            QVariantMap row{{u"NoUrut"_qs, ++noUrut}, {u"NumberTRN"_qs, QString::fromLatin1(r.number)},
+                            {u"CallsBy"_qs, QString::fromLatin1(r.by)}, {u"ItemCode"_qs, u"I1"_qs}};
+            if (r.day)
+                row.insert(u"DateTRN"_qs, logDay(r.day));
+            insert(*history, made, row);
+        }
         history->close();
         cc::engine::Engine::instance().closeAll();
     }
@@ -118,6 +137,23 @@ TEST_F(ServerLogListings, TheWeekByDateOneDayAFilterAndTheNoUrutOrder)
     // Flag 2: the filter is ignored, NoUrut order.
     EXPECT_EQ(numbersOf(listing(logRequest(kWeek, u"2"_qs, QString(), u"7"_qs, u"I2"_qs), kLogRow, kEcho)),
               (QStringList{u"T2/I1"_qs, u"T1/I1"_qs, u"T1/I2"_qs, u"T0/"_qs}));
+
+    // A value naming one salesman or transaction: the rows its pattern
+    // matches, letter case aside, in the week's order (no day first, equal
+    // numbers as stored).
+    const struct {
+        QString flag, date, code, value;
+        QStringList numbers;
+    } named[] = {
+        {u"0"_qs, QString(), u"5"_qs, u"S1"_qs, {u"T6/I1"_qs, u"t4/I1"_qs, u"T4/I1"_qs, u"T5/I1"_qs}},
+        {u"1"_qs, day2, u"5"_qs, u"s1"_qs, {u"t4/I1"_qs, u"T4/I1"_qs}},
+        {u"0"_qs, QString(), u"8"_qs, u"T4"_qs, {u"t4/I1"_qs, u"T4/I1"_qs}},
+        {u"0"_qs, QString(), u"5"_qs, u"S?"_qs, {u"T6/I1"_qs, u"T2/I1"_qs, u"t4/I1"_qs, u"T4/I1"_qs, u"T5/I1"_qs}},
+    };
+    for (const auto &n : named)
+        EXPECT_EQ(numbersOf(listing(logRequest(kMadeWeek, n.flag, n.date, n.code, n.value), kLogRow, kEcho)),
+                  n.numbers)
+            << qPrintable(n.code + u' ' + n.value);
 }
 
 TEST_F(ServerLogListings, RefusedInputsAndAWeekWithoutLogGetTheEndMarkerAlone)

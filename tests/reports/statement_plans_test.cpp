@@ -3,7 +3,9 @@
 // period by an index that narrows to them (support/StatementPlanCheck.h).
 // The real handlers run in this process over a small program folder, every
 // row acknowledged by a client on a socket pair, while every statement the
-// engine prepares is taken with its plan. The history file has the shape of a
+// engine prepares is taken with its plan; a listing filtered on one salesman,
+// customer or period names it in its own read, not only in the look-ups of its
+// rows. The history file has the shape of a
 // real one: its tables made by their creators and then passed through the
 // calendar arrival (index repair and upgrades), or, as an earlier version left
 // them, with the arrival's indexes and without the server's own, which the
@@ -39,6 +41,7 @@
 #include <QFileInfo>
 #include <QVariantMap>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -98,6 +101,10 @@ struct Drive {
     std::function<QCoro::Task<double>(cc::net::ConnectionPtr)> run;
     bool narrowing = true; // it reads rows of one customer, salesman or period
     bool answerKept = true; // what it sends is the same at every run
+    // The table a listing lists, whose own read must name its customer,
+    // salesman or period (the look-ups of each row may name theirs); empty
+    // where not checked.
+    const char *listed = "";
 };
 
 template <typename Handler>
@@ -158,7 +165,8 @@ std::vector<Drive> drives()
          }},
         {"one-minute overview of a salesman", Family::Transaction,
          listing(GetOneMinuteReportAll, f20(QStringLiteral("4")) + year + f20(QStringLiteral("7"))
-                                            + f20(QStringLiteral("S1")) + f20(QString()) + f20(QStringLiteral("1")))},
+                                            + f20(QStringLiteral("S1")) + f20(QString()) + f20(QStringLiteral("1"))),
+         true, true, "OneMinuteReport"},
         {"a week's call log", Family::Transaction,
          listing(GetCCLogFromServerLogPeriod, f20(kWeek) + f20(QStringLiteral("0"))), false},
         {"a week's order listing", Family::Transaction,
@@ -181,6 +189,39 @@ std::vector<Drive> drives()
          },
          false, false},
     };
+    // The filters of the week's call log (date flag, date, filter code and
+    // value), of the order listing and of the overview (two codes and values,
+    // the theme) that name one salesman, customer or period.
+    const QString day = QString::number(march(17));
+    const struct {
+        const char *name;
+        bool log; // the call log, else the overview
+        QString request;
+    } filtered[] = {
+        {"a week's call log of a salesman", true, f20(QStringLiteral("0")) + f20(QString()) + f20(QStringLiteral("5"))
+                                                      + f20(QStringLiteral("S1"))},
+        {"a day's call log of a salesman", true, f20(QStringLiteral("1")) + f20(day) + f20(QStringLiteral("5"))
+                                                     + f20(QStringLiteral("S1"))},
+        {"one-minute overview of a salesman, any customer", false,
+         f20(QStringLiteral("7")) + f20(QStringLiteral("S1")) + f20(QStringLiteral("6")) + f20(QStringLiteral("*"))},
+        {"one-minute overview of a customer", false, f20(QStringLiteral("6")) + f20(QStringLiteral("c1"))},
+        {"one-minute overview of a customer's report", false,
+         f20(QStringLiteral("5")) + f20(QStringLiteral("R1")) + f20(QStringLiteral("6")) + f20(QStringLiteral("C1"))},
+        {"one-minute overview of a period", false, f20(QStringLiteral("3")) + f20(QStringLiteral("3"))},
+        {"one-minute overview of a week", false, f20(QStringLiteral("2")) + f20(QStringLiteral("9"))},
+    };
+    for (const auto &f : filtered) {
+        const QString request = f.log ? f20(kWeek) + f.request
+                                      : f.request.leftJustified(80) + f20(QString()) + f20(QStringLiteral("1"));
+        all.push_back({f.name, Family::Transaction,
+                       f.log ? listing(GetCCLogFromServerLogPeriod, request) : listing(GetOneMinuteReportAll, request),
+                       true, true, f.log ? "CallsCycleServerLog" : "OneMinuteReport"});
+    }
+    const QString salesmanOrders = f20(kWeek) + f20(QStringLiteral("0")) + f20(QString()) + f20(QStringLiteral("2"))
+                                   + f20(QStringLiteral("S1"));
+    all.push_back({"a week's order listing of a salesman", Family::Transaction,
+                   listing(GetOrderListingFromServerLogPeriod, salesmanOrders),
+                   true, true, "CallsCycleServerLog"});
     const std::pair<const char *, FigureWork> figures[] = {
         {"customers", CountCustomers},
         {"man-power", CountManPowerRecords},
@@ -353,8 +394,8 @@ protected:
         for (const auto &[report, period] : {std::pair{"R1", 3}, {"R2", 3}, {"R1", 4}}) {
             insertRow(history, tableName(oneMinuteReportLayout(), kSuffix, Year{kYear}),
                    {{u"CustomerCode"_qs, u"C1"_qs}, {u"ReportCode"_qs, QLatin1String(report)}, {u"UserID"_qs, u"S1"_qs},
-                    {u"Theme"_qs, 1}, {u"ReportPeriod"_qs, period}, {u"ReportDate"_qs, march(period * 3)},
-                    {u"Subject"_qs, u"Visit"_qs}});
+                    {u"Theme"_qs, 1}, {u"ReportPeriod"_qs, period}, {u"ReportWeek"_qs, 4 * period - 3},
+                    {u"ReportDate"_qs, march(period * 3)}, {u"Subject"_qs, u"Visit"_qs}});
             insertRow(history, tableName(oneMinuteProgressReportLayout(), kSuffix, Year{kYear}),
                    {{u"CustomerCode"_qs, u"C1"_qs}, {u"ReportCode"_qs, QLatin1String(report)}, {u"UserID"_qs, u"S1"_qs},
                     {u"ReportPeriod"_qs, period}, {u"ReportDate"_qs, march(period * 3)},
@@ -366,9 +407,25 @@ protected:
                        {{u"NoUrut"_qs, n}, {u"DescKey"_qs, u"outlet"_qs}, {u"DescCode"_qs, u"C1"_qs},
                         {u"OutletCode"_qs, u"C1"_qs}, {u"CallsBy"_qs, u"S1"_qs},
                         {u"ReferenceNumber"_qs, QStringLiteral("REF%1").arg(n)}, {u"ReferenceDate"_qs, march(n)}});
-        insertRow(history, serverLogTableName(kSuffix, PeriodCode{kWeek}),
-               {{u"NoUrut"_qs, 1}, {u"NumberTRN"_qs, u"T1"_qs}, {u"SPNumber"_qs, u"SP1"_qs}, {u"OutletCode"_qs, u"C1"_qs},
-                {u"CallsBy"_qs, u"S1"_qs}, {u"ItemCode"_qs, u"I1"_qs}, {u"DateTRN"_qs, march(18)}});
+        // The week's log: a salesman written in other letters and with a
+        // trailing blank (which a pattern of his code does not match), two
+        // rows of one day and one number in other letters, a row without a day.
+        const struct {
+            const char *number, *order, *outlet, *by;
+            int day; // 0: none
+        } logRows[] = {
+            {"T1", "SP1", "C1", "S1", 18}, {"t3", "SP2", "C1", "s1", 17}, {"T3", "SP2", "C1", "S1", 17},
+            {"T2", "SP3", "C2", "S1 ", 17}, {"T0", "SP4", "C2", "S2", 18}, {"T4", "SP5", "C1", "S1", 0},
+        };
+        int noUrut = 0;
+        for (const auto &r : logRows) {
+            QVariantMap row{{u"NoUrut"_qs, ++noUrut},          {u"NumberTRN"_qs, QLatin1String(r.number)},
+                            {u"SPNumber"_qs, QLatin1String(r.order)}, {u"OutletCode"_qs, QLatin1String(r.outlet)},
+                            {u"CallsBy"_qs, QLatin1String(r.by)},     {u"ItemCode"_qs, u"I1"_qs}};
+            if (r.day)
+                row.insert(u"DateTRN"_qs, march(r.day));
+            insertRow(history, serverLogTableName(kSuffix, PeriodCode{kWeek}), row);
+        }
         insertRow(history, tableName(customersLoyaltyLayout(), kSuffix),
                {{u"Period"_qs, 3}, {u"OutletCode"_qs, u"C1"_qs}, {u"SalesmanCode"_qs, u"S1"_qs}});
         insertRow(history, tableName(productSellingOutPriceLayout(), kSuffix),
@@ -434,6 +491,12 @@ protected:
                                + QLatin1Char('\n') + messagesOf(peered.peer->received()).join(u'\n');
             if (drive.narrowing) {
                 EXPECT_GT(recorder.judged(before), 0) << "no read of a customer, salesman or period";
+            }
+            if (*drive.listed) {
+                const auto &plans = recorder.plans();
+                EXPECT_TRUE(std::any_of(plans.begin() + std::ptrdiff_t(before), plans.end(), [&](const auto &plan) {
+                    return plan.sql.contains(QLatin1String(drive.listed)) && cc::test::judgePlan(plan).judged;
+                })) << "the listing's read names no customer, salesman or period";
             }
         }
         return answers;

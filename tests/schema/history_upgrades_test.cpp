@@ -111,8 +111,10 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
 
     // The current week's server log, whose FixQty is stored in capitals, and the
     // log of another week, which is not touched.
-    history->execute(QStringLiteral("CREATE TABLE CallsCycleServerLog20240301ZDU (NoUrut Single, Code Text(12), FIXQTY Double)"));
-    history->execute(QStringLiteral("INSERT INTO CallsCycleServerLog20240301ZDU VALUES (1, 'X', 2)"));
+    history->execute(QStringLiteral("CREATE TABLE CallsCycleServerLog20240301ZDU (NoUrut Single, Code Text(12), "
+                                    "FIXQTY Double, DateTRN Date, NumberTRN Text(20), CallsBy Text(12))"));
+    history->execute(
+        QStringLiteral("INSERT INTO CallsCycleServerLog20240301ZDU VALUES (1, 'X', 2, 45000, 'T1', 'S1')"));
     history->execute(QStringLiteral("CREATE TABLE CallsCycleServerLog20240302ZDU (NoUrut Single, Code Text(12))"));
     const QString otherWeek = definitionText(history->tableDef(QStringLiteral("CallsCycleServerLog20240302ZDU")));
 
@@ -166,11 +168,13 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
     EXPECT_EQ(valuesOf(*history, "RecordCard2024", "DisplayCleanliness"), (QStringList{"0", "0"}));
 
     // Server log: its marker in capitals counts, so FixQty and ProtectProgram
-    // stay as they were; the other upgrades add their columns with zeros.
+    // stay as they were; the other upgrades add their columns with zeros; the
+    // server's own index of a salesman's days.
     const cc::engine::TableDef log = history->tableDef(QStringLiteral("CallsCycleServerLog20240301ZDU"));
     EXPECT_TRUE(log.hasIndex(QStringLiteral("Ndex6")));
+    EXPECT_TRUE(log.hasIndex(QStringLiteral("CallsByDateTRNNumberTRN")));
     EXPECT_FALSE(log.hasField(QStringLiteral("ProtectProgram")));
-    EXPECT_EQ(log.fields().size(), 3 + 1 + 14 + 4 + 1 + 1);
+    EXPECT_EQ(log.fields().size(), 6 + 1 + 14 + 4 + 1 + 1);
     for (const char *column : {"Disc1", "Disc14", "DiscBeforeTaxMethod", "BonusPrice", "RekapStatus"})
         EXPECT_EQ(valuesOf(*history, "CallsCycleServerLog20240301", column), QStringList{"0"}) << column;
     EXPECT_EQ(valuesOf(*history, "CallsCycleServerLog20240301", "StockLocation"), QStringList{" "});

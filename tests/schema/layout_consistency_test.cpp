@@ -76,8 +76,8 @@ TEST(LayoutRegistry, OwnIndexesTakeSeveralColumnsUnderNamesOfTheirOwn)
                 EXPECT_NE(layout->column(QLatin1String(column)), nullptr) << i.name << " on missing " << column;
         }
     }
-    EXPECT_EQ(owning, 6) << "the sales record card, the one-minute reports and their progress notes, "
-                            "the three call statistics";
+    EXPECT_EQ(owning, 7) << "the sales record card, the one-minute reports and their progress notes, "
+                            "the three call statistics, the weekly call log";
 }
 
 TEST(LayoutRegistry, ListsEveryDataTableOnceWithADistinctName)

@@ -182,7 +182,8 @@ const struct {
      "DescCodeCallsTypePeriode:DescCode+CallsType+Periode | - | "},
     {"IndexOneMinuteReportOwnReads",
      "AddIndexes HistoryTRN | OneMinuteReport | - |  | ReportPeriodTheme:ReportPeriod+Theme "
-     "UserIDReportPeriodTheme:UserID+ReportPeriod+Theme | - | "},
+     "UserIDReportPeriodTheme:UserID+ReportPeriod+Theme UserIDTheme:UserID+Theme CustomerCodeTheme:CustomerCode+Theme "
+     "ReportCodeTheme:ReportCode+Theme ReportDateTheme:ReportDate+Theme ReportWeekTheme:ReportWeek+Theme | - | "},
     {"IndexProgressReportOwnReads",
      "AddIndexes HistoryTRN | OneMinuteProgressReport | - |  | CustomerCodeReportCode:CustomerCode+ReportCode | - | "},
     {"IndexCallStatisticsOwnReads",
@@ -202,6 +203,8 @@ const struct {
     {"UpgradeServerLogStockLocation",
      "AddColumns HistoryTRN | CallsCycleServerLog | stocklocation | StockLocation:T20 |  | EveryRow | "
      "StockLocation=' '"},
+    {"IndexServerLogOwnReads",
+     "AddIndexes HistoryTRN | CallsCycleServerLog | - |  | CallsByDateTRNNumberTRN:CallsBy+DateTRN+NumberTRN | - | "},
 };
 
 } // namespace
@@ -320,7 +323,10 @@ TEST(Upgrades, TheArrivalGivesEveryHistoryTableItsOwnIndexes)
                 continue;
             SCOPED_TRACE(u->name);
             EXPECT_EQ(u->opener, Opener::HistoryTRN);
-            EXPECT_EQ(t.nameSource, t.layout->nameForm == NameForm::Year ? NameSource::WorkingDateYear : NameSource::None);
+            const NameSource source = t.layout->nameForm == NameForm::Year         ? NameSource::WorkingDateYear
+                                      : t.layout->nameForm == NameForm::PeriodCode ? NameSource::CurrentPeriodCode
+                                                                                   : NameSource::None;
+            EXPECT_EQ(t.nameSource, source);
             ASSERT_EQ(u->indexes.size(), t.layout->ownIndexes.size()) << t.baseName;
             for (std::size_t i = 0; i < u->indexes.size(); ++i)
                 EXPECT_STREQ(u->indexes[i].name, t.layout->ownIndexes[i].name) << t.baseName;
@@ -394,7 +400,7 @@ TEST(UpgradeSequences, RunInTheOrderOfTheLoadAndOfTheCalendarArrival)
                   "IndexRecordCardOwnReads IndexOneMinuteReportOwnReads IndexProgressReportOwnReads "
                   "IndexCallStatisticsOwnReads "
                   "UpgradeServerLogDivision UpgradeServerLogDiscounts UpgradeServerLogFixQty "
-                  "UpgradeServerLogRekapStatus UpgradeServerLogStockLocation"));
+                  "UpgradeServerLogRekapStatus UpgradeServerLogStockLocation IndexServerLogOwnReads"));
 
     // Every upgrade runs in exactly one of the two sequences, once.
     QStringList all = stepNames(startUpSteps()) + stepNames(calendarArrivalSteps());

@@ -73,6 +73,14 @@ JetPattern::JetPattern(QStringView pattern)
     }
 }
 
+bool JetPattern::isPlainText(QStringView pattern)
+{
+    for (const QChar c : pattern)
+        if (c == u'*' || c == u'?' || c == u'#' || c == u'[')
+            return false;
+    return true;
+}
+
 bool JetPattern::matches(QStringView text) const
 {
     // Greedy match with back-tracking to the last `*`; every other element

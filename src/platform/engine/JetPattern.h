@@ -16,6 +16,13 @@ public:
 
     bool matches(QStringView text) const;
 
+    // True for a pattern without wildcards (`*`, `?`, `#`, `[`): it matches
+    // only a text of its own length whose characters equal its own, letter
+    // case aside, so every text it matches also equals it under the engine's
+    // text comparison (which ignores letter case and trailing blanks). An
+    // equality with it may stand beside the LIKE, whose index finds the rows.
+    static bool isPlainText(QStringView pattern);
+
 private:
     struct Element
     {

@@ -5,9 +5,12 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "reports/history/HistoryRecords.h"
+#include "reports/history/PatternEquality.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
+
+#include <utility>
 
 namespace cc::reports::history {
 
@@ -19,6 +22,31 @@ QString selectOf(const QString &table, bool byPeriod)
     if (byPeriod)
         sql += QLatin1String(" And ReportPeriod = ?");
     return sql + QLatin1String(" And ReportCode = ? Order by ReportDate");
+}
+
+// The overview's filter columns, each with an index of the server's own on
+// it and Theme, the narrowest first: one salesman's, one customer's or one
+// report's reports, one day's, one week's, one period's. Only the first
+// filter among them that names one value gets its equality, so that no two
+// indexes match as many of the conditions.
+struct OverviewNarrowing {
+    const char *column;
+    PatternColumn type;
+};
+constexpr OverviewNarrowing kOverviewNarrowing[] = {
+    {"UserID", PatternColumn::Text},           {"CustomerCode", PatternColumn::Text},
+    {"ReportCode", PatternColumn::Text},       {"ReportDate", PatternColumn::WholeNumber},
+    {"ReportWeek", PatternColumn::WholeNumber}, {"ReportPeriod", PatternColumn::WholeNumber}};
+
+// The filter that gets an equality beside its pattern, and its value.
+std::pair<std::size_t, std::optional<QVariant>> overviewEquality(const std::vector<OverviewFilter> &filters)
+{
+    for (const OverviewNarrowing &narrowing : kOverviewNarrowing)
+        for (std::size_t i = 0; i < filters.size(); ++i)
+            if (filters[i].column == QLatin1String(narrowing.column))
+                if (std::optional<QVariant> value = equalityBesidePattern(filters[i].pattern, narrowing.type))
+                    return {i, value};
+    return {filters.size(), std::nullopt};
 }
 
 } // namespace
@@ -63,13 +91,15 @@ ListingQuery reportOverview(const QString &year, const std::vector<OverviewFilte
     ListingQuery query;
     query.year = year;
     query.table = schema::tableName(schema::oneMinuteReportLayout(), db::dataSuffix(), schema::Year{year});
-    QString sql = QLatin1String("Select * from [") + query.table + QLatin1String("] Where ");
-    for (const OverviewFilter &filter : filters) {
-        sql += filter.column + QLatin1String(" LIKE ? And ");
-        query.params << filter.pattern;
-    }
-    sql += QLatin1String("Theme = ?");
+    QStringList conditions;
+    const auto [narrowed, equality] = overviewEquality(filters);
+    for (std::size_t i = 0; i < filters.size(); ++i)
+        addPatternCondition(conditions, query.params, filters[i].column, filters[i].pattern,
+                            i == narrowed ? equality : std::nullopt);
+    conditions << QStringLiteral("Theme = ?");
     query.params << theme;
+    QString sql = QLatin1String("Select * from [") + query.table + QLatin1String("] Where ")
+                  + conditions.join(QLatin1String(" And "));
     sql += customerOrder ? QLatin1String(" Order by CustomerCode, ReportDate, ReportCode, UserID")
                          : QLatin1String(" Order by ReportDate, UserID, CustomerCode, ReportCode");
     query.sql = sql;

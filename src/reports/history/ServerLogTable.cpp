@@ -6,11 +6,13 @@
 #include "platform/engine/TableDef.h"
 #include "platform/engine/TextCollation.h"
 #include "platform/os/TurnTaking.h"
+#include "reports/history/PatternEquality.h"
 #include "schema/TableNames.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -21,6 +23,28 @@ namespace {
 
 // The ids a page of a week's log spans: some milliseconds of reading.
 constexpr qint64 kLogIdsPerPage = 4000;
+
+// The filter columns whose value names one salesman, order or transaction: a
+// few hundred of the week's rows at most, which an index on the column finds.
+// The others (a call type or result, a reason, an outlet type, an item, a
+// division) hold a share of the week each, which the week's ranking reads
+// with turns, in the order the rows are stored, sooner than a statement
+// reading them one by one all at once.
+constexpr const char *kNarrowingLogColumns[] = {"CallsBy", "SPNumber", "NumberTRN"};
+
+bool narrowsTheLog(const QString &column)
+{
+    return std::any_of(std::begin(kNarrowingLogColumns), std::end(kNarrowingLogColumns),
+                       [&column](const char *name) { return column == QLatin1String(name); });
+}
+
+// Whether the table has an ascending index that begins with the column.
+bool hasIndexLedBy(const QList<engine::IndexDef> &indexes, const QString &column)
+{
+    return std::any_of(indexes.begin(), indexes.end(), [&column](const engine::IndexDef &index) {
+        return index.ascending && index.field.compare(column, Qt::CaseInsensitive) == 0;
+    });
+}
 
 // Whether two NumberTRN values are the same as the statement's sort compares them.
 bool sameLogNumber(const QVariant &a, const QVariant &b)
@@ -45,16 +69,18 @@ struct LogPlace {
 // week's rows in one statement: the NumberTRN order comes from its index
 // (Ndex, read without the rows), the dates are read a range of ids at a
 // time with turns between, and the sort is done here. Nothing when a
-// DateTRN holds text (the statement's own order then).
+// DateTRN holds text, or when `condition` holds an equality on `narrowing`
+// and an index on that column finds its rows (the statement's own order
+// then, which reads only those rows).
 QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString table, QString condition,
-                                                     QVariantList params)
+                                                     QVariantList params, std::optional<QString> narrowing)
 {
+    const QList<engine::IndexDef> indexes = db->tableDef(table).indexes();
+    if (narrowing && hasIndexLedBy(indexes, *narrowing))
+        co_return std::nullopt;
     // Without an index on NumberTRN (a table of an older version) each walk
     // would read the whole table: the statement alone then.
-    const QList<engine::IndexDef> indexes = db->tableDef(table).indexes();
-    if (std::none_of(indexes.begin(), indexes.end(), [](const engine::IndexDef &index) {
-            return index.ascending && index.field.compare(QLatin1String("NumberTRN"), Qt::CaseInsensitive) == 0;
-        }))
+    if (!hasIndexLedBy(indexes, QStringLiteral("NumberTRN")))
         co_return std::nullopt;
     os::TurnTaking turns;
     const QString from = QLatin1String(" from [") + table + QLatin1String("]");
@@ -176,9 +202,16 @@ ListingQuery weekLog(const QString &periodCode, const ServerLogSelection &select
             conditions << QStringLiteral("DateTRN = ?");
             query.params << selection.day;
         }
+        std::optional<QString> narrowing;
         if (selection.column) {
-            conditions << *selection.column + QLatin1String(" LIKE ?");
-            query.params << selection.pattern;
+            // A value naming one salesman, order or transaction is also
+            // compared by an equality, which the column's index serves.
+            std::optional<QVariant> equality;
+            if (narrowsTheLog(*selection.column))
+                equality = equalityBesidePattern(selection.pattern, PatternColumn::Text);
+            if (equality)
+                narrowing = *selection.column;
+            addPatternCondition(conditions, query.params, *selection.column, selection.pattern, equality);
         }
         if (!conditions.isEmpty())
             sql += QLatin1String(" Where ") + conditions.join(QLatin1String(" And "));
@@ -186,8 +219,8 @@ ListingQuery weekLog(const QString &periodCode, const ServerLogSelection &select
         const QString table = query.table;
         const QString condition = conditions.join(QLatin1String(" And "));
         const QVariantList params = query.params;
-        query.orderedIds = [table, condition, params](db::DatabasePtr db) {
-            return weekLogIds(std::move(db), table, condition, params);
+        query.orderedIds = [table, condition, params, narrowing](db::DatabasePtr db) {
+            return weekLogIds(std::move(db), table, condition, params, narrowing);
         };
     } else {
         sql += QLatin1String(" Order by NoUrut");

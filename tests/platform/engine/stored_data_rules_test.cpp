@@ -76,6 +76,49 @@ TEST_F(StoredDataRules, TextComparisonIgnoresCaseAndTrailingBlanks)
     EXPECT_EQ(count(QStringLiteral("Code LIKE 'ab*'")), 2);
 }
 
+// A pattern without wildcards matches only texts equal to it under the text
+// comparison, so an equality with it beside the LIKE (which an index serves)
+// selects the same rows: letter case, blanks at either end and letters
+// outside ASCII on a text column; on a number column, the whole number the
+// pattern spells.
+TEST_F(StoredDataRules, AnEqualityBesideAPatternWithoutWildcardsSelectsTheSameRows)
+{
+    const struct {
+        const char *pattern;
+        bool plain;
+    } patterns[] = {{"S1", true}, {"a b", true},  {"a]", true},   {"!x", true},  {"", true},
+                    {"S*", false}, {"S?", false}, {"C#", false}, {"[ab]", false}, {"a[", false}};
+    for (const auto &p : patterns)
+        EXPECT_EQ(JetPattern::isPlainText(QString::fromUtf8(p.pattern)), p.plain) << p.pattern;
+
+    const char *const texts[] = {"abc", "ABC", "abc ", " abc", "ab", "Stra\u00dfe", "STRASSE", "\u212a", "k",
+                                 "K", "\u00e9", "\u00c9", "\u017f", "s", "S", "s  "};
+    for (const char *text : texts)
+        db_->execute(QStringLiteral("INSERT INTO T (Code) VALUES (?)"), {QString::fromUtf8(text)});
+    for (const char *text : texts) {
+        const QString pattern = QString::fromUtf8(text).trimmed();
+        const int matched = count(QStringLiteral("Code LIKE ?"), {pattern});
+        EXPECT_GT(matched, 0) << text;
+        EXPECT_EQ(count(QStringLiteral("Code = ? And Code LIKE ?"), {pattern, pattern}), matched) << text;
+    }
+
+    for (const int qty : {7, -3, 0, 70, 7})
+        db_->execute(QStringLiteral("INSERT INTO T (Code, Qty) VALUES ('n', ?)"), {qty});
+    const struct {
+        const char *spelt;
+        int rows;
+    } numbers[] = {{"7", 2}, {"-3", 1}, {"0", 1}, {"70", 1}, {"07", 0}, {"7.0", 0}};
+    for (const auto &n : numbers) {
+        const QString pattern = QString::fromLatin1(n.spelt);
+        EXPECT_EQ(count(QStringLiteral("Qty LIKE ?"), {pattern}), n.rows) << n.spelt;
+        bool whole = false;
+        const qlonglong number = pattern.toLongLong(&whole);
+        if (whole) {
+            EXPECT_EQ(count(QStringLiteral("Qty = ? And Qty LIKE ?"), {number, pattern}), n.rows) << n.spelt;
+        }
+    }
+}
+
 TEST_F(StoredDataRules, OrderAndUniqueIndexesFollowTheSameComparison)
 {
     for (const char *code : {"b", "A", "c", "a "})
