@@ -5,6 +5,10 @@
 # children included) of the install, the build, the check and the tests, and
 # warns when the whole run passes its budget of 2,000 CPU seconds (about 17
 # minutes on a two-core machine).
+#
+# On a shared machine limit what runs at once: BUILD_JOBS=N compilers in the
+# build (default: one per core), CHECK_JOBS=N in the standalone check (default
+# 2) and TEST_JOBS=N tests at a time (default: one per core).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 budget=2000
@@ -52,5 +56,5 @@ phase standalone bash "$root/scripts/check-standalone.sh" --jobs "${CHECK_JOBS:-
   "${BUILD_DIR:-$root/build}" || standalone=$?
 export QT_QPA_PLATFORM=offscreen
 cd "${BUILD_DIR:-$root/build}"
-phase tests ctest --output-on-failure --timeout 300 -j "$(nproc 2>/dev/null || echo 2)"
+phase tests ctest --output-on-failure --timeout 300 -j "${TEST_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 exit $standalone

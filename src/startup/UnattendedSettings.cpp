@@ -6,9 +6,10 @@ namespace cc::startup {
 
 namespace {
 
+// `key` is written whole ("Unattended/Role"), so that a search for it finds where it is read.
 QString text(const char *key, const QString &fallback = {})
 {
-    return settings::Settings::value(QStringLiteral("Unattended/") + QLatin1String(key), fallback).toString().trimmed();
+    return settings::Settings::value(QLatin1String(key), fallback).toString().trimmed();
 }
 
 // A value longer than its column would be refused when the row is stored.
@@ -23,15 +24,15 @@ void checkWidth(QStringList &problems, const char *key, const QString &value, in
 UnattendedSettings UnattendedSettings::read()
 {
     UnattendedSettings s;
-    s.makeServer = text("Role").compare(QLatin1String("server"), Qt::CaseInsensitive) == 0;
-    s.loginPassword = text("LoginPassword");
+    s.makeServer = text("Unattended/Role").compare(QLatin1String("server"), Qt::CaseInsensitive) == 0;
+    s.loginPassword = text("Unattended/LoginPassword");
     s.newServer = NewServerRow::fromSettings();
-    s.newServer.infoCenterAddress = text("InfoCenterAddress", s.newServer.infoCenterAddress);
-    s.newServer.linkPassword = text("LinkPassword", s.newServer.linkPassword);
-    s.newServer.location = text("Location", s.newServer.location);
+    s.newServer.infoCenterAddress = text("Unattended/InfoCenterAddress", s.newServer.infoCenterAddress);
+    s.newServer.linkPassword = text("Unattended/LinkPassword", s.newServer.linkPassword);
+    s.newServer.location = text("Unattended/Location", s.newServer.location);
 
     bool ok = true;
-    const QString module = text("InfoCenterModule");
+    const QString module = text("Unattended/InfoCenterModule");
     if (!module.isEmpty()) {
         const int number = module.toInt(&ok);
         if (ok && number >= 0 && number <= 12)
@@ -39,7 +40,7 @@ UnattendedSettings UnattendedSettings::read()
         else
             s.problems << QStringLiteral("[Unattended] InfoCenterModule is not a module number (0 to 12)");
     }
-    const QString bypass = text("LoginBypass");
+    const QString bypass = text("Unattended/LoginBypass");
     s.newServer.loginBypass = (bypass == QLatin1String("1") || bypass.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
                                   ? 1
                                   : 0;

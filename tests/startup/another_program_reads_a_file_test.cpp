@@ -3,8 +3,11 @@
 // scripts/demo-settings.sh, which names the folder's own data-guard pieces),
 // after the real server's first start there: the examples take the pieces from
 // that settings file, nothing else is handed to them, and they must print what
-// the README shows. Also what the README says of a piece changed after the
-// first start. Skipped where sqlcipher or python3 is not installed.
+// the README shows. Every count of rows the section names is one of those
+// examples, and the same count on a table whose one index is over a text column
+// counts its rows where count(*) fails. Also what the README says of a piece
+// changed after the first start. Skipped where sqlcipher or python3 is not
+// installed.
 #include "RunningServer.h"
 #include "support/TextPrinters.h"
 
@@ -25,6 +28,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 namespace another_program_reads_a_file_test {
 
@@ -75,14 +80,18 @@ struct Example {
     QString printed;
 };
 
-// The statement with which the section counts a table's rows.
-QString readmeCount()
+// Every statement with which the section counts a table's rows, in its text
+// or in its examples.
+QStringList readmeCounts()
 {
     const QString text = readmeText();
     const qsizetype begin = text.indexOf(kSection);
     const qsizetype end = text.indexOf(QLatin1String("\n## "), begin + 1);
-    const QRegularExpression count(QStringLiteral("`(SELECT count\\([^`]*)`"));
-    return count.match(text.mid(begin, end - begin)).captured(1).simplified();
+    const QRegularExpression count(QStringLiteral("SELECT count\\(1\\)[^`\"]*;"));
+    QStringList counts;
+    for (auto match = count.globalMatch(text.mid(begin, end - begin)); match.hasNext();)
+        counts << match.next().captured(0);
+    return counts;
 }
 
 // `script` with `statement` in the place of the statement it runs (the last
@@ -192,10 +201,14 @@ protected:
 
     // Only while no server runs: the company's outlet-position table, with
     // `rows` outlet types, made in the current database as the counter update
-    // makes it.
-    void makeCompanyOutletPositions(int rows)
+    // makes it; its name.
+    QString makeCompanyOutletPositions(int rows)
     {
-        ASSERT_FALSE(server && server->running());
+        if (server && server->running()) {
+            ADD_FAILURE() << "the current database is written while the server runs";
+            return {};
+        }
+        QString table;
         using namespace cc::engine;
         {
             const QString password = QStringLiteral("demo") + settingsLine(QStringLiteral("CurrentMidPart"))
@@ -203,8 +216,8 @@ protected:
             const auto db = Engine::instance().defaultWorkspace()->openDatabase(
                 QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")), false, false,
                 QStringLiteral(";pwd=") + password);
-            const QString table = cc::schema::CreateOutletPositionTable(*db, cc::schema::OutletLevel::LevelExecutive,
-                                                                        QStringLiteral("ZCC"));
+            table = cc::schema::CreateOutletPositionTable(*db, cc::schema::OutletLevel::LevelExecutive,
+                                                          QStringLiteral("ZCC"));
             for (int i = 1; i <= rows; ++i)
                 db->execute(QStringLiteral("INSERT INTO [%1] (KeyCode, TotalOpenOutlets) VALUES (?, ?)").arg(table),
                             {QStringLiteral("T%1").arg(i), i});
@@ -212,6 +225,7 @@ protected:
             db->close();
         }
         Engine::instance().closeAll();
+        return table;
     }
 
     // A start that stops at the box and ends the program with exit code 1.
@@ -267,12 +281,23 @@ TEST_F(AnotherProgram, TheReadmeExamplesReadTheFilesOfAFreshDemoFolderAndPrintWh
     EXPECT_NE(refused.exitCode, 0);
     EXPECT_TRUE(refused.output.contains(QLatin1String("no such collation sequence: JET"))) << qPrintable(refused.output);
 
-    // The section's count, in the first example's place, counts the rows of an
-    // outlet-position table, whose one index is over a text column; count(*)
-    // there fails.
-    const QString count = readmeCount();
-    ASSERT_FALSE(count.isEmpty()) << "no statement that counts rows in " << qPrintable(kSection);
-    ASSERT_NO_FATAL_FAILURE(makeCompanyOutletPositions(3));
+    // Every count of the section is one the examples ran above on the fresh
+    // demo folder, word for word.
+    const QStringList counts = readmeCounts();
+    ASSERT_FALSE(counts.isEmpty()) << "no statement that counts rows in " << qPrintable(kSection);
+    for (const QString &count : counts) {
+        const bool run = std::any_of(examples.begin(), examples.end(),
+                                     [&](const Example &example) { return example.script.contains(count); });
+        EXPECT_TRUE(run) << "the README counts rows with a statement its examples do not run: " << qPrintable(count);
+    }
+
+    // The same count, in the first example's place on the current database,
+    // counts the rows of an outlet-position table, whose one index is over a
+    // text column; count(*) there fails.
+    const QString table = makeCompanyOutletPositions(3);
+    ASSERT_FALSE(table.isEmpty());
+    QString count = counts.first();
+    count.replace(QRegularExpression(QStringLiteral("FROM \\w+")), QStringLiteral("FROM ") + table);
     const QString counting = withStatement(examples.first().script, count);
     const ShellRun counted = runShell(counting, folder());
     EXPECT_EQ(counted.exitCode, 0) << qPrintable(counting) << "\n" << qPrintable(counted.output);

@@ -93,16 +93,17 @@ void Settings::sync()
 Ports Ports::fromSettings()
 {
     Ports p;
-    auto port = [](const char *name, quint16 fallback) {
-        const int v = Settings::value(QStringLiteral("Ports/") + QLatin1String(name), fallback).toInt();
+    // Each key is written whole, so that a search for it finds where it is read.
+    auto port = [](const char *key, quint16 fallback) {
+        const int v = Settings::value(QLatin1String(key), fallback).toInt();
         return (v > 0 && v < 65536) ? static_cast<quint16>(v) : fallback;
     };
-    p.userId = port("UserId", p.userId);
-    p.clientModule = port("ClientModule", p.clientModule);
-    p.transaction = port("Transaction", p.transaction);
-    p.masterCalendar = port("MasterCalendar", p.masterCalendar);
-    p.inventory = port("Inventory", p.inventory);
-    p.generalLedger = port("GeneralLedger", p.generalLedger);
+    p.userId = port("Ports/UserId", p.userId);
+    p.clientModule = port("Ports/ClientModule", p.clientModule);
+    p.transaction = port("Ports/Transaction", p.transaction);
+    p.masterCalendar = port("Ports/MasterCalendar", p.masterCalendar);
+    p.inventory = port("Ports/Inventory", p.inventory);
+    p.generalLedger = port("Ports/GeneralLedger", p.generalLedger);
     return p;
 }
 
