@@ -10,7 +10,7 @@ std::function<bool()> &query()
     return q;
 }
 
-ServicesPause &pause()
+ServicesPause &installedPause()
 {
     static ServicesPause p;
     return p;
@@ -30,12 +30,12 @@ bool servicesAreClosed()
 
 void setServicesPause(ServicesPause installed)
 {
-    pause() = std::move(installed);
+    installedPause() = std::move(installed);
 }
 
 bool servicesCanClose()
 {
-    return servicesAreClosed() || (pause().close && pause().open);
+    return servicesAreClosed() || (installedPause().close && installedPause().open);
 }
 
 QCoro::Task<ServicesClosing> closeServicesForFileWork()
@@ -45,15 +45,15 @@ QCoro::Task<ServicesClosing> closeServicesForFileWork()
     if (!servicesCanClose())
         co_return ServicesClosing::CouldNot;
     // A copy: the installed pause may be replaced while it runs.
-    const std::function<QCoro::Task<bool>()> close = pause().close;
+    const std::function<QCoro::Task<bool>()> close = installedPause().close;
     const bool closed = co_await close();
     co_return closed ? ServicesClosing::ClosedNow : ServicesClosing::CouldNot;
 }
 
 void openServicesAfterFileWork()
 {
-    if (pause().open)
-        pause().open();
+    if (installedPause().open)
+        installedPause().open();
 }
 
 } // namespace cc::db
