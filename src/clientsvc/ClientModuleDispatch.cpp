@@ -27,9 +27,17 @@ public:
         table_.add(CommandEntry{command.toString(), 1, std::move(handler), Match::Start, continues});
         return *this;
     }
+    // An acknowledgement or stop text: its handler moves a wait flag of a reply.
+    Catalogue &acknowledgement(QStringView command, CommandHandler handler)
+    {
+        CommandEntry entry{command.toString(), 1, std::move(handler)};
+        entry.acknowledgement = true;
+        table_.add(std::move(entry));
+        return *this;
+    }
     Catalogue &acknowledge(QStringView command, WaitFlag flag, int value)
     {
-        return own(command, net::acknowledge(flag, value));
+        return acknowledgement(command, net::acknowledge(flag, value));
     }
     Catalogue &prefix(QStringView command, EditFlag flag, bool namesTable)
     {
@@ -126,15 +134,15 @@ ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientMod
         .later(kGetDateFileCustomers)
         .later(kGetDateFilePriceTypes)                                    // 70
         .later(kGetDateFilePriceList)
-        .own(kAllCustomersAccepted, acceptCustomers(24))
+        .acknowledgement(kAllCustomersAccepted, acceptCustomers(24))
         .later(kGetCustomerListByHierarchy)
         .later(kGetAllCustomers)
         .later(kGetAllCustomersOnly)
         .later(kGetAllCustomersOnlyByName)
-        .own(kGetAllCustomersOnlyByName_Confirmed, confirmByWord(39))
+        .acknowledgement(kGetAllCustomersOnlyByName_Confirmed, confirmByWord(39))
         .later(kGetAllCustomersByGroup)
-        .own(kGetAllCustomersByGroup_Confirmed, confirmByWord(36))
-        .own(kGetAllCustomersOnly_Confirmed, confirmByWord(33))           // 80
+        .acknowledgement(kGetAllCustomersByGroup_Confirmed, confirmByWord(36))
+        .acknowledgement(kGetAllCustomersOnly_Confirmed, confirmByWord(33)) // 80
         .later(kAssignedItemIs)
         .later(kDELETERECORDOutletType, 1, kContinues)
         .later(kDELETERECORDPriceType, 1, kContinues)

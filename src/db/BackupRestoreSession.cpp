@@ -10,11 +10,15 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/FileCopy.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <optional>
+#include <vector>
 
 namespace cc::db {
 
@@ -24,6 +28,12 @@ using namespace backuptext;
 using cc::ui::Answer;
 using cc::ui::Buttons;
 using cc::ui::Icon;
+
+// A file that nothing has written for this long is backed up while the
+// services may still serve (the history files of years gone by, a quiet
+// evening's files); a write after that changes its stamp, and the file is
+// copied again once the services are closed.
+constexpr std::chrono::seconds kQuietFor{2};
 
 // How often the drive box may offer to try again before the program folder's
 // drive is taken.
@@ -47,9 +57,9 @@ QCoro::Task<> warning(const char *text)
     co_await cc::ui::messageBox(QLatin1String(text), Icon::Exclamation);
 }
 
-QCoro::Task<bool> servicesClosedOrRefuse()
+QCoro::Task<bool> servicesClosableOrRefuse()
 {
-    if (servicesAreClosed())
+    if (servicesCanClose())
         co_return true;
     co_await warning(kServicesStillOpen);
     co_return false;
@@ -257,8 +267,8 @@ bool BackupRestoreSession::appendEntry()
 
 QCoro::Task<bool> BackupRestoreSession::backUpNow()
 {
-    const bool closed = co_await servicesClosedOrRefuse();
-    if (!closed)
+    const bool closable = co_await servicesClosableOrRefuse();
+    if (!closable)
         co_return false;
     const BackupRole &role = state_.role;
     const std::optional<QStringList> listed = listBackupFiles(role);
@@ -280,16 +290,10 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
         state_.dataCopyFolder = QDir(state_.backupFolderPath).filePath(role.dataSubFolder);
         QDir().mkdir(state_.dataCopyFolder);
     }
-    closeDefaultWorkspace();
 
     const QStringList dataFiles = listBackupFiles(role).value_or(QStringList{});
-    bool copied = true;
-    try {
-        for (const FileReplacement &copy : backupCopies(role, state_.backupFolderPath, state_.dataCopyFolder, dataFiles))
-            copyFileOver(copy.source, copy.destination);
-    } catch (const FileStepError &) {
-        copied = false;
-    }
+    const bool copied
+        = co_await copyForBackUp(backupCopies(role, state_.backupFolderPath, state_.dataCopyFolder, dataFiles));
     if (!copied || !appendEntry()) {
         co_await warning(kBackUpFailed);
         co_return false;
@@ -298,10 +302,47 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
     co_return true;
 }
 
+QCoro::Task<bool> BackupRestoreSession::copyForBackUp(QList<FileReplacement> copies)
+{
+    cc::os::TurnTaking turns;
+    // The stamp of each file copied while the services served, taken before its copy.
+    std::vector<std::optional<cc::os::FileStamp>> copiedAt(std::size_t(copies.size()));
+    try {
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copies[i].source);
+            if (!stamp || !cc::os::quietFor(*stamp, kQuietFor))
+                continue;
+            co_await copyFileOverTakingTurns(copies[i].source, copies[i].destination, turns);
+            copiedAt[std::size_t(i)] = stamp;
+        }
+    } catch (const FileStepError &) {
+        co_return false;
+    }
+
+    const ServicesClosing closing = co_await closeServicesForFileWork();
+    if (closing == ServicesClosing::CouldNot)
+        co_return false;
+    closeDefaultWorkspace();
+    bool copied = true;
+    try {
+        for (qsizetype i = 0; i < copies.size(); ++i) {
+            const std::optional<cc::os::FileStamp> &early = copiedAt[std::size_t(i)];
+            if (early && cc::os::fileStamp(copies[i].source) == early)
+                continue;
+            co_await copyFileOverTakingTurns(copies[i].source, copies[i].destination, turns);
+        }
+    } catch (const FileStepError &) {
+        copied = false;
+    }
+    if (closing == ServicesClosing::ClosedNow)
+        openServicesAfterFileWork();
+    co_return copied;
+}
+
 QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
 {
-    const bool closed = co_await servicesClosedOrRefuse();
-    if (!closed)
+    const bool closable = co_await servicesClosableOrRefuse();
+    if (!closable)
         co_return false;
     BackupGrid &grid = state_.grid;
     grid.highlighted = false;
@@ -323,8 +364,17 @@ QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
         co_await info(kNoDataToRestore);
         co_return false;
     }
+    const ServicesClosing closing = co_await closeServicesForFileWork();
+    if (closing == ServicesClosing::CouldNot) {
+        co_await warning(kRestoreFailed);
+        co_return false;
+    }
     closeDefaultWorkspace();
+    // Restored, the files stay closed until the window goes: the main window
+    // then opens the services and logs in to the info-center again.
     if (!replaceFilesAllOrNone(restoreReplacements(role, state_.backupFolderPath, *listed))) {
+        if (closing == ServicesClosing::ClosedNow)
+            openServicesAfterFileWork();
         co_await warning(kRestoreFailed);
         co_return false;
     }

@@ -4,8 +4,15 @@
 // the state afterwards; tests drive it directly. A handler that may show a box
 // is a coroutine: the window awaits it before it shows the state.
 //
-// Both operations run only while servicesAreClosed() says yes (ServicesGate.h).
-// A restore puts every file of the back-up in place, or none (FileSetReplacement.h).
+// Both operations copy live files only while the services are closed
+// (ServicesGate.h). When the window opens with the services serving, each
+// closes them itself for the files it must: a back-up first copies, while
+// they serve and taking turns with them, the files nothing has written for a
+// while (the history files of years gone by), then closes them for the
+// others and for any file written since its copy, and opens them again; a
+// restore closes them and leaves them closed until the window goes. A
+// restore puts every file of the back-up in place, or none
+// (FileSetReplacement.h).
 #pragma once
 
 #include "db/BackupFiles.h"
@@ -91,6 +98,9 @@ public:
 
 private:
     QCoro::Task<> prepareBackupLog();
+    // The back-up's copies, the quiet files first (see above); false when a
+    // copy failed or the services could not be closed.
+    QCoro::Task<bool> copyForBackUp(QList<FileReplacement> copies);
     void loadBackupLog(const QString &path);
     bool appendEntry();
     void refreshLogFiles();

@@ -90,7 +90,9 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     const cc::engine::Engine::Compaction done
         = cc::engine::Engine::instance().compactFile(path, working, password, copyShare, stop);
     noteMaintenance(fileName + QStringLiteral(": ") + compactionOutcomeText(done, clock.elapsed()));
-    if (done.stopped && done.before.mode == cc::engine::FreePageMode::Plain && !cc::os::terminationRequested())
+    // Only a copy that began and ran out of time: one that had no time to begin
+    // says nothing of the time the file's copy takes.
+    if (done.stopped && done.copyBegan && !cc::os::terminationRequested())
         copiesOutOfTime().insert(canonical);
     if (done.way == Way::Copied)
         replaceWithWorkingFile(path, working);

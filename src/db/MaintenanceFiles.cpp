@@ -2,6 +2,8 @@
 
 #include "db/DatabaseFiles.h"
 
+#include "platform/os/FileCopy.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -138,6 +140,19 @@ void copyFileOver(const QString &from, const QString &to)
 {
     copyToStaged(from, to);
     replaceWithWorkingFile(to, stagedPath(to));
+}
+
+QCoro::Task<> copyFileOverTakingTurns(QString from, QString to, cc::os::TurnTaking &turns)
+{
+    const QString staged = stagedPath(to);
+    const QString what = from + QStringLiteral(" to ") + staged;
+    deleteFileQuietly(staged);
+    if (fileStepFails(FileStep::CopyFile, from))
+        failStep(FileStep::CopyFile, what, injected());
+    const QString failure = co_await cc::os::copyFileTakingTurns(from, staged, turns);
+    if (!failure.isEmpty())
+        failStep(FileStep::CopyFile, what, failure);
+    replaceWithWorkingFile(to, staged);
 }
 
 void replaceWithWorkingFile(const QString &original, const QString &working)

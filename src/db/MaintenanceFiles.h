@@ -11,6 +11,9 @@
 // all its rows.
 #pragma once
 
+#include "platform/os/TurnTaking.h"
+
+#include <QCoro/QCoroTask>
 #include <QString>
 
 #include <functional>
@@ -82,6 +85,9 @@ void deleteFileQuietly(const QString &path);
 void copyFileOver(const QString &from, const QString &to);
 // Copies `from` to the staged name of `to` (replacing a leftover one).
 void copyToStaged(const QString &from, const QString &to);
+// copyFileOver a piece at a time, offering the thread's other work a turn
+// between pieces (a back-up of gigabytes while the services serve).
+QCoro::Task<> copyFileOverTakingTurns(QString from, QString to, cc::os::TurnTaking &turns);
 
 // Puts the finished file `working` in the place of `original` by the three
 // steps above (when `original` does not exist, the working file just moves

@@ -10,6 +10,12 @@ std::function<bool()> &query()
     return q;
 }
 
+ServicesPause &installedPause()
+{
+    static ServicesPause p;
+    return p;
+}
+
 } // namespace
 
 void setServicesClosedQuery(std::function<bool()> closed)
@@ -20,6 +26,34 @@ void setServicesClosedQuery(std::function<bool()> closed)
 bool servicesAreClosed()
 {
     return query() && query()();
+}
+
+void setServicesPause(ServicesPause installed)
+{
+    installedPause() = std::move(installed);
+}
+
+bool servicesCanClose()
+{
+    return servicesAreClosed() || (installedPause().close && installedPause().open);
+}
+
+QCoro::Task<ServicesClosing> closeServicesForFileWork()
+{
+    if (servicesAreClosed())
+        co_return ServicesClosing::WereClosed;
+    if (!servicesCanClose())
+        co_return ServicesClosing::CouldNot;
+    // A copy: the installed pause may be replaced while it runs.
+    const std::function<QCoro::Task<bool>()> close = installedPause().close;
+    const bool closed = co_await close();
+    co_return closed ? ServicesClosing::ClosedNow : ServicesClosing::CouldNot;
+}
+
+void openServicesAfterFileWork()
+{
+    if (installedPause().open)
+        installedPause().open();
 }
 
 } // namespace cc::db

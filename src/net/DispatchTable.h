@@ -34,6 +34,10 @@ struct CommandEntry {
     CommandHandler handler;   // empty: not available yet
     Match match = Match::Start;
     bool continues = false;   // after the handler, testing goes on with the current text
+    // The handler only moves a wait flag of its connection (an acknowledgement or
+    // stop text): the reply that waits for it goes on. It is never held at a gate,
+    // since the request the reply belongs to runs already.
+    bool acknowledgement = false;
 };
 
 class DispatchTable {

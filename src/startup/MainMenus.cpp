@@ -68,11 +68,6 @@ const MenuItemRule &menuItemRule(MenuItem item)
     return rules()[static_cast<size_t>(item)];
 }
 
-bool replacesFilesWhileOpen(MenuItem item)
-{
-    return item == MenuItem::BackUpAndRestore;
-}
-
 QString closingQuestion(const MenuItemRule &rule)
 {
     return rule.closingSentence + QStringLiteral("\r\n\r\nDo you want to continue ?");

@@ -32,12 +32,6 @@ struct MenuItemRule {
 
 const MenuItemRule &menuItemRule(MenuItem item);
 
-// Whether the window of a closing item replaces database files while it is
-// open (back-up and restore): the requests of connections accepted earlier
-// then wait until it goes. The other closing items' windows (imports, export)
-// only take no new connection; the earlier ones go on being served.
-bool replacesFilesWhileOpen(MenuItem item);
-
 // The question of a closing item: its sentence, an empty line, "Do you want to continue ?".
 QString closingQuestion(const MenuItemRule &rule);
 

@@ -5,6 +5,7 @@
 #include "calendar/year/CalendarState.h"
 #include "db/Compaction.h"
 #include "db/ComputerSetup.h"
+#include "db/ServicesGate.h"
 #include "master/InUseLocks.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
@@ -59,6 +60,7 @@ MainWindowLogic::~MainWindowLogic()
 void MainWindowLogic::retire()
 {
     calendar::setAfterCalendarSave({});
+    db::setServicesPause({});
     life_.reset();
     listeners_->retire();
 }
@@ -156,11 +158,14 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
         closing_ = false;  // abandoned: the window does not open on files in use
         co_return;
     }
-    // The listeners stay closed while the window is open; the requests of the
-    // connections accepted earlier are held only where the window replaces files.
-    if (!replacesFilesWhileOpen(item))
-        listeners_->gate().open();
+    // The listeners stay closed while the window is open, and the connections
+    // accepted earlier are served. A window that works on whole files (back-up
+    // and restore) closes the services itself for the files it must, by the
+    // pause installed meanwhile.
+    listeners_->gate().open();
+    installWindowPause();
     co_await face_.showItemWindow(item);
+    db::setServicesPause({});
     if (alive.expired())
         co_return;
     co_await restartListeners();
@@ -204,6 +209,24 @@ QCoro::Task<bool> MainWindowLogic::exitClicked()
     exitReentry_ = true;
     face_.unloadMainWindow();
     co_return false;
+}
+
+void MainWindowLogic::installWindowPause()
+{
+    const auto alive = watch();
+    db::ServicesPause pause;
+    pause.close = [this, alive]() -> QCoro::Task<bool> {
+        if (alive.expired())
+            co_return false;
+        const bool closed = co_await closeAllConnectionsAndDatabases();
+        co_return closed;
+    };
+    // The listeners stay closed until the window goes.
+    pause.open = [this, alive] {
+        if (!alive.expired())
+            listeners_->gate().open();
+    };
+    db::setServicesPause(std::move(pause));
 }
 
 QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()

@@ -136,6 +136,9 @@ private:
     // again) or the window went away meanwhile: nothing compacted.
     QCoro::Task<bool> closeAllAndCompact();
     QCoro::Task<> closeCompactAndEnd();
+    // While the window of a closing menu item is open: how its whole-file work
+    // closes the services and opens them again (db/ServicesGate.h).
+    void installWindowPause();
 
     std::weak_ptr<bool> watch() const { return life_; }
 

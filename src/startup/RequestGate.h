@@ -1,10 +1,11 @@
 // Holds the requests of the services while the close-all has their database
 // files closed (compaction, rebuild, back-up and restore work on them), and
 // lets the close-all wait until the requests that were already running have
-// ended. Connections accepted earlier stay open meanwhile: what they send is
-// kept waiting at the gate and served once the listeners are back, or, when
-// the gate stays closed longer than the hold limit, refused with the
-// command's error reply. Every wait here is bounded.
+// ended. The acknowledgements that the replies of those requests wait for
+// pass it, so that they can end. Connections accepted earlier stay open
+// meanwhile: what they send is kept waiting at the gate and served once the
+// listeners are back, or, when the gate stays closed longer than the hold
+// limit, refused with the command's error reply. Every wait here is bounded.
 #pragma once
 
 #include "net/DispatchTable.h"
@@ -30,7 +31,8 @@ public:
     static std::shared_ptr<RequestGate> create(std::chrono::milliseconds holdLimit);
 
     // A copy of the table whose handlers pass the gate first; entries without a
-    // handler (answered "Not available.") and the commands in `passThrough`
+    // handler (answered "Not available."), the acknowledgements (which the
+    // replies of running requests wait for) and the commands in `passThrough`
     // are left as they are.
     net::DispatchTablePtr guarded(const net::DispatchTable &table, const QStringList &passThrough = {});
 

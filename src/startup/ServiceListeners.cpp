@@ -67,7 +67,9 @@ ServiceListeners::ServiceListeners(ServiceTables tables, QObject *parent)
         connect(service.get(), &net::Service::messageArrived, this, &ServiceListeners::messageArrived);
         services_[listeningIndex(kind)] = std::move(service);
     }
-    db::setServicesClosedQuery([this] { return closedForMaintenance_; });
+    // Closed while the close-all's files are closed and its gate holds the
+    // requests (the window of a closing menu item may open the gate again).
+    db::setServicesClosedQuery([this] { return closedForMaintenance_ && gate_->isClosed(); });
 }
 
 ServiceListeners::~ServiceListeners()

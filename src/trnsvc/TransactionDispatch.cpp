@@ -59,6 +59,15 @@ Block fixed(CommandHandler handler)
     return {[handler](const TransactionServicesPtr &, const TransactionWork &) { return handler; }};
 }
 
+// An acknowledgement: the dispatcher's own handler, which moves a wait flag of
+// the reply that waits for it.
+TransactionTest acknowledgement(QStringView command, CommandHandler handler)
+{
+    TransactionTest test = own(command, fixed(std::move(handler)));
+    test.acknowledgement = true;
+    return test;
+}
+
 // The installed handler as it is: it cuts its request itself.
 Block asInstalled()
 {
@@ -289,17 +298,17 @@ QList<TransactionTest> makeTests()
         worked(kGetTotalQtyPendingOrderPerItem, handOverBlock(requestFrom(35)), kContinues),
         worked(kDeletePendingOrderByUser, handOverBlock(requestFrom(29))),
         worked(kGetAllPendingOrderListing, handOverBlock(requestFrom(30))),
-        own(kSendingDataToCCServer_Accepted, fixed(acknowledge(WaitFlag::Data, FlagValue::Done))),
+        acknowledgement(kSendingDataToCCServer_Accepted, acknowledge(WaitFlag::Data, FlagValue::Done)),
         worked(kIV_WS_TRN_ONLINE,
                posting(kIV_WS_TRN_ONLINE, requestFrom(19),
                         markerAndNumber(u"@@CustomerServiceToCC-Accepted@@"_qs), standard)),
         worked(kDeletePendingOrder_Direct, handOverThenReplyBlock(pendingOrderLineRequest(), kPendingOrderAccepted)),
         worked(kFindinvoicereference, handOverBlock(requestFrom(25)), kLowerCased),
         worked(kGetallreference, handOverBlock(requestFrom(20)), kLowerCased),
-        own(kDualAgreeInfo_Accepted, fixed(acknowledge(WaitFlag::Data, FlagValue::Done))),
+        acknowledgement(kDualAgreeInfo_Accepted, acknowledge(WaitFlag::Data, FlagValue::Done)),
         worked(kDeletePendingOrder, handOverThenReplyBlock(pendingOrderBySpRequest(), kPendingOrderAccepted)),
-        own(kSendingCCLogFromServerAccepted, fixed(acknowledgeLogRow)),
-        own(kRecordCard_Accepted, fixed(acknowledge(WaitFlag::Record, FlagValue::Done))),
+        acknowledgement(kSendingCCLogFromServerAccepted, acknowledgeLogRow),
+        acknowledgement(kRecordCard_Accepted, acknowledge(WaitFlag::Record, FlagValue::Done)),
 
         // Tax-invoice parameters.
         worked(kSaveTaxProperties, handOverBlock(requestFrom(22))),
@@ -371,7 +380,7 @@ QList<TransactionTest> makeTests()
                         markerAndNumber(kPaymentAccepted), standard, kPaymentKind)),
 
         // Pending-order and item queries.
-        own(kSendingPendingOrder_Accepted, fixed(acknowledgePendingOrderLine)),
+        acknowledgement(kSendingPendingOrder_Accepted, acknowledgePendingOrderLine),
         worked(kCheckPendingOrder, handOverBlock(checkPendingOrderRequest())),
         worked(kFINDPendingOrder, handOverBlock(findPendingOrderRequest()), {33}),
         worked(kFINDCustomerItemInfo, {[](const TransactionServicesPtr &, const TransactionWork &work) {
@@ -397,10 +406,10 @@ QList<TransactionTest> makeTests()
         worked(kGetApprovalCreditLimit, selectorHandOver(27)),
         worked(kUpdateRekapServerLog, handOverThenReplyBlock(requestFrom(25), u"@@UpdateDone@@"_qs)),
         worked(kGetInternalPriceListHistory, selectorHandOver(32)),
-        own(kSendingInternalPriceListHistoryReport_Accepted,
-            fixed(acknowledge(WaitFlag::History, FlagValue::Done))),
+        acknowledgement(kSendingInternalPriceListHistoryReport_Accepted,
+                        acknowledge(WaitFlag::History, FlagValue::Done)),
         worked(kGetPriceListHistory, selectorHandOver(24)),
-        own(kSendingPriceListHistoryReport_Accepted, fixed(acknowledge(WaitFlag::History, FlagValue::Done))),
+        acknowledgement(kSendingPriceListHistoryReport_Accepted, acknowledge(WaitFlag::History, FlagValue::Done)),
     };
 }
 
@@ -424,8 +433,9 @@ TransactionDispatch::TransactionDispatch(TransactionServicesPtr services)
     , services_(services ? std::move(services) : std::make_shared<const TransactionServices>())
 {
     for (const TransactionTest &test : transactionTests()) {
-        table_->add(CommandEntry{test.command, test.position, handlerOf(test, services_, {}), test.match,
-                                 test.continues});
+        CommandEntry entry{test.command, test.position, handlerOf(test, services_, {}), test.match, test.continues};
+        entry.acknowledgement = test.acknowledgement;
+        table_->add(std::move(entry));
         if (!test.workKey.isEmpty())
             takesHandler(test.workKey);
     }

@@ -2,8 +2,9 @@
 // order, with what the dispatcher does around the work of each, and the texts of
 // its commands.
 //
-// The dispatcher's own blocks: the acknowledgements (data, record and history flags),
-// the follow-up commands and the invoicing pre-test of the call results. Every other
+// The dispatcher's own blocks: the acknowledgements (data, record and history flags;
+// they pass the gate of the close-all, net::CommandEntry), the follow-up commands and
+// the invoicing pre-test of the call results. Every other
 // block wraps the work that the folder owning the command installs
 // (install(transaction, kCommand, work)):
 //
@@ -129,6 +130,7 @@ struct TransactionTest {
     bool posting = false; // that work is a posting work
     // Makes the handler; empty when the posting or the work it needs is missing.
     std::function<net::CommandHandler(const TransactionServicesPtr &, const TransactionWork &work)> block;
+    bool acknowledgement = false; // the dispatcher's own handler moves a wait flag of a reply
 };
 
 // The tests in their order (one entry of the table each).

@@ -49,6 +49,13 @@ CommandHandler acknowledgement(bool emptyText)
     return [emptyText](ConnectionPtr connection, QString) { return acknowledge(std::move(connection), emptyText); };
 }
 
+void addAcknowledgement(DispatchTable &table, QStringView text, bool emptyText)
+{
+    CommandEntry entry{text.toString(), 1, acknowledgement(emptyText)};
+    entry.acknowledgement = true;
+    table.add(std::move(entry));
+}
+
 void addHandled(DispatchTable &table, QStringView text)
 {
     const Command *command = handledCommand(text);
@@ -63,13 +70,13 @@ UserIdDispatch::UserIdDispatch() : ServiceDispatch(Family::UserId)
     addHandled(table, kFindUserID);
     addHandled(table, kDELETEUserID);
     addHandled(table, kGetAllUserIDs);
-    table.add(kUserIDInfo_Accepted.toString(), 1, acknowledgement(false));
+    addAcknowledgement(table, kUserIDInfo_Accepted, false);
     addHandled(table, kAddUserID);
     addHandled(table, kCCProfitMonitoring);
     addHandled(table, kCCMonitoring);
     addHandled(table, kGetSelectedItem);
-    table.add(kSelectedItem_Accepted.toString(), 1, acknowledgement(true));
-    table.add(kItemList_Accepted.toString(), 1, acknowledgement(false));
+    addAcknowledgement(table, kSelectedItem_Accepted, true);
+    addAcknowledgement(table, kItemList_Accepted, false);
     addHandled(table, kTESTTCPIP);
     addHandled(table, kTEST);
     for (const Command &command : kHandled)

@@ -1,4 +1,5 @@
-// Back-up and restore as the window runs them, on real files.
+// Back-up and restore as the window runs them, on real files; begun while
+// the services serve, each closes them for the files it must.
 #include "BackupTestSupport.h"
 
 #include "db/BackupRestoreSession.h"
@@ -10,6 +11,9 @@
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
+
+#include <QDirIterator>
+#include <QFileInfo>
 
 namespace cc::db::test {
 namespace backup_restore_test {
@@ -35,6 +39,7 @@ protected:
     {
         setFileStepFault({});
         setServicesClosedQuery({});
+        setServicesPause({});
         computerSetup() = {};
         DbFilesTest::TearDown();
     }
@@ -86,7 +91,46 @@ protected:
         cc::test::awaitTask(session.action());
     }
 
+    // Services that serve until the back-up or restore closes them: each close
+    // and open noted; `beforeClose` runs as they close.
+    void serveUntilClosed(std::function<void()> beforeClose = {})
+    {
+        servicesClosed = false;
+        ServicesPause pause;
+        pause.close = [this, beforeClose]() -> QCoro::Task<bool> {
+            pauses << QStringLiteral("close");
+            if (beforeClose)
+                beforeClose();
+            servicesClosed = true;
+            co_return true;
+        };
+        pause.open = [this] {
+            pauses << QStringLiteral("open");
+            servicesClosed = false;
+        };
+        setServicesPause(std::move(pause));
+    }
+
+    // Files of the back-up folder, below it ("SVRCC/SvrSumCC.ZCC").
+    QStringList backedUpFiles() const
+    {
+        QStringList found;
+        QDirIterator it(firstBackup(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(firstBackup()).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+
+    static void lastWrittenAnHourAgo(const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+
     bool servicesClosed = true;
+    QStringList pauses;
     QDateTime clockTime{QDate(2031, 3, 4), QTime(10, 20, 30)};
     BackupRestoreSession session{[this] { return clockTime; }};
 };
@@ -209,6 +253,83 @@ TEST_F(BackupRestore, OperationsRefuseWhileTheServicesAreOpen)
     boxes->clear();
     EXPECT_FALSE(cc::test::awaitTask(session.restoreFromBackup()));
     EXPECT_EQ(shownTexts(), QStringList{QLatin1String(kServicesStillOpen)});
+}
+
+// Begun while the services serve, a back-up first copies the files nothing
+// has written for a while (a year gone by, this year's history, MainZOTA),
+// taking turns with them; then it closes them, copies the others and again
+// any file written since its copy, and opens them again. The back-up holds
+// every file as it stood when they closed.
+TEST_F(BackupRestore, ABackUpWhileTheServicesServeClosesThemOnlyForTheFilesItMust)
+{
+    const QString lastYear = databasePath(DbFile::History, QStringLiteral("2030"));
+    makeFile(lastYear, localPassword(), {QStringLiteral("RecordCard2030ZCC")});
+    const QString thisYear = databasePath(DbFile::History, QStringLiteral("2031"));
+    for (const QString &quiet : {lastYear, thisYear, databasePath(DbFile::Main)})
+        ASSERT_NO_FATAL_FAILURE(lastWrittenAnHourAgo(quiet));
+    QStringList copiedBeforeTheClose;
+    QMap<QString, QByteArray> atTheClose;
+    serveUntilClosed([&] {
+        copiedBeforeTheClose = backedUpFiles();
+        // A request stores a call in this year's history before the services close.
+        writeText(thisYear, "a call stored meanwhile");
+        atTheClose = snapshot();
+        atTheClose[lastYear] = fileBytes(lastYear);
+    });
+    QMap<QString, int> copies;
+    InjectedFault countCopies([&](FileStep step, const QString &path) {
+        if (step == FileStep::CopyFile)
+            ++copies[QFileInfo(path).fileName()];
+        return false;
+    });
+    backUp();
+
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+    EXPECT_EQ(pauses, (QStringList{QStringLiteral("close"), QStringLiteral("open")}));
+    EXPECT_EQ(copiedBeforeTheClose, (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("SVRCC/SvTrnCC2030.ZCC"),
+                                                 QStringLiteral("SVRCC/SvTrnCC2031.ZCC")}));
+    EXPECT_EQ(copies, (QMap<QString, int>{{QStringLiteral("MainZOTA.ZCC"), 1},
+                                          {QStringLiteral("MainlocalZOTA.ZCC"), 1},
+                                          {QStringLiteral("SvTrnCC2030.ZCC"), 1},
+                                          {QStringLiteral("SvTrnCC2031.ZCC"), 2},
+                                          {QStringLiteral("SvrSumCC.ZCC"), 1}}));
+    ASSERT_EQ(backedUpFiles().size(), 5);
+    for (auto it = atTheClose.cbegin(); it != atTheClose.cend(); ++it) {
+        const QString name = QFileInfo(it.key()).fileName();
+        const QString copy = it.key().startsWith(dataFolderPath()) ? QStringLiteral("SVRCC/") + name : name;
+        EXPECT_EQ(fileBytes(QDir(firstBackup()).filePath(copy)), it.value()) << qPrintable(copy);
+    }
+    EXPECT_EQ(session.state().grid.entries.size(), 1);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+// Services that cannot close (a request still ran after its limit) leave the
+// back-up unfinished: no entry in the log, and they serve on. A restore closes
+// them and leaves them closed: the main window opens them as the window goes.
+TEST_F(BackupRestore, WhileTheServicesServeAnOperationClosesThemOrFails)
+{
+    serveUntilClosed();
+    ServicesPause refusing;
+    refusing.close = []() -> QCoro::Task<bool> { co_return false; };
+    refusing.open = [this] { pauses << QStringLiteral("open"); };
+    setServicesPause(std::move(refusing));
+    backUp();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFailed)}));
+    EXPECT_TRUE(pauses.isEmpty());
+    EXPECT_TRUE(session.state().grid.entries.isEmpty());
+
+    serveUntilClosed();
+    boxes->clear();
+    backUp();
+    const QMap<QString, QByteArray> backedUp = snapshot();
+    spoilLiveFiles();
+    pauses.clear();
+    boxes->clear();
+    restore();
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kRestoreFinished)}));
+    EXPECT_EQ(pauses, QStringList{QStringLiteral("close")});
+    EXPECT_TRUE(servicesClosed);
+    EXPECT_EQ(snapshot(), backedUp);
 }
 
 TEST_F(BackupRestore, NothingIsBackedUpWithoutCalendarPositionOrDataFolder)

@@ -115,18 +115,17 @@ TEST_F(Compaction, AFileTheServerMadeGivesItsFreePagesBackInPlace)
     EXPECT_FALSE(filesIn(dataFolderPath()).contains(QStringLiteral("$$$SvTrnCC2032.ZCC")));
 }
 
-// Once its time is up a compaction leaves the file as it was. An older file
-// whose copy did not fit the time is not copied again until the program
-// starts again; a file that gives its pages back in place is compacted the
-// next time.
-TEST_F(Compaction, WhenItsTimeIsUpTheFileStaysAsItWas)
+// A compaction with no time left leaves the file as it was, and begins
+// nothing: the next compaction of the file, with time, compacts it, whether
+// it gives its pages back in place or is an older file to be copied.
+TEST_F(Compaction, WithNoTimeLeftTheFileStaysAsItWasUntilTheNextOne)
 {
     struct Case {
         const char *name;
         bool madeByTheServer;
         bool compactedNextTime;
     };
-    for (const Case &c : {Case{"older file", false, false}, Case{"file the server made", true, true}}) {
+    for (const Case &c : {Case{"older file", false, true}, Case{"file the server made", true, true}}) {
         SCOPED_TRACE(c.name);
         const QString fileName = QStringLiteral("SvTrnCC20%1.ZCC").arg(40 + int(c.madeByTheServer));
         const QString path = QDir(dataFolderPath()).filePath(fileName);

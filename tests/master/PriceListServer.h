@@ -79,6 +79,7 @@ protected:
         period = found.values.position.localPeriodMonth;
         week = found.values.position.localPeriodWeek;
         year = found.tableYear;
+        periodCode = found.values.currentPeriodCode();
         calendar::AcceptedPosition accepted;
         accepted.position = found.values.position;
         accepted.locationName = QStringLiteral("FAKE CENTER");
@@ -136,6 +137,7 @@ protected:
     int period = 0;
     int week = 0;
     int year = 0;
+    QString periodCode; // this week's
     std::unique_ptr<cc::test::FakeInfoCenter> infoCenter;
     std::unique_ptr<cc::test::FakeInfoCenter> inventory;
 };

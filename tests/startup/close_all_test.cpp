@@ -7,8 +7,10 @@
 #include "calendar/year/CalendarState.h"
 #include "MainWindowFixture.h"
 
+#include "db/ServicesGate.h"
 #include "net/Delivery.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
 #include "startup/StartValues.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QTcpServer>
 
+#include <optional>
 #include <vector>
 
 namespace close_all_test {
@@ -176,7 +179,7 @@ TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
         QStringList boxes;         // the texts shown
         int passwordWindows;
         bool windowOpened;
-        bool closedMeanwhile;      // the services were closed while the window was open
+        bool closedMeanwhile;      // the close-all ran: no listener, and the window may close the files
     };
     const QString notConnected = QStringLiteral("This Module is not well-connected. Unable to BackUp And Restore.");
     const QString question = QStringLiteral("BackUp And Restore Function will close all of your connections and "
@@ -200,7 +203,7 @@ TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
         else
             deliverCalendar();
         bool closedMeanwhile = false;
-        face.whileItemWindowOpen = [&] { closedMeanwhile = cc::db::servicesAreClosed() && noneListening(); };
+        face.whileItemWindowOpen = [&] { closedMeanwhile = cc::db::servicesCanClose() && noneListening(); };
         boxes->queueAnswer(c.question);
         QCoro::waitFor(logic->menuItemClicked(MenuItem::BackUpAndRestore));
         EXPECT_EQ(messageTexts(), c.boxes);
@@ -212,17 +215,21 @@ TEST_F(CloseAll, GuardedItemsFollowTheirPattern)
     }
 }
 
-TEST_F(CloseAll, EarlierConnectionsAreServedWhileAnImportOrExportWindowIsOpen)
+// While the window of a closing item is open no new connection is taken and
+// the earlier ones are served. The back-up window's whole-file work closes
+// the services for its copies only: a request meanwhile waits until they
+// open again, and the pause that does it goes with the window.
+TEST_F(CloseAll, EarlierConnectionsAreServedWhileAClosingItemsWindowIsOpen)
 {
     cc::db::setLoginPassword(QStringLiteral("demo"));
     struct Case {
         MenuItem item;
-        bool servedMeanwhile;  // else held until the window went
+        bool fileWork;  // the window closes the services for its files meanwhile
     };
-    const QList<Case> cases{{MenuItem::ImportPriceList, true},
-                            {MenuItem::SecondarySubRoute, true},
-                            {MenuItem::ExportPriceList, true},
-                            {MenuItem::BackUpAndRestore, false}};
+    const QList<Case> cases{{MenuItem::ImportPriceList, false},
+                            {MenuItem::SecondarySubRoute, false},
+                            {MenuItem::ExportPriceList, false},
+                            {MenuItem::BackUpAndRestore, true}};
     for (const Case &c : cases) {
         SCOPED_TRACE(menuItemRule(c.item).window.toStdString());
         deliverCalendar();
@@ -230,22 +237,35 @@ TEST_F(CloseAll, EarlierConnectionsAreServedWhileAnImportOrExportWindowIsOpen)
         auto client = connectedClient();
         bool listenedMeanwhile = true;
         LinkReply meanwhile;
+        std::optional<cc::db::ServicesClosing> closing;
+        bool filesClosed = false;
+        LinkReply whileClosed;
+        LinkReply afterOpened;
         face.whileItemWindowOpen = [&] {
             listenedMeanwhile = !noneListening();
             QCoro::waitFor(client->send(QStringLiteral("@@TESTTCPIP@@link4")));
-            meanwhile = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(c.servedMeanwhile ? 2000 : 300)));
+            meanwhile = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
+            if (!c.fileWork)
+                return;
+            closing = QCoro::waitFor(cc::db::closeServicesForFileWork());
+            filesClosed = cc::db::servicesAreClosed() && cc::engine::Engine::instance().workspaceCount() == 1;
+            QCoro::waitFor(client->send(QStringLiteral("@@TESTTCPIP@@link4")));
+            whileClosed = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(300)));
+            cc::db::openServicesAfterFileWork();
+            afterOpened = QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000)));
         };
         boxes->queueAnswer(cc::ui::Answer::Yes);
         QCoro::waitFor(logic->menuItemClicked(c.item));
         face.whileItemWindowOpen = {};
         EXPECT_FALSE(listenedMeanwhile);  // no new connection while the window is open
-        if (c.servedMeanwhile) {
-            EXPECT_EQ(meanwhile.text, QStringLiteral("@@OK@@"));
-        } else {
-            EXPECT_EQ(meanwhile.kind, LinkReply::Kind::TimedOut);
-            EXPECT_EQ(QCoro::waitFor(client->nextReply(std::chrono::milliseconds(2000))).text,
-                      QStringLiteral("@@OK@@"));
+        EXPECT_EQ(meanwhile.text, QStringLiteral("@@OK@@"));
+        if (c.fileWork) {
+            EXPECT_EQ(closing, cc::db::ServicesClosing::ClosedNow);
+            EXPECT_TRUE(filesClosed);
+            EXPECT_EQ(whileClosed.kind, LinkReply::Kind::TimedOut);
+            EXPECT_EQ(afterOpened.text, QStringLiteral("@@OK@@"));
         }
+        EXPECT_FALSE(cc::db::servicesCanClose());
         EXPECT_TRUE(allListening());
     }
 }

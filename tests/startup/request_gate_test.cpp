@@ -1,10 +1,14 @@
 // The gate in front of the services' handlers: requests pass while it is
 // open, wait while it is closed, are refused after the hold limit, and the
-// close-all can wait for the requests that were already running.
+// close-all can wait for the requests that were already running. The
+// acknowledgements of the replies that run pass it whatever it does.
 #include "startup/RequestGate.h"
 
 #include "MainWindowFixture.h"
+#include "clientsvc/ClientModuleDispatch.h"
 #include "support/OfflineConnection.h"
+#include "trnsvc/TransactionDispatch.h"
+#include "useridsvc/UserIdDispatch.h"
 
 #include <QThread>
 
@@ -121,6 +125,64 @@ TEST(RequestGate, WholeFileWorkEndsByHalfTheHoldLimitAfterTheClose)
     brief->close();
     QThread::msleep(60);
     EXPECT_TRUE(brief->wholeFileWorkUntil().hasExpired());
+}
+
+// A command of the services' own tables moves the same wait flags behind a
+// closed gate as without one: an acknowledgement or stop text reaches the
+// reply that waits for it on its connection (so the requests the close-all
+// waits for can end), while every other command waits at the gate.
+TEST(RequestGate, AcknowledgementsReachTheirRepliesBehindAClosedGate)
+{
+    constexpr int kUntouched = -4242;
+    constexpr cc::net::WaitFlag kReplyFlags[] = {cc::net::WaitFlag::Record, cc::net::WaitFlag::Customer,
+                                                 cc::net::WaitFlag::List,   cc::net::WaitFlag::AllAtOnce,
+                                                 cc::net::WaitFlag::Data,   cc::net::WaitFlag::History};
+    const cc::useridsvc::UserIdDispatch userId;
+    const cc::clientsvc::ClientModuleDispatch clientModule;
+    const cc::trnsvc::TransactionDispatch transaction;
+    auto gate = RequestGate::create(std::chrono::milliseconds(60000));
+    gate->close();
+    QStringList passed;
+    int held = 0;
+    for (const cc::net::ServiceDispatch *service :
+         std::initializer_list<const cc::net::ServiceDispatch *>{&userId, &clientModule, &transaction}) {
+        const DispatchTable &table = *service->table();
+        const cc::net::DispatchTablePtr guarded = gate->guarded(table);
+        // The flags a handler moved on a connection whose reply flags all wait.
+        const auto flagsMovedBy = [&](const cc::net::CommandHandler &handler, const QString &text) {
+            const ConnectionPtr c = cc::test::offlineConnection(service->family());
+            for (cc::net::WaitFlag flag : kReplyFlags)
+                c->setFlag(flag, kUntouched);
+            handler(c, text);
+            QList<int> moved;
+            for (cc::net::WaitFlag flag : kReplyFlags)
+                if (c->flag(flag) != kUntouched)
+                    moved << int(flag);
+            return moved;
+        };
+        for (int i = 0; i < table.size(); ++i) {
+            const CommandEntry &entry = table.entry(i);
+            if (!entry.handler)
+                continue;
+            // A word that moves the customer flag for the texts that read one.
+            const QString text = QString(entry.position - 1, u'0') + entry.command + QStringLiteral("goahead");
+            const QList<int> moved = flagsMovedBy(entry.handler, text);
+            EXPECT_EQ(flagsMovedBy(guarded->entry(i).handler, text), moved) << qPrintable(entry.command);
+            if (moved.isEmpty())
+                ++held;
+            else
+                passed << entry.command;
+        }
+    }
+    EXPECT_EQ(gate->running(), 0);
+    EXPECT_GT(held, 0);
+    for (const QString &text : {QStringLiteral("@@SendingDataToCCServer-Accepted@@"),
+                                QStringLiteral("@@SendingCCLogFromServerAccepted@@"),
+                                QStringLiteral("@@GetAllGeography-Accepted@@"), QStringLiteral("@@StopLoadingCustomers@@"),
+                                QStringLiteral("@@UserIDInfo-Accepted@@")})
+        EXPECT_TRUE(passed.contains(text)) << qPrintable(text);
+    gate->dismiss();
+    test::letEventsRun(20);
 }
 
 } // namespace request_gate_test

@@ -5,6 +5,7 @@
 #include "platform/settings/Settings.h"
 #include "platform/ui/gui/TextFit.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
@@ -101,9 +102,34 @@ QCoro::Task<> BackUpRestoreWindow::load()
 QCoro::Task<> BackUpRestoreWindow::refreshAfter(QCoro::Task<> handler)
 {
     const QPointer<BackUpRestoreWindow> alive(this);
+    setBusy(true);
     co_await handler;
-    if (alive)
-        refresh();
+    if (!alive)
+        co_return;
+    setBusy(false);
+    refresh();
+}
+
+void BackUpRestoreWindow::setBusy(bool busy)
+{
+    busy_ = busy;
+    close_->setEnabled(!busy);
+    action_->setEnabled(!busy && session_.state().actionEnabled);
+}
+
+void BackUpRestoreWindow::closeEvent(QCloseEvent *event)
+{
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
+
+void BackUpRestoreWindow::reject()
+{
+    if (!busy_)
+        QDialog::reject();
 }
 
 void BackUpRestoreWindow::build()
@@ -208,7 +234,7 @@ void BackUpRestoreWindow::build()
     // A handler that may show a box is awaited before the state is shown.
     auto after = [this](auto call) {
         return [this, call](auto &&...) {
-            if (refreshing_)
+            if (refreshing_ || busy_)
                 return;
             if constexpr (std::is_void_v<decltype(call())>) {
                 call();
@@ -238,7 +264,7 @@ void BackUpRestoreWindow::build()
         after([this, name] { session_.clickLogFile(name); })();
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row) {
-        if (!refreshing_ && row >= 0)
+        if (!refreshing_ && !busy_ && row >= 0)
             session_.setCurrentRow(row + 1);
     });
     connect(action_, &QPushButton::clicked, this, after([this] { return session_.action(); }));
@@ -282,7 +308,7 @@ void BackUpRestoreWindow::refresh()
                                             ? boxPalette.color(QPalette::Inactive, QPalette::Window)
                                             : boxPalette.color(QPalette::ToolTipBase));
     logPathBox_->setPalette(boxPalette);
-    action_->setEnabled(state.actionEnabled);
+    action_->setEnabled(state.actionEnabled && !busy_);
     placeForMode();
     showGrid();
     showBanner();

@@ -3,7 +3,9 @@
 // handler forwards to BackupRestoreSession and then shows its state; the
 // window itself holds no logic.
 //
-// The main window loads it after its close-all and opens it modal; widgets
+// The main window loads it after its close-all and opens it modal. While a
+// handler runs (an operation copies, possibly for minutes, taking turns with
+// the services) the window takes no other click and does not close. Widgets
 // carry the object names of the original controls (Option1_0, Option1_1,
 // Drive1, Dir1, File1, Text1_3, Flex1, Command1, Command4, SSPanel5, Label3,
 // Label4).
@@ -37,12 +39,15 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     void build();
     void refresh();
-    // Awaits a handler of the session, then shows the state.
+    // Awaits a handler of the session, busy meanwhile, then shows the state.
     QCoro::Task<> refreshAfter(QCoro::Task<> handler);
+    void setBusy(bool busy);
     void showBanner();
     void showFolderList();
     void showGrid();
@@ -52,6 +57,7 @@ private:
 
     BackupRestoreSession session_;
     bool refreshing_ = false;
+    bool busy_ = false;
 
     QLabel *banner_ = nullptr;
     QRadioButton *backUpOption_ = nullptr;

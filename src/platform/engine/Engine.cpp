@@ -113,6 +113,7 @@ Engine::Compaction Engine::compactFile(const QString &path, const QString &worki
     try {
         if (stop && stop())
             raise(err::Stopped);
+        done.copyBegan = true;
         done.after = exportDatabase(file.db, workingFile, key, FreePageMode::Incremental, stop);
     } catch (const DbError &error) {
         if (error.number() != err::Stopped)

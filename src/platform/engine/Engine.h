@@ -63,6 +63,9 @@ public:
         FileSpace before;
         FileSpace after;      // of the file, or of the working file when copied
         bool stopped = false; // `stop` ended it early: in place, the pages given back so far stay so
+        // The copy into the working file had begun (a stop asked before it begins,
+        // with no time left at all, leaves this false).
+        bool copyBegan = false;
     };
     // Compacts the closed file `path` (password `password`) in the cheapest
     // way its form allows: a file in incremental mode gives its free pages

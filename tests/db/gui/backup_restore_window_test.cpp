@@ -8,10 +8,12 @@
 #include "db/ServicesGate.h"
 #include "db/gui/BackUpRestoreWindow.h"
 #include "support/AwaitTask.h"
+#include "support/ServerWaits.h"
 #include "support/TextPrinters.h"
 #include "support/gui/WholeTexts.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -82,6 +84,7 @@ protected:
         window.reset();
         QDir::setCurrent(previousCurrent);
         setServicesClosedQuery({});
+        setServicesPause({});
         computerSetup() = {};
         DbFilesTest::TearDown();
     }
@@ -127,7 +130,14 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
     }
 
+    // Action, confirmed or not, and the operation's end (its copies take
+    // turns with the rest of the thread).
     void pressAction(Answer confirmation = Answer::Yes)
+    {
+        startAction(confirmation);
+        QTRY_VERIFY_WITH_TIMEOUT(the<QPushButton>("Command4")->isEnabled(), cc::test::serverWait(10000));
+    }
+    void startAction(Answer confirmation = Answer::Yes)
     {
         watcher->queueAnswer(confirmation);
         QTest::mouseClick(the<QPushButton>("Command1"), Qt::LeftButton);
@@ -349,6 +359,41 @@ TEST_F(BackUpRestoreWindowTest, TheLogPathBoxTakesDigitsAndBackspaceOnly)
     QTest::keyClick(box, Qt::Key_Return);
     QTest::keyClick(box, Qt::Key_Backspace);
     EXPECT_EQ(box->toPlainText(), QStringLiteral("12"));
+}
+
+// While an operation runs (here a back-up waiting for the services to close
+// their files) the window takes no click and does not close; once it has
+// ended, it does.
+TEST_F(BackUpRestoreWindowTest, WhileAnOperationRunsTheWindowStaysOpen)
+{
+    servicesClosed = false;
+    bool release = false;
+    ServicesPause pause;
+    pause.close = [this, &release]() -> QCoro::Task<bool> {
+        while (!release)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        servicesClosed = true;
+        co_return true;
+    };
+    pause.open = [this] { servicesClosed = false; };
+    setServicesPause(std::move(pause));
+    openWindow();
+    startAction();
+    EXPECT_FALSE(the<QPushButton>("Command4")->isEnabled());
+    EXPECT_FALSE(the<QPushButton>("Command1")->isEnabled());
+    EXPECT_FALSE(window->close());
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(the<QLabel>("SSPanel5")->text(), QLatin1String(kBannerInProgress));
+
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(the<QPushButton>("Command4")->isEnabled(), cc::test::serverWait(10000));
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+    EXPECT_TRUE(the<QPushButton>("Command1")->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(backupFolders().size(), 1);
+    QTest::mouseClick(the<QPushButton>("Command4"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(BackUpRestoreWindowTest, CloseClosesTheWindow)

@@ -299,6 +299,39 @@ TEST_F(FileCompaction, AStopInPlaceKeepsTheStepsDoneAndTheFileWhole)
     }
 }
 
+// A stop of an older file's copy leaves the file as it was and no working
+// file; the result tells whether the copy had begun (a stop asked before it
+// begins, as with no time left at all, is not a copy that ran out of time).
+TEST_F(FileCompaction, AStopOfACopyTellsWhetherTheCopyHadBegun)
+{
+    makeFileWithFreePages(QStringLiteral("old.db"), FreePageMode::Plain, 600, 2);
+    const QString file = path(QStringLiteral("old.db"));
+    const QString working = path(QStringLiteral("$$$old.db"));
+    const QByteArray before = [&] {
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    struct Case {
+        const char *name;
+        int askedAt; // the question that answers stop
+        bool began;
+    };
+    for (const Case &c : {Case{"before the copy", 1, false}, Case{"inside the copy", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        int questions = 0;
+        const StopCheck stop = [&] { return ++questions >= c.askedAt; };
+        const Engine::Compaction done = Engine::instance().compactFile(file, working, QStringLiteral("pw"), 0.125, stop);
+        EXPECT_TRUE(done.stopped);
+        EXPECT_EQ(done.copyBegan, c.began);
+        EXPECT_EQ(done.way, Engine::CompactionWay::LeftAsItWas);
+        EXPECT_FALSE(QFileInfo::exists(working));
+        QFile f(file);
+        f.open(QIODevice::ReadOnly);
+        EXPECT_EQ(f.readAll(), before);
+    }
+}
+
 TEST_F(FileCompaction, AFileIsMadePlainUnlessAskedForIncrementalMode)
 {
     defaultWorkspace()->createDatabase(path(QStringLiteral("plain.db")), createText(QStringLiteral("pw")))->close();

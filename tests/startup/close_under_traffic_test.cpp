@@ -1,0 +1,142 @@
+// "@@CloseAndRefreshAllDatabasesNow@@" through the real server while other
+// clients are in the middle of their requests: a call's confirmation waits
+// for its acknowledgement and a listing of the week's log for a row's. The
+// gate holds every new request from the moment the close begins, but the
+// acknowledgements reach the replies that wait for them, so both requests
+// end, the close compacts and opens the services again within seconds, and a
+// call sent after the close began is stored and answered as any other.
+#include "../calls/CallsServer.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+
+namespace close_under_traffic_test {
+
+using namespace cc::calls::test;
+
+namespace {
+
+const QString kCloseAndRefresh = QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@");
+const QString kLogRow = QStringLiteral("@@SendingCCLogFromServer@@");
+const QString kLogEnd = QStringLiteral("@@EOF-CCLogFromServer@@");
+const QString kLogRowAccepted = QStringLiteral("@@SendingCCLogFromServerAccepted@@");
+// What the server writes as the close begins (the gate is closed from then
+// on), when it has ended, and when it gave up waiting for running requests.
+const QString kClosing = QStringLiteral("Preparing to EXIT");
+const QString kReopened = QStringLiteral("the databases are closed, compacted and open to the services again");
+const QString kGaveUp = QStringLiteral("The databases were not closed");
+
+QString f20(const QString &text)
+{
+    return cc::text::padRight(text, 20);
+}
+
+// The whole log of a week, unfiltered.
+QString weekLogRequest(const QString &periodCode)
+{
+    return u"@@GetCCLogFromServerLogPeriod@@"_qs + f20(periodCode) + f20(u"0"_qs) + f20(QString()) + f20(u"0"_qs)
+        + f20(QString());
+}
+
+QString numberOf(const QString &reply)
+{
+    return reply.mid(kAccepted.size(), 12);
+}
+
+int countOf(const QString &reply)
+{
+    return numberOf(reply).mid(5).toInt();
+}
+
+class CloseUnderTraffic : public CallsServer {
+protected:
+    // The rest of a listing whose `rows` have come: each row acknowledged by
+    // its number, a row sent again before its acknowledgement arrived passed
+    // over; the messages up to and with the end marker.
+    static QStringList restOfLog(TestClient &c, QStringList messages)
+    {
+        for (;;) {
+            c.send(kLogRowAccepted + QString::number(messages.size()));
+            QString next;
+            do
+                next = c.readText(cc::test::serverWait(8000));
+            while (!next.isEmpty() && next == messages.last());
+            messages << (next.isEmpty() ? u"(no answer)"_qs : next);
+            if (!next.startsWith(kLogRow))
+                return messages;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
+{
+    serve();
+    TestClient saver = client();
+    for (const QString &outlet : {u"OUT1"_qs, u"OUT2"_qs, u"OUT3"_qs})
+        ASSERT_TRUE(call(saver, successCall(outlet)).startsWith(kAccepted));
+
+    // A listing of the week's three calls, its first row not acknowledged yet.
+    TestClient lister = client();
+    lister.send(weekLogRequest(periodCode));
+    const QString firstRow = lister.readText(cc::test::serverWait(8000));
+    ASSERT_TRUE(firstRow.startsWith(kLogRow)) << qPrintable(firstRow);
+    // A call whose confirmation waits for its acknowledgement.
+    TestClient confirming = client();
+    confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall(u"OUT4"_qs).text());
+    const QString confirmation = confirming.readText(8000);
+    ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
+
+    QElapsedTimer clock;
+    clock.start();
+    TestClient depot = clientModule();
+    depot.send(kCloseAndRefresh);
+    ASSERT_TRUE(server->waitForError(kClosing, 10000));
+    // Sent once the gate is closed: held until the services are open again.
+    saver.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall(u"OUT5"_qs).text());
+    confirming.send(kAccepted);
+    const QStringList log = restOfLog(lister, {firstRow});
+
+    // The close ends, or gives up after the fixture's 5 s of waiting for the
+    // requests that run.
+    const QDeadlineTimer until(cc::test::serverWait(30000));
+    while (!server->errors.contains(kReopened) && !server->errors.contains(kGaveUp) && !until.hasExpired()
+           && server->running())
+        server->readErrorsFor(50);
+    EXPECT_FALSE(server->errors.contains(kGaveUp));
+    ASSERT_TRUE(server->errors.contains(kReopened));
+    EXPECT_LT(clock.elapsed(), cc::test::serverWait(5000));
+    EXPECT_TRUE(server->errors.contains(u"compacting SvrCC/SvrSumCC.ZCC"_qs));
+    ASSERT_EQ(log.size(), 4) << qPrintable(log.join(u'\n'));
+    EXPECT_TRUE(log[1].startsWith(kLogRow));
+    EXPECT_TRUE(log[2].startsWith(kLogRow));
+    EXPECT_TRUE(log[3].startsWith(kLogEnd)) << qPrintable(log[3]);
+    EXPECT_EQ(QSet<QString>(log.begin(), log.end()).size(), 4); // every row once
+
+    const QString held = saver.readText(8000);
+    ASSERT_TRUE(held.startsWith(kAccepted)) << qPrintable(held);
+    EXPECT_EQ(held.size(), confirmation.size());
+    EXPECT_EQ(countOf(held), countOf(confirmation) + 1);
+    saver.send(kAccepted);
+    EXPECT_TRUE(confirming.quietFor(900)); // acknowledged once: never sent again
+    saver.close();
+    confirming.close();
+    lister.close();
+    ASSERT_TRUE(stop());
+
+    Db history = openHistory();
+    ASSERT_TRUE(history);
+    const QList<QVariantMap> card = rows(*history, tableStarting(*history, u"RecordCard"_qs));
+    ASSERT_EQ(card.size(), 5);
+    EXPECT_EQ(card[3].value(u"ConfirmNumberTRN"_qs).toString(), numberOf(confirmation));
+    EXPECT_EQ(card[4].value(u"ConfirmNumberTRN"_qs).toString(), numberOf(held));
+    EXPECT_EQ(card[4].value(u"DescCode"_qs).toString(), u"OUT5"_qs);
+    EXPECT_EQ(rows(*history, tableStarting(*history, u"CallsCycleServerLog"_qs)).size(), 5);
+    const QList<QVariantMap> totals = rows(*history, tableStarting(*history, u"TotalCalls"_qs));
+    ASSERT_EQ(totals.size(), 1);
+    EXPECT_EQ(totals[0].value(u"TotalCalls"_qs).toInt(), 5);
+    history->close();
+}
+
+} // namespace close_under_traffic_test
