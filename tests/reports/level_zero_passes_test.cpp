@@ -1,9 +1,13 @@
 // The level-0 on-time delivery and order-versus-invoice figures over a whole
 // period, run by their real handlers in this process on a small program
 // folder, each on a connection of its own, while every statement the engine
-// prepares is taken with its plan: on a card without the index on period,
-// call type and salesman (and without the period's index too), a figure
-// reads no salesman's rows apart and is the same as with every index.
+// prepares is taken with its plan:
+//  - on a card without the index on period, call type and salesman (and
+//    without the period's index too), a figure reads no salesman's rows apart
+//    and is the same as with every index;
+//  - a figure whose client has gone reads no further than the run under way;
+//  - two figures asked at once of one period read it once; of two periods (or
+//    other rows of one), the second reads only once the first has ended.
 #include "support/AwaitTask.h"
 #include "support/DbFilesTestSupport.h"
 #include "support/OutsideWriter.h"
@@ -95,6 +99,12 @@ QCoro::Task<> runFigure(FigureWork work, QString request, FigureRun &run)
     run.ended = true;
 }
 
+QCoro::Task<> bothEnd(QCoro::Task<> first, QCoro::Task<> second)
+{
+    co_await first;
+    co_await second;
+}
+
 class LevelZeroPasses : public cc::db::test::DbFilesTest {
 protected:
     void SetUp() override
@@ -129,6 +139,13 @@ protected:
               "END, 1, CASE WHEN at < 2 THEN 3 WHEN at IN (40, 41) THEN 4 ELSE 5 END FROM r"));
     }
 
+    void TearDown() override
+    {
+        cc::settings::Settings::remove(QStringLiteral("Server/TestPauseMicroseconds"));
+        cc::settings::Settings::remove(QStringLiteral("Server/TurnSliceMilliseconds"));
+        DbFilesTest::TearDown();
+    }
+
     void dropIndexes(const QStringList &indexes)
     {
         const Db history
@@ -140,6 +157,14 @@ protected:
             history->execute(QStringLiteral("DROP INDEX [%1] ON [%2]").arg(index, card_));
         history->close();
         cc::engine::Engine::instance().closeAll();
+    }
+
+    // Each turn a turn given, each run and each order standing still a while,
+    // so that figures asked at once take turns.
+    static void takeTurnsOften()
+    {
+        cc::settings::Settings::setValue(QStringLiteral("Server/TurnSliceMilliseconds"), 1);
+        cc::settings::Settings::setValue(QStringLiteral("Server/TestPauseMicroseconds"), 1200);
     }
 
     static FigureRun *newRun(std::vector<std::unique_ptr<FigureRun>> &runs)
@@ -204,6 +229,106 @@ TEST_F(LevelZeroPasses, WithoutTheSalesmanIndexNoSalesmansRowsAreReadApart)
         // Without the period's index, as before there was any other: each
         // figure's orders by the one statement, each order's deliveries looked up.
         EXPECT_EQ(oneStatements, s.oneStatements);
+    }
+}
+
+TEST_F(LevelZeroPasses, AReadEndsAtItsNextRunOnceItsClientHasGone)
+{
+    const struct {
+        const char *what;
+        int closedAtRun; // 0: before the figure was asked
+    } cases[] = {{"the client gone before its figure began", 0}, {"the client gone during the second run", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Figure &figure : {kOnTime, kOrderVsInvoice}) {
+            SCOPED_TRACE(figure.name);
+            std::vector<std::unique_ptr<FigureRun>> runs;
+            FigureRun *run = newRun(runs);
+            int runsRead = 0;
+            int runsAfterClosing = 0;
+            cc::engine::observePlans([&](const cc::engine::StatementPlan &plan) {
+                if (!readsARun(plan))
+                    return;
+                if (run->peered.connection->isClosed())
+                    ++runsAfterClosing;
+                if (++runsRead == c.closedAtRun)
+                    run->peered.connection->close(); // as the event loop finds it between runs
+            });
+            if (c.closedAtRun == 0)
+                run->peered.connection->close();
+            cc::test::awaitTask(runFigure(figure.work, levelZero(3), *run));
+            cc::engine::observePlans({});
+            // The orders' and the deliveries' reads of the run under way, no more.
+            EXPECT_LE(runsAfterClosing, 1);
+            EXPECT_LE(runsRead, c.closedAtRun + 1);
+        }
+    }
+}
+
+TEST_F(LevelZeroPasses, TwoFiguresAtOnceHoldOnePeriodsLines)
+{
+    const struct {
+        const char *what;
+        const Figure &first;
+        int firstPeriod;
+        const Figure &second;
+        int secondPeriod;
+        bool shared; // the second shares the first's read
+    } cases[] = {
+        {"one figure of one period twice", kOnTime, 3, kOnTime, 3, true},
+        {"the other figure of one period twice", kOrderVsInvoice, 4, kOrderVsInvoice, 4, true},
+        {"one figure of two periods", kOnTime, 4, kOnTime, 3, false},
+        {"two figures of one period", kOrderVsInvoice, 3, kOnTime, 3, false},
+    };
+    // Each figure alone: its value and how many statements read its period.
+    struct Alone {
+        double figure;
+        int reads;
+    };
+    const auto aloneWithReads = [](const Figure &figure, int period) {
+        const cc::test::PlanRecorder recorder;
+        const double value = alone(figure, period);
+        int reads = 0;
+        for (const cc::engine::StatementPlan &plan : recorder.plans())
+            reads += readsPeriodRows(plan) ? 1 : 0;
+        return Alone{value, reads};
+    };
+    std::vector<std::pair<Alone, Alone>> alones;
+    for (const auto &c : cases)
+        alones.emplace_back(aloneWithReads(c.first, c.firstPeriod), aloneWithReads(c.second, c.secondPeriod));
+    takeTurnsOften();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.what);
+        const auto &[first, second] = alones[i];
+        ASSERT_GT(first.reads, 2);
+        ASSERT_GT(second.reads, 2);
+
+        std::vector<std::unique_ptr<FigureRun>> runs;
+        FigureRun *a = newRun(runs);
+        FigureRun *b = newRun(runs);
+        int readsWhileFirstRan = 0;
+        int reads = 0;
+        cc::engine::observePlans([&](const cc::engine::StatementPlan &plan) {
+            if (!readsPeriodRows(plan))
+                return;
+            ++reads;
+            if (!a->ended)
+                ++readsWhileFirstRan;
+        });
+        QCoro::Task<> firstRun = runFigure(c.first.work, levelZero(c.firstPeriod), *a);
+        QCoro::Task<> secondRun = runFigure(c.second.work, levelZero(c.secondPeriod), *b);
+        cc::test::awaitTask(bothEnd(std::move(firstRun), std::move(secondRun)));
+        cc::engine::observePlans({});
+
+        EXPECT_EQ(a->figure, first.figure);
+        EXPECT_EQ(b->figure, second.figure);
+        if (c.shared) {
+            EXPECT_EQ(reads, first.reads) << "the period was read more than once";
+        } else {
+            EXPECT_EQ(readsWhileFirstRan, first.reads) << "the second figure read while the first held its lines";
+            EXPECT_EQ(reads, first.reads + second.reads);
+        }
     }
 }
 
