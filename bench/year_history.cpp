@@ -25,6 +25,9 @@
 //    --samples, on customers spread over the file;
 //  - the requests during which the server's peak resident memory rose by a
 //    megabyte or more, and by how much;
+//  - a level-0 figure asked by 1, 2, 4 and 8 clients at once, and the level-0
+//    read without the index on period, call type and salesman
+//    (yearhistory/LevelZeroAtOnce.h);
 // then the goals, PASS or MISS, for the largest size against the smallest.
 //
 //   build/ccbench-year-history [--salesmen 20,500] [--customers 2000,200000]
@@ -41,6 +44,7 @@
 #include "wire/ServerProcess.h"
 #include "yearhistory/FilteredListings.h"
 #include "yearhistory/HistoryYear.h"
+#include "yearhistory/LevelZeroAtOnce.h"
 
 #include "startup/RunningServer.h"
 #include "support/TestClient.h"
@@ -574,6 +578,8 @@ struct SizeFigures {
     std::vector<Measured> requests;
     cc::bench::Spread saves;
     qint64 orderRowsOfAPeriod = 0;
+    std::vector<cc::bench::AtOnceGroup> atOnce;
+    cc::bench::WithoutIndexTimes withoutIndex;
     QString failure;
 };
 
@@ -621,8 +627,14 @@ SizeFigures measureSize(const Options &o, const Size &size)
     f.saves = cc::bench::timedRequests(run, run.transaction(), saves, accepted, accepted);
     f.residentAtEndKb = cc::bench::statusKb(run.pid(), "VmRSS");
     f.peakResidentKb = cc::bench::statusKb(run.pid(), "VmHWM");
+    const bool atOnce = o.only.isEmpty() || o.only.contains(u"at once"_qs);
+    if (atOnce)
+        f.atOnce = cc::bench::levelZeroAtOnce(run, year.year(), kFigurePeriod);
     if (!run.stop())
         f.failure = QStringLiteral("the server did not end");
+    else if (atOnce)
+        f.withoutIndex = cc::bench::levelZeroWithoutIndex(copy.path(), historyPath(copy.path()), year.year(),
+                                                          kFigurePeriod, o.repeat);
     return f;
 }
 
@@ -729,6 +741,13 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
     const auto smallest = std::min_element(sizes.begin(), sizes.end(), [](const Size &a, const Size &b) {
                               return a.salesmen < b.salesmen;
                           }) - sizes.begin();
+    std::vector<std::vector<cc::bench::AtOnceGroup>> atOnce;
+    std::vector<cc::bench::WithoutIndexTimes> withoutIndex;
+    for (const SizeFigures &f : figures) {
+        atOnce.push_back(f.atOnce);
+        withoutIndex.push_back(f.withoutIndex);
+    }
+    const bool atOncePass = cc::bench::printLevelZeroAtOnce(heads, atOnce, withoutIndex, std::size_t(largest));
     const SizeFigures &big = figures[std::size_t(largest)];
     const SizeFigures &small = figures[std::size_t(smallest)];
     if (largest == smallest || !big.failure.isEmpty() || !small.failure.isEmpty()) {
@@ -790,7 +809,7 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
     verdict(big.saves.failures == 0 && small.saves.failures == 0 && big.saves.medianMs() <= saveLimit,
             QStringLiteral("call record save: median %1 ms, within %2 ms (1.5x %3 ms)")
                 .arg(msText(big.saves.medianMs()), msText(saveLimit), msText(small.saves.medianMs())));
-    return allPass;
+    return allPass && atOncePass;
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // real encrypted record card whose period's rows lie in runs longer than one
 // read, apart from each other by more than one run's gap, among another
 // period's rows, with salesman codes in small letters, blank or missing, each
-// query gets exactly the rows its own statement selects, in stored order, once.
+// query gets exactly the rows its own statement selects, in stored order, once,
+// whether the ids come from the index on period, call type and salesman or,
+// without it, from the period's.
 #include "support/AwaitTask.h"
 #include "support/DbTestSupport.h"
 #include "support/OutsideWriter.h"
@@ -18,8 +20,10 @@
 namespace period_rows_test {
 
 using cc::engine::test::OutsideWriter;
+using cc::reports::performance::PeriodIndex;
 using cc::reports::performance::PeriodRowsQuery;
 using cc::reports::performance::readPeriodRows;
+using cc::reports::performance::RowsRead;
 
 namespace {
 
@@ -71,49 +75,57 @@ TEST_F(PeriodRows, EachQueryGetsTheRowsOfItsOwnStatementOnceInStoredOrder)
 {
     const std::vector<PeriodRowsQuery> queries{{table, 4, 0, u"Code, CallsBy"_qs, u" And CallsResult = 1"_qs},
                                                {table, 4, 1, u"Code"_qs, QString()}};
-    QList<qint64> read[2];
-    int runs = 0;
-    cc::os::TurnTaking turns(std::chrono::milliseconds(1));
-    const bool whole = cc::test::awaitTask(readPeriodRows(
-        *history, queries, turns, [&](std::size_t query, cc::engine::Recordset &rows) {
-            runs += query == 0 ? 1 : 0;
-            for (; !rows.eof(); rows.moveNext()) {
-                read[query] << rows.value(QStringLiteral("RowNumber")).toLongLong();
-                EXPECT_EQ(rows.value(QStringLiteral("Code")).toString(),
-                          u"I"_qs + QString::number(read[query].back()));
-            }
-            return true;
-        }));
-    EXPECT_TRUE(whole);
     const QList<qint64> orders = idsOf(u"Periode = 4 And CallsType = 0 And CallsResult = 1"_qs);
     const QList<qint64> deliveries = idsOf(u"Periode = 4 And CallsType = 1"_qs);
     ASSERT_GT(orders.size(), 700);
-    EXPECT_EQ(read[0], orders);
-    EXPECT_EQ(read[1], deliveries);
-    // The first 3000 rows in two runs at least, and each row of one in 70 in a run of its own.
-    EXPECT_GT(runs, 2 + 7000 / 70 - 1);
+    // The ids found a salesman at a time, then (the index on period, call
+    // type and salesman dropped) every call type's of the period at once.
+    for (const PeriodIndex shape : {PeriodIndex::PeriodTypeSalesman, PeriodIndex::Period}) {
+        SCOPED_TRACE(int(shape));
+        if (shape == PeriodIndex::Period)
+            history->execute(u"DROP INDEX [PeriodeCallsTypeCallsBy] ON ["_qs + table + u"]"_qs);
+        ASSERT_EQ(cc::reports::performance::periodIndexOf(*history, table), shape);
+        QList<qint64> read[2];
+        int runs = 0;
+        cc::os::TurnTaking turns(std::chrono::milliseconds(1));
+        const RowsRead end = cc::test::awaitTask(readPeriodRows(
+            *history, queries, turns, [&](std::size_t query, cc::engine::Recordset &rows) {
+                runs += query == 0 ? 1 : 0;
+                for (; !rows.eof(); rows.moveNext()) {
+                    read[query] << rows.value(QStringLiteral("RowNumber")).toLongLong();
+                    EXPECT_EQ(rows.value(QStringLiteral("Code")).toString(),
+                              u"I"_qs + QString::number(read[query].back()));
+                }
+                return true;
+            }));
+        EXPECT_EQ(end, RowsRead::Whole);
+        EXPECT_EQ(read[0], orders);
+        EXPECT_EQ(read[1], deliveries);
+        // The first 3000 rows in two runs at least, and each row of one in 70 in a run of its own.
+        EXPECT_GT(runs, 2 + 7000 / 70 - 1);
+    }
 }
 
 TEST_F(PeriodRows, AReaderThatStopsEndsThePassAndAMissingTableHasNoRows)
 {
     cc::os::TurnTaking turns;
     int calls = 0;
-    const bool stopped = cc::test::awaitTask(readPeriodRows(*history, {{table, 4, 0, u"Code"_qs, QString()}}, turns,
+    const RowsRead stopped = cc::test::awaitTask(readPeriodRows(*history, {{table, 4, 0, u"Code"_qs, QString()}}, turns,
                                                             [&](std::size_t, cc::engine::Recordset &) {
                                                                 ++calls;
                                                                 return false;
                                                             }));
-    EXPECT_FALSE(stopped);
+    EXPECT_EQ(stopped, RowsRead::Ended);
     EXPECT_EQ(calls, 1);
 
     calls = 0;
     const std::vector<PeriodRowsQuery> elsewhere{{u"RecordCard2040ZCC"_qs, 4, 0, u"Code"_qs, QString()}};
-    const bool missing =
+    const RowsRead missing =
         cc::test::awaitTask(readPeriodRows(*history, elsewhere, turns, [&](std::size_t, cc::engine::Recordset &) {
             ++calls;
             return true;
         }));
-    EXPECT_TRUE(missing);
+    EXPECT_EQ(missing, RowsRead::Whole);
     EXPECT_EQ(calls, 0);
 }
 

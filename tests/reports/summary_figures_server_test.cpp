@@ -9,6 +9,9 @@
 
 #include <QFileInfo>
 
+#include <memory>
+#include <vector>
+
 namespace summary_figures_server_test {
 
 using namespace cc::reports::test;
@@ -305,18 +308,38 @@ TEST_F(SummaryFigures, AYearWithoutHistoryAnswersZeroAndMakesNoFile)
     EXPECT_EQ(QDir(folder()).entryList({u"*2040*"_qs}, QDir::Files).size(), 0);
 }
 
-TEST_F(SummaryFigures, TwoConnectionsAskingAtOnceEachGetTheirOwnFigure)
+// Figures asked at once on connections of their own: level-0 figures that
+// walk 120 rows with progress messages, two of one period (read once for
+// both), another figure of that period and one of another period, beside a
+// salesman's count. Each client gets its own progress messages and figure,
+// those it gets when it asks alone.
+TEST_F(SummaryFigures, ConnectionsAskingAtOnceEachGetTheirOwnFigure)
 {
-    cc::test::TestClient a(ports.clientModule, cc::startup::test::serverVersionTag(), kLink);
-    cc::test::TestClient b(ports.clientModule, cc::startup::test::serverVersionTag(), kLink);
-    // A's figure walks 120 rows with progress messages while B's is asked.
-    a.send(kGetOnTimeDeliveryToCustomer.toString() + body(u"level0"_qs, {}, u"5"_qs));
-    b.send(kGetTotalCallsFromCC.toString() + body(u"salesman"_qs, u"S1"_qs));
-    EXPECT_EQ(b.readText(8000), u"@@SUMMARYTOTALCALLSis@@8"_qs);
-    QString last;
-    for (int i = 0; i < 5 && !last.startsWith(u"@@SUMMARY"_qs); ++i)
-        last = a.readText(8000);
-    EXPECT_EQ(last, u"@@SUMMARYONTIMEDELIVERYis@@0"_qs);
+    const QString asked[] = {kGetOnTimeDeliveryToCustomer.toString() + body(u"level0"_qs, {}, u"5"_qs),
+                             kGetOnTimeDeliveryToCustomer.toString() + body(u"level0"_qs, {}, u"5"_qs),
+                             kGetTotalCallsFromCC.toString() + body(u"salesman"_qs, u"S1"_qs),
+                             kGetOrderVsInvoiceAccomplishment.toString() + body(u"level0"_qs, {}, u"5"_qs),
+                             kGetOrderVsInvoiceAccomplishment.toString() + body(u"level0"_qs, {}, u"8"_qs)};
+    std::vector<QStringList> alone;
+    for (const QString &text : asked) {
+        const Answer answer = askFigure(text);
+        alone.push_back(answer.progress + QStringList{answer.reply});
+    }
+    ASSERT_EQ(alone[0].size(), 4);
+    ASSERT_EQ(alone[2], QStringList{u"@@SUMMARYTOTALCALLSis@@8"_qs});
+    std::vector<std::unique_ptr<cc::test::TestClient>> clients;
+    for (const QString &text : asked) {
+        clients.push_back(std::make_unique<cc::test::TestClient>(ports.clientModule,
+                                                                 cc::startup::test::serverVersionTag(), kLink));
+        clients.back()->send(text);
+    }
+    for (std::size_t i = 0; i < clients.size(); ++i) {
+        QStringList messages;
+        do
+            messages << clients[i]->readText(8000);
+        while (messages.last().startsWith(u"@@PMProgressIs@@"_qs));
+        EXPECT_EQ(messages, alone[i]) << qPrintable(asked[i].simplified());
+    }
 }
 
 } // namespace summary_figures_server_test

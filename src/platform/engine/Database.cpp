@@ -14,6 +14,8 @@
 
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 
 namespace cc::engine {
@@ -175,6 +177,12 @@ bool Database::hasField(const QString &table, const QString &field) const
     return std::any_of(columns.begin(), columns.end(), [&field](const ColumnDecl &column) {
         return column.name.compare(field, Qt::CaseInsensitive) == 0;
     });
+}
+
+void Database::releaseCachedPages()
+{
+    checkOpen();
+    sqlite3_db_release_memory(connection_->db());
 }
 
 QStringList Database::queryPlan(const QString &sql) const

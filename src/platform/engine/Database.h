@@ -59,6 +59,12 @@ public:
     std::shared_ptr<Recordset> openRecordsetOfKeys(const QString &sql, const QVariantList &params,
                                                    QList<qint64> keys);
 
+    // Gives back the file's cached pages that no statement holds now. A read
+    // that passed far more of the file than its cache keeps (a whole period
+    // of a large file) leaves pages there that the next reads seldom need;
+    // they are read again where one does.
+    void releaseCachedPages();
+
     // The plan the engine below makes for a read or an action statement, as a
     // snapshot or execute() runs it: one line per step (StatementPlans.h).
     // For tests and measurements of what an index does for a statement.

@@ -4,9 +4,8 @@
 #include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureSources.h"
 #include "reports/performance/ManPowerTeamTable.h"
-#include "reports/performance/PeriodDeliveries.h"
+#include "reports/performance/OrderPass.h"
 #include "reports/performance/RecordCardFigureTable.h"
-#include "reports/performance/SummaryProgress.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,34 +33,14 @@ int salesmanServiceDays(engine::Database &current, engine::Database &history, co
 QCoro::Task<int> onTimePass(net::ConnectionPtr connection, FigureDatabases databases, SummaryRequest request,
                             std::optional<QString> callsBy, os::TurnTaking &turns)
 {
-    // A whole period's orders (no code) find their deliveries among the
-    // period's, read in the same pass; a salesman's few look each order's up.
-    PeriodDeliveries inPeriod;
-    std::vector<OrderLine> orders =
-        co_await orderLines(*databases.history, request.year, request.periodValue(), OrderRows::All, callsBy, turns,
-                            callsBy ? nullptr : &inPeriod);
-    ProgressPass progress(connection, qint64(orders.size()));
-    if (!orders.empty())
-        co_await progress.begin();
     int largest = 0;
-    for (OrderLine &line : orders) {
-        // Each line is freed as the pass leaves it: a whole period's lines
-        // freed in one go would keep the thread for longer than a turn.
-        const OrderLine order = std::move(line);
-        co_await progress.row();
-        turns.pause();
-        co_await turns.offer();
-        if (connection->isClosed())
-            break; // nobody waits for the figure
-        const std::vector<DeliveryLine> deliveries =
-            inPeriod.complete() ? inPeriod.of(order)
-                                : deliveriesOf(*databases.history, request.year, request.periodValue(), order);
-        if (deliveries.empty())
-            continue;
-        const int gap = int(std::floor(deliveries.back().day) - std::floor(order.day));
-        largest = std::max(largest, gap);
-    }
-    co_await inPeriod.release(turns);
+    co_await walkOrderPass(connection, databases, request, OrderRows::All, callsBy, turns,
+                           [&largest](const OrderLine &order, const std::vector<DeliveryLine> &deliveries) {
+                               if (deliveries.empty())
+                                   return;
+                               const int gap = int(std::floor(deliveries.back().day) - std::floor(order.day));
+                               largest = std::max(largest, gap);
+                           });
     co_return largest;
 }
 

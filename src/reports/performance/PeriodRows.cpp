@@ -2,12 +2,14 @@
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/TableDef.h"
 #include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureRows.h"
 #include "reports/performance/RecordCardFigureTable.h"
 
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <utility>
 
 namespace cc::reports::performance {
@@ -18,6 +20,18 @@ namespace {
 // or periods, are passed over by the engine), and a run takes at most so many.
 constexpr qint64 kRunGap = 64;
 constexpr std::size_t kRunIds = 2048;
+// The period's ids read from its index at a time.
+constexpr int kIdsAtATime = 16384;
+
+bool stillWanted(const PassWanted &wanted)
+{
+    return !wanted || wanted();
+}
+
+bool sameColumn(const QString &a, const char *b)
+{
+    return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 QString periodCondition(const PeriodRowsQuery &query)
 {
@@ -49,7 +63,52 @@ std::optional<std::vector<qint64>> salesmanRowIds(cc::engine::Database &db, cons
     return ids;
 }
 
+// The ids of every row of the period, whatever its call type, ascending, read
+// from the period's index a slice at a time with turns between. nullopt when
+// the table is missing or the pass is no longer wanted.
+QCoro::Task<std::optional<std::vector<qint64>>> everyRowIdOfPeriod(cc::engine::Database &db, QString table,
+                                                                   double period, cc::os::TurnTaking &turns,
+                                                                   PassWanted wanted)
+{
+    const QString sql = QLatin1String("Select Top ") + QString::number(kIdsAtATime)
+                        + QLatin1String(" _rowid_ As RowNumber from [") + table
+                        + QLatin1String("] Where Periode = ? And _rowid_ > ? Order By _rowid_");
+    std::vector<qint64> ids;
+    qint64 after = std::numeric_limits<qint64>::min();
+    for (;;) {
+        co_await turns.offer();
+        if (!stillWanted(wanted))
+            co_return std::nullopt;
+        const RowsPtr rows = rowsOrNone(db, sql, {period, after});
+        if (!rows)
+            co_return std::nullopt;
+        const std::size_t before = ids.size();
+        for (; !rows->eof(); rows->moveNext())
+            ids.push_back(rows->value(0).toLongLong());
+        rows->close();
+        if (ids.size() - before < std::size_t(kIdsAtATime))
+            co_return ids;
+        after = ids.back();
+    }
+}
+
 } // namespace
+
+PeriodIndex periodIndexOf(cc::engine::Database &db, const QString &table)
+{
+    if (!db.tableExists(table))
+        return PeriodIndex::None;
+    PeriodIndex found = PeriodIndex::None;
+    for (const cc::engine::IndexDef &index : db.tableDef(table).indexes()) {
+        const QStringList fields = index.fields();
+        if (fields.isEmpty() || !sameColumn(fields[0], "Periode"))
+            continue;
+        if (fields.size() >= 3 && sameColumn(fields[1], "CallsType") && sameColumn(fields[2], "CallsBy"))
+            return PeriodIndex::PeriodTypeSalesman;
+        found = PeriodIndex::Period;
+    }
+    return found;
+}
 
 bool placedBefore(const DatePlace &a, const DatePlace &b)
 {
@@ -70,7 +129,7 @@ std::optional<DatePlace> datePlaceAt(const cc::engine::Recordset &rows)
 }
 
 QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Database &db, PeriodRowsQuery query,
-                                                             cc::os::TurnTaking &turns)
+                                                             cc::os::TurnTaking &turns, PassWanted wanted)
 {
     const std::optional<std::vector<std::optional<QString>>> codes =
         co_await periodSalesmen(db, query.table, query.period, query.callsType, turns);
@@ -80,6 +139,8 @@ QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Databas
     runs.reserve(codes->size());
     for (const std::optional<QString> &code : *codes) {
         co_await turns.offer();
+        if (!stillWanted(wanted))
+            co_return std::nullopt;
         std::optional<std::vector<qint64>> ids = salesmanRowIds(db, query, code);
         if (!ids)
             co_return std::nullopt;
@@ -99,6 +160,8 @@ QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Databas
             std::vector<qint64>().swap(runs[r + 1]);
             merged.push_back(std::move(both));
             co_await turns.offer();
+            if (!stillWanted(wanted))
+                co_return std::nullopt;
         }
         if (runs.size() % 2 == 1)
             merged.push_back(std::move(runs.back()));
@@ -107,20 +170,29 @@ QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Databas
     co_return runs.empty() ? std::vector<qint64>() : std::move(runs.front());
 }
 
-QCoro::Task<bool> readPeriodRows(cc::engine::Database &db, std::vector<PeriodRowsQuery> queries,
-                                 cc::os::TurnTaking &turns,
-                                 std::function<bool(std::size_t query, cc::engine::Recordset &rows)> take)
+QCoro::Task<RowsRead> readPeriodRows(cc::engine::Database &db, std::vector<PeriodRowsQuery> queries,
+                                     cc::os::TurnTaking &turns,
+                                     std::function<bool(std::size_t query, cc::engine::Recordset &rows)> take,
+                                     PassWanted wanted)
 {
     std::vector<qint64> ids;
-    for (const PeriodRowsQuery &query : queries) {
-        const std::optional<std::vector<qint64>> found = co_await periodRowIds(db, query, turns);
+    if (!queries.empty() && periodIndexOf(db, queries.front().table) != PeriodIndex::PeriodTypeSalesman) {
+        std::optional<std::vector<qint64>> found =
+            co_await everyRowIdOfPeriod(db, queries.front().table, queries.front().period, turns, wanted);
         if (!found)
-            co_return true;
-        std::vector<qint64> both;
-        both.reserve(ids.size() + found->size());
-        std::set_union(ids.begin(), ids.end(), found->begin(), found->end(), std::back_inserter(both));
-        ids = std::move(both);
-        co_await turns.offer();
+            co_return stillWanted(wanted) ? RowsRead::Whole : RowsRead::Unwanted;
+        ids = std::move(*found);
+    } else {
+        for (const PeriodRowsQuery &query : queries) {
+            const std::optional<std::vector<qint64>> found = co_await periodRowIds(db, query, turns, wanted);
+            if (!found)
+                co_return stillWanted(wanted) ? RowsRead::Whole : RowsRead::Unwanted;
+            std::vector<qint64> both;
+            both.reserve(ids.size() + found->size());
+            std::set_union(ids.begin(), ids.end(), found->begin(), found->end(), std::back_inserter(both));
+            ids = std::move(both);
+            co_await turns.offer();
+        }
     }
     std::vector<QString> statements;
     for (const PeriodRowsQuery &query : queries)
@@ -132,6 +204,9 @@ QCoro::Task<bool> readPeriodRows(cc::engine::Database &db, std::vector<PeriodRow
         while (end < ids.size() && end - first < kRunIds && ids[end] - ids[end - 1] <= kRunGap)
             ++end;
         co_await turns.offer();
+        if (!stillWanted(wanted))
+            co_return RowsRead::Unwanted;
+        turns.pause();
         for (std::size_t q = 0; q < queries.size(); ++q) {
             const RowsPtr rows = rowsOrNone(db, statements[q], {ids[first], ids[end - 1], queries[q].period});
             if (!rows)
@@ -139,11 +214,11 @@ QCoro::Task<bool> readPeriodRows(cc::engine::Database &db, std::vector<PeriodRow
             const bool more = take(q, *rows);
             rows->close();
             if (!more)
-                co_return false;
+                co_return RowsRead::Ended;
         }
         first = end;
     }
-    co_return true;
+    co_return RowsRead::Whole;
 }
 
 } // namespace cc::reports::performance

@@ -175,7 +175,7 @@ periodSalesmen(cc::engine::Database &db, QString table, double period, int calls
 
 QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
                                                std::optional<QString> callsBy, cc::os::TurnTaking &turns,
-                                               PeriodDeliveries *alongside)
+                                               PeriodDeliveries *alongside, PassWanted wanted)
 {
     const QString table = recordCardTableName(year);
     QString condition = QLatin1String(" Where Periode = ?");
@@ -188,6 +188,10 @@ QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString
         params << *callsBy;
         co_return orderLinesOf(db, table, condition + QLatin1String(" And CallsBy = ?") + ofOrders, params);
     }
+    // Without an index led by the period, finding the period's ids would read
+    // every row of the card: the one statement reads the period no dearer.
+    if (periodIndexOf(db, table) == PeriodIndex::None)
+        co_return orderLinesOf(db, table, condition + ofOrders, params);
     // Every salesman's: found and read in the order they were stored
     // (PeriodRows.h), a run at a time with turns between, each run sorted as it
     // is read, then merged into the statement's order, DateTRN and then the
@@ -199,8 +203,9 @@ QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString
         queries.push_back(PeriodDeliveries::query(table, period));
     std::vector<std::vector<DatedLine>> runs;
     bool placed = true;
-    const bool numbered = co_await readPeriodRows(
-        db, queries, turns, [&runs, &placed, alongside](std::size_t query, cc::engine::Recordset &rows) {
+    const RowsRead read = co_await readPeriodRows(
+        db, queries, turns,
+        [&runs, &placed, alongside](std::size_t query, cc::engine::Recordset &rows) {
             if (query == 1) {
                 placed = placed && alongside->place(rows);
                 return true;
@@ -210,8 +215,11 @@ QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString
                 return false;
             runs.push_back(std::move(*run));
             return true;
-        });
-    if (!numbered) {
+        },
+        wanted);
+    if (read == RowsRead::Unwanted)
+        co_return std::vector<OrderLine>();
+    if (read == RowsRead::Ended) {
         // A DateTRN that is no number: the order of one statement, in one go.
         co_return orderLinesOf(db, table, condition + ofOrders, params);
     }

@@ -5,6 +5,8 @@
 // missing table reads as no rows.
 #pragma once
 
+#include "reports/performance/PeriodRows.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -62,10 +64,13 @@ class PeriodDeliveries;
 // they go, and listed in the same order as one statement would list them
 // (DateTRN, then the order they were stored in). With `alongside` (a whole
 // period's rows only), the period's deliveries are read into it in the same
-// pass; it is complete() unless one of them could not be placed.
+// pass; it is complete() unless one of them could not be placed. On a card
+// without an index led by the period, a whole period's rows are read by the
+// one statement, and `alongside` stays incomplete. A whole period's read ends
+// at its next run once `wanted` says nobody waits for it: no lines then.
 QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
                                                std::optional<QString> callsBy, cc::os::TurnTaking &turns,
-                                               PeriodDeliveries *alongside = nullptr);
+                                               PeriodDeliveries *alongside = nullptr, PassWanted wanted = nullptr);
 
 // A delivery row (CallsType 1) of an order line.
 struct DeliveryLine {

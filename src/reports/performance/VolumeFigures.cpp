@@ -3,7 +3,7 @@
 #include "platform/engine/Database.h"
 #include "platform/os/TurnTaking.h"
 #include "reports/performance/FigureSources.h"
-#include "reports/performance/PeriodDeliveries.h"
+#include "reports/performance/OrderPass.h"
 #include "reports/performance/RecordCardFigureTable.h"
 #include "reports/performance/SellingOutPriceTable.h"
 #include "reports/performance/SummaryProgress.h"
@@ -26,32 +26,12 @@ QCoro::Task<OrderedAndDelivered> orderPass(net::ConnectionPtr connection, Figure
                                            os::TurnTaking &turns)
 {
     OrderedAndDelivered sums;
-    // A whole period's orders (no code) find their deliveries among the
-    // period's, read in the same pass; a salesman's few look each order's up.
-    PeriodDeliveries inPeriod;
-    std::vector<OrderLine> orders =
-        co_await orderLines(*databases.history, request.year, request.periodValue(), OrderRows::Successful, callsBy,
-                            turns, callsBy ? nullptr : &inPeriod);
-    ProgressPass progress(connection, qint64(orders.size()));
-    if (!orders.empty())
-        co_await progress.begin();
-    for (OrderLine &line : orders) {
-        // Each line is freed as the pass leaves it: a whole period's lines
-        // freed in one go would keep the thread for longer than a turn.
-        const OrderLine order = std::move(line);
-        co_await progress.row();
-        turns.pause();
-        co_await turns.offer();
-        if (connection->isClosed())
-            break; // nobody waits for the figure
-        sums.ordered += order.units;
-        const std::vector<DeliveryLine> deliveries =
-            inPeriod.complete() ? inPeriod.of(order)
-                                : deliveriesOf(*databases.history, request.year, request.periodValue(), order);
-        for (const DeliveryLine &delivery : deliveries)
-            sums.delivered += delivery.units;
-    }
-    co_await inPeriod.release(turns);
+    co_await walkOrderPass(connection, databases, request, OrderRows::Successful, callsBy, turns,
+                           [&sums](const OrderLine &order, const std::vector<DeliveryLine> &deliveries) {
+                               sums.ordered += order.units;
+                               for (const DeliveryLine &delivery : deliveries)
+                                   sums.delivered += delivery.units;
+                           });
     co_return sums;
 }
 
