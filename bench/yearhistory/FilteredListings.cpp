@@ -1,15 +1,11 @@
 #include "yearhistory/FilteredListings.h"
+#include "yearhistory/WireField.h"
 
 #include "platform/text/Numbers.h"
 
 namespace cc::bench {
 
 namespace {
-
-QString field20(const QString &text)
-{
-    return text.leftJustified(20, QLatin1Char(' '), true);
-}
 
 // A customer of `salesman` visited in the second week of a period (working
 // days 5 to 9); the first from `from` on.
@@ -34,8 +30,8 @@ std::vector<FilteredListing> filteredListings(const HistoryYear &year, int custo
     // The call log of the period's second week: period code, date flag, date, filter code, filter value.
     const auto log = [&](const QString &command, const QString &flag, const QString &day, const QString &code,
                          const QString &value) {
-        return command + field20(year.weekCode(period, 2)) + field20(flag) + field20(day) + field20(code)
-            + field20(value);
+        return command + wireField20(year.weekCode(period, 2)) + wireField20(flag) + wireField20(day) + wireField20(code)
+            + wireField20(value);
     };
     const QString ccLog = QStringLiteral("@@GetCCLogFromServerLogPeriod@@");
     const QString logRow = QStringLiteral("@@SendingCCLogFromServer@@");
@@ -44,8 +40,8 @@ std::vector<FilteredListing> filteredListings(const HistoryYear &year, int custo
     const QString orderRow = QStringLiteral("@@SendingOrderListingFromServer@@");
     // The overview of theme 1 in this year: first code and value, second code and value.
     const auto overview = [](const QString &code1, const QString &value1, const QString &code2, const QString &value2) {
-        return QStringLiteral("@@GetOneMinuteReportAll@@") + field20(code1) + field20(value1) + field20(code2)
-            + field20(value2) + field20(QString()) + field20(QStringLiteral("1"));
+        return QStringLiteral("@@GetOneMinuteReportAll@@") + wireField20(code1) + wireField20(value1) + wireField20(code2)
+            + wireField20(value2) + wireField20(QString()) + wireField20(QStringLiteral("1"));
     };
     const QString overviewRow = QStringLiteral("@@SendingOMR@@");
     const QString recordAccepted = QStringLiteral("@@RecordCard-Accepted@@");

@@ -1,4 +1,5 @@
 #include "yearhistory/LevelZeroAtOnce.h"
+#include "yearhistory/WireField.h"
 
 #include "largesite/SiteServer.h"
 #include "wire/ServerProcess.h"
@@ -31,15 +32,10 @@ namespace cc::bench {
 
 namespace {
 
-QString field20(const QString &text)
-{
-    return text.leftJustified(20, QLatin1Char(' '), true);
-}
-
 QString levelZeroOnTime(const QString &year, int period)
 {
-    return QStringLiteral("@@GetOnTimeDeliveryToCustomer@@") + field20(QStringLiteral("level0")) + field20(QString())
-        + field20(year) + field20(QString::number(period)) + QString(160, u' ');
+    return QStringLiteral("@@GetOnTimeDeliveryToCustomer@@") + wireField20(QStringLiteral("level0")) + wireField20(QString())
+        + wireField20(year) + wireField20(QString::number(period)) + QString(160, u' ');
 }
 
 // Sets the process's peak resident memory back to what it holds now.
