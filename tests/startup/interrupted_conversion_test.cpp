@@ -3,7 +3,8 @@
 // exit code 0, the file still whole in the older format; the next start
 // converts it with the tables' indexes, so the file then holds what the file
 // before the conversion held: the same tables, rows and indexes, a primary
-// key still unique.
+// key still unique. A file a conversion moved in before the program could
+// record its format (a kill at that moment) is recorded at the next start.
 #include "RunningServer.h"
 
 #include "db/PasswordFamilies.h"
@@ -207,6 +208,26 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
             EXPECT_THROW(db.execute(insert), cc::engine::DbError);
         }
     });
+}
+
+TEST_F(InterruptedConversion, AFileMovedInBeforeItsFormatWasRecordedIsRecordedAtTheNextStart)
+{
+    start(kDemo);
+    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(stop());
+
+    // A kill between the converted file's move-in and the record of its
+    // format leaves the file in the current format and the settings saying
+    // the older one.
+    start(kDemo + kOlderFormat);
+    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(server->errors.contains(QStringLiteral("is not converted"))) << qPrintable(server->errors);
+    EXPECT_TRUE(server->errors.contains(QStringLiteral("SvrCC/SvrSumCC.ZCC opens in the current storage format")))
+        << qPrintable(server->errors);
+    QFile settings(QDir(folder()).filePath(QStringLiteral("ccserver.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("FormatCodeOf"));
 }
 
 } // namespace interrupted_conversion_test
