@@ -3,8 +3,8 @@
 // server runs: "@@CloseAndRefreshAllDatabasesNow@@" and the log-in after it
 // build no index longer than the hold while the services listen, so a user-ID
 // request is answered within the hold; the file is left to the next start,
-// which builds the index before the services listen and says so on standard
-// error, one line for the index with its file, table and time.
+// which builds the indexes before the services listen and says so on
+// standard error, one line for each index with its file, table and time.
 #include "RunningServer.h"
 
 #include "calendar/modulemap/ModuleMap.h"
@@ -18,6 +18,7 @@
 #include "platform/engine/Workspace.h"
 #include "schema/Layouts.h"
 #include "support/FakeInfoCenter.h"
+#include "support/TextPrinters.h"
 
 #include <QTemporaryDir>
 
@@ -29,9 +30,10 @@ namespace {
 
 const QString kLink = QStringLiteral("demolink");
 // The hold of the test's server: a request waits at most this long.
-constexpr int kHoldMs = cc::test::serverWait(1000);
-// The rows of the year's call statistics: building the server's own index
-// over them takes seconds, several times the hold.
+constexpr int kHoldMs = cc::test::serverWait(500);
+// The rows of the year's sales record card: building the server's own
+// indexes over them takes seconds, several times the hold, so that the
+// close-all's half of the hold builds the first one only in part.
 constexpr int kRows = 400000;
 
 QString padded(const QString &text)
@@ -62,11 +64,21 @@ protected:
         return QDir(folder()).filePath(QStringLiteral("SvrCC/SvTrnCC%1.ZCC").arg(year));
     }
 
-    static QString tableName() { return QLatin1String(cc::schema::totalCallsLayout().baseName) + QStringLiteral("ZCC"); }
-    static QString ownIndex() { return QLatin1String(cc::schema::totalCallsLayout().ownIndexes.front().name); }
+    static const cc::schema::TableLayout &card() { return cc::schema::salesRecordCardLayout(); }
+    static QString tableName(const QString &year)
+    {
+        return QLatin1String(card().baseName) + year + QStringLiteral("ZCC");
+    }
+    static QStringList ownIndexes()
+    {
+        QStringList names;
+        for (const cc::schema::IndexLayout &index : card().ownIndexes)
+            names << QLatin1String(index.name);
+        return names;
+    }
 
-    // The year's file as an earlier version wrote it: the call statistics
-    // with their rows and without any index, made beside the folder (no file
+    // The year's file as an earlier version wrote it: the sales record card
+    // with its rows and without any index, made beside the folder (no file
     // the server holds) and then moved in.
     void putYearInPlace(const QString &year)
     {
@@ -75,33 +87,37 @@ protected:
         const QString password = cc::dataguard::buildPasswordPieces().LocalFilePassword;
         auto db = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
             staged, cc::db::creationConnectText(password));
-        cc::engine::TableDef def(tableName());
-        for (const cc::schema::ColumnLayout &column : cc::schema::totalCallsLayout().columns)
+        cc::engine::TableDef def(tableName(year));
+        for (const cc::schema::ColumnLayout &column : card().columns)
             def.addField(QLatin1String(column.name), column.type, column.size);
         db->appendTableDef(def);
         cc::engine::execSql(cc::engine::FileConnection::find(staged)->db(),
                             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                           "INSERT INTO %2 (Period, SalesmanCode, ProductCode, TotalCalls, "
-                                           "NotSuccessCalls, TimeOutCalls) SELECT i % 13 + 1, printf('S%04d', i % 500), "
-                                           "printf('P%05d', i % 20000), 1, 0, 0 FROM n")
+                                           "INSERT INTO %2 (Code, CallsType, CallsBy, DescCode, Periode) SELECT "
+                                           "printf('C%06d', i % 20000), i % 3, printf('S%04d', i % 500), "
+                                           "printf('P%05d', i % 3000), i % 13 + 1 FROM n")
                                 .arg(kRows)
-                                .arg(tableName()));
+                                .arg(tableName(year)));
         db->close();
         cc::engine::Engine::instance().closeAll();
         ASSERT_TRUE(QFile::rename(staged, historyPath(year)));
     }
 
-    // The indexes of the year's call statistics, read while no server runs.
-    QStringList indexesOf(const QString &year)
+    // The own indexes the year's record card has, read while no server runs.
+    QStringList ownIndexesOf(const QString &year)
     {
         EXPECT_FALSE(server && server->running()) << "the history file is opened while the server runs";
         const QString password = cc::dataguard::buildPasswordPieces().LocalFilePassword;
         auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
             historyPath(year), false, true, cc::db::openConnectText(password));
-        const QStringList names = db->indexNames(tableName());
+        const QStringList present = db->indexNames(tableName(year));
         db->close();
         cc::engine::Engine::instance().closeAll();
-        return names;
+        QStringList own;
+        for (const QString &name : ownIndexes())
+            if (present.contains(name, Qt::CaseInsensitive))
+                own << name;
+        return own;
     }
 
     std::unique_ptr<cc::test::FakeInfoCenter> fake;
@@ -129,18 +145,23 @@ TEST_F(IndexBuildsBeforeListening, AYearPutInPlaceWhileServingIsIndexedByTheNext
                                                        "was up)")
                                             .arg(year)))
         << qPrintable(server->errors);
-    EXPECT_FALSE(indexesOf(year).contains(ownIndex(), Qt::CaseInsensitive));
+    QStringList left = ownIndexes();
+    for (const QString &built : ownIndexesOf(year))
+        left.removeAll(built);
+    EXPECT_FALSE(left.isEmpty());
 
-    // The next start builds it, and says so, before the services listen.
+    // The next start builds what is left, and says so, before the services listen.
     ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
-    const QString built = QStringLiteral("ccserver: SvrCC/SvTrnCC%1.ZCC: index %2 of %3 built in ")
-                              .arg(year, ownIndex(), tableName());
-    const qsizetype line = server->errors.indexOf(built);
     const qsizetype listening = server->errors.indexOf(QStringLiteral("the services listen on ports"));
-    EXPECT_NE(line, -1) << qPrintable(server->errors);
-    EXPECT_LT(line, listening) << qPrintable(server->errors);
-    EXPECT_TRUE(indexesOf(year).contains(ownIndex(), Qt::CaseInsensitive));
+    for (const QString &index : left) {
+        const QString built = QStringLiteral("ccserver: SvrCC/SvTrnCC%1.ZCC: index %2 of %3 built in ")
+                                  .arg(year, index, tableName(year));
+        const qsizetype line = server->errors.indexOf(built);
+        EXPECT_NE(line, -1) << qPrintable(index) << "\n" << qPrintable(server->errors);
+        EXPECT_LT(line, listening) << qPrintable(index) << "\n" << qPrintable(server->errors);
+    }
+    EXPECT_EQ(ownIndexesOf(year), ownIndexes());
 }
 
 } // namespace index_builds_before_listening_test

@@ -10,6 +10,7 @@
 #include "db/PasswordFamilies.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/Statement.h"
@@ -18,6 +19,7 @@
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
+#include "support/TextPrinters.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

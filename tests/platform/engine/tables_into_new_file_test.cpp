@@ -8,6 +8,7 @@
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/TablesIntoNewFile.h"
+#include "support/TextPrinters.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
