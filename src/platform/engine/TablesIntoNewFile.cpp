@@ -57,6 +57,26 @@ void makeIndexInNewFile(sqlite3 *db, const QString &table, const schema::StoredI
                          quoteName(index.storedName), quoteName(table), columns.join(QLatin1String(", "))));
 }
 
+// The same in a savepoint of its own: an index the engine cannot make again
+// (not on plain columns) is left out, and the index repair gives the table
+// the indexes it expects; a stop is raised.
+void makeIndexUnlessRefused(sqlite3 *db, const QString &table, const schema::StoredIndex &index,
+                            const StopOnCheck &stop)
+{
+    if (index.spec.columns.isEmpty() || index.spec.columns.contains(QString()))
+        return; // a key that is no column of the table: an expression
+    runRaw(db, "SAVEPOINT cc_index");
+    try {
+        makeIndexInNewFile(db, table, index);
+        runRaw(db, "RELEASE cc_index");
+    } catch (const DbError &) {
+        if (stop.stopped())
+            throw;
+        sqlite3_exec(db, "ROLLBACK TO cc_index", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE cc_index", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 struct TablesIntoNewFile::Work {
@@ -136,7 +156,7 @@ void TablesIntoNewFile::copy(const QString &table)
                         .arg(kNewFileAlias, quoteName(table), names, from));
         const QStringList indexNames = work_->sourceIndexes.value(table.toUpper());
         for (const schema::StoredIndex &index : schema::readIndexes(db, table, indexNames, QStringLiteral("main")))
-            makeIndexInNewFile(db, table, index);
+            makeIndexUnlessRefused(db, table, index, work_->stop);
         work_->aside->takeMade();
         runRaw(db, "RELEASE cc_table");
     } catch (const DbError &) {

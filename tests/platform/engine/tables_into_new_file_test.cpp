@@ -1,8 +1,8 @@
 // A new file filled with chosen tables of a closed file in one transaction:
 // each table as SELECT * INTO ... IN '<file>' makes it, with the indexes it
 // has in the source (names, columns, order, a primary key's and a unique
-// index's uniqueness), and nothing of the new file left when the work stops
-// or is given up.
+// index's uniqueness; one on an expression left out), and nothing of the new
+// file left when the work stops or is given up.
 #include "support/DbTestSupport.h"
 
 #include "platform/engine/FileConnection.h"
@@ -41,6 +41,9 @@ protected:
         source->execute(QStringLiteral("INSERT INTO Notes (Code) VALUES ('B')"));
         source->execute(QStringLiteral("CREATE TABLE Empty (Code Text(5))"));
         source->execute(QStringLiteral("CREATE UNIQUE INDEX Ndex1 ON Empty (Code)"));
+        // An index on an expression, which the engine cannot make again.
+        execSql(FileConnection::find(path(QStringLiteral("source.db")))->db(),
+                QStringLiteral("CREATE INDEX \"Notes$Lowered\" ON \"Notes\" (lower(\"Body\"))"));
         source->close();
         Engine::instance().closeAll();
     }
@@ -100,8 +103,9 @@ TEST_F(TablesIntoNewFileTest, FillsTheNewFileAsSelectIntoDoesTableByTable)
     };
     EXPECT_EQ(withoutIndexes(made), contentOf(QStringLiteral("statements.db")));
     const QRegularExpression index(QStringLiteral("^index "));
-    const QStringList sourceIndexes = contentOf(QStringLiteral("source.db"), QStringLiteral("old")).filter(index);
-    EXPECT_EQ(sourceIndexes.size(), 4);
+    QStringList sourceIndexes = contentOf(QStringLiteral("source.db"), QStringLiteral("old")).filter(index);
+    EXPECT_EQ(sourceIndexes.size(), 5);
+    sourceIndexes.removeIf([](const QString &line) { return line.contains(QLatin1String("$Lowered")); });
     EXPECT_EQ(made.filter(index), sourceIndexes);
     EXPECT_EQ(made.filter(QStringLiteral("Year2006: ")).size(), 3);
     EXPECT_EQ(made.filter(QStringLiteral("Notes: ")).size(), 2);
