@@ -63,7 +63,6 @@ public:
     }
 
     bool timed() const { return !until_.isForever(); }
-    bool timeUp() const { return until_.hasExpired(); }
 
     // Raises what the engine raises; err::Stopped when the time was up.
     void build(const QString &table, const cc::engine::IndexDef &index)
@@ -247,12 +246,14 @@ bool walkInBatches(Database &db, IndexBuilder &builder, const QStringList &table
 
 // The walk within a time limit, table by table and index by index, each
 // build stopped when the time is up (or the program is asked to end): false
-// then, with the index in hand undone and those built before it kept.
+// then, with the index in hand undone and those built before it kept. A table
+// that lacks nothing costs no time, so the walk goes on past the limit until
+// a build is stopped.
 bool walkWithinTime(Database &db, IndexBuilder &builder, const QStringList &tables,
                     const QList<RepairEntry> &entries, const QString &suffix)
 {
     for (const QString &table : tables) {
-        if (cc::os::terminationRequested() || builder.timeUp())
+        if (cc::os::terminationRequested())
             return false;
         try {
             repairTableTurn(db, builder, table, entries, suffix);

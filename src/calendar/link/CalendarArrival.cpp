@@ -111,17 +111,19 @@ QCoro::Task<> recordClosingState()
 // Whether the history files' repair of this arrival went through: the own
 // indexes the upgrades after it would build are left alone when it did not.
 struct HistoryRepair {
-    QDeadlineTimer until;
+    QDeadlineTimer until{QDeadlineTimer::Forever};
     bool whole = true;
 };
 
-// The index builds of the upgrades within the repair's limit: stopped once
-// the time is up, at once when the repair left its files to the next start.
+// The index builds of the upgrades within the repair's limit, which the
+// repair sets as it begins: stopped once the time is up, at once when the
+// repair left its files to the next start; without a limit, never.
 engine::StopCheck upgradeIndexStop(std::shared_ptr<const HistoryRepair> repair)
 {
-    if (repair->until.isForever())
-        return {};
-    return [repair] { return !repair->whole || repair->until.hasExpired() || os::terminationRequested(); };
+    return [repair] {
+        return !repair->until.isForever()
+               && (!repair->whole || repair->until.hasExpired() || os::terminationRequested());
+    };
 }
 
 void logUpgradeFailures(const schema::UpgradeReport &report)
@@ -243,7 +245,6 @@ QCoro::Task<> runCalendarArrivalHousekeeping()
     co_await runStep(arrival_step::kOpenMonitorHistory);
 
     const auto repair = std::make_shared<HistoryRepair>();
-    repair->until = arrivalIndexBuildDeadline();
 
     schema::UpgradeContext context;
     context.indexBuildStop = upgradeIndexStop(repair);
@@ -259,6 +260,8 @@ QCoro::Task<> runCalendarArrivalHousekeeping()
         hooks.steps[QLatin1String(arrival_step::kConvertInternalPriceList)] = std::move(convert);
     hooks.steps[kClosingStateStep] = guarded(kClosingStateStep, recordClosingState);
     hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year, repair]() -> QCoro::Task<> {
+        // From here: the steps before may have waited for a peer.
+        repair->until = arrivalIndexBuildDeadline();
         repair->whole = db::repairHistoryIndexes(year, repair->until);
         co_return;
     });
