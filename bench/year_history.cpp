@@ -41,6 +41,7 @@
 #include "largesite/CachedFolder.h"
 #include "largesite/LargeSite.h"
 #include "largesite/SiteServer.h"
+#include "largesite/UserIdProbe.h"
 #include "wire/ServerProcess.h"
 #include "yearhistory/FilteredListings.h"
 #include "yearhistory/HistoryYear.h"
@@ -80,6 +81,7 @@
 using cc::bench::HistoryYear;
 using cc::bench::LargeSite;
 using cc::bench::ServerRun;
+using cc::bench::UserIdProbe;
 using cc::test::TestClient;
 
 namespace {
@@ -455,52 +457,6 @@ std::vector<Request> chosenRequests(const Options &o, const HistoryYear &year)
             chosen.push_back(request);
     return chosen;
 }
-
-// User-ID requests sent one after another, 20 ms apart, on a connection of
-// their own while it lives: the longest wait.
-class UserIdProbe {
-public:
-    explicit UserIdProbe(ServerRun &run)
-        : thread_([this, &run] { probe(run); })
-    {
-        while (!ready_)
-            QThread::msleep(1);
-    }
-    ~UserIdProbe() { stop(); }
-
-    void stop()
-    {
-        done_ = true;
-        if (thread_.joinable())
-            thread_.join();
-    }
-    qint64 longestUs() const { return longest_; }
-    int unanswered() const { return unanswered_; }
-
-private:
-    void probe(ServerRun &run)
-    {
-        TestClient c = run.userId();
-        c.sendWithoutDelay();
-        ready_ = true;
-        do {
-            QElapsedTimer clock;
-            clock.start();
-            c.send(QStringLiteral("@@FindUserID@@") + f20(u"NOBODY"_qs));
-            if (c.readText(600000).isEmpty())
-                ++unanswered_;
-            else
-                longest_ = std::max<qint64>(longest_, clock.nsecsElapsed() / 1000);
-            QThread::msleep(20);
-        } while (!done_);
-    }
-
-    std::atomic<bool> ready_{false};
-    std::atomic<bool> done_{false};
-    std::atomic<qint64> longest_{0};
-    std::atomic<int> unanswered_{0};
-    std::thread thread_;
-};
 
 struct Measured {
     cc::bench::Spread times;

@@ -129,7 +129,7 @@ QString tag()
 
 } // namespace
 
-ServerRun::ServerRun(const QString &server, const QString &folder)
+ServerRun::ServerRun(const QString &server, const QString &folder, int loginMs)
     : fake_(startup::test::serverVersionTag())
 {
     std::vector<calendar::ConnectionMapRow> map = calendar::newConnectionMapRows();
@@ -141,7 +141,8 @@ ServerRun::ServerRun(const QString &server, const QString &folder)
                                                                        QStringLiteral("demo"), true, ports)
                                          + "[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort="
                                          + QByteArray::number(fake_.port())
-                                         + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=600\n");
+                                         + "\nLoginMilliseconds=" + QByteArray::number(loginMs)
+                                         + "\n[Net]\nGiveUpSeconds=600\n");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process_.setProcessEnvironment(env);

@@ -73,7 +73,9 @@ private:
 // info-center that gives the transaction port its password.
 class ServerRun {
 public:
-    ServerRun(const QString &server, const QString &folder);
+    // `loginMs`: how long the log-in to the info-center may take
+    // ([InfoCenter] LoginMilliseconds).
+    ServerRun(const QString &server, const QString &folder, int loginMs = 1000);
     ~ServerRun() { stop(); }
 
     // Waits until the three service ports take connections: the time it took,
@@ -92,6 +94,9 @@ public:
     test::TestClient clientModule() const;
     test::TestClient transaction() const;
     test::TestClient userId() const;
+
+    // The fake info-center the server logs in to.
+    const test::FakeInfoCenter &infoCenter() const { return fake_; }
 
     const std::map<QString, int> &opensAtStart() const { return opensAtStart_; }
     const std::vector<LogLine> &log() const { return log_; }

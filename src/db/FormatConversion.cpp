@@ -1,5 +1,6 @@
 #include "db/FormatConversion.h"
 
+#include "db/ClosingWorkspace.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
 #include "db/GuardBracket.h"
@@ -11,6 +12,7 @@
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/DbError.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/TablesIntoNewFile.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
@@ -64,6 +66,28 @@ constexpr int kFirstHistoryYear = 2000;
 constexpr int kLastHistoryYear = 2005;
 constexpr qint16 kServerRole = 2;
 
+bool opensWithPassword(const QString &path, const QString &password)
+{
+    ClosingWorkspace workspace(cc::engine::Engine::instance().createWorkspace(QStringLiteral("ConvertData35To36")));
+    try {
+        workspace->openDatabase(path, false, true, openConnectText(password));
+        return true;
+    } catch (const DbError &) {
+        return false;
+    }
+}
+
+// A conversion ends by moving the converted file in and then recording its
+// format; a kill between the two leaves a file the guard still reports in
+// the older format. It opens with the current-format password and not with
+// the older one (a file without a password opens with both, and is
+// converted): its format is recorded now.
+bool convertedAlready(const ProbedFile &file)
+{
+    return opensWithPassword(file.path, currentFormatPassword(file.family))
+        && !opensWithPassword(file.path, olderFormatPassword(file.family));
+}
+
 QCoro::Task<> probeAndConvert(QList<ProbedFile> files)
 {
     for (const ProbedFile &file : files) {
@@ -71,6 +95,12 @@ QCoro::Task<> probeAndConvert(QList<ProbedFile> files)
             co_return;
         if (!QFileInfo::exists(file.path) || !isInOlderFormat(file.path, file.family))
             continue;
+        if (convertedAlready(file)) {
+            cc::dataguard::DataGuard::instance().recordCurrentFormat(file.path);
+            noteMaintenance(QStringLiteral("%1 opens in the current storage format: recorded so")
+                                .arg(QDir(cc::settings::Settings::programFolder()).relativeFilePath(file.path)));
+            continue;
+        }
         co_await ConvertData35To36(file.path, olderFormatPassword(file.family), currentFormatPassword(file.family),
                                    dataGuardModeOf(file.family));
     }

@@ -9,8 +9,12 @@
 // A file is in the older format when the code the data guard reports for it
 // (DAO36Code after OpenDataGuard) differs from the current-format code. Its
 // tables (system tables left out) are copied into a fresh file of the current
-// format, which then takes the old file's place; the guard is told that the
-// file is now in the current format.
+// format, with the indexes the tables have, which then takes the old file's
+// place; the guard is told that the file is now in the current format. A file
+// the guard reports in the older format that opens with the current-format
+// password and not with the older one (a conversion moved it in and the
+// program ended before it told the guard) is recorded in the current format
+// instead of converted.
 #pragma once
 
 #include "db/PasswordFamilies.h"

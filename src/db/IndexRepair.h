@@ -32,12 +32,23 @@
 // walk after the table in hand, its batch stored: the next load repairs the
 // rest.
 //
+// Building an index reads its whole table on the one thread, which serves no
+// client meanwhile (a year's record card at a large site: half a minute an
+// index). So a repair run while clients are served or held is given a time
+// limit: it then walks index by index, outside any batch, and stops the build
+// in hand when the time is up (undone; those built before it stay); the file
+// is then left to the next start, whose repair has no limit and runs before
+// the services listen, and every later repair with a limit in this process
+// passes it by. Every index built writes one line on standard error: its
+// file, table and the time it took.
+//
 // Calls made by the system:
 //   main-window start: RepairIndexesCurrent(databasePathWithoutExtension(DbFile::Current), 0)
 //                      RepairIndexesMain(databasePathWithoutExtension(DbFile::Main), 0)
 //   calendar arrival:  RepairIndexesHistory(databasePathWithoutExtension(DbFile::History, year), -1)
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -89,7 +100,11 @@ void RepairIndexesCurrent(const QString &path, qint16 family);
 void RepairIndexesMain(const QString &path, qint16 family);
 void RepairIndexesHistory(const QString &path, qint16 family);
 
-// The walk itself, for any catalogue.
-void repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue);
+// The walk itself, for any catalogue, within `until` (see above). False when
+// it stopped before its end (the time was up, the program ends) or passed the
+// file by (left to the next start); true when the walk went through or the
+// file did not open.
+bool repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue,
+                   QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
 
 } // namespace cc::db

@@ -23,13 +23,16 @@ QStringList historyYearsOnDisk()
     return years;
 }
 
-void giveOwnIndexesToOtherYears(const QString &workingYear)
+bool giveOwnIndexesToOtherYears(const QString &workingYear, QDeadlineTimer until)
 {
+    bool whole = true;
     for (const QString &year : historyYearsOnDisk()) {
         if (year != workingYear)
-            repairIndexes(databasePathWithoutExtension(DbFile::History, year), kLocalFamilyFlag,
-                          RepairCatalogue::OwnOnly);
+            whole = repairIndexes(databasePathWithoutExtension(DbFile::History, year), kLocalFamilyFlag,
+                                  RepairCatalogue::OwnOnly, until)
+                    && whole;
     }
+    return whole;
 }
 
 } // namespace cc::db

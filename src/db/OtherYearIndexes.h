@@ -9,6 +9,7 @@
 // them is only opened, and a file that does not open is left alone.
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,9 @@ namespace cc::db {
 QStringList historyYearsOnDisk();
 
 // Every history file of another year than `workingYear` gets the server's own
-// indexes it lacks.
-void giveOwnIndexesToOtherYears(const QString &workingYear);
+// indexes it lacks, within `until` (IndexRepair.h): false when one of them
+// was stopped or passed by for its time.
+bool giveOwnIndexesToOtherYears(const QString &workingYear,
+                                QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
 
 } // namespace cc::db

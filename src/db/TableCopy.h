@@ -1,8 +1,10 @@
 // The copy of a file's tables into a fresh file, as conversion and rebuild do
-// it: table by table, columns and rows only (no index is copied; the index
-// repair gives the tables their indexes again). The rebuild runs one statement
-// per table; the conversion fills its new file through the engine's
-// TablesIntoNewFile, in time that follows the file's tables once each.
+// it, table by table. The rebuild runs one statement per table, columns and
+// rows only (no index is copied; the index repair gives the tables their
+// indexes again); the conversion fills its new file through the engine's
+// TablesIntoNewFile, in time that follows the file's tables once each, and
+// keeps each table's indexes as the old file has them (a primary key stays
+// unique).
 #pragma once
 
 #include <QString>

@@ -70,17 +70,24 @@ namespace {
 
 // Adds each index that the table does not have; one that cannot be added
 // (its column is missing, the engine refuses it) is left out and the next one
-// is still tried. True when at least one was added.
-bool addIndexes(engine::Database &db, const QString &table, const std::vector<IndexLayout> &indexes)
+// is still tried. True when at least one was added. With a stop (outside any
+// write step), a build it stops raises err::Stopped.
+bool addIndexes(engine::Database &db, const QString &table, const std::vector<IndexLayout> &indexes,
+                const engine::StopCheck &stop = {})
 {
     bool added = false;
     for (const IndexLayout &index : indexes) {
         try {
             if (db.tableDef(table).hasIndex(QLatin1String(index.name)))
                 continue;
-            db.createIndex(table, indexDefOf(index));
+            if (stop)
+                db.createIndex(table, indexDefOf(index), stop);
+            else
+                db.createIndex(table, indexDefOf(index));
             added = true;
-        } catch (const engine::DbError &) {
+        } catch (const engine::DbError &error) {
+            if (error.number() == engine::err::Stopped)
+                throw;
             // left out; the index repair reports indexes that are still missing
         }
     }
@@ -133,12 +140,19 @@ TableResult addColumns(engine::Database &db, const StructureUpgrade &upgrade, co
     });
 }
 
-TableResult indexesOnly(engine::Database &db, const StructureUpgrade &upgrade, const QString &table)
+TableResult indexesOnly(engine::Database &db, const StructureUpgrade &upgrade, const QString &table,
+                        const UpgradeContext &context)
 {
     TableResult result(QLatin1String(upgrade.name), table);
     if (!definitionOf(db, table))
         return result;
-    result.outcome = addIndexes(db, table, upgrade.indexes) ? TableOutcome::Upgraded : TableOutcome::UpToDate;
+    try {
+        result.outcome = addIndexes(db, table, upgrade.indexes, context.indexBuildStop) ? TableOutcome::Upgraded
+                                                                                          : TableOutcome::UpToDate;
+    } catch (const engine::DbError &) {
+        result.outcome = TableOutcome::Failed;
+        result.detail = QStringLiteral("an index build was stopped; the next start builds it");
+    }
     return result;
 }
 
@@ -183,7 +197,7 @@ std::vector<TableResult> runUpgrade(engine::Database &db, const StructureUpgrade
             results.push_back(addColumns(db, upgrade, name, context));
             break;
         case UpgradeKind::AddIndexes:
-            results.push_back(indexesOnly(db, upgrade, name));
+            results.push_back(indexesOnly(db, upgrade, name, context));
             break;
         case UpgradeKind::VersionGate:
             results.push_back(versionGate(db, upgrade, name));

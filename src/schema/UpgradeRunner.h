@@ -12,6 +12,8 @@
 
 #include "schema/Upgrade.h"
 
+#include "platform/engine/StopCheck.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -36,6 +38,11 @@ struct UpgradeContext {
     // The principal code of an item (its trimmed Code) for the PrincipalCode
     // defaults; "N/A" when it is unknown. Without it every row gets "N/A".
     std::function<QString(const QString &itemCode)> principalCodeOf;
+    // Asked while an upgrade of the kind AddIndexes builds an index (empty:
+    // never): a build it stops is undone and left for a later run, and the
+    // table's result is Failed. The calendar arrival sets it while the
+    // services listen (db/HistoryIndexRepair.h).
+    engine::StopCheck indexBuildStop;
 
     // The variable part of an upgraded table's name.
     NameParts nameParts(NameSource source) const;

@@ -2,16 +2,23 @@
 #include "startup/MainWindowLogic.h"
 
 #include "calendar/editing/CalendarSave.h"
+#include "calendar/link/CalendarArrivalHooks.h"
 #include "calendar/year/CalendarState.h"
 #include "db/Compaction.h"
 #include "db/ComputerSetup.h"
 #include "db/ServicesGate.h"
+#include "db/CurrentPeriod.h"
+#include "db/HistoryIndexRepair.h"
 #include "master/InUseLocks.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ServerPasswordGate.h"
 #include "startup/StartValues.h"
+
+#include <QDeadlineTimer>
+
+#include <algorithm>
 
 namespace cc::startup {
 
@@ -48,6 +55,24 @@ MainWindowLogic::MainWindowLogic(MainWindowFace &face, QObject *parent)
         if (!alive.expired())
             refresh();
     });
+    // The calendar arrival's index builds: no limit before the services
+    // listen (the start), the whole-file time of the hold while they do.
+    calendar::setArrivalIndexBuildLimit([this, alive] {
+        if (alive.expired() || !anyServiceListens())
+            return QDeadlineTimer(QDeadlineTimer::Forever);
+        return QDeadlineTimer(listeners_->gate().holdLimit() / 2);
+    });
+}
+
+bool MainWindowLogic::anyServiceListens() const
+{
+    return std::any_of(kListeningOrder.begin(), kListeningOrder.end(),
+                       [this](net::Family kind) { return listeners_->isListening(kind); });
+}
+
+void MainWindowLogic::repairIndexesBeforeListening(QDeadlineTimer until)
+{
+    db::repairHistoryIndexes(db::currentPeriodYear(), until);
 }
 
 MainWindowLogic::~MainWindowLogic()
@@ -61,6 +86,7 @@ void MainWindowLogic::retire()
 {
     calendar::setAfterCalendarSave({});
     db::setServicesPause({});
+    calendar::setArrivalIndexBuildLimit({});
     life_.reset();
     listeners_->retire();
 }
@@ -168,6 +194,10 @@ QCoro::Task<> MainWindowLogic::menuItemClicked(MenuItem item)
     db::setServicesPause({});
     if (alive.expired())
         co_return;
+    // A restore may have put back files without this server's indexes: what
+    // fits the whole-file time of a request held from now on is built before
+    // the services listen, the rest is left to the next start.
+    repairIndexesBeforeListening(QDeadlineTimer(listeners_->gate().holdLimit() / 2));
     co_await restartListeners();
     if (alive.expired())
         co_return;
@@ -229,7 +259,7 @@ void MainWindowLogic::installWindowPause()
     db::setServicesPause(std::move(pause));
 }
 
-QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
+QCoro::Task<bool> MainWindowLogic::closeAllAndCompact(bool servedAfter)
 {
     const auto alive = watch();
     closing_ = true;
@@ -242,6 +272,10 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
         face_.closeAllAbandoned();
         co_return false;
     }
+    // The indexes first: a file put in place meanwhile serves its reads with
+    // them, where a compaction left for the next close costs nothing.
+    if (servedAfter)
+        repairIndexesBeforeListening(listeners_->gate().wholeFileWorkUntil());
     db::compactCurrentAndHistoryDatabases(listeners_->gate().wholeFileWorkUntil());
     co_return true;
 }
@@ -249,7 +283,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact()
 QCoro::Task<> MainWindowLogic::closeCompactAndEnd()
 {
     // Awaited into a local, not inside the condition: GCC 12 miscompiles the latter.
-    const bool compacted = co_await closeAllAndCompact();
+    const bool compacted = co_await closeAllAndCompact(false);
     if (!compacted)
         co_return;
     face_.endProgram(0);
@@ -262,7 +296,7 @@ QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
         co_return;  // a close-all runs already
     closeAndRefreshAbandoned_ = false;
     const bool endsProgram = closeAndRefreshEndsProgram();
-    const bool compacted = co_await closeAllAndCompact();
+    const bool compacted = co_await closeAllAndCompact(!endsProgram);
     if (alive.expired())
         co_return;
     if (!compacted) {

@@ -16,6 +16,7 @@
 #include "startup/StatusRow.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -131,16 +132,23 @@ private:
     QCoro::Task<bool> loadMasterCalendar();
     QCoro::Task<Run> infoCenterChecks();
     LoadEnd listenForClients();
-    // Closes every connection and database under the busy sign, then compacts the
-    // databases; false when the close-all was abandoned (the window is usable
-    // again) or the window went away meanwhile: nothing compacted.
-    QCoro::Task<bool> closeAllAndCompact();
+    // Closes every connection and database under the busy sign, then, when the
+    // services are to be served again (`servedAfter`), repairs the history
+    // files' indexes, and compacts the databases, both within the whole-file
+    // time of the hold; false when the close-all was abandoned (the window is
+    // usable again) or the window went away meanwhile: nothing compacted.
+    QCoro::Task<bool> closeAllAndCompact(bool servedAfter);
     QCoro::Task<> closeCompactAndEnd();
     // While the window of a closing menu item is open: how its whole-file work
     // closes the services and opens them again (db/ServicesGate.h).
     void installWindowPause();
 
     std::weak_ptr<bool> watch() const { return life_; }
+    bool anyServiceListens() const;
+    // The history files' index repair (db/HistoryIndexRepair.h) while the
+    // services do not listen, within `until`: what does not fit is left to
+    // the next start, which repairs before the services listen.
+    void repairIndexesBeforeListening(QDeadlineTimer until);
 
     MainWindowFace &face_;
     InfoCenterLink link_;

@@ -9,6 +9,7 @@
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 
 namespace cc::db::test {
@@ -367,6 +368,55 @@ TEST_F(IndexRepair, OtherYearsFilesGetTheOwnIndexesAlone)
     const QByteArray earlierAfter = fileBytes(earlier);
     giveOwnIndexesToOtherYears(QStringLiteral("2030"));
     EXPECT_EQ(fileBytes(earlier), earlierAfter);
+    EXPECT_EQ(boxes->messages().size(), 0);
+}
+
+TEST_F(IndexRepair, WithinATimeLimitAStoppedBuildLeavesTheFileToARepairWithoutOne)
+{
+    // Two earlier years: 2028 has every own index, 2029 an empty report
+    // table and a record card with rows enough for a build to be stopped.
+    const QString complete = databasePath(DbFile::History, QStringLiteral("2028"));
+    const QString lacking = databasePath(DbFile::History, QStringLiteral("2029"));
+    for (const QString &file : {complete, lacking})
+        createWith(file, localPassword());
+    {
+        auto db = openFile(complete, localPassword());
+        addTable(*db, QStringLiteral("RecordCard2028ZCC"), columnsOf(cc::schema::salesRecordCardLayout()));
+        db->close();
+    }
+    giveOwnIndexesToOtherYears(QStringLiteral("2030"));
+    {
+        auto db = openFile(lacking, localPassword());
+        addTable(*db, QStringLiteral("OneMinuteReport2029ZCC"), columnsOf(cc::schema::oneMinuteReportLayout()));
+        addTable(*db, QStringLiteral("RecordCard2029ZCC"), columnsOf(cc::schema::salesRecordCardLayout()));
+        db->execute(QStringLiteral("INSERT INTO RecordCard2029ZCC (Code, Periode, CallsType, CallsBy, DescCode) "
+                                   "VALUES ('C1', '1', '1', 'S1', 'D1')"));
+        for (int i = 0; i < 12; ++i)
+            db->execute(QStringLiteral("INSERT INTO RecordCard2029ZCC (Code, Periode, CallsType, CallsBy, DescCode) "
+                                       "SELECT Code, Periode, CallsType, CallsBy, DescCode FROM RecordCard2029ZCC"));
+        db->close();
+    }
+    const QByteArray completeBefore = fileBytes(complete);
+    const auto ownOf = [&](const QString &table) {
+        auto db = openFile(lacking, localPassword());
+        const QString indexes = indexesOf(*db, table);
+        db->close();
+        return indexes;
+    };
+
+    // The time is up before the walk begins: the file that lacks nothing is
+    // only walked; the report table's build is done before a check comes,
+    // the record card's is stopped and the file left to the next start.
+    EXPECT_FALSE(giveOwnIndexesToOtherYears(QStringLiteral("2030"), QDeadlineTimer(0)));
+    EXPECT_EQ(fileBytes(complete), completeBefore);
+    EXPECT_EQ(ownOf(QStringLiteral("OneMinuteReport2029ZCC")),
+              QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme"));
+    EXPECT_EQ(ownOf(QStringLiteral("RecordCard2029ZCC")), QString());
+    // A later repair with a limit passes it by; one without a limit builds.
+    EXPECT_FALSE(giveOwnIndexesToOtherYears(QStringLiteral("2030"), QDeadlineTimer(60000)));
+    EXPECT_EQ(ownOf(QStringLiteral("RecordCard2029ZCC")), QString());
+    EXPECT_TRUE(giveOwnIndexesToOtherYears(QStringLiteral("2030")));
+    EXPECT_EQ(ownOf(QStringLiteral("RecordCard2029ZCC")), kOwnCardIndexes);
     EXPECT_EQ(boxes->messages().size(), 0);
 }
 

@@ -1,5 +1,6 @@
-// One structure upgrade or rebuild on one table: indexes each on their own,
-// columns that exist already keep their values, a failed step leaves the table
+// One structure upgrade or rebuild on one table: indexes each on their own
+// (one a stop ends left for the next run), columns that exist already keep
+// their values, a failed step leaves the table
 // as it was for the next run to try again, and rebuilds never lose the old
 // table or leave their new one behind.
 #include "support/SchemaDbSupport.h"
@@ -68,6 +69,26 @@ TEST_F(UpgradeRunner, EachIndexIsTriedOnItsOwn)
     EXPECT_EQ(runOnce(*db, "IndexRecordCardCallsType"), TableOutcome::Upgraded);
     EXPECT_TRUE(indexesOf(*db, card).endsWith(QLatin1String("Ndex20:Code Ndex19:CallsType Ndex21:StockLocation")))
         << indexesOf(*db, card).toStdString();
+}
+
+TEST_F(UpgradeRunner, AnIndexBuildTheStopEndsIsLeftForALaterRun)
+{
+    auto db = create();
+    const QString table = QStringLiteral("PendingOrderZDU");
+    db->appendTableDef(olderShape(pendingOrderLayout(), table, {}, {QStringLiteral("Ndex7")}));
+    // Rows enough for the engine to ask the stop while it builds.
+    db->execute(QStringLiteral("INSERT INTO PendingOrderZDU (NumberTRN, DateTRN) VALUES ('N1', 45000)"));
+    for (int i = 0; i < 11; ++i)
+        db->execute(QStringLiteral("INSERT INTO PendingOrderZDU (NumberTRN, DateTRN) SELECT NumberTRN, DateTRN + 1 "
+                                   "FROM PendingOrderZDU"));
+    UpgradeContext stopped = context();
+    stopped.indexBuildStop = [] { return true; };
+    const std::vector<TableResult> results = runUpgrade(*db, upgrade("IndexPendingOrderDates"), stopped);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results.front().outcome, TableOutcome::Failed);
+    EXPECT_FALSE(db->tableDef(table).hasIndex(QStringLiteral("Ndex7")));
+    EXPECT_EQ(runOnce(*db, "IndexPendingOrderDates"), TableOutcome::Upgraded);
+    EXPECT_TRUE(db->tableDef(table).hasIndex(QStringLiteral("Ndex7")));
 }
 
 TEST_F(UpgradeRunner, ColumnsThatExistKeepTheirValues)

@@ -1,19 +1,25 @@
 // The real server starting on a current database in the older storage format:
 // SIGTERM while the start converts it ends the program within seconds with
 // exit code 0, the file still whole in the older format; the next start
-// converts it, and the load after gives the tables their indexes back, so the
-// file then holds what the file before the conversion held: the same tables,
-// rows and indexes.
+// converts it with the tables' indexes, so the file then holds what the file
+// before the conversion held: the same tables, rows and indexes, a primary
+// key still unique. A file a conversion moved in before the program could
+// record its format (a kill at that moment) is recorded at the next start.
 #include "RunningServer.h"
 
 #include "db/PasswordFamilies.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
+#include "schema/Creators.h"
+#include "schema/Layouts.h"
+#include "schema/TableCreation.h"
+#include "support/TextPrinters.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>
@@ -72,6 +78,13 @@ FileState stateOf(sqlite3 *db)
         }
         TableState &entry = state[table.toUpper()];
         entry.rows = digest.result().toHex();
+        QStringList unique;
+        {
+            cc::engine::Statement list(db, QStringLiteral("PRAGMA index_list(%1)").arg(quoted));
+            while (list.step())
+                if (list.value(2).toInt() != 0)
+                    unique << list.value(1).toString();
+        }
         for (const QString &index : column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
                                                               "AND sql IS NOT NULL AND tbl_name = '%1'")
                                                    .arg(QString(table).replace(QStringLiteral("'"), QStringLiteral("''"))))) {
@@ -79,11 +92,29 @@ FileState stateOf(sqlite3 *db)
             cc::engine::Statement info(db, QStringLiteral("PRAGMA index_info(%1)").arg(cc::engine::quoteName(index)));
             while (info.step())
                 columns << info.value(2).toString();
-            entry.indexes << index.toUpper() + QLatin1Char('(') + columns.join(u',') + QLatin1Char(')');
+            entry.indexes << index.toUpper() + (unique.contains(index) ? QStringLiteral(" UNIQUE(") : QStringLiteral("("))
+                                 + columns.join(u',') + QLatin1Char(')');
         }
         entry.indexes.sort();
     }
     return state;
+}
+
+// The tables with a primary key on Code (the customers, the man-power, an
+// open-outlet counter of a sub-route), one row each, and every index their
+// layouts declare: made where the demo folder lacks them.
+void addKeyedTables(cc::engine::Database &db)
+{
+    const QString suffix = QStringLiteral("ZCC");
+    if (!db.tableExists(QStringLiteral("ServerMasterCustomerZCC")))
+        cc::schema::CreateCustomerTable(db, suffix);
+    if (!db.tableExists(QStringLiteral("ServerMasterManPowerZCC")))
+        cc::schema::createTable(db, cc::schema::manPowerLayout(), QStringLiteral("ServerMasterManPowerZCC"));
+    const QString counter = cc::schema::CreateOutletPositionTable(db, cc::schema::OutletLevel::SubRoute, suffix,
+                                                                  cc::schema::NodeCode{QStringLiteral("SR01")});
+    db.execute(QStringLiteral("INSERT INTO ServerMasterCustomerZCC (Code, Name) VALUES ('C1', 'First')"));
+    db.execute(QStringLiteral("INSERT INTO ServerMasterManPowerZCC (Code, Name) VALUES ('M1', 'First')"));
+    db.execute(QStringLiteral("INSERT INTO [%1] (KeyCode, TotalOpenOutlets) VALUES ('K1', 1)").arg(counter));
 }
 
 class InterruptedConversion : public RunningServer {
@@ -125,16 +156,19 @@ protected:
 
 TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsItWhole)
 {
-    // A first run makes the demo folder, a second one loads it as every later
-    // start does (the load's index repair gives the year table made after it
-    // in the first run its index): the file as the server keeps it.
+    // A first run makes the demo folder, with keyed tables added, and a second
+    // one loads it as every later start does (the load's index repair gives
+    // the year table made after it in the first run its index, the upgrades
+    // fill the new rows' columns): the file as the server keeps it.
     for (int run = 0; run < 2; ++run) {
         start(kDemo);
         ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
         ASSERT_TRUE(stop());
+        if (run == 0)
+            onCurrent(currentPassword(), [](cc::engine::Database &db, sqlite3 *) { addKeyedTables(db); });
     }
     const FileState made = stateWith(currentPassword());
-    ASSERT_GE(made.size(), 4u);
+    ASSERT_GE(made.size(), 5u);
     onCurrent(currentPassword(),
               [](cc::engine::Database &db, sqlite3 *) { db.changePassword(currentPassword(), olderPassword()); });
 
@@ -168,6 +202,34 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
         EXPECT_EQ(found->second.rows, state.rows) << qPrintable(table);
         EXPECT_EQ(found->second.indexes, state.indexes) << qPrintable(table);
     }
+    // The key refuses a second row with a code the table holds.
+    onCurrent(currentPassword(), [](cc::engine::Database &db, sqlite3 *) {
+        for (const QString &insert : {QStringLiteral("INSERT INTO ServerMasterCustomerZCC (Code) VALUES ('C1')"),
+                                      QStringLiteral("INSERT INTO ServerMasterManPowerZCC (Code) VALUES ('m1 ')")}) {
+            SCOPED_TRACE(qPrintable(insert));
+            EXPECT_THROW(db.execute(insert), cc::engine::DbError);
+        }
+    });
+}
+
+TEST_F(InterruptedConversion, AFileMovedInBeforeItsFormatWasRecordedIsRecordedAtTheNextStart)
+{
+    start(kDemo);
+    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(stop());
+
+    // A kill between the converted file's move-in and the record of its
+    // format leaves the file in the current format and the settings saying
+    // the older one.
+    start(kDemo + kOlderFormat);
+    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(server->errors.contains(QStringLiteral("is not converted"))) << qPrintable(server->errors);
+    EXPECT_TRUE(server->errors.contains(QStringLiteral("SvrCC/SvrSumCC.ZCC opens in the current storage format")))
+        << qPrintable(server->errors);
+    QFile settings(QDir(folder()).filePath(QStringLiteral("ccserver.ini")));
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(settings.readAll().contains("FormatCodeOf"));
 }
 
 } // namespace interrupted_conversion_test

@@ -94,6 +94,10 @@ public:
     // password field (a frame without them: its text behind the header).
     QStringList requestTexts() const;
     int connections() const { return connections_.load(); }
+    // Waits until this many connections ended, closed by the link or by the
+    // script (true), or the time is up: the server closes the link once it
+    // has the calendar block, and goes on with the calendar arrival.
+    bool waitForEndedConnections(int count, int timeoutMs = 3000) const;
     // Waits until this many frames came (true) or the time is up.
     bool waitForFrames(int count, int timeoutMs = 3000) const;
 
@@ -106,6 +110,7 @@ private:
     quint16 port_ = 0;
     std::atomic<bool> stop_{false};
     std::atomic<int> connections_{0};
+    std::atomic<int> ended_{0};
     mutable std::mutex mutex_;
     std::vector<Script> scripts_;
     QList<QByteArray> frames_;

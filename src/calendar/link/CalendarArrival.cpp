@@ -9,23 +9,25 @@
 
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
-#include "db/IndexRepair.h"
-#include "db/OtherYearIndexes.h"
+#include "db/HistoryIndexRepair.h"
 #include "db/Openers.h"
 #include "db/Rebuild.h"
 #include "db/WorkspaceRegistry.h"
 
 #include "schema/UpgradeSequenceRunner.h"
 
+#include "platform/engine/StopCheck.h"
 #include "platform/os/OperatingSystem.h"
 
 #include "platform/os/SystemCalls.h"
+#include "platform/os/TerminationSignals.h"
 #include "platform/registry/Registry.h"
 
 #include <QDebug>
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 
 namespace cc::calendar {
@@ -106,14 +108,22 @@ QCoro::Task<> recordClosingState()
     co_await SaveClosingStatus(workingDate, workingDate);
 }
 
-// The working year's history file, then the server's own indexes for the files
-// of other years that an earlier version wrote without them (once per file).
-void repairHistoryIndexes(const QString &year)
+// Whether the history files' repair of this arrival went through: the own
+// indexes the upgrades after it would build are left alone when it did not.
+struct HistoryRepair {
+    QDeadlineTimer until{QDeadlineTimer::Forever};
+    bool whole = true;
+};
+
+// The index builds of the upgrades within the repair's limit, which the
+// repair sets as it begins: stopped once the time is up, at once when the
+// repair left its files to the next start; without a limit, never.
+engine::StopCheck upgradeIndexStop(std::shared_ptr<const HistoryRepair> repair)
 {
-    const QString path = db::databasePathWithoutExtension(db::DbFile::History, year);
-    if (!path.isEmpty())
-        db::RepairIndexesHistory(path, -1);
-    db::giveOwnIndexesToOtherYears(year);
+    return [repair] {
+        return !repair->until.isForever()
+               && (!repair->whole || repair->until.hasExpired() || os::terminationRequested());
+    };
 }
 
 void logUpgradeFailures(const schema::UpgradeReport &report)
@@ -234,7 +244,10 @@ QCoro::Task<> runCalendarArrivalHousekeeping()
 
     co_await runStep(arrival_step::kOpenMonitorHistory);
 
+    const auto repair = std::make_shared<HistoryRepair>();
+
     schema::UpgradeContext context;
+    context.indexBuildStop = upgradeIndexStop(repair);
     context.dataSuffix = db::dataSuffix();
     context.workingDate = state.workingDate;
     context.periodCode = periodCode;
@@ -246,8 +259,10 @@ QCoro::Task<> runCalendarArrivalHousekeeping()
     if (ArrivalStep convert = calendarArrivalStep(QLatin1String(arrival_step::kConvertInternalPriceList)))
         hooks.steps[QLatin1String(arrival_step::kConvertInternalPriceList)] = std::move(convert);
     hooks.steps[kClosingStateStep] = guarded(kClosingStateStep, recordClosingState);
-    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year]() -> QCoro::Task<> {
-        repairHistoryIndexes(year);
+    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year, repair]() -> QCoro::Task<> {
+        // From here: the steps before may have waited for a peer.
+        repair->until = arrivalIndexBuildDeadline();
+        repair->whole = db::repairHistoryIndexes(year, repair->until);
         co_return;
     });
 

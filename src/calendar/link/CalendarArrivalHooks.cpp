@@ -23,6 +23,7 @@ struct Hooks {
     std::map<QString, ArrivalStep> steps;
     schema::TableMakerByName priceListCreator;
     schema::PrincipalCodeLookUp principalCode;
+    IndexBuildLimit indexBuildLimit;
 };
 
 Hooks &hooks()
@@ -92,6 +93,18 @@ schema::PrincipalCodeLookUp arrivalPrincipalCodeLookUp()
     if (hooks().principalCode)
         return hooks().principalCode;
     return [](QString itemCode) { return FindProductPrincipalCode(inventoryLink(), std::move(itemCode)); };
+}
+
+void setArrivalIndexBuildLimit(IndexBuildLimit limit)
+{
+    hooks().indexBuildLimit = std::move(limit);
+}
+
+QDeadlineTimer arrivalIndexBuildDeadline()
+{
+    if (hooks().indexBuildLimit)
+        return hooks().indexBuildLimit();
+    return QDeadlineTimer(QDeadlineTimer::Forever);
 }
 
 void clearCalendarArrivalHooks()

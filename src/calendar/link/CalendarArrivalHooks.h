@@ -12,7 +12,8 @@
 //   the closing state                        (login pending cleared, program
 //                                             date := working date, closing
 //                                             status read and saved)
-//   the index repair of the year's history database
+//   the index repair of the history databases  (within the index-build
+//                                             limit below)
 //   the record-card and server-log upgrades  (schema)
 //   PurgeLongMovingPendingOrders
 //   MigrateDivisionCustomersToMultiCredit
@@ -23,6 +24,7 @@
 #include "schema/UpgradeRunner.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QString>
 
 #include <functional>
@@ -57,6 +59,14 @@ const schema::TableMakerByName &arrivalPriceListCreator();
 // module map, on the inventory port of the settings.
 void setArrivalPrincipalCodeLookUp(schema::PrincipalCodeLookUp lookUp);
 schema::PrincipalCodeLookUp arrivalPrincipalCodeLookUp();
+
+// The time limit of the arrival's index builds (db/HistoryIndexRepair.h),
+// asked as its housekeeping begins: the main window gives one while the
+// services listen, none before they do (the start). Without a limit set, the
+// builds have none.
+using IndexBuildLimit = std::function<QDeadlineTimer()>;
+void setArrivalIndexBuildLimit(IndexBuildLimit limit);
+QDeadlineTimer arrivalIndexBuildDeadline();
 
 // Every registration removed (tests).
 void clearCalendarArrivalHooks();

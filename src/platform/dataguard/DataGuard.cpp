@@ -88,7 +88,9 @@ void DataGuard::OpenZUKData(qint16 &mode, QString &path)
 
 void DataGuard::recordCurrentFormat(const QString &path)
 {
+    // Written out at once: the file in the current format is in place already.
     settings::Settings::remove(formatCodeKey(path));
+    settings::Settings::sync();
 }
 
 void DataGuard::CloseZUKData(qint16 &mode, QString &path)

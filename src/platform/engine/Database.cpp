@@ -9,6 +9,7 @@
 #include "platform/engine/SqlTranslator.h"
 #include "platform/engine/StatementPlans.h"
 #include "platform/engine/StatementRunner.h"
+#include "platform/engine/StopCheck.h"
 #include "platform/engine/Workspace.h"
 #include "platform/engine/WriteStep.h"
 
@@ -212,6 +213,22 @@ void Database::createIndex(const QString &table, const IndexDef &index)
     StepScope step(connection_, QStringLiteral("index definition"));
     schema::createIndex(connection_->db(), table, schema::indexSpecOf(index));
     step.done();
+}
+
+void Database::createIndex(const QString &table, const IndexDef &index, const StopCheck &stop)
+{
+    checkWritable();
+    if (WriteStep *open = WriteStep::current())
+        raise(err::WriteStepOpen, open->name(), QStringLiteral("index definition"));
+    GroupCommit::commitNow();
+    sqlite3 *db = connection_->db();
+    GroupCommit::endReadHold(db);
+    StopOnCheck stopper(db, stop);
+    try {
+        schema::createIndex(db, table, schema::indexSpecOf(index));
+    } catch (const DbError &) {
+        stopper.rethrowAsStopped();
+    }
 }
 
 void Database::createField(const QString &table, const FieldDef &field)

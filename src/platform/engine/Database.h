@@ -8,6 +8,7 @@
 #pragma once
 
 #include "platform/engine/Recordset.h"
+#include "platform/engine/StopCheck.h"
 #include "platform/engine/TableDef.h"
 
 #include <QList>
@@ -83,6 +84,13 @@ public:
     bool hasField(const QString &table, const QString &field) const;
     void appendTableDef(const TableDef &def);
     void createIndex(const QString &table, const IndexDef &index);
+    // The same outside any write step, with `stop` asked while the engine
+    // builds the index (every few thousand of its instructions): the group
+    // writes are committed first and the index is made in a transaction of
+    // its own, which a stop rolls back (raising err::Stopped), and nothing
+    // else with it. Raises err::WriteStepOpen inside a step (a stop there
+    // would end the step's whole transaction).
+    void createIndex(const QString &table, const IndexDef &index, const StopCheck &stop);
     void createField(const QString &table, const FieldDef &field);
     void renameTable(const QString &from, const QString &to);
     // Definitions are read afresh on every call; kept for the callers' pattern.

@@ -7,9 +7,12 @@
 #include "platform/engine/FileExport.h"
 #include "platform/engine/KeyRing.h"
 #include "platform/engine/Schema.h"
+#include "platform/engine/SchemaReads.h"
 #include "platform/engine/SchemaRowsAside.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/StatementRunner.h"
+
+#include <QHash>
 
 #include <optional>
 
@@ -29,6 +32,51 @@ QString quotedColumns(const QList<ColumnDecl> &columns)
     return quoted.join(QLatin1String(", "));
 }
 
+// The source's declared indexes by table (upper case), each under its stored
+// name: one pass over its schema table.
+QHash<QString, QStringList> indexesByTable(sqlite3 *db)
+{
+    QHash<QString, QStringList> indexes;
+    for (const schema::SchemaEntry &entry : schema::readSchemaEntries(db, QStringLiteral("main"))) {
+        if (!entry.isTable)
+            indexes[entry.table.toUpper()].append(entry.name);
+    }
+    return indexes;
+}
+
+// The index as the source has it (stored name, columns and their order,
+// unique), made on the copied table in the new file.
+void makeIndexInNewFile(sqlite3 *db, const QString &table, const schema::StoredIndex &index)
+{
+    QStringList columns;
+    for (qsizetype i = 0; i < index.spec.columns.size(); ++i)
+        columns.append(quoteName(index.spec.columns[i])
+                       + (index.spec.descending.value(i, false) ? QStringLiteral(" DESC") : QString()));
+    execSql(db, QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
+                    .arg(index.spec.unique ? QStringLiteral("UNIQUE ") : QString(), quoteName(kNewFileAlias),
+                         quoteName(index.storedName), quoteName(table), columns.join(QLatin1String(", "))));
+}
+
+// The same in a savepoint of its own: an index the engine cannot make again
+// (not on plain columns) is left out, and the index repair gives the table
+// the indexes it expects; a stop is raised.
+void makeIndexUnlessRefused(sqlite3 *db, const QString &table, const schema::StoredIndex &index,
+                            const StopOnCheck &stop)
+{
+    if (index.spec.columns.isEmpty() || index.spec.columns.contains(QString()))
+        return; // a key that is no column of the table: an expression
+    runRaw(db, "SAVEPOINT cc_index");
+    try {
+        makeIndexInNewFile(db, table, index);
+        runRaw(db, "RELEASE cc_index");
+    } catch (const DbError &) {
+        if (stop.stopped())
+            throw;
+        sqlite3_exec(db, "ROLLBACK TO cc_index", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, "RELEASE cc_index", nullptr, nullptr, nullptr);
+    }
+}
+
 } // namespace
 
 struct TablesIntoNewFile::Work {
@@ -44,6 +92,7 @@ struct TablesIntoNewFile::Work {
     AttachedFile attached;
     StopOnCheck stop;
     std::optional<SchemaRowsAside> aside;
+    QHash<QString, QStringList> sourceIndexes;
     bool finished = false;
 };
 
@@ -54,6 +103,7 @@ TablesIntoNewFile::TablesIntoNewFile(const QString &source, const QString &sourc
     try {
         work_ = std::make_unique<Work>(source, KeyRing::rawKey(sourcePassword), target, targetKey, std::move(stop));
         sqlite3 *db = work_->file.db;
+        work_->sourceIndexes = indexesByTable(db);
         shapeNewFile(db, kNewFileAlias.toUtf8(), !targetKey.isEmpty(), FreePageMode::Incremental);
         runRaw(db, "BEGIN");
         work_->aside.emplace(db, kNewFileAlias.toUtf8());
@@ -104,6 +154,9 @@ void TablesIntoNewFile::copy(const QString &table)
         const QString names = quotedColumns(columns);
         execSql(db, QStringLiteral("INSERT INTO %1.%2 (%3) SELECT %3 FROM %4")
                         .arg(kNewFileAlias, quoteName(table), names, from));
+        const QStringList indexNames = work_->sourceIndexes.value(table.toUpper());
+        for (const schema::StoredIndex &index : schema::readIndexes(db, table, indexNames, QStringLiteral("main")))
+            makeIndexUnlessRefused(db, table, index, work_->stop);
         work_->aside->takeMade();
         runRaw(db, "RELEASE cc_table");
     } catch (const DbError &) {

@@ -1,6 +1,10 @@
 // A new file filled with chosen tables of a closed file, each as
-// "SELECT * INTO [table] IN '<new file>' FROM [table]" makes it: its columns as
-// the query declares them, its rows, no index (a format conversion).
+// "SELECT * INTO [table] IN '<new file>' FROM [table]" makes it (its columns as
+// the query declares them, its rows), with the indexes the table has in the
+// source, under their names, with their columns and the same uniqueness (a
+// format conversion: a primary key stays one, an index of a later version
+// stays where no repair or upgrade would make it again); an index the engine
+// cannot make again on plain columns is left out.
 //
 // Made table by table, the new file would cost the square of its tables: the
 // engine below re-reads the new file's whole schema after each definition, and

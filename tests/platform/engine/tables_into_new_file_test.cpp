@@ -1,13 +1,17 @@
 // A new file filled with chosen tables of a closed file in one transaction:
-// each table as SELECT * INTO ... IN '<file>' makes it, and nothing of the new
+// each table as SELECT * INTO ... IN '<file>' makes it, with the indexes it
+// has in the source (names, columns, order, a primary key's and a unique
+// index's uniqueness; one on an expression left out), and nothing of the new
 // file left when the work stops or is given up.
 #include "support/DbTestSupport.h"
 
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/TablesIntoNewFile.h"
+#include "support/TextPrinters.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace tables_into_new_file_test {
 
@@ -30,18 +34,24 @@ protected:
         for (int week = 3; week >= 1; --week)
             source->execute(QStringLiteral("INSERT INTO Year2006 VALUES (?, ?, ?, ?, ?)"),
                             {week, 38720 + week * 7, QStringLiteral("w%1").arg(week), week, week * 1.25});
+        source->execute(QStringLiteral("CREATE INDEX Later ON Year2006 (StartDate DESC, Remark)"));
         source->execute(QStringLiteral("CREATE TABLE Notes (Code Text(5), Body Memo, Flag YesNo)"));
+        source->execute(QStringLiteral("CREATE INDEX Ndex ON Notes (Code) WITH PRIMARY"));
         source->execute(QStringLiteral("INSERT INTO Notes VALUES ('A', 'first', True)"));
         source->execute(QStringLiteral("INSERT INTO Notes (Code) VALUES ('B')"));
         source->execute(QStringLiteral("CREATE TABLE Empty (Code Text(5))"));
+        source->execute(QStringLiteral("CREATE UNIQUE INDEX Ndex1 ON Empty (Code)"));
+        // An index on an expression, which the engine cannot make again.
+        execSql(FileConnection::find(path(QStringLiteral("source.db")))->db(),
+                QStringLiteral("CREATE INDEX \"Notes$Lowered\" ON \"Notes\" (lower(\"Body\"))"));
         source->close();
         Engine::instance().closeAll();
     }
 
     // Each table's definition and rows, read straight from the file.
-    QStringList contentOf(const QString &name)
+    QStringList contentOf(const QString &name, const QString &password = QStringLiteral("new"))
     {
-        auto db = open(name, QStringLiteral("new"));
+        auto db = open(name, password);
         sqlite3 *handle = FileConnection::find(path(name))->db();
         QStringList content;
         Statement schema(handle, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name"));
@@ -85,11 +95,30 @@ TEST_F(TablesIntoNewFileTest, FillsTheNewFileAsSelectIntoDoesTableByTable)
         source->close();
         Engine::instance().closeAll();
     }
+    // The statements' file, and the source's indexes beside its tables.
     const QStringList made = contentOf(QStringLiteral("new.db"));
-    EXPECT_EQ(made, contentOf(QStringLiteral("statements.db")));
-    EXPECT_EQ(made.filter(QStringLiteral("index ")), QStringList()); // no index is copied
+    const auto withoutIndexes = [](QStringList content) {
+        content.removeIf([](const QString &line) { return line.startsWith(QLatin1String("index ")); });
+        return content;
+    };
+    EXPECT_EQ(withoutIndexes(made), contentOf(QStringLiteral("statements.db")));
+    const QRegularExpression index(QStringLiteral("^index "));
+    QStringList sourceIndexes = contentOf(QStringLiteral("source.db"), QStringLiteral("old")).filter(index);
+    EXPECT_EQ(sourceIndexes.size(), 5);
+    sourceIndexes.removeIf([](const QString &line) { return line.contains(QLatin1String("$Lowered")); });
+    EXPECT_EQ(made.filter(index), sourceIndexes);
     EXPECT_EQ(made.filter(QStringLiteral("Year2006: ")).size(), 3);
     EXPECT_EQ(made.filter(QStringLiteral("Notes: ")).size(), 2);
+
+    // The keys refuse a second row with a code the table holds.
+    auto db = open(QStringLiteral("new.db"), QStringLiteral("new"));
+    EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO Notes (Code) VALUES ('a ')")); }),
+              err::DuplicateKey);
+    db->execute(QStringLiteral("INSERT INTO Empty (Code) VALUES ('X')"));
+    EXPECT_EQ(errorOf([&] { db->execute(QStringLiteral("INSERT INTO Empty (Code) VALUES ('x')")); }),
+              err::DuplicateKey);
+    db->close();
+    Engine::instance().closeAll();
 }
 
 TEST_F(TablesIntoNewFileTest, AStoppedOrUnfinishedCopyLeavesNoNewFileAndTheSourceAsItWas)
