@@ -409,8 +409,7 @@ TEST_F(IndexRepair, WithinATimeLimitAStoppedBuildLeavesTheFileToARepairWithoutOn
     // the record card's is stopped and the file left to the next start.
     EXPECT_FALSE(giveOwnIndexesToOtherYears(QStringLiteral("2030"), QDeadlineTimer(0)));
     EXPECT_EQ(fileBytes(complete), completeBefore);
-    EXPECT_EQ(ownOf(QStringLiteral("OneMinuteReport2029ZCC")),
-              QStringLiteral("ReportPeriodTheme:ReportPeriod+Theme UserIDReportPeriodTheme:UserID+ReportPeriod+Theme"));
+    EXPECT_EQ(ownOf(QStringLiteral("OneMinuteReport2029ZCC")), kOwnReportIndexes);
     EXPECT_EQ(ownOf(QStringLiteral("RecordCard2029ZCC")), QString());
     // A later repair with a limit passes it by; one without a limit builds.
     EXPECT_FALSE(giveOwnIndexesToOtherYears(QStringLiteral("2030"), QDeadlineTimer(60000)));
