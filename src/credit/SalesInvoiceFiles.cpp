@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/registry/Registry.h"
 #include "platform/settings/Settings.h"
@@ -136,6 +137,24 @@ std::shared_ptr<engine::Database> openModuleDatabase(const QString &localPath, c
         return nullptr;
     const db::GuardBracket guard(dataPath);
     return openInDefaultWorkspace(dataPath, salesInvoicePassword(*login, salesInvoicePasswordPiece()), readOnly);
+}
+
+std::shared_ptr<engine::Database> openCallsCycleDatabase(const QString &folder)
+{
+    const QString localPath = callsCycleLocalDatabasePath(folder);
+    const QString dataPath = callsCycleDatabasePath(folder);
+    if (!QFileInfo::exists(dataPath) || !QFileInfo::exists(localPath))
+        return nullptr;
+    const std::optional<QString> stored = siblingAutoLoginPassword(localPath);
+    if (!stored)
+        return nullptr;
+    // This server keeps its log-in password in ComputerSetup only while the
+    // log-in bypass needs it; otherwise the row holds a blank and the log-in of
+    // the running program, which the file's password was made from, stands in.
+    const QString login = stored->isEmpty() ? db::LoginPassword() : *stored;
+    const db::GuardBracket guard(dataPath);
+    return openInDefaultWorkspace(dataPath, db::mainPasswordWith(login, dataguard::dataGuardCopies().MidFilePassword),
+                                  false);
 }
 
 std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder)

@@ -59,6 +59,14 @@ std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder
 std::shared_ptr<engine::Database> openModuleDatabase(const QString &localPath, const QString &dataPath,
                                                      bool readOnly);
 
+// This server's current database in the folder (DuruzaDULocation's), opened
+// writable with this server's own main password: the log-in of the first row
+// of ComputerSetup in its local database, or, where that row keeps a blank (the
+// log-in password is kept there only for the log-in bypass), the log-in of the
+// running program; the middle piece this server opens its own files with.
+// Nothing when a file is missing or ComputerSetup has no row.
+std::shared_ptr<engine::Database> openCallsCycleDatabase(const QString &folder);
+
 // A file opened writable with the local password; nothing when it is missing.
 std::shared_ptr<engine::Database> openWithLocalPassword(const QString &path);
 
