@@ -41,9 +41,7 @@ ReconciliationFiles openRecalculationFiles(const QString &year)
     ReconciliationFiles files;
     files.year = year;
     if (const auto own = moduleFolderFromRegistry(QStringLiteral("DuruzaDULocation")))
-        files.callsCycle = tryOpen("SvrSumCC", [&] {
-            return openModuleDatabase(callsCycleLocalDatabasePath(*own), callsCycleDatabasePath(*own), false);
-        });
+        files.callsCycle = tryOpen("SvrSumCC", [&] { return openCallsCycleDatabase(*own); });
     if (const auto si = moduleFolderFromRegistry(QStringLiteral("ServerSILocation"))) {
         files.salesInvoice = tryOpen("SvrSumSI", [&] {
             return openModuleDatabase(siblingLocalDatabasePath(*si), salesInvoiceDatabasePath(*si), false);

@@ -1,5 +1,6 @@
 #include "credit/SalesInvoiceFiles.h"
 
+#include "db/BackupFiles.h"
 #include "db/DatabaseFiles.h"
 #include "db/GuardBracket.h"
 #include "db/PasswordFamilies.h"
@@ -7,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/dataguard/DataGuardBracket.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/registry/Registry.h"
 #include "platform/settings/Settings.h"
@@ -15,14 +17,25 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace cc::credit {
 
 namespace {
 
+// The file `relative` (its parts joined by backslashes) below `folder`, each
+// part found in whatever letter case the folder holds it, as the modules' own
+// system finds its files: this server writes MainlocalZOTA, the window asks for
+// MainLocalZOTA. A part that is not there is kept as written. The registry
+// holds a Windows path; the files are found with '/' on any host.
 QString nativeJoin(const QString &folder, const QString &relative)
 {
-    // The registry holds a Windows path; the files are found with '/' on any host.
-    return QDir::fromNativeSeparators(folder + QLatin1Char('\\') + relative).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    QString path = QDir::fromNativeSeparators(folder).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (path.isEmpty())
+        path = QStringLiteral("/"); // a location such as \Server.exe: the root
+    for (const QString &part : relative.split(QLatin1Char('\\'), Qt::SkipEmptyParts))
+        path = db::entryIgnoringCase(path, part);
+    return path;
 }
 
 std::shared_ptr<engine::Database> openInDefaultWorkspace(const QString &path, const QString &password,
@@ -56,9 +69,9 @@ std::optional<QString> siblingAutoLoginPassword(const QString &localPath)
 
 } // namespace
 
-std::optional<QString> salesInvoiceFolder(const QString &location)
+std::optional<QString> moduleFolder(const QString &location)
 {
-    const qsizetype cut = location.lastIndexOf(QLatin1Char('\\'));
+    const qsizetype cut = std::max(location.lastIndexOf(QLatin1Char('\\')), location.lastIndexOf(QLatin1Char('/')));
     if (cut < 0)
         return std::nullopt;
     return location.left(cut);
@@ -69,7 +82,7 @@ std::optional<QString> moduleFolderFromRegistry(const QString &valueName)
     QString location;
     registry::RegGetString(registry::Hive::LocalMachine, QStringLiteral("Software\\ZUK Software"), valueName,
                            location);
-    return salesInvoiceFolder(location);
+    return moduleFolder(location);
 }
 
 std::optional<QString> salesInvoiceFolderFromRegistry()
@@ -124,6 +137,24 @@ std::shared_ptr<engine::Database> openModuleDatabase(const QString &localPath, c
         return nullptr;
     const db::GuardBracket guard(dataPath);
     return openInDefaultWorkspace(dataPath, salesInvoicePassword(*login, salesInvoicePasswordPiece()), readOnly);
+}
+
+std::shared_ptr<engine::Database> openCallsCycleDatabase(const QString &folder)
+{
+    const QString localPath = callsCycleLocalDatabasePath(folder);
+    const QString dataPath = callsCycleDatabasePath(folder);
+    if (!QFileInfo::exists(dataPath) || !QFileInfo::exists(localPath))
+        return nullptr;
+    const std::optional<QString> stored = siblingAutoLoginPassword(localPath);
+    if (!stored)
+        return nullptr;
+    // This server keeps its log-in password in ComputerSetup only while the
+    // log-in bypass needs it; otherwise the row holds a blank and the log-in of
+    // the running program, which the file's password was made from, stands in.
+    const QString login = stored->isEmpty() ? db::LoginPassword() : *stored;
+    const db::GuardBracket guard(dataPath);
+    return openInDefaultWorkspace(dataPath, db::mainPasswordWith(login, dataguard::dataGuardCopies().MidFilePassword),
+                                  false);
 }
 
 std::shared_ptr<engine::Database> openSalesInvoiceDatabase(const QString &folder)

@@ -34,6 +34,7 @@ public:
             while (QTcpSocket *socket = server_.nextPendingConnection()) {
                 ++connections_;
                 QObject::connect(socket, &QTcpSocket::readyRead, [this, socket] { read(socket); });
+                QObject::connect(socket, &QTcpSocket::disconnected, [this] { ++ended_; });
             }
         });
     }
@@ -44,6 +45,8 @@ public:
     void setLinkPassword(const QString &password) { linkPassword_ = password; }
     const QList<Request> &requests() const { return requests_; }
     int connections() const { return connections_; }
+    // The connections the other side has closed (what it sent before is read by then).
+    int endedConnections() const { return ended_; }
 
     // A port on which nothing listens.
     static quint16 closedPort()
@@ -100,6 +103,7 @@ private:
     QHash<QTcpSocket *, QByteArray> pending_;
     QList<Request> requests_;
     int connections_ = 0;
+    int ended_ = 0;
 };
 
 } // namespace cc::calendar::testing

@@ -116,7 +116,8 @@ TEST_F(InUseLocks, TheLockListIsAcknowledgedRecordByRecordStoppedOrErased)
     const QString first = c.readText();
     EXPECT_EQ(c.readText(5000), first);
     c.send(u"@@StopLoadingCustomers@@"_qs);
-    c.read(300); // a resend that crossed the stop
+    ASSERT_TRUE(c.serverHasRead());
+    c.read(300); // a resend that crossed the stop, sent before the server read it
     EXPECT_TRUE(c.quietFor(800));
 
     // The erase clears every lock first; the change tests are free again.

@@ -106,7 +106,8 @@ TEST(FollowUp, AnUnconfirmedTransactionReplyIsResentUntilConfirmed)
     EXPECT_EQ(c.readText(), u"@@SaveDone@@xyz"_qs);
     EXPECT_EQ(c.readText(1500), u"@@SaveDone@@xyz"_qs);
     c.send(u"@@SaveDone-Accepted@@"_qs);
-    c.read(150); // a resend that crossed the confirmation
+    ASSERT_TRUE(c.serverHasRead());
+    c.read(150); // a resend that crossed the confirmation, sent before the server read it
     EXPECT_TRUE(c.quietFor(900));
 }
 

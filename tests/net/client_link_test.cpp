@@ -1,6 +1,7 @@
 // The program's own outgoing link against a service in a server thread, and against a
 // peer that answers with another version tag.
 #include "net/ClientLink.h"
+#include "support/PeerReads.h"
 #include "support/TestServer.h"
 
 #include <QCoro/QCoroTask>
@@ -55,7 +56,7 @@ TEST(ClientLink, ReportsTheServersRefusals)
 }
 
 // A peer in a thread of its own: it accepts one link, reads the request, writes the
-// given chunks with a pause between them, then records what the link sends back
+// given chunks, each once the link has read the one before, then records what the link sends back
 // (up to `expectBack` bytes) and closes, as a server does on "Wrong Version !".
 class FakePeer {
 public:
@@ -88,7 +89,7 @@ private:
         for (const QByteArray &chunk : chunks) {
             s->write(chunk);
             s->waitForBytesWritten(1000);
-            QThread::msleep(50);
+            cc::test::peerHasRead(*s); // the next piece arrives in a read of its own
         }
         while (answered_.size() < expectBack && s->waitForReadyRead(3000))
             answered_ += s->readAll();

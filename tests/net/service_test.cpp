@@ -64,11 +64,15 @@ TEST(Service, ARequestInThreeChunksIsAnsweredOnce)
     TestClient c = clientOf(server);
     const QByteArray frame = c.requestFrame(u"@@Echo@@split"_qs);
     const int before = server.arrivals();
-    c.sendRaw(frame.left(4));
-    QThread::msleep(30);
-    c.sendRaw(frame.mid(4, 30));
-    QThread::msleep(30);
-    c.sendRaw(frame.mid(34));
+    // Each chunk goes out once the server has read the one before, so that
+    // each arrives in a read of its own however late the server's thread runs.
+    const QByteArray chunks[] = {frame.left(4), frame.mid(4, 30), frame.mid(34)};
+    for (int i = 0; i < 3; ++i) {
+        c.sendRaw(chunks[i]);
+        if (i < 2) {
+            ASSERT_TRUE(server.waitForArrivals(before + i + 1)) << "chunk " << i << " was not read";
+        }
+    }
     EXPECT_EQ(c.readText(), u"@@EchoDone@@split"_qs);
     EXPECT_TRUE(c.quietFor(300));
     EXPECT_EQ(server.arrivals() - before, 3);

@@ -11,6 +11,7 @@
 #include "support/ServerWaits.h"
 #include "support/TestClient.h"
 
+#include <functional>
 #include <memory>
 
 namespace cc::reports::test {
@@ -77,13 +78,32 @@ protected:
         return listingMessages(*c, rowMarker, acknowledgement);
     }
 
-    // The rest of a listing asked for on `c`, read as listing() does.
+    // The next message on `c`, awaited as long as the server works towards it
+    // (it used the processor within the last two seconds): a listing that
+    // passes many customers before its next row reads for as long as that
+    // takes on a busy machine. Empty once the server idles without a message.
+    QString nextWhileTheServerWorks(cc::test::TestClient &c) const
+    {
+        for (long long ticks = server->cpuTicks();;) {
+            const QString message = c.readText(2000);
+            if (!message.isEmpty())
+                return message;
+            const long long now = server->cpuTicks();
+            if (now == ticks)
+                return {};
+            ticks = now;
+        }
+    }
+
+    // The rest of a listing asked for on `c`, read as listing() does; `next`
+    // reads each message (by default it waits a fixed time for it).
     static QStringList listingMessages(cc::test::TestClient &c, const QString &rowMarker,
-                                       const QString &acknowledgement = kRecordAccepted)
+                                       const QString &acknowledgement = kRecordAccepted,
+                                       const std::function<QString(cc::test::TestClient &)> &next = {})
     {
         QStringList messages;
         for (int row = 1;; ++row) {
-            const QString message = c.readText(cc::test::serverWait(8000));
+            const QString message = next ? next(c) : c.readText(cc::test::serverWait(8000));
             messages << (message.isEmpty() ? QStringLiteral("(no answer)") : message);
             if (!message.startsWith(rowMarker))
                 return messages;

@@ -126,7 +126,11 @@ TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
     const QString last = numberedCustomerCode(customers_ - 1);
     ASSERT_TRUE(other.run(orderOf(last)));
 
-    const QStringList messages = listingMessages(*c, kSales);
+    // The row comes once the listing has passed every customer before it,
+    // however long that takes while the server goes on reading.
+    const QStringList messages = listingMessages(*c, kSales, kRecordAccepted, [this](cc::test::TestClient &at) {
+        return nextWhileTheServerWorks(at);
+    });
     ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + last + u"/SP1"_qs);
     EXPECT_EQ(messages[1], kEnd);

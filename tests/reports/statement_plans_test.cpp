@@ -513,8 +513,8 @@ TEST_F(StatementPlans, EveryReadOfACustomerSalesmanOrPeriodNarrowsToItsRows)
         answers[int(shape)] = runDrives(recorder);
         const QStringList failures = recorder.failures();
         if (shape == Shape::Earlier) {
-            // The check finds the plans of the issue: the customer's order
-            // rows searched by their call type alone.
+            // Without the server's own indexes the check finds the wide
+            // plans: the customer's order rows searched by their call type alone.
             EXPECT_TRUE(failures.join(u'\n').contains(u"searches by columns of a few values alone (CallsType)"))
                 << failures.join(u'\n').toStdString();
         } else {

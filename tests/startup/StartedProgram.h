@@ -91,6 +91,18 @@ public:
 
     bool running() const { return process.state() == QProcess::Running; }
 
+    // The processor time the program has used so far, in clock ticks; -1 when
+    // it cannot be read (the program has ended).
+    long long cpuTicks() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
+    }
+
     QProcess process;
     QString errors;
 

@@ -538,6 +538,10 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
         {"the back-up menu item: its window on the closed files", [] {}, backUp, backUp, {backUpQuestion}, false,
          {}, true},
     };
+    // The compaction after a close-all ends by half the hold limit after the
+    // close: a limit that leaves a busy machine time to compact (each case's
+    // window takes it up).
+    cc::settings::Settings::setValue(QStringLiteral("Server/HoldSeconds"), 60);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         cc::settings::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), false);

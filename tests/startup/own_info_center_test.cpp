@@ -186,7 +186,7 @@ TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
     cc::test::TestClient resending(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
     const QByteArray frame = resending.requestFrame(QStringLiteral("@@TESTTCPIP@@demolink"));
     resending.sendRaw(frame.left(frame.size() / 2));
-    QThread::msleep(100);
+    ASSERT_TRUE(resending.serverHasRead()) << "the half frame was not read";
     resending.sendRaw(frame);
     EXPECT_EQ(resending.readText(), QStringLiteral("@@OK@@"));
     EXPECT_TRUE(resending.quietFor(300));

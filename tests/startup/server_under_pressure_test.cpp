@@ -5,7 +5,6 @@
 // flood of refused commands causes are limited.
 #include "RunningServer.h"
 
-#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -36,17 +35,6 @@ protected:
     std::unique_ptr<cc::test::TestClient> client(quint16 port)
     {
         return std::make_unique<cc::test::TestClient>(port, serverVersionTag(), kLink);
-    }
-
-    // CPU time the server has used so far, in clock ticks.
-    long long cpuTicks() const
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(server->process.processId()));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
     }
 };
 
@@ -143,11 +131,12 @@ TEST_F(ServerUnderPressure, OutOfDescriptorsTheServerPausesAcceptingAndServesOnc
         held.back()->connectToHost(QStringLiteral("127.0.0.1"), ports.userId);
         held.back()->waitForConnected(1000);
     }
-    // Some are queued in the backlog, never accepted: the server does not spin on them.
-    QThread::msleep(300);
-    const long long before = cpuTicks();
+    // Some are queued in the backlog, never accepted: once the server has run
+    // out of descriptors, it does not spin on them.
+    ASSERT_TRUE(server->waitForError(QStringLiteral("cannot accept connections"))) << qPrintable(server->errors);
+    const long long before = server->cpuTicks();
     QThread::sleep(2);
-    const long long used = cpuTicks() - before;
+    const long long used = server->cpuTicks() - before;
     EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "the server spun while out of descriptors";
 
     for (int i = 0; i < 120; ++i)

@@ -1,6 +1,7 @@
 #include "support/TestClient.h"
 
 #include "platform/text/Cp1252.h"
+#include "support/PeerReads.h"
 
 #include <QDeadlineTimer>
 
@@ -37,6 +38,11 @@ void TestClient::sendRaw(const QByteArray &bytes)
 {
     socket_.write(bytes);
     socket_.waitForBytesWritten(3000);
+}
+
+bool TestClient::serverHasRead()
+{
+    return peerHasRead(socket_);
 }
 
 bool TestClient::fill(qsizetype bytes, int timeoutMs)

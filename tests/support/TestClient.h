@@ -38,6 +38,9 @@ public:
 
     void send(const QString &text) { sendRaw(requestFrame(text)); }
     void sendRaw(const QByteArray &bytes);
+    // True once the server has read every byte sent (see PeerReads.h), so
+    // that what is sent next arrives in a read of its own.
+    bool serverHasRead();
 
     // The next whole frame; nothing when none arrived in time.
     std::optional<WireReply> read(int timeoutMs = kAnswerWithinMs);

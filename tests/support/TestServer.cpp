@@ -69,4 +69,15 @@ bool TestServer::waitForConnectionCount(int count, int timeoutMs)
     return true;
 }
 
+bool TestServer::waitForArrivals(int count, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (arrivals() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
 } // namespace cc::test

@@ -54,6 +54,8 @@ public:
 
     // Waits (up to the time) until the service has `count` connections in use.
     bool waitForConnectionCount(int count, int timeoutMs = 3000);
+    // Waits (up to the time) until the service has read bytes `count` times.
+    bool waitForArrivals(int count, int timeoutMs = 3000);
 
 private:
     Options options_;

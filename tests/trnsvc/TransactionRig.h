@@ -11,12 +11,44 @@
 #include "support/TestServer.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <atomic>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
 namespace cc::test {
+
+// The time a work's reads and writes take, as the test decides it: the work
+// marks that it began and goes on once the test lets it. A test sends what must
+// arrive while the work is under way once it began, and lets it end after,
+// instead of guessing how long each side takes.
+struct WorkHold {
+    std::atomic<bool> began{false};
+    std::atomic<bool> released{false};
+
+    QCoro::Task<> pass()
+    {
+        began = true;
+        while (!released)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(2));
+    }
+
+    // True once the work began (false when the time is up first).
+    bool waitUntilBegun(int timeoutMs = kAnswerWithinMs) const
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!began) {
+            if (deadline.hasExpired())
+                return false;
+            QThread::msleep(1);
+        }
+        return true;
+    }
+};
 
 // A work made of a plain function, run after an optional delay (the time its writes take).
 inline QCoro::Task<> runWork(std::function<void(cc::net::Connection &, const QString &)> body,
@@ -32,6 +64,22 @@ inline cc::net::CommandHandler work(std::function<void(cc::net::Connection &, co
 {
     return [body, delay](cc::net::ConnectionPtr connection, QString request) {
         return runWork(body, delay, std::move(connection), std::move(request));
+    };
+}
+
+inline QCoro::Task<> runHeldWork(std::function<void(cc::net::Connection &, const QString &)> body,
+                                 std::shared_ptr<WorkHold> hold, cc::net::ConnectionPtr connection, QString request)
+{
+    co_await hold->pass();
+    body(*connection, request);
+}
+
+// A work made of a plain function, run once the hold lets it.
+inline cc::net::CommandHandler heldWork(std::function<void(cc::net::Connection &, const QString &)> body,
+                                        std::shared_ptr<WorkHold> hold)
+{
+    return [body, hold](cc::net::ConnectionPtr connection, QString request) {
+        return runHeldWork(body, hold, std::move(connection), std::move(request));
     };
 }
 
@@ -51,6 +99,23 @@ inline cc::trnsvc::PostingWork postingWork(std::function<void(cc::net::Connectio
 {
     return [body, delay](cc::net::ConnectionPtr, QString request) {
         return preparePosting(body, delay, std::move(request));
+    };
+}
+
+// A posting work whose reads and look-ups end once the hold lets them; then
+// the function makes its writes.
+inline QCoro::Task<cc::trnsvc::PostingWrites> prepareHeldPosting(
+    std::function<void(cc::net::Connection &, const QString &)> body, std::shared_ptr<WorkHold> hold, QString request)
+{
+    co_await hold->pass();
+    co_return [body, request](cc::net::Connection &connection) { body(connection, request); };
+}
+
+inline cc::trnsvc::PostingWork heldPostingWork(std::function<void(cc::net::Connection &, const QString &)> body,
+                                               std::shared_ptr<WorkHold> hold)
+{
+    return [body, hold](cc::net::ConnectionPtr, QString request) {
+        return prepareHeldPosting(body, hold, std::move(request));
     };
 }
 
@@ -99,6 +164,18 @@ struct TransactionRig {
     }
 
     TestClient client() const { return TestClient(server->port(), server->versionTag(), server->password()); }
+
+    // Sends `text` and returns once the server has read and dispatched it
+    // (false when it did not read it in time).
+    bool sendAndAwaitDispatch(TestClient &client, const QString &text)
+    {
+        const int before = server->arrivals();
+        client.send(text);
+        if (!server->waitForArrivals(before + 1))
+            return false;
+        server->onServer([](cc::net::Service &) {}); // the read's dispatch has run by then
+        return true;
+    }
 
     // Reads the fixtures in lock-step with the server thread.
     template <class F>

@@ -56,19 +56,22 @@ TEST(TransactionPostings, AFollowUpAfterALostReplyGetsTheSameReplyAndNothingIsWr
 {
     TransactionRig rig;
     QString seenModule, seenCustomer;
-    rig.postingWorks[kPaymentKind.toString()] = postingWork(
+    const auto storing = std::make_shared<cc::test::WorkHold>();
+    rig.postingWorks[kPaymentKind.toString()] = cc::test::heldPostingWork(
         [&](Connection &c, const QString &request) {
             cc::test::postingOf(c).rows << request.mid(200, 20).trimmed();
             seenModule = c.state<TransactionRecord>().moduleCode;
             seenCustomer = c.state<TransactionRecord>().transactionKey;
         },
-        300ms);
+        storing);
     rig.start();
     TestClient client = rig.client();
 
     client.send(u"@@SendingARPayment@@MOD01"_qs + requestWith({{201, u"CUST1"_qs}}));
-    QThread::msleep(100);
-    client.send(u"@@SendingARPayment-FoUp@@"_qs); // still being stored: not answered
+    ASSERT_TRUE(storing->waitUntilBegun());
+    // Still being stored: not answered.
+    ASSERT_TRUE(rig.sendAndAwaitDispatch(client, u"@@SendingARPayment-FoUp@@"_qs));
+    storing->released = true;
     EXPECT_EQ(client.readText(), kPaymentReply1);
     EXPECT_TRUE(client.quietFor(300));
 

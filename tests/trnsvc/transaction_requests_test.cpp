@@ -17,15 +17,24 @@ namespace transaction_requests_test {
 using namespace cc::net;
 using namespace cc::trnsvc;
 using namespace std::chrono_literals;
+using cc::test::heldWork;
 using cc::test::TestClient;
 using cc::test::TransactionRig;
 using cc::test::work;
+using cc::test::WorkHold;
 
 namespace {
 
 QString slot(const QString &text) { return text.leftJustified(20, u' ', true); }
 
 std::string s(const QString &text) { return text.toStdString(); }
+
+// A pending-order look-up that answers once the hold lets it.
+QCoro::Task<> pendingOrdersAfter(std::shared_ptr<cc::test::WorkHold> reading, ConnectionPtr c)
+{
+    co_await reading->pass();
+    co_await standardReplyLoop(c, u"@@NoFindPendingOrderForThisCustomer@@"_qs);
+}
 
 } // namespace
 
@@ -154,7 +163,8 @@ TEST(TransactionRequests, TheTaxNumberRequestKeepsItsReplyForItsFollowUp)
     TransactionRig rig;
     int allocated = 0;
     bool leaveNothing = false;
-    rig.works[kTaxNumberKind.toString()] = work(
+    const auto storing = std::make_shared<WorkHold>();
+    rig.works[kTaxNumberKind.toString()] = heldWork(
         [&](Connection &c, const QString &request) {
             if (leaveNothing)
                 return;
@@ -162,14 +172,16 @@ TEST(TransactionRequests, TheTaxNumberRequestKeepsItsReplyForItsFollowUp)
                 ++allocated;
             c.resultText = u"@@SendingTaxProperties@@"_qs + QString::number(allocated);
         },
-        300ms);
+        storing);
     rig.start();
     TestClient client = rig.client();
     TestClient fresh = rig.client();
 
     client.send(u"@@GetTaxProperties@@72"_qs);
-    QThread::msleep(100);
-    client.send(u"@@GetTaxProperties-FoUp@@"_qs); // not stored yet: no answer
+    ASSERT_TRUE(storing->waitUntilBegun());
+    // Not stored yet: no answer.
+    ASSERT_TRUE(rig.sendAndAwaitDispatch(client, u"@@GetTaxProperties-FoUp@@"_qs));
+    storing->released = true;
     EXPECT_EQ(client.readText(), u"@@SendingTaxProperties@@1"_qs);
     EXPECT_TRUE(client.quietFor(300));
     client.send(u"@@GetTaxProperties-FoUp@@"_qs);
@@ -256,10 +268,9 @@ TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnly
 {
     TransactionRig rig;
     int availability = 0;
-    rig.works[u"@@GetTotalPendingOrderPerCustomer@@"_qs] = [](ConnectionPtr c, QString) -> QCoro::Task<> {
-        co_await QCoro::sleepFor(300ms);
-        co_await standardReplyLoop(c, u"@@NoFindPendingOrderForThisCustomer@@"_qs);
-    };
+    const auto reading = std::make_shared<WorkHold>();
+    rig.works[u"@@GetTotalPendingOrderPerCustomer@@"_qs]
+        = [reading](ConnectionPtr c, QString) { return pendingOrdersAfter(reading, std::move(c)); };
     // This block keeps the command in its request, so the text would match again.
     rig.works[u"@@GetTaxNumberAvailability@@"_qs] = [&availability](ConnectionPtr c,
                                                                              QString) -> QCoro::Task<> {
@@ -269,9 +280,10 @@ TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnly
     rig.start();
     TestClient client = rig.client();
     client.send(u"@@GetTotalPendingOrderPerCustomer@@OUT1"_qs);
-    QThread::msleep(100);
+    ASSERT_TRUE(reading->waitUntilBegun());
     client.send(u"@@GetTaxNumberAvailability@@"_qs);
     EXPECT_EQ(client.readText(), u"@@SendingTaxNumberAvailability@@"_qs);
+    reading->released = true;
     EXPECT_EQ(client.readText(), u"@@NoFindPendingOrderForThisCustomer@@"_qs);
     EXPECT_TRUE(client.quietFor(300));
     EXPECT_EQ(availability, 1);

@@ -51,16 +51,32 @@ void carryTypeToDivisionRows(engine::Database &db, const QString &customer, cons
     }
 }
 
+// An outlet-type table that is there but cannot be read is reported at the
+// first move that meets it, and again only once it has been read (or found
+// missing) in between: not at every save. A file without the table, the state
+// of a new server until its first outlet type, is nothing to report.
+void reportUnreadableTypes(const RegisteredOutletTypes &types, const QString &customer)
+{
+    static bool reported = false;
+    if (!types.unreadable()) {
+        reported = false;
+        return;
+    }
+    if (reported)
+        return;
+    reported = true;
+    qWarning().noquote() << QStringLiteral("the outlet types could not be read: the outlet counters of customer "
+                                           "%1 move without their clean-up (not repeated while they stay unreadable)")
+                                .arg(customer);
+}
+
 void move(engine::Database &db, const OutletMove &request)
 {
     const QString customer = trimBlanks(request.customerCode);
     const OutletPosition previous = trimmed(request.previous);
     const OutletPosition next = trimmed(request.next);
     const RegisteredOutletTypes types = RegisteredOutletTypes::load(db);
-    if (!types.known())
-        qWarning().noquote() << QStringLiteral("the outlet types could not be read: the outlet counters of customer "
-                                               "%1 move without their clean-up")
-                                    .arg(customer);
+    reportUnreadableTypes(types, customer);
 
     if (request.save) {
         if (samePosition(previous, next))

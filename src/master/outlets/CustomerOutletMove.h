@@ -55,7 +55,9 @@ struct OutletMove {
 // (compared exactly); the counters follow the rule of OutletCountingRule.h, a
 // type counting under its code as registered, letter case aside. The
 // outlet-type list is read afresh each time; when it cannot be read the
-// counters still move but no row is dropped as foreign.
+// counters still move but no row is dropped as foreign. A file without the
+// list's table is a new one and says nothing; a table that is there but cannot
+// be read is logged once, not at every move, until it is read again.
 // A failure to move the counters is logged and thrown on (engine::DbError or
 // what the engine raised) after their own writes are undone: the caller's step
 // fails with it, so that a customer is never stored in one place and counted in

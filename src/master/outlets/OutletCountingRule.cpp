@@ -18,8 +18,11 @@ RegisteredOutletTypes::RegisteredOutletTypes(std::vector<QString> codes) : codes
 RegisteredOutletTypes RegisteredOutletTypes::load(engine::Database &db)
 {
     const std::optional<std::vector<OutletType>> types = LoadOutletTypeCodes(db);
-    if (!types)
-        return {};
+    if (!types) {
+        RegisteredOutletTypes unknown;
+        unknown.unreadable_ = outletTypeTableExists(db);
+        return unknown;
+    }
     return RegisteredOutletTypes(codesOf(*types));
 }
 

@@ -43,10 +43,13 @@ public:
     RegisteredOutletTypes() = default; // unknown
     explicit RegisteredOutletTypes(std::vector<QString> codes);
 
-    // Reads the table afresh; unknown when it cannot be read.
+    // Reads the table afresh; unknown when it cannot be read or is not there.
     static RegisteredOutletTypes load(engine::Database &db);
 
     bool known() const { return codes_.has_value(); }
+    // Unknown although the file holds the table (damaged, held by another
+    // program): not the state of a new file, which has no table yet.
+    bool unreadable() const { return unreadable_; }
     // The trimmed codes, in table order; nothing while unknown.
     const std::optional<std::vector<QString>> &codes() const { return codes_; }
 
@@ -57,6 +60,7 @@ public:
 
 private:
     std::optional<std::vector<QString>> codes_;
+    bool unreadable_ = false;
 };
 
 // The sub-route's SubRouteChain (140 characters), or one blank when it is not

@@ -38,6 +38,15 @@ std::optional<std::vector<OutletType>> LoadOutletTypeCodes(engine::Database &db,
     }
 }
 
+bool outletTypeTableExists(engine::Database &db)
+{
+    try {
+        return db.tableExists(outletTypeTable());
+    } catch (const cc::engine::DbError &) {
+        return true;
+    }
+}
+
 std::vector<QString> codesOf(const std::vector<OutletType> &types)
 {
     std::vector<QString> codes;

@@ -24,6 +24,10 @@ struct OutletType {
 // tell "no outlet types" from "unknown".
 std::optional<std::vector<OutletType>> LoadOutletTypeCodes(engine::Database &db, bool byCode = false);
 
+// True when the file holds the outlet-type table (a new file has none until
+// its first outlet type); also true when that cannot be told.
+bool outletTypeTableExists(engine::Database &db);
+
 // The trimmed codes of a list, for the exact comparisons of the counters.
 std::vector<QString> codesOf(const std::vector<OutletType> &types);
 

@@ -11,6 +11,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QCoro/QCoroTimer>
 
@@ -132,8 +133,12 @@ TEST_F(LinkTestTest, InfoCenterTestConnectsToItsServiceAndSendsNothing)
     EXPECT_EQ(infoCenterServicePort(kCallsCycleModule), infoCenter.port());
 
     EXPECT_TRUE(QCoro::waitFor(testInfoCenterLink(QStringLiteral(" 127.0.0.1 "), kCallsCycleModule)));
-    QCoro::waitFor(QCoro::sleepFor(50ms));
+    // Until the peer has seen the connection end: whatever came before is read by then.
+    QDeadlineTimer deadline(5000);
+    while (infoCenter.endedConnections() < 1 && !deadline.hasExpired())
+        QCoro::waitFor(QCoro::sleepFor(5ms));
     EXPECT_EQ(infoCenter.connections(), 1);
+    EXPECT_EQ(infoCenter.endedConnections(), 1);
     EXPECT_TRUE(infoCenter.requests().isEmpty());
 
     cc::settings::Settings::setValue(QStringLiteral("Ports/MasterCalendar"), LinkTestPeer::closedPort());

@@ -1,5 +1,6 @@
 // The open-outlet counters as customers are saved, moved and deleted, on a
-// real encrypted database.
+// real encrypted database, and what the moves log of an outlet-type table
+// they cannot read.
 #include "master/outlets/OutletCountersFixture.h"
 
 #include "master/outlets/CustomerOutletMove.h"
@@ -32,6 +33,14 @@ Counters nineTablesOf(const QString &salesman, const QString &level1, const QStr
 OutletMove firstSave(const QString &customer, const OutletPosition &at)
 {
     return {true, customer, {QString(), kNewCustomerMark.toString(), QString()}, at};
+}
+
+QStringList gWarnings;
+
+void keepWarning(QtMsgType type, const QMessageLogContext &, const QString &text)
+{
+    if (type == QtWarningMsg)
+        gWarnings << text;
 }
 
 } // namespace
@@ -197,6 +206,40 @@ TEST_F(OutletCountersTest, AnEmptyOutletTypeTableLeavesNoRowInTheTablesUpdated)
     EXPECT_EQ(after.size(), 9u);
     for (const auto &[table, rows] : after)
         EXPECT_TRUE(rows.empty()) << table.toStdString();
+}
+
+// A file without the outlet-type table is a new one: its saves report
+// nothing. A table that is there but cannot be read is reported at the first
+// save that meets it, not at every one, and again after it was found readable
+// or missing in between.
+TEST_F(OutletCountersTest, OnlyAnUnreadableOutletTypeTableIsReportedAndNotAtEverySave)
+{
+    const QString unreadable = QStringLiteral("Create table ServerMasterOutletTypeZCC (Code Text(20))");
+    const QString missing = QStringLiteral("Drop table ServerMasterOutletTypeZCC");
+    const struct {
+        const char *name;
+        QString change; // before the saves
+        int saves;
+        int reports;
+    } steps[] = {
+        {"the types read", {}, 2, 0},
+        {"no table, as in a new file", missing, 3, 0},
+        {"a table without its Description column", unreadable, 3, 1},
+        {"no table again", missing, 1, 0},
+        {"unreadable again", unreadable, 2, 1},
+    };
+    int customer = 0;
+    for (const auto &step : steps) {
+        if (!step.change.isEmpty())
+            exec(step.change);
+        gWarnings.clear();
+        const QtMessageHandler before = qInstallMessageHandler(keepWarning);
+        for (int i = 0; i < step.saves; ++i)
+            MoveCustomerOutletPositions(*db, firstSave(QStringLiteral("C%1").arg(++customer), kAtS1));
+        qInstallMessageHandler(before);
+        EXPECT_EQ(gWarnings.filter(QStringLiteral("the outlet types could not be read")).size(), step.reports)
+            << step.name << ": " << gWarnings.join(u'\n').toStdString();
+    }
 }
 
 } // namespace customer_outlet_move_test

@@ -5,7 +5,8 @@
 // counted before the table was made is not counted again when its type is
 // added, and the rows of a type left unregistered count nowhere. After every
 // step the counters are a recount of the rows, and the salesman is deleted
-// once no row names him.
+// once no row names him. The saves before the first outlet type warn of
+// nothing: a file without the table is no unreadable one.
 #include "OutletServer.h"
 
 #include <ostream>
@@ -91,6 +92,18 @@ TEST_F(OutletTypeTableMissing, AnEmptyTableMadeByTheAppendedFindLeavesNoCounter)
     expectRefused(salesmanDelete(u"S8"_qs), 2);
     removeRows(rows);
     expectDelete(salesmanDelete(u"S8"_qs), u"@@DELETERECORDMANPOWERis@@ 4"_qs);
+}
+
+// A fresh server's file has no outlet-type table: the normal state until the
+// first outlet type, which its customer saves do not warn about.
+TEST_F(OutletTypeTableMissing, SavesOnAFreshServerWarnOfNoUnreadableOutletTypes)
+{
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_FALSE(outletTypeTableExists()) << "a new file has an outlet-type table";
+    saveRows({atS8("CP1", nullptr, u"T1"_qs), atS8("CP2", nullptr, u"T2"_qs), atS8("CP3", "D01", u"T1"_qs),
+              atS8("CP4", nullptr, QString())});
+    ASSERT_TRUE(stop());
+    EXPECT_FALSE(server->errors.contains(u"the outlet types could not be read"_qs)) << qPrintable(server->errors);
 }
 
 } // namespace outlet_type_table_missing_server_test

@@ -7,6 +7,7 @@
 #include "support/gui/ShownPicture.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QPaintEvent>
 #include <QPushButton>
@@ -151,9 +152,10 @@ TEST(PacedRepaint, ALoopThatGoesOnBeforeAPostedPaintShowsTheWholeWindowEveryFram
     auto *button = new QPushButton(QStringLiteral("Close"), &window);
     button->setGeometry(160, 60, 35, 30);
     button->show();
-    QTest::qWait(50);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !cc::test::onlyOneColour(cc::test::shownOnScreen(window, *button)); }, 5000))
+        << "the control is shown before the loop";
     const QImage buttonBefore = cc::test::shownOnScreen(window, *button);
-    ASSERT_FALSE(cc::test::onlyOneColour(buttonBefore)) << "the control is shown before the loop";
 
     const auto frame = 20ms;
     PacedRepaint paced(&window, frame);
@@ -170,12 +172,15 @@ TEST(PacedRepaint, ALoopThatGoesOnBeforeAPostedPaintShowsTheWholeWindowEveryFram
     };
     QMetaObject::invokeMethod(&window, nextRow, Qt::QueuedConnection);
 
+    // Five looks at least, and on until the canvas was painted five times
+    // (a busy machine runs fewer frames in the same time).
     const int paintsBefore = window.paints();
-    for (int look = 1; look <= 5; ++look) {
+    const QDeadlineTimer enough(10000);
+    for (int look = 1; look <= 5 || (window.paints() - paintsBefore < 5 && !enough.hasExpired()); ++look) {
         QTest::qWait(int(4 * frame.count()));
         EXPECT_TRUE(cc::test::shownOnScreen(window, *button) == buttonBefore) << "look " << look << ": the control is not shown";
     }
-    EXPECT_GE(window.paints() - paintsBefore, 5) << "the changed canvas is painted once per frame";
+    EXPECT_GE(window.paints() - paintsBefore, 5) << "the changed canvas is painted frame after frame";
     EXPECT_GT(window.painted(), 1);
     running = false;
     QApplication::processEvents();

@@ -1,0 +1,63 @@
+// Whether the program at the other end of a loopback connection has read what a
+// test sent it, as the kernel counts it: the bytes sent are first all taken
+// into the peer's socket (none left unacknowledged in ours), then none waits
+// there unread (the receive queue of the socket whose own port is our peer port
+// and whose remote port is ours, in /proc/net/tcp or tcp6). A test that sends a
+// request in pieces sends the next one once the peer has read the one before,
+// so that each arrives in a read of its own however late the peer runs.
+#pragma once
+
+#include "support/ServerWaits.h"
+
+#include <QAbstractSocket>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+
+#include <optional>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
+namespace cc::test {
+
+// The bytes waiting unread in the loopback socket at `localPort` whose peer is
+// at `remotePort`; nothing when there is no such socket.
+inline std::optional<qint64> unreadBytesAt(quint16 localPort, quint16 remotePort)
+{
+    const auto portOf
+        = [](const QByteArray &address) { return address.mid(address.lastIndexOf(':') + 1).toUInt(nullptr, 16); };
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file{QString::fromLatin1(table)};
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 5 || portOf(fields[1]) != localPort || portOf(fields[2]) != remotePort)
+                continue;
+            return fields[4].mid(fields[4].indexOf(':') + 1).toLongLong(nullptr, 16);
+        }
+    }
+    return std::nullopt;
+}
+
+// Waits until the peer of `socket` (connected over loopback, nothing left in
+// its own write buffer) has read every byte written to it; false when the time
+// is up first (scaled for a sanitizer build).
+inline bool peerHasRead(const QAbstractSocket &socket, int timeoutMs = 5000)
+{
+    const QDeadlineTimer deadline(serverWait(timeoutMs));
+    for (;;) {
+        int unacknowledged = 0;
+        const bool taken = socket.bytesToWrite() == 0
+            && ::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+        if (taken && unreadBytesAt(socket.peerPort(), socket.localPort()).value_or(0) == 0)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+}
+
+} // namespace cc::test
