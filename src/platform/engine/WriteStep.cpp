@@ -3,6 +3,7 @@
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/GroupCommit.h"
+#include "platform/os/TurnTaking.h"
 
 #include <algorithm>
 
@@ -112,6 +113,8 @@ CommitTicket WriteStep::end()
     if (!open_ || frames_.size() != 1)
         raise(err::NoTransaction);
     std::vector<Enlisted> &enlisted = frames_.front().enlisted;
+    if (!enlisted.empty())
+        os::writeStepTestPause();
     try {
         for (auto it = enlisted.rbegin(); it != enlisted.rend(); ++it)
             it->connection->commitSavepoint(it->level);

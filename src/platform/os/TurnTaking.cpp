@@ -11,25 +11,33 @@ namespace cc::os {
 
 namespace {
 
-std::chrono::milliseconds sliceSetting()
+std::chrono::microseconds pauseSetting(const QString &key)
+{
+    bool ok = false;
+    const int us = cc::settings::Settings::value(key, 0).toInt(&ok);
+    return std::chrono::microseconds(ok ? std::clamp(us, 0, 1000000) : 0);
+}
+
+} // namespace
+
+std::chrono::milliseconds turnSlice()
 {
     bool ok = false;
     const int ms = cc::settings::Settings::value(QStringLiteral("Server/TurnSliceMilliseconds"), 30).toInt(&ok);
     return std::chrono::milliseconds(ok ? std::max(ms, 1) : 30);
 }
 
-std::chrono::microseconds testPauseSetting()
+void writeStepTestPause()
 {
-    bool ok = false;
-    const int us = cc::settings::Settings::value(QStringLiteral("Server/TestPauseMicroseconds"), 0).toInt(&ok);
-    return std::chrono::microseconds(ok ? std::clamp(us, 0, 1000000) : 0);
+    // Stands for a write that takes long, not for a wait: the thread serves no one meanwhile.
+    const std::chrono::microseconds pause = pauseSetting(QStringLiteral("Server/TestWritePauseMicroseconds"));
+    if (pause.count() > 0)
+        std::this_thread::sleep_for(pause);
 }
 
-} // namespace
-
-TurnTaking::TurnTaking() : TurnTaking(sliceSetting())
+TurnTaking::TurnTaking() : TurnTaking(turnSlice())
 {
-    testPause_ = testPauseSetting();
+    testPause_ = pauseSetting(QStringLiteral("Server/TestPauseMicroseconds"));
 }
 
 TurnTaking::TurnTaking(std::chrono::milliseconds slice) : slice_(std::max(slice, std::chrono::milliseconds(1)))

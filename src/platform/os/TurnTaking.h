@@ -14,6 +14,11 @@
 //
 // One TurnTaking belongs to one piece of work (one request); it holds no state
 // shared between connections.
+//
+// The same slice bounds the write steps the server runs before it lets others
+// in (platform/engine/WriteTurn.h). [Server] TestWritePauseMicroseconds (0 by
+// default, for tests only) makes every write step stand still that long, as a
+// write to a much larger file would.
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -22,6 +27,12 @@
 #include <chrono>
 
 namespace cc::os {
+
+// The slice from the settings.
+std::chrono::milliseconds turnSlice();
+
+// The test pause of one write step; nothing unless the setting asks for it.
+void writeStepTestPause();
 
 class TurnTaking {
 public:
