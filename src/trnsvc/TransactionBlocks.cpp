@@ -3,6 +3,7 @@
 #include "trnsvc/ConfirmNumbers.h"
 #include "net/Delivery.h"
 #include "net/Frame.h"
+#include "platform/engine/WriteTurn.h"
 #include "platform/text/Padding.h"
 #include "platform/os/LogLimiter.h"
 
@@ -137,6 +138,10 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
     const bool followUp = !block->followUpKind.isEmpty();
     if (followUp)
         beginTransaction(*connection, block->followUpKind, request);
+
+    // The posting's turn to write comes before its reads: they decide the writes,
+    // with no wait between them and the write step but the opening of the posting.
+    co_await cc::engine::turnToWrite();
 
     const qint32 previousNumber = connection->confirmationNumber;
     qint32 number = 0;

@@ -50,9 +50,11 @@ struct PostingBlock {
 // The marker followed by "C/CC/" and the seven-digit number.
 std::function<QString(const TransactionRecord &, qint32)> markerAndNumber(QString marker);
 
-// Cut; the work reads and waits and hands back its writes; in the posting's write
-// step: draw the number, make the writes (TransactionRecord::posting is open meanwhile),
-// end the step; await the commit; the reply. With a follow-up kind the posting is in
+// Cut; await the posting's turn to write (platform/engine/WriteTurn.h: many postings
+// ready at once are served a slice at a time); the work reads and waits and hands back
+// its writes; in the posting's write step: draw the number, make the writes
+// (TransactionRecord::posting is open meanwhile), end the step; await the commit; the
+// reply. With a follow-up kind the posting is in
 // progress until it is stored (or has failed) and its reply is kept for follow-ups.
 // Without a posting to open, or without a work, the command is not available.
 net::CommandHandler confirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);

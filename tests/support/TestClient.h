@@ -31,6 +31,8 @@ public:
     TestClient(quint16 port, QString versionTag, QString password);
 
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+    // The socket's descriptor, for a test that waits on several clients at once.
+    qintptr descriptor() const { return socket_.socketDescriptor(); }
 
     // The request frame of a text, with this client's tag and password.
     QByteArray requestFrame(const QString &text) const;

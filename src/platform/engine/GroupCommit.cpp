@@ -29,6 +29,7 @@ struct Group
     quint64 turn = 0; // which scheduling a timer belongs to
     QMetaObject::Connection blocking;
     qint64 commits = 0;
+    std::chrono::nanoseconds stepTime{0}; // of the steps since the last commit
 };
 
 // A loop that never runs out of work would never reach the point where it
@@ -224,6 +225,16 @@ bool GroupCommit::pending()
     return !group().written.empty();
 }
 
+std::chrono::nanoseconds GroupCommit::stepTime()
+{
+    return group().stepTime;
+}
+
+void GroupCommit::addStepTime(std::chrono::nanoseconds took)
+{
+    group().stepTime += took;
+}
+
 void GroupCommit::commitNow()
 {
     Group &g = group();
@@ -231,6 +242,7 @@ void GroupCommit::commitNow()
         raise(err::WriteStepOpen, WriteStep::current()->name(), QStringLiteral("a commit"));
     const auto written = std::move(g.written);
     g.written.clear();
+    g.stepTime = std::chrono::nanoseconds(0);
     const auto state = std::exchange(g.state, std::make_shared<CommitState>());
     endReads();
     if (written.empty()) {
@@ -265,6 +277,7 @@ void GroupCommit::abandon(const QString &reason)
     Group &g = group();
     const auto written = std::move(g.written);
     g.written.clear();
+    g.stepTime = std::chrono::nanoseconds(0);
     for (const auto &connection : written)
         connection->rollbackGroup();
     const auto state = std::exchange(g.state, std::make_shared<CommitState>());

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
 #include <coroutine>
 #include <memory>
 #include <vector>
@@ -68,6 +69,12 @@ public:
 
     // True while a file has uncommitted group writes.
     static bool pending();
+
+    // How long the write steps ended since the last commit took, together:
+    // what a request that writes now would wait behind before its reply.
+    static std::chrono::nanoseconds stepTime();
+    // Called by a write step as it ends.
+    static void addStepTime(std::chrono::nanoseconds took);
 
     // The engine gave up a group transaction on its own (disk full, I/O
     // error): every write of the turn is gone; every other file's group is

@@ -52,6 +52,7 @@ WriteStep::WriteStep(QString name) : name_(std::move(name))
         raise(err::WriteStepOpen, other->name(), name_);
     openStep() = this;
     frames_.push_back({name_, {}});
+    began_.start();
 }
 
 WriteStep::~WriteStep()
@@ -106,6 +107,7 @@ void WriteStep::close()
     frames_.clear();
     open_ = false;
     openStep() = nullptr;
+    GroupCommit::addStepTime(std::chrono::nanoseconds(began_.nsecsElapsed()));
 }
 
 CommitTicket WriteStep::end()

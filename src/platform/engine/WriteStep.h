@@ -26,6 +26,7 @@
 // write made outside any step is a step of its own, one statement long.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QString>
 
 #include <coroutine>
@@ -114,6 +115,7 @@ private:
     QString name_;
     bool open_ = true;
     std::vector<Frame> frames_;
+    QElapsedTimer began_; // the step's time counts towards its turn (GroupCommit::stepTime)
 };
 
 // The writes of code that may run inside a caller's step: a nested part of

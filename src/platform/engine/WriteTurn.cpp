@@ -1,0 +1,101 @@
+#include "platform/engine/WriteTurn.h"
+
+#include "platform/engine/GroupCommit.h"
+#include "platform/os/TurnTaking.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+
+#include <deque>
+#include <exception>
+
+namespace cc::engine {
+
+namespace {
+
+struct Line {
+    std::deque<std::coroutine_handle<>> waiting;
+    bool turnsPosted = false;
+};
+
+// One per thread that writes, as the group commit is.
+Line &line()
+{
+    thread_local Line l;
+    return l;
+}
+
+bool loopToWaitIn()
+{
+    return QCoreApplication::instance() && QAbstractEventDispatcher::instance();
+}
+
+// Commits what the steps ended so far wrote, unless a step is open across a
+// wait (its own end schedules the commit then).
+void commitWritesSoFar()
+{
+    try {
+        GroupCommit::commitIfIdle();
+    } catch (const std::exception &error) {
+        qWarning().noquote() << QStringLiteral("a commit between slices of writes failed: %1")
+                                    .arg(QString::fromLocal8Bit(error.what()));
+    }
+}
+
+void postTurns();
+
+// The slice of the requests in line: the writes before it are committed, then
+// requests are given their turns in the order they came until the slice is
+// spent (their reads and write steps together), and the slice's writes are
+// committed, so that their replies go out before the loop serves the events
+// that came meanwhile.
+void giveTurns()
+{
+    Line &l = line();
+    l.turnsPosted = false;
+    commitWritesSoFar();
+    const std::chrono::milliseconds slice = os::turnSlice();
+    QElapsedTimer clock;
+    clock.start();
+    while (!l.waiting.empty() && clock.elapsed() < slice.count() && GroupCommit::stepTime() < slice) {
+        const std::coroutine_handle<> next = l.waiting.front();
+        l.waiting.pop_front();
+        next.resume(); // runs until the request next waits: usually for the commit of its step
+    }
+    commitWritesSoFar();
+    if (!l.waiting.empty())
+        postTurns();
+}
+
+// The line is served from a posted call: the loop runs the calls posted
+// before a turn first, then the events it finds ready at that turn (other
+// clients' requests and acknowledgements, new requests that write, which
+// join the line). So the line gets a slice every turn, and the events that
+// came during a slice wait for that slice and at most the next one.
+void postTurns()
+{
+    Line &l = line();
+    if (l.turnsPosted)
+        return;
+    l.turnsPosted = true;
+    QMetaObject::invokeMethod(QAbstractEventDispatcher::instance(), giveTurns, Qt::QueuedConnection);
+}
+
+} // namespace
+
+bool WriteTurn::await_ready() const
+{
+    if (!loopToWaitIn())
+        return true;
+    return line().waiting.empty() && GroupCommit::stepTime() < os::turnSlice();
+}
+
+void WriteTurn::await_suspend(std::coroutine_handle<> waiting) const
+{
+    line().waiting.push_back(waiting);
+    postTurns();
+}
+
+} // namespace cc::engine

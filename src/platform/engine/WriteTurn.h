@@ -1,0 +1,42 @@
+// Turns to write. Every write step of a turn of the event loop is committed
+// together once the turn's work is done (GroupCommit.h), and the replies of
+// the turn's requests wait for that commit; so do the acknowledgements and
+// requests of every other client that arrive meanwhile. When many requests
+// that write are ready at once (an evening's calls), a turn that ran them all
+// would keep everyone waiting for all of them.
+//
+// A request that writes therefore awaits its turn first:
+//
+//     co_await engine::turnToWrite();
+//     ... reads that decide the writes, then the write step ...
+//
+// The turn is given at once while the write steps since the last commit took
+// less than a slice together (os::turnSlice(), [Server] TurnSliceMilliseconds)
+// and no other request waits for one. Otherwise the request waits in line:
+// the writes so far are committed (their replies go out), and each following
+// turn of the loop begins with a slice of the line, in the order the requests
+// came, committed at its end, before the events found ready at that turn are
+// served (other clients' requests and acknowledgements). Nothing is written
+// before a turn is given, so nothing is confirmed before its commit.
+//
+// Without an event loop in the thread every turn is given at once.
+#pragma once
+
+#include <coroutine>
+
+namespace cc::engine {
+
+class WriteTurn {
+public:
+    bool await_ready() const;
+    void await_suspend(std::coroutine_handle<> waiting) const;
+    void await_resume() const noexcept { }
+};
+
+// A request's turn to write, to be awaited before its reads and writes.
+inline WriteTurn turnToWrite()
+{
+    return {};
+}
+
+} // namespace cc::engine
