@@ -34,9 +34,11 @@
 //                              [--repeat 3] [--samples 50]
 //                              [--cache /tmp/ccbench-year-history]
 //                              [--server PATH] [--rebuild] [--build-only]
-//                              [--only TEXT,TEXT]
+//                              [--only TEXT,TEXT] [--intake] [--intake-seconds 225]
 // --only measures just the requests whose names hold one of the texts (and
-// the saves), for a quicker look at a few of them.
+// the saves), for a quicker look at a few of them. --intake then runs the
+// evening's intake beside other clients (yearhistory/EveningIntake.h) over
+// that many seconds; "--intake --only intake" runs it alone.
 #include "largesite/Arguments.h"
 #include "largesite/CachedFolder.h"
 #include "largesite/LargeSite.h"
@@ -44,6 +46,7 @@
 #include "largesite/UserIdProbe.h"
 #include "wire/ServerProcess.h"
 #include "yearhistory/FilteredListings.h"
+#include "yearhistory/EveningIntake.h"
 #include "yearhistory/HistoryYear.h"
 #include "yearhistory/LevelZeroAtOnce.h"
 
@@ -104,6 +107,8 @@ struct Options {
     bool rebuild = false;
     bool buildOnly = false;
     QStringList only;
+    bool intake = false;
+    cc::bench::IntakeOptions intakeOptions;
 
     std::vector<Size> sizes() const
     {
@@ -126,14 +131,15 @@ std::optional<Options> readOptions(const QStringList &arguments)
 {
     Options o;
     const bool read = cc::bench::readArguments(
-        arguments, {{u"--rebuild"_qs, &o.rebuild}, {u"--build-only"_qs, &o.buildOnly}},
+        arguments, {{u"--rebuild"_qs, &o.rebuild}, {u"--build-only"_qs, &o.buildOnly}, {u"--intake"_qs, &o.intake}},
         {{u"--salesmen"_qs, [&](const QString &v) { o.salesmen = numbers(v); }},
          {u"--customers"_qs, [&](const QString &v) { o.customers = numbers(v); }},
          {u"--repeat"_qs, [&](const QString &v) { o.repeat = v.toInt(); }},
          {u"--samples"_qs, [&](const QString &v) { o.samples = v.toInt(); }},
          {u"--cache"_qs, [&](const QString &v) { o.cache = v; }},
          {u"--server"_qs, [&](const QString &v) { o.server = v; }},
-         {u"--only"_qs, [&](const QString &v) { o.only = v.split(u',', Qt::SkipEmptyParts); }}});
+         {u"--only"_qs, [&](const QString &v) { o.only = v.split(u',', Qt::SkipEmptyParts); }},
+         {u"--intake-seconds"_qs, [&](const QString &v) { o.intakeOptions.seconds = std::max(1, v.toInt()); }}});
     if (!read)
         return std::nullopt;
     const bool sizesFit = o.salesmen.size() == o.customers.size() && !o.salesmen.empty()
@@ -536,8 +542,23 @@ struct SizeFigures {
     qint64 orderRowsOfAPeriod = 0;
     std::vector<cc::bench::AtOnceGroup> atOnce;
     cc::bench::WithoutIndexTimes withoutIndex;
+    std::optional<cc::bench::IntakeFigures> intake;
     QString failure;
 };
+
+// The other clients of the intake: requests measured above, repeated.
+std::vector<cc::bench::CompanionRequest> companionsOf(ServerRun &run, const HistoryYear &year)
+{
+    std::vector<cc::bench::CompanionRequest> companions;
+    for (const Request &r : requestsOf(year)) {
+        const bool figure = r.name == u"on-time delivery, level0";
+        if (figure || r.name == u"a week's call log" || r.name == u"a week's order listing"
+            || r.name.startsWith(u"service level, pattern") || r.name == u"sales-call card, one customer")
+            companions.push_back({r.name, [&run, port = r.port] { return clientOf(run, port); }, r.text,
+                                  figure ? QString() : r.rowMarker, r.acknowledgement, r.numbered, figure ? 10000 : 0});
+    }
+    return companions;
+}
 
 SizeFigures measureSize(const Options &o, const Size &size)
 {
@@ -581,6 +602,11 @@ SizeFigures measureSize(const Options &o, const Size &size)
         saves.push_back(cc::bench::callRecordSave(site, (k * (step + 1) + 3) % size.customers, k));
     const QString accepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
     f.saves = cc::bench::timedRequests(run, run.transaction(), saves, accepted, accepted);
+    if (o.intake) {
+        std::printf("  %d salesmen: the evening's intake ...\n", size.salesmen);
+        std::fflush(stdout);
+        f.intake = cc::bench::runIntake(run, site, o.intakeOptions, companionsOf(run, year));
+    }
     f.residentAtEndKb = cc::bench::statusKb(run.pid(), "VmRSS");
     f.peakResidentKb = cc::bench::statusKb(run.pid(), "VmHWM");
     const bool atOnce = o.only.isEmpty() || o.only.contains(u"at once"_qs);
@@ -588,9 +614,13 @@ SizeFigures measureSize(const Options &o, const Size &size)
         f.atOnce = cc::bench::levelZeroAtOnce(run, year.year(), kFigurePeriod);
     if (!run.stop())
         f.failure = QStringLiteral("the server did not end");
-    else if (atOnce)
-        f.withoutIndex = cc::bench::levelZeroWithoutIndex(copy.path(), historyPath(copy.path()), year.year(),
-                                                          kFigurePeriod, o.repeat);
+    else {
+        if (f.intake)
+            cc::bench::countIntakeRows(copy.path(), thisYear(), *f.intake);
+        if (atOnce)
+            f.withoutIndex = cc::bench::levelZeroWithoutIndex(copy.path(), historyPath(copy.path()), year.year(),
+                                                              kFigurePeriod, o.repeat);
+    }
     return f;
 }
 
@@ -706,9 +736,16 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
     const bool atOncePass = cc::bench::printLevelZeroAtOnce(heads, atOnce, withoutIndex, std::size_t(largest));
     const SizeFigures &big = figures[std::size_t(largest)];
     const SizeFigures &small = figures[std::size_t(smallest)];
+    bool intakePass = true;
+    if (std::any_of(figures.begin(), figures.end(), [](const SizeFigures &f) { return f.intake.has_value(); })) {
+        std::vector<const cc::bench::IntakeFigures *> intakes;
+        for (const SizeFigures &f : figures)
+            intakes.push_back(f.intake ? &*f.intake : nullptr);
+        intakePass = cc::bench::printIntake(heads, intakes, std::size_t(largest), std::size_t(smallest));
+    }
     if (largest == smallest || !big.failure.isEmpty() || !small.failure.isEmpty()) {
         std::printf("\nno goals: they need two sizes measured\n");
-        return true;
+        return intakePass;
     }
     std::printf("\ngoals at %d salesmen against %d:\n", sizes[std::size_t(largest)].salesmen,
                 sizes[std::size_t(smallest)].salesmen);
@@ -765,7 +802,7 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
     verdict(big.saves.failures == 0 && small.saves.failures == 0 && big.saves.medianMs() <= saveLimit,
             QStringLiteral("call record save: median %1 ms, within %2 ms (1.5x %3 ms)")
                 .arg(msText(big.saves.medianMs()), msText(saveLimit), msText(small.saves.medianMs())));
-    return allPass && atOncePass;
+    return allPass && atOncePass && intakePass;
 }
 
 } // namespace

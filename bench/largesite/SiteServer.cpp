@@ -260,12 +260,18 @@ Spread timedRequests(ServerRun &run, test::TestClient client, const std::vector<
 
 QString callRecordSave(const LargeSite &site, int customer, int k)
 {
+    return callRecordSave(site, customer, QStringLiteral("WS01/LS-%1").arg(k), QStringLiteral("SP-0001"));
+}
+
+QString callRecordSave(const LargeSite &site, int customer, const QString &reference, const QString &orderNumber)
+{
     const int subRoute = site.subRouteOf(customer);
     return QStringLiteral("0@@SaveCallCycle@@MOD01")
            + calls::test::successCall(LargeSite::customerCode(customer))
                  .put({{1, LargeSite::salesmanCode(LargeSite::salesmanOf(subRoute)).leftJustified(20)},
-                       {141, QStringLiteral("WS01/LS-%1").arg(k).leftJustified(20)},
+                       {141, reference.leftJustified(20)},
                        {181, site.outletTypeOf(customer).leftJustified(20)},
+                       {281, orderNumber.leftJustified(20)},
                        {301, LargeSite::subRouteCode(subRoute).leftJustified(20)},
                        {601, QStringLiteral("0 ")}})
                  .text();

@@ -134,5 +134,7 @@ Spread timedRequests(ServerRun &run, test::TestClient client, const std::vector<
 // A successful sales call of the customer by its salesman ("@@SaveCallCycle@@"
 // on the transaction port), its document number WS01/LS-<k>.
 QString callRecordSave(const LargeSite &site, int customer, int k);
+// The same with the document number and the order number given.
+QString callRecordSave(const LargeSite &site, int customer, const QString &reference, const QString &orderNumber);
 
 } // namespace cc::bench
