@@ -65,6 +65,7 @@ void giveTurns()
         next.resume(); // runs until the request next waits: usually for the commit of its step
     }
     commitWritesSoFar();
+    os::setWritesWaiting(!l.waiting.empty());
     if (!l.waiting.empty())
         postTurns();
 }
@@ -95,6 +96,7 @@ bool WriteTurn::await_ready() const
 void WriteTurn::await_suspend(std::coroutine_handle<> waiting) const
 {
     line().waiting.push_back(waiting);
+    os::setWritesWaiting(true);
     postTurns();
 }
 

@@ -2,9 +2,12 @@
 
 #include "platform/settings/Settings.h"
 
-#include <QCoro/QCoroTimer>
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 
 #include <algorithm>
+#include <coroutine>
+#include <deque>
 #include <thread>
 
 namespace cc::os {
@@ -18,7 +21,81 @@ std::chrono::microseconds pauseSetting(const QString &key)
     return std::chrono::microseconds(ok ? std::clamp(us, 0, 1000000) : 0);
 }
 
+// The long works that wait to go on, in the order they offered their turn.
+// Each turn of the event loop gives the next of them one slice, so that the
+// events of that turn wait behind one slice of long work, however many long
+// works run at once; and the works go on in turn, each after the others'.
+struct Line {
+    std::deque<std::coroutine_handle<>> waiting;
+    bool turnPosted = false;
+    bool writesWaiting = false; // postings wait for their turn to write
+    int passedOver = 0;         // turns of the loop given to them instead, in a row
+};
+
+// While postings wait to write, a long work gets a turn of the loop only when
+// it has been passed over this many turns in a row: the postings' replies go
+// first, and a long work still goes on meanwhile.
+constexpr int kTurnsPassedOver = 3;
+
+Line &line()
+{
+    thread_local Line l;
+    return l;
+}
+
+void postTurn();
+
+void giveTurn()
+{
+    Line &l = line();
+    l.turnPosted = false;
+    if (l.waiting.empty())
+        return;
+    if (l.writesWaiting && l.passedOver < kTurnsPassedOver) {
+        ++l.passedOver;
+        postTurn();
+        return;
+    }
+    l.passedOver = 0;
+    const std::coroutine_handle<> next = l.waiting.front();
+    l.waiting.pop_front();
+    next.resume(); // runs until it next suspends: its next offer once its slice is spent
+    if (!l.waiting.empty())
+        postTurn();
+}
+
+// A call posted to the loop runs at its next turn, and one posted while the
+// loop delivers posted calls waits for the turn after: between the two the
+// loop looks at the sockets. (A timer of no interval would not do: the loop
+// fires the timers due, each long work's among them, all in one go.)
+void postTurn()
+{
+    Line &l = line();
+    if (l.turnPosted)
+        return;
+    l.turnPosted = true;
+    QMetaObject::invokeMethod(QAbstractEventDispatcher::instance(), giveTurn, Qt::QueuedConnection);
+}
+
+struct TurnInLine {
+    bool await_ready() const noexcept
+    {
+        return !QCoreApplication::instance() || !QAbstractEventDispatcher::instance();
+    }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        line().waiting.push_back(waiting);
+        postTurn();
+    }
+    void await_resume() const noexcept { }
+};
+
 } // namespace
+
+void setWritesWaiting(bool waiting)
+{
+    line().writesWaiting = waiting;
+}
 
 std::chrono::milliseconds turnSlice()
 {
@@ -55,7 +132,7 @@ QCoro::Task<> TurnTaking::offer()
     if (!due())
         co_return;
     ++turnsGiven_;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    co_await TurnInLine{};
     sinceSuspended_.start();
 }
 

@@ -2,10 +2,13 @@
 // or computes for a long time in one go (a figure over a whole period, a
 // listing passing thousands of customers) keeps every other connection waiting
 // until it next suspends. Such work offers a turn now and then: once it has run
-// for longer than a slice since it last suspended, offer() suspends it on a
-// zero-time timer, so the events queued meanwhile (other clients' requests,
-// acknowledgements, timers) run before it goes on. Offers within the slice cost
-// a clock read and do not suspend.
+// for longer than a slice since it last suspended, offer() suspends it, so the
+// events queued meanwhile (other clients' requests, acknowledgements, timers)
+// run before it goes on. Offers within the slice cost a clock read and do not
+// suspend. The works that offered wait in one line: each turn of the event
+// loop goes on with one of them, in the order they offered, so the other
+// events wait behind one slice of long work, not one slice per long work
+// running at once.
 //
 // The slice is the setting [Server] TurnSliceMilliseconds (30 by default; at
 // least 1). [Server] TestPauseMicroseconds (0 by default, for tests only) makes
@@ -34,6 +37,11 @@ std::chrono::milliseconds turnSlice();
 // The test pause of one write step; nothing unless the setting asks for it.
 void writeStepTestPause();
 
+// Postings wait for their turn to write (platform/engine/WriteTurn.h), or no
+// longer: while they do, the long works go on at one turn of the loop in four,
+// so that the postings' slices and replies come first.
+void setWritesWaiting(bool waiting);
+
 class TurnTaking {
 public:
     // The slice from the settings.
@@ -42,7 +50,7 @@ public:
 
     // True when the work has run for longer than the slice since it last suspended.
     bool due() const;
-    // Suspends on a zero-time timer when due(); the clock starts again after it.
+    // Waits in the line when due(); the clock starts again after it.
     QCoro::Task<> offer();
     // The work suspended on something else (a peer's acknowledgement): the clock
     // starts again.

@@ -1,19 +1,27 @@
 // The turn-taking helper in the test's own event loop: a long loop that offers
 // turns lets a timer queued before it fire while it runs, once per slice and
-// not at every offer; one that never runs past its slice never suspends; the
-// settings give the slice.
+// not at every offer; several at once let a socket in after one slice, not
+// after one slice of each; postings waiting to write go first; one that never
+// runs past its slice never suspends; the settings give the slice.
 #include "platform/os/TurnTaking.h"
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
+#include <vector>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace turn_taking_test {
 
@@ -68,6 +76,111 @@ TEST(TurnTaking, AQueuedTimerRunsWhileLongWorkGoesOn)
     // A turn per slice, not one per offer (some 300 offers were made).
     EXPECT_GE(turns.turnsGiven(), 1);
     EXPECT_LE(turns.turnsGiven(), 30);
+}
+
+// Five long works at once. In the middle of one work's slice a byte arrives
+// on a socket, as another client's request would: the loop notices it after
+// at most one more slice of long work, not after a slice of each other work.
+TEST(TurnTaking, SeveralLongWorksAtOnceLetASocketInAfterOneSlice)
+{
+    constexpr int kWorks = 5;
+    int sockets[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    int slicesRun = 0;
+    int slicesAtArrival = -1;
+    int slicesAtNotice = -1;
+    QSocketNotifier notifier(sockets[0], QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        EXPECT_EQ(::read(sockets[0], &byte, 1), 1);
+        slicesAtNotice = slicesRun;
+        notifier.setEnabled(false);
+    });
+
+    // Busy work of `total` in slices of 10 ms, offering a turn every millisecond;
+    // the first work sends the byte in the middle of its third slice.
+    const auto work = [&](int index) -> QCoro::Task<> {
+        TurnTaking turns(10ms);
+        QElapsedTimer clock;
+        clock.start();
+        int turnsSeen = 0;
+        while (clock.elapsed() < 120) {
+            std::this_thread::sleep_for(1ms);
+            if (index == 0 && turnsSeen == 2 && slicesAtArrival < 0 && clock.elapsed() > 0) {
+                slicesAtArrival = slicesRun;
+                EXPECT_EQ(::write(sockets[1], "x", 1), 1);
+            }
+            co_await turns.offer();
+            if (turns.turnsGiven() != turnsSeen) {
+                turnsSeen = turns.turnsGiven();
+                ++slicesRun; // resumed: a slice begins
+            }
+        }
+    };
+    const auto all = [&]() -> QCoro::Task<> {
+        std::vector<QCoro::Task<>> works;
+        for (int i = 0; i < kWorks; ++i)
+            works.push_back(work(i));
+        for (auto &w : works)
+            co_await w;
+    };
+    cc::test::awaitTask(all());
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+
+    ASSERT_GE(slicesAtArrival, 0);
+    ASSERT_GE(slicesAtNotice, 0) << "the socket was never noticed";
+    EXPECT_LE(slicesAtNotice - slicesAtArrival, 1)
+        << "the other long works took their slices before the loop looked at the socket";
+}
+
+// A long work beside postings waiting to write, counted in turns of the loop
+// (a call that posts itself again runs once a turn): it goes on at one turn
+// in four while they wait, and at every turn once they no longer do.
+TEST(TurnTaking, PostingsWaitingToWriteGoBeforeLongWork)
+{
+    int loopTurns = 0;
+    bool counting = true;
+    std::function<void()> countTurn = [&] {
+        ++loopTurns;
+        if (counting)
+            QMetaObject::invokeMethod(QCoreApplication::instance(), countTurn, Qt::QueuedConnection);
+    };
+    QMetaObject::invokeMethod(QCoreApplication::instance(), countTurn, Qt::QueuedConnection);
+
+    // The loop's turns counted at each of the work's turns.
+    const auto work = [&](std::vector<int> &turnsAt) -> QCoro::Task<> {
+        TurnTaking turns(1ms);
+        while (turnsAt.size() < 6) {
+            std::this_thread::sleep_for(2ms);
+            co_await turns.offer();
+            turnsAt.push_back(loopTurns);
+        }
+    };
+    const auto mostTurnsBetween = [](const std::vector<int> &turnsAt) {
+        int most = 0;
+        for (std::size_t i = 1; i < turnsAt.size(); ++i)
+            most = std::max(most, turnsAt[i] - turnsAt[i - 1]);
+        return most;
+    };
+    const auto leastTurnsBetween = [](const std::vector<int> &turnsAt) {
+        int least = 1 << 30;
+        for (std::size_t i = 1; i < turnsAt.size(); ++i)
+            least = std::min(least, turnsAt[i] - turnsAt[i - 1]);
+        return least;
+    };
+
+    cc::os::setWritesWaiting(true);
+    std::vector<int> whileWaiting;
+    cc::test::awaitTask(work(whileWaiting));
+    cc::os::setWritesWaiting(false);
+    std::vector<int> afterwards;
+    cc::test::awaitTask(work(afterwards));
+    counting = false;
+
+    EXPECT_EQ(leastTurnsBetween(whileWaiting), 4) << "the work went on before the postings' turns";
+    EXPECT_EQ(mostTurnsBetween(whileWaiting), 4) << "the work was held up longer than three turns";
+    EXPECT_EQ(mostTurnsBetween(afterwards), 1);
 }
 
 TEST(TurnTaking, WorkWithinItsSliceNeverSuspends)
