@@ -10,6 +10,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/TurnTaking.h"
 #include "platform/settings/Settings.h"
 #include "reports/performance/PeriodDeliveries.h"
@@ -131,6 +132,9 @@ std::vector<AtOnceGroup> levelZeroAtOnce(ServerRun &run, const QString &year, in
         for (std::thread &thread : threads)
             thread.join();
         group.ms = clock.elapsed();
+        // The server gives the freed memory back once no client has sent
+        // anything for a while (platform/os/FreedMemory.h): measured after that.
+        QThread::msleep(3 * cc::os::kQuietMilliseconds);
         run.pump();
         group.afterKb = statusKb(run.pid(), "VmRSS");
         group.peakKb = statusKb(run.pid(), "VmHWM");

@@ -1,5 +1,6 @@
 #include "net/Connection.h"
 
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
 
 #include <QDebug>
@@ -208,6 +209,7 @@ void Connection::onReadyRead()
     const QByteArray chunk = stream_->readAvailable();
     if (chunk.isEmpty())
         return;
+    cc::os::noteClientActivity();
     Q_EMIT arrived();
     const QList<QByteArray> messages = reassembler_.feed(chunk);
     watchPartialFrame(!messages.isEmpty());
