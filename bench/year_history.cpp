@@ -733,7 +733,11 @@ bool printTable(const Options &o, const std::vector<SizeFigures> &figures, const
         atOnce.push_back(f.atOnce);
         withoutIndex.push_back(f.withoutIndex);
     }
-    const bool atOncePass = cc::bench::printLevelZeroAtOnce(heads, atOnce, withoutIndex, std::size_t(largest));
+    // Measured unless --only left them out.
+    const bool atOnceMeasured
+        = std::any_of(figures.begin(), figures.end(), [](const SizeFigures &f) { return !f.atOnce.empty(); });
+    const bool atOncePass
+        = !atOnceMeasured || cc::bench::printLevelZeroAtOnce(heads, atOnce, withoutIndex, std::size_t(largest));
     const SizeFigures &big = figures[std::size_t(largest)];
     const SizeFigures &small = figures[std::size_t(smallest)];
     bool intakePass = true;
