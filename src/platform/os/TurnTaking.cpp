@@ -132,7 +132,8 @@ QCoro::Task<> TurnTaking::offer()
     if (!due())
         co_return;
     ++turnsGiven_;
-    co_await TurnInLine{};
+    TurnInLine turn;
+    co_await turn;
     sinceSuspended_.start();
 }
 
