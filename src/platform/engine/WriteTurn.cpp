@@ -18,7 +18,13 @@ namespace {
 struct Line {
     std::deque<std::coroutine_handle<>> waiting;
     bool turnsPosted = false;
+    int slicesInARow = 0; // slices of writes since a long work last had a turn
 };
+
+// While postings wait, every so many turns of the loop go to a long work
+// instead of a slice of writes: the replies come first, and a listing or a
+// figure still goes on.
+constexpr int kSlicesBeforeALongWork = 3;
 
 // One per thread that writes, as the group commit is.
 Line &line()
@@ -55,6 +61,18 @@ void giveTurns()
 {
     Line &l = line();
     l.turnsPosted = false;
+    if (l.waiting.empty()) {
+        os::setWritesWaiting(false);
+        return;
+    }
+    if (l.slicesInARow >= kSlicesBeforeALongWork) {
+        l.slicesInARow = 0;
+        if (os::giveLongWorkATurn()) {
+            postTurns(); // this turn of the loop was the long work's
+            return;
+        }
+    }
+    ++l.slicesInARow;
     commitWritesSoFar();
     const std::chrono::milliseconds slice = os::turnSlice();
     QElapsedTimer clock;

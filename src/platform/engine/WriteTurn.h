@@ -16,8 +16,11 @@
 // the writes so far are committed (their replies go out), and each following
 // turn of the loop begins with a slice of the line, in the order the requests
 // came, committed at its end, before the events found ready at that turn are
-// served (other clients' requests and acknowledgements). Nothing is written
-// before a turn is given, so nothing is confirmed before its commit.
+// served (other clients' requests and acknowledgements). Every fourth turn
+// of the loop goes instead to a long request waiting for its turn
+// (os::giveLongWorkATurn()), so that a listing or a figure still goes on; a
+// turn never holds both. Nothing is written before a turn is given, so
+// nothing is confirmed before its commit.
 //
 // Without an event loop in the thread every turn is given at once.
 #pragma once

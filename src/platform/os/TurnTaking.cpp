@@ -25,17 +25,15 @@ std::chrono::microseconds pauseSetting(const QString &key)
 // Each turn of the event loop gives the next of them one slice, so that the
 // events of that turn wait behind one slice of long work, however many long
 // works run at once; and the works go on in turn, each after the others'.
+// While postings wait to write, the line of postings is served by calls of
+// its own (platform/engine/WriteTurn.h), which give a turn of the loop to the
+// long works now and then instead of a slice of writes (giveLongWorkATurn):
+// never both in one turn, so that the other events wait behind one of them.
 struct Line {
     std::deque<std::coroutine_handle<>> waiting;
     bool turnPosted = false;
-    bool writesWaiting = false; // postings wait for their turn to write
-    int passedOver = 0;         // turns of the loop given to them instead, in a row
+    bool writesWaiting = false;
 };
-
-// While postings wait to write, a long work gets a turn of the loop only when
-// it has been passed over this many turns in a row: the postings' replies go
-// first, and a long work still goes on meanwhile.
-constexpr int kTurnsPassedOver = 3;
 
 Line &line()
 {
@@ -49,14 +47,8 @@ void giveTurn()
 {
     Line &l = line();
     l.turnPosted = false;
-    if (l.waiting.empty())
-        return;
-    if (l.writesWaiting && l.passedOver < kTurnsPassedOver) {
-        ++l.passedOver;
-        postTurn();
-        return;
-    }
-    l.passedOver = 0;
+    if (l.waiting.empty() || l.writesWaiting)
+        return; // none, or the postings' calls give the turns now
     const std::coroutine_handle<> next = l.waiting.front();
     l.waiting.pop_front();
     next.resume(); // runs until it next suspends: its next offer once its slice is spent
@@ -85,7 +77,8 @@ struct TurnInLine {
     void await_suspend(std::coroutine_handle<> waiting) const
     {
         line().waiting.push_back(waiting);
-        postTurn();
+        if (!line().writesWaiting)
+            postTurn();
     }
     void await_resume() const noexcept { }
 };
@@ -94,7 +87,22 @@ struct TurnInLine {
 
 void setWritesWaiting(bool waiting)
 {
-    line().writesWaiting = waiting;
+    Line &l = line();
+    const bool ended = l.writesWaiting && !waiting;
+    l.writesWaiting = waiting;
+    if (ended && !l.waiting.empty())
+        postTurn(); // the long works are served by turns of their own again
+}
+
+bool giveLongWorkATurn()
+{
+    Line &l = line();
+    if (l.waiting.empty())
+        return false;
+    const std::coroutine_handle<> next = l.waiting.front();
+    l.waiting.pop_front();
+    next.resume();
+    return true;
 }
 
 std::chrono::milliseconds turnSlice()

@@ -8,7 +8,8 @@
 // suspend. The works that offered wait in one line: each turn of the event
 // loop goes on with one of them, in the order they offered, so the other
 // events wait behind one slice of long work, not one slice per long work
-// running at once.
+// running at once. While postings wait to write, their line gives the long
+// works their turns instead (setWritesWaiting, giveLongWorkATurn).
 //
 // The slice is the setting [Server] TurnSliceMilliseconds (30 by default; at
 // least 1). [Server] TestPauseMicroseconds (0 by default, for tests only) makes
@@ -38,9 +39,15 @@ std::chrono::milliseconds turnSlice();
 void writeStepTestPause();
 
 // Postings wait for their turn to write (platform/engine/WriteTurn.h), or no
-// longer: while they do, the long works go on at one turn of the loop in four,
-// so that the postings' slices and replies come first.
+// longer. While they do, the long works get their turns from the postings'
+// line, through giveLongWorkATurn(), and from nowhere else.
 void setWritesWaiting(bool waiting);
+
+// Gives the first long work waiting for a turn its slice now; false when none
+// waits. The postings' line calls it at one turn of the loop in four, in
+// place of a slice of writes, so that their replies come first and a long
+// work still goes on.
+bool giveLongWorkATurn();
 
 class TurnTaking {
 public:

@@ -1,14 +1,13 @@
 // The turn-taking helper in the test's own event loop: a long loop that offers
 // turns lets a timer queued before it fire while it runs, once per slice and
 // not at every offer; several at once let a socket in after one slice, not
-// after one slice of each; postings waiting to write go first; one that never
-// runs past its slice never suspends; the settings give the slice.
+// after one slice of each; one that never runs past its slice never suspends;
+// the settings give the slice.
 #include "platform/os/TurnTaking.h"
 
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -16,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <thread>
 #include <vector>
 
@@ -132,55 +130,6 @@ TEST(TurnTaking, SeveralLongWorksAtOnceLetASocketInAfterOneSlice)
     ASSERT_GE(slicesAtNotice, 0) << "the socket was never noticed";
     EXPECT_LE(slicesAtNotice - slicesAtArrival, 1)
         << "the other long works took their slices before the loop looked at the socket";
-}
-
-// A long work beside postings waiting to write, counted in turns of the loop
-// (a call that posts itself again runs once a turn): it goes on at one turn
-// in four while they wait, and at every turn once they no longer do.
-TEST(TurnTaking, PostingsWaitingToWriteGoBeforeLongWork)
-{
-    int loopTurns = 0;
-    bool counting = true;
-    std::function<void()> countTurn = [&] {
-        ++loopTurns;
-        if (counting)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), countTurn, Qt::QueuedConnection);
-    };
-    QMetaObject::invokeMethod(QCoreApplication::instance(), countTurn, Qt::QueuedConnection);
-
-    // The loop's turns counted at each of the work's turns.
-    const auto work = [&](std::vector<int> &turnsAt) -> QCoro::Task<> {
-        TurnTaking turns(1ms);
-        while (turnsAt.size() < 6) {
-            std::this_thread::sleep_for(2ms);
-            co_await turns.offer();
-            turnsAt.push_back(loopTurns);
-        }
-    };
-    const auto mostTurnsBetween = [](const std::vector<int> &turnsAt) {
-        int most = 0;
-        for (std::size_t i = 1; i < turnsAt.size(); ++i)
-            most = std::max(most, turnsAt[i] - turnsAt[i - 1]);
-        return most;
-    };
-    const auto leastTurnsBetween = [](const std::vector<int> &turnsAt) {
-        int least = 1 << 30;
-        for (std::size_t i = 1; i < turnsAt.size(); ++i)
-            least = std::min(least, turnsAt[i] - turnsAt[i - 1]);
-        return least;
-    };
-
-    cc::os::setWritesWaiting(true);
-    std::vector<int> whileWaiting;
-    cc::test::awaitTask(work(whileWaiting));
-    cc::os::setWritesWaiting(false);
-    std::vector<int> afterwards;
-    cc::test::awaitTask(work(afterwards));
-    counting = false;
-
-    EXPECT_EQ(leastTurnsBetween(whileWaiting), 4) << "the work went on before the postings' turns";
-    EXPECT_EQ(mostTurnsBetween(whileWaiting), 4) << "the work was held up longer than three turns";
-    EXPECT_EQ(mostTurnsBetween(afterwards), 1);
 }
 
 TEST(TurnTaking, WorkWithinItsSliceNeverSuspends)
