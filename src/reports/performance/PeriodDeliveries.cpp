@@ -75,13 +75,17 @@ bool PeriodDeliveries::place(cc::engine::Recordset &rows)
     return true;
 }
 
+// Items handled between two offers of a turn: an offer costs a clock read,
+// and a batch must stay well within a slice however slow its frees.
+constexpr qsizetype kItemsBetweenOffers = 256;
+
 QCoro::Task<> PeriodDeliveries::putInOrder(cc::os::TurnTaking &turns)
 {
     qsizetype done = 0;
     for (auto it = byOrder_.begin(); it != byOrder_.end(); ++it) {
         std::sort(it.value().begin(), it.value().end(),
                   [](const Placed &a, const Placed &b) { return placedBefore(a.place, b.place); });
-        if (++done % 4096 == 0)
+        if (++done % kItemsBetweenOffers == 0)
             co_await turns.offer();
     }
     complete_ = true;
@@ -92,7 +96,7 @@ QCoro::Task<> PeriodDeliveries::release(cc::os::TurnTaking &turns)
     qsizetype done = 0;
     for (auto it = byOrder_.begin(); it != byOrder_.end();) {
         it = byOrder_.erase(it);
-        if (++done % 4096 == 0)
+        if (++done % kItemsBetweenOffers == 0)
             co_await turns.offer();
     }
     byOrder_ = {};

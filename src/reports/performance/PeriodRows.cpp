@@ -17,9 +17,10 @@ namespace cc::reports::performance {
 namespace {
 
 // Ids closer than this go into one run (the rows between, of other call types
-// or periods, are passed over by the engine), and a run takes at most so many.
+// or periods, are passed over by the engine), and a run takes at most so many:
+// a run is read in one go, about 30 ms at a large site, one turn's slice.
 constexpr qint64 kRunGap = 64;
-constexpr std::size_t kRunIds = 2048;
+constexpr std::size_t kRunIds = 1024;
 // The period's ids read from its index at a time.
 constexpr int kIdsAtATime = 16384;
 

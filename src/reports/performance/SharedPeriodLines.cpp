@@ -168,7 +168,7 @@ QCoro::Task<> freePeriodLines(PeriodLines &lines, cc::os::TurnTaking &turns)
 {
     for (std::size_t freed = 1; !lines.orders.empty(); ++freed) {
         lines.orders.pop_back();
-        if (freed % 4096 == 0)
+        if (freed % 256 == 0) // an offer costs a clock read; a batch stays well within a slice
             co_await turns.offer();
     }
     std::vector<OrderLine>().swap(lines.orders);
