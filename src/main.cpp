@@ -6,6 +6,7 @@
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
@@ -73,6 +74,7 @@ int main(int argc, char *argv[])
     }
     const cc::options::ProgramOptions &options = parsed.options;
 
+    cc::os::keepFreesShort();
     std::unique_ptr<QCoreApplication> app;
     if (options.unattended) {
         // The plain event dispatcher: the GLib one writes a wake-up for every change

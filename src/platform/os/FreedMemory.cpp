@@ -26,6 +26,14 @@ WhenQuiet &whenQuiet()
 
 } // namespace
 
+void keepFreesShort()
+{
+#if defined(__GLIBC__)
+    // No fast bins: a freed piece joins its free neighbours at once.
+    mallopt(M_MXFAST, 0);
+#endif
+}
+
 void giveBackFreedMemory()
 {
 #if defined(__GLIBC__)

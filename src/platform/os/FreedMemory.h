@@ -16,6 +16,12 @@ namespace cc::os {
 
 inline constexpr int kQuietMilliseconds = 500;
 
+// Frees that do their own tidying: the C library otherwise keeps small freed
+// pieces aside and sorts them all out at the next large allocation, some tens
+// of milliseconds in one go after a request freed hundreds of thousands of
+// them, with every client waiting. Called once, at the program's start.
+void keepFreesShort();
+
 // Gives the unused pages of the heap back to the system at once; nothing where
 // the C library has no such call.
 void giveBackFreedMemory();
