@@ -1,10 +1,9 @@
 #include "platform/engine/WriteTurn.h"
 
 #include "platform/engine/GroupCommit.h"
+#include "platform/os/NextLoopTurn.h"
 #include "platform/os/TurnTaking.h"
 
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -15,9 +14,11 @@ namespace cc::engine {
 
 namespace {
 
+void giveTurns();
+
 struct Line {
     std::deque<std::coroutine_handle<>> waiting;
-    bool turnsPosted = false;
+    os::NextLoopTurn next{giveTurns}; // every turn of the loop while requests wait
     int slicesInARow = 0; // slices of writes since a long work last had a turn
 };
 
@@ -33,11 +34,6 @@ Line &line()
     return l;
 }
 
-bool loopToWaitIn()
-{
-    return QCoreApplication::instance() && QAbstractEventDispatcher::instance();
-}
-
 // Commits what the steps ended so far wrote, unless a step is open across a
 // wait (its own end schedules the commit then).
 void commitWritesSoFar()
@@ -50,8 +46,6 @@ void commitWritesSoFar()
     }
 }
 
-void postTurns();
-
 // The slice of the requests in line: the writes before it are committed, then
 // requests are given their turns in the order they came until the slice is
 // spent (their reads and write steps together), and the slice's writes are
@@ -60,7 +54,7 @@ void postTurns();
 void giveTurns()
 {
     Line &l = line();
-    l.turnsPosted = false;
+    l.next.began();
     if (l.waiting.empty()) {
         os::setWritesWaiting(false);
         return;
@@ -68,7 +62,7 @@ void giveTurns()
     if (l.slicesInARow >= kSlicesBeforeALongWork) {
         l.slicesInARow = 0;
         if (os::giveLongWorkATurn()) {
-            postTurns(); // this turn of the loop was the long work's
+            l.next.request(); // this turn of the loop was the long work's
             return;
         }
     }
@@ -85,28 +79,14 @@ void giveTurns()
     commitWritesSoFar();
     os::setWritesWaiting(!l.waiting.empty());
     if (!l.waiting.empty())
-        postTurns();
-}
-
-// The line is served from a posted call: the loop runs the calls posted
-// before a turn first, then the events it finds ready at that turn (other
-// clients' requests and acknowledgements, new requests that write, which
-// join the line). So the line gets a slice every turn, and the events that
-// came during a slice wait for that slice and at most the next one.
-void postTurns()
-{
-    Line &l = line();
-    if (l.turnsPosted)
-        return;
-    l.turnsPosted = true;
-    QMetaObject::invokeMethod(QAbstractEventDispatcher::instance(), giveTurns, Qt::QueuedConnection);
+        l.next.request();
 }
 
 } // namespace
 
 bool WriteTurn::await_ready() const
 {
-    if (!loopToWaitIn())
+    if (!os::NextLoopTurn::available())
         return true;
     return line().waiting.empty() && GroupCommit::stepTime() < os::turnSlice();
 }
@@ -115,7 +95,7 @@ void WriteTurn::await_suspend(std::coroutine_handle<> waiting) const
 {
     line().waiting.push_back(waiting);
     os::setWritesWaiting(true);
-    postTurns();
+    line().next.request();
 }
 
 } // namespace cc::engine

@@ -1,9 +1,7 @@
 #include "platform/os/TurnTaking.h"
 
+#include "platform/os/NextLoopTurn.h"
 #include "platform/settings/Settings.h"
-
-#include <QAbstractEventDispatcher>
-#include <QCoreApplication>
 
 #include <algorithm>
 #include <coroutine>
@@ -29,9 +27,11 @@ std::chrono::microseconds pauseSetting(const QString &key)
 // its own (platform/engine/WriteTurn.h), which give a turn of the loop to the
 // long works now and then instead of a slice of writes (giveLongWorkATurn):
 // never both in one turn, so that the other events wait behind one of them.
+void giveTurn();
+
 struct Line {
     std::deque<std::coroutine_handle<>> waiting;
-    bool turnPosted = false;
+    NextLoopTurn next{giveTurn};
     bool writesWaiting = false;
 };
 
@@ -41,44 +41,29 @@ Line &line()
     return l;
 }
 
-void postTurn();
-
 void giveTurn()
 {
     Line &l = line();
-    l.turnPosted = false;
+    l.next.began();
     if (l.waiting.empty() || l.writesWaiting)
         return; // none, or the postings' calls give the turns now
     const std::coroutine_handle<> next = l.waiting.front();
     l.waiting.pop_front();
     next.resume(); // runs until it next suspends: its next offer once its slice is spent
     if (!l.waiting.empty())
-        postTurn();
-}
-
-// A call posted to the loop runs at its next turn, and one posted while the
-// loop delivers posted calls waits for the turn after: between the two the
-// loop looks at the sockets. (A timer of no interval would not do: the loop
-// fires the timers due, each long work's among them, all in one go.)
-void postTurn()
-{
-    Line &l = line();
-    if (l.turnPosted)
-        return;
-    l.turnPosted = true;
-    QMetaObject::invokeMethod(QAbstractEventDispatcher::instance(), giveTurn, Qt::QueuedConnection);
+        l.next.request();
 }
 
 struct TurnInLine {
     bool await_ready() const noexcept
     {
-        return !QCoreApplication::instance() || !QAbstractEventDispatcher::instance();
+        return !NextLoopTurn::available();
     }
     void await_suspend(std::coroutine_handle<> waiting) const
     {
         line().waiting.push_back(waiting);
         if (!line().writesWaiting)
-            postTurn();
+            line().next.request();
     }
     void await_resume() const noexcept { }
 };
@@ -91,7 +76,7 @@ void setWritesWaiting(bool waiting)
     const bool ended = l.writesWaiting && !waiting;
     l.writesWaiting = waiting;
     if (ended && !l.waiting.empty())
-        postTurn(); // the long works are served by turns of their own again
+        l.next.request(); // the long works are served by turns of their own again
 }
 
 bool giveLongWorkATurn()
