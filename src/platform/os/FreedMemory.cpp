@@ -24,6 +24,14 @@ WhenQuiet &whenQuiet()
     return w;
 }
 
+void giveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Also the free pages between pieces still in use, not only the heap's end.
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 void keepFreesShort()
@@ -31,14 +39,6 @@ void keepFreesShort()
 #if defined(__GLIBC__)
     // No fast bins: a freed piece joins its free neighbours at once.
     mallopt(M_MXFAST, 0);
-#endif
-}
-
-void giveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    // Also the free pages between pieces still in use, not only the heap's end.
-    malloc_trim(0);
 #endif
 }
 

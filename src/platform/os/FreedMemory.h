@@ -22,12 +22,9 @@ inline constexpr int kQuietMilliseconds = 500;
 // them, with every client waiting. Called once, at the program's start.
 void keepFreesShort();
 
-// Gives the unused pages of the heap back to the system at once; nothing where
-// the C library has no such call.
-void giveBackFreedMemory();
-
-// The same once no client has sent anything for kQuietMilliseconds (at once
-// without an event loop).
+// Gives the unused pages of the heap back to the system once no client has
+// sent anything for kQuietMilliseconds (at once without an event loop);
+// nothing where the C library has no such call.
 void giveBackFreedMemoryWhenQuiet();
 
 // A client sent something: a give-back waiting for quiet waits on.

@@ -7,7 +7,7 @@
 // read (the same card, period and order rows) shares the read; any other
 // waits, in the order asked, until every figure holding the lines has walked
 // them and they have been freed, with the pages their read left in the file's
-// cache, and the memory given back to the system.
+// cache; the memory goes back to the system once the clients are quiet.
 // A read ends at its next run once every client waiting for it has gone; a
 // figure whose client has gone while it waited reads nothing.
 #pragma once
