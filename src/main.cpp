@@ -4,6 +4,7 @@
 // start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
 #include "platform/engine/Engine.h"
 #include "platform/engine/GroupCommit.h"
+#include "platform/engine/WriteTurn.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
 #include "platform/os/FreedMemory.h"
@@ -109,6 +110,9 @@ int main(int argc, char *argv[])
     say(QStringLiteral("started in %1").arg(options.home));
     QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
     const int code = app->exec();
+    // Postings still waiting for their turn to write are given none: they
+    // write nothing, so nothing is stored that its client was not confirmed.
+    cc::engine::endWriteTurns();
     // Whatever ended the loop (the exit, a signal), the windows and services
     // go first, then the writes of the last turn are committed and every file
     // is closed. A write step never spans a turn, so none is open here.

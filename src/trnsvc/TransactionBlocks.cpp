@@ -130,6 +130,15 @@ QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
     co_return std::nullopt;
 }
 
+// A posting writes only while its client is there to be confirmed: once its
+// connection has closed, or the program ends, before its write step begins,
+// it writes nothing and draws no number, and the client sends it again (to
+// this run or the next), which then stores it once.
+bool clientAwaitsConfirmation(const Connection &connection)
+{
+    return !connection.isClosed() && !cc::engine::writeTurnsEnded();
+}
+
 QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
                                PostingWork work, ConnectionPtr connection, QString text)
 {
@@ -141,7 +150,9 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
 
     // The posting's turn to write comes before its reads: they decide the writes,
     // with no wait between them and the write step but the opening of the posting.
-    co_await cc::engine::turnToWrite();
+    const bool turnGiven = co_await cc::engine::turnToWrite();
+    if (!turnGiven || !clientAwaitsConfirmation(*connection))
+        co_return;
 
     const qint32 previousNumber = connection->confirmationNumber;
     qint32 number = 0;
@@ -150,6 +161,8 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
     std::unique_ptr<PostingTransaction> posting;
     if (!failure)
         failure = co_await openBlockPosting(services, connection, posting);
+    if (!clientAwaitsConfirmation(*connection))
+        co_return; // its reads or the open waited, and meanwhile the client left or the program ends
 
     // The posting's write step: the number and the writes, with no wait in between.
     cc::engine::CommitTicket stored;

@@ -9,6 +9,11 @@
 // while calls are still to be confirmed (not behind all of them), every call
 // confirmed by then must be stored already, and in the end every call is
 // confirmed once, with a number of its own, and stored once.
+//
+// Calls still waiting in that line when the program ends (SIGTERM), or whose
+// client has left meanwhile, are not written at all: what is stored is what
+// was confirmed, and a call sent again once it went unconfirmed is stored
+// once.
 #include "CallsServer.h"
 
 #include "platform/dataguard/PasswordPieces.h"
@@ -17,6 +22,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QMap>
+#include <QMultiMap>
 #include <QSet>
 
 #include <memory>
@@ -56,8 +63,53 @@ std::optional<std::size_t> firstWithAMessage(const std::vector<std::unique_ptr<T
     }
 }
 
+// Confirmation numbers by reference number.
+using Calls = QMultiMap<QString, QString>;
+
+// The call of a client, with its own reference number.
+QString callOf(int client)
+{
+    return u"0@@SaveCallCycle@@MOD01"_qs
+        + successCall().put({{141, referenceOf(client).leftJustified(20)}, {601, u"0 "_qs}}).text();
+}
+
+// The confirmation number of a reply; empty for another reply.
+QString confirmedNumber(const QString &reply)
+{
+    return reply.startsWith(kAccepted) ? reply.mid(kAccepted.size(), 12) : QString();
+}
+
 class CallIntakeInSlices : public CallsServer {
 protected:
+    // Clients on the transaction port that send at once, not after a delay.
+    std::vector<std::unique_ptr<TestClient>> callers(int count) const
+    {
+        std::vector<std::unique_ptr<TestClient>> made;
+        for (int i = 0; i < count; ++i) {
+            made.push_back(std::make_unique<TestClient>(ports.transaction, serverVersionTag(),
+                                                        cc::master::test::kTransactionPassword));
+            made.back()->sendWithoutDelay();
+        }
+        return made;
+    }
+
+    // The confirmation numbers of the intake's calls stored in the year's
+    // record card, by reference number (read once the server has stopped).
+    Calls storedCalls()
+    {
+        Calls stored;
+        const Db history = openHistory();
+        if (!history)
+            return stored;
+        for (const QVariantMap &row : rows(*history, tableStarting(*history, u"RecordCard"_qs))) {
+            const QString reference = row.value(u"RefNumber"_qs).toString().trimmed();
+            if (reference.startsWith(u"WS01/SL"))
+                stored.insert(reference, row.value(u"ConfirmNumberTRN"_qs).toString().trimmed());
+        }
+        history->close();
+        return stored;
+    }
+
     // How many of the calls the year's record card holds, read beside the
     // running server the way another program reads it: SQLCipher with the
     // file's key, none of this server's engine (whose open would finish a set
@@ -138,6 +190,91 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
     stored.sort();
     numbers.sort();
     EXPECT_EQ(stored, numbers);
+}
+
+// SIGTERM while calls wait in line for their turn to write: those whose write
+// step had not begun write nothing, so every call stored was confirmed; sent
+// again to the next start, each unconfirmed call is stored once.
+TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUnconfirmed)
+{
+    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
+    for (int i = 0; i < kCalls; ++i)
+        clients[std::size_t(i)]->send(callOf(i));
+    // The first confirmation: the rest wait in line, a slice at a time.
+    ASSERT_TRUE(firstWithAMessage(clients, cc::test::serverWait(8000))) << "no call was confirmed";
+    ASSERT_TRUE(stop());
+
+    QMap<QString, QString> confirmed;
+    for (int i = 0; i < kCalls; ++i) {
+        for (QString reply = clients[std::size_t(i)]->readText(cc::test::serverWait(2000)); !reply.isEmpty();
+             reply = clients[std::size_t(i)]->readText(cc::test::serverWait(2000))) {
+            const QString number = confirmedNumber(reply);
+            ASSERT_FALSE(number.isEmpty()) << i << ": " << qPrintable(reply);
+            ASSERT_FALSE(confirmed.contains(referenceOf(i))) << i << " was confirmed twice";
+            confirmed.insert(referenceOf(i), number);
+        }
+    }
+    ASSERT_LT(confirmed.size(), kCalls) << "no call waited in line at the end";
+    const Calls stored = storedCalls();
+    EXPECT_EQ(stored, Calls(confirmed)) << "a call was stored without its confirmation";
+
+    // The clients send the unconfirmed calls to the next start.
+    clients.clear();
+    PriceListServer::startServer("[Database]\nSync=Off\n");
+    for (int i = 0; i < kCalls; ++i) {
+        if (confirmed.contains(referenceOf(i)))
+            continue;
+        TestClient again = transaction();
+        again.send(callOf(i));
+        const QString number = confirmedNumber(again.readText(cc::test::serverWait(8000)));
+        ASSERT_FALSE(number.isEmpty()) << i << " was not confirmed when sent again";
+        again.send(kAccepted);
+        confirmed.insert(referenceOf(i), number);
+    }
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(storedCalls(), Calls(confirmed)) << "a call was stored twice or not at all";
+}
+
+// Clients that leave while their calls wait in line: those calls write
+// nothing; the clients that stay are confirmed and stored as ever, and a
+// call sent again on a new connection is stored once.
+TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStored)
+{
+    constexpr int kLeaving = 4;
+    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
+    const int staying = kCalls - kLeaving;
+    for (int i = 0; i < staying; ++i)
+        clients[std::size_t(i)]->send(callOf(i));
+    ASSERT_TRUE(firstWithAMessage(clients, cc::test::serverWait(8000))) << "no call was confirmed";
+    // Behind the others in line: each leaves once the server has read its call.
+    for (int i = staying; i < kCalls; ++i) {
+        clients[std::size_t(i)]->send(callOf(i));
+        ASSERT_TRUE(clients[std::size_t(i)]->serverHasRead()) << i;
+        clients[std::size_t(i)]->close();
+    }
+
+    QMap<QString, QString> confirmed;
+    for (int i = 0; i < staying; ++i) {
+        const QString number = confirmedNumber(clients[std::size_t(i)]->readText(cc::test::serverWait(8000)));
+        ASSERT_FALSE(number.isEmpty()) << i << " was not confirmed";
+        clients[std::size_t(i)]->send(kAccepted);
+        confirmed.insert(referenceOf(i), number);
+    }
+    // The first leaver sends its call again on a new connection, behind the
+    // calls of the others that left: by its confirmation their turns are over.
+    {
+        TestClient again = transaction();
+        again.send(callOf(staying));
+        const QString number = confirmedNumber(again.readText(cc::test::serverWait(8000)));
+        ASSERT_FALSE(number.isEmpty()) << "the call sent again was not confirmed";
+        again.send(kAccepted);
+        confirmed.insert(referenceOf(staying), number);
+    }
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(storedCalls(), Calls(confirmed))
+        << "a call whose client left was stored, or a call was stored twice";
 }
 
 } // namespace call_intake_in_slices_test

@@ -20,6 +20,7 @@ struct Line {
     std::deque<std::coroutine_handle<>> waiting;
     os::NextLoopTurn next{giveTurns}; // every turn of the loop while requests wait
     int slicesInARow = 0; // slices of writes since a long work last had a turn
+    bool ended = false;   // the program ends: no more turns
 };
 
 // While postings wait, every so many turns of the loop go to a long work
@@ -86,7 +87,7 @@ void giveTurns()
 
 bool WriteTurn::await_ready() const
 {
-    if (!os::NextLoopTurn::available())
+    if (!os::NextLoopTurn::available() || line().ended)
         return true;
     return line().waiting.empty() && GroupCommit::stepTime() < os::turnSlice();
 }
@@ -96,6 +97,29 @@ void WriteTurn::await_suspend(std::coroutine_handle<> waiting) const
     line().waiting.push_back(waiting);
     os::setWritesWaiting(true);
     line().next.request();
+}
+
+bool WriteTurn::await_resume() const noexcept
+{
+    return !line().ended;
+}
+
+void endWriteTurns()
+{
+    Line &l = line();
+    l.ended = true;
+    // Each resumed request sees the end and returns without writing; none of
+    // them waits in line again.
+    std::deque<std::coroutine_handle<>> waiting;
+    waiting.swap(l.waiting);
+    os::setWritesWaiting(false);
+    for (const std::coroutine_handle<> request : waiting)
+        request.resume();
+}
+
+bool writeTurnsEnded()
+{
+    return line().ended;
 }
 
 } // namespace cc::engine

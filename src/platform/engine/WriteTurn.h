@@ -22,6 +22,12 @@
 // turn never holds both. Nothing is written before a turn is given, so
 // nothing is confirmed before its commit.
 //
+// A turn comes with the answer whether the request may still write: once the
+// program ends (endWriteTurns()) every request waiting in line is resumed at
+// once and told no, and so is every request that asks from then on; such a
+// request writes nothing, so nothing is stored that its client was not
+// confirmed (the client sends it again to the next start).
+//
 // Without an event loop in the thread every turn is given at once.
 #pragma once
 
@@ -33,7 +39,8 @@ class WriteTurn {
 public:
     bool await_ready() const;
     void await_suspend(std::coroutine_handle<> waiting) const;
-    void await_resume() const noexcept { }
+    // True: the turn is given; false: the program ends and nothing may be written.
+    [[nodiscard]] bool await_resume() const noexcept;
 };
 
 // A request's turn to write, to be awaited before its reads and writes.
@@ -41,5 +48,12 @@ inline WriteTurn turnToWrite()
 {
     return {};
 }
+
+// The program ends: the requests waiting in line are resumed now, each told
+// that it gets no turn, and so is every request that asks from now on.
+void endWriteTurns();
+// True once endWriteTurns() has been called: a request that was given its
+// turn earlier and waited since (for its database, say) writes nothing either.
+bool writeTurnsEnded();
 
 } // namespace cc::engine

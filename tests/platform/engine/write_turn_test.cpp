@@ -39,7 +39,8 @@ TEST(WriteTurn, PostingsAndALongWorkNeverShareATurnOfTheLoop)
     std::vector<int> postingTurns;
     std::vector<int> writtenInOrder;
     const auto posting = [&](int number) -> QCoro::Task<> {
-        co_await cc::engine::turnToWrite();
+        const bool given = co_await cc::engine::turnToWrite();
+        EXPECT_TRUE(given);
         std::this_thread::sleep_for(12ms);
         cc::engine::GroupCommit::addStepTime(12ms);
         postingTurns.push_back(loopTurns);
