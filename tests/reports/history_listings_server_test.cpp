@@ -127,6 +127,33 @@ protected:
                                        {u"ReportWeek"_qs, 2},
                                        {u"ReportPeriod"_qs, 1},
                                        {u"Theme"_qs, 2}});
+        // Theme 4: numbers another program stored a hair off the whole number
+        // they read as: a report date 1e-11 of a day late, a week one step
+        // of the last digit over 3.
+        for (const char *report : {"R8", "R9"})
+            insert(*history, reports, {{u"CustomerCode"_qs, u"C5"_qs},
+                                       {u"ReportCode"_qs, QString::fromLatin1(report)},
+                                       {u"UserID"_qs, u"U9"_qs},
+                                       {u"ReportDate"_qs, seedDay(1, 7)},
+                                       {u"ReportWeek"_qs, 3},
+                                       {u"ReportPeriod"_qs, 1},
+                                       {u"Theme"_qs, 4}});
+        history->execute(u"UPDATE ["_qs + reports + u"] SET ReportDate = ReportDate + 0.00000000001 "
+                                                      u"WHERE ReportCode = 'R8'"_qs);
+        history->execute(u"UPDATE ["_qs + reports + u"] SET ReportWeek = 3.0000000000000004 WHERE ReportCode = 'R9'"_qs);
+        {
+            // As stored: how far each is off, not the value the columns' types read.
+            const auto offValues = history->openRecordset(
+                u"Select ReportDate - "_qs + QString::number(seedDay(1, 7))
+                + u" As DateOff, ReportWeek - 3 As WeekOff From ["_qs + reports
+                + u"] Where Theme = 4 Order by ReportCode"_qs);
+            ASSERT_FALSE(offValues->eof());
+            EXPECT_GT(offValues->value(0).toDouble(), 0.0);
+            offValues->moveNext();
+            ASSERT_FALSE(offValues->eof());
+            EXPECT_GT(offValues->value(1).toDouble(), 0.0);
+            offValues->close();
+        }
         const QString progress = cc::schema::CreateOneMinuteProgressReportTable(*history, kSuffix, kSeedYear);
         for (int period = 1; period <= 13; ++period)
             insert(*history, progress, {{u"CustomerCode"_qs, u"C1"_qs},
@@ -276,6 +303,31 @@ TEST_F(HistoryListings, OverviewOfAThemeWithNamesProgressCountsAndBothOrders)
 QString progressSave(const QString &year, const QString &customer, const QString &report)
 {
     return kProgress + f20(year) + f20(customer) + f20(report) + f20(u"U8"_qs) + f20(u"noted"_qs);
+}
+
+// A day, week or period named by its number lists every report whose number
+// reads as it, also one stored a hair off the whole number (the engine reads a
+// number with its first 15 digits), as a pattern alone would.
+TEST_F(HistoryListings, TheOverviewsNumberFiltersKeepNumbersStoredAHairOffTheirValue)
+{
+    const struct {
+        QString code, value;
+        QStringList reports;
+    } filters[] = {
+        {u"1"_qs, dayText(1, 7), {u"R8"_qs, u"R9"_qs}},
+        {u"1"_qs, dayText(1, 8), {}},
+        {u"2"_qs, u"3"_qs, {u"R8"_qs, u"R9"_qs}},
+        {u"2"_qs, u"4"_qs, {}},
+        {u"3"_qs, u"1"_qs, {u"R8"_qs, u"R9"_qs}},
+    };
+    for (const auto &f : filters) {
+        QStringList reports;
+        for (const QString &m : listing(overviewRequest(f.code, f.value, u"4"_qs, kYear, u"4"_qs), kOverview))
+            if (m.startsWith(kOverview))
+                reports << at(m.mid(kOverview.size()), 21, 20).trimmed();
+        reports.sort();
+        EXPECT_EQ(reports, f.reports) << qPrintable(f.code + u' ' + f.value);
+    }
 }
 
 TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensMeanwhile)

@@ -10,11 +10,12 @@ namespace cc::test {
 namespace statement_plan_check {
 namespace {
 
-// "CallsBy = ?", "[CallsBy] = 'S1'", "Periode = 3", as the translated text has them.
+// "CallsBy = ?", "[CallsBy] = 'S1'", "Periode = 3", as the translated text has
+// them, or the narrow range that stands for one number, "ReportWeek BETWEEN ? AND ?".
 QRegularExpression equalityOn(const QStringList &columns)
 {
     return QRegularExpression(
-        QStringLiteral("(?:^|[^\\w\"])\"?(%1)\"?\\s*=\\s*(?:\\?|'|-?\\d)").arg(columns.join(u'|')),
+        QStringLiteral("(?:^|[^\\w\"])\"?(%1)\"?\\s*(?:=\\s*(?:\\?|'|-?\\d)|BETWEEN\\s+\\?)").arg(columns.join(u'|')),
         QRegularExpression::CaseInsensitiveOption);
 }
 

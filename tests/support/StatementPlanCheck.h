@@ -2,7 +2,8 @@
 // rows by an index that narrows to them. A recorder takes every statement the
 // engine prepares while it lives, with the plan the engine below makes for it
 // on its own file (engine/StatementPlans.h); the verdict judges each one that
-// names such a column in an equality:
+// names such a column in an equality (or, for a number, in the narrow range of
+// "BETWEEN ? AND ?" that stands for one):
 //   - a step that scans a table (the table, or the whole of an index) fails;
 //   - a step that searches a table by an index whose conditions are all on
 //     columns of a few values (a call type, a call result, a theme) fails:

@@ -5,7 +5,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "reports/history/HistoryRecords.h"
-#include "reports/history/PatternEquality.h"
+#include "reports/history/PatternNarrowing.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/TableNames.h"
@@ -27,8 +27,8 @@ QString selectOf(const QString &table, bool byPeriod)
 // The overview's filter columns, each with an index of the server's own on
 // it and Theme, the narrowest first: one salesman's, one customer's or one
 // report's reports, one day's, one week's, one period's. Only the first
-// filter among them that names one value gets its equality, so that no two
-// indexes match as many of the conditions.
+// filter among them that names one value gets its narrowing condition, so
+// that no two indexes match as many of the conditions.
 struct OverviewNarrowing {
     const char *column;
     PatternColumn type;
@@ -38,14 +38,15 @@ constexpr OverviewNarrowing kOverviewNarrowing[] = {
     {"ReportCode", PatternColumn::Text},       {"ReportDate", PatternColumn::WholeNumber},
     {"ReportWeek", PatternColumn::WholeNumber}, {"ReportPeriod", PatternColumn::WholeNumber}};
 
-// The filter that gets an equality beside its pattern, and its value.
-std::pair<std::size_t, std::optional<QVariant>> overviewEquality(const std::vector<OverviewFilter> &filters)
+// The filter that gets a narrowing condition beside its pattern, and the condition.
+std::pair<std::size_t, std::optional<PatternNarrowing>> overviewNarrowing(const std::vector<OverviewFilter> &filters)
 {
     for (const OverviewNarrowing &narrowing : kOverviewNarrowing)
         for (std::size_t i = 0; i < filters.size(); ++i)
             if (filters[i].column == QLatin1String(narrowing.column))
-                if (std::optional<QVariant> value = equalityBesidePattern(filters[i].pattern, narrowing.type))
-                    return {i, value};
+                if (std::optional<PatternNarrowing> condition
+                    = narrowingBesidePattern(filters[i].pattern, narrowing.type))
+                    return {i, condition};
     return {filters.size(), std::nullopt};
 }
 
@@ -92,11 +93,15 @@ ListingQuery reportOverview(const QString &year, const std::vector<OverviewFilte
     query.year = year;
     query.table = schema::tableName(schema::oneMinuteReportLayout(), db::dataSuffix(), schema::Year{year});
     QStringList conditions;
-    const auto [narrowed, equality] = overviewEquality(filters);
+    const auto [narrowed, narrowing] = overviewNarrowing(filters);
     for (std::size_t i = 0; i < filters.size(); ++i)
         addPatternCondition(conditions, query.params, filters[i].column, filters[i].pattern,
-                            i == narrowed ? equality : std::nullopt);
-    conditions << QStringLiteral("Theme = ?");
+                            i == narrowed ? narrowing : std::nullopt);
+    // Beside the range of one number the theme is no index's condition on its
+    // own ("+Theme"): the engine would rather search the theme's index, a
+    // column of a few values, than a range, however narrow.
+    const bool numberRange = narrowing && narrowing->high;
+    conditions << (numberRange ? QStringLiteral("+Theme = ?") : QStringLiteral("Theme = ?"));
     query.params << theme;
     QString sql = QLatin1String("Select * from [") + query.table + QLatin1String("] Where ")
                   + conditions.join(QLatin1String(" And "));

@@ -6,7 +6,7 @@
 #include "platform/engine/TableDef.h"
 #include "platform/engine/TextCollation.h"
 #include "platform/os/TurnTaking.h"
-#include "reports/history/PatternEquality.h"
+#include "reports/history/PatternNarrowing.h"
 #include "schema/TableNames.h"
 
 #include <QHash>
@@ -206,9 +206,9 @@ ListingQuery weekLog(const QString &periodCode, const ServerLogSelection &select
         if (selection.column) {
             // A value naming one salesman, order or transaction is also
             // compared by an equality, which the column's index serves.
-            std::optional<QVariant> equality;
+            std::optional<PatternNarrowing> equality;
             if (narrowsTheLog(*selection.column))
-                equality = equalityBesidePattern(selection.pattern, PatternColumn::Text);
+                equality = narrowingBesidePattern(selection.pattern, PatternColumn::Text);
             if (equality)
                 narrowing = *selection.column;
             addPatternCondition(conditions, query.params, *selection.column, selection.pattern, equality);
