@@ -15,10 +15,11 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <optional>
-#include <vector>
 
 namespace cc::db {
 
@@ -291,9 +292,7 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
         QDir().mkdir(state_.dataCopyFolder);
     }
 
-    const QStringList dataFiles = listBackupFiles(role).value_or(QStringList{});
-    const bool copied
-        = co_await copyForBackUp(backupCopies(role, state_.backupFolderPath, state_.dataCopyFolder, dataFiles));
+    const bool copied = co_await copyForBackUp();
     if (!copied || !appendEntry()) {
         co_await warning(kBackUpFailed);
         co_return false;
@@ -302,18 +301,28 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
     co_return true;
 }
 
-QCoro::Task<bool> BackupRestoreSession::copyForBackUp(QList<FileReplacement> copies)
+std::optional<QList<FileReplacement>> BackupRestoreSession::backupCopiesNow() const
+{
+    const std::optional<QStringList> dataFiles = listBackupFiles(state_.role);
+    if (!dataFiles)
+        return std::nullopt;
+    return backupCopies(state_.role, state_.backupFolderPath, state_.dataCopyFolder, *dataFiles);
+}
+
+QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
 {
     cc::os::TurnTaking turns;
-    // The stamp of each file copied while the services served, taken before its copy.
-    std::vector<std::optional<cc::os::FileStamp>> copiedAt(std::size_t(copies.size()));
+    // The stamp of each file copied while the services served, taken before
+    // its copy, by the path of its copy.
+    QHash<QString, cc::os::FileStamp> copiedAt;
+    const QList<FileReplacement> quiet = backupCopiesNow().value_or(QList<FileReplacement>{});
     try {
-        for (qsizetype i = 0; i < copies.size(); ++i) {
-            const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copies[i].source);
+        for (const FileReplacement &copy : quiet) {
+            const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copy.source);
             if (!stamp || !cc::os::quietFor(*stamp, kQuietFor))
                 continue;
-            co_await copyFileOverTakingTurns(copies[i].source, copies[i].destination, turns);
-            copiedAt[std::size_t(i)] = stamp;
+            co_await copyFileOverTakingTurns(copy.source, copy.destination, turns);
+            copiedAt.insert(copy.destination, *stamp);
         }
     } catch (const FileStepError &) {
         co_return false;
@@ -323,17 +332,26 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(QList<FileReplacement> cop
     if (closing == ServicesClosing::CouldNot)
         co_return false;
     closeDefaultWorkspace();
-    bool copied = true;
+    // The files as they are with the services closed are the back-up: an
+    // opener may have made a file since the first list (a new year's history),
+    // or a file copied early may be gone.
+    const std::optional<QList<FileReplacement>> listed = backupCopiesNow();
+    const QList<FileReplacement> copies = listed.value_or(QList<FileReplacement>{});
+    bool copied = listed.has_value();
     try {
-        for (qsizetype i = 0; i < copies.size(); ++i) {
-            const std::optional<cc::os::FileStamp> &early = copiedAt[std::size_t(i)];
-            if (early && cc::os::fileStamp(copies[i].source) == early)
-                continue;
-            co_await copyFileOverTakingTurns(copies[i].source, copies[i].destination, turns);
+        for (const FileReplacement &copy : copies) {
+            const auto early = copiedAt.constFind(copy.destination);
+            const bool unchanged = early != copiedAt.cend() && cc::os::fileStamp(copy.source) == *early;
+            copiedAt.remove(copy.destination);
+            if (!unchanged)
+                co_await copyFileOverTakingTurns(copy.source, copy.destination, turns);
         }
     } catch (const FileStepError &) {
         copied = false;
     }
+    // What is left was copied early and is no longer there.
+    for (auto gone = copiedAt.cbegin(); copied && gone != copiedAt.cend(); ++gone)
+        copied = QFile::remove(gone.key());
     if (closing == ServicesClosing::ClosedNow)
         openServicesAfterFileWork();
     co_return copied;

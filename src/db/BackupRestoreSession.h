@@ -25,6 +25,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace cc::db {
 
@@ -98,9 +99,13 @@ public:
 
 private:
     QCoro::Task<> prepareBackupLog();
-    // The back-up's copies, the quiet files first (see above); false when a
-    // copy failed or the services could not be closed.
-    QCoro::Task<bool> copyForBackUp(QList<FileReplacement> copies);
+    // The copies of a back-up into its folder, the files listed now; nothing
+    // when the data folder cannot be listed.
+    std::optional<QList<FileReplacement>> backupCopiesNow() const;
+    // The back-up's copies, the quiet files first (see above), the list taken
+    // again once the services are closed; false when a copy failed or the
+    // services could not be closed.
+    QCoro::Task<bool> copyForBackUp();
     void loadBackupLog(const QString &path);
     bool appendEntry();
     void refreshLogFiles();

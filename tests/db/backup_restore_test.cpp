@@ -303,6 +303,33 @@ TEST_F(BackupRestore, ABackUpWhileTheServicesServeClosesThemOnlyForTheFilesItMus
     EXPECT_EQ(leftovers(), QStringList());
 }
 
+// The files listed once the services are closed are the back-up: a file an
+// opener made as they closed (a new year's history) is in it, and a file
+// copied while they served that is gone by then is not.
+TEST_F(BackupRestore, TheFilesThereWhenTheServicesCloseAreTheBackUp)
+{
+    const QString lastYear = databasePath(DbFile::History, QStringLiteral("2030"));
+    makeFile(lastYear, localPassword(), {QStringLiteral("RecordCard2030ZCC")});
+    for (const QString &quiet : {lastYear, databasePath(DbFile::Main)})
+        ASSERT_NO_FATAL_FAILURE(lastWrittenAnHourAgo(quiet));
+    const QString nextYear = databasePath(DbFile::History, QStringLiteral("2032"));
+    QStringList copiedBeforeTheClose;
+    serveUntilClosed([&] {
+        copiedBeforeTheClose = backedUpFiles();
+        QFile::remove(lastYear);
+        makeFile(nextYear, localPassword(), {QStringLiteral("RecordCard2032ZCC")});
+    });
+    backUp();
+
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+    EXPECT_TRUE(copiedBeforeTheClose.contains(QStringLiteral("SVRCC/SvTrnCC2030.ZCC")));
+    EXPECT_EQ(backedUpFiles(), (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainlocalZOTA.ZCC"),
+                                            QStringLiteral("SVRCC/SvTrnCC2031.ZCC"), QStringLiteral("SVRCC/SvTrnCC2032.ZCC"),
+                                            QStringLiteral("SVRCC/SvrSumCC.ZCC")}));
+    EXPECT_EQ(fileBytes(QDir(firstBackup()).filePath(QStringLiteral("SVRCC/SvTrnCC2032.ZCC"))), fileBytes(nextYear));
+    EXPECT_EQ(session.state().grid.entries.size(), 1);
+}
+
 // Services that cannot close (a request still ran after its limit) leave the
 // back-up unfinished: no entry in the log, and they serve on. A restore closes
 // them and leaves them closed: the main window opens them as the window goes.
