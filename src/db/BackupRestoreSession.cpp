@@ -311,7 +311,6 @@ std::optional<QList<FileReplacement>> BackupRestoreSession::backupCopiesNow() co
 
 QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
 {
-    cc::os::TurnTaking turns;
     // The stamp of each file copied while the services served, taken before
     // its copy, by the path of its copy.
     QHash<QString, cc::os::FileStamp> copiedAt;
@@ -321,7 +320,7 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
             const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copy.source);
             if (!stamp || !cc::os::quietFor(*stamp, kQuietFor))
                 continue;
-            co_await copyFileOverTakingTurns(copy.source, copy.destination, turns);
+            co_await copyFileOverOnWorker(copy.source, copy.destination);
             copiedAt.insert(copy.destination, *stamp);
         }
     } catch (const FileStepError &) {
@@ -344,7 +343,7 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
             const bool unchanged = early != copiedAt.cend() && cc::os::fileStamp(copy.source) == *early;
             copiedAt.remove(copy.destination);
             if (!unchanged)
-                co_await copyFileOverTakingTurns(copy.source, copy.destination, turns);
+                co_await copyFileOverOnWorker(copy.source, copy.destination);
         }
     } catch (const FileStepError &) {
         copied = false;

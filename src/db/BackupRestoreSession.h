@@ -7,9 +7,10 @@
 // Both operations copy live files only while the services are closed
 // (ServicesGate.h). When the window opens with the services serving, each
 // closes them itself for the files it must: a back-up first copies, while
-// they serve and taking turns with them, the files nothing has written for a
-// while (the history files of years gone by), then closes them for the
-// others and for any file written since its copy, and opens them again; a
+// they serve (the copies made on a worker thread, cc::os::copyFileOnWorker),
+// the files nothing has written for a while (the history files of years gone
+// by), then closes them, lists the files again, copies the others and any
+// file written since its copy, and opens them again; a
 // restore closes them and leaves them closed until the window goes. A
 // restore puts every file of the back-up in place, or none
 // (FileSetReplacement.h).

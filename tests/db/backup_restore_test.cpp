@@ -256,9 +256,9 @@ TEST_F(BackupRestore, OperationsRefuseWhileTheServicesAreOpen)
 }
 
 // Begun while the services serve, a back-up first copies the files nothing
-// has written for a while (a year gone by, this year's history, MainZOTA),
-// taking turns with them; then it closes them, copies the others and again
-// any file written since its copy, and opens them again. The back-up holds
+// has written for a while (a year gone by, this year's history, MainZOTA)
+// on a worker thread; then it closes them, copies the others and again any
+// file written since its copy, and opens them again. The back-up holds
 // every file as it stood when they closed.
 TEST_F(BackupRestore, ABackUpWhileTheServicesServeClosesThemOnlyForTheFilesItMust)
 {
