@@ -81,6 +81,11 @@ BackupRestoreSession::BackupRestoreSession(Clock clock) : clock_(std::move(clock
 {
 }
 
+BackupRestoreSession::~BackupRestoreSession()
+{
+    *gone_ = true;
+}
+
 QDateTime BackupRestoreSession::now() const
 {
     return clock_ ? clock_() : QDateTime::currentDateTime();
@@ -292,7 +297,13 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
         QDir().mkdir(state_.dataCopyFolder);
     }
 
-    const bool copied = co_await copyForBackUp();
+    const cc::os::Abandoned gone = gone_;
+    noteBackupUnderWay(state_.backupFolderPath);
+    const bool copied = co_await copyForBackUp(gone);
+    // Gone with the program: the folder stays noted for the next start.
+    if (*gone)
+        co_return false;
+    forgetBackupUnderWay();
     if (!copied || !appendEntry()) {
         co_await warning(kBackUpFailed);
         co_return false;
@@ -309,7 +320,7 @@ std::optional<QList<FileReplacement>> BackupRestoreSession::backupCopiesNow() co
     return backupCopies(state_.role, state_.backupFolderPath, state_.dataCopyFolder, *dataFiles);
 }
 
-QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
+QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
 {
     // The stamp of each file copied while the services served, taken before
     // its copy, by the path of its copy.
@@ -320,7 +331,7 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
             const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copy.source);
             if (!stamp || !cc::os::quietFor(*stamp, kQuietFor))
                 continue;
-            co_await copyFileOverOnWorker(copy.source, copy.destination);
+            co_await copyFileOverOnWorker(copy.source, copy.destination, gone);
             copiedAt.insert(copy.destination, *stamp);
         }
     } catch (const FileStepError &) {
@@ -328,7 +339,7 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
     }
 
     const ServicesClosing closing = co_await closeServicesForFileWork();
-    if (closing == ServicesClosing::CouldNot)
+    if (closing == ServicesClosing::CouldNot || *gone)
         co_return false;
     closeDefaultWorkspace();
     // The files as they are with the services closed are the back-up: an
@@ -343,14 +354,16 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp()
             const bool unchanged = early != copiedAt.cend() && cc::os::fileStamp(copy.source) == *early;
             copiedAt.remove(copy.destination);
             if (!unchanged)
-                co_await copyFileOverOnWorker(copy.source, copy.destination);
+                co_await copyFileOverOnWorker(copy.source, copy.destination, gone);
         }
     } catch (const FileStepError &) {
         copied = false;
     }
+    if (*gone)
+        co_return false;
     // What is left was copied early and is no longer there.
-    for (auto gone = copiedAt.cbegin(); copied && gone != copiedAt.cend(); ++gone)
-        copied = QFile::remove(gone.key());
+    for (auto left = copiedAt.cbegin(); copied && left != copiedAt.cend(); ++left)
+        copied = QFile::remove(left.key());
     if (closing == ServicesClosing::ClosedNow)
         openServicesAfterFileWork();
     co_return copied;

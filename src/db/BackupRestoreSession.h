@@ -19,6 +19,8 @@
 #include "db/BackupFiles.h"
 #include "db/BackupLog.h"
 
+#include "platform/os/FileCopy.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -26,6 +28,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace cc::db {
@@ -67,6 +70,12 @@ public:
     using Clock = std::function<QDateTime()>;
     // The clock gives the date and time of the back-up folders and log headers.
     explicit BackupRestoreSession(Clock clock = {});
+    // A back-up still under way when the session goes (with its window, at
+    // the program's end) stops after the piece being copied and touches the
+    // session no more; its folder is left for the next start to clear.
+    ~BackupRestoreSession();
+    BackupRestoreSession(const BackupRestoreSession &) = delete;
+    BackupRestoreSession &operator=(const BackupRestoreSession &) = delete;
 
     const BackupRestoreState &state() const { return state_; }
 
@@ -106,7 +115,7 @@ private:
     // The back-up's copies, the quiet files first (see above), the list taken
     // again once the services are closed; false when a copy failed or the
     // services could not be closed.
-    QCoro::Task<bool> copyForBackUp();
+    QCoro::Task<bool> copyForBackUp(cc::os::Abandoned gone);
     void loadBackupLog(const QString &path);
     bool appendEntry();
     void refreshLogFiles();
@@ -118,6 +127,8 @@ private:
 
     Clock clock_;
     BackupRestoreState state_;
+    // True once the session has gone; shared with its running back-up.
+    std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
 };
 
 } // namespace cc::db

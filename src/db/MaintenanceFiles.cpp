@@ -142,7 +142,7 @@ void copyFileOver(const QString &from, const QString &to)
     replaceWithWorkingFile(to, stagedPath(to));
 }
 
-QCoro::Task<> copyFileOverOnWorker(QString from, QString to)
+QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned abandoned)
 {
     const QString staged = stagedPath(to);
     const QString aside = asidePath(to);
@@ -151,7 +151,7 @@ QCoro::Task<> copyFileOverOnWorker(QString from, QString to)
     co_await cc::os::removeFileOnWorker(aside);
     if (fileStepFails(FileStep::CopyFile, from))
         failStep(FileStep::CopyFile, what, injected());
-    const QString failure = co_await cc::os::copyFileOnWorker(from, staged);
+    const QString failure = co_await cc::os::copyFileOnWorker(from, staged, abandoned);
     if (!failure.isEmpty())
         failStep(FileStep::CopyFile, what, failure);
     replaceWithWorkingFile(to, staged, AsideFile::Keep);

@@ -184,6 +184,11 @@ QFuture<CopyStep> onWorker(std::shared_ptr<CopyJob> job, Step step)
     return future;
 }
 
+bool isAbandoned(const Abandoned &abandoned)
+{
+    return abandoned && *abandoned;
+}
+
 QString failureText(const CopyStep &step, const QString &from, const QString &to)
 {
     const auto text = [&step](const char *what, const QString &path) {
@@ -220,8 +225,11 @@ bool quietFor(const FileStamp &stamp, std::chrono::milliseconds quiet)
     return nowNs - stamp.modifiedNs >= qint64(quiet.count()) * 1000000;
 }
 
-QCoro::Task<QString> copyFileOnWorker(QString from, QString to)
+QCoro::Task<QString> copyFileOnWorker(QString from, QString to, Abandoned abandoned)
 {
+    const QString stopped = QStringLiteral("the copy of %1 was abandoned").arg(from);
+    if (isAbandoned(abandoned))
+        co_return stopped;
     auto job = std::make_shared<CopyJob>();
     job->source = QFile::encodeName(from);
     job->target = QFile::encodeName(to);
@@ -229,11 +237,15 @@ QCoro::Task<QString> copyFileOnWorker(QString from, QString to)
     CopyStep step = co_await opened;
     const bool created = job->out.fd >= 0;
     while (step.failure == CopyFailure::None) {
+        if (isAbandoned(abandoned))
+            co_return stopped;
         const QFuture<CopyStep> piece = onWorker(job, copyNextPiece);
         step = co_await piece;
         if (step.bytes == 0)
             break;
     }
+    if (isAbandoned(abandoned))
+        co_return stopped;
     if (step.failure == CopyFailure::None) {
         const QFuture<CopyStep> stored = onWorker(job, storeWhole);
         step = co_await stored;

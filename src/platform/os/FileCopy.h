@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace cc::os {
@@ -30,14 +31,19 @@ std::optional<FileStamp> fileStamp(const QString &path);
 // True when nothing has written the file for `quiet` or longer (by its stamp).
 bool quietFor(const FileStamp &stamp, std::chrono::milliseconds quiet);
 
+// True once the work a copy belongs to is gone (its window, with the program's
+// end): the copy then stops after the piece under way and leaves its target
+// as it stands, as an ended program does, for the next start to clear.
+using Abandoned = std::shared_ptr<const bool>;
+
 // Copies `from` into the new file `to` (replaced when it exists) with the
 // permissions of `from`, a piece at a time on a worker thread, one piece at
 // a time in flight: however long a read or a write takes on a busy disk, the
 // thread that awaits the copy serves meanwhile. Each piece is stored on the
 // disk as the next is copied, and the copy ends with the whole file stored.
 // The error text; empty when the whole file was copied. A failed copy
-// removes `to`.
-QCoro::Task<QString> copyFileOnWorker(QString from, QString to);
+// removes `to`; an abandoned one leaves it.
+QCoro::Task<QString> copyFileOnWorker(QString from, QString to, Abandoned abandoned = Abandoned());
 
 // Removes the file, when there is one, on the same worker: freeing a file of
 // gigabytes can keep a busy disk a while. True when no file of that name is
