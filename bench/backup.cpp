@@ -9,13 +9,13 @@
 //  - "all closed": the back-up with the services closed from the start, as
 //    the window had them before (what a request that came meanwhile waited,
 //    at the most: the whole time);
-//  - "turns": the back-up as the window runs it now, the services serving
+//  - "serving": the back-up as the window runs it now, the services serving
 //    until it closes them: the files nothing wrote for a while (the year gone
 //    by, the set-up files) copied while they serve, the others with them
-//    closed;
+//    closed, every copy made on a worker thread;
 // each with the whole time, the time the services were closed, the longest
-// the thread kept a 5 ms timer waiting (the longest a request waited for its
-// turn while they served), the gigabytes copied and the seconds a gigabyte
+// the thread kept a 5 ms timer waiting (the longest a request waited for the
+// thread while they served), the gigabytes copied and the seconds a gigabyte
 // took (the copies end with their bytes stored on the disk).
 //
 //   build/ccbench-backup --cache DIR [--sizes s20-c2000,s500-c200000] [--runs 2] [--verify]
@@ -62,7 +62,7 @@ struct Options {
 struct Run {
     double seconds = 0;
     double closedSeconds = 0;
-    double longestTurnWait = 0;
+    double longestTimerWait = 0;
     double gigabytes = 0;
 };
 
@@ -155,7 +155,7 @@ Run backUp(const QString &folder, bool servingAtStart, const QStringList &writte
     QTimer tick;
     tick.setInterval(5);
     QObject::connect(&tick, &QTimer::timeout, [&] {
-        run.longestTurnWait = std::max(run.longestTurnWait, secondsOf(sinceTick));
+        run.longestTimerWait = std::max(run.longestTimerWait, secondsOf(sinceTick));
         sinceTick.start();
     });
 
@@ -175,7 +175,7 @@ Run backUp(const QString &folder, bool servingAtStart, const QStringList &writte
     serving.stop();
     tick.stop();
     run.seconds = secondsOf(clock);
-    run.longestTurnWait = std::max(run.longestTurnWait, secondsOf(sinceTick));
+    run.longestTimerWait = std::max(run.longestTimerWait, secondsOf(sinceTick));
     if (!servingAtStart)
         run.closedSeconds = run.seconds;
     if (!done)
@@ -191,9 +191,9 @@ Run backUp(const QString &folder, bool servingAtStart, const QStringList &writte
 
 void print(const char *size, const char *way, const Run &run)
 {
-    std::printf("%-14s %-10s %6.2f GB  %7.2f s  %5.2f s/GB  closed %7.2f s  longest turn wait %7.3f s\n", size, way,
+    std::printf("%-14s %-10s %6.2f GB  %7.2f s  %5.2f s/GB  closed %7.2f s  longest timer wait %7.3f s\n", size, way,
                 run.gigabytes, run.seconds, run.seconds / std::max(run.gigabytes, 1e-9), run.closedSeconds,
-                run.longestTurnWait);
+                run.longestTimerWait);
     std::fflush(stdout);
 }
 
@@ -239,7 +239,7 @@ int main(int argc, char **argv)
                 const QStringList written{thisYear, cc::db::databasePath(cc::db::DbFile::Current)};
                 for (const QString &path : written)
                     lastWritten(path, QDateTime::currentDateTime());
-                print(qPrintable(size), serving ? "turns" : "all closed", backUp(folder, serving, written, o.verify));
+                print(qPrintable(size), serving ? "serving" : "all closed", backUp(folder, serving, written, o.verify));
             }
         }
     }

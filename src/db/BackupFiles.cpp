@@ -13,6 +13,8 @@ namespace {
 
 constexpr qint16 kWorkStationRole = 1;
 
+constexpr auto kBackupUnderWayKey = "Backup/UnfinishedFolder";
+
 QString programFolder()
 {
     return cc::settings::Settings::programFolder();
@@ -84,6 +86,23 @@ QList<FileReplacement> backupCopies(const BackupRole &role, const QString &backu
     for (const QString &file : dataFiles)
         copies.append({file, QDir(dataCopyFolder).filePath(QFileInfo(file).fileName())});
     return copies;
+}
+
+void noteBackupUnderWay(const QString &folder)
+{
+    cc::settings::Settings::setValue(QLatin1String(kBackupUnderWayKey), folder);
+    cc::settings::Settings::sync();
+}
+
+void forgetBackupUnderWay()
+{
+    cc::settings::Settings::remove(QLatin1String(kBackupUnderWayKey));
+    cc::settings::Settings::sync();
+}
+
+QString backupUnderWay()
+{
+    return cc::settings::Settings::value(QLatin1String(kBackupUnderWayKey)).toString();
 }
 
 QList<FileReplacement> restoreReplacements(const BackupRole &role, const QString &backupFolder,

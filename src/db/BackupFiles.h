@@ -47,6 +47,15 @@ std::optional<QStringList> listRestoreFiles(const QString &dataCopyFolder);
 QList<FileReplacement> backupCopies(const BackupRole &role, const QString &backupFolder,
                                     const QString &dataCopyFolder, const QStringList &dataFiles);
 
+// The folder a back-up writes into, kept in the settings ([Backup]
+// UnfinishedFolder, stored at once) from before its first copy until it ends
+// either way: a back-up cut short (the program ended or was killed while it
+// copied) leaves a staged copy there, which the next start removes
+// (recoverMaintenanceLeftovers). Empty when no back-up is under way.
+void noteBackupUnderWay(const QString &folder);
+void forgetBackupUnderWay();
+QString backupUnderWay();
+
 // The replacements of a restore: (server) MainZOTA and MainlocalZOTA from
 // backupFolder into the program folder, then the listed files into the data
 // folder (server) or the program folder (work-station).

@@ -15,10 +15,11 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <optional>
-#include <vector>
 
 namespace cc::db {
 
@@ -78,6 +79,11 @@ void closeDefaultWorkspace()
 
 BackupRestoreSession::BackupRestoreSession(Clock clock) : clock_(std::move(clock))
 {
+}
+
+BackupRestoreSession::~BackupRestoreSession()
+{
+    *gone_ = true;
 }
 
 QDateTime BackupRestoreSession::now() const
@@ -291,9 +297,13 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
         QDir().mkdir(state_.dataCopyFolder);
     }
 
-    const QStringList dataFiles = listBackupFiles(role).value_or(QStringList{});
-    const bool copied
-        = co_await copyForBackUp(backupCopies(role, state_.backupFolderPath, state_.dataCopyFolder, dataFiles));
+    const cc::os::Abandoned gone = gone_;
+    noteBackupUnderWay(state_.backupFolderPath);
+    const bool copied = co_await copyForBackUp(gone);
+    // Gone with the program: the folder stays noted for the next start.
+    if (*gone)
+        co_return false;
+    forgetBackupUnderWay();
     if (!copied || !appendEntry()) {
         co_await warning(kBackUpFailed);
         co_return false;
@@ -302,38 +312,58 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
     co_return true;
 }
 
-QCoro::Task<bool> BackupRestoreSession::copyForBackUp(QList<FileReplacement> copies)
+std::optional<QList<FileReplacement>> BackupRestoreSession::backupCopiesNow() const
 {
-    cc::os::TurnTaking turns;
-    // The stamp of each file copied while the services served, taken before its copy.
-    std::vector<std::optional<cc::os::FileStamp>> copiedAt(std::size_t(copies.size()));
+    const std::optional<QStringList> dataFiles = listBackupFiles(state_.role);
+    if (!dataFiles)
+        return std::nullopt;
+    return backupCopies(state_.role, state_.backupFolderPath, state_.dataCopyFolder, *dataFiles);
+}
+
+QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
+{
+    // The stamp of each file copied while the services served, taken before
+    // its copy, by the path of its copy.
+    QHash<QString, cc::os::FileStamp> copiedAt;
+    const QList<FileReplacement> quiet = backupCopiesNow().value_or(QList<FileReplacement>{});
     try {
-        for (qsizetype i = 0; i < copies.size(); ++i) {
-            const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copies[i].source);
+        for (const FileReplacement &copy : quiet) {
+            const std::optional<cc::os::FileStamp> stamp = cc::os::fileStamp(copy.source);
             if (!stamp || !cc::os::quietFor(*stamp, kQuietFor))
                 continue;
-            co_await copyFileOverTakingTurns(copies[i].source, copies[i].destination, turns);
-            copiedAt[std::size_t(i)] = stamp;
+            co_await copyFileOverOnWorker(copy.source, copy.destination, gone);
+            copiedAt.insert(copy.destination, *stamp);
         }
     } catch (const FileStepError &) {
         co_return false;
     }
 
     const ServicesClosing closing = co_await closeServicesForFileWork();
-    if (closing == ServicesClosing::CouldNot)
+    if (closing == ServicesClosing::CouldNot || *gone)
         co_return false;
     closeDefaultWorkspace();
-    bool copied = true;
+    // The files as they are with the services closed are the back-up: an
+    // opener may have made a file since the first list (a new year's history),
+    // or a file copied early may be gone.
+    const std::optional<QList<FileReplacement>> listed = backupCopiesNow();
+    const QList<FileReplacement> copies = listed.value_or(QList<FileReplacement>{});
+    bool copied = listed.has_value();
     try {
-        for (qsizetype i = 0; i < copies.size(); ++i) {
-            const std::optional<cc::os::FileStamp> &early = copiedAt[std::size_t(i)];
-            if (early && cc::os::fileStamp(copies[i].source) == early)
-                continue;
-            co_await copyFileOverTakingTurns(copies[i].source, copies[i].destination, turns);
+        for (const FileReplacement &copy : copies) {
+            const auto early = copiedAt.constFind(copy.destination);
+            const bool unchanged = early != copiedAt.cend() && cc::os::fileStamp(copy.source) == *early;
+            copiedAt.remove(copy.destination);
+            if (!unchanged)
+                co_await copyFileOverOnWorker(copy.source, copy.destination, gone);
         }
     } catch (const FileStepError &) {
         copied = false;
     }
+    if (*gone)
+        co_return false;
+    // What is left was copied early and is no longer there.
+    for (auto left = copiedAt.cbegin(); copied && left != copiedAt.cend(); ++left)
+        copied = QFile::remove(left.key());
     if (closing == ServicesClosing::ClosedNow)
         openServicesAfterFileWork();
     co_return copied;

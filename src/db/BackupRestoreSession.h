@@ -7,9 +7,10 @@
 // Both operations copy live files only while the services are closed
 // (ServicesGate.h). When the window opens with the services serving, each
 // closes them itself for the files it must: a back-up first copies, while
-// they serve and taking turns with them, the files nothing has written for a
-// while (the history files of years gone by), then closes them for the
-// others and for any file written since its copy, and opens them again; a
+// they serve (the copies made on a worker thread, cc::os::copyFileOnWorker),
+// the files nothing has written for a while (the history files of years gone
+// by), then closes them, lists the files again, copies the others and any
+// file written since its copy, and opens them again; a
 // restore closes them and leaves them closed until the window goes. A
 // restore puts every file of the back-up in place, or none
 // (FileSetReplacement.h).
@@ -18,6 +19,8 @@
 #include "db/BackupFiles.h"
 #include "db/BackupLog.h"
 
+#include "platform/os/FileCopy.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QList>
@@ -25,6 +28,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace cc::db {
 
@@ -65,6 +70,12 @@ public:
     using Clock = std::function<QDateTime()>;
     // The clock gives the date and time of the back-up folders and log headers.
     explicit BackupRestoreSession(Clock clock = {});
+    // A back-up still under way when the session goes (with its window, at
+    // the program's end) stops after the piece being copied and touches the
+    // session no more; its folder is left for the next start to clear.
+    ~BackupRestoreSession();
+    BackupRestoreSession(const BackupRestoreSession &) = delete;
+    BackupRestoreSession &operator=(const BackupRestoreSession &) = delete;
 
     const BackupRestoreState &state() const { return state_; }
 
@@ -98,9 +109,13 @@ public:
 
 private:
     QCoro::Task<> prepareBackupLog();
-    // The back-up's copies, the quiet files first (see above); false when a
-    // copy failed or the services could not be closed.
-    QCoro::Task<bool> copyForBackUp(QList<FileReplacement> copies);
+    // The copies of a back-up into its folder, the files listed now; nothing
+    // when the data folder cannot be listed.
+    std::optional<QList<FileReplacement>> backupCopiesNow() const;
+    // The back-up's copies, the quiet files first (see above), the list taken
+    // again once the services are closed; false when a copy failed or the
+    // services could not be closed.
+    QCoro::Task<bool> copyForBackUp(cc::os::Abandoned gone);
     void loadBackupLog(const QString &path);
     bool appendEntry();
     void refreshLogFiles();
@@ -112,6 +127,8 @@ private:
 
     Clock clock_;
     BackupRestoreState state_;
+    // True once the session has gone; shared with its running back-up.
+    std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
 };
 
 } // namespace cc::db

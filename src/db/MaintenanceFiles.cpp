@@ -142,20 +142,24 @@ void copyFileOver(const QString &from, const QString &to)
     replaceWithWorkingFile(to, stagedPath(to));
 }
 
-QCoro::Task<> copyFileOverTakingTurns(QString from, QString to, cc::os::TurnTaking &turns)
+QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned abandoned)
 {
     const QString staged = stagedPath(to);
+    const QString aside = asidePath(to);
     const QString what = from + QStringLiteral(" to ") + staged;
-    deleteFileQuietly(staged);
+    co_await cc::os::removeFileOnWorker(staged);
+    co_await cc::os::removeFileOnWorker(aside);
     if (fileStepFails(FileStep::CopyFile, from))
         failStep(FileStep::CopyFile, what, injected());
-    const QString failure = co_await cc::os::copyFileTakingTurns(from, staged, turns);
+    const QString failure = co_await cc::os::copyFileOnWorker(from, staged, abandoned);
     if (!failure.isEmpty())
         failStep(FileStep::CopyFile, what, failure);
-    replaceWithWorkingFile(to, staged);
+    replaceWithWorkingFile(to, staged, AsideFile::Keep);
+    // Left there when it cannot go, for the next start to remove.
+    co_await cc::os::removeFileOnWorker(aside);
 }
 
-void replaceWithWorkingFile(const QString &original, const QString &working)
+void replaceWithWorkingFile(const QString &original, const QString &working, AsideFile asideFile)
 {
     const QString aside = asidePath(original);
     const bool hadOriginal = QFileInfo::exists(original);
@@ -183,7 +187,7 @@ void replaceWithWorkingFile(const QString &original, const QString &working)
         deleteFileQuietly(working);
         throw;
     }
-    if (!hadOriginal)
+    if (!hadOriginal || asideFile == AsideFile::Keep)
         return;
     try {
         deleteFile(aside, FileStep::DeleteAside);

@@ -11,7 +11,7 @@
 // all its rows.
 #pragma once
 
-#include "platform/os/TurnTaking.h"
+#include "platform/os/FileCopy.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -85,14 +85,21 @@ void deleteFileQuietly(const QString &path);
 void copyFileOver(const QString &from, const QString &to);
 // Copies `from` to the staged name of `to` (replacing a leftover one).
 void copyToStaged(const QString &from, const QString &to);
-// copyFileOver a piece at a time, offering the thread's other work a turn
-// between pieces (a back-up of gigabytes while the services serve).
-QCoro::Task<> copyFileOverTakingTurns(QString from, QString to, cc::os::TurnTaking &turns);
+// copyFileOver with the copy made on a worker thread a piece at a time
+// (cc::os::copyFileOnWorker), and the files it removes (leftovers of an
+// earlier run, the file it replaces) removed there too: a back-up of
+// gigabytes while the services serve. An abandoned copy throws and leaves its
+// staged file for the next start.
+QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned abandoned = cc::os::Abandoned());
+
+// What replaceWithWorkingFile does with the file it set aside once the new
+// one is in place: deletes it, or leaves it for its caller to delete.
+enum class AsideFile { Delete, Keep };
 
 // Puts the finished file `working` in the place of `original` by the three
 // steps above (when `original` does not exist, the working file just moves
 // in). On failure the original is as it was, the working file is removed and
 // FileStepError is thrown.
-void replaceWithWorkingFile(const QString &original, const QString &working);
+void replaceWithWorkingFile(const QString &original, const QString &working, AsideFile asideFile = AsideFile::Delete);
 
 } // namespace cc::db

@@ -1,5 +1,6 @@
 #include "db/MaintenanceRecovery.h"
 
+#include "db/BackupFiles.h"
 #include "db/DatabaseFiles.h"
 #include "db/FileSetReplacement.h"
 #include "db/MaintenanceFiles.h"
@@ -79,6 +80,31 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
     }
 }
 
+// A back-up cut short leaves its staged copy, and the copy a second copy was
+// to replace set aside, in the folder it wrote into (the folder and its data
+// sub-folder). Its finished copies stay: the back-up log does not list the
+// folder, so no restore offers it.
+void clearUnfinishedBackup(QStringList &done)
+{
+    const QString folderPath = backupUnderWay();
+    if (folderPath.isEmpty())
+        return;
+    QStringList folders{folderPath};
+    const QDir backupFolder(folderPath);
+    for (const QString &sub : backupFolder.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+        folders.append(backupFolder.filePath(sub));
+    for (const QString &path : folders) {
+        const QDir folder(path);
+        for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden)) {
+            if (!name.endsWith(QLatin1String(kStagedEnding)) && !name.endsWith(QLatin1String(kAsideEnding)))
+                continue;
+            deleteFileQuietly(folder.filePath(name));
+            done.append(name);
+        }
+    }
+    forgetBackupUnderWay();
+}
+
 } // namespace
 
 QStringList recoverMaintenanceLeftovers()
@@ -88,6 +114,7 @@ QStringList recoverMaintenanceLeftovers()
     const QString suffix = dataSuffix();
     recoverFolder(cc::settings::Settings::programFolder(), suffix, done);
     recoverFolder(dataFolderPath(), suffix, done);
+    clearUnfinishedBackup(done);
     return done;
 }
 

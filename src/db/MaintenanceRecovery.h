@@ -18,6 +18,9 @@ namespace cc::db {
 //    standard error: it may be the only copy of the data. The journal of a
 //    database file itself is never touched: the file's next open plays it
 //    back.
+// And in the folder of a back-up cut short (BackupFiles.h, backupUnderWay)
+// and its data sub-folder, its staged and set-aside copies are deleted and
+// the folder is forgotten.
 // Returns the names of the files deleted or renamed (for the log).
 QStringList recoverMaintenanceLeftovers();
 

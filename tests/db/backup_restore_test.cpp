@@ -13,7 +13,14 @@
 #include "support/AwaitTask.h"
 
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QThreadPool>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace cc::db::test {
 namespace backup_restore_test {
@@ -72,6 +79,21 @@ protected:
     }
 
     QStringList shownTexts() const { return test::shownTexts(*boxes); }
+
+    // Runs the event loop until `done` holds, looked at after every event.
+    static bool runUntil(const std::function<bool()> &done)
+    {
+        QEventLoop loop;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+        look.start(0);
+        QTimer::singleShot(std::chrono::seconds(20), &loop, &QEventLoop::quit);
+        loop.exec();
+        return done();
+    }
 
     void backUp()
     {
@@ -256,9 +278,9 @@ TEST_F(BackupRestore, OperationsRefuseWhileTheServicesAreOpen)
 }
 
 // Begun while the services serve, a back-up first copies the files nothing
-// has written for a while (a year gone by, this year's history, MainZOTA),
-// taking turns with them; then it closes them, copies the others and again
-// any file written since its copy, and opens them again. The back-up holds
+// has written for a while (a year gone by, this year's history, MainZOTA)
+// on a worker thread; then it closes them, copies the others and again any
+// file written since its copy, and opens them again. The back-up holds
 // every file as it stood when they closed.
 TEST_F(BackupRestore, ABackUpWhileTheServicesServeClosesThemOnlyForTheFilesItMust)
 {
@@ -301,6 +323,77 @@ TEST_F(BackupRestore, ABackUpWhileTheServicesServeClosesThemOnlyForTheFilesItMus
     }
     EXPECT_EQ(session.state().grid.entries.size(), 1);
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+// The files listed once the services are closed are the back-up: a file an
+// opener made as they closed (a new year's history) is in it, and a file
+// copied while they served that is gone by then is not.
+TEST_F(BackupRestore, TheFilesThereWhenTheServicesCloseAreTheBackUp)
+{
+    const QString lastYear = databasePath(DbFile::History, QStringLiteral("2030"));
+    makeFile(lastYear, localPassword(), {QStringLiteral("RecordCard2030ZCC")});
+    for (const QString &quiet : {lastYear, databasePath(DbFile::Main)})
+        ASSERT_NO_FATAL_FAILURE(lastWrittenAnHourAgo(quiet));
+    const QString nextYear = databasePath(DbFile::History, QStringLiteral("2032"));
+    QStringList copiedBeforeTheClose;
+    serveUntilClosed([&] {
+        copiedBeforeTheClose = backedUpFiles();
+        QFile::remove(lastYear);
+        makeFile(nextYear, localPassword(), {QStringLiteral("RecordCard2032ZCC")});
+    });
+    backUp();
+
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+    EXPECT_TRUE(copiedBeforeTheClose.contains(QStringLiteral("SVRCC/SvTrnCC2030.ZCC")));
+    EXPECT_EQ(backedUpFiles(), (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainlocalZOTA.ZCC"),
+                                            QStringLiteral("SVRCC/SvTrnCC2031.ZCC"), QStringLiteral("SVRCC/SvTrnCC2032.ZCC"),
+                                            QStringLiteral("SVRCC/SvrSumCC.ZCC")}));
+    EXPECT_EQ(fileBytes(QDir(firstBackup()).filePath(QStringLiteral("SVRCC/SvTrnCC2032.ZCC"))), fileBytes(nextYear));
+    EXPECT_EQ(session.state().grid.entries.size(), 1);
+}
+
+// A back-up that fails forgets the folder it wrote into. One cut short in
+// the middle of a copy (its session gone with the program) leaves its
+// finished copies and a staged one there, and the folder noted: the next
+// start deletes the staged copy and forgets the folder, which the back-up
+// log does not list for a restore.
+TEST_F(BackupRestore, ABackUpCutShortLeavesNoStagedCopyAfterTheNextStart)
+{
+    // A file of four pieces, copied after MainZOTA, MainlocalZOTA and SvrSumCC.
+    const QString large = QDir(dataFolderPath()).filePath(QStringLiteral("SvTrnCC2030.ZCC"));
+    writeText(large, QByteArray(3 * 8 * 1024 * 1024 + 5, 'x'));
+    const QString largeCopy = QDir(firstBackup()).filePath(QStringLiteral("SVRCC/SvTrnCC2030.ZCC"));
+    const QString staged = stagedPath(largeCopy);
+    {
+        InjectedFault fault([](FileStep step, const QString &path) {
+            return step == FileStep::CopyFile && path.endsWith(QLatin1String("SvTrnCC2030.ZCC"));
+        });
+        backUp();
+    }
+    EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFailed)}));
+    EXPECT_EQ(backupUnderWay(), QString());
+    EXPECT_FALSE(QFileInfo::exists(staged));
+    QDir(firstBackup()).removeRecursively();
+
+    auto cutShort = std::make_unique<BackupRestoreSession>([this] { return clockTime; });
+    cc::test::awaitTask(cutShort->load());
+    QCoro::Task<bool> running = cutShort->backUpNow();
+    ASSERT_TRUE(runUntil([&] { return QFileInfo(staged).size() >= 8 * 1024 * 1024; }));
+    const QString noted = backupUnderWay();
+    cutShort.reset();
+    // The piece under way ends, and the back-up with it.
+    QThreadPool::globalInstance()->waitForDone();
+    ASSERT_TRUE(runUntil([&] { return running.isReady(); }));
+    EXPECT_EQ(noted, firstBackup());
+    EXPECT_TRUE(QFileInfo::exists(staged));
+    EXPECT_FALSE(QFileInfo::exists(largeCopy));
+
+    recoverMaintenanceLeftovers(); // the next start
+    EXPECT_EQ(backedUpFiles(), (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainlocalZOTA.ZCC"),
+                                            QStringLiteral("SVRCC/SvrSumCC.ZCC")}));
+    EXPECT_EQ(backupUnderWay(), QString());
+    cc::test::awaitTask(session.load());
+    EXPECT_TRUE(session.state().grid.entries.isEmpty());
 }
 
 // Services that cannot close (a request still ran after its limit) leave the

@@ -4,8 +4,8 @@
 // window itself holds no logic.
 //
 // The main window loads it after its close-all and opens it modal. While a
-// handler runs (an operation copies, possibly for minutes, taking turns with
-// the services) the window takes no other click and does not close. Widgets
+// handler runs (an operation copies, possibly for minutes, while the
+// services serve on) the window takes no other click and does not close. Widgets
 // carry the object names of the original controls (Option1_0, Option1_1,
 // Drive1, Dir1, File1, Text1_3, Flex1, Command1, Command4, SSPanel5, Label3,
 // Label4).

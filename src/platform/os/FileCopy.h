@@ -1,16 +1,15 @@
-// Whole files copied on the server's one thread without keeping it: the copy
-// goes a piece at a time and offers the other work a turn between pieces
-// (TurnTaking), so that a file of gigabytes does not stop the services or the
-// windows for the seconds it takes. And a file's stamp, which tells whether
-// anything has written it since.
+// Whole files copied without keeping the server's one thread: the blocking
+// file work (opening, each piece's copy, the wait for the pieces to reach the
+// disk, the final storing) runs on a worker thread, a piece at a time, while
+// the thread serves on; it only awaits each piece. And a file's stamp, which
+// tells whether anything has written it since.
 #pragma once
-
-#include "platform/os/TurnTaking.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 namespace cc::os {
@@ -32,11 +31,23 @@ std::optional<FileStamp> fileStamp(const QString &path);
 // True when nothing has written the file for `quiet` or longer (by its stamp).
 bool quietFor(const FileStamp &stamp, std::chrono::milliseconds quiet);
 
+// True once the work a copy belongs to is gone (its window, with the program's
+// end): the copy then stops after the piece under way and leaves its target
+// as it stands, as an ended program does, for the next start to clear.
+using Abandoned = std::shared_ptr<const bool>;
+
 // Copies `from` into the new file `to` (replaced when it exists) with the
-// permissions of `from`, a piece at a time, offering a turn between pieces;
-// each piece is stored on the disk as the next is copied, so that the copy
-// ends with the whole file stored. The error text; empty when the whole file
-// was copied. A failed copy removes `to`.
-QCoro::Task<QString> copyFileTakingTurns(QString from, QString to, TurnTaking &turns);
+// permissions of `from`, a piece at a time on a worker thread, one piece at
+// a time in flight: however long a read or a write takes on a busy disk, the
+// thread that awaits the copy serves meanwhile. Each piece is stored on the
+// disk as the next is copied, and the copy ends with the whole file stored.
+// The error text; empty when the whole file was copied. A failed copy
+// removes `to`; an abandoned one leaves it.
+QCoro::Task<QString> copyFileOnWorker(QString from, QString to, Abandoned abandoned = Abandoned());
+
+// Removes the file, when there is one, on the same worker: freeing a file of
+// gigabytes can keep a busy disk a while. True when no file of that name is
+// left.
+QCoro::Task<bool> removeFileOnWorker(QString path);
 
 } // namespace cc::os

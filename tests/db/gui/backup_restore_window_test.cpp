@@ -130,8 +130,8 @@ protected:
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(row, 0)).center());
     }
 
-    // Action, confirmed or not, and the operation's end (its copies take
-    // turns with the rest of the thread).
+    // Action, confirmed or not, and the operation's end (its copies are made
+    // on a worker thread while this one serves).
     void pressAction(Answer confirmation = Answer::Yes)
     {
         startAction(confirmation);

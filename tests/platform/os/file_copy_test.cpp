@@ -1,16 +1,24 @@
-// Whole files copied a piece at a time: every byte and the permissions
-// arrive, a file of several pieces lets a timer queued before it fire while
-// it is copied, a copy that cannot be made says why and leaves no file; and
+// Whole files copied a piece at a time on a worker: every byte and the
+// permissions arrive, the thread that awaits the copy serves while a slow
+// source is read, a copy that cannot be made says why and leaves no file; and
 // a file's stamp changes with a write.
 #include "platform/os/FileCopy.h"
 
 #include "support/AwaitTask.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace file_copy_test {
 
@@ -25,6 +33,14 @@ QByteArray bytesOf(const QString &path)
     return file.readAll();
 }
 
+QByteArray patterned(qsizetype size)
+{
+    QByteArray bytes(size, '\0');
+    for (qsizetype i = 0; i < bytes.size(); i += 4093)
+        bytes[i] = char(i / 4093);
+    return bytes;
+}
+
 void write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -34,44 +50,77 @@ void write(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-TEST(FileCopy, EveryByteArrivesAndTheThreadTakesTurnsMeanwhile)
+TEST(FileCopy, EveryByteAndThePermissionsArrive)
 {
     QTemporaryDir dir;
     struct Case {
         const char *name;
         qsizetype bytes;
-        std::chrono::milliseconds slice;
-        bool turnsTaken; // a timer queued before the copy fired while it ran
     };
-    // A piece is 8 MiB; a slice of a minute never ends within a copy.
-    const Case cases[] = {{"empty", 0, 1min, false},
-                          {"a few bytes", 5, 1min, false},
-                          {"two pieces", 8 * 1024 * 1024 + 3, 1ms, true}};
+    // A piece is 8 MiB.
+    const Case cases[] = {{"empty", 0}, {"a few bytes", 5}, {"two pieces", 8 * 1024 * 1024 + 3}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString from = dir.filePath(QStringLiteral("from"));
         const QString to = dir.filePath(QStringLiteral("to"));
-        QByteArray bytes(c.bytes, '\0');
-        for (qsizetype i = 0; i < bytes.size(); i += 4093)
-            bytes[i] = char(i / 4093);
+        const QByteArray bytes = patterned(c.bytes);
         ASSERT_NO_FATAL_FAILURE(write(from, bytes));
         ASSERT_TRUE(QFile::setPermissions(from, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
         write(to, "an older file of that name");
 
-        bool fired = false;
-        QTimer queued;
-        queued.setSingleShot(true);
-        QObject::connect(&queued, &QTimer::timeout, [&fired] { fired = true; });
-        queued.start(0);
-        cc::os::TurnTaking turns(c.slice);
-        const QString failure = cc::test::awaitTask(cc::os::copyFileTakingTurns(from, to, turns));
-        const bool firedDuringCopy = fired;
+        const QString failure = cc::test::awaitTask(cc::os::copyFileOnWorker(from, to));
         EXPECT_EQ(failure, QString());
         EXPECT_TRUE(bytesOf(to) == bytes);
         EXPECT_EQ(QFile::permissions(to), QFile::permissions(from));
-        EXPECT_EQ(firedDuringCopy, c.turnsTaken);
-        EXPECT_EQ(turns.turnsGiven() > 0, c.turnsTaken);
     }
+}
+
+// A source that gives its bytes slowly, as a busy disk does: the copy waits
+// for them off the thread, whose timers keep firing meanwhile, and the whole
+// file still arrives.
+TEST(FileCopy, TheThreadServesWhileASlowSourceIsCopied)
+{
+    QTemporaryDir dir;
+    const QString from = dir.filePath(QStringLiteral("slow"));
+    const QString to = dir.filePath(QStringLiteral("to"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(from).constData(), 0600), 0);
+    constexpr qsizetype kMiB = 1024 * 1024;
+    const QByteArray bytes = patterned(4 * kMiB);
+    std::thread feeder([&] {
+        const int fd = ::open(QFile::encodeName(from).constData(), O_WRONLY | O_CLOEXEC);
+        for (qsizetype sent = 0; fd >= 0 && sent < bytes.size(); sent += kMiB) {
+            std::this_thread::sleep_for(150ms);
+            for (qsizetype written = 0; written < kMiB;) {
+                const ssize_t n = ::write(fd, bytes.constData() + sent + written, size_t(kMiB - written));
+                if (n <= 0)
+                    break;
+                written += n;
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+    });
+
+    QElapsedTimer sinceTick;
+    qint64 longestGapMs = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setInterval(5ms);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGapMs = std::max(longestGapMs, sinceTick.restart());
+        ++ticks;
+    });
+    sinceTick.start();
+    tick.start();
+    const QString failure = cc::test::awaitTask(cc::os::copyFileOnWorker(from, to));
+    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
+    tick.stop();
+    feeder.join();
+
+    EXPECT_EQ(failure, QString());
+    EXPECT_TRUE(bytesOf(to) == bytes);
+    EXPECT_GT(ticks, 20);
+    EXPECT_LT(longestGapMs, 100);
 }
 
 TEST(FileCopy, ACopyThatCannotBeMadeSaysWhyAndLeavesNoFile)
@@ -91,8 +140,7 @@ TEST(FileCopy, ACopyThatCannotBeMadeSaysWhyAndLeavesNoFile)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        cc::os::TurnTaking turns(1ms);
-        const QString failure = cc::test::awaitTask(cc::os::copyFileTakingTurns(c.from, c.to, turns));
+        const QString failure = cc::test::awaitTask(cc::os::copyFileOnWorker(c.from, c.to));
         EXPECT_TRUE(failure.startsWith(QLatin1String(c.says))) << qPrintable(failure);
         EXPECT_FALSE(QFile::exists(c.to));
     }
