@@ -6,14 +6,14 @@
 
 #include "support/AwaitTask.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include <fcntl.h>
@@ -75,9 +75,11 @@ TEST(FileCopy, EveryByteAndThePermissionsArrive)
     }
 }
 
-// A source that gives its bytes slowly, as a busy disk does: the copy waits
-// for them off the thread, whose timers keep firing meanwhile, and the whole
-// file still arrives.
+// A source that gives its bytes only while the thread serves, as a busy disk
+// gives them late: each MiB is fed once a timer of the thread has fired since
+// the one before (the feeder gives up waiting after a while, so that a copy
+// that keeps the thread still ends). The copy waits for them off the thread,
+// and the whole file arrives.
 TEST(FileCopy, TheThreadServesWhileASlowSourceIsCopied)
 {
     QTemporaryDir dir;
@@ -86,41 +88,40 @@ TEST(FileCopy, TheThreadServesWhileASlowSourceIsCopied)
     ASSERT_EQ(::mkfifo(QFile::encodeName(from).constData(), 0600), 0);
     constexpr qsizetype kMiB = 1024 * 1024;
     const QByteArray bytes = patterned(4 * kMiB);
+
+    std::atomic<int> ticks{0};
+    QTimer tick;
+    tick.setInterval(1ms);
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start();
+
+    int fedWithoutATick = 0;
     std::thread feeder([&] {
         const int fd = ::open(QFile::encodeName(from).constData(), O_WRONLY | O_CLOEXEC);
+        int ticksBefore = ticks.load();
         for (qsizetype sent = 0; fd >= 0 && sent < bytes.size(); sent += kMiB) {
-            std::this_thread::sleep_for(150ms);
+            const auto giveUp = std::chrono::steady_clock::now() + 5s;
+            while (ticks.load() == ticksBefore && std::chrono::steady_clock::now() < giveUp)
+                std::this_thread::sleep_for(1ms);
+            fedWithoutATick += ticks.load() == ticksBefore ? 1 : 0;
             for (qsizetype written = 0; written < kMiB;) {
                 const ssize_t n = ::write(fd, bytes.constData() + sent + written, size_t(kMiB - written));
                 if (n <= 0)
                     break;
                 written += n;
             }
+            ticksBefore = ticks.load();
         }
         if (fd >= 0)
             ::close(fd);
     });
-
-    QElapsedTimer sinceTick;
-    qint64 longestGapMs = 0;
-    int ticks = 0;
-    QTimer tick;
-    tick.setInterval(5ms);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGapMs = std::max(longestGapMs, sinceTick.restart());
-        ++ticks;
-    });
-    sinceTick.start();
-    tick.start();
     const QString failure = cc::test::awaitTask(cc::os::copyFileOnWorker(from, to));
-    longestGapMs = std::max(longestGapMs, sinceTick.elapsed());
     tick.stop();
     feeder.join();
 
     EXPECT_EQ(failure, QString());
     EXPECT_TRUE(bytesOf(to) == bytes);
-    EXPECT_GT(ticks, 20);
-    EXPECT_LT(longestGapMs, 100);
+    EXPECT_EQ(fedWithoutATick, 0) << "the copy kept the thread while it waited for its source";
 }
 
 TEST(FileCopy, ACopyThatCannotBeMadeSaysWhyAndLeavesNoFile)
