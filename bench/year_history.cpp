@@ -35,10 +35,12 @@
 //                              [--cache /tmp/ccbench-year-history]
 //                              [--server PATH] [--rebuild] [--build-only]
 //                              [--only TEXT,TEXT] [--intake] [--intake-seconds 225]
+//                              [--intake-calls 40] [--intake-sample-seconds 30]
 // --only measures just the requests whose names hold one of the texts (and
 // the saves), for a quicker look at a few of them. --intake then runs the
-// evening's intake beside other clients (yearhistory/EveningIntake.h) over
-// that many seconds; "--intake --only intake" runs it alone.
+// evening's intake beside other clients (yearhistory/EveningIntake.h): that
+// many calls from each salesman over that many seconds, the server's memory
+// read every --intake-sample-seconds; "--intake --only intake" runs it alone.
 #include "largesite/Arguments.h"
 #include "largesite/CachedFolder.h"
 #include "largesite/LargeSite.h"
@@ -139,7 +141,10 @@ std::optional<Options> readOptions(const QStringList &arguments)
          {u"--cache"_qs, [&](const QString &v) { o.cache = v; }},
          {u"--server"_qs, [&](const QString &v) { o.server = v; }},
          {u"--only"_qs, [&](const QString &v) { o.only = v.split(u',', Qt::SkipEmptyParts); }},
-         {u"--intake-seconds"_qs, [&](const QString &v) { o.intakeOptions.seconds = std::max(1, v.toInt()); }}});
+         {u"--intake-seconds"_qs, [&](const QString &v) { o.intakeOptions.seconds = std::max(1, v.toInt()); }},
+         {u"--intake-calls"_qs, [&](const QString &v) { o.intakeOptions.callsEach = std::max(1, v.toInt()); }},
+         {u"--intake-sample-seconds"_qs,
+          [&](const QString &v) { o.intakeOptions.sampleSeconds = std::max(1, v.toInt()); }}});
     if (!read)
         return std::nullopt;
     const bool sizesFit = o.salesmen.size() == o.customers.size() && !o.salesmen.empty()
