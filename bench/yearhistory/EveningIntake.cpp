@@ -257,6 +257,8 @@ void printMemory(const QString &head, const IntakeFigures &f)
     std::printf("  resident memory %s: %+.1f MB over the first third, %+.1f MB over the last, %s MB at the end\n",
                 levels ? "levels off" : "still grows", double(early) / 1024.0, double(late) / 1024.0,
                 qPrintable(megabytes(last.residentKb)));
+    std::printf("  2 s after every client ended (freed memory given back once they are quiet): %s MB\n",
+                qPrintable(megabytes(f.afterQuiet.residentKb)));
 }
 
 double percentileMs(const Spread &spread, double fraction)
@@ -319,6 +321,10 @@ IntakeFigures runIntake(ServerRun &run, const LargeSite &site, const IntakeOptio
     stop = true;
     for (std::thread &t : others)
         t.join();
+    // Every client quiet: a give-back the server was asked for is done half a
+    // second later (os::kQuietMilliseconds), the walk of its heap within a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    f.afterQuiet = memoryNow(run.pid(), start, confirmedSoFar);
     f.userIdLongestUs = userIdLongestUs;
     f.userIdUnanswered = userIdUnanswered;
     for (const Caller &caller : callers) {

@@ -14,7 +14,8 @@
 // how many were sent again because their acknowledgement came after the
 // server's watchdog), the longest user-ID wait, each other client's time per
 // row, the server's resident memory every sampleSeconds with the calls
-// confirmed so far, and, read from the history file once the server has
+// confirmed so far (and once every client has ended, when the server gives
+// freed memory back), and, read from the history file once the server has
 // stopped, the calls stored (each document number once) against those
 // confirmed.
 #pragma once
@@ -79,6 +80,7 @@ struct IntakeFigures {
     int userIdUnanswered = 0;
     std::vector<CompanionFigures> companions;
     std::vector<MemorySample> memory;      // at the start, every sampleSeconds and at the end
+    MemorySample afterQuiet;               // once every client has ended and the server had time to give back
     std::vector<QString> confirmedNumbers; // the document numbers confirmed
     qint64 stored = -1;                    // document numbers of the intake in the history file
     qint64 storedTwice = -1;               // rows beyond one a document number
