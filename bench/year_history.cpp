@@ -35,10 +35,15 @@
 //                              [--cache /tmp/ccbench-year-history]
 //                              [--server PATH] [--rebuild] [--build-only]
 //                              [--only TEXT,TEXT] [--intake] [--intake-seconds 225]
+//                              [--intake-calls 40] [--intake-sample-seconds 30]
+//                              [--intake-alone]
 // --only measures just the requests whose names hold one of the texts (and
 // the saves), for a quicker look at a few of them. --intake then runs the
-// evening's intake beside other clients (yearhistory/EveningIntake.h) over
-// that many seconds; "--intake --only intake" runs it alone.
+// evening's intake beside other clients (yearhistory/EveningIntake.h): that
+// many calls from each salesman over that many seconds, the server's memory
+// read every --intake-sample-seconds; "--intake --only intake" runs it
+// without the measured requests, --intake-alone without the other clients
+// but the user-ID requests.
 #include "largesite/Arguments.h"
 #include "largesite/CachedFolder.h"
 #include "largesite/LargeSite.h"
@@ -108,6 +113,7 @@ struct Options {
     bool buildOnly = false;
     QStringList only;
     bool intake = false;
+    bool intakeAlone = false; // the calls with no other client but the user-ID requests
     cc::bench::IntakeOptions intakeOptions;
 
     std::vector<Size> sizes() const
@@ -131,7 +137,11 @@ std::optional<Options> readOptions(const QStringList &arguments)
 {
     Options o;
     const bool read = cc::bench::readArguments(
-        arguments, {{u"--rebuild"_qs, &o.rebuild}, {u"--build-only"_qs, &o.buildOnly}, {u"--intake"_qs, &o.intake}},
+        arguments,
+        {{u"--rebuild"_qs, &o.rebuild},
+         {u"--build-only"_qs, &o.buildOnly},
+         {u"--intake"_qs, &o.intake},
+         {u"--intake-alone"_qs, &o.intakeAlone}},
         {{u"--salesmen"_qs, [&](const QString &v) { o.salesmen = numbers(v); }},
          {u"--customers"_qs, [&](const QString &v) { o.customers = numbers(v); }},
          {u"--repeat"_qs, [&](const QString &v) { o.repeat = v.toInt(); }},
@@ -139,7 +149,10 @@ std::optional<Options> readOptions(const QStringList &arguments)
          {u"--cache"_qs, [&](const QString &v) { o.cache = v; }},
          {u"--server"_qs, [&](const QString &v) { o.server = v; }},
          {u"--only"_qs, [&](const QString &v) { o.only = v.split(u',', Qt::SkipEmptyParts); }},
-         {u"--intake-seconds"_qs, [&](const QString &v) { o.intakeOptions.seconds = std::max(1, v.toInt()); }}});
+         {u"--intake-seconds"_qs, [&](const QString &v) { o.intakeOptions.seconds = std::max(1, v.toInt()); }},
+         {u"--intake-calls"_qs, [&](const QString &v) { o.intakeOptions.callsEach = std::max(1, v.toInt()); }},
+         {u"--intake-sample-seconds"_qs,
+          [&](const QString &v) { o.intakeOptions.sampleSeconds = std::max(1, v.toInt()); }}});
     if (!read)
         return std::nullopt;
     const bool sizesFit = o.salesmen.size() == o.customers.size() && !o.salesmen.empty()
@@ -605,7 +618,9 @@ SizeFigures measureSize(const Options &o, const Size &size)
     if (o.intake) {
         std::printf("  %d salesmen: the evening's intake ...\n", size.salesmen);
         std::fflush(stdout);
-        f.intake = cc::bench::runIntake(run, site, o.intakeOptions, companionsOf(run, year));
+        f.intake = cc::bench::runIntake(run, site, o.intakeOptions,
+                                        o.intakeAlone ? std::vector<cc::bench::CompanionRequest>{}
+                                                      : companionsOf(run, year));
     }
     f.residentAtEndKb = cc::bench::statusKb(run.pid(), "VmRSS");
     f.peakResidentKb = cc::bench::statusKb(run.pid(), "VmHWM");

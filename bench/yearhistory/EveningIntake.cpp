@@ -1,6 +1,7 @@
 #include "yearhistory/EveningIntake.h"
 
 #include "largesite/LargeSite.h"
+#include "wire/ServerProcess.h"
 #include "wire/WireFrames.h"
 
 #include "platform/dataguard/PasswordPieces.h"
@@ -19,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <thread>
 
@@ -41,6 +43,13 @@ QString documentNumber(int salesman, int n)
     return QStringLiteral("EV%1/%2").arg(salesman + 1, 4, 10, QLatin1Char('0')).arg(n);
 }
 
+// The order of a salesman's n-th call: within the 12 characters of an order
+// number up to a salesman's 99,999th call.
+QString orderNumber(int salesman, int n)
+{
+    return QStringLiteral("EO%1-%2").arg(salesman + 1, 4, 10, QLatin1Char('0')).arg(n);
+}
+
 // The n-th customer a salesman calls on: its sub-routes in turn, the customers
 // of each in their places.
 int customerCalledOn(const LargeSite &site, int salesman, int n)
@@ -60,7 +69,7 @@ struct Caller {
 };
 
 void callIntake(quint16 port, const LargeSite &site, int salesman, int clients, const IntakeOptions &options,
-                Clock::time_point start, Caller &caller)
+                Clock::time_point start, Caller &caller, std::atomic<int> &confirmedSoFar)
 {
     WireClient client;
     if (!client.connect(port, 20000)) {
@@ -76,7 +85,7 @@ void callIntake(quint16 port, const LargeSite &site, int salesman, int clients, 
             start + std::chrono::microseconds(qint64((n + double(salesman) / clients) * spacingUs)));
         const QString number = documentNumber(salesman, n);
         const QString text
-            = callRecordSave(site, customerCalledOn(site, salesman, n), number, QStringLiteral("SP-%1").arg(number));
+            = callRecordSave(site, customerCalledOn(site, salesman, n), number, orderNumber(salesman, n));
         const std::int64_t sentAt = nowMicros();
         if (!client.sendAll(requestFrame(text.toStdString(), kTrnPassword.toStdString()))) {
             caller.failure = QStringLiteral("(the server closed the connection)");
@@ -93,6 +102,7 @@ void callIntake(quint16 port, const LargeSite &site, int salesman, int clients, 
         }
         caller.micros.push_back(us);
         caller.confirmed.push_back(number);
+        ++confirmedSoFar;
         last = *reply;
         client.sendAll(acknowledgement);
     }
@@ -181,6 +191,76 @@ QString machineLoad()
     return QString::fromLatin1(file.readAll()).section(u' ', 0, 2);
 }
 
+MemorySample memoryNow(qint64 pid, Clock::time_point start, int confirmed)
+{
+    MemorySample sample;
+    sample.ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+    sample.confirmed = confirmed;
+    sample.residentKb = statusKb(pid, "VmRSS");
+    sample.peakKb = statusKb(pid, "VmHWM");
+    sample.load = machineLoad().section(u' ', 0, 0);
+    return sample;
+}
+
+// The server's memory every sampleSeconds from the start until stopped.
+void sampleMemory(qint64 pid, Clock::time_point start, int sampleSeconds, const std::atomic<bool> &stop,
+                  const std::atomic<int> &confirmed, std::vector<MemorySample> &samples)
+{
+    for (int n = 1;; ++n) {
+        const Clock::time_point due = start + std::chrono::seconds(qint64(n) * sampleSeconds);
+        while (!stop && Clock::now() < due)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (stop)
+            return;
+        samples.push_back(memoryNow(pid, start, confirmed));
+    }
+}
+
+// The sample nearest to the given share of the intake.
+const MemorySample &sampleAt(const std::vector<MemorySample> &samples, double share)
+{
+    const qint64 at = qint64(share * double(samples.back().ms));
+    return *std::min_element(samples.begin(), samples.end(), [at](const MemorySample &a, const MemorySample &b) {
+        return std::llabs(a.ms - at) < std::llabs(b.ms - at);
+    });
+}
+
+QString megabytes(long kb)
+{
+    return kb < 0 ? QStringLiteral("-") : QString::number(double(kb) / 1024.0, 'f', 1);
+}
+
+// The memory samples of one size, and whether the resident memory levels off:
+// its growth over the last third of the intake at most a quarter of that over
+// the first third, or at most 1% of what the server holds.
+void printMemory(const QString &head, const IntakeFigures &f)
+{
+    if (f.memory.size() < 2)
+        return;
+    std::printf("\nthe server's memory during the intake, %s:\n", qPrintable(head));
+    std::printf("  %8s %10s %9s %12s %8s %6s\n", "s", "confirmed", "calls/s", "resident MB", "peak MB", "load");
+    for (std::size_t i = 0; i < f.memory.size(); ++i) {
+        const MemorySample &m = f.memory[i];
+        const MemorySample &before = f.memory[i == 0 ? 0 : i - 1];
+        const double rate
+            = m.ms > before.ms ? double(m.confirmed - before.confirmed) * 1000.0 / double(m.ms - before.ms) : 0;
+        std::printf("  %8.1f %10d %9.1f %12s %8s %6s\n", double(m.ms) / 1000.0, m.confirmed, rate,
+                    qPrintable(megabytes(m.residentKb)), qPrintable(megabytes(m.peakKb)), qPrintable(m.load));
+    }
+    const MemorySample &first = f.memory.front();
+    const MemorySample &third = sampleAt(f.memory, 1.0 / 3);
+    const MemorySample &twoThirds = sampleAt(f.memory, 2.0 / 3);
+    const MemorySample &last = f.memory.back();
+    const long early = third.residentKb - first.residentKb;
+    const long late = last.residentKb - twoThirds.residentKb;
+    const bool levels = late <= std::max(early / 4, twoThirds.residentKb / 100);
+    std::printf("  resident memory %s: %+.1f MB over the first third, %+.1f MB over the last, %s MB at the end\n",
+                levels ? "levels off" : "still grows", double(early) / 1024.0, double(late) / 1024.0,
+                qPrintable(megabytes(last.residentKb)));
+    std::printf("  2 s after every client ended (freed memory given back once they are quiet): %s MB\n",
+                qPrintable(megabytes(f.afterQuiet.residentKb)));
+}
+
 double percentileMs(const Spread &spread, double fraction)
 {
     if (spread.micros.empty())
@@ -206,6 +286,7 @@ IntakeFigures runIntake(ServerRun &run, const LargeSite &site, const IntakeOptio
     std::atomic<bool> stop{false};
     std::atomic<qint64> userIdLongestUs{0};
     std::atomic<int> userIdUnanswered{0};
+    std::atomic<int> confirmedSoFar{0};
     f.companions.resize(companions.size());
     std::vector<std::thread> others;
     for (std::size_t i = 0; i < companions.size(); ++i)
@@ -217,20 +298,33 @@ IntakeFigures runIntake(ServerRun &run, const LargeSite &site, const IntakeOptio
     const Clock::time_point start = Clock::now() + std::chrono::seconds(1); // every client connected by then
     QElapsedTimer clock;
     clock.start();
+    f.memory.push_back(memoryNow(run.pid(), start, 0));
+    std::atomic<bool> callsEnded{false};
+    std::thread sampler([&] {
+        sampleMemory(run.pid(), start, std::max(1, options.sampleSeconds), callsEnded, confirmedSoFar, f.memory);
+    });
     {
         std::vector<std::thread> salesmen;
         for (int s = 0; s < f.clients; ++s)
             salesmen.emplace_back([&, s] {
-                callIntake(run.ports.transaction, site, s, f.clients, options, start, callers[std::size_t(s)]);
+                callIntake(run.ports.transaction, site, s, f.clients, options, start, callers[std::size_t(s)],
+                           confirmedSoFar);
             });
         for (std::thread &t : salesmen)
             t.join();
     }
     f.tookMs = clock.elapsed() - 1000;
     f.loadAtEnd = machineLoad();
+    callsEnded = true;
+    sampler.join();
+    f.memory.push_back(memoryNow(run.pid(), start, confirmedSoFar));
     stop = true;
     for (std::thread &t : others)
         t.join();
+    // Every client quiet: a give-back the server was asked for is done half a
+    // second later (os::kQuietMilliseconds), the walk of its heap within a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+    f.afterQuiet = memoryNow(run.pid(), start, confirmedSoFar);
     f.userIdLongestUs = userIdLongestUs;
     f.userIdUnanswered = userIdUnanswered;
     for (const Caller &caller : callers) {
@@ -329,6 +423,10 @@ bool printIntake(const std::vector<QString> &heads, const std::vector<const Inta
                      ? QStringLiteral(" (%1 failed: %2)").arg(f.replies.failures).arg(f.replies.firstFailure)
                      : QString());
     });
+
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        if (figures[i])
+            printMemory(heads[i], *figures[i]);
 
     const IntakeFigures *big = figures[largest];
     const IntakeFigures *small = figures[smallest];

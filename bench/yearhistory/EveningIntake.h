@@ -13,8 +13,11 @@
 // Its figures: the replies to the calls (median, 99th percentile, longest, and
 // how many were sent again because their acknowledgement came after the
 // server's watchdog), the longest user-ID wait, each other client's time per
-// row, and, read from the history file once the server has stopped, the
-// calls stored (each document number once) against those confirmed.
+// row, the server's resident memory every sampleSeconds with the calls
+// confirmed so far (and once every client has ended, when the server gives
+// freed memory back), and, read from the history file once the server has
+// stopped, the calls stored (each document number once) against those
+// confirmed.
 #pragma once
 
 #include "largesite/SiteServer.h"
@@ -41,7 +44,17 @@ struct CompanionRequest {
 
 struct IntakeOptions {
     int callsEach = 40;
-    int seconds = 225; // an evening's hour, 16 times faster
+    int seconds = 225;      // an evening's hour, 16 times faster
+    int sampleSeconds = 30; // the server's memory is read this often
+};
+
+// The server's memory at one moment of the intake.
+struct MemorySample {
+    qint64 ms = 0;     // since the first call was due
+    int confirmed = 0; // calls confirmed so far
+    long residentKb = -1;
+    long peakKb = -1;
+    QString load; // the machine's load average over a minute
 };
 
 struct CompanionFigures {
@@ -66,6 +79,8 @@ struct IntakeFigures {
     qint64 userIdLongestUs = 0;
     int userIdUnanswered = 0;
     std::vector<CompanionFigures> companions;
+    std::vector<MemorySample> memory;      // at the start, every sampleSeconds and at the end
+    MemorySample afterQuiet;               // once every client has ended and the server had time to give back
     std::vector<QString> confirmedNumbers; // the document numbers confirmed
     qint64 stored = -1;                    // document numbers of the intake in the history file
     qint64 storedTwice = -1;               // rows beyond one a document number
@@ -80,8 +95,9 @@ IntakeFigures runIntake(ServerRun &run, const LargeSite &site, const IntakeOptio
 // file; no server may hold the folder.
 void countIntakeRows(const QString &folder, int year, IntakeFigures &figures);
 
-// Prints the intake's figures, one column a size, and its goals at the largest
-// size against the smallest; false when a goal is missed.
+// Prints the intake's figures, one column a size, each size's memory samples,
+// and its goals at the largest size against the smallest; false when a goal
+// is missed.
 bool printIntake(const std::vector<QString> &heads, const std::vector<const IntakeFigures *> &figures,
                  std::size_t largest, std::size_t smallest);
 
