@@ -15,7 +15,6 @@
 #include "platform/ui/MessageBox.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -363,7 +362,7 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
         co_return false;
     // What is left was copied early and is no longer there.
     for (auto left = copiedAt.cbegin(); copied && left != copiedAt.cend(); ++left)
-        copied = QFile::remove(left.key());
+        copied = co_await cc::os::removeFileOnWorker(left.key());
     if (closing == ServicesClosing::ClosedNow)
         openServicesAfterFileWork();
     co_return copied;
