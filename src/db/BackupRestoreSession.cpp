@@ -122,11 +122,14 @@ QString BackupRestoreSession::logPathIn(const QString &folder) const
 
 QCoro::Task<> BackupRestoreSession::load()
 {
+    const cc::os::Abandoned gone = gone_;
     state_ = BackupRestoreState{};
     state_.mode = BackupMode::BackUp;
     state_.locationCaption = QLatin1String(kBackUpLocation);
     state_.role = backupRoleOf(computerSetup().ComputerSetupCalender);
     co_await prepareBackupLog();
+    if (*gone)
+        co_return;
     state_.drive = driveOf(programFolderPath());
     const QString backups = QDir(programFolderPath()).filePath(state_.role.backupName);
     changeFolder(QFileInfo(backups).isDir() ? backups : programFolderPath());
@@ -136,8 +139,8 @@ QCoro::Task<> BackupRestoreSession::prepareBackupLog()
 {
     const QString periodCode = currentPeriod().periodCode;
     if (periodCode.isEmpty()) {
-        co_await info(kNoCalendarPosition);
         state_.actionEnabled = false;
+        co_await info(kNoCalendarPosition);
         co_return;
     }
     state_.actionEnabled = true;
@@ -172,6 +175,7 @@ void BackupRestoreSession::refreshLogFiles()
 
 QCoro::Task<> BackupRestoreSession::changeDrive(QString drive)
 {
+    const cc::os::Abandoned gone = gone_;
     QString chosen = drive;
     int asked = 0;
     while (!QFileInfo(chosen).isDir()) {
@@ -180,6 +184,8 @@ QCoro::Task<> BackupRestoreSession::changeDrive(QString drive)
             const Answer answer = co_await cc::ui::messageBox(QLatin1String(kDriveUnavailable), Icon::Exclamation,
                                                               Buttons::OKCancel, Answer::Cancel,
                                                               QLatin1String(kDriveUnavailableTitle));
+            if (*gone)
+                co_return;
             retry = answer == Answer::OK;
         }
         if (!retry) {
@@ -250,16 +256,19 @@ QCoro::Task<> BackupRestoreSession::action()
 {
     if (!state_.actionEnabled)
         co_return;
+    const cc::os::Abandoned gone = gone_;
     const bool backUp = state_.mode == BackupMode::BackUp;
     const Answer answer = co_await cc::ui::messageBox(QLatin1String(backUp ? kConfirmBackUp : kConfirmRestore),
                                                       Icon::Question, Buttons::YesNo, Answer::No);
-    if (answer != Answer::Yes)
+    if (*gone || answer != Answer::Yes)
         co_return;
     setBanner(0, kBannerInProgress);
     if (backUp)
         co_await backUpNow();
     else
         co_await restoreFromBackup();
+    if (*gone)
+        co_return;
     setBanner(3, kBannerClosed);
 }
 
@@ -272,8 +281,9 @@ bool BackupRestoreSession::appendEntry()
 
 QCoro::Task<bool> BackupRestoreSession::backUpNow()
 {
+    const cc::os::Abandoned gone = gone_;
     const bool closable = co_await servicesClosableOrRefuse();
-    if (!closable)
+    if (*gone || !closable)
         co_return false;
     const BackupRole &role = state_.role;
     const std::optional<QStringList> listed = listBackupFiles(role);
@@ -296,7 +306,6 @@ QCoro::Task<bool> BackupRestoreSession::backUpNow()
         QDir().mkdir(state_.dataCopyFolder);
     }
 
-    const cc::os::Abandoned gone = gone_;
     noteBackupUnderWay(state_.backupFolderPath);
     const bool copied = co_await copyForBackUp(gone);
     // Gone with the program: the folder stays noted for the next start.
@@ -338,8 +347,14 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
     }
 
     const ServicesClosing closing = co_await closeServicesForFileWork();
-    if (closing == ServicesClosing::CouldNot || *gone)
+    if (closing == ServicesClosing::CouldNot)
         co_return false;
+    // Gone while they closed, the back-up stops and leaves them as it found them.
+    if (*gone) {
+        if (closing == ServicesClosing::ClosedNow)
+            openServicesAfterFileWork();
+        co_return false;
+    }
     closeDefaultWorkspace();
     // The files as they are with the services closed are the back-up: an
     // opener may have made a file since the first list (a new year's history),
@@ -358,20 +373,19 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
     } catch (const FileStepError &) {
         copied = false;
     }
-    if (*gone)
-        co_return false;
     // What is left was copied early and is no longer there.
-    for (auto left = copiedAt.cbegin(); copied && left != copiedAt.cend(); ++left)
+    for (auto left = copiedAt.cbegin(); copied && !*gone && left != copiedAt.cend(); ++left)
         copied = co_await cc::os::removeFileOnWorker(left.key());
     if (closing == ServicesClosing::ClosedNow)
         openServicesAfterFileWork();
-    co_return copied;
+    co_return copied && !*gone;
 }
 
 QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
 {
+    const cc::os::Abandoned gone = gone_;
     const bool closable = co_await servicesClosableOrRefuse();
-    if (!closable)
+    if (*gone || !closable)
         co_return false;
     BackupGrid &grid = state_.grid;
     grid.highlighted = false;
@@ -394,6 +408,13 @@ QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
         co_return false;
     }
     const ServicesClosing closing = co_await closeServicesForFileWork();
+    // Gone while they closed (the program ends), the restore puts nothing in
+    // place: the live files stay as they are.
+    if (*gone) {
+        if (closing == ServicesClosing::ClosedNow)
+            openServicesAfterFileWork();
+        co_return false;
+    }
     if (closing == ServicesClosing::CouldNot) {
         co_await warning(kRestoreFailed);
         co_return false;

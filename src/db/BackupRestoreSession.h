@@ -70,9 +70,13 @@ public:
     using Clock = std::function<QDateTime()>;
     // The clock gives the date and time of the back-up folders and log headers.
     explicit BackupRestoreSession(Clock clock = {});
-    // A back-up still under way when the session goes (with its window, at
-    // the program's end) stops after the piece being copied and touches the
-    // session no more; its folder is left for the next start to clear.
+    // The session goes with its window (at the program's end) while a handler
+    // may still wait: for a box, for the services to close, for a copy's
+    // piece or a removal on the worker. Whatever wait it returns from, the
+    // handler then touches neither the session nor its window again and
+    // starts nothing more: a back-up stops after the piece being copied and
+    // leaves its folder noted for the next start to clear; a restore that has
+    // not begun to put files in place puts none.
     ~BackupRestoreSession();
     BackupRestoreSession(const BackupRestoreSession &) = delete;
     BackupRestoreSession &operator=(const BackupRestoreSession &) = delete;
@@ -103,6 +107,11 @@ public:
     [[nodiscard]] QCoro::Task<bool> backUpNow();
     [[nodiscard]] QCoro::Task<bool> restoreFromBackup();
 
+    // Expires once the session and every handler of it have ended: a handler
+    // still waiting after the session went holds it. Tests tell by it that
+    // nothing of the window's work is left suspended at the program's end.
+    std::weak_ptr<const bool> handlersRunning() const { return gone_; }
+
     // The drives to choose from and the drive a path lies on.
     static QStringList drives();
     static QString driveOf(const QString &path);
@@ -127,7 +136,8 @@ private:
 
     Clock clock_;
     BackupRestoreState state_;
-    // True once the session has gone; shared with its running back-up.
+    // True once the session has gone. Each handler that waits keeps its own
+    // copy, taken before its first wait, and looks at it after every wait.
     std::shared_ptr<bool> gone_ = std::make_shared<bool>(false);
 };
 

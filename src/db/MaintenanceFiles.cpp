@@ -147,13 +147,24 @@ QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned a
     const QString staged = stagedPath(to);
     const QString aside = asidePath(to);
     const QString what = from + QStringLiteral(" to ") + staged;
+    // Abandoned (its window gone with the program), the copy hands the worker
+    // no further step and leaves its files as they stand: the next start
+    // clears them.
+    const auto stopWhenAbandoned = [&abandoned, &what] {
+        if (abandoned && *abandoned)
+            failStep(FileStep::CopyFile, what, QStringLiteral("abandoned"));
+    };
+    stopWhenAbandoned();
     co_await cc::os::removeFileOnWorker(staged);
+    stopWhenAbandoned();
     co_await cc::os::removeFileOnWorker(aside);
+    stopWhenAbandoned();
     if (fileStepFails(FileStep::CopyFile, from))
         failStep(FileStep::CopyFile, what, injected());
     const QString failure = co_await cc::os::copyFileOnWorker(from, staged, abandoned);
     if (!failure.isEmpty())
         failStep(FileStep::CopyFile, what, failure);
+    stopWhenAbandoned();
     replaceWithWorkingFile(to, staged, AsideFile::Keep);
     // Left there when it cannot go, for the next start to remove.
     co_await cc::os::removeFileOnWorker(aside);

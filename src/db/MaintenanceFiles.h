@@ -88,8 +88,8 @@ void copyToStaged(const QString &from, const QString &to);
 // copyFileOver with the copy made on a worker thread a piece at a time
 // (cc::os::copyFileOnWorker), and the files it removes (leftovers of an
 // earlier run, the file it replaces) removed there too: a back-up of
-// gigabytes while the services serve. An abandoned copy throws and leaves its
-// staged file for the next start.
+// gigabytes while the services serve. An abandoned copy hands the worker no
+// further step, throws and leaves its staged file for the next start.
 QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned abandoned = cc::os::Abandoned());
 
 // What replaceWithWorkingFile does with the file it set aside once the new

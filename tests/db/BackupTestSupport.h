@@ -1,10 +1,16 @@
 // Helpers of the back-up and restore tests: the live database files of a
-// server's program folder, their bytes, and the texts of the boxes shown.
+// server's program folder, their bytes, services that a back-up or a restore
+// closes, and the texts of the boxes shown.
 #pragma once
 
 #include "MaintenanceTestSupport.h"
 
 #include "db/ComputerSetup.h"
+#include "db/ServicesGate.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
 
 namespace cc::db::test {
 
@@ -36,6 +42,28 @@ inline QMap<QString, QByteArray> liveDatabaseBytes()
     for (const QString &path : liveDatabaseFiles())
         bytes[path] = fileBytes(path);
     return bytes;
+}
+
+// Services that serve until a back-up or a restore closes them: each close
+// and open noted in `pauses`, `closed` telling whether they are closed;
+// `asTheyClose` is awaited as they close.
+inline ServicesPause servicesNotingPauses(QStringList &pauses, bool &closed,
+                                          std::function<QCoro::Task<>()> asTheyClose = {})
+{
+    closed = false;
+    ServicesPause pause;
+    pause.close = [&pauses, &closed, asTheyClose]() -> QCoro::Task<bool> {
+        pauses << QStringLiteral("close");
+        if (asTheyClose)
+            co_await asTheyClose();
+        closed = true;
+        co_return true;
+    };
+    pause.open = [&pauses, &closed] {
+        pauses << QStringLiteral("open");
+        closed = false;
+    };
+    return pause;
 }
 
 inline QStringList shownTexts(const cc::ui::ScriptedBoxes &boxes)

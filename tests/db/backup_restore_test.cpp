@@ -117,20 +117,13 @@ protected:
     // and open noted; `beforeClose` runs as they close.
     void serveUntilClosed(std::function<void()> beforeClose = {})
     {
-        servicesClosed = false;
-        ServicesPause pause;
-        pause.close = [this, beforeClose]() -> QCoro::Task<bool> {
-            pauses << QStringLiteral("close");
-            if (beforeClose)
+        std::function<QCoro::Task<>()> asTheyClose;
+        if (beforeClose)
+            asTheyClose = [beforeClose]() -> QCoro::Task<> {
                 beforeClose();
-            servicesClosed = true;
-            co_return true;
-        };
-        pause.open = [this] {
-            pauses << QStringLiteral("open");
-            servicesClosed = false;
-        };
-        setServicesPause(std::move(pause));
+                co_return;
+            };
+        setServicesPause(servicesNotingPauses(pauses, servicesClosed, std::move(asTheyClose)));
     }
 
     // Files of the back-up folder, below it ("SVRCC/SvrSumCC.ZCC").

@@ -189,6 +189,19 @@ bool isAbandoned(const Abandoned &abandoned)
     return abandoned && *abandoned;
 }
 
+WorkerStepWatch &stepWatch()
+{
+    static WorkerStepWatch watch;
+    return watch;
+}
+
+// Tells the watch, when there is one, of the step about to be handed over.
+void noteWorkerStep(WorkerStep step, const QString &path)
+{
+    if (stepWatch())
+        stepWatch()(step, path);
+}
+
 QString failureText(const CopyStep &step, const QString &from, const QString &to)
 {
     const auto text = [&step](const char *what, const QString &path) {
@@ -233,12 +246,14 @@ QCoro::Task<QString> copyFileOnWorker(QString from, QString to, Abandoned abando
     auto job = std::make_shared<CopyJob>();
     job->source = QFile::encodeName(from);
     job->target = QFile::encodeName(to);
+    noteWorkerStep(WorkerStep::Open, to);
     const QFuture<CopyStep> opened = onWorker(job, openBoth);
     CopyStep step = co_await opened;
     const bool created = job->out.fd >= 0;
     while (step.failure == CopyFailure::None) {
         if (isAbandoned(abandoned))
             co_return stopped;
+        noteWorkerStep(WorkerStep::CopyPiece, to);
         const QFuture<CopyStep> piece = onWorker(job, copyNextPiece);
         step = co_await piece;
         if (step.bytes == 0)
@@ -247,10 +262,14 @@ QCoro::Task<QString> copyFileOnWorker(QString from, QString to, Abandoned abando
     if (isAbandoned(abandoned))
         co_return stopped;
     if (step.failure == CopyFailure::None) {
+        noteWorkerStep(WorkerStep::Store, to);
         const QFuture<CopyStep> stored = onWorker(job, storeWhole);
         step = co_await stored;
     }
-    if (step.failure != CopyFailure::None && created) {
+    // Abandoned meanwhile, it hands the worker nothing more: the next start
+    // removes what it left.
+    if (step.failure != CopyFailure::None && created && !isAbandoned(abandoned)) {
+        noteWorkerStep(WorkerStep::Remove, to);
         const QFuture<CopyStep> removed = onWorker(job, removeTarget);
         co_await removed;
     }
@@ -261,9 +280,20 @@ QCoro::Task<bool> removeFileOnWorker(QString path)
 {
     auto job = std::make_shared<CopyJob>();
     job->target = QFile::encodeName(path);
+    noteWorkerStep(WorkerStep::Remove, path);
     const QFuture<CopyStep> removed = onWorker(job, removeTarget);
     const CopyStep step = co_await removed;
     co_return step.failure == CopyFailure::None;
+}
+
+void waitForFileWorker()
+{
+    QThreadPool::globalInstance()->waitForDone();
+}
+
+void setWorkerStepWatch(WorkerStepWatch watch)
+{
+    stepWatch() = std::move(watch);
 }
 
 } // namespace cc::os

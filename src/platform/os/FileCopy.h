@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -49,5 +50,20 @@ QCoro::Task<QString> copyFileOnWorker(QString from, QString to, Abandoned abando
 // gigabytes can keep a busy disk a while. True when no file of that name is
 // left.
 QCoro::Task<bool> removeFileOnWorker(QString path);
+
+// The program's end: waits until the worker has ended the step in hand (a
+// copy abandoned with its window hands it none after that). Its answer then
+// waits among the thread's posted events, and delivering them lets the copy's
+// coroutine see it abandoned and end, before the files are closed and before
+// another start of the program may clear what the copy left.
+void waitForFileWorker();
+
+// What a step handed to the worker does.
+enum class WorkerStep { Open, CopyPiece, Store, Remove };
+// Tests watch the steps: the watch is called on the awaiting thread as each
+// step is handed to the worker, with the file it writes or removes. Empty: no
+// watch.
+using WorkerStepWatch = std::function<void(WorkerStep step, const QString &path)>;
+void setWorkerStepWatch(WorkerStepWatch watch);
 
 } // namespace cc::os

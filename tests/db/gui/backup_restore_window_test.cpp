@@ -1,12 +1,20 @@
 // The back-up and restore window driven as an operator would: mouse clicks on
 // its controls (found by their object names) in a temporary program folder
-// that holds real database files. Boxes are answered from a script.
+// that holds real database files. Boxes are answered from a script. And the
+// window gone (with the program's end) while its Action waits, at each kind of
+// wait: its work touches nothing more and leaves what the next start clears.
 #include "db/BackupTestSupport.h"
 
+#include "db/BackupFiles.h"
+#include "db/BackupLog.h"
 #include "db/BackupRestoreTexts.h"
 #include "db/ComputerSetup.h"
+#include "db/FileSetReplacement.h"
+#include "db/MaintenanceFiles.h"
+#include "db/MaintenanceRecovery.h"
 #include "db/ServicesGate.h"
 #include "db/gui/BackUpRestoreWindow.h"
+#include "platform/os/FileCopy.h"
 #include "support/AwaitTask.h"
 #include "support/ServerWaits.h"
 #include "support/TextPrinters.h"
@@ -14,13 +22,20 @@
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTimer>
+#include <QDirIterator>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
 
 namespace cc::db::test {
 namespace backup_restore_window_test {
@@ -55,16 +70,34 @@ void expectWholeLogCells(const QTableWidget *grid)
     }
 }
 
-// Scripted boxes that also note the banner's text while each box is up.
+// Scripted boxes that also note the banner's text while each box is up. With
+// `answerLater`, each box is answered at a later turn of the loop, as a box
+// on the screen is: what follows it runs off the stack of the click that led
+// to it. The box of the text `goneAt` is answered so once `windowGoes` has run.
 class BannerWatchingBoxes : public cc::ui::ScriptedBoxes {
 public:
     QCoro::Task<cc::ui::Answer> showMessage(cc::ui::MessageBoxRequest request) override
     {
         bannerWhileShown << (banner ? banner->text() : QString());
-        return ScriptedBoxes::showMessage(std::move(request));
+        if (!answerLater)
+            return ScriptedBoxes::showMessage(std::move(request));
+        return answerAtALaterTurn(std::move(request));
     }
-    QLabel *banner = nullptr;
+    QPointer<QLabel> banner;
     QStringList bannerWhileShown;
+    bool answerLater = false;
+    QString goneAt;
+    std::function<void()> windowGoes;
+
+private:
+    QCoro::Task<cc::ui::Answer> answerAtALaterTurn(cc::ui::MessageBoxRequest request)
+    {
+        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        if (request.text == goneAt)
+            windowGoes();
+        const cc::ui::Answer answer = co_await ScriptedBoxes::showMessage(std::move(request));
+        co_return answer;
+    }
 };
 
 class BackUpRestoreWindowTest : public DbFilesTest {
@@ -81,6 +114,7 @@ protected:
 
     void TearDown() override
     {
+        cc::os::setWorkerStepWatch({});
         window.reset();
         QDir::setCurrent(previousCurrent);
         setServicesClosedQuery({});
@@ -404,6 +438,189 @@ TEST_F(BackUpRestoreWindowTest, CloseClosesTheWindow)
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_TRUE(watcher->messages().isEmpty());
 }
+
+// Where the window goes (with the program's end) while its Action waits, and
+// what had happened by then.
+struct GoneCase {
+    const char *name;
+    BackupMode mode;
+    const char *atBox = nullptr;                // as this box shows; it is answered Yes once the window has gone
+    bool atServicesClose = false;               // while the services close
+    std::optional<cc::os::WorkerStep> atStep{}; // as this step of ...
+    const char *stepFile = nullptr;             // ... this file of the back-up goes to the worker
+    const char *pauses = "";                    // the services' closes and opens, after the Action's click
+    bool finished = false;                      // the operation had ended: the back-up logged, the files restored
+};
+
+void PrintTo(const GoneCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+using cc::os::WorkerStep;
+
+const GoneCase kGoneCases[] = {
+    {.name = "BackUpConfirmation", .mode = BackupMode::BackUp, .atBox = kConfirmBackUp},
+    {.name = "BackUpPieceWhileTheServicesServe", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
+     .stepFile = "SVRCC/SvTrnCC2030.ZCC.new$"},
+    {.name = "BackUpServicesClose", .mode = BackupMode::BackUp, .atServicesClose = true, .pauses = "close,open"},
+    {.name = "BackUpPieceWhileTheServicesAreClosed", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
+     .stepFile = "SVRCC/SvTrnCC2031.ZCC.new$", .pauses = "close,open"},
+    {.name = "BackUpRemovalOfAnEarlyCopy", .mode = BackupMode::BackUp, .atStep = WorkerStep::Remove,
+     .stepFile = "SVRCC/SvTrnCC2030.ZCC", .pauses = "close,open"},
+    {.name = "BackUpOutcomeBox", .mode = BackupMode::BackUp, .atBox = kBackUpFinished, .pauses = "close,open",
+     .finished = true},
+    {.name = "RestoreConfirmation", .mode = BackupMode::Restore, .atBox = kConfirmRestore},
+    {.name = "RestoreServicesClose", .mode = BackupMode::Restore, .atServicesClose = true, .pauses = "close,open"},
+    {.name = "RestoreOutcomeBox", .mode = BackupMode::Restore, .atBox = kRestoreFinished, .pauses = "close",
+     .finished = true},
+};
+
+constexpr qint64 kPieceBytes = 8 * 1024 * 1024;
+
+class WindowGoesWhileItsWorkWaits : public BackUpRestoreWindowTest, public ::testing::WithParamInterface<GoneCase> {
+protected:
+    void SetUp() override
+    {
+        BackUpRestoreWindowTest::SetUp();
+        watcher->answerLater = true;
+        // A year gone by that nothing has written for an hour, copied while
+        // the services serve and gone by the time they are closed; and this
+        // year's history, copied once they are closed. Two pieces each.
+        writeText(lastYear, QByteArray(kPieceBytes + 5, 'x'));
+        QFile file(lastYear);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        writeText(databasePath(DbFile::History, QStringLiteral("2031")), QByteArray(kPieceBytes + 5, 'y'));
+
+        // Services that serve until the work closes them; the year gone by
+        // goes as they close.
+        setServicesPause(servicesNotingPauses(pauses, servicesClosed, [this]() -> QCoro::Task<> {
+            QFile::remove(lastYear);
+            if (goAtClose) {
+                co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+                windowGoes();
+            }
+        }));
+    }
+
+    void windowGoes()
+    {
+        shownAtTheEnd = shownTexts();
+        window.reset();
+        windowGone = true;
+    }
+
+    // The program's end once its windows have gone, as it runs it: the step
+    // in flight on the worker ends and the events posted meanwhile are
+    // delivered.
+    static void endAsTheProgramDoes()
+    {
+        cc::os::waitForFileWorker();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The files below the program folder that whole-file work stages or sets aside.
+    QStringList stagedOrAside() const
+    {
+        QStringList found;
+        QDirIterator it(folder.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(kStagedEnding)) || path.endsWith(QLatin1String(kAsideEnding))
+                || path == replacementJournalPath())
+                found << QDir(folder.path()).relativeFilePath(path);
+        }
+        return found;
+    }
+
+    // The folders the central back-up log offers for a restore.
+    QStringList offeredForRestore() const
+    {
+        const QString log = QDir(backups()).filePath(kLog);
+        QStringList folders;
+        for (const BackupLogEntry &entry : readBackupLog(log, clockTime).value_or(QList<BackupLogEntry>{}))
+            folders << entry.folderPath.trimmed();
+        return folders;
+    }
+
+    const QString lastYear = databasePath(DbFile::History, QStringLiteral("2030"));
+    bool goAtClose = false;
+    bool windowGone = false;
+    QStringList pauses;
+    QStringList shownAtTheEnd;
+    QStringList stepsAfterwards;
+};
+
+TEST_P(WindowGoesWhileItsWorkWaits, ItsWorkTouchesNothingMoreAndTheNextStartClearsWhatItLeft)
+{
+    const GoneCase &c = GetParam();
+    openWindow();
+    QMap<QString, QByteArray> atTheBackUp;
+    if (c.mode == BackupMode::Restore) {
+        backUpAt(QTime(10, 20, 30));
+        ASSERT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmBackUp), QLatin1String(kBackUpFinished)}));
+        atTheBackUp = snapshot();
+        changeLiveFiles("changed after the back-up");
+        openLogForRestore();
+        clickGridRow(0);
+    }
+    const QMap<QString, QByteArray> before = snapshot();
+    const QString cut = backupAt("11-00-00");
+
+    const std::weak_ptr<const bool> work = window->session().handlersRunning();
+    watcher->clear();
+    pauses.clear();
+    watcher->windowGoes = [this] { windowGoes(); };
+    if (c.atBox)
+        watcher->goneAt = QLatin1String(c.atBox);
+    goAtClose = c.atServicesClose;
+    const QString stepPath = c.stepFile ? QDir(cut).filePath(QLatin1String(c.stepFile)) : QString();
+    cc::os::setWorkerStepWatch([this, &c, stepPath](WorkerStep step, const QString &path) {
+        if (windowGone)
+            stepsAfterwards << path;
+        else if (c.atStep && step == *c.atStep && path == stepPath)
+            windowGoes(); // the step goes to the worker next: in flight once the window has gone
+    });
+    clockTime.setTime(QTime(11, 0, 0));
+    startAction();
+    QTRY_VERIFY_WITH_TIMEOUT(windowGone, cc::test::serverWait(10000));
+    endAsTheProgramDoes();
+
+    // The work has ended: no handler is left waiting, and none showed a box
+    // or handed the worker a step once the window had gone.
+    EXPECT_TRUE(work.expired()) << "a handler of the window is still suspended";
+    QStringList shown = shownAtTheEnd;
+    if (c.atBox)
+        shown << QLatin1String(c.atBox);
+    EXPECT_EQ(shownTexts(), shown);
+    EXPECT_EQ(stepsAfterwards, QStringList());
+    EXPECT_EQ(pauses, QString::fromLatin1(c.pauses).split(u',', Qt::SkipEmptyParts));
+
+    if (c.mode == BackupMode::BackUp) {
+        EXPECT_EQ(snapshot(), before);
+        const bool folderMade = !c.atBox || QLatin1String(c.atBox) != QLatin1String(kConfirmBackUp);
+        EXPECT_EQ(backupFolders(), folderMade ? QStringList{QFileInfo(cut).fileName()} : QStringList());
+        // A back-up cut short leaves its folder noted, and the piece under
+        // way was its copy's last.
+        EXPECT_EQ(backupUnderWay(), folderMade && !c.finished ? cut : QString());
+        if (c.atStep == WorkerStep::CopyPiece) {
+            EXPECT_EQ(QFileInfo(stepPath).size(), kPieceBytes);
+        }
+    } else {
+        EXPECT_EQ(snapshot(), c.finished ? atTheBackUp : before);
+        EXPECT_EQ(backupFolders(), QStringList{QFileInfo(backupAt("10-20-30")).fileName()});
+    }
+
+    recoverMaintenanceLeftovers(); // the next start
+    EXPECT_EQ(stagedOrAside(), QStringList());
+    EXPECT_EQ(backupUnderWay(), QString());
+    EXPECT_EQ(offeredForRestore().contains(cut), c.mode == BackupMode::BackUp && c.finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEachWait, WindowGoesWhileItsWorkWaits, ::testing::ValuesIn(kGoneCases),
+                         [](const ::testing::TestParamInfo<GoneCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace backup_restore_window_test
