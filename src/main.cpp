@@ -7,6 +7,7 @@
 #include "platform/engine/WriteTurn.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
+#include "platform/os/FileCopy.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
@@ -117,6 +118,11 @@ int main(int argc, char *argv[])
     // go first, then the writes of the last turn are committed and every file
     // is closed. A write step never spans a turn, so none is open here.
     windows.reset();
+    // A back-up's copy may have a step in flight on its worker: wait for it,
+    // so that its answer is among the events delivered below and the copy,
+    // its window gone, ends there instead of staying suspended (or writing
+    // into the back-up after the next start has cleared it).
+    cc::os::waitForFileWorker();
     // The services closed their connections as they went, and each close woke
     // the requests still waiting on that connection through a posted call: run
     // them now, so that each sees its connection closed, ends and lets go of it

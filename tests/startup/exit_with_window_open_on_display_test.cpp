@@ -8,11 +8,18 @@
 // file, between two of its runs: the acceptance ends after the run in hand,
 // nothing of it is left waiting (which a build with the sanitizers reports as
 // a leak, with exit code 1), the rows of the runs stored are there, the first
-// ones of the file, and the rest is not. Skipped where Xvfb or xdotool is not
-// installed.
+// ones of the file, and the rest is not. And the same end while a back-up
+// started from its window copies: the back-up stops after the piece under
+// way, the program ends as above with both accounts stored, and the next start
+// removes the staged copy; the back-up log offers no restore from the folder
+// cut short. Skipped where Xvfb or xdotool is not installed.
 #include "ServerOnDisplay.h"
 
 #include "calendar/editing/CalendarWindowTexts.h"
+#include "db/BackupFiles.h"
+#include "db/BackupLog.h"
+#include "db/BackupRestoreTexts.h"
+#include "db/MaintenanceFiles.h"
 #include "platform/engine/Recordset.h"
 #include "support/ServerWaits.h"
 #include "tax/TaxPropertiesImport.h"
@@ -29,6 +36,7 @@
 #include "useridsvc/UsersTable.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
@@ -88,21 +96,20 @@ void endByTerminationSignal(StartedProgram &program)
     EXPECT_TRUE(lines.last().startsWith(QLatin1String("ccserver: ended after "))) << qPrintable(program.errors);
 }
 
-class ExitWithWindowOpen : public ServerOnDisplay, public ::testing::WithParamInterface<OpenWindow> {
-protected:
-    // The IDs of the stored user accounts, in order.
-    static QStringList storedUsers(cc::engine::Database &db)
-    {
-        QStringList ids;
-        const auto rows = db.openRecordset(QLatin1String("Select UserID from ") + cc::useridsvc::usersTableName()
-                                               + QLatin1String(" Order by UserID"),
-                                           cc::engine::RecordsetType::Snapshot);
-        for (; !rows->eof(); rows->moveNext())
-            ids << rows->value(0).toString().trimmed();
-        rows->close();
-        return ids;
-    }
-};
+// The IDs of the stored user accounts, in order.
+QStringList storedUsers(cc::engine::Database &db)
+{
+    QStringList ids;
+    const auto rows = db.openRecordset(QLatin1String("Select UserID from ") + cc::useridsvc::usersTableName()
+                                           + QLatin1String(" Order by UserID"),
+                                       cc::engine::RecordsetType::Snapshot);
+    for (; !rows->eof(); rows->moveNext())
+        ids << rows->value(0).toString().trimmed();
+    rows->close();
+    return ids;
+}
+
+class ExitWithWindowOpen : public ServerOnDisplay, public ::testing::WithParamInterface<OpenWindow> { };
 
 } // namespace
 
@@ -331,6 +338,134 @@ TEST_F(ExitDuringAnAcceptance, TheCustomerDataEndsAfterTheRunInHandWithTheRunsSt
         EXPECT_EQ(visitOrderOfSr1(db), stored);
         EXPECT_EQ(cc::master::test::outletCounters(db), rtCountedAtItsPlaces(double(stored.size())));
     });
+}
+
+namespace {
+
+// The back-up window's caption up to the first sign a title pattern would read
+// otherwise.
+QString backUpWindowTitle()
+{
+    const QString caption = QLatin1String(cc::db::backuptext::kWindowCaption);
+    return QLatin1Char('^') + caption.left(caption.indexOf(u'('));
+}
+
+class ExitDuringABackUp : public ServerOnDisplay {
+protected:
+    // The folder the server keeps its back-ups in, as its window made it.
+    QString backups() const { return QDir(folder()).filePath(QStringLiteral("BAK-ZOTA")); }
+
+    // Once the back-up copies the archive: its staged copy, under way. Empty
+    // when a back-up had copied it whole before it was seen (the copy can be
+    // that quick on an idle machine), or when none began in time.
+    QString stagedArchiveUnderWay(const QString &archive)
+    {
+        const QString name = QFileInfo(archive).fileName();
+        const QDeadlineTimer deadline(kWindowWithinMs);
+        while (!deadline.hasExpired()) {
+            for (const QString &made : QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                const QDir data(QDir(backups()).filePath(made + QStringLiteral("/SVRCC")));
+                if (QFileInfo::exists(data.filePath(name) + QLatin1String(cc::db::kStagedEnding)))
+                    return data.filePath(name) + QLatin1String(cc::db::kStagedEnding);
+                if (QFileInfo::exists(data.filePath(name)))
+                    return {};
+            }
+            QThread::usleep(500);
+        }
+        return {};
+    }
+
+    // Files below the back-up folder that a copy stages or sets aside.
+    QStringList stagedOrAsideBackUps() const
+    {
+        QStringList found;
+        QDirIterator it(backups(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path.endsWith(QLatin1String(cc::db::kStagedEnding)) || path.endsWith(QLatin1String(cc::db::kAsideEnding)))
+                found << path;
+        }
+        return found;
+    }
+
+    // The folders the back-up logs of the back-up folder offer for a restore.
+    QStringList offeredForRestore() const
+    {
+        QStringList folders;
+        const QDir dir(backups());
+        for (const QString &log : dir.entryList({QStringLiteral("BAK-*.*")}, QDir::Files)) {
+            const auto entries = cc::db::readBackupLog(dir.filePath(log), QDateTime::currentDateTime());
+            for (const cc::db::BackupLogEntry &entry : entries.value_or(QList<cc::db::BackupLogEntry>{}))
+                folders << entry.folderPath.trimmed();
+        }
+        return folders;
+    }
+};
+
+} // namespace
+
+TEST_F(ExitDuringABackUp, EndsWithCodeZeroAndTheNextStartClearsWhatTheCutCopyLeft)
+{
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    // A large file among the data files, quiet by the time of the back-up: it
+    // is copied while the services serve, 32 pieces.
+    ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+    const QString archive = QDir(cc::db::dataFolderPath()).filePath(QStringLiteral("Archive.ZCC"));
+    {
+        QFile file(archive);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const QByteArray mebibyte(1024 * 1024, 'a');
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ(file.write(mebibyte), mebibyte.size());
+    }
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+
+    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink);
+    ASSERT_TRUE(earlier.isConnected());
+    ASSERT_EQ(cc::useridsvc::test::ask(earlier, cc::useridsvc::test::addUserText({.userId = QStringLiteral("BEFORE")})),
+              kAdded);
+    const QString window = openClosingWindow(*hands, QStringLiteral("ctrl+b"), backUpWindowTitle());
+    ASSERT_FALSE(window.isEmpty()) << qPrintable(server->errors);
+    ASSERT_EQ(cc::useridsvc::test::ask(earlier, cc::useridsvc::test::addUserText({.userId = QStringLiteral("WHILE")})),
+              kAdded);
+
+    // Action, Yes; SIGTERM once the archive's copy is under way. A back-up
+    // that copied it whole first is let end, its folder removed, and made again.
+    QString staged;
+    for (int attempt = 0; attempt < 3 && staged.isEmpty(); ++attempt) {
+        const QString question = hands->pressUntilWindowTitled(window, {QStringLiteral("alt+a")}, kBoxTitle);
+        ASSERT_FALSE(question.isEmpty()) << "no confirmation; " << qPrintable(server->errors);
+        ASSERT_TRUE(hands->press(question, {QStringLiteral("y")}));
+        staged = stagedArchiveUnderWay(archive);
+        if (!staged.isEmpty())
+            break;
+        const QString finished = hands->nextWindowTitled(kBoxTitle, question);
+        ASSERT_FALSE(finished.isEmpty()) << "the back-up neither copied nor ended; " << qPrintable(server->errors);
+        ASSERT_TRUE(hands->press(finished, {QStringLiteral("Return")}));
+        ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
+        for (const QString &made : QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(QDir(backups()).filePath(made)).removeRecursively();
+    }
+    ASSERT_FALSE(staged.isEmpty()) << "each back-up copied the archive whole before it was seen";
+    ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
+
+    // The back-up stopped after the piece under way; its folder is noted.
+    const QString cut = QFileInfo(QFileInfo(staged).path()).path();
+    EXPECT_TRUE(QFileInfo::exists(staged));
+    EXPECT_LT(QFileInfo(staged).size(), QFileInfo(archive).size());
+    withServerDatabase([](cc::engine::Database &db) {
+        EXPECT_EQ(storedUsers(db), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("WHILE")}));
+    });
+    EXPECT_EQ(cc::db::backupUnderWay(), cut);
+
+    // The next start, as a service manager makes it.
+    server = std::make_unique<StartedProgram>(folder(), StartedProgram::Mode::Unattended, launcher);
+    ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);
+    ASSERT_TRUE(stop()) << qPrintable(server->errors);
+    EXPECT_EQ(stagedOrAsideBackUps(), QStringList());
+    EXPECT_FALSE(offeredForRestore().contains(cut));
+    ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+    EXPECT_EQ(cc::db::backupUnderWay(), QString());
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, ExitWithWindowOpen, ::testing::ValuesIn(kWindows),
