@@ -352,8 +352,13 @@ QString backUpWindowTitle()
 
 class ExitDuringABackUp : public ServerOnDisplay {
 protected:
-    // The folder the server keeps its back-ups in, as its window made it.
-    QString backups() const { return QDir(folder()).filePath(QStringLiteral("BAK-ZOTA")); }
+    // The folder the server keeps its back-ups in, as its window made it (its
+    // one "BAK-*" folder); empty before the window has made it.
+    QString backups() const
+    {
+        const QStringList made = QDir(folder()).entryList({QStringLiteral("BAK-*")}, QDir::Dirs);
+        return made.size() == 1 ? QDir(folder()).filePath(made.first()) : QString();
+    }
 
     // Once the back-up copies the archive: its staged copy, under way. Empty
     // when a back-up had copied it whole before it was seen (the copy can be
@@ -362,13 +367,13 @@ protected:
     {
         const QString name = QFileInfo(archive).fileName();
         const QDeadlineTimer deadline(kWindowWithinMs);
+        const QString staged = name + QLatin1String(cc::db::kStagedEnding);
         while (!deadline.hasExpired()) {
-            for (const QString &made : QDir(backups()).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                const QDir data(QDir(backups()).filePath(made + QStringLiteral("/SVRCC")));
-                if (QFileInfo::exists(data.filePath(name) + QLatin1String(cc::db::kStagedEnding)))
-                    return data.filePath(name) + QLatin1String(cc::db::kStagedEnding);
-                if (QFileInfo::exists(data.filePath(name)))
-                    return {};
+            // The copies go wherever the back-up puts its data files.
+            QDirIterator it(backups(), {name, staged}, QDir::Files, QDirIterator::Subdirectories);
+            if (it.hasNext()) {
+                const QString found = it.next();
+                return found.endsWith(staged) ? found : QString();
             }
             QThread::usleep(500);
         }
@@ -426,6 +431,7 @@ TEST_F(ExitDuringABackUp, EndsWithCodeZeroAndTheNextStartClearsWhatTheCutCopyLef
               kAdded);
     const QString window = openClosingWindow(*hands, QStringLiteral("ctrl+b"), backUpWindowTitle());
     ASSERT_FALSE(window.isEmpty()) << qPrintable(server->errors);
+    ASSERT_FALSE(backups().isEmpty()) << "the window made no back-up folder";
     ASSERT_EQ(cc::useridsvc::test::ask(earlier, cc::useridsvc::test::addUserText({.userId = QStringLiteral("WHILE")})),
               kAdded);
 
