@@ -115,6 +115,12 @@ QCoro::Task<> CreditRecalculation::run()
     ui::Icon icon = ui::Icon::Information;
     try {
         const ReconciliationOutcome outcome = co_await ReconcileReceivables(files, view_.progress);
+        if (outcome == ReconciliationOutcome::Stopped) {
+            // The program ends: no box, nothing more to show.
+            closeRecalculationFiles(files);
+            running_ = false;
+            co_return;
+        }
         if (outcome == ReconciliationOutcome::Done) {
             report = kRecalculateDone;
         } else {

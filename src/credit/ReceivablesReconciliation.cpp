@@ -5,11 +5,10 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/text/Padding.h"
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
-
-#include <QCoro/QCoroTimer>
 
 #include <chrono>
 #include <cmath>
@@ -63,9 +62,15 @@ bool noGroup(const QVariant &group)
     return group.isNull() || trimmed(group).isEmpty();
 }
 
+// The program ends while a run yields between its rows: the run stops there.
+// Not a std::exception, so that no step takes it for a failure.
+struct RunStopsAtTheEnd { };
+
 QCoro::Task<> yieldToEventLoop()
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    const bool goesOn = co_await os::postedTurn();
+    if (!goesOn)
+        throw RunStopsAtTheEnd{};
 }
 
 // The rows of a selection, read whole before a walk: the walk writes to the
@@ -479,7 +484,11 @@ QCoro::Task<ReconciliationOutcome> ReconcileReceivables(ReconciliationFiles file
     if (!files.callsCycle || !files.salesInvoice || !files.salesInvoiceYear)
         co_return ReconciliationOutcome::SideMissing;
     auto run = std::make_shared<Run>(std::move(files), std::move(progress));
-    co_await run->go();
+    try {
+        co_await run->go();
+    } catch (const RunStopsAtTheEnd &) {
+        co_return ReconciliationOutcome::Stopped;
+    }
     co_return ReconciliationOutcome::Done;
 }
 

@@ -17,7 +17,8 @@
 // Each move of a row set (archive, parking, duplicates) and each row's update is
 // one write step: a failure leaves no row half-moved. It yields to the event
 // loop after every row. A failure ends the run at once with ReconciliationFailed
-// naming the step; what earlier rows did stays.
+// naming the step; what earlier rows did stays. So does the program's end,
+// which stops the run after the row in hand (Stopped).
 #pragma once
 
 #include <QCoro/QCoroTask>
@@ -64,7 +65,8 @@ private:
 
 enum class ReconciliationOutcome {
     SideMissing, // one side was not opened: nothing changed
-    Done
+    Done,
+    Stopped // the program ends: the rows done so far keep what was done to them
 };
 
 // Raises ReconciliationFailed when a table cannot be made or any statement fails.

@@ -9,11 +9,11 @@
 #include "db/Openers.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/ui/Beep.h"
 #include "platform/text/Padding.h"
 
-#include <QCoro/QCoroTimer>
 #include <QDebug>
 
 #include <chrono>
@@ -82,7 +82,11 @@ QCoro::Task<CreditCheckOutcome> VerifyCustomerRemainingCredit(CreditServices ser
             changes.push_back({row, balance});
             showProgress(row);
         }
-        co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        const bool goesOn = co_await os::postedTurn();
+        if (!goesOn) {
+            salesInvoice->close();
+            co_return CreditCheckOutcome::Stopped;
+        }
     }
     salesInvoice->close();
 

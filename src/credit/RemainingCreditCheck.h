@@ -22,7 +22,8 @@ namespace cc::credit {
 enum class CreditCheckOutcome {
     AlreadyVerified,        // the guard row says done: nothing opened, nothing changed
     Verified,               // ran to its end and recorded
-    SalesInvoiceDataMissing // no location, a missing file or an empty ComputerSetup: not recorded
+    SalesInvoiceDataMissing, // no location, a missing file or an empty ComputerSetup: not recorded
+    Stopped                  // the program ended while it read: nothing changed, not recorded
 };
 
 // Raises when a database does not open or a table cannot be read or written;

@@ -9,18 +9,63 @@
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <vector>
+
 namespace cc::net {
+
+namespace {
+
+struct LiveLinks {
+    std::vector<ClientLink *> links;
+    bool ended = false; // the program ends: no link connects any more
+};
+
+// One per thread, as the links' connections are.
+LiveLinks &liveLinks()
+{
+    thread_local LiveLinks live;
+    return live;
+}
+
+// Closes the links `chosen` picks; a close may make or end other links.
+template <class Chosen>
+void closeLinks(Chosen chosen)
+{
+    const std::vector<ClientLink *> links = liveLinks().links;
+    for (ClientLink *link : links) {
+        const std::vector<ClientLink *> &now = liveLinks().links;
+        if (std::find(now.begin(), now.end(), link) != now.end() && chosen(*link))
+            link->close();
+    }
+}
+
+} // namespace
 
 ClientLink::ClientLink(FrameCodec codec, QString linkPassword, QObject *parent)
     : QObject(parent)
     , codec_(std::move(codec))
     , password_(std::move(linkPassword))
 {
+    liveLinks().links.push_back(this);
 }
 
 ClientLink::~ClientLink()
 {
+    std::erase(liveLinks().links, this);
     close();
+}
+
+void ClientLink::closeAll(const void *owner)
+{
+    if (owner)
+        closeLinks([owner](const ClientLink &link) { return link.owner_ == owner; });
+}
+
+void ClientLink::closeAll()
+{
+    liveLinks().ended = true;
+    closeLinks([](const ClientLink &) { return true; });
 }
 
 namespace {
@@ -52,8 +97,14 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     close();
     replies_.clear();
     connectError_.clear();
+    if (liveLinks().ended) {
+        connectError_ = QStringLiteral("The program ends");
+        co_return false;
+    }
     auto *socket = new QTcpSocket(this);
+    connecting_ = socket;
     const bool connected = co_await connectSocket(socket, std::move(host), port, timeout);
+    connecting_.clear();
     if (!connected) {
         connectError_ = socket->error() == QAbstractSocket::UnknownSocketError ? QStringLiteral("Connection timed out")
                                                                                 : socket->errorString();
@@ -103,12 +154,20 @@ QCoro::Task<LinkReply> ClientLink::nextReply(std::chrono::milliseconds timeout)
 
 void ClientLink::close()
 {
+    if (connecting_) {
+        // The connect's wait sees the socket unconnected and fails.
+        if (auto *socket = qobject_cast<QTcpSocket *>(connecting_.data()))
+            socket->abort();
+        connecting_.clear();
+    }
     if (!connection_)
         return;
     connection_->disconnect(this);
     connection_->setMessageSink({});
     connection_->close();
     connection_.reset();
+    // A waiter of nextReply() learns of the end through the queue.
+    enqueue({LinkReply::Kind::Closed, {}});
 }
 
 void ClientLink::enqueue(LinkReply reply)

@@ -7,6 +7,15 @@
 //
 // Replies are queued for nextReply(), or, when a command table is set, dispatched
 // through it like the requests of a service.
+//
+// Every wait on a link ends when the link closes: a connect under way fails, a
+// send reports that it could not send, and nextReply() answers Closed. A link
+// closes by close(), by closeAll() for the links of one owner (a window whose
+// work asks a peer, as the window closes), or by closeAll() for every link (the
+// program's end, after which no link connects any more). The wakes come
+// through calls posted to the thread's loop, so a close never resumes a waiter
+// inside itself, and the program's end, which delivers the calls posted last,
+// lets every waiter see its link closed and end.
 #pragma once
 
 #include "net/Connection.h"
@@ -15,6 +24,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <chrono>
@@ -45,6 +55,13 @@ public:
     ClientLink(FrameCodec codec, QString linkPassword, QObject *parent = nullptr);
     ~ClientLink() override;
 
+    // The owner whose closeAll(owner) closes this link (a window's work); none by default.
+    void setOwner(const void *owner) { owner_ = owner; }
+    // Closes every link of the owner, now and while they wait.
+    static void closeAll(const void *owner);
+    // Closes every link of this thread; from then on no link connects.
+    static void closeAll();
+
     void setDispatchTable(DispatchTablePtr table) { table_ = std::move(table); }
     void setGiveUpAfter(std::chrono::milliseconds giveUp) { giveUpAfter_ = giveUp; }
 
@@ -63,6 +80,7 @@ public:
     // The next reply (or refusal, or the end of the link); TimedOut after `timeout`.
     QCoro::Task<LinkReply> nextReply(std::chrono::milliseconds timeout);
 
+    // Ends the link (and a connect under way); a waiter of nextReply() gets Closed.
     void close();
 
 Q_SIGNALS:
@@ -81,8 +99,10 @@ private:
     DispatchTablePtr table_;
     std::chrono::milliseconds giveUpAfter_ = kDefaultGiveUp;
     ConnectionPtr connection_;
+    QPointer<QObject> connecting_; // the socket of a connect under way
     std::deque<LinkReply> replies_;
     QString connectError_;
+    const void *owner_ = nullptr;
 };
 
 } // namespace cc::net

@@ -15,9 +15,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
 
-#include <QCoro/QCoroTimer>
 
 namespace cc::startup {
 
@@ -28,9 +28,13 @@ namespace {
 // going).
 constexpr int kMaxWorkspacePasses = 10;
 
-QCoro::Task<> yieldOnce()
+// A turn of the loop between two steps, so that the events that came
+// meanwhile are served; false once the program ends. The callers look at
+// their window's life after it (the windows go first at the program's end).
+QCoro::Task<bool> yieldOnce()
 {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    const bool goesOn = co_await os::postedTurn();
+    co_return goesOn;
 }
 
 net::Service *masterCalendarListener()
@@ -101,7 +105,9 @@ QCoro::Task<bool> workspacePass()
         } catch (const std::exception &) {
             co_return false;
         }
-        co_await yieldOnce();
+        const bool goesOn = co_await yieldOnce();
+        if (!goesOn)
+            co_return false;
     }
     co_return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
@@ -22,8 +23,6 @@
 #include "startup/InfoCenterChecks.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
-
-#include <QCoro/QCoroTimer>
 
 namespace cc::startup {
 
@@ -234,8 +233,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::infoCenterChecks()
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     face_.showMainWindow();
-    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (alive.expired())
+    const bool goesOn = co_await os::postedTurn();
+    if (!goesOn || alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     const int saved = co_await face_.showCalendarWindow();
     if (alive.expired())

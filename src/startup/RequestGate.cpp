@@ -3,11 +3,36 @@
 #include "net/Delivery.h"
 #include "platform/settings/Settings.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoro/QCoroSignal>
+#include <QTimer>
 
 #include <algorithm>
+#include <coroutine>
 
 namespace cc::startup {
+
+// One wait of drained(): its coroutine and, once ended, its answer. Shared
+// between the gate and the coroutine, so that neither outlives what it reads.
+struct RequestGate::DrainWait {
+    std::coroutine_handle<> waiting;
+    bool ended = false;
+    bool drained = false;
+
+    // Resumed through the thread's loop: never inside the event that ended it.
+    void end(bool answer)
+    {
+        if (ended)
+            return;
+        ended = true;
+        drained = answer;
+        if (!waiting)
+            return;
+        const std::coroutine_handle<> handle = std::exchange(waiting, nullptr);
+        QMetaObject::invokeMethod(QAbstractEventDispatcher::instance(), [handle] { handle.resume(); },
+                                  Qt::QueuedConnection);
+    }
+};
 
 // Counts a request from the moment it passes the gate until its handler ends,
 // however it ends.
@@ -15,8 +40,10 @@ struct RunningRequest {
     explicit RunningRequest(std::shared_ptr<RequestGate> gate) : gate(std::move(gate)) { ++this->gate->running_; }
     ~RunningRequest()
     {
-        if (--gate->running_ == 0)
+        if (--gate->running_ == 0) {
+            gate->endDrainWaits(true);
             Q_EMIT gate->idle();
+        }
     }
     RunningRequest(const RunningRequest &) = delete;
     RunningRequest &operator=(const RunningRequest &) = delete;
@@ -105,12 +132,48 @@ void RequestGate::dismiss()
     open();
 }
 
+RequestGate::~RequestGate()
+{
+    endDrainWaits(false);
+}
+
+void RequestGate::endDrainWaits(bool drained)
+{
+    const auto waits = std::exchange(drainWaits_, {});
+    for (const std::shared_ptr<DrainWait> &wait : waits)
+        wait->end(drained);
+}
+
+namespace {
+
+// Awaits a DrainWait; a copy of it (the task may take its awaiters by value)
+// still waits on the same one.
+struct AwaitDrain {
+    std::shared_ptr<RequestGate::DrainWait> wait;
+
+    bool await_ready() const noexcept { return wait->ended; }
+    void await_suspend(std::coroutine_handle<> handle) const { wait->waiting = handle; }
+    bool await_resume() const noexcept { return wait->drained; }
+};
+
+} // namespace
+
 QCoro::Task<bool> RequestGate::drained(std::chrono::milliseconds limit)
 {
     if (running_ == 0)
         co_return true;
-    const auto done = co_await qCoro(this, &RequestGate::idle, limit);
-    co_return done.has_value() || running_ == 0;
+    const auto wait = std::make_shared<DrainWait>();
+    drainWaits_.push_back(wait);
+    QTimer::singleShot(limit, this, [this, weak = std::weak_ptr<DrainWait>(wait)] {
+        if (const std::shared_ptr<DrainWait> timedOut = weak.lock()) {
+            std::erase(drainWaits_, timedOut);
+            timedOut->end(running_ == 0);
+        }
+    });
+    // Only the wait is read after it: the gate may have gone meanwhile.
+    const AwaitDrain awaited{wait};
+    const bool drained = co_await awaited;
+    co_return drained;
 }
 
 } // namespace cc::startup

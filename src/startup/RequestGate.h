@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace cc::startup {
 
@@ -29,6 +30,9 @@ class RequestGate : public QObject {
 public:
     // `holdLimit`: how long a request waits at a closed gate.
     static std::shared_ptr<RequestGate> create(std::chrono::milliseconds holdLimit);
+    ~RequestGate() override;
+
+    struct DrainWait; // one wait of drained()
 
     // A copy of the table whose handlers pass the gate first; entries without a
     // handler (answered "Not available."), the acknowledgements (which the
@@ -45,7 +49,10 @@ public:
     // Requests past the gate whose handler has not ended.
     int running() const { return running_; }
 
-    // Waits until no request runs, at most `limit`; false when some still ran.
+    // Waits until no request runs, at most `limit`; false when some still ran,
+    // or when the gate went meanwhile (its service is going away). The wait is
+    // resumed through a call posted to the thread's loop, which the program's
+    // end delivers too.
     QCoro::Task<bool> drained(std::chrono::milliseconds limit);
 
     std::chrono::milliseconds holdLimit() const { return holdLimit_; }
@@ -63,6 +70,8 @@ Q_SIGNALS:
 private:
     explicit RequestGate(std::chrono::milliseconds holdLimit);
     net::CommandHandler guard(QString command, net::CommandHandler handler);
+    // Ends the waits of drained() with their answer.
+    void endDrainWaits(bool drained);
 
     std::weak_ptr<RequestGate> self_;
     std::chrono::milliseconds holdLimit_;
@@ -70,6 +79,7 @@ private:
     QElapsedTimer closedFor_;
     bool dismissed_ = false;
     int running_ = 0;
+    std::vector<std::shared_ptr<DrainWait>> drainWaits_;
 
     friend struct RunningRequest;
 };

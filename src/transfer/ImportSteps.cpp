@@ -1,6 +1,7 @@
 #include "transfer/ImportSteps.h"
 
 #include "calendar/year/CalendarState.h"
+#include "net/ClientLink.h"
 #include "platform/engine/DbError.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
@@ -33,6 +34,7 @@ void ImportSteps::close()
     closed_ = true;
     view_ = {};
     database_.release();
+    net::ClientLink::closeAll(linkOwner());
 }
 
 QCoro::Task<std::optional<QByteArray>> ImportSteps::readImportFile(QString fileName,

@@ -36,7 +36,7 @@ public:
 
     void setView(View view) { view_ = std::move(view); }
     // The window goes: nothing is shown any more, running steps end at their
-    // next wait, the database handle is given back.
+    // next wait (a question to a peer at once), the database handle is given back.
     void close();
 
     bool gridVisible() const { return gridVisible_; }
@@ -58,6 +58,8 @@ protected:
     explicit ImportSteps(std::shared_ptr<OperatorSignIn> signIn);
 
     void changed() const { call(view_.changed); }
+    // The owner of the window's links to peers (PeerLink::owner): close() ends them.
+    const void *linkOwner() const { return this; }
     void call(const std::function<void()> &f) const
     {
         if (f)

@@ -1,5 +1,6 @@
 #include "transfer/OperatorSignIn.h"
 
+#include "net/ClientLink.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 #include "transfer/TransferRecords.h"
@@ -37,6 +38,7 @@ void OperatorSignIn::close()
     closed_ = true;
     ++attempt_;
     view_ = {};
+    net::ClientLink::closeAll(this);
 }
 
 void OperatorSignIn::setCaption(const QString &caption)
@@ -116,6 +118,7 @@ QCoro::Task<> OperatorSignIn::signInLocal(QString userId, quint64 attempt)
 
 QCoro::Task<> OperatorSignIn::signInGeneralLedger(PeerLink link, QString userId, QString boxText, quint64 attempt)
 {
+    link.owner = this;
     const PeerAnswer answer = co_await askPeer(link, findGLUserRequest(userId));
     if (!current(attempt))
         co_return;

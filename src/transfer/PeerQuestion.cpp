@@ -51,6 +51,7 @@ PeerLink inventoryLink()
 QCoro::Task<PeerAnswer> askPeer(PeerLink link, QString request)
 {
     net::ClientLink client(link.codec, link.password.left(20));
+    client.setOwner(link.owner);
     const bool connected = co_await client.connectTo(link.host, link.port, link.connectTimeout);
     if (!connected)
         co_return PeerAnswer{PeerAnswer::Kind::NoConnection, {}};

@@ -23,6 +23,8 @@ struct PeerLink {
     net::FrameCodec codec{QString()};
     std::chrono::milliseconds connectTimeout{5000};
     std::chrono::milliseconds answerTimeout{30000};
+    // The window whose work asks: net::ClientLink::closeAll(owner) ends the question.
+    const void *owner = nullptr;
 };
 
 // The waits of the settings.

@@ -8,6 +8,7 @@
 #include "platform/engine/WriteStep.h"
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/text/DelimitedValues.h"
 #include "platform/text/NumberFormat.h"
 #include "platform/text/Numbers.h"
@@ -227,6 +228,7 @@ QCoro::Task<bool> PriceListImport::lookUp(QString code, InventoryItem &item)
     PeerLink link;
     if (services_.inventory)
         link = services_.inventory();
+    link.owner = linkOwner();
     const ItemLookUp answer = co_await FindInventoryItem(link, code);
     if (closed_)
         co_return false;
@@ -525,7 +527,7 @@ QCoro::Task<> PriceListImport::acceptRows(std::vector<PriceFileRow> rows, QList<
         // commit are answered first, and a run that wrote nothing (its
         // ticket settled at once) gives way all the same.
         if (next < rows.size()) {
-            co_await ui::postedTurn();
+            co_await os::postedTurn();
             if (closed_)
                 co_return;
         }

@@ -96,6 +96,33 @@ TEST(RequestGate, TheCloseAllWaitsForRunningRequestsWithinItsLimit)
     EXPECT_EQ(gate->running(), 0);
 }
 
+// The services go while the close-all waits (the program ends): the request
+// still running holds the gate to its end, and the gate goes with it. The
+// wait ends all the same, with the request, through the thread's loop.
+TEST(RequestGate, TheWaitForRunningRequestsEndsWhenTheGateGoesWithTheLastOne)
+{
+    auto recorder = std::make_shared<Recorder>();
+    auto gate = RequestGate::create(std::chrono::milliseconds(5000));
+    const auto guarded = gate->guarded(table(recorder));
+    run(guarded, QStringLiteral("@@Slow@@A"));
+    gate->close();
+    bool ended = false;
+    bool drained = false;
+    // As the close-all waits: without a hold on the gate.
+    [](RequestGate *waitingGate, bool &endedOut, bool &drainedOut) -> QCoro::Task<> {
+        drainedOut = co_await waitingGate->drained(std::chrono::minutes(10));
+        endedOut = true;
+    }(gate.get(), ended, drained);
+    test::letEventsRun(20);
+    gate.reset();
+    recorder->release = true;
+    const QDeadlineTimer deadline(5000);
+    while (!ended && !deadline.hasExpired())
+        test::letEventsRun(10);
+    EXPECT_TRUE(ended) << "the close-all still waits for a request that has ended";
+    EXPECT_TRUE(drained);
+}
+
 TEST(RequestGate, ADismissedGateEndsTheHeldRequestsUnserved)
 {
     auto recorder = std::make_shared<Recorder>();

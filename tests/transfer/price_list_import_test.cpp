@@ -249,6 +249,30 @@ TEST_F(PriceListImportTest, AFailedLookUpStopsTheVerification)
     }
 }
 
+// The window closes while a look-up waits for an inventory module that does
+// not answer: the question ends with the window, as its link closes, not at
+// the end of the answer's wait, and the verification ends there, showing
+// nothing more.
+TEST_F(PriceListImportTest, ALookUpWaitingWhenTheWindowClosesEndsWithIt)
+{
+    FakeModule silent;
+    PeerLink quiet = silent.link();
+    quiet.answerTimeout = 10min; // the test would give up long before
+    auto import = make(quiet);
+    import->setLayout(PriceListImport::Layout::CommaSeparated);
+    const QString path = csv("1, A1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1\n"
+                             "2, B2, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1\n");
+    awaitTask(import->load(path));
+    boxes->clear();
+    const QCoro::Task<> verifying = import->verify(path);
+    ASSERT_TRUE(turnsUntil([&] { return silent.requests().size() == 1; })) << "no look-up was asked";
+
+    import->close();
+    EXPECT_TRUE(turnsUntil([&] { return verifying.isReady(); }, 5000)) << "the look-up still waits for its answer";
+    EXPECT_EQ(messageTexts(), QStringList()) << "a box after the window went";
+    EXPECT_EQ(silent.requests().size(), 1) << "another item was looked up after the window went";
+}
+
 TEST_F(PriceListImportTest, AStoppedVerificationWithdrawsAnEarlierOne)
 {
     auto import = make();

@@ -1,34 +1,8 @@
 #include "platform/ui/ImportSession.h"
 
-#include <QAbstractEventDispatcher>
-#include <QMetaObject>
-
-#include <coroutine>
+#include "platform/os/PostedTurn.h"
 
 namespace cc::ui {
-
-namespace {
-
-// Resumes its coroutine from a call posted to the thread's event loop; at
-// once where the thread has none.
-struct PostedResumption {
-    QObject *loop = QAbstractEventDispatcher::instance();
-
-    bool await_ready() const noexcept { return loop == nullptr; }
-    void await_suspend(std::coroutine_handle<> waiting) const
-    {
-        QMetaObject::invokeMethod(loop, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
-    }
-    void await_resume() const noexcept {}
-};
-
-} // namespace
-
-QCoro::Task<> postedTurn()
-{
-    const PostedResumption resumption;
-    co_await resumption;
-}
 
 void ImportSession::changed() const
 {
@@ -91,8 +65,8 @@ bool ImportSession::takeNameChange()
 
 QCoro::Task<bool> ImportSession::giveWay()
 {
-    co_await postedTurn();
-    co_return !closed_;
+    const bool goesOn = co_await os::postedTurn();
+    co_return goesOn && !closed_;
 }
 
 } // namespace cc::ui

@@ -21,11 +21,6 @@ namespace cc::ui {
 // event loop: short enough for the window to be painted with its progress.
 inline constexpr std::chrono::milliseconds kLongestImportRun{20};
 
-// Gives way to the event loop: resumed by a call posted to this thread's
-// loop, so the loop's next turn resumes it, or, once the loop has ended, the
-// posted calls the program's exit runs (a timer would never fire then).
-[[nodiscard]] QCoro::Task<> postedTurn();
-
 class ImportSession {
 public:
     struct Listeners {
@@ -62,8 +57,8 @@ public:
     // A new file name: true when the owner may take it now, false while a loop
     // runs (endLoop reports it then).
     bool takeNameChange();
-    // Gives way to the event loop (postedTurn); false when the window went
-    // meanwhile. The caller keeps the owner alive across the wait.
+    // Gives way to the event loop (os::postedTurn); false when the window went
+    // meanwhile or the program ends. The caller keeps the owner alive across the wait.
     [[nodiscard]] QCoro::Task<bool> giveWay();
 
 private:

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageBox.h"
 
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/UnattendedBoxes.h"
 
@@ -13,6 +14,19 @@ std::shared_ptr<BoxPresenter> &installedPresenter()
 {
     static std::shared_ptr<BoxPresenter> p;
     return p;
+}
+
+// The presenter that answers a box asked for now. Once the program's end has
+// begun no box is shown: the windows are going, and nothing would answer it;
+// it is written to standard error and answered with its default, as
+// unattended.
+std::shared_ptr<BoxPresenter> answering()
+{
+    if (os::programEnding()) {
+        static const auto atTheEnd = std::make_shared<UnattendedBoxes>();
+        return atTheEnd;
+    }
+    return presenter();
 }
 
 } // namespace
@@ -104,7 +118,7 @@ QCoro::Task<Answer> messageBox(QString text, Icon icon, Buttons buttons, std::op
     const QList<Answer> offered = answersOf(buttons);
     request.defaultAnswer = (defaultAnswer && offered.contains(*defaultAnswer)) ? *defaultAnswer : offered.first();
     // Hold the presenter while it answers: a box may install another one.
-    const std::shared_ptr<BoxPresenter> p = presenter();
+    const std::shared_ptr<BoxPresenter> p = answering();
     const Answer answer = co_await p->showMessage(std::move(request));
     co_return answer;
 }
@@ -112,7 +126,7 @@ QCoro::Task<Answer> messageBox(QString text, Icon icon, Buttons buttons, std::op
 QCoro::Task<std::optional<QString>> inputBox(QString prompt, QString title, QString defaultText)
 {
     InputBoxRequest request{prompt, title.isEmpty() ? programTitle() : title, defaultText};
-    const std::shared_ptr<BoxPresenter> p = presenter();
+    const std::shared_ptr<BoxPresenter> p = answering();
     std::optional<QString> answer = co_await p->showInput(std::move(request));
     co_return answer;
 }
@@ -120,7 +134,7 @@ QCoro::Task<std::optional<QString>> inputBox(QString prompt, QString title, QStr
 QCoro::Task<std::optional<QString>> passwordInputBox(QString prompt, QString title, QString defaultText)
 {
     InputBoxRequest request{prompt, title.isEmpty() ? programTitle() : title, defaultText, true};
-    const std::shared_ptr<BoxPresenter> p = presenter();
+    const std::shared_ptr<BoxPresenter> p = answering();
     std::optional<QString> answer = co_await p->showInput(std::move(request));
     co_return answer;
 }

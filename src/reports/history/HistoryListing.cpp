@@ -11,12 +11,11 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/text/Numbers.h"
 #include "reports/history/CustomerTable.h"
 #include "reports/history/RecordCardRecords.h"
 #include "trnsvc/TransactionRecord.h"
-
-#include <QCoro/QCoroTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -88,8 +87,10 @@ QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQu
             failure = error;
         }
         if (isLocked(*failure) && tries < kLockedTries) {
-            co_await QCoro::sleepFor(kLockedPause);
-            continue;
+            const bool goesOn = co_await os::pauseFor(kLockedPause);
+            if (goesOn)
+                continue;
+            throw *failure; // the program ends: no further try
         }
         const bool missing = cc::engine::isMissingTable(*failure) && !database->tableExists(query.table);
         if (missing && !query.create)
@@ -202,7 +203,9 @@ QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection)
     while (connection->state<ListingState>().running) {
         if (connection->isClosed())
             co_return ListingTurn();
-        co_await QCoro::sleepFor(kHeldPause);
+        const bool goesOn = co_await os::pauseFor(kHeldPause);
+        if (!goesOn)
+            co_return ListingTurn();
     }
     if (connection->isClosed())
         co_return ListingTurn();
