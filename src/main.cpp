@@ -2,25 +2,22 @@
 // application object (windowed or unattended), ends at once and silently when
 // another instance runs in the same program folder, and hands over to the
 // start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
-#include "platform/engine/Engine.h"
 #include "platform/engine/GroupCommit.h"
-#include "platform/engine/WriteTurn.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
-#include "platform/os/FileCopy.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/UnattendedBoxes.h"
 #include "platform/ui/gui/WidgetBoxes.h"
+#include "startup/ProgramEnd.h"
 #include "startup/StartUpSequence.h"
 #include "startup/StartUpWiring.h"
 #include "startup/UnattendedStart.h"
 #include "startup/gui/WindowedStart.h"
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QDir>
 #include <QTimer>
 
@@ -111,33 +108,9 @@ int main(int argc, char *argv[])
     say(QStringLiteral("started in %1").arg(options.home));
     QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
     const int code = app->exec();
-    // Postings still waiting for their turn to write are given none: they
-    // write nothing, so nothing is stored that its client was not confirmed.
-    cc::engine::endWriteTurns();
-    // Whatever ended the loop (the exit, a signal), the windows and services
-    // go first, then the writes of the last turn are committed and every file
-    // is closed. A write step never spans a turn, so none is open here.
-    windows.reset();
-    // A back-up's copy may have a step in flight on its worker: wait for it,
-    // so that its answer is among the events delivered below and the copy,
-    // its window gone, ends there instead of staying suspended (or writing
-    // into the back-up after the next start has cleared it).
-    cc::os::waitForFileWorker();
-    // The services closed their connections as they went, and each close woke
-    // the requests still waiting on that connection through a posted call: run
-    // them now, so that each sees its connection closed, ends and lets go of it
-    // (else it stays suspended for good, holding its connection). An import
-    // window's loop waiting for its next turn (a posted call too) sees its
-    // window gone and ends the same way; one waiting for its run's commit
-    // ends at the commit below, which stores that run.
-    QCoreApplication::sendPostedEvents();
-    // Connections are given back through the event loop (deleteLater), and the
-    // last ones went with the windows and those requests just now, after the
-    // loop ended: delete them here, so each closes its socket and lets its
-    // files go first.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    cc::engine::GroupCommit::commitIfIdle();
-    cc::engine::Engine::instance().closeAll();
+    // The end: the last writes committed and answered while the connections
+    // are open, then the windows and services go and every file is closed.
+    cc::startup::runProgramEnd([&windows] { windows.reset(); });
     say(QStringLiteral("ended after %1 group commits").arg(cc::engine::GroupCommit::commitCount()));
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);

@@ -1,5 +1,7 @@
 #include "net/DescriptorStream.h"
 
+#include "net/LingeringClose.h"
+
 #include <QMetaObject>
 
 #include <sys/ioctl.h>
@@ -205,7 +207,11 @@ void DescriptorStream::closeDescriptor()
     // The notifiers go before their descriptor.
     readNotifier_.reset();
     writeNotifier_.reset();
-    ::close(descriptor_);
+    // At the program's end the peer still gets what was written to it.
+    if (lingeringOnCloses())
+        lingerOn(descriptor_, pending_.mid(sentOfPending_));
+    else
+        ::close(descriptor_);
     descriptor_ = -1;
     pending_.clear();
     sentOfPending_ = 0;

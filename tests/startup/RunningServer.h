@@ -14,6 +14,7 @@
 #include "support/TestClient.h"
 
 #include <QDeadlineTimer>
+#include <QProcessEnvironment>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,9 +55,14 @@ protected:
         QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), loginPassword, true, ports);
         settings.replace("LinkPassword=demolink", "LinkPassword=" + linkPassword.toUtf8());
         writeSettingsFile(folder(), settings + moreSettings);
-        server = std::make_unique<StartedProgram>(folder(), StartedProgram::Mode::Unattended, launcher);
+        server = std::make_unique<StartedProgram>(folder(), mode, launcher, environment);
         server->process.waitForStarted(5000);
+        afterStart();
     }
+
+    // Called by start() once the program runs: a fixture whose server shows a
+    // window first (the log-in panel) answers it here.
+    virtual void afterStart() { }
 
     // Ends the server as SIGTERM does (it closes its files first); false when it
     // did not end in time.
@@ -114,6 +120,10 @@ protected:
     QTemporaryDir home;
     TestPorts ports = TestPorts::pick();
     QStringList launcher; // see StartedProgram
+    // How start() starts the server: unattended, or with its windows (off
+    // screen, unless `environment` names another platform and display).
+    StartedProgram::Mode mode = StartedProgram::Mode::Unattended;
+    QProcessEnvironment environment;
     QString loginPassword = QStringLiteral("demo");  // what the first start sets and later log-ins type
 
     std::unique_ptr<StartedProgram> server;

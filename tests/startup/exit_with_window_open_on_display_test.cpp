@@ -12,7 +12,9 @@
 // started from its window copies: the back-up stops after the piece under
 // way, the program ends as above with both accounts stored, and the next start
 // removes the staged copy; the back-up log offers no restore from the folder
-// cut short. Skipped where Xvfb or xdotool is not installed.
+// cut short. And the same end while the verification of a price file waits
+// for the inventory module's answer: it ends with the program, nothing of it
+// left waiting. Skipped where Xvfb or xdotool is not installed.
 #include "ServerOnDisplay.h"
 
 #include "calendar/editing/CalendarWindowTexts.h"
@@ -272,6 +274,28 @@ protected:
         ASSERT_TRUE(cc::transfer::writeStandardFile(path, database));
     }
 
+    // F6 (Tools > Import > Price List), the log-in password, Yes to the
+    // closing question; the user ID and Enter, then the operator's password
+    // in the password window: once that has gone the window is unlocked, the
+    // file-name box has the focus, and the file's name and Enter begin the
+    // verification of the standard file `name`. The import window's id.
+    // (The window takes the keyboard back from a box or window first with a
+    // key that types nothing: its boxes select their text a moment after they
+    // take the focus, and a letter typed meanwhile would be replaced by the next.)
+    void beginVerification(const QString &name, QString &importWindow)
+    {
+        importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kPriceImportTitle);
+        ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
+        ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+        ASSERT_TRUE(hands->typeAndEnter(importWindow, QStringLiteral("op1")));
+        const QString password = hands->windowTitled(kPasswordTitle);
+        ASSERT_FALSE(password.isEmpty()) << "no password asked; " << qPrintable(server->errors);
+        ASSERT_TRUE(hands->typeAndEnter(password, kOperatorPassword));
+        ASSERT_TRUE(hands->noWindowTitled(kPasswordTitle)) << qPrintable(server->errors);
+        ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+        ASSERT_TRUE(hands->typeAndEnter(importWindow, name));
+    }
+
     QString databaseFile;
 };
 
@@ -287,24 +311,9 @@ TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStore
     databaseFile = cc::db::databasePath(cc::db::DbFile::Current);
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
-    // F6 (Tools > Import > Price List), the log-in password, Yes to the
-    // closing question; the user ID and Enter, then the operator's password
-    // in the password window: once that has gone the window is unlocked, the
-    // file-name box has the focus, and the file's name and Enter verify the
-    // standard file, item by item, with the inventory module; its end box has OK.
-    // (The window takes the keyboard back from a box or window first with a
-    // key that types nothing: its boxes select their text a moment after they
-    // take the focus, and a letter typed meanwhile would be replaced by the next.)
-    const QString importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kPriceImportTitle);
-    ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
-    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
-    ASSERT_TRUE(hands->typeAndEnter(importWindow, QStringLiteral("op1")));
-    const QString password = hands->windowTitled(kPasswordTitle);
-    ASSERT_FALSE(password.isEmpty()) << "no password asked; " << qPrintable(server->errors);
-    ASSERT_TRUE(hands->typeAndEnter(password, kOperatorPassword));
-    ASSERT_TRUE(hands->noWindowTitled(kPasswordTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
-    ASSERT_TRUE(hands->typeAndEnter(importWindow, name));
+    // The file verified item by item with the inventory module; its end box has OK.
+    QString importWindow;
+    ASSERT_NO_FATAL_FAILURE(beginVerification(name, importWindow));
     const QString verified = hands->windowTitled(kBoxTitle, kWindowWithinMs * 3);
     ASSERT_FALSE(verified.isEmpty()) << "no end of the verification; " << qPrintable(server->errors);
     ASSERT_TRUE(hands->press(verified, {QStringLiteral("Return")}));
@@ -316,6 +325,28 @@ TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStore
     ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(question, QStringLiteral("y")));
 
     withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); });
+}
+
+// The same end while the verification of the price file waits for the
+// inventory module's answer to an item (a module too busy to answer): the
+// look-up's link closes with the program, and the verification ends with it,
+// nothing of it left waiting.
+TEST_F(ExitDuringAnAcceptance, AVerificationWaitingForTheInventoryModuleEndsWithTheProgram)
+{
+    const cc::transfer::test::InventoryElsewhere inventory(cc::transfer::test::InventoryElsewhere::Answers::Nothing);
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    const QString name = QStringLiteral("prices.std");
+    ASSERT_NO_FATAL_FAILURE(preparePriceImport(inventory.link(), QDir(folder()).filePath(name), 20));
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+
+    QString importWindow;
+    ASSERT_NO_FATAL_FAILURE(beginVerification(name, importWindow));
+    const QDeadlineTimer asked(kWindowWithinMs);
+    while (inventory.asked() == 0 && !asked.hasExpired())
+        QThread::msleep(5);
+    ASSERT_EQ(inventory.asked(), 1) << "no item was looked up; " << qPrintable(server->errors);
+
+    ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
 }
 
 TEST_F(ExitDuringAnAcceptance, TheCustomerDataEndsAfterTheRunInHandWithTheRunsStoredAndNothingLeftWaiting)

@@ -1,0 +1,134 @@
+#include "net/LingeringClose.h"
+
+#include <QDeadlineTimer>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
+namespace cc::net {
+
+namespace {
+
+struct Lingering {
+    int descriptor = -1;
+    QByteArray unsent;
+    bool sendingEnded = false;
+};
+
+struct Closes {
+    bool lingering = false;
+    std::vector<Lingering> held;
+};
+
+// One per thread, as the connections are.
+Closes &closes()
+{
+    thread_local Closes c;
+    return c;
+}
+
+// Sends what the network takes now; false when the descriptor failed (its
+// peer has gone: nothing more can reach it).
+bool sendWhatGoes(Lingering &held)
+{
+    while (!held.unsent.isEmpty()) {
+        const ssize_t n = ::send(held.descriptor, held.unsent.constData(), std::size_t(held.unsent.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            held.unsent.remove(0, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    if (!held.sendingEnded) {
+        // The peer reads the end behind the last reply.
+        ::shutdown(held.descriptor, SHUT_WR);
+        held.sendingEnded = true;
+    }
+    return true;
+}
+
+// Reads and drops what the peer has sent; false once the peer has closed (or
+// the descriptor failed).
+bool dropInput(int descriptor)
+{
+    char scratch[4096];
+    for (;;) {
+        const ssize_t n = ::recv(descriptor, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+} // namespace
+
+void lingerOnCloses()
+{
+    closes().lingering = true;
+}
+
+bool lingeringOnCloses()
+{
+    return closes().lingering;
+}
+
+void lingerOn(int descriptor, QByteArray unsent)
+{
+    Lingering held{descriptor, std::move(unsent)};
+    if (!sendWhatGoes(held)) {
+        ::close(descriptor);
+        return;
+    }
+    closes().held.push_back(std::move(held));
+}
+
+int finishLingering(std::chrono::milliseconds limit)
+{
+    std::vector<Lingering> &held = closes().held;
+    const QDeadlineTimer deadline(limit);
+    while (!held.empty() && !deadline.hasExpired()) {
+        std::vector<pollfd> watched;
+        watched.reserve(held.size());
+        for (const Lingering &h : held)
+            watched.push_back({h.descriptor, short(POLLIN | (h.unsent.isEmpty() ? 0 : POLLOUT)), 0});
+        const int ready = ::poll(watched.data(), watched.size(), int(std::max<qint64>(deadline.remainingTime(), 1)));
+        if (ready < 0 && errno != EINTR)
+            break;
+        std::vector<Lingering> still;
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            Lingering &h = held[i];
+            const short seen = watched[i].revents;
+            bool open = true;
+            if (seen & POLLOUT)
+                open = sendWhatGoes(h);
+            if (open && (seen & (POLLIN | POLLHUP | POLLERR)))
+                open = dropInput(h.descriptor);
+            if (open)
+                still.push_back(std::move(h));
+            else
+                ::close(h.descriptor);
+        }
+        held = std::move(still);
+    }
+    // Peers that did not close in time: what they sent is dropped first, so
+    // that the close ends the connection without a reset where it can.
+    const int cut = int(held.size());
+    for (const Lingering &h : held) {
+        dropInput(h.descriptor);
+        ::close(h.descriptor);
+    }
+    held.clear();
+    return cut;
+}
+
+} // namespace cc::net

@@ -1,0 +1,31 @@
+// The program's end, once its event loop has ended (the exit, a signal), in
+// the order that keeps every stored write answered and leaves nothing
+// suspended:
+//
+// 1. The end begins (os::beginProgramEnd: a work that yields sees it, no box is
+//    shown any more); postings still waiting for their turn to write are
+//    given none: they write nothing, and their clients send them again to
+//    the next start.
+// 2. The writes of the loop's last turn are committed while every connection
+//    is still open: the requests that waited for that commit send their
+//    replies now, so that what is stored has been confirmed.
+// 3. From here on a connection that closes leaves its peer what was sent to
+//    it (net/LingeringClose.h).
+// 4. The windows and their services go (`closeWindows`), and every link to a
+//    peer closes: each close wakes what waited on that connection or link.
+// 5. A back-up's step in flight on its worker ends.
+// 6. The calls posted meanwhile run, in a few rounds: each request or window's
+//    work woken by a close sees it and ends, letting its connection go; then
+//    the connections given back are deleted.
+// 7. The peers get a few tenths of a second to read their last replies and
+//    close; the rest are closed as they stand.
+// 8. Whatever those ends wrote is committed, and every file is closed.
+#pragma once
+
+#include <functional>
+
+namespace cc::startup {
+
+void runProgramEnd(const std::function<void()> &closeWindows);
+
+} // namespace cc::startup
