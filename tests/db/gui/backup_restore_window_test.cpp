@@ -471,6 +471,10 @@ const GoneCase kGoneCases[] = {
     {.name = "BackUpServicesClose", .mode = BackupMode::BackUp, .atServicesClose = true, .pauses = "close,open"},
     {.name = "BackUpPieceWhileTheServicesAreClosed", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
      .stepFile = "SVRCC/SvTrnCC2031.ZCC.new$", .pauses = "close,open"},
+    // The last step of the last copy made once they are closed: the early
+    // copy gone since is not removed.
+    {.name = "BackUpRemovalOfTheSetAsideFileOfTheLastLateCopy", .mode = BackupMode::BackUp,
+     .atStep = WorkerStep::Remove, .stepFile = "SVRCC/SvTrnCC2031.ZCC.old$", .stepTime = 2, .pauses = "close,open"},
     {.name = "BackUpRemovalOfAnEarlyCopy", .mode = BackupMode::BackUp, .atStep = WorkerStep::Remove,
      .stepFile = "SVRCC/SvTrnCC2030.ZCC", .pauses = "close,open"},
     {.name = "BackUpOutcomeBox", .mode = BackupMode::BackUp, .atBox = kBackUpFinished, .pauses = "close,open",
