@@ -345,6 +345,10 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
     } catch (const FileStepError &) {
         co_return false;
     }
+    // Gone while the last early copy's last step was on the worker, the
+    // back-up stops before it closes the services.
+    if (*gone)
+        co_return false;
 
     const ServicesClosing closing = co_await closeServicesForFileWork();
     if (closing == ServicesClosing::CouldNot)

@@ -447,7 +447,8 @@ struct GoneCase {
     const char *atBox = nullptr;                // as this box shows; it is answered Yes once the window has gone
     bool atServicesClose = false;               // while the services close
     std::optional<cc::os::WorkerStep> atStep{}; // as this step of ...
-    const char *stepFile = nullptr;             // ... this file of the back-up goes to the worker
+    const char *stepFile = nullptr;             // ... this file of the back-up goes to the worker ...
+    int stepTime = 1;                           // ... for this time (a copy removes its set-aside name twice)
     const char *pauses = "";                    // the services' closes and opens, after the Action's click
     bool finished = false;                      // the operation had ended: the back-up logged, the files restored
 };
@@ -463,9 +464,17 @@ const GoneCase kGoneCases[] = {
     {.name = "BackUpConfirmation", .mode = BackupMode::BackUp, .atBox = kConfirmBackUp},
     {.name = "BackUpPieceWhileTheServicesServe", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
      .stepFile = "SVRCC/SvTrnCC2030.ZCC.new$"},
+    // The last step of the last copy made while the services serve: they are
+    // then neither closed nor opened again.
+    {.name = "BackUpRemovalOfTheSetAsideFileOfTheLastEarlyCopy", .mode = BackupMode::BackUp,
+     .atStep = WorkerStep::Remove, .stepFile = "SVRCC/SvTrnCC2030.ZCC.old$", .stepTime = 2},
     {.name = "BackUpServicesClose", .mode = BackupMode::BackUp, .atServicesClose = true, .pauses = "close,open"},
     {.name = "BackUpPieceWhileTheServicesAreClosed", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
      .stepFile = "SVRCC/SvTrnCC2031.ZCC.new$", .pauses = "close,open"},
+    // The last step of the last copy made once they are closed: the early
+    // copy gone since is not removed.
+    {.name = "BackUpRemovalOfTheSetAsideFileOfTheLastLateCopy", .mode = BackupMode::BackUp,
+     .atStep = WorkerStep::Remove, .stepFile = "SVRCC/SvTrnCC2031.ZCC.old$", .stepTime = 2, .pauses = "close,open"},
     {.name = "BackUpRemovalOfAnEarlyCopy", .mode = BackupMode::BackUp, .atStep = WorkerStep::Remove,
      .stepFile = "SVRCC/SvTrnCC2030.ZCC", .pauses = "close,open"},
     {.name = "BackUpOutcomeBox", .mode = BackupMode::BackUp, .atBox = kBackUpFinished, .pauses = "close,open",
@@ -577,10 +586,11 @@ TEST_P(WindowGoesWhileItsWorkWaits, ItsWorkTouchesNothingMoreAndTheNextStartClea
         watcher->goneAt = QLatin1String(c.atBox);
     goAtClose = c.atServicesClose;
     const QString stepPath = c.stepFile ? QDir(cut).filePath(QLatin1String(c.stepFile)) : QString();
-    cc::os::setWorkerStepWatch([this, &c, stepPath](WorkerStep step, const QString &path) {
+    int stepTimes = 0;
+    cc::os::setWorkerStepWatch([this, &c, stepPath, &stepTimes](WorkerStep step, const QString &path) {
         if (windowGone)
             stepsAfterwards << path;
-        else if (c.atStep && step == *c.atStep && path == stepPath)
+        else if (c.atStep && step == *c.atStep && path == stepPath && ++stepTimes == c.stepTime)
             windowGoes(); // the step goes to the worker next: in flight once the window has gone
     });
     clockTime.setTime(QTime(11, 0, 0));
