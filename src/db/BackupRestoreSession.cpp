@@ -340,6 +340,8 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
             if (!stamp || !cc::os::quietFor(*stamp, kQuietFor))
                 continue;
             co_await copyFileOverOnWorker(copy.source, copy.destination, gone);
+            if (*gone)
+                break;
             copiedAt.insert(copy.destination, *stamp);
         }
     } catch (const FileStepError &) {
@@ -373,6 +375,8 @@ QCoro::Task<bool> BackupRestoreSession::copyForBackUp(cc::os::Abandoned gone)
             copiedAt.remove(copy.destination);
             if (!unchanged)
                 co_await copyFileOverOnWorker(copy.source, copy.destination, gone);
+            if (*gone)
+                break;
         }
     } catch (const FileStepError &) {
         copied = false;
