@@ -4,7 +4,9 @@
 #include "support/PeerReads.h"
 #include "support/TestServer.h"
 
+#include <QCoreApplication>
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -31,6 +33,29 @@ QCoro::Task<LinkReply> ask(ClientLink &link, quint16 port, QString text)
     if (!sent)
         co_return LinkReply{LinkReply::Kind::Closed, {}};
     co_return co_await link.nextReply(3000ms);
+}
+
+// Asks over the link and keeps the answer, waiting for it as long as it takes.
+QCoro::Task<> askAndKeep(ClientLink &link, quint16 port, std::optional<LinkReply> &kept)
+{
+    const bool connected = co_await link.connectTo(u"127.0.0.1"_qs, port, 3000ms);
+    const bool sent = connected && co_await link.send(u"@@Echo@@hi"_qs);
+    if (!sent) {
+        kept = LinkReply{LinkReply::Kind::TimedOut, {}};
+        co_return;
+    }
+    kept = co_await link.nextReply(10min);
+}
+
+bool turnsUntil(const std::function<bool()> &done, int ms = 3000)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
 }
 
 } // namespace
@@ -134,6 +159,35 @@ TEST(ClientLink, ARefusedConnectionFailsAtOnce)
     EXPECT_FALSE(QCoro::waitFor(link.connectTo(u"127.0.0.1"_qs, port, 5000ms)));
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_FALSE(link.connectError().isEmpty());
+}
+
+// A peer that takes the links and never answers: a wait for its reply ends
+// when its link closes, at once and as closed, not when its time is up. The
+// links of one owner (a window's work) close together, and only they.
+TEST(ClientLink, AWaitForAReplyEndsWhenItsLinkCloses)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const FrameCodec codec(u"TST1.1.614"_qs);
+    ClientLink windowsLink(codec, u"pw"_qs);
+    ClientLink otherLink(codec, u"pw"_qs);
+    const int window = 0;
+    windowsLink.setOwner(&window);
+    std::optional<LinkReply> windows;
+    std::optional<LinkReply> other;
+    askAndKeep(windowsLink, silent.serverPort(), windows);
+    askAndKeep(otherLink, silent.serverPort(), other);
+    ASSERT_TRUE(turnsUntil([&] { return windowsLink.isConnected() && otherLink.isConnected(); }));
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50); // both sent, both waiting
+
+    ClientLink::closeAll(&window);
+    ASSERT_TRUE(turnsUntil([&] { return windows.has_value(); })) << "the wait goes on after its link closed";
+    EXPECT_EQ(windows->kind, LinkReply::Kind::Closed);
+    EXPECT_FALSE(other.has_value()) << "another owner's link closed too";
+
+    otherLink.close();
+    ASSERT_TRUE(turnsUntil([&] { return other.has_value(); }));
+    EXPECT_EQ(other->kind, LinkReply::Kind::Closed);
 }
 
 } // namespace client_link_test
