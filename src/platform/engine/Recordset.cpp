@@ -28,7 +28,11 @@ QString unbracketed(const QString &name)
 
 Recordset::Recordset() = default;
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    if (keysUnread_)
+        connection_->dropUnreadKeyset(this);
+}
 
 std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection> &connection,
                                            bool readOnlyDatabase, const QString &source,
@@ -93,14 +97,42 @@ void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params,
     if (givenKeys) {
         keys_ = std::move(*givenKeys);
     } else {
-        Statement keys(db, query.keysetSql());
-        keys.bindAll(params);
-        while (keys.step())
-            keys_.append(keys.int64(0));
+        keysUnread_ = true;
+        // TOP picks its rows among those the query selects now: rows added
+        // through the set meanwhile would take their place.
+        if (query.limit.isEmpty())
+            connection_->addUnreadKeyset(this);
+        else
+            readKeys();
     }
     rowQuery_ = std::make_unique<Statement>(db, query.rowSql(rowIdParam_));
     rowQuery_->bindAll(params);
     describeFields(*rowQuery_);
+}
+
+void Recordset::readKeys() const
+{
+    if (!keysUnread_)
+        return;
+    GroupCommit::holdReads(connection_);
+    Statement keys(connection_->db(), query_.keysetSql());
+    keys.bindAll(params_);
+    // The rows added through this set so far come last, in the order added,
+    // as they would in a set that read its ids when it opened.
+    const QSet<qint64> added(keys_.cbegin(), keys_.cend());
+    QList<qint64> read;
+    while (keys.step()) {
+        const qint64 key = keys.int64(0);
+        if (added.isEmpty() || !added.contains(key))
+            read.append(key);
+    }
+    // Rows added to a set that had none leave it at its end (see update()).
+    if (read.isEmpty() && !keys_.isEmpty())
+        position_ = int(keys_.size());
+    read.append(keys_);
+    keys_ = std::move(read);
+    keysUnread_ = false;
+    connection_->dropUnreadKeyset(this);
 }
 
 void Recordset::openMaterialized(const QString &sql, const QVariantList &params)
@@ -262,6 +294,7 @@ void Recordset::endEdit()
 int Recordset::recordCount() const
 {
     checkOpen();
+    readKeys();
     return int(keyset_ ? keys_.size() : rows_.size());
 }
 
@@ -328,6 +361,7 @@ void Recordset::moveToLastModified()
 {
     checkOpen();
     endEdit();
+    readKeys();
     const qsizetype at = keys_.indexOf(lastModified_);
     if (lastModified_ < 0 || at < 0)
         raise(err::NoCurrentRecord);
@@ -445,7 +479,7 @@ void Recordset::update()
         }
     }
     const QString table = quoteName(table_);
-    StepScope step(connection_, QStringLiteral("record update"));
+    StepScope step(connection_, QStringLiteral("record update"), this);
     if (mode_ == EditMode::AddNew) {
         if (columns.isEmpty()) {
             execSql(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
@@ -457,7 +491,8 @@ void Recordset::update()
                             .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
                     values);
         }
-        const bool afterLast = !deleted_ && position_ >= recordCount();
+        // A set whose ids are not read yet settles its position when it reads them.
+        const bool afterLast = !keysUnread_ && !deleted_ && position_ >= recordCount();
         lastModified_ = sqlite3_last_insert_rowid(db);
         keys_.append(lastModified_);
         keepAsOwn(lastModified_);
@@ -499,7 +534,7 @@ void Recordset::remove()
     checkCurrent();
     endEdit();
     const qint64 key = keys_[position_];
-    StepScope step(connection_, QStringLiteral("record removal"));
+    StepScope step(connection_, QStringLiteral("record removal"), this);
     const int removed = execSql(connection_->db(),
                                 QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), rowCondition(key)),
                                 rowParams(key));
@@ -516,6 +551,9 @@ void Recordset::close()
     if (!open_)
         return;
     endEdit();
+    if (keysUnread_)
+        connection_->dropUnreadKeyset(this);
+    keysUnread_ = false;
     rowQuery_.reset();
     ownRowQuery_.reset();
     keys_.clear();

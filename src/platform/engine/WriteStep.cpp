@@ -190,9 +190,11 @@ CommitTicket JoinedStep::done()
     return own_->end();
 }
 
-StepScope::StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation)
+StepScope::StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation,
+                     const Recordset *writer)
     : step_(operation)
 {
+    connection->readUnreadKeysets(writer);
     WriteStep::current()->enlist(connection);
 }
 

@@ -36,6 +36,7 @@
 namespace cc::engine {
 
 class FileConnection;
+class Recordset;
 struct CommitState;
 
 // What a reply that confirms a write awaits: the group commit that holds the
@@ -149,11 +150,14 @@ CommitTicket writeStep(QString name, Writes &&writes)
 }
 
 // The engine's guard around one write operation on `connection`: a joined
-// step with the connection enlisted. Internal to the engine layer.
+// step with the connection enlisted, after the record sets on the file that
+// have not read their row ids yet have read them (but `writer`, the set that
+// writes, if one does). Internal to the engine layer.
 class StepScope
 {
 public:
-    StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation);
+    StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation,
+              const Recordset *writer = nullptr);
     void done() { step_.done(); }
 
 private:
