@@ -117,8 +117,13 @@ private:
     const QVariantList &currentRow() const;
     QString rowCondition(qint64 key) const;
     QVariantList rowParams(qint64 key) const;
+    // A row added or changed through this set is read by its id alone from
+    // then on (prepareOwnRows makes the statement first, before the write).
+    void prepareOwnRows();
     void keepAsOwn(qint64 key);
     void endEdit();
+    const QString &insertText(const QList<int> &fields);
+    const QString &updateText(const QList<int> &fields, qint64 key);
 
     std::shared_ptr<FileConnection> connection_;
     bool open_ = false;
@@ -160,6 +165,16 @@ private:
     QList<bool> changed_;
     qint64 lastModified_ = -1;
 
+    // The text of the last row added and of the last row changed, with the
+    // fields they write: a set that writes row after row makes each text once.
+    struct WriteText
+    {
+        QList<int> fields;
+        bool selectedOnly = false;
+        QString sql;
+    };
+    WriteText insertText_;
+    WriteText updateText_;
 };
 
 } // namespace cc::engine

@@ -191,10 +191,11 @@ CommitTicket JoinedStep::done()
 }
 
 StepScope::StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation,
-                     const Recordset *writer)
-    : step_(operation)
+                     Statements statements, const Recordset *writer)
 {
     connection->readUnreadKeysets(writer);
+    if (statements == Statements::Several || !WriteStep::current())
+        step_.emplace(operation);
     WriteStep::current()->enlist(connection);
 }
 

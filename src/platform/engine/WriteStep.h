@@ -31,6 +31,7 @@
 
 #include <coroutine>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cc::engine {
@@ -152,16 +153,26 @@ CommitTicket writeStep(QString name, Writes &&writes)
 // The engine's guard around one write operation on `connection`: a joined
 // step with the connection enlisted, after the record sets on the file that
 // have not read their row ids yet have read them (but `writer`, the set that
-// writes, if one does). Internal to the engine layer.
+// writes, if one does). An operation of one statement inside an open step is
+// no part of its own: the engine below backs out whatever a failing statement
+// changed, so it fails whole without a savepoint (whose copies of the pages it
+// changes, encrypted, would cost more than the statement). Internal to the
+// engine layer.
 class StepScope
 {
 public:
+    enum class Statements { One, Several };
+
     StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation,
-              const Recordset *writer = nullptr);
-    void done() { step_.done(); }
+              Statements statements = Statements::Several, const Recordset *writer = nullptr);
+    void done()
+    {
+        if (step_)
+            step_->done();
+    }
 
 private:
-    JoinedStep step_;
+    std::optional<JoinedStep> step_;
 };
 
 } // namespace cc::engine
