@@ -20,6 +20,7 @@
 #include "tax/TaxImportFixture.h"
 #include "transfer/CustomerImportFixture.h"
 #include "transfer/TransferFixture.h"
+#include "windows/OwnEventLoop.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
 #include "tax/gui/ImportTaxProperties.h"
@@ -29,12 +30,10 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -73,26 +72,6 @@ void expectLinear(const char *what, const std::function<qint64(int rows)> &verif
     report(what, kRows, whole);
     EXPECT_LT(whole, kGoalMs) << what;
     EXPECT_LE(whole, kGrowthLimit * std::max<qint64>(half, 50)) << what << ": time per row grows with the file";
-}
-
-// Runs the program's own event loop (not the test's waits, which sleep between
-// turns) until `done`, checked every few milliseconds; false after `ms`. A
-// loop that runs on its own blocks between turns as the server's does, and
-// each turn's writes are committed as it is about to block.
-bool runUntil(const std::function<bool()> &done, int ms)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > ms)
-            loop.quit();
-    });
-    check.start(5);
-    if (!done())
-        loop.exec();
-    return done();
 }
 
 // An acceptance's milliseconds, and for a run that shows its rows as they
@@ -227,7 +206,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
-        EXPECT_TRUE(runUntil([&] { return !window->logic().running(); }, 600000));
+        EXPECT_TRUE(cc::bench::runOwnLoopUntil([&] { return !window->logic().running(); }, 600000));
         const qint64 ms = timer.elapsed();
         EXPECT_EQ(control<QTableWidget>(window.get(), "Flex1")->item(rows - 1, 1)->text(), QLatin1String("Saved"));
         return {ms, {}};
@@ -278,7 +257,7 @@ protected:
         AcceptanceTime time;
         bool counting = false; // the bar still shows the verification until the first row
         QTest::mouseClick(control<QPushButton>(window.get(), "Command3"), Qt::LeftButton);
-        EXPECT_TRUE(runUntil(
+        EXPECT_TRUE(cc::bench::runOwnLoopUntil(
             [&] {
                 const int row = window->logic().progress();
                 counting = counting || (window->logic().running() && row <= 1000);

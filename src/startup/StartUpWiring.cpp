@@ -11,6 +11,7 @@
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
 #include "tax/TaxCommands.h"
+#include "transfer/ExportPart.h"
 
 #include <QDebug>
 
@@ -20,8 +21,10 @@ namespace {
 
 QCoro::Task<> convertLocalDatabases()
 {
-    // What an interrupted maintenance left is put right before any file opens.
+    // What an interrupted maintenance or price-list export left is put right
+    // before any file opens.
     db::recoverMaintenanceLeftovers();
+    transfer::clearUnfinishedExport();
     co_await db::ConvertLocalDatabasesIfOld();
 }
 

@@ -1,6 +1,7 @@
 #include "transfer/PriceFileTable.h"
 
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "schema/Layouts.h"
@@ -14,9 +15,16 @@ namespace {
 
 using engine::Recordset;
 
-QString priceColumn(int index)
+// "Price1" ... "Price10", made once: a row reads and writes them all.
+const QString &priceColumn(int index)
 {
-    return QStringLiteral("Price%1").arg(index + 1);
+    static const std::array<QString, kPriceCount> names = [] {
+        std::array<QString, kPriceCount> made;
+        for (int i = 0; i < kPriceCount; ++i)
+            made[std::size_t(i)] = QStringLiteral("Price%1").arg(i + 1);
+        return made;
+    }();
+    return names[std::size_t(index)];
 }
 
 // An empty text is stored as no value: the columns take no zero-length text.
@@ -94,16 +102,36 @@ std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString 
     return rows;
 }
 
-void addExportedRow(engine::Database &db, const QString &name, const PriceFileRow &row, const QString &userId,
+std::shared_ptr<engine::Recordset> openPriceFileRowsByCode(engine::Database &db, const QString &name)
+{
+    return db.openRecordset(QLatin1String("Select * from ") + name + QLatin1String(" Order by Code"),
+                            engine::RecordsetType::Dynaset);
+}
+
+std::optional<PriceFileRow> priceFileRowAt(const engine::Recordset &rows)
+{
+    try {
+        return readRow(rows);
+    } catch (const engine::DbError &error) {
+        if (error.number() != engine::err::RecordDeleted)
+            throw;
+    }
+    return std::nullopt;
+}
+
+std::shared_ptr<engine::Recordset> openForAddingRows(engine::Database &db, const QString &name)
+{
+    return db.openRecordset(name, engine::RecordsetType::Table);
+}
+
+void addExportedRow(engine::Recordset &table, const PriceFileRow &row, const QString &userId,
                     const QDate &workingDate, const QTime &time)
 {
-    const auto set = db.openRecordset(name, engine::RecordsetType::Dynaset);
-    set->addNew();
-    writeItem(*set, row);
-    setText(*set, QStringLiteral("UserID"), userId);
-    writeValidity(*set, workingDate, time);
-    set->update();
-    set->close();
+    table.addNew();
+    writeItem(table, row);
+    setText(table, QStringLiteral("UserID"), userId);
+    writeValidity(table, workingDate, time);
+    table.update();
 }
 
 void importPriceRow(engine::Database &db, const QString &name, const PriceFileRow &row, const QString &userId,

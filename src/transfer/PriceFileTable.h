@@ -14,10 +14,13 @@
 #include <QTime>
 
 #include <array>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace cc::engine {
 class Database;
+class Recordset;
 }
 
 namespace cc::transfer {
@@ -47,9 +50,18 @@ void createPriceFileTable(engine::Database &db, const QString &name);
 // Every row in ascending Code.
 std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name);
 
+// The rows in ascending Code, each read when the set reaches it (the set
+// holds only their row ids): a table of tens of thousands of rows read a few
+// at a time, across turns of the event loop.
+std::shared_ptr<engine::Recordset> openPriceFileRowsByCode(engine::Database &db, const QString &name);
+// The row `rows` stands on; nothing for a row deleted since the set read its ids.
+std::optional<PriceFileRow> priceFileRowAt(const engine::Recordset &rows);
+
+// The table opened for adding rows (its own rows are never read).
+std::shared_ptr<engine::Recordset> openForAddingRows(engine::Database &db, const QString &name);
 // The export: a new row with the source's values, the exporting user,
 // DateFilter 0, the working date and the time of day as start and end.
-void addExportedRow(engine::Database &db, const QString &name, const PriceFileRow &row, const QString &userId,
+void addExportedRow(engine::Recordset &table, const PriceFileRow &row, const QString &userId,
                     const QDate &workingDate, const QTime &time);
 
 // How an import treats the validity columns of an item it finds.

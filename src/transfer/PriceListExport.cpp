@@ -7,18 +7,25 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
+#include "platform/ui/ImportSession.h"
 #include "platform/ui/MessageBox.h"
+#include "transfer/ExportPart.h"
 #include "transfer/PriceFileTable.h"
 #include "transfer/StandardPriceFile.h"
 #include "transfer/TransferRecords.h"
 
-#include <QDir>
-#include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace cc::transfer {
 
@@ -111,18 +118,16 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
     const QString extension = text::trimBlanks(boxes.extension);
     const QString table = base + extension;
 
-    std::vector<PriceFileRow> rows;
-    bool readable = false;
+    // The source in Code order; its rows are read as they are written.
+    std::shared_ptr<engine::Recordset> sourceRows;
     if (current) {
         try {
-            if (current->tableExists(source)) {
-                rows = readPriceFileRows(*current, source);
-                readable = true;
-            }
+            if (current->tableExists(source))
+                sourceRows = openPriceFileRowsByCode(*current, source);
         } catch (const engine::DbError &) {
         }
     }
-    if (!readable) {
+    if (!sourceRows) {
         co_await ui::messageBox(text(kNothingToExport), ui::Icon::Exclamation);
         call(view_.emptyUserId);
         co_return;
@@ -153,42 +158,13 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
         co_return;
     }
 
-    // The database part is built under a name of its own, then wrapped into
-    // the destination, which an existing file leaves only once it is complete.
-    const QString databasePart = path + QStringLiteral(".db~");
-    QFile::remove(databasePart);
-    const QString userId = signIn_->userId();
-    const QDate date = workingDate();
-    bool built = false;
-    engine::CommitTicket stored;
-    db::DatabasePtr file;
-    // A source with rows shows the bar from 0; it goes again after the end box.
-    if (!rows.empty() && view_.progress)
-        view_.progress(0, int(rows.size()));
-    try {
-        file = engine::Engine::instance().defaultWorkspace()->createDatabase(
-            databasePart, db::creationConnectText(exportFilePassword(boxes.password)));
-        engine::WriteStep step(QStringLiteral("ExportPriceList"));
-        createPriceFileTable(*file, table);
-        for (const PriceFileRow &row : rows)
-            addExportedRow(*file, table, row, userId, date, timeOfDay());
-        stored = step.end();
-        file->close();
-        built = true;
-    } catch (const engine::DbError &) {
-        if (file)
-            file->close();
-    }
-    if (built) {
-        try {
-            co_await stored;
-        } catch (const engine::DbError &) {
-            built = false;
-        }
-    }
-    if (built)
-        built = writeStandardFile(path, databasePart);
-    QFile::remove(databasePart);
+    const QString part = exportPartPath(path);
+    beginExportPart(part);
+    const PartWritten written = co_await writePart(part, boxes.password, table, std::move(sourceRows));
+    if (written == PartWritten::GivenUp)
+        co_return;
+    const bool built = written == PartWritten::Whole && writeStandardFile(path, part);
+    removeExportPart(part);
     if (closed_)
         co_return;
     if (!built) {
@@ -197,11 +173,88 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
         call(view_.focusFileName);
         co_return;
     }
-    if (view_.progress)
-        view_.progress(int(rows.size()), int(rows.size()));
     co_await ui::messageBox(text(kDone), ui::Icon::Information);
     call(view_.hideProgress);
     call(view_.selectFileName);
+}
+
+QCoro::Task<PriceListExport::PartWritten> PriceListExport::writePart(QString part, QString password, QString table,
+                                                                     std::shared_ptr<engine::Recordset> sourceRows)
+{
+    const QString userId = signIn_->userId();
+    const QDate date = workingDate();
+    db::DatabasePtr file;
+    std::shared_ptr<engine::Recordset> exported;
+    // Every run's commit: a run lost to a failed commit fails the export.
+    std::vector<engine::CommitTicket> runs;
+    const auto closeFiles = [&] {
+        if (exported)
+            exported->close();
+        sourceRows->close();
+        // The last handle of the part: its writes are committed first.
+        if (file)
+            file->close();
+    };
+    int count = 0;
+    try {
+        file = engine::Engine::instance().defaultWorkspace()->createDatabase(
+            part, db::creationConnectText(exportFilePassword(password)));
+        runs.push_back(engine::writeStep(QStringLiteral("CreatePriceListTable"),
+                                         [&] { createPriceFileTable(*file, table); }));
+        exported = openForAddingRows(*file, table);
+        count = sourceRows->recordCount();
+    } catch (const engine::DbError &) {
+        closeFiles();
+        co_return PartWritten::Failed;
+    }
+    // A source with rows shows the bar from 0; it goes again after the end box.
+    if (count > 0 && view_.progress)
+        view_.progress(0, count);
+    int copied = 0;
+    while (!sourceRows->eof()) {
+        try {
+            QElapsedTimer run;
+            run.start();
+            // The clock is read once a run: its rows are written within a few
+            // milliseconds of it.
+            const QTime time = timeOfDay();
+            engine::WriteStep step(QStringLiteral("ExportPriceList"));
+            do {
+                // A row deleted since the count is passed over.
+                if (const std::optional<PriceFileRow> row = priceFileRowAt(*sourceRows))
+                    addExportedRow(*exported, *row, userId, date, time);
+                sourceRows->moveNext();
+                ++copied;
+            } while (!sourceRows->eof() && run.elapsed() < ui::kLongestImportRun.count());
+            runs.push_back(step.end());
+        } catch (const engine::DbError &) {
+            // The run's step is rolled back; the part is not whole.
+            closeFiles();
+            co_return PartWritten::Failed;
+        }
+        if (view_.progress)
+            view_.progress(copied, count);
+        if (sourceRows->eof())
+            break;
+        // The next run in a turn of its own. The window gone, or the
+        // program's end (which runs this posted call), gives the part up.
+        const bool goesOn = co_await os::postedTurn();
+        if (!goesOn || closed_) {
+            closeFiles();
+            removeExportPart(part);
+            co_return PartWritten::GivenUp;
+        }
+        if (std::any_of(runs.begin(), runs.end(), [](const engine::CommitTicket &run) {
+                return run.settled() && !run.stored();
+            })) {
+            closeFiles();
+            co_return PartWritten::Failed;
+        }
+    }
+    closeFiles();
+    const bool stored =
+        std::all_of(runs.begin(), runs.end(), [](const engine::CommitTicket &run) { return run.stored(); });
+    co_return stored ? PartWritten::Whole : PartWritten::Failed;
 }
 
 } // namespace cc::transfer

@@ -4,9 +4,13 @@
 // middle piece, in Code order, every row stamped with the exporting user,
 // DateFilter 0 and the working date and time.
 //
-// The file is built under a temporary name next to the destination and takes
-// the destination's place only when it is complete: a failed export leaves an
-// existing file as it was.
+// The export table is written into a part of its own next to the destination
+// (ExportPart.h), in runs of rows of at most ui::kLongestImportRun, each run
+// one write step, with a turn of the event loop between runs (the window shows
+// its progress; the program's end is noticed). The part takes the
+// destination's place only when it is complete: a failed export, and one
+// given up because its window went (also as the program ends), leave an
+// existing file as it was and remove the part.
 #pragma once
 
 #include "transfer/OperatorSignIn.h"
@@ -18,6 +22,10 @@
 
 #include <functional>
 #include <memory>
+
+namespace cc::engine {
+class Recordset;
+}
 
 namespace cc::transfer {
 
@@ -76,8 +84,12 @@ public:
     std::function<QTime()> timeOfDay;
 
 private:
+    enum class PartWritten { Whole, Failed, GivenUp };
+
     explicit PriceListExport(std::shared_ptr<OperatorSignIn> signIn);
     QCoro::Task<> exportToFile(Boxes boxes);
+    QCoro::Task<PartWritten> writePart(QString part, QString password, QString table,
+                                       std::shared_ptr<engine::Recordset> sourceRows);
     void call(const std::function<void()> &f) const
     {
         if (f)

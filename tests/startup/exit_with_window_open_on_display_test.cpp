@@ -14,7 +14,11 @@
 // removes the staged copy; the back-up log offers no restore from the folder
 // cut short. And the same end while the verification of a price file waits
 // for the inventory module's answer: it ends with the program, nothing of it
-// left waiting. Skipped where Xvfb or xdotool is not installed.
+// left waiting. And the same end, or a kill, while a price-list export writes
+// a large file over an earlier one: after SIGTERM the program ends as above and
+// has removed the export's part and its journal, after a kill the next start
+// removes them; either way the destination is the earlier file or the whole
+// export. Skipped where Xvfb or xdotool is not installed.
 #include "ServerOnDisplay.h"
 
 #include "calendar/editing/CalendarWindowTexts.h"
@@ -30,10 +34,12 @@
 #include "master/MasterServer.h"
 #include "transfer/CustomerDataImport.h"
 #include "transfer/CustomerImportOnDisplay.h"
+#include "transfer/ExportPart.h"
 #include "transfer/InventoryElsewhere.h"
 #include "transfer/PriceListExport.h"
 #include "transfer/PriceListImport.h"
 #include "transfer/SecondarySubRouteImport.h"
+#include "transfer/TransferFixture.h"
 #include "useridsvc/UserIdServiceFixture.h"
 #include "useridsvc/UsersTable.h"
 
@@ -504,6 +510,121 @@ TEST_F(ExitDuringABackUp, EndsWithCodeZeroAndTheNextStartClearsWhatTheCutCopyLef
     ASSERT_NO_FATAL_FAILURE(takeServerFolder());
     EXPECT_EQ(cc::db::backupUnderWay(), QString());
 }
+
+namespace {
+
+// How an export is cut short.
+struct ExportEnd {
+    const char *name;
+    bool killed; // SIGKILL; else SIGTERM
+};
+
+void PrintTo(const ExportEnd &end, std::ostream *out)
+{
+    *out << end.name;
+}
+
+const ExportEnd kExportEnds[] = {{"Terminated", false}, {"Killed", true}};
+
+class ExitDuringAnExport : public ServerOnDisplay, public ::testing::WithParamInterface<ExportEnd> {
+protected:
+    // The destination holds the earlier bytes or the whole export of `rows` rows.
+    void expectEarlierOrWhole(const QString &destination, const QByteArray &earlier, int rows)
+    {
+        if (cc::db::test::fileBytes(destination) == earlier)
+            return;
+        int exported = -1;
+        EXPECT_TRUE(cc::transfer::test::readStandardFile(
+            destination, cc::transfer::exportFilePassword(loginPassword), [&](cc::engine::Database &db) {
+                const auto count = db.openRecordset(
+                    QStringLiteral("Select Count(*) from ") + cc::transfer::priceListBaseName(false)
+                        + cc::db::dataSuffix(),
+                    cc::engine::RecordsetType::Snapshot);
+                exported = count->value(0).toInt();
+                count->close();
+            }))
+            << "the destination is neither the earlier file nor an export";
+        EXPECT_EQ(exported, rows) << "the destination holds part of the export";
+    }
+};
+
+} // namespace
+
+TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinationIsEarlierOrWhole)
+{
+    // Enough rows that an export whose time per row grew with the rows written
+    // (the n-th row reading n - 1 row ids) took long past the program's end.
+    constexpr int kRows = 15000;
+    const ExportEnd &end = GetParam();
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
+        cc::transfer::test::seedNumberedPriceRows(
+            db, cc::transfer::priceListBaseName(false) + cc::db::dataSuffix(), kRows);
+        cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
+    }));
+    // The export's name ends at its first ".": the folder must have none.
+    const QString name = QDir(folder()).filePath(QStringLiteral("prices"));
+    ASSERT_FALSE(name.contains(u'.')) << qPrintable(name);
+    const QString destination = cc::transfer::exportFilePath(name, cc::db::dataSuffix());
+    const QByteArray earlier("the earlier export");
+    writeIntoFolder(QFileInfo(destination).fileName(), earlier);
+    const QString part = cc::transfer::exportPartPath(destination);
+    const QString journal = part + QStringLiteral("-journal");
+    ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
+
+    // F9, the log-in password and Yes; the operator signs in, names the file
+    // and exports, OK to "Are you sure ...?" and to "Destination file exists
+    // ..." (one step left of their default Cancel).
+    const QString window = openClosingWindow(*hands, QStringLiteral("F9"),
+                                             QLatin1Char('^') + QLatin1String(cc::transfer::exporttext::kCaption)
+                                                 + QLatin1Char('$'));
+    ASSERT_FALSE(window.isEmpty()) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->typeAndEnter(window, QStringLiteral("op1")));
+    ASSERT_TRUE(hands->type(window, name));
+    ASSERT_TRUE(hands->press(window, {QStringLiteral("alt+d")}));
+    const QString sure = hands->windowTitled(kBoxTitle);
+    ASSERT_FALSE(sure.isEmpty()) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(sure, {QStringLiteral("shift+Tab"), QStringLiteral("space")}));
+    const QString overwrite = hands->nextWindowTitled(kBoxTitle, sure);
+    ASSERT_FALSE(overwrite.isEmpty()) << qPrintable(server->errors);
+
+    // The end comes once the export writes its part.
+    ASSERT_TRUE(hands->press(overwrite, {QStringLiteral("shift+Tab"), QStringLiteral("space")}));
+    const QDeadlineTimer deadline(kWindowWithinMs);
+    while (!QFileInfo::exists(part) && !deadline.hasExpired())
+        QThread::usleep(500);
+    ASSERT_TRUE(QFileInfo::exists(part)) << "no export began; " << qPrintable(server->errors);
+    if (end.killed) {
+        server->process.kill();
+        ASSERT_TRUE(server->finishes());
+        ASSERT_TRUE(QFileInfo::exists(part)) << "the export had ended before the kill";
+        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+        EXPECT_EQ(cc::transfer::unfinishedExportPart(), part);
+    } else {
+        // The program's own end leaves nothing for the next start.
+        ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
+        EXPECT_FALSE(QFileInfo::exists(part));
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+        EXPECT_EQ(cc::transfer::unfinishedExportPart(), QString());
+        expectEarlierOrWhole(destination, earlier, kRows);
+        return;
+    }
+    expectEarlierOrWhole(destination, earlier, kRows);
+
+    // The next start, as a service manager makes it.
+    server = std::make_unique<StartedProgram>(folder(), StartedProgram::Mode::Unattended, launcher);
+    ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);
+    ASSERT_TRUE(stop()) << qPrintable(server->errors);
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+    EXPECT_EQ(cc::transfer::unfinishedExportPart(), QString());
+    expectEarlierOrWhole(destination, earlier, kRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachEnd, ExitDuringAnExport, ::testing::ValuesIn(kExportEnds),
+                         [](const ::testing::TestParamInfo<ExportEnd> &info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(EachWindow, ExitWithWindowOpen, ::testing::ValuesIn(kWindows),
                          [](const ::testing::TestParamInfo<OpenWindow> &info) { return std::string(info.param.name); });

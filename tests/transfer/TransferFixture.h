@@ -16,6 +16,7 @@
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/WriteStep.h"
 #include "platform/text/Cp1252.h"
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
@@ -164,6 +165,32 @@ inline void seedPriceRows(engine::Database &db, const QString &table, const QLis
         row.stamp = QStringLiteral("seeded");
         importPriceRow(db, table, row, QStringLiteral("SEED"), QDate(2020, 1, 2), QTime(1, 2, 3), Validity::Renew);
     }
+}
+
+// Code of the n-th row seedNumberedPriceRows writes.
+inline QString numberedPriceCode(int n)
+{
+    return QStringLiteral("IT%1").arg(n, 6, 10, QLatin1Char('0'));
+}
+
+// A price-list table of `db` (made when missing) holding `rows` rows coded
+// numberedPriceCode(1) on, and no other: many rows written at once.
+inline void seedNumberedPriceRows(engine::Database &db, const QString &table, int rows)
+{
+    if (db.tableExists(table))
+        db.execute(QStringLiteral("DELETE FROM ") + table);
+    else
+        createPriceFileTable(db, table);
+    engine::WriteStep step(QStringLiteral("SeedPriceList"));
+    const QString insert = QStringLiteral("INSERT INTO %1 (Code, Description, Price1, Price2, TaxPersen, SmallestUnit, "
+                                          "UnitInReport, ContainedSmallUnit, Stamp, PrincipalCode) "
+                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                               .arg(table);
+    for (int r = 1; r <= rows; ++r)
+        db.execute(insert, {numberedPriceCode(r), QStringLiteral("Item number %1").arg(r), 10.0 + r, 9.5 + r, 10.0,
+                            QStringLiteral("Bottle"), QStringLiteral("Crate"), 12.0, QStringLiteral("seeded"),
+                            QStringLiteral("PR1")});
+    step.end();
 }
 
 inline void seedUserAccount(engine::Database &db, const QString &userId, const QString &password,

@@ -1,7 +1,8 @@
 // The price-list export: the destination's name and password, the exported
 // table with its columns, indexes and stamped rows in Code order, the internal
 // list, the questions before an existing file is replaced, an old file that
-// outlives a failed export, and a relative name taken from the program folder.
+// outlives a failed export and one given up at the program's end, and a
+// relative name taken from the program folder.
 #include "transfer/TransferFixture.h"
 
 #include "support/CurrentDirectoryElsewhere.h"
@@ -9,6 +10,7 @@
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/TableDef.h"
 #include "platform/text/Numbers.h"
+#include "transfer/ExportPart.h"
 #include "transfer/PriceListExport.h"
 
 namespace price_list_export_test {
@@ -151,6 +153,42 @@ TEST_F(PriceListExportTest, AnExistingFileIsReplacedOnlyAfterOkAndOutlivesAFailu
     awaitTask(exporter->doExportNow(boxesFor(QStringLiteral("keep"))));
     EXPECT_EQ(messageTexts().last(), QLatin1String("Export is successfully done."));
     EXPECT_EQ(cc::db::test::fileBytes(path).left(kSignatureSize), standardFileSignature());
+}
+
+// The program ends while an export writes: the window goes, and the exit runs
+// the calls still posted and makes its last commit, with no further turn of
+// the event loop. The export ends there without writing on: it is not left
+// waiting, the destination is the earlier file, and neither its part nor the
+// part's journal nor the note of the part is left.
+TEST_F(PriceListExportTest, AtTheProgramsEndAnExportIsGivenUpLeavingTheEarlierFile)
+{
+    constexpr int kRows = 5000; // several runs
+    withCurrent([](cc::engine::Database &db) { seedNumberedPriceRows(db, priceTable(), kRows); });
+    const QString path = filePath(QStringLiteral("cut.XYZ"));
+    writeFile(path, "earlier export");
+    auto exporter = make();
+    int copied = 0;
+    PriceListExport::View view;
+    view.progress = [&copied](int value, int) { copied = value; };
+    exporter->setView(view);
+    boxes->queueAnswer(Answer::OK);
+    boxes->queueAnswer(Answer::OK);
+    const QCoro::Task<> exporting = exporter->doExportNow(boxesFor(QStringLiteral("cut")));
+    ASSERT_TRUE(turnsUntil([&] { return copied > 0; }));
+    ASSERT_LT(copied, kRows) << "the export ended before the program did";
+    const QString part = exportPartPath(path);
+    EXPECT_TRUE(QFile::exists(part));
+    EXPECT_EQ(unfinishedExportPart(), part);
+
+    exporter->close();
+    endAsTheProgramDoes();
+    EXPECT_TRUE(exporting.isReady()) << "the export was left waiting";
+    EXPECT_EQ(messageTexts(), (QStringList{QLatin1String(exporttext::kSure), QLatin1String(exporttext::kOverwrite)}))
+        << "no closing box";
+    EXPECT_EQ(cc::db::test::fileBytes(path), QByteArray("earlier export"));
+    EXPECT_FALSE(QFile::exists(part));
+    EXPECT_FALSE(QFile::exists(part + QStringLiteral("-journal")));
+    EXPECT_EQ(unfinishedExportPart(), QString());
 }
 
 TEST_F(PriceListExportTest, BoxChecksAndAMissingSource)

@@ -6,6 +6,7 @@
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/JetFunctions.h"
 #include "platform/engine/KeyRing.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/SetJournal.h"
 #include "platform/engine/SqliteError.h"
 #include "platform/engine/Statement.h"
@@ -504,6 +505,15 @@ void Savepoint::commit()
 {
     connection_.commitSavepoint(level_);
     done_ = true;
+}
+
+void FileConnection::readUnreadKeysets(const Recordset *writer)
+{
+    const QList<Recordset *> unread = unreadKeysets_; // each set read leaves the list
+    for (Recordset *set : unread) {
+        if (set != writer)
+            set->readKeys();
+    }
 }
 
 void FileConnection::rekey(const QByteArray &rawKey)

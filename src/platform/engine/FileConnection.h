@@ -28,6 +28,8 @@ struct sqlite3;
 
 namespace cc::engine {
 
+class Recordset;
+
 class FileConnection
 {
 public:
@@ -115,6 +117,14 @@ public:
     // What is kept of the file's schema (tests).
     const SchemaCatalogue &catalogue() const { return schema_; }
 
+    // The record sets on this file whose row ids are not read yet (see
+    // Recordset.h). Every write on the file reads theirs first, but those of
+    // `writer` (the set that writes, if one does): a set's rows stay those its
+    // query selected when it opened, whatever this process writes since.
+    void addUnreadKeyset(Recordset *set) { unreadKeysets_.append(set); }
+    void dropUnreadKeyset(const Recordset *set) { unreadKeysets_.removeOne(set); }
+    void readUnreadKeysets(const Recordset *writer);
+
     // Re-encrypts the file with `rawKey` (both keys not empty).
     void rekey(const QByteArray &rawKey);
 
@@ -144,6 +154,7 @@ private:
     bool readHeld_ = false;
     QElapsedTimer readHeldFor_;
     SchemaCatalogue schema_;
+    QList<Recordset *> unreadKeysets_;
     // The catalogue's stamp when the group and each savepoint level began: a
     // rollback forgets what the catalogue took in since.
     quint64 groupStamp_ = 0;

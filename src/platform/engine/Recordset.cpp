@@ -28,7 +28,11 @@ QString unbracketed(const QString &name)
 
 Recordset::Recordset() = default;
 
-Recordset::~Recordset() = default;
+Recordset::~Recordset()
+{
+    if (keysUnread_)
+        connection_->dropUnreadKeyset(this);
+}
 
 std::shared_ptr<Recordset> Recordset::open(const std::shared_ptr<FileConnection> &connection,
                                            bool readOnlyDatabase, const QString &source,
@@ -93,14 +97,42 @@ void Recordset::openKeyset(const SelectQuery &query, const QVariantList &params,
     if (givenKeys) {
         keys_ = std::move(*givenKeys);
     } else {
-        Statement keys(db, query.keysetSql());
-        keys.bindAll(params);
-        while (keys.step())
-            keys_.append(keys.int64(0));
+        keysUnread_ = true;
+        // TOP picks its rows among those the query selects now: rows added
+        // through the set meanwhile would take their place.
+        if (query.limit.isEmpty())
+            connection_->addUnreadKeyset(this);
+        else
+            readKeys();
     }
     rowQuery_ = std::make_unique<Statement>(db, query.rowSql(rowIdParam_));
     rowQuery_->bindAll(params);
     describeFields(*rowQuery_);
+}
+
+void Recordset::readKeys() const
+{
+    if (!keysUnread_)
+        return;
+    GroupCommit::holdReads(connection_);
+    Statement keys(connection_->db(), query_.keysetSql());
+    keys.bindAll(params_);
+    // The rows added through this set so far come last, in the order added,
+    // as they would in a set that read its ids when it opened.
+    const QSet<qint64> added(keys_.cbegin(), keys_.cend());
+    QList<qint64> read;
+    while (keys.step()) {
+        const qint64 key = keys.int64(0);
+        if (added.isEmpty() || !added.contains(key))
+            read.append(key);
+    }
+    // Rows added to a set that had none leave it at its end (see update()).
+    if (read.isEmpty() && !keys_.isEmpty())
+        position_ = int(keys_.size());
+    read.append(keys_);
+    keys_ = std::move(read);
+    keysUnread_ = false;
+    connection_->dropUnreadKeyset(this);
 }
 
 void Recordset::openMaterialized(const QString &sql, const QVariantList &params)
@@ -239,15 +271,18 @@ QVariantList Recordset::rowParams(qint64 key) const
     return values;
 }
 
+void Recordset::prepareOwnRows()
+{
+    if (query_.where.isEmpty() || ownRowQuery_)
+        return; // every row is read by its id alone, or the statement is there
+    ownRowQuery_ = std::make_unique<Statement>(connection_->db(), query_.rowSql(rowIdParam_, false));
+    ownRowQuery_->bindAll(params_);
+}
+
 void Recordset::keepAsOwn(qint64 key)
 {
-    if (query_.where.isEmpty())
-        return; // every row is read by its id alone
-    ownRows_.insert(key);
-    if (!ownRowQuery_) {
-        ownRowQuery_ = std::make_unique<Statement>(connection_->db(), query_.rowSql(rowIdParam_, false));
-        ownRowQuery_->bindAll(params_);
-    }
+    if (!query_.where.isEmpty())
+        ownRows_.insert(key);
 }
 
 void Recordset::endEdit()
@@ -262,6 +297,7 @@ void Recordset::endEdit()
 int Recordset::recordCount() const
 {
     checkOpen();
+    readKeys();
     return int(keyset_ ? keys_.size() : rows_.size());
 }
 
@@ -328,6 +364,7 @@ void Recordset::moveToLastModified()
 {
     checkOpen();
     endEdit();
+    readKeys();
     const qsizetype at = keys_.indexOf(lastModified_);
     if (lastModified_ < 0 || at < 0)
         raise(err::NoCurrentRecord);
@@ -430,34 +467,69 @@ void Recordset::setValue(int index, const QVariant &value)
     changed_[index] = true;
 }
 
+// The statement that adds a row with `fields` (indexes of fields_, their
+// values given in that order as ?1, ?2, ...).
+const QString &Recordset::insertText(const QList<int> &fields)
+{
+    if (insertText_.sql.isEmpty() || insertText_.fields != fields) {
+        const QString table = quoteName(table_);
+        QString sql;
+        if (fields.isEmpty()) {
+            sql = QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
+        } else {
+            QStringList columns;
+            QStringList marks;
+            for (const int field : fields) {
+                columns.append(quoteName(tableColumns_[fields_[field].tableColumn].name));
+                marks.append(QStringLiteral("?%1").arg(marks.size() + 1));
+            }
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+        }
+        insertText_ = {fields, false, sql};
+    }
+    return insertText_.sql;
+}
+
+// The statement that changes `fields` of the row `key` (see rowCondition);
+// the new values follow the query's parameters and the row id.
+const QString &Recordset::updateText(const QList<int> &fields, qint64 key)
+{
+    const bool selectedOnly = !ownRows_.contains(key);
+    if (updateText_.sql.isEmpty() || updateText_.fields != fields || updateText_.selectedOnly != selectedOnly) {
+        QStringList assignments;
+        for (const int field : fields)
+            assignments.append(QStringLiteral("%1 = ?%2")
+                                   .arg(quoteName(tableColumns_[fields_[field].tableColumn].name))
+                                   .arg(rowIdParam_ + 1 + assignments.size()));
+        updateText_ = {fields, selectedOnly,
+                       QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                           .arg(quoteName(table_), assignments.join(QLatin1String(", ")), rowCondition(key))};
+    }
+    return updateText_.sql;
+}
+
 void Recordset::update()
 {
     checkOpen();
     if (mode_ == EditMode::None)
         raise(err::UpdateWithoutEdit);
     sqlite3 *db = connection_->db();
-    QStringList columns;
+    QList<int> fields;
     QVariantList values;
     for (int i = 0; i < fields_.size(); ++i) {
         if (changed_[i]) {
-            columns.append(quoteName(tableColumns_[fields_[i].tableColumn].name));
+            fields.append(i);
             values.append(buffer_[i]);
         }
     }
-    const QString table = quoteName(table_);
-    StepScope step(connection_, QStringLiteral("record update"));
+    // Nothing after the statement can fail: it has no savepoint of its own.
+    prepareOwnRows();
+    StepScope step(connection_, QStringLiteral("record update"), StepScope::Statements::One, this);
     if (mode_ == EditMode::AddNew) {
-        if (columns.isEmpty()) {
-            execSql(db, QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table));
-        } else {
-            QStringList marks;
-            for (int i = 1; i <= columns.size(); ++i)
-                marks.append(QStringLiteral("?%1").arg(i));
-            execSql(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(table, columns.join(QLatin1String(", ")), marks.join(QLatin1String(", "))),
-                    values);
-        }
-        const bool afterLast = !deleted_ && position_ >= recordCount();
+        execSql(db, insertText(fields), values);
+        // A set whose ids are not read yet settles its position when it reads them.
+        const bool afterLast = !keysUnread_ && !deleted_ && position_ >= recordCount();
         lastModified_ = sqlite3_last_insert_rowid(db);
         keys_.append(lastModified_);
         keepAsOwn(lastModified_);
@@ -466,14 +538,8 @@ void Recordset::update()
     } else {
         checkCurrent();
         const qint64 key = keys_[position_];
-        if (!columns.isEmpty()) {
-            // The new values follow the query's parameters and the row id.
-            QStringList assignments;
-            for (int i = 0; i < columns.size(); ++i)
-                assignments.append(QStringLiteral("%1 = ?%2").arg(columns[i]).arg(rowIdParam_ + 1 + i));
-            const int changed = execSql(db, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                                .arg(table, assignments.join(QLatin1String(", ")), rowCondition(key)),
-                                        rowParams(key) + values);
+        if (!fields.isEmpty()) {
+            const int changed = execSql(db, updateText(fields, key), rowParams(key) + values);
             if (changed == 0)
                 raise(err::RecordDeleted); // deleted elsewhere, or no longer the query's
         }
@@ -499,7 +565,7 @@ void Recordset::remove()
     checkCurrent();
     endEdit();
     const qint64 key = keys_[position_];
-    StepScope step(connection_, QStringLiteral("record removal"));
+    StepScope step(connection_, QStringLiteral("record removal"), StepScope::Statements::One, this);
     const int removed = execSql(connection_->db(),
                                 QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table_), rowCondition(key)),
                                 rowParams(key));
@@ -516,6 +582,9 @@ void Recordset::close()
     if (!open_)
         return;
     endEdit();
+    if (keysUnread_)
+        connection_->dropUnreadKeyset(this);
+    keysUnread_ = false;
     rowQuery_.reset();
     ownRowQuery_.reset();
     keys_.clear();

@@ -1,7 +1,17 @@
 // A record set: the rows of a table (in stored order) or of a query, counted
-// in full when opened. A table and a dynaset over one table are editable (add,
-// edit, delete); a snapshot, and any query over more than one table or with
+// in full. A table and a dynaset over one table are editable (add, edit,
+// delete); a snapshot, and any query over more than one table or with
 // grouping, is read-only.
+//
+// An editable set reads the row ids of its rows when it first needs them (a
+// move, a count, eof() or bof(), a value, an edit or a delete), not when it
+// opens: a set opened over a whole table only to add a row to it reads none,
+// and costs the same however many rows the table holds. What it then reads is
+// what it would have read when it opened: every write on the file in this
+// process first makes the sets not yet read read theirs, and the rows added
+// through the set itself come after the rest, in the order they were added,
+// as in a set read at once. (A set left unread across a wait sees what another
+// program wrote to the file meanwhile.) A query with TOP reads its ids at once.
 #pragma once
 
 #include "platform/engine/ColumnDecl.h"
@@ -80,6 +90,7 @@ public:
 
 private:
     friend class Database;
+    friend class FileConnection; // reads the ids of its unread sets before a write
     struct Field
     {
         QString name;
@@ -93,6 +104,8 @@ private:
                                            RecordsetType type, const QVariantList &params,
                                            QList<qint64> *givenKeys = nullptr);
     void openKeyset(const SelectQuery &query, const QVariantList &params, QList<qint64> *givenKeys);
+    // Reads the row ids of an editable set not read yet (nothing once read).
+    void readKeys() const;
     void openMaterialized(const QString &sql, const QVariantList &params);
     void describeFields(const Statement &statement);
 
@@ -104,8 +117,13 @@ private:
     const QVariantList &currentRow() const;
     QString rowCondition(qint64 key) const;
     QVariantList rowParams(qint64 key) const;
+    // A row added or changed through this set is read by its id alone from
+    // then on (prepareOwnRows makes the statement first, before the write).
+    void prepareOwnRows();
     void keepAsOwn(qint64 key);
     void endEdit();
+    const QString &insertText(const QList<int> &fields);
+    const QString &updateText(const QList<int> &fields, qint64 key);
 
     std::shared_ptr<FileConnection> connection_;
     bool open_ = false;
@@ -128,7 +146,10 @@ private:
     bool keyset_ = false;
     SelectQuery query_;
     QVariantList params_;
-    QList<qint64> keys_;
+    // Until they are read (keysUnread_), keys_ holds only the rows added
+    // through this set, and position_ stays at the first row.
+    mutable bool keysUnread_ = false;
+    mutable QList<qint64> keys_;
     QSet<qint64> ownRows_;
     std::unique_ptr<Statement> rowQuery_;
     std::unique_ptr<Statement> ownRowQuery_; // with the first own row, when the query has a condition
@@ -137,12 +158,23 @@ private:
     mutable QVariantList cached_;
     mutable int cachedAt_ = -1;
 
-    int position_ = -1;     // -1 before the first row, count after the last
+    mutable int position_ = -1; // -1 before the first row, count after the last
     bool deleted_ = false;  // the current row was deleted through this set
     EditMode mode_ = EditMode::None;
     QVariantList buffer_;
     QList<bool> changed_;
     qint64 lastModified_ = -1;
+
+    // The text of the last row added and of the last row changed, with the
+    // fields they write: a set that writes row after row makes each text once.
+    struct WriteText
+    {
+        QList<int> fields;
+        bool selectedOnly = false;
+        QString sql;
+    };
+    WriteText insertText_;
+    WriteText updateText_;
 };
 
 } // namespace cc::engine

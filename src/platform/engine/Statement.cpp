@@ -21,6 +21,12 @@ namespace cc::engine {
 
 namespace {
 
+qint64 &steppedRows()
+{
+    thread_local qint64 rows = 0;
+    return rows;
+}
+
 QVariant wholeNumber(qint64 n)
 {
     if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
@@ -139,8 +145,10 @@ void Statement::bindValue(int index, sqlite3_stmt *from, int column)
 bool Statement::step()
 {
     const int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW)
+    if (rc == SQLITE_ROW) {
+        ++steppedRows();
         return true;
+    }
     if (rc == SQLITE_DONE)
         return false;
     // The detailed error code and message come from reset().
@@ -210,6 +218,11 @@ qint64 Statement::int64(int i) const
 bool Statement::isReadOnly() const
 {
     return sqlite3_stmt_readonly(stmt_) != 0;
+}
+
+qint64 rowsStepped()
+{
+    return steppedRows();
 }
 
 int execSql(sqlite3 *db, const QString &sql, const QVariantList &params)

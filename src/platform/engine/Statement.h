@@ -70,6 +70,11 @@ private:
     mutable std::shared_ptr<const StatementNotes> notes_;
 };
 
+// The rows the engine's statements have stepped to on this thread, in all:
+// what a piece of work passed, whatever the size of its tables (tests and
+// measurements).
+qint64 rowsStepped();
+
 // Runs `sql` to its end with `params`; returns the number of rows it changed.
 int execSql(sqlite3 *db, const QString &sql, const QVariantList &params = {});
 

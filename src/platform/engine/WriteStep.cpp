@@ -190,9 +190,12 @@ CommitTicket JoinedStep::done()
     return own_->end();
 }
 
-StepScope::StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation)
-    : step_(operation)
+StepScope::StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation,
+                     Statements statements, const Recordset *writer)
 {
+    connection->readUnreadKeysets(writer);
+    if (statements == Statements::Several || !WriteStep::current())
+        step_.emplace(operation);
     WriteStep::current()->enlist(connection);
 }
 

@@ -31,11 +31,13 @@
 
 #include <coroutine>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace cc::engine {
 
 class FileConnection;
+class Recordset;
 struct CommitState;
 
 // What a reply that confirms a write awaits: the group commit that holds the
@@ -149,15 +151,28 @@ CommitTicket writeStep(QString name, Writes &&writes)
 }
 
 // The engine's guard around one write operation on `connection`: a joined
-// step with the connection enlisted. Internal to the engine layer.
+// step with the connection enlisted, after the record sets on the file that
+// have not read their row ids yet have read them (but `writer`, the set that
+// writes, if one does). An operation of one statement inside an open step is
+// no part of its own: the engine below backs out whatever a failing statement
+// changed, so it fails whole without a savepoint (whose copies of the pages it
+// changes, encrypted, would cost more than the statement). Internal to the
+// engine layer.
 class StepScope
 {
 public:
-    StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation);
-    void done() { step_.done(); }
+    enum class Statements { One, Several };
+
+    StepScope(const std::shared_ptr<FileConnection> &connection, const QString &operation,
+              Statements statements = Statements::Several, const Recordset *writer = nullptr);
+    void done()
+    {
+        if (step_)
+            step_->done();
+    }
 
 private:
-    JoinedStep step_;
+    std::optional<JoinedStep> step_;
 };
 
 } // namespace cc::engine

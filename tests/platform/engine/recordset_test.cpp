@@ -1,6 +1,13 @@
 // Record sets: moving, true counts, adding, editing and deleting rows; a row
-// added or changed through a query's set stays in it.
+// added or changed through a query's set stays in it; a set opened to add a
+// row costs the same however many rows its table holds, and reads, when it
+// first moves, the rows its query selected when it opened.
 #include "support/DbTestSupport.h"
+
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Statement.h"
+
+#include <map>
 
 namespace recordset_test {
 
@@ -16,6 +23,13 @@ protected:
     {
         db_ = create();
         db_->execute(QStringLiteral("CREATE TABLE Item (Code Text(10), Qty Long, Price Double)"));
+        fillItems();
+    }
+
+    // Rows I1..I5, Qty 1..5, and no other.
+    void fillItems()
+    {
+        db_->execute(QStringLiteral("DELETE FROM Item"));
         for (int i = 1; i <= 5; ++i)
             db_->execute(QStringLiteral("INSERT INTO Item VALUES (?, ?, ?)"),
                          {QStringLiteral("I%1").arg(i), i, i * 1.5});
@@ -203,6 +217,78 @@ TEST_F(Recordsets, ARowAddedOrChangedThroughAQueryStaysInItThoughTheQueryNoLonge
     set->remove();
     EXPECT_EQ(codes(), (QVariantList{QStringLiteral("I1"), QStringLiteral("I2"), QStringLiteral("I3"),
                                      QStringLiteral("I5"), QStringLiteral("N1")}));
+}
+
+// The sets a request opens over a whole table to add one row.
+const char *const kWholeTable[] = {"Item", "Select * from Item", "Select * from Item Order by Code desc"};
+
+TEST_F(Recordsets, AddingThroughASetOverAWholeTableCostsTheSameAtAnySize)
+{
+    // The rows the engine passes to open a set, add a row through it and close it.
+    const auto rowsToAdd = [this](const char *source) {
+        const qint64 before = rowsStepped();
+        auto set = db_->openRecordset(QLatin1String(source));
+        set->addNew();
+        set->setValue(QStringLiteral("Code"), QStringLiteral("N"));
+        set->update();
+        set->close();
+        return rowsStepped() - before;
+    };
+    for (const char *source : kWholeTable)
+        rowsToAdd(source); // the file's schema and the statements, read and made once
+    std::map<QString, qint64> small;
+    for (const char *source : kWholeTable)
+        small[QLatin1String(source)] = rowsToAdd(source);
+    {
+        WriteStep step(QStringLiteral("MoreItems"));
+        for (int i = 0; i < 3000; ++i)
+            db_->execute(QStringLiteral("INSERT INTO Item (Code, Qty) VALUES (?, ?)"), {QStringLiteral("M%1").arg(i), i});
+        step.end();
+    }
+    for (const char *source : kWholeTable)
+        EXPECT_EQ(rowsToAdd(source), small[QLatin1String(source)]) << source;
+}
+
+TEST_F(Recordsets, ASetFirstReadAfterWritesHoldsTheRowsItsQuerySelectedAtItsOpen)
+{
+    struct Case {
+        const char *source;
+        QStringList rows; // as walked after the writes; "-" for a row no longer the set's
+    };
+    const Case cases[] = {
+        {"Item", {u"I1"_qs, u"-"_qs, u"I3"_qs, u"I4"_qs, u"I5"_qs, u"N1"_qs}},
+        {"Select * from Item Where Qty > 2", {u"I3"_qs, u"-"_qs, u"I5"_qs, u"N1"_qs}},
+        {"Select * from Item Order by Code desc", {u"I5"_qs, u"I4"_qs, u"I3"_qs, u"-"_qs, u"I1"_qs, u"N1"_qs}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.source);
+        fillItems();
+        auto set = db_->openRecordset(QLatin1String(c.source), RecordsetType::Dynaset);
+        // Before the set first moves: a row added through it, then, elsewhere,
+        // a row deleted, a row added through another set and a row changed out
+        // of the query.
+        set->addNew();
+        set->setValue(QStringLiteral("Code"), QStringLiteral("N1"));
+        set->setValue(QStringLiteral("Qty"), 9);
+        set->update();
+        db_->execute(QStringLiteral("DELETE FROM Item WHERE Code = 'I2'"));
+        auto other = db_->openRecordset(QStringLiteral("Item"));
+        other->addNew();
+        other->setValue(QStringLiteral("Code"), QStringLiteral("E1"));
+        other->setValue(QStringLiteral("Qty"), 9);
+        other->update();
+        other->close();
+        db_->execute(QStringLiteral("UPDATE Item SET Qty = 0 WHERE Code = 'I4'"));
+
+        EXPECT_EQ(set->recordCount(), c.rows.size());
+        QStringList walked;
+        for (; !set->eof(); set->moveNext())
+            walked << (errorOf([&] { set->value(0); }) == err::RecordDeleted ? u"-"_qs : set->value(0).toString());
+        EXPECT_EQ(walked, c.rows);
+        set->moveToLastModified();
+        EXPECT_EQ(set->value(QStringLiteral("Code")), QVariant(QStringLiteral("N1")));
+        set->close();
+    }
 }
 
 TEST_F(Recordsets, AddingToAnEmptySetKeepsItAtTheEnd)
