@@ -16,26 +16,22 @@ namespace cc::net {
 
 namespace {
 
-struct LiveLinks {
-    std::vector<ClientLink *> links;
-    bool ended = false; // the program ends: no link connects any more
-};
-
-// One per thread, as the links' connections are.
-LiveLinks &liveLinks()
-{
-    thread_local LiveLinks live;
-    return live;
-}
+// The links of this thread, one set per thread as their connections are.
+// Plain values only, made with the first link and let go with the last: a
+// link owned by a program-wide object may still go as the thread's objects
+// are destroyed at exit.
+thread_local std::vector<ClientLink *> *liveLinks = nullptr;
+thread_local bool linksEnded = false; // the program ends: no link connects any more
 
 // Closes the links `chosen` picks; a close may make or end other links.
 template <class Chosen>
 void closeLinks(Chosen chosen)
 {
-    const std::vector<ClientLink *> links = liveLinks().links;
+    if (!liveLinks)
+        return;
+    const std::vector<ClientLink *> links = *liveLinks;
     for (ClientLink *link : links) {
-        const std::vector<ClientLink *> &now = liveLinks().links;
-        if (std::find(now.begin(), now.end(), link) != now.end() && chosen(*link))
+        if (liveLinks && std::find(liveLinks->begin(), liveLinks->end(), link) != liveLinks->end() && chosen(*link))
             link->close();
     }
 }
@@ -47,12 +43,20 @@ ClientLink::ClientLink(FrameCodec codec, QString linkPassword, QObject *parent)
     , codec_(std::move(codec))
     , password_(std::move(linkPassword))
 {
-    liveLinks().links.push_back(this);
+    if (!liveLinks)
+        liveLinks = new std::vector<ClientLink *>;
+    liveLinks->push_back(this);
 }
 
 ClientLink::~ClientLink()
 {
-    std::erase(liveLinks().links, this);
+    if (liveLinks) {
+        std::erase(*liveLinks, this);
+        if (liveLinks->empty()) {
+            delete liveLinks;
+            liveLinks = nullptr;
+        }
+    }
     close();
 }
 
@@ -64,7 +68,7 @@ void ClientLink::closeAll(const void *owner)
 
 void ClientLink::closeAll()
 {
-    liveLinks().ended = true;
+    linksEnded = true;
     closeLinks([](const ClientLink &) { return true; });
 }
 
@@ -97,7 +101,7 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     close();
     replies_.clear();
     connectError_.clear();
-    if (liveLinks().ended) {
+    if (linksEnded) {
         connectError_ = QStringLiteral("The program ends");
         co_return false;
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace cc::net {
@@ -20,17 +22,11 @@ struct Lingering {
     bool sendingEnded = false;
 };
 
-struct Closes {
-    bool lingering = false;
-    std::vector<Lingering> held;
-};
-
-// One per thread, as the connections are.
-Closes &closes()
-{
-    thread_local Closes c;
-    return c;
-}
+// One set per thread, as the connections are. Plain values only: a
+// connection of a program-wide service may still close as the thread's
+// objects are destroyed at exit, after the end has finished its lingering.
+thread_local bool closesLinger = false;
+thread_local std::vector<Lingering> *lingeringDescriptors = nullptr;
 
 // Sends what the network takes now; false when the descriptor failed (its
 // peer has gone: nothing more can reach it).
@@ -74,12 +70,12 @@ bool dropInput(int descriptor)
 
 void lingerOnCloses()
 {
-    closes().lingering = true;
+    closesLinger = true;
 }
 
 bool lingeringOnCloses()
 {
-    return closes().lingering;
+    return closesLinger;
 }
 
 void lingerOn(int descriptor, QByteArray unsent)
@@ -89,12 +85,19 @@ void lingerOn(int descriptor, QByteArray unsent)
         ::close(descriptor);
         return;
     }
-    closes().held.push_back(std::move(held));
+    if (!lingeringDescriptors)
+        lingeringDescriptors = new std::vector<Lingering>;
+    lingeringDescriptors->push_back(std::move(held));
 }
 
 int finishLingering(std::chrono::milliseconds limit)
 {
-    std::vector<Lingering> &held = closes().held;
+    // From here on a connection that closes closes at once.
+    closesLinger = false;
+    const std::unique_ptr<std::vector<Lingering>> taken(std::exchange(lingeringDescriptors, nullptr));
+    if (!taken)
+        return 0;
+    std::vector<Lingering> &held = *taken;
     const QDeadlineTimer deadline(limit);
     while (!held.empty() && !deadline.hasExpired()) {
         std::vector<pollfd> watched;
@@ -127,7 +130,6 @@ int finishLingering(std::chrono::milliseconds limit)
         dropInput(h.descriptor);
         ::close(h.descriptor);
     }
-    held.clear();
     return cut;
 }
 

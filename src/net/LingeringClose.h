@@ -33,7 +33,8 @@ void lingerOn(int descriptor, QByteArray unsent);
 // Sends what the descriptors taken over still have to send, reads and drops
 // what their peers send until each peer has closed, and closes each as its
 // peer does; after `limit` closes the rest as they stand. Returns how many
-// were closed before their peers had closed.
+// were closed before their peers had closed. A connection that closes after
+// it (a program-wide service's, as the program exits) closes at once.
 int finishLingering(std::chrono::milliseconds limit);
 
 // The limit the program's end gives its connections' peers to read the last

@@ -1,5 +1,6 @@
 #include "startup/ProgramEnd.h"
 
+#include "calendar/service/MasterCalendarService.h"
 #include "net/ClientLink.h"
 #include "net/LingeringClose.h"
 #include "platform/engine/Engine.h"
@@ -32,6 +33,9 @@ void runProgramEnd(const std::function<void()> &closeWindows)
     net::lingerOnCloses();
     if (closeWindows)
         closeWindows();
+    // The info-center's own service outlives the windows: its connections
+    // close here too, gently, and not as the program's statics go.
+    calendar::stopMasterCalendarService();
     net::ClientLink::closeAll();
     // The worker's step in flight answers among the events delivered below,
     // so the copy that waits for it ends there instead of staying suspended

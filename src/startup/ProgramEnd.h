@@ -11,8 +11,10 @@
 //    replies now, so that what is stored has been confirmed.
 // 3. From here on a connection that closes leaves its peer what was sent to
 //    it (net/LingeringClose.h).
-// 4. The windows and their services go (`closeWindows`), and every link to a
-//    peer closes: each close wakes what waited on that connection or link.
+// 4. The windows and their services go (`closeWindows`), then the master
+//    calendar service of a computer that is its own info-center, and every
+//    link to a peer closes: each close wakes what waited on that connection
+//    or link.
 // 5. A back-up's step in flight on its worker ends.
 // 6. The calls posted meanwhile run, in a few rounds: each request or window's
 //    work woken by a close sees it and ends, letting its connection go; then

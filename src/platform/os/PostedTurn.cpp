@@ -39,21 +39,41 @@ struct Pause {
     QTimer timer;
 };
 
-struct EndState {
-    bool ending = false;
-    std::vector<std::shared_ptr<Pause>> pauses;
-};
-
-// One per thread, as the loops are.
-EndState &endState()
-{
-    thread_local EndState state;
-    return state;
-}
+// One per thread, as the loops are. Plain values only, the list made with
+// the first pause and let go with the last: nothing is left to destroy as
+// the thread's objects go at exit.
+thread_local bool endBegun = false;
+thread_local std::vector<std::shared_ptr<Pause>> *pausesUnderWay = nullptr;
 
 bool &ending()
 {
-    return endState().ending;
+    return endBegun;
+}
+
+void notePause(const std::shared_ptr<Pause> &pause)
+{
+    if (!pausesUnderWay)
+        pausesUnderWay = new std::vector<std::shared_ptr<Pause>>;
+    pausesUnderWay->push_back(pause);
+}
+
+// The pause taken off the list; empty when it was not there (ended already).
+std::shared_ptr<Pause> takePause(const Pause *raw)
+{
+    if (!pausesUnderWay)
+        return {};
+    std::shared_ptr<Pause> taken;
+    const auto found = std::find_if(pausesUnderWay->begin(), pausesUnderWay->end(),
+                                    [raw](const std::shared_ptr<Pause> &p) { return p.get() == raw; });
+    if (found != pausesUnderWay->end()) {
+        taken = *found;
+        pausesUnderWay->erase(found);
+    }
+    if (pausesUnderWay->empty()) {
+        delete pausesUnderWay;
+        pausesUnderWay = nullptr;
+    }
+    return taken;
 }
 
 // Awaits a pause; a copy (the task may take its awaiters by value) waits on
@@ -65,7 +85,7 @@ struct AwaitPause {
     void await_suspend(std::coroutine_handle<> waiting) const
     {
         pause->waiting = waiting;
-        endState().pauses.push_back(pause);
+        notePause(pause);
         pause->timer.start();
     }
     void await_resume() const noexcept { }
@@ -86,14 +106,9 @@ QCoro::Task<bool> pauseFor(std::chrono::milliseconds length)
     pause->timer.setSingleShot(true);
     pause->timer.setInterval(length);
     QObject::connect(&pause->timer, &QTimer::timeout, [raw = pause.get()] {
-        std::vector<std::shared_ptr<Pause>> &pauses = endState().pauses;
-        const auto found = std::find_if(pauses.begin(), pauses.end(),
-                                        [raw](const std::shared_ptr<Pause> &p) { return p.get() == raw; });
-        if (found == pauses.end())
-            return;
-        const std::shared_ptr<Pause> ended = *found; // the coroutine's own hold keeps it too
-        pauses.erase(found);
-        ended->waiting.resume();
+        // Held here too: the timer that calls is the pause's own.
+        if (const std::shared_ptr<Pause> ended = takePause(raw))
+            ended->waiting.resume();
     });
     const AwaitPause awaited{pause};
     co_await awaited;
@@ -103,7 +118,10 @@ QCoro::Task<bool> pauseFor(std::chrono::milliseconds length)
 void beginProgramEnd()
 {
     ending() = true;
-    for (const std::shared_ptr<Pause> &pause : std::exchange(endState().pauses, {})) {
+    const std::unique_ptr<std::vector<std::shared_ptr<Pause>>> pauses(std::exchange(pausesUnderWay, nullptr));
+    if (!pauses)
+        return;
+    for (const std::shared_ptr<Pause> &pause : *pauses) {
         pause->timer.stop();
         resumeFromTheLoop(pause->waiting);
     }
