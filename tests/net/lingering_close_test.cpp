@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -85,7 +86,8 @@ TEST(LingeringClose, ThePeerReadsWhatWasSentThenAnOrderlyEndThoughItsInputLayUnr
     // The peer has acknowledged and sent its next request; this side never read them.
     const QByteArray unread = "acknowledgement and the next request";
     ASSERT_EQ(::send(pair.peer, unread.constData(), std::size_t(unread.size()), 0), unread.size());
-    std::this_thread::sleep_for(20ms); // on its way into this side's buffer
+    pollfd arrived{pair.server, POLLIN, 0}; // in this side's buffer, unread
+    ASSERT_EQ(::poll(&arrived, 1, 5000), 1);
 
     cc::net::lingerOn(pair.server, {});
     PeerRead read;
