@@ -68,20 +68,39 @@ WriteStep *WriteStep::current()
 
 void WriteStep::enlist(const std::shared_ptr<FileConnection> &connection)
 {
+    // The engine below ends a file's whole transaction on its own after some
+    // failures (disk full, I/O error), and the step's savepoints with it. A
+    // write after that would run in a transaction of its own and be stored
+    // alone, so the step is lost: it fails this write and every later one, on
+    // any file, and stores nothing. (The step itself holds every file it wrote.)
+    if (connection->groupLost())
+        lost_ = true;
+    if (noteLost(frames_.front()))
+        raiseLost();
     // Outermost first, so the savepoints on the connection nest like the parts.
     for (std::size_t i = 0; i < frames_.size(); ++i) {
         Frame &frame = frames_[i];
         const bool held = std::any_of(frame.enlisted.begin(), frame.enlisted.end(),
                                       [&](const Enlisted &e) { return e.connection == connection; });
-        if (held) {
-            if (!connection->inGroup())
-                raise(err::CommitFailed, QStringLiteral("Write step '%1' lost its transaction.").arg(name_));
+        if (held)
             continue;
-        }
         if (i == 0)
             GroupCommit::join(connection);
         frame.enlisted.push_back({connection, connection->beginSavepoint()});
     }
+}
+
+void WriteStep::raiseLost() const
+{
+    raise(err::CommitFailed, QStringLiteral("Write step '%1' lost its transaction.").arg(name_));
+}
+
+bool WriteStep::noteLost(const Frame &frame)
+{
+    lost_ = lost_ || std::any_of(frame.enlisted.begin(), frame.enlisted.end(), [](const Enlisted &e) {
+                return e.connection->groupLost() || !e.connection->inGroup();
+            });
+    return lost_;
 }
 
 void WriteStep::undo(Frame &frame) noexcept
@@ -89,9 +108,10 @@ void WriteStep::undo(Frame &frame) noexcept
     for (auto it = frame.enlisted.rbegin(); it != frame.enlisted.rend(); ++it) {
         FileConnection &connection = *it->connection;
         if (connection.groupLost()) {
-            // The engine ended the whole transaction: the turn's writes are gone.
-            GroupCommit::abandon(QStringLiteral("write step '%1' failed").arg(name_));
-            break;
+            // The engine ended the whole transaction: the turn's writes are
+            // gone, and are given up as the step closes.
+            lost_ = true;
+            continue;
         }
         try {
             connection.rollbackSavepoint(it->level);
@@ -108,6 +128,10 @@ void WriteStep::close()
     open_ = false;
     openStep() = nullptr;
     GroupCommit::addStepTime(std::chrono::nanoseconds(began_.nsecsElapsed()));
+    // Given up once the step is closed: the requests whose tickets fail may
+    // go on at once, and begin steps of their own.
+    if (lost_)
+        GroupCommit::abandon(QStringLiteral("write step '%1' lost its transaction").arg(name_));
 }
 
 CommitTicket WriteStep::end()
@@ -115,6 +139,10 @@ CommitTicket WriteStep::end()
     if (!open_ || frames_.size() != 1)
         raise(err::NoTransaction);
     std::vector<Enlisted> &enlisted = frames_.front().enlisted;
+    if (noteLost(frames_.front())) {
+        rollback();
+        raiseLost();
+    }
     if (!enlisted.empty())
         os::writeStepTestPause();
     try {
@@ -147,6 +175,10 @@ void WriteStep::beginPart(const QString &name)
 void WriteStep::endPart()
 {
     Frame &part = frames_.back();
+    if (noteLost(part)) {
+        rollbackPart();
+        raiseLost();
+    }
     try {
         for (auto it = part.enlisted.rbegin(); it != part.enlisted.rend(); ++it)
             it->connection->commitSavepoint(it->level);

@@ -20,6 +20,12 @@
 // another while one is open is refused with an error naming both (it means a
 // step was left open across a wait).
 //
+// A step whose transaction the engine below ended on a failure (disk full, I/O
+// error) is lost, whether the failing write was its own or came before it in
+// the turn: every later write of it and its end fail (DbError
+// err::CommitFailed), nothing of it is stored, and as it closes every write of
+// the turn is given up (GroupCommit::abandon).
+//
 // Code that may run inside a caller's step (a helper that writes several rows
 // together) uses a JoinedStep: inside an open step it is a nested part of it
 // (its failure undoes only its own writes), otherwise a step of its own. A
@@ -113,9 +119,14 @@ private:
     void rollbackPart() noexcept;
     void undo(Frame &frame) noexcept;
     void close();
+    [[noreturn]] void raiseLost() const;
+    // Notes the step lost when a file of `frame` lost its transaction.
+    bool noteLost(const Frame &frame);
 
     QString name_;
     bool open_ = true;
+    // A file's transaction ended under the step: nothing of it is stored.
+    bool lost_ = false;
     std::vector<Frame> frames_;
     QElapsedTimer began_; // the step's time counts towards its turn (GroupCommit::stepTime)
 };

@@ -243,6 +243,158 @@ TEST_F(WriteSteps, FilesWrittenTogetherCommitAsASetOrNotAtAll)
     EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(u' '));
 }
 
+// How a write reaches the file: a record set's update is one statement with no
+// savepoint of its own inside a step; a statement run on the database is a
+// nested part of the step.
+enum class WriteBy { RecordSet, Statement };
+
+void writeRow(Database &db, WriteBy how, const QString &code, const QString &text = {})
+{
+    const QVariant body = text.isEmpty() ? QVariant() : QVariant(text);
+    if (how == WriteBy::Statement) {
+        db.execute(QStringLiteral("INSERT INTO T (Code, Body) VALUES (?, ?)"), {code, body});
+        return;
+    }
+    const auto set = db.openRecordset(QStringLiteral("SELECT * FROM T"), RecordsetType::Dynaset);
+    set->addNew();
+    set->setValue(QStringLiteral("Code"), code);
+    set->setValue(QStringLiteral("Body"), body);
+    set->update();
+    set->close();
+}
+
+// Lets the file grow no further than it is now: the next write that needs a
+// new page fails as on a full disk, and the engine below ends the file's whole
+// transaction.
+void fillUp(const QString &file)
+{
+    const auto connection = FileConnection::find(file);
+    ASSERT_TRUE(connection);
+    ASSERT_EQ(sqlite3_exec(connection->db(), "PRAGMA max_page_count = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+}
+
+TEST_F(WriteSteps, AStepThatLosesItsTransactionStoresNoneOfItsWritesAndFailsTheRest)
+{
+    const struct {
+        const char *what;
+        WriteBy full;  // the write that finds the file full
+        WriteBy later; // the write the step makes after its caller caught that failure
+        bool laterOnOther;
+    } cases[] = {
+        {"record set full, record set again", WriteBy::RecordSet, WriteBy::RecordSet, false},
+        {"record set full, statement again", WriteBy::RecordSet, WriteBy::Statement, false},
+        {"record set full, statement on another file", WriteBy::RecordSet, WriteBy::Statement, true},
+        {"statement full, record set again", WriteBy::Statement, WriteBy::RecordSet, false},
+    };
+    const QString bulk(20000, u'x'); // needs pages of its own
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = table();
+        auto other = table(QStringLiteral("other.db"));
+        db->execute(QStringLiteral("ALTER TABLE T ADD COLUMN Body Memo"));
+        other->execute(QStringLiteral("ALTER TABLE T ADD COLUMN Body Memo"));
+        GroupCommit::commitNow();
+
+        // An earlier request of the same turn, on both files.
+        const CommitTicket earlier = writeStep(QStringLiteral("earlier"), [&] {
+            writeRow(*db, WriteBy::Statement, QStringLiteral("E"));
+            writeRow(*other, WriteBy::Statement, QStringLiteral("E"));
+        });
+        fillUp(path(QStringLiteral("test.db")));
+        const auto connection = FileConnection::find(path(QStringLiteral("test.db")));
+
+        QString laterFailure;
+        bool ended = false;
+        {
+            WriteStep step(QStringLiteral("lost"));
+            writeRow(*db, c.full, QStringLiteral("A1"));
+            EXPECT_EQ(errorOf([&] { writeRow(*db, c.full, QStringLiteral("AF"), bulk); }), err::Generic);
+            EXPECT_TRUE(connection->groupLost() || !connection->inGroup());
+            try {
+                writeRow(c.laterOnOther ? *other : *db, c.later, QStringLiteral("A2"));
+            } catch (const DbError &error) {
+                laterFailure = error.description();
+            }
+            try {
+                step.end();
+                ended = true;
+            } catch (const DbError &) {
+            }
+        }
+        GroupCommit::commitNow();
+        EXPECT_TRUE(laterFailure.contains(QStringLiteral("'lost'"))) << qPrintable(laterFailure);
+        EXPECT_FALSE(ended);
+        EXPECT_FALSE(earlier.stored()); // its writes went with the transaction
+        EXPECT_EQ(rows(*db), QStringList{});
+        EXPECT_EQ(rows(*other), QStringList{});
+        EXPECT_EQ(WriteStep::current(), nullptr);
+
+        // The next request finds both files as usual.
+        const CommitTicket next = writeStep(QStringLiteral("next"), [&] {
+            writeRow(*db, WriteBy::RecordSet, QStringLiteral("N"));
+            writeRow(*other, WriteBy::Statement, QStringLiteral("N"));
+        });
+        GroupCommit::commitNow();
+        EXPECT_TRUE(next.stored()) << qPrintable(next.failure());
+        EXPECT_EQ(rows(*db), QStringList{QStringLiteral("N")});
+        EXPECT_EQ(rows(*other), QStringList{QStringLiteral("N")});
+        db->close();
+        other->close();
+        FileConnection::releaseAllKept();
+        QFile::remove(path(QStringLiteral("test.db")));
+        QFile::remove(path(QStringLiteral("other.db")));
+    }
+}
+
+TEST_F(WriteSteps, AWriteAfterTheTransactionWasLostBetweenStepsIsNotStoredAlone)
+{
+    const struct {
+        const char *what;
+        WriteBy how;
+        bool inStep;
+    } cases[] = {
+        {"a record set's update of its own", WriteBy::RecordSet, false},
+        {"a statement of its own", WriteBy::Statement, false},
+        {"a record set's update inside a step", WriteBy::RecordSet, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto db = table();
+        db->execute(QStringLiteral("ALTER TABLE T ADD COLUMN Body Memo"));
+        GroupCommit::commitNow();
+        const CommitTicket earlier = writeStep(QStringLiteral("earlier"), [&] {
+            writeRow(*db, WriteBy::Statement, QStringLiteral("E"));
+        });
+        // The engine ends the file's transaction while no step is open, as after
+        // a read that failed on a full disk: a statement run on the file directly.
+        fillUp(path(QStringLiteral("test.db")));
+        const auto connection = FileConnection::find(path(QStringLiteral("test.db")));
+        EXPECT_EQ(sqlite3_exec(connection->db(),
+                               "INSERT INTO T (Code, Body) VALUES ('X', replace(hex(zeroblob(10000)), '0', 'x'))",
+                               nullptr, nullptr, nullptr) & 0xff,
+                  SQLITE_FULL);
+        ASSERT_TRUE(connection->groupLost());
+
+        const int failed = errorOf([&] {
+            if (c.inStep)
+                writeStep(QStringLiteral("later"), [&] { writeRow(*db, c.how, QStringLiteral("B")); });
+            else
+                writeRow(*db, c.how, QStringLiteral("B"));
+        });
+        GroupCommit::commitNow();
+        EXPECT_EQ(failed, err::CommitFailed);
+        EXPECT_FALSE(earlier.stored());
+        EXPECT_EQ(rows(*db), QStringList{});
+
+        writeRow(*db, c.how, QStringLiteral("N"));
+        GroupCommit::commitNow();
+        EXPECT_EQ(rows(*db), QStringList{QStringLiteral("N")});
+        db->close();
+        FileConnection::releaseAllKept();
+        QFile::remove(path(QStringLiteral("test.db")));
+    }
+}
+
 // The child half of the test below: writes one row into both files of its
 // folder as one set and dies at the stage it is told, without any clean-up.
 TEST(SetCommitChild, WritesBothFilesAndDies)
