@@ -51,19 +51,33 @@ bool sendWhatGoes(Lingering &held)
     return true;
 }
 
-// Reads and drops what the peer has sent; false once the peer has closed (or
-// the descriptor failed).
-bool dropInput(int descriptor)
+// What one look at a peer reads and drops at most, so that a peer that sends
+// faster than it is read leaves room for the others and for the deadline.
+constexpr std::size_t kDropPerLook = 256 * 1024;
+
+// The cut after the limit: the time it takes at most to drop, for every peer
+// together, what their peers have sent.
+constexpr std::chrono::milliseconds kCutDropLimit{100};
+
+// Reads and drops what the peer has sent, as much as one look takes and never
+// past the deadline; false once the peer has closed (or the descriptor failed).
+bool dropInput(int descriptor, const QDeadlineTimer &deadline)
 {
-    char scratch[4096];
-    for (;;) {
+    static char scratch[64 * 1024];
+    std::size_t dropped = 0;
+    while (dropped < kDropPerLook) {
         const ssize_t n = ::recv(descriptor, scratch, sizeof scratch, MSG_DONTWAIT);
-        if (n > 0)
+        if (n > 0) {
+            dropped += std::size_t(n);
+            if (deadline.hasExpired())
+                return true;
             continue;
+        }
         if (n < 0 && errno == EINTR)
             continue;
         return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
+    return true;
 }
 
 } // namespace
@@ -115,7 +129,7 @@ int finishLingering(std::chrono::milliseconds limit)
             if (seen & POLLOUT)
                 open = sendWhatGoes(h);
             if (open && (seen & (POLLIN | POLLHUP | POLLERR)))
-                open = dropInput(h.descriptor);
+                open = dropInput(h.descriptor, deadline);
             if (open)
                 still.push_back(std::move(h));
             else
@@ -124,10 +138,13 @@ int finishLingering(std::chrono::milliseconds limit)
         held = std::move(still);
     }
     // Peers that did not close in time: what they sent is dropped first, so
-    // that the close ends the connection without a reset where it can.
+    // that the close ends the connection without a reset where it can. A peer
+    // that sends on faster than it is read gets its reset: the drop is bounded.
     const int cut = int(held.size());
+    const QDeadlineTimer cutDeadline(kCutDropLimit);
     for (const Lingering &h : held) {
-        dropInput(h.descriptor);
+        if (!cutDeadline.hasExpired())
+            dropInput(h.descriptor, cutDeadline);
         ::close(h.descriptor);
     }
     return cut;

@@ -32,7 +32,9 @@ void lingerOn(int descriptor, QByteArray unsent);
 
 // Sends what the descriptors taken over still have to send, reads and drops
 // what their peers send until each peer has closed, and closes each as its
-// peer does; after `limit` closes the rest as they stand. Returns how many
+// peer does; after `limit` closes the rest as they stand (what their peers
+// sent dropped first, within a tenth of a second for all: a peer that sends
+// without pause cannot hold the end). Returns how many
 // were closed before their peers had closed. A connection that closes after
 // it (a program-wide service's, as the program exits) closes at once.
 int finishLingering(std::chrono::milliseconds limit);
