@@ -2,16 +2,26 @@
 
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
+#include "platform/os/PostedTurn.h"
+#include "platform/os/TerminationSignals.h"
 
 #include <QDebug>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace cc::net {
 
 namespace {
 std::atomic<quint64> g_nextId{1};
+
+// Once the program's end has begun (or its signal has come), a request not yet
+// handed on gets no turn: its client sends it again to the next start.
+bool endUnderWay()
+{
+    return cc::os::programEnding() || cc::os::terminationRequested();
+}
 } // namespace
 
 FlagAwaiter::~FlagAwaiter()
@@ -172,9 +182,7 @@ void Connection::beginRequest()
     ++underWay_;
     if (setup_.maxPendingReplies > 0 && underWay_ > setup_.maxPendingReplies && !paused_) {
         paused_ = true;
-        if (stream_)
-            stream_->setReading(false);
-        partialFrame_.disarm(); // the peer's frame waits on this side now
+        applyReading();
     }
 }
 
@@ -184,28 +192,49 @@ void Connection::endRequest()
         --underWay_;
     if (paused_ && underWay_ <= setup_.maxPendingReplies / 2) {
         paused_ = false;
-        if (stream_)
-            stream_->setReading(true);
-        if (!closed_)
-            QMetaObject::invokeMethod(this, &Connection::resumeReading, Qt::QueuedConnection);
+        applyReading();
+        postTurn();
     }
 }
 
-void Connection::resumeReading()
+void Connection::applyReading()
 {
+    const bool reading = !paused_ && !holding_;
+    if (stream_)
+        stream_->setReading(reading);
+    if (!reading)
+        partialFrame_.disarm(); // the peer's frame waits on this side now
+}
+
+void Connection::postTurn()
+{
+    if (turnPosted_ || closed_)
+        return;
+    turnPosted_ = true;
+    QMetaObject::invokeMethod(this, &Connection::takeTurn, Qt::QueuedConnection);
+}
+
+void Connection::takeTurn()
+{
+    turnPosted_ = false;
     if (closed_ || paused_)
         return;
-    deliverHeld();
-    if (!paused_ && !closed_ && stream_ && stream_->bytesAvailable() > 0)
+    if (!held_.empty()) {
+        deliverHeld();
+        return;
+    }
+    // Nothing held: what the stream holds, or the network has, is read now
+    // (the stream does not announce what it read while this side held back).
+    if (stream_ && stream_->bytesAvailable() > 0)
         onReadyRead();
-    else if (!paused_)
+    else
         watchPartialFrame(false);
 }
 
 void Connection::onReadyRead()
 {
-    if (closed_ || !stream_ || paused_)
-        return; // paused: what arrived stays in the network until the replies drain
+    if (closed_ || !stream_ || paused_ || holding_)
+        return; // what arrived stays in the network until this side reads on
     const QByteArray chunk = stream_->readAvailable();
     if (chunk.isEmpty())
         return;
@@ -221,15 +250,31 @@ void Connection::onReadyRead()
 
 void Connection::deliverHeld()
 {
-    if (held_.empty() || !sink_)
+    if (held_.empty() || !sink_ || endUnderWay())
         return;
-    const ConnectionPtr self = shared_from_this();
+    const ConnectionPtr self = weak_from_this().lock();
+    if (!self)
+        return;
     const MessageSink sink = sink_; // the owner may drop its sink while one runs
-    while (!held_.empty() && !paused_ && !closed_ && sink_) {
+    int handed = 0;
+    while (!held_.empty() && !paused_ && !closed_ && sink_ && handed < kMessagesPerTurn) {
         const QByteArray message = std::move(held_.front());
         held_.pop_front();
         sink(self, message);
+        ++handed;
     }
+    if (closed_)
+        return;
+    // More held than a turn hands on: the rest waits for the next turn, after
+    // the other connections' turns, and the network holds the peer's further
+    // requests meanwhile. Once all are handed on, the next turn reads what the
+    // stream holds (it does not announce what it read while this side held back).
+    const bool holding = !held_.empty();
+    const bool heldBack = std::exchange(holding_, holding);
+    if (holding != heldBack)
+        applyReading();
+    if ((holding && !paused_) || heldBack)
+        postTurn();
 }
 
 void Connection::watchPartialFrame(bool messagesCompleted)
@@ -245,7 +290,7 @@ void Connection::watchPartialFrame(bool messagesCompleted)
 
 void Connection::onPartialFrameLimit()
 {
-    if (closed_ || paused_)
+    if (closed_ || paused_ || holding_)
         return;
     cc::os::logLimited("partial frame", QStringLiteral("%1 connection %2: a frame begun was not completed within %3 s, closed")
                                             .arg(QLatin1String(familyName(family())))

@@ -46,6 +46,9 @@ enum class Closure {
 inline constexpr std::chrono::milliseconds kDefaultGiveUp{60000};
 inline constexpr std::chrono::milliseconds kDefaultPartialFrameLimit{60000};
 inline constexpr int kDefaultMaxPendingReplies = 64;
+// Whole messages a connection hands on in one turn of the event loop; the rest
+// wait for its next turn, after the other connections have had theirs.
+inline constexpr int kMessagesPerTurn = 8;
 
 // co_await conn->until(flag): resumes (through the event loop, never inside the event
 // that moved the flag) once the flag has left Waiting, with the value that moved it.
@@ -143,6 +146,9 @@ public:
     // A request begins when its message is dispatched and ends with its handler. While
     // more than the limit are under way the connection is not read (its peer's further
     // requests wait in the network); reading resumes once half of them have ended.
+    // A turn of the event loop hands on at most kMessagesPerTurn messages of one
+    // connection; while more are held, the connection is not read either, and the
+    // rest follow in its next turns. Once the program's end has begun, none.
     void beginRequest();
     void endRequest();
     int requestsUnderWay() const { return underWay_; }
@@ -180,7 +186,11 @@ private:
 
     void onReadyRead();
     void deliverHeld();
-    void resumeReading();
+    // Reading on or not, as the pause and the messages held say.
+    void applyReading();
+    // The connection's next turn, posted to the event loop (once).
+    void postTurn();
+    void takeTurn();
     void watchPartialFrame(bool messagesCompleted);
     void onPartialFrameLimit();
     void onBytesWritten();
@@ -203,6 +213,8 @@ private:
     std::deque<QByteArray> held_;
     int underWay_ = 0;
     bool paused_ = false;
+    bool holding_ = false;    // more held than one turn hands on: not read meanwhile
+    bool turnPosted_ = false;
     bool closed_ = false;
 };
 
