@@ -1,0 +1,118 @@
+// The real server beside clients that press it harder than it serves: many
+// connections sending 64 KB blocks (of junk, or of whole requests) as fast as
+// the network takes them, or pipelining thousands of requests and never
+// reading a reply. Neither holds the program's end (SIGTERM ends it with code
+// 0 and its closing line, however they send) nor another client's turn.
+#include "RunningServer.h"
+#include "support/PressingPeers.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace pressing_clients_test {
+
+using namespace cc::startup::test;
+using cc::test::PressingPeers;
+
+namespace {
+
+const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\n";
+const QString kLink = QStringLiteral("demolink");
+const QString kFind = QStringLiteral("@@FindUserID@@NOBODY");
+// Loose on purpose, for a busy machine (and scaled for a sanitizer build); the
+// figures are in ccbench-wire.
+constexpr int kBoundMs = cc::test::serverWait(5000);
+constexpr std::size_t kBlock = 64 * 1024;
+
+class PressingClients : public RunningServer {
+protected:
+    void startServer()
+    {
+        start(kDemo);
+        ASSERT_TRUE(listenWithin({ports.userId}, 30000)) << qPrintable(server->errors);
+    }
+
+    std::string findFrame() const
+    {
+        const cc::test::TestClient framer(ports.userId, serverVersionTag(), kLink);
+        return framer.requestFrame(kFind).toStdString();
+    }
+
+    // Sends SIGTERM and tells whether the program ended within the bound with
+    // code 0 and its closing line; the time it took goes to the test's output.
+    ::testing::AssertionResult endsInTime()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+        const bool ended = server->finishes(kBoundMs);
+        const qint64 took = clock.elapsed();
+        std::printf("  SIGTERM to exit: %lld ms\n", static_cast<long long>(took));
+        if (!ended || took > kBoundMs)
+            return ::testing::AssertionFailure() << "still running " << took << " ms after SIGTERM";
+        if (server->process.exitStatus() != QProcess::NormalExit || server->process.exitCode() != 0)
+            return ::testing::AssertionFailure() << "exit code " << server->process.exitCode();
+        if (!server->errors.contains(u"ccserver: ended after"))
+            return ::testing::AssertionFailure() << "no closing line";
+        return ::testing::AssertionSuccess();
+    }
+};
+
+} // namespace
+
+// The peers flood on through the end: before, the gentle close read each of
+// them until it had nothing more to read, which a peer that sends faster than
+// it is read never has (tens of seconds for 100 connections).
+TEST_F(PressingClients, FloodingPeersDoNotHoldTheEnd)
+{
+    struct Case {
+        const char *name;
+        int connections;
+        bool wholeFrames;
+    };
+    const Case cases[] = {
+        {"junk on one connection", 1, false},
+        {"junk on 100 connections", 100, false},
+        {"whole requests on 100 connections", 100, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startServer());
+        const std::string block = c.wholeFrames ? cc::test::wholeCopies(findFrame(), kBlock) : std::string(kBlock, 'x');
+        PressingPeers flood(ports.userId, c.connections, block, PressingPeers::Sending::Again);
+        ASSERT_EQ(flood.connected(), c.connections);
+        // Pressing on every connection: the server has taken a few blocks of each.
+        ASSERT_TRUE(flood.sentAtLeast(std::uint64_t(c.connections) * 4 * kBlock, 20000));
+        EXPECT_TRUE(endsInTime()) << qPrintable(server->errors);
+        server.reset();
+    }
+}
+
+// Before, every connection handed on all it held in one turn: a client that
+// came after them waited for 600,000 requests, and so did the end.
+TEST_F(PressingClients, PipeliningPeersNeitherHoldAnotherClientNorTheEnd)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    cc::test::TestClient wellBehaved(ports.userId, serverVersionTag(), kLink);
+    wellBehaved.send(kFind);
+    ASSERT_EQ(wellBehaved.readText(), QStringLiteral("@@UserIDNotFound@@"));
+
+    const std::string frame = findFrame();
+    const std::string requests = cc::test::wholeCopies(frame, frame.size() * 2000);
+    PressingPeers pipelining(ports.userId, 300, requests, PressingPeers::Sending::Once);
+    ASSERT_EQ(pipelining.connected(), 300);
+    // Half of them have sent all their requests.
+    ASSERT_TRUE(pipelining.sentAtLeast(std::uint64_t(requests.size()) * 150, 20000));
+
+    QElapsedTimer clock;
+    clock.start();
+    wellBehaved.send(kFind);
+    EXPECT_EQ(wellBehaved.readText(kBoundMs), QStringLiteral("@@UserIDNotFound@@"));
+    std::printf("  the well-behaved client's wait: %lld ms\n", static_cast<long long>(clock.elapsed()));
+    EXPECT_TRUE(endsInTime()) << qPrintable(server->errors);
+}
+
+} // namespace pressing_clients_test

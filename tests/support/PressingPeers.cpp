@@ -1,0 +1,147 @@
+#include "support/PressingPeers.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+namespace cc::test {
+
+namespace {
+
+int connectTo(std::uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, O_NONBLOCK);
+    return fd;
+}
+
+// Polls `done` every few milliseconds for at most `ms`.
+template <class Done>
+bool within(int ms, Done done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string wholeCopies(const std::string &unit, std::size_t size)
+{
+    std::string block = unit;
+    while (block.size() + unit.size() <= size)
+        block += unit;
+    return block;
+}
+
+PressingPeers::PressingPeers(std::uint16_t port, int count, std::string bytes, Sending how)
+    : bytes_(std::move(bytes))
+    , how_(how)
+{
+    for (int i = 0; i < count; ++i) {
+        const int fd = connectTo(port);
+        if (fd >= 0)
+            descriptors_.push_back(fd);
+    }
+    sender_ = std::thread([this] { run(); });
+}
+
+PressingPeers::~PressingPeers()
+{
+    stop();
+    for (const int fd : descriptors_)
+        ::close(fd);
+}
+
+void PressingPeers::stop()
+{
+    stopping_ = true;
+    if (sender_.joinable())
+        sender_.join();
+}
+
+bool PressingPeers::sentAtLeast(std::uint64_t bytes, int ms) const
+{
+    return within(ms, [&] { return sent_ >= bytes; });
+}
+
+bool PressingPeers::allSentOnce(int ms) const
+{
+    return within(ms, [&] { return sentOnce_ >= connected(); });
+}
+
+void PressingPeers::run()
+{
+    // Per connection: how far into the bytes it is; -1 once it is done (sent
+    // them once, or the server closed it).
+    std::vector<std::ptrdiff_t> offsets(descriptors_.size(), 0);
+    const auto size = std::ptrdiff_t(bytes_.size());
+    std::vector<pollfd> watched;
+    std::vector<std::size_t> which;
+    while (!stopping_) {
+        watched.clear();
+        which.clear();
+        for (std::size_t i = 0; i < descriptors_.size(); ++i) {
+            if (offsets[i] >= 0) {
+                watched.push_back({descriptors_[i], POLLOUT, 0});
+                which.push_back(i);
+            }
+        }
+        if (watched.empty()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        if (::poll(watched.data(), watched.size(), 20) <= 0)
+            continue;
+        for (std::size_t w = 0; w < watched.size() && !stopping_; ++w) {
+            if (!(watched[w].revents & (POLLOUT | POLLERR | POLLHUP)))
+                continue;
+            std::ptrdiff_t &offset = offsets[which[w]];
+            // A few blocks at most, so that a connection the server reads as
+            // fast as it is written leaves the others their share.
+            for (int blocks = 0; blocks < 4;) {
+                const ssize_t n = ::send(watched[w].fd, bytes_.data() + offset, std::size_t(size - offset),
+                                         MSG_DONTWAIT | MSG_NOSIGNAL);
+                if (n < 0) {
+                    if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+                        offset = -1; // the server closed it
+                    break;
+                }
+                sent_ += std::uint64_t(n);
+                offset += n;
+                if (offset < size)
+                    continue;
+                if (how_ == Sending::Once) {
+                    ++sentOnce_;
+                    offset = -1;
+                    break;
+                }
+                offset = 0;
+                ++blocks;
+            }
+        }
+    }
+}
+
+} // namespace cc::test
