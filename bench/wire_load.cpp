@@ -3,14 +3,19 @@
 // started here, and the ratio server/echo is printed beside it. Each mode runs
 // --runs times (default 3) and prints the minimum and the median.
 //
-//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst]
+//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood]
 //                      [--clients 50] [--seconds 3] [--connects 1000]
 //                      [--requests 400000] [--burst 50000] [--runs 3] [--server PATH]
+//                      [--pipeliners 300] [--pipelined 2000] [--floods 1,50,300]
+//
+// "pipelining" and "flood" press the server with many connections that never read
+// (wire/PressingModes.h); they have no echo baseline.
 //
 // The machine may be shared: times vary with its load; memory figures do not.
 #include "wire/BenchOptions.h"
 #include "wire/EchoServer.h"
 #include "wire/LoadModes.h"
+#include "wire/PressingModes.h"
 #include "wire/ServerProcess.h"
 #include "wire/WireFrames.h"
 
@@ -111,6 +116,9 @@ int main(int argc, char **argv)
     const int requests = std::max(1000, std::atoi(option(argc, argv, "--requests", "400000")));
     const int burstSize = std::max(1000, std::atoi(option(argc, argv, "--burst", "50000")));
     const int runs = std::max(1, std::atoi(option(argc, argv, "--runs", "3")));
+    const int pipeliners = std::max(1, std::atoi(option(argc, argv, "--pipeliners", "300")));
+    const int pipelined = std::max(1, std::atoi(option(argc, argv, "--pipelined", "2000")));
+    const QStringList floods = QString::fromLocal8Bit(option(argc, argv, "--floods", "1,50,300")).split(u',');
     const QString program = QString::fromLocal8Bit(
         option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
 
@@ -181,6 +189,23 @@ int main(int argc, char **argv)
             return burst({server.userIdPort(), test, "@@OK@@"}, burstSize, {residentOf, peakOf, &server});
         });
         print("pipelined burst", s, e);
+    }
+    if (wants(mode, "pipelining")) {
+        const auto s = repeat(runs, [&] { return pipeliningBeside(program, pipeliners, pipelined, seconds); });
+        const std::string title = "a well-behaved client beside " + std::to_string(pipeliners) + " connections pipelining "
+            + std::to_string(pipelined) + " requests each, never reading";
+        print(title.c_str(), s, {});
+    }
+    if (wants(mode, "flood")) {
+        for (const bool wholeFrames : {false, true}) {
+            for (const QString &count : floods) {
+                const int connections = std::max(1, count.toInt());
+                const auto s = repeat(runs, [&] { return floodAtTheEnd(program, connections, wholeFrames); });
+                const std::string title = "SIGTERM beside " + std::to_string(connections) + " connections flooding 64 KB blocks of "
+                    + (wholeFrames ? "whole requests" : "junk");
+                print(title.c_str(), s, {});
+            }
+        }
     }
     return 0;
 }

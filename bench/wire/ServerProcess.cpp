@@ -98,6 +98,19 @@ long long ServerProcess::cpuMicros() const
     return ticks * 1000000LL / sysconf(_SC_CLK_TCK);
 }
 
+ServerProcess::Ending ServerProcess::endOnSignal(int timeoutMs)
+{
+    Ending ending;
+    const std::int64_t signalled = nowMicros();
+    process_.terminate();
+    if (!process_.waitForFinished(timeoutMs))
+        return ending;
+    ending.seconds = double(nowMicros() - signalled) / 1e6;
+    ending.exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+    ending.closingLine = stop().contains(QStringLiteral("ccserver: ended after"));
+    return ending;
+}
+
 QString ServerProcess::stop()
 {
     if (process_.state() != QProcess::NotRunning) {

@@ -35,6 +35,16 @@ public:
     // Ends the server; its standard error.
     QString stop();
 
+    // How the server ended on SIGTERM: the seconds from the signal to its exit
+    // (-1 when it did not end within the time), its exit code and whether it
+    // wrote its closing line.
+    struct Ending {
+        double seconds = -1;
+        int exitCode = -1;
+        bool closingLine = false;
+    };
+    Ending endOnSignal(int timeoutMs = 60000);
+
 private:
     QTemporaryDir home_;
     QProcess process_;

@@ -1,0 +1,24 @@
+// The measurements of the wire benchmark with clients that press the server
+// harder than it serves (tests/support/PressingPeers.h): how long a
+// well-behaved client waits beside them, and how long the server takes from
+// SIGTERM to its exit while they press on.
+#pragma once
+
+#include "wire/LoadModes.h"
+
+#include <QString>
+
+namespace cc::bench {
+
+// `connections` connections each pipelining `requests` "@@FindUserID@@" and
+// never reading a reply, beside a well-behaved client (connected and answered
+// once before) that asks again every few ms for `seconds`: its first, longest
+// and median wait; then SIGTERM to exit.
+Figures pipeliningBeside(const QString &program, int connections, int requests, double seconds);
+
+// `connections` connections sending 64 KB blocks (of junk, or of whole
+// "@@FindUserID@@" frames) as fast as the network takes them; SIGTERM 1.5 s
+// in: the time to exit, its code and its closing line.
+Figures floodAtTheEnd(const QString &program, int connections, bool wholeFrames);
+
+} // namespace cc::bench
