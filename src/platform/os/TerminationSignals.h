@@ -7,7 +7,8 @@
 //
 // Long work that keeps the one thread from the event loop (a compaction)
 // asks terminationRequested() as it goes and stops, so that the loop sees the
-// byte at once.
+// byte at once. Connections ask it too: from the signal on they hand on no
+// request not yet begun, so the rest of the loop's pass is short.
 #pragma once
 
 class QCoreApplication;
