@@ -233,7 +233,7 @@ void Connection::takeTurn()
 
 void Connection::onReadyRead()
 {
-    if (closed_ || !stream_ || paused_ || holding_)
+    if (closed_ || !stream_ || paused_ || !held_.empty())
         return; // what arrived stays in the network until this side reads on
     const QByteArray chunk = stream_->readAvailable();
     if (chunk.isEmpty())
@@ -250,18 +250,22 @@ void Connection::onReadyRead()
 
 void Connection::deliverHeld()
 {
-    if (held_.empty() || !sink_ || endUnderWay())
+    if (held_.empty() || !sink_)
         return;
-    const ConnectionPtr self = weak_from_this().lock();
-    if (!self)
-        return;
-    const MessageSink sink = sink_; // the owner may drop its sink while one runs
+    // Once the end is under way, what is held stays held (and unread behind it).
+    const bool ending = endUnderWay();
     int handed = 0;
-    while (!held_.empty() && !paused_ && !closed_ && sink_ && handed < kMessagesPerTurn) {
-        const QByteArray message = std::move(held_.front());
-        held_.pop_front();
-        sink(self, message);
-        ++handed;
+    if (!ending) {
+        const ConnectionPtr self = weak_from_this().lock();
+        if (!self)
+            return;
+        const MessageSink sink = sink_; // the owner may drop its sink while one runs
+        while (!held_.empty() && !paused_ && !closed_ && sink_ && handed < kMessagesPerTurn) {
+            const QByteArray message = std::move(held_.front());
+            held_.pop_front();
+            sink(self, message);
+            ++handed;
+        }
     }
     if (closed_)
         return;
@@ -273,7 +277,7 @@ void Connection::deliverHeld()
     const bool heldBack = std::exchange(holding_, holding);
     if (holding != heldBack)
         applyReading();
-    if ((holding && !paused_) || heldBack)
+    if (!ending && ((holding && !paused_) || heldBack))
         postTurn();
 }
 
