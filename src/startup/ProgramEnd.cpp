@@ -8,6 +8,7 @@
 #include "platform/engine/WriteTurn.h"
 #include "platform/os/FileCopy.h"
 #include "platform/os/PostedTurn.h"
+#include "platform/os/TurnTaking.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -37,6 +38,9 @@ void runProgramEnd(const std::function<void()> &closeWindows)
     // close here too, gently, and not as the program's statics go.
     calendar::stopMasterCalendarService();
     net::ClientLink::closeAll();
+    // The long works waiting for their turn unwind now: their connections are
+    // gone, so what they leave unfinished reaches no one.
+    os::endLongWorkTurns();
     // The worker's step in flight answers among the events delivered below,
     // so the copy that waits for it ends there instead of staying suspended
     // (or writing into the back-up after the next start has cleared it).

@@ -14,7 +14,8 @@
 // 4. The windows and their services go (`closeWindows`), then the master
 //    calendar service of a computer that is its own info-center, and every
 //    link to a peer closes: each close wakes what waited on that connection
-//    or link.
+//    or link. The long works waiting for their turn (os::TurnTaking) are
+//    resumed and told to stop.
 // 5. A back-up's step in flight on its worker ends.
 // 6. The calls posted meanwhile run, in a few rounds: each request or window's
 //    work woken by a close sees it and ends, letting its connection go; then

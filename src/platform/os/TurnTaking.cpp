@@ -1,6 +1,7 @@
 #include "platform/os/TurnTaking.h"
 
 #include "platform/os/NextLoopTurn.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 
 #include <algorithm>
@@ -90,6 +91,16 @@ bool giveLongWorkATurn()
     return true;
 }
 
+void endLongWorkTurns()
+{
+    // Each resumed work sees the end at its offer and unwinds; none of them
+    // waits in the line again, for every offer from now on answers at once.
+    std::deque<std::coroutine_handle<>> waiting;
+    waiting.swap(line().waiting);
+    for (const std::coroutine_handle<> work : waiting)
+        work.resume();
+}
+
 std::chrono::milliseconds turnSlice()
 {
     bool ok = false;
@@ -120,14 +131,17 @@ bool TurnTaking::due() const
     return sinceSuspended_.elapsed() >= slice_.count();
 }
 
-QCoro::Task<> TurnTaking::offer()
+QCoro::Task<bool> TurnTaking::offer()
 {
-    if (!due())
-        co_return;
-    ++turnsGiven_;
-    TurnInLine turn;
-    co_await turn;
-    sinceSuspended_.start();
+    if (!programEnding() && due()) {
+        ++turnsGiven_;
+        TurnInLine turn;
+        co_await turn; // resumed by a turn of the loop, or by the program's end
+        sinceSuspended_.start();
+    }
+    const bool goesOn = !programEnding();
+    stopped_ = stopped_ || !goesOn;
+    co_return goesOn;
 }
 
 void TurnTaking::suspended()

@@ -11,6 +11,11 @@
 // running at once. While postings wait to write, their line gives the long
 // works their turns instead (setWritesWaiting, giveLongWorkATurn).
 //
+// At the program's end nothing gives turns any more: once its connections are
+// gone, endLongWorkTurns() resumes every work waiting in the line, and each
+// offer() from the end's beginning on answers "stop" without waiting, so that
+// every work unwinds before the files close and none stays suspended.
+//
 // The slice is the setting [Server] TurnSliceMilliseconds (30 by default; at
 // least 1). [Server] TestPauseMicroseconds (0 by default, for tests only) makes
 // every pause() stand still that long, as a slow disk or a much larger file
@@ -49,6 +54,11 @@ void setWritesWaiting(bool waiting);
 // work still goes on.
 bool giveLongWorkATurn();
 
+// The program's end (os::beginProgramEnd() has been called, and the
+// connections of the works are gone): every work waiting in the line is
+// resumed now, in the order they offered, and told to stop.
+void endLongWorkTurns();
+
 class TurnTaking {
 public:
     // The slice from the settings.
@@ -57,8 +67,14 @@ public:
 
     // True when the work has run for longer than the slice since it last suspended.
     bool due() const;
-    // Waits in the line when due(); the clock starts again after it.
-    QCoro::Task<> offer();
+    // Waits in the line when due(); the clock starts again after it. True: the
+    // work goes on. False once the program's end has begun (at once, or when
+    // the end resumes it from the line): the work stops and sends nothing
+    // more, for its connection is gone and nothing would give it a turn again.
+    [[nodiscard]] QCoro::Task<bool> offer();
+    // True once an offer has answered false: the frames the work returns to
+    // end too, instead of going on with what a stopped callee left.
+    bool stopped() const { return stopped_; }
     // The work suspended on something else (a peer's acknowledgement): the clock
     // starts again.
     void suspended();
@@ -76,6 +92,7 @@ private:
     std::chrono::microseconds testPause_{0};
     QElapsedTimer sinceSuspended_;
     int turnsGiven_ = 0;
+    bool stopped_ = false;
 };
 
 } // namespace cc::os

@@ -77,8 +77,11 @@ QCoro::Task<std::vector<ListedCustomer>> customersOfPattern(cc::engine::Database
     std::optional<QString> lastCode;
     int passed = 0;
     do {
-        if (lastCode)
-            co_await turns.offer();
+        if (lastCode) {
+            const bool goesOn = co_await turns.offer();
+            if (!goesOn)
+                co_return customers; // the program ends: its caller sees turns.stopped()
+        }
         const db::RecordsetPtr rows
             = current.openRecordset(lastCode ? nextPage : firstPage, cc::engine::RecordsetType::Snapshot,
                                     {pattern, lastCode.value_or(QString())});

@@ -43,7 +43,8 @@ struct ListedCustomer {
     QString code, name;
 };
 // Between a pattern's pages it offers other requests their turn (os::TurnTaking):
-// a pattern over a large site's customers is read in some hundred pages.
+// a pattern over a large site's customers is read in some hundred pages. Once
+// the program ends (turns.stopped()) it stops with the customers read so far.
 QCoro::Task<std::optional<std::vector<ListedCustomer>>> customersMatching(cc::engine::Database &current,
                                                                          QString field, cc::os::TurnTaking &turns);
 

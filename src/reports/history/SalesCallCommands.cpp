@@ -111,6 +111,8 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     std::optional<std::vector<ListedCustomer>> customers;
     if (current)
         customers = co_await customersMatching(*current, customerField, turns);
+    if (turns.stopped())
+        co_return; // the program ends: its client is gone
     if (!customers || customers->empty()) {
         co_await closeListing(connection, kNoFindCustomers.toString());
         co_return;
@@ -155,8 +157,8 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
     int rows = 0;
     std::optional<QString> failure;
     while (next < customers->size()) {
-        co_await turns.offer();
-        if (connection->isClosed())
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn || connection->isClosed())
             co_return;
         if (!aheadQuery)
             turns.pause();

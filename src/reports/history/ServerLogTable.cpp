@@ -71,7 +71,8 @@ struct LogPlace {
 // time with turns between, and the sort is done here. Nothing when a
 // DateTRN holds text, or when `condition` holds an equality on `narrowing`
 // and an index on that column finds its rows (the statement's own order
-// then, which reads only those rows).
+// then, which reads only those rows). No ids once the program ends: the
+// listing's client is gone, and the week is not read in one statement then.
 QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString table, QString condition,
                                                      QVariantList params, std::optional<QString> narrowing)
 {
@@ -101,7 +102,9 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
     std::optional<QVariant> pageFrom;
     qint64 pageRows = kLogIdsPerPage;
     for (;;) {
-        co_await turns.offer();
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn)
+            co_return QList<qint64>(); // the program ends
         const QString numbersSql = QLatin1String("Select TOP ") + QString::number(pageRows)
                                    + QLatin1String(" NumberTRN, _rowid_ As RowNumber") + from
                                    + (pageFrom ? QLatin1String(" Where NumberTRN >= ?")
@@ -133,7 +136,9 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
         pageFrom = page[end].first;
         pageRows = kLogIdsPerPage;
     }
-    co_await turns.offer();
+    const bool datesNext = co_await turns.offer();
+    if (!datesNext)
+        co_return QList<qint64>(); // the program ends
     const auto rowIdAt = [&db, &from](QLatin1String which) {
         const db::RecordsetPtr edge =
             db->openRecordset(QLatin1String("Select ") + which + QLatin1String("(_rowid_)") + from,
@@ -153,7 +158,9 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
                              + (condition.isEmpty() ? QString() : QLatin1String(" And ") + condition);
         const qint64 last = top.toLongLong();
         for (qint64 low = bottom.toLongLong(); low <= last; low += kLogIdsPerPage) {
-            co_await turns.offer();
+            const bool goesOn = co_await turns.offer();
+            if (!goesOn)
+                co_return QList<qint64>(); // the program ends
             QVariantList pageParams{low, low + kLogIdsPerPage};
             pageParams << params;
             const db::RecordsetPtr rows = db->openRecordset(page, engine::RecordsetType::Snapshot, pageParams);
@@ -171,7 +178,9 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
             rows->close();
         }
     }
-    co_await turns.offer();
+    const bool sortNext = co_await turns.offer();
+    if (!sortNext)
+        co_return QList<qint64>(); // the program ends
     std::sort(places.begin(), places.end(), [](const LogPlace &a, const LogPlace &b) {
         if (a.dated != b.dated)
             return !a.dated;

@@ -106,6 +106,8 @@ QCoro::Task<double> GetOnTimeDeliveryDays(net::ConnectionPtr connection, QString
     for (const QString &member : members) {
         const std::optional<QString> callsBy = member;
         const int days = co_await onTimePass(connection, databases, request, callsBy, turns);
+        if (turns.stopped())
+            break; // the program ends
         largest = std::max(largest, days);
     }
     co_return double(largest);

@@ -40,9 +40,9 @@ QCoro::Task<> walkOrderPass(
     for (const OrderLine &order : *orders) {
         co_await progress.row();
         turns.pause();
-        co_await turns.offer();
-        if (connection->isClosed())
-            break; // nobody waits for the figure
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn || connection->isClosed())
+            break; // the program ends, or nobody waits for the figure
         each(order, inPeriod ? inPeriod->of(order) : deliveriesOf(history, request.year, period, order));
     }
     co_await held.release(turns);

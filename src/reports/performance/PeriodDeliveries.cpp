@@ -85,8 +85,11 @@ QCoro::Task<> PeriodDeliveries::putInOrder(cc::os::TurnTaking &turns)
     for (auto it = byOrder_.begin(); it != byOrder_.end(); ++it) {
         std::sort(it.value().begin(), it.value().end(),
                   [](const Placed &a, const Placed &b) { return placedBefore(a.place, b.place); });
-        if (++done % kItemsBetweenOffers == 0)
-            co_await turns.offer();
+        if (++done % kItemsBetweenOffers == 0) {
+            const bool goesOn = co_await turns.offer();
+            if (!goesOn)
+                co_return; // the program ends: left incomplete
+        }
     }
     complete_ = true;
 }
@@ -96,6 +99,7 @@ QCoro::Task<> PeriodDeliveries::release(cc::os::TurnTaking &turns)
     qsizetype done = 0;
     for (auto it = byOrder_.begin(); it != byOrder_.end();) {
         it = byOrder_.erase(it);
+        // Once the program ends the offers answer at once: freed to the end all the same.
         if (++done % kItemsBetweenOffers == 0)
             co_await turns.offer();
     }

@@ -42,7 +42,8 @@ public:
     // the caller then looks each order's deliveries up (deliveriesOf).
     bool place(cc::engine::Recordset &rows);
     // Once every row is placed: each order's deliveries put in their order, a
-    // slice of orders at a time with turns between; then complete().
+    // slice of orders at a time with turns between; then complete(), unless
+    // the program's end stopped it (turns.stopped()).
     QCoro::Task<> putInOrder(cc::os::TurnTaking &turns);
     bool complete() const { return complete_; }
 

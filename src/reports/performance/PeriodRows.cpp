@@ -24,9 +24,10 @@ constexpr std::size_t kRunIds = 1024;
 // The period's ids read from its index at a time.
 constexpr int kIdsAtATime = 16384;
 
-bool stillWanted(const PassWanted &wanted)
+// False once the pass was told to stop (the program ends) or nobody waits for it.
+bool stillWanted(const cc::os::TurnTaking &turns, const PassWanted &wanted)
 {
-    return !wanted || wanted();
+    return !turns.stopped() && (!wanted || wanted());
 }
 
 bool sameColumn(const QString &a, const char *b)
@@ -77,8 +78,8 @@ QCoro::Task<std::optional<std::vector<qint64>>> everyRowIdOfPeriod(cc::engine::D
     std::vector<qint64> ids;
     qint64 after = std::numeric_limits<qint64>::min();
     for (;;) {
-        co_await turns.offer();
-        if (!stillWanted(wanted))
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn || !stillWanted(turns, wanted))
             co_return std::nullopt;
         const RowsPtr rows = rowsOrNone(db, sql, {period, after});
         if (!rows)
@@ -139,8 +140,8 @@ QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Databas
     std::vector<std::vector<qint64>> runs;
     runs.reserve(codes->size());
     for (const std::optional<QString> &code : *codes) {
-        co_await turns.offer();
-        if (!stillWanted(wanted))
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn || !stillWanted(turns, wanted))
             co_return std::nullopt;
         std::optional<std::vector<qint64>> ids = salesmanRowIds(db, query, code);
         if (!ids)
@@ -160,8 +161,8 @@ QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Databas
             std::vector<qint64>().swap(runs[r]);
             std::vector<qint64>().swap(runs[r + 1]);
             merged.push_back(std::move(both));
-            co_await turns.offer();
-            if (!stillWanted(wanted))
+            const bool goesOn = co_await turns.offer();
+            if (!goesOn || !stillWanted(turns, wanted))
                 co_return std::nullopt;
         }
         if (runs.size() % 2 == 1)
@@ -181,18 +182,20 @@ QCoro::Task<RowsRead> readPeriodRows(cc::engine::Database &db, std::vector<Perio
         std::optional<std::vector<qint64>> found =
             co_await everyRowIdOfPeriod(db, queries.front().table, queries.front().period, turns, wanted);
         if (!found)
-            co_return stillWanted(wanted) ? RowsRead::Whole : RowsRead::Unwanted;
+            co_return stillWanted(turns, wanted) ? RowsRead::Whole : RowsRead::Unwanted;
         ids = std::move(*found);
     } else {
         for (const PeriodRowsQuery &query : queries) {
             const std::optional<std::vector<qint64>> found = co_await periodRowIds(db, query, turns, wanted);
             if (!found)
-                co_return stillWanted(wanted) ? RowsRead::Whole : RowsRead::Unwanted;
+                co_return stillWanted(turns, wanted) ? RowsRead::Whole : RowsRead::Unwanted;
             std::vector<qint64> both;
             both.reserve(ids.size() + found->size());
             std::set_union(ids.begin(), ids.end(), found->begin(), found->end(), std::back_inserter(both));
             ids = std::move(both);
-            co_await turns.offer();
+            const bool goesOn = co_await turns.offer();
+            if (!goesOn)
+                co_return RowsRead::Unwanted;
         }
     }
     std::vector<QString> statements;
@@ -204,8 +207,8 @@ QCoro::Task<RowsRead> readPeriodRows(cc::engine::Database &db, std::vector<Perio
         std::size_t end = first + 1;
         while (end < ids.size() && end - first < kRunIds && ids[end] - ids[end - 1] <= kRunGap)
             ++end;
-        co_await turns.offer();
-        if (!stillWanted(wanted))
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn || !stillWanted(turns, wanted))
             co_return RowsRead::Unwanted;
         turns.pause();
         for (std::size_t q = 0; q < queries.size(); ++q) {

@@ -73,7 +73,7 @@ struct PeriodRowsQuery {
 // The ids of the rows of the query's period and call type, ascending, from
 // the index on period, call type and salesman; turns offered between
 // salesmen and between merges. nullopt when the table is missing or the pass
-// is no longer wanted.
+// is no longer wanted (nobody waits, or the program ends: turns.stopped()).
 QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Database &db, PeriodRowsQuery query,
                                                              cc::os::TurnTaking &turns, PassWanted wanted = nullptr);
 
@@ -81,7 +81,7 @@ QCoro::Task<std::optional<std::vector<qint64>>> periodRowIds(cc::engine::Databas
 enum class RowsRead {
     Whole,    // every row was read (none when the table is missing)
     Ended,    // `take` ended it
-    Unwanted, // nobody waited for it any more
+    Unwanted, // nobody waited for it any more, or the program ends (turns.stopped())
 };
 
 // Reads the rows of each query (the same table and period), in the order they

@@ -107,8 +107,11 @@ QCoro::Task<std::vector<OrderLine>> mergedRuns(std::vector<std::vector<DatedLine
             heads.pop_back();
             std::vector<DatedLine>().swap(runs[r]);
         }
-        if (lines.size() % kSlice == 0)
-            co_await turns.offer();
+        if (lines.size() % kSlice == 0) {
+            const bool goesOn = co_await turns.offer();
+            if (!goesOn)
+                co_return std::vector<OrderLine>(); // the program ends
+        }
     }
     co_return lines;
 }
@@ -156,7 +159,9 @@ periodSalesmen(cc::engine::Database &db, QString table, double period, int calls
     const QString nextSalesman = salesmanFrom + QLatin1String("> ?");
     std::vector<std::optional<QString>> codes{std::nullopt}; // the rows without a salesman first
     for (;;) {
-        co_await turns.offer();
+        const bool goesOn = co_await turns.offer();
+        if (!goesOn)
+            co_return std::nullopt; // the program ends
         const bool first = codes.size() == 1;
         QVariantList at{period};
         if (!first)
@@ -225,7 +230,9 @@ QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString
     }
     if (alongside && placed)
         co_await alongside->putInOrder(turns);
-    co_await turns.offer();
+    const bool goesOn = co_await turns.offer();
+    if (!goesOn)
+        co_return std::vector<OrderLine>(); // the program ends
     co_return co_await mergedRuns(std::move(runs), turns);
 }
 

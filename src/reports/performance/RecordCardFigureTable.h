@@ -52,7 +52,8 @@ enum class OrderRows { All, Successful /* CallsResult 1 */ };
 // The salesman codes (CallsBy) of the period's rows of a call type in the
 // card `table`, in the order of the index on period, call type and salesman,
 // the rows without a code first (nullopt, always listed); offers `turns` a
-// turn between them. nullopt when the table is missing.
+// turn between them. nullopt when the table is missing or the program ends
+// (turns.stopped()).
 QCoro::Task<std::optional<std::vector<std::optional<QString>>>>
 periodSalesmen(cc::engine::Database &db, QString table, double period, int callsType, cc::os::TurnTaking &turns);
 
@@ -67,7 +68,8 @@ class PeriodDeliveries;
 // pass; it is complete() unless one of them could not be placed. On a card
 // without an index led by the period, a whole period's rows are read by the
 // one statement, and `alongside` stays incomplete. A whole period's read ends
-// at its next run once `wanted` says nobody waits for it: no lines then.
+// at its next run once `wanted` says nobody waits for it, or once the program
+// ends (turns.stopped()): no lines then.
 QCoro::Task<std::vector<OrderLine>> orderLines(cc::engine::Database &db, QString year, double period, OrderRows which,
                                                std::optional<QString> callsBy, cc::os::TurnTaking &turns,
                                                PeriodDeliveries *alongside = nullptr, PassWanted wanted = nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Database.h"
 #include "platform/os/FreedMemory.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
 #include "reports/performance/PeriodRows.h"
 
@@ -137,7 +138,8 @@ void givePeriodTurn(FileTurns &turns, const QString &file, const std::shared_ptr
 }
 
 // The lines of `held` are freed: the file goes to the first figure waiting
-// whose client is still there.
+// whose client is still there. Once the program's end has begun every figure
+// waiting reads nothing: each is woken and ends.
 void handFileToNextFigure(const std::shared_ptr<HeldPeriod> &held)
 {
     QHash<QString, FileTurns> &files = periodFileTurns();
@@ -151,7 +153,7 @@ void handFileToNextFigure(const std::shared_ptr<HeldPeriod> &held)
         turns.waiting.pop_front();
         if (!turn)
             continue;
-        if (!stillConnected(turn->client)) {
+        if (!stillConnected(turn->client) || cc::os::programEnding()) {
             turn->dropped = true;
             turn->wakeup.wake();
             continue;
@@ -168,7 +170,9 @@ QCoro::Task<> freePeriodLines(PeriodLines &lines, cc::os::TurnTaking &turns)
 {
     for (std::size_t freed = 1; !lines.orders.empty(); ++freed) {
         lines.orders.pop_back();
-        if (freed % 256 == 0) // an offer costs a clock read; a batch stays well within a slice
+        // An offer costs a clock read; a batch stays well within a slice. Once
+        // the program ends the offers answer at once: freed to the end all the same.
+        if (freed % 256 == 0)
             co_await turns.offer();
     }
     std::vector<OrderLine>().swap(lines.orders);
@@ -286,7 +290,7 @@ QCoro::Task<PeriodLinesHold> holdPeriodLines(net::ConnectionPtr client, cc::engi
         try {
             held->lines.orders
                 = co_await orderLines(db, year, period, which, std::nullopt, turns, &held->lines.deliveries, wanted);
-            held->whole = wanted();
+            held->whole = !turns.stopped() && wanted();
         } catch (...) {
             held->failure = std::current_exception();
         }

@@ -8,8 +8,9 @@
 // waits, in the order asked, until every figure holding the lines has walked
 // them and they have been freed, with the pages their read left in the file's
 // cache; the memory goes back to the system once the clients are quiet.
-// A read ends at its next run once every client waiting for it has gone; a
-// figure whose client has gone while it waited reads nothing.
+// A read ends at its next run once every client waiting for it has gone, or
+// once the program ends; a figure whose client has gone while it waited, or
+// that the program's end finds waiting, reads nothing.
 #pragma once
 
 #include "net/Connection.h"

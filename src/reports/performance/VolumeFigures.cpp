@@ -61,6 +61,8 @@ QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connectio
     for (const QString &member : members) {
         const std::optional<QString> callsBy = member;
         const OrderedAndDelivered sums = co_await orderPass(connection, databases, request, callsBy, turns);
+        if (turns.stopped())
+            break; // the program ends
         team.ordered += sums.ordered;
         team.delivered += sums.delivered;
     }

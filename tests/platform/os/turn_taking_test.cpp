@@ -2,12 +2,16 @@
 // turns lets a timer queued before it fire while it runs, once per slice and
 // not at every offer; several at once let a socket in after one slice, not
 // after one slice of each; one that never runs past its slice never suspends;
-// the settings give the slice.
+// the settings give the slice; at the program's end the works waiting in the
+// line are resumed and told to stop, and every offer from then on answers so
+// at once.
 #include "platform/os/TurnTaking.h"
 
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 #include "support/AwaitTask.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -57,6 +61,30 @@ public:
 
 private:
     QTimer timer_;
+};
+
+// A long work that counts its slices until an offer tells it to stop.
+struct StoppingWork {
+    TurnTaking turns{1ms};
+    int slices = 0;
+    bool stopped = false;
+};
+
+QCoro::Task<> runUntilStopped(StoppingWork &work)
+{
+    for (;;) {
+        std::this_thread::sleep_for(2ms); // past its slice: the next offer waits in the line
+        const bool goesOn = co_await work.turns.offer();
+        if (!goesOn)
+            break;
+        ++work.slices;
+    }
+    work.stopped = true;
+}
+
+// Ends the program in this process for the length of a test, and lets it go on after.
+struct ProgramEndForATurnTest {
+    ~ProgramEndForATurnTest() { cc::os::cancelProgramEnd(); }
 };
 
 } // namespace
@@ -179,6 +207,50 @@ TEST(TurnTaking, SliceAndTestPauseComeFromTheSettings)
     EXPECT_GE(clock.elapsed(), 19);
     cc::settings::Settings::remove(QStringLiteral("Server/TestPauseMicroseconds"));
     cc::settings::Settings::remove(QStringLiteral("Server/TurnSliceMilliseconds"));
+}
+
+// Three works waiting in the line when the program's end begins: the end
+// resumes every one of them at once (none waits for a turn of the loop that
+// would never come), each told to stop; and a work that offers after that
+// is told so at once, even within its slice.
+TEST(TurnTaking, TheProgramsEndResumesTheWorksInLineAndStopsThem)
+{
+    const ProgramEndForATurnTest ends;
+    constexpr int kWorks = 3;
+    StoppingWork works[kWorks];
+    std::vector<QCoro::Task<>> running;
+    for (StoppingWork &work : works)
+        running.push_back(runUntilStopped(work));
+    for (const StoppingWork &work : works) {
+        ASSERT_FALSE(work.stopped);
+        ASSERT_EQ(work.turns.turnsGiven(), 1) << "not waiting in the line";
+    }
+
+    cc::os::beginProgramEnd();
+    // Nothing is resumed by the beginning alone; the turns posted to the loop
+    // are not delivered here.
+    for (const StoppingWork &work : works)
+        EXPECT_FALSE(work.stopped);
+    cc::os::endLongWorkTurns();
+    for (const StoppingWork &work : works) {
+        EXPECT_TRUE(work.stopped);
+        EXPECT_TRUE(work.turns.stopped());
+        EXPECT_EQ(work.slices, 0) << "went on after the end";
+    }
+
+    TurnTaking late(10s);
+    bool answered = false;
+    bool goesOn = true;
+    const auto offerOnce = [&]() -> QCoro::Task<> {
+        goesOn = co_await late.offer();
+        answered = true;
+    };
+    QCoro::Task<> offered = offerOnce();
+    EXPECT_TRUE(answered) << "an offer after the end waited";
+    EXPECT_FALSE(goesOn);
+    EXPECT_EQ(late.turnsGiven(), 0);
+    // The turn the line had posted finds no one any more.
+    QCoreApplication::sendPostedEvents();
 }
 
 } // namespace turn_taking_test
