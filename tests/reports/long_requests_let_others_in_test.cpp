@@ -8,20 +8,14 @@
 // its last message), its result must be whole and the same as asked another
 // way, and a client that leaves in the middle leaves a server that answers
 // the same again.
-#include "HistoryServer.h"
-#include "NumberedCustomers.h"
+#include "LongRequestServer.h"
 #include "support/OutsideWriter.h"
 #include "support/TextPrinters.h"
 
-#include "clientsvc/ClientModuleDispatch.h"
 #include "platform/engine/Recordset.h"
 #include "reports/history/ServerLogRecords.h"
 #include "schema/Creators.h"
 #include "schema/TableNames.h"
-#include "useridsvc/UserIdDispatch.h"
-
-#include <memory>
-#include <utility>
 
 namespace long_requests_let_others_in_test {
 
@@ -31,12 +25,6 @@ using cc::test::TestClient;
 
 namespace {
 
-const QString kSuffix = QStringLiteral("ZCC");
-const QString kYear = QStringLiteral("2025");
-const QString kSales = QStringLiteral("@@SendingSalesCallsRecordCard@@");
-const QString kEnd = QStringLiteral("@@EOF-SalesCallsRecordCard@@");
-const QString kProgress = QStringLiteral("@@PMProgressIs@@");
-const QString kOnTime = QStringLiteral("@@SUMMARYONTIMEDELIVERYis@@");
 const QString kWeek = QStringLiteral("20250102");
 const QString kLogRow = QStringLiteral("@@SendingCCLogFromServer@@");
 const QString kLogEnd = QStringLiteral("@@EOF-CCLogFromServer@@");
@@ -45,82 +33,9 @@ const QString kEcho = QStringLiteral("@@SendingCCLogFromServerAccepted@@");
 // the same but for letter case and trailing blanks across a page's end.
 constexpr int kLogRows = 4500;
 
-// Customers C000000 ... C000399; only the first and the last have orders.
-constexpr int kCustomers = 400;
-// Order rows of the figure's period.
-constexpr int kOrders = 400;
-
-QString serviceLevelOf(const QString &customers)
-{
-    return u"@@GetSalesCallsRecordCardServiceLevel@@"_qs + f20(kYear) + f20(customers) + f20(QString())
-        + f20(QString());
-}
-
-QString levelZeroOnTime()
-{
-    return cc::clientsvc::kGetOnTimeDeliveryToCustomer.toString() + f20(u"level0"_qs) + f20(u"M1"_qs) + f20(kYear)
-        + f20(u"7"_qs) + QString(40, QLatin1Char(' ')) + f20(QString()) + QString(20, QLatin1Char(' '))
-        + f20(QString()) + f20(QString());
-}
-
-class LongRequests : public HistoryServer {
+class LongRequests : public LongRequestServer {
 protected:
-    void SetUp() override
-    {
-        HistoryServer::SetUp();
-        makeHistoryFolder();
-        seed();
-        cc::engine::Engine::instance().closeAll();
-        start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port())
-                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=20\n[Server]\nTestPauseMicroseconds=2000\n",
-              kLink);
-        ASSERT_TRUE(listenWithin({ports.transaction, ports.clientModule, ports.userId}, 10000));
-    }
-
-    void seed()
-    {
-        seedLog();
-        QString customers;
-        {
-            const Db current = openCurrent();
-            customers = cc::schema::CreateCustomerTable(*current, kSuffix);
-            cc::schema::CreatePendingOrderTable(*current, kSuffix);
-            current->close();
-        }
-        QString card;
-        {
-            const Db history = openHistory(kYear);
-            card = cc::schema::CreateRecordCard(*history, kSuffix, cc::schema::Year{kYear});
-            history->close();
-        }
-        cc::engine::Engine::instance().closeAll();
-        OutsideWriter current(currentPath(), currentPassword(), 0);
-        ASSERT_TRUE(insertNumberedCustomers(current, customers, kCustomers));
-
-        OutsideWriter history(historyPath(kYear), historyPassword(), 0);
-        const QByteArray table = card.toUtf8();
-        const QByteArray orderDay = QByteArray::number(day(2025, 7, 1));
-        // The service level's orders: one each for the first and the last customer.
-        for (const QString &customer : {numberedCustomerCode(0), numberedCustomerCode(kCustomers - 1)})
-            ASSERT_TRUE(history.run("INSERT INTO [" + table
-                                    + "] (NoUrut, DescKey, DescCode, Code, SPNumber, CallsType, CallsResult, TypeCall, "
-                                      "SalesVolume, SatuanPembagi, DateTRN) VALUES (1, 'outlet', '"
-                                    + customer.toUtf8() + "', 'I1', 'SP1', 0, 1, 1, 2, 1, " + orderDay + ")"));
-        // The figure's period 7: kOrders orders of outlet F1; O0005 delivered 3
-        // days later, O0200 9 days later: 9 days at most.
-        ASSERT_TRUE(history.run("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < "
-                                + QByteArray::number(kOrders - 1) + ") INSERT INTO [" + table
-                                + "] (DescKey, DescCode, Code, SPNumber, CallsType, CallsResult, CallsBy, SalesVolume, "
-                                  "SatuanPembagi, DateTRN, Periode) SELECT 'outlet', 'F1', 'I1', printf('O%04d', i), "
-                                  "0, 1, 'S1', 1, 1, "
-                                + orderDay + ", 7 FROM n"));
-        for (const auto &[order, days] : {std::pair{"O0005", 3}, std::pair{"O0200", 9}})
-            ASSERT_TRUE(history.run("INSERT INTO [" + table
-                                    + "] (DescKey, DescCode, Code, SPNumber, CallsType, CallsResult, SalesVolume, "
-                                      "SatuanPembagi, DateTRN, Periode) VALUES ('outlet', 'F1', 'I1', '"
-                                    + QByteArray(order) + "', 1, 0, 1, 1, "
-                                    + QByteArray::number(day(2025, 7, 1) + days) + ", 7)"));
-    }
+    void seedMore() override { seedLog(); }
 
     // The week's log: NumberTRN "T0" ... "T6", 700 rows each, every other run
     // of fifty written "t" and every third with a trailing blank, now and then
@@ -160,49 +75,6 @@ protected:
     }
 
     QStringList expectedLog_;
-
-    std::unique_ptr<TestClient> userIdClient() const
-    {
-        auto c = std::make_unique<TestClient>(ports.userId, cc::startup::test::serverVersionTag(), kLink);
-        c->sendWithoutDelay();
-        return c;
-    }
-
-    // The reply of a "@@FindUserID@@" on a connection of its own.
-    QString findUserId() const
-    {
-        const auto c = userIdClient();
-        c->send(cc::useridsvc::kFindUserID.toString() + f20(u"NOBODY"_qs));
-        return c->readText(cc::test::serverWait(10000));
-    }
-
-    std::unique_ptr<TestClient> figureClient() const
-    {
-        auto c = std::make_unique<TestClient>(ports.clientModule, cc::startup::test::serverVersionTag(), kLink);
-        c->sendWithoutDelay();
-        return c;
-    }
-
-    // The messages that have come on `c` so far (none waited for).
-    static QStringList arrived(TestClient &c)
-    {
-        QStringList messages;
-        for (QString message = c.readText(1); !message.isEmpty(); message = c.readText(1))
-            messages << message;
-        return messages;
-    }
-
-    // The messages of `c` up to and with the first that does not start with `marker`.
-    static QStringList rest(TestClient &c, const QString &marker)
-    {
-        QStringList messages;
-        for (;;) {
-            const QString message = c.readText(cc::test::serverWait(15000));
-            messages << (message.isEmpty() ? u"(no answer)"_qs : message);
-            if (!message.startsWith(marker))
-                return messages;
-        }
-    }
 };
 
 TEST_F(LongRequests, AUserIdRequestIsAnsweredWhileALevelZeroFigureRuns)

@@ -1,0 +1,90 @@
+// SIGTERM while many long requests are under way through the real server:
+// ten service-level listings passing their customers and ten level-0 on-time
+// figures of one period (one walks the period's lines, the others wait for
+// the file's turn or share its read), each customer and order standing still
+// 2 ms. At the signal the long requests wait in the line of turns, more of
+// them than the program's end gives rounds of posted calls. The program must
+// end at once with code 0 and its closing line, every request resumed and
+// ended before the files close: a sanitizer-built server reports nothing left
+// behind as it exits (a request left suspended holds its frames and handles).
+#include "LongRequestServer.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+
+#include <csignal>
+#include <memory>
+#include <vector>
+
+namespace long_requests_end_with_the_program_test {
+
+using namespace cc::reports::test;
+using cc::test::TestClient;
+
+namespace {
+
+constexpr int kListings = 10;
+constexpr int kFigures = 10;
+// The end's bound from the signal to the exit, loose for a busy machine: the
+// end itself takes a few tenths of a second.
+constexpr int kEndsWithinMs = 5000;
+
+class LongRequestsAtTheEnd : public LongRequestServer {};
+
+TEST_F(LongRequestsAtTheEnd, EndWithTheProgramLeavingNothingSuspended)
+{
+    std::vector<std::unique_ptr<TestClient>> figures;
+    for (int i = 0; i < kFigures; ++i) {
+        figures.push_back(figureClient());
+        figures.back()->send(levelZeroOnTime());
+    }
+    std::vector<std::unique_ptr<TestClient>> listings;
+    for (int i = 0; i < kListings; ++i) {
+        listings.push_back(client());
+        listings.back()->sendWithoutDelay();
+        listings.back()->send(serviceLevelOf(u"C*"_qs));
+    }
+    // Each listing lists its first customer's row; once it is acknowledged the
+    // listing passes the 398 customers without orders, a slice at a time.
+    for (const auto &listing : listings) {
+        ASSERT_TRUE(listing->readText(cc::test::serverWait(15000)).startsWith(kSales));
+        listing->send(kRecordAccepted);
+    }
+    // A figure walks the period's orders: its first progress message tells so.
+    bool walking = false;
+    for (QDeadlineTimer bound(cc::test::serverWait(15000)); !walking && !bound.hasExpired();)
+        for (const auto &figure : figures)
+            walking = walking || figure->readText(20).startsWith(kProgress);
+    ASSERT_TRUE(walking) << "no figure began its pass";
+    // Answered only once the server has read what came before it: the
+    // acknowledgements and every request.
+    ASSERT_FALSE(findUserId().isEmpty()) << "no answer to the user-ID request";
+    // Every request is still under way: no listing has sent its last row, no
+    // figure its result.
+    for (const auto &listing : listings)
+        ASSERT_TRUE(arrived(*listing).isEmpty()) << "a listing went on to its end before the signal";
+    for (const auto &figure : figures)
+        for (const QString &message : arrived(*figure))
+            ASSERT_TRUE(message.startsWith(kProgress)) << "a figure ended before the signal: " << qPrintable(message);
+
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+    ASSERT_TRUE(server->finishes(kEndsWithinMs)) << "still running";
+    const qint64 endMs = sinceSignal.elapsed();
+    RecordProperty("endMilliseconds", static_cast<int>(endMs));
+    EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server->process.exitCode(), 0);
+    // The closing line is the last: a sanitizer's report would follow it.
+    const QStringList lines = server->errors.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(u"ccserver: ended after "_qs)) << "not the closing line last";
+    if (cc::test::kSanitizersOn)
+        EXPECT_FALSE(server->errors.contains(u"Sanitizer"_qs)) << "the sanitizers reported as the program ended";
+    else
+        EXPECT_LT(endMs, kEndsWithinMs) << "the end took too long";
+}
+
+} // namespace
+
+} // namespace long_requests_end_with_the_program_test
