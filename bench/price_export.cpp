@@ -2,9 +2,11 @@
 //
 // The export window off screen (F9's window) over a price list of 5,000,
 // 20,000 and 65,000 rows (65,000: the most a price-list import admits), timed
-// from "&Do Export Now" to the end of the export, with the time per row. A
-// miss fails the case: 65,000 rows over 10 s, or a time per row at 20,000 or
-// 65,000 rows more than 1.5 times that at 5,000.
+// from "&Do Export Now" to the end of the export, with the time per row and
+// the longest the export held the event loop in one turn (what a client's
+// request that came meanwhile waited at most before its turn). A miss fails
+// the case: 65,000 rows over 10 s, a time per row at 20,000 or 65,000 rows
+// more than 1.5 times that at 5,000, or a turn of the loop held over 0.5 s.
 //
 // Then one request of a kind that adds a row to a table through a set over the
 // whole table: "@@AssignedItemIs@@" on the real server, with the assigned-item
@@ -43,6 +45,25 @@ using namespace cc::transfer::test;
 constexpr int kSizes[] = {5000, 20000, 65000};
 constexpr qint64 kLargestGoalMs = 10000;
 constexpr double kPerRowGrowthLimit = 1.5;
+constexpr qint64 kLongestTurnGoalMs = 500;
+
+// The longest gap between the beats of a timer of a few milliseconds while
+// the loop runs: how long one turn held the loop.
+class LoopBeat {
+public:
+    LoopBeat()
+    {
+        QObject::connect(&beat_, &QTimer::timeout, [this] { longestMs_ = std::max(longestMs_, since_.restart()); });
+        since_.start();
+        beat_.start(2);
+    }
+    qint64 longestMs() const { return longestMs_; }
+
+private:
+    QTimer beat_;
+    QElapsedTimer since_;
+    qint64 longestMs_ = 0;
+};
 
 class PriceExport : public TransferFixture {
 protected:
@@ -52,9 +73,14 @@ protected:
         seedUser(QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
     }
 
-    // Milliseconds from "&Do Export Now" to the export's end, for a price list
-    // of `rows` rows written into a new file; the file is checked to hold them.
-    qint64 exportMs(int rows)
+    struct Timing {
+        qint64 ms = 0;            // from "&Do Export Now" to the export's end
+        qint64 longestTurnMs = 0; // the longest turn of the loop meanwhile
+    };
+
+    // The export of a price list of `rows` rows into a new file; the file is
+    // checked to hold them.
+    Timing exportTiming(int rows)
     {
         withCurrent([rows](cc::engine::Database &db) { seedNumberedPriceRows(db, priceTable(), rows); });
         auto window = std::make_unique<gui::ExportPriceList>(signInServices(noPasswordWindow));
@@ -76,8 +102,9 @@ protected:
         QElapsedTimer timer;
         timer.start();
         QTest::mouseClick(doExport, Qt::LeftButton);
+        const LoopBeat beat;
         EXPECT_TRUE(cc::bench::runOwnLoopUntil([&] { return !window->logic().running(); }, 600000));
-        const qint64 ms = timer.elapsed();
+        const Timing timing{timer.elapsed(), beat.longestMs()};
         EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kDone));
         window->close();
         window.reset();
@@ -91,7 +118,7 @@ protected:
         });
         EXPECT_TRUE(read) << qPrintable(exported);
         QFile::remove(exported);
-        return ms;
+        return timing;
     }
 };
 
@@ -153,12 +180,14 @@ TEST_F(PriceExport, SixtyFiveThousandRowsInLinearTime)
     std::vector<double> perRow;
     qint64 largestMs = 0;
     for (const int rows : kSizes) {
-        const qint64 ms = exportMs(rows);
-        perRow.push_back(double(std::max<qint64>(ms, 1)) / rows);
-        largestMs = ms;
-        std::printf("price-list export %6d rows %7lld ms  %.3f ms/row\n", rows, static_cast<long long>(ms),
-                    perRow.back());
+        const Timing timing = exportTiming(rows);
+        perRow.push_back(double(std::max<qint64>(timing.ms, 1)) / rows);
+        largestMs = timing.ms;
+        std::printf("price-list export %6d rows %7lld ms  %.3f ms/row  longest turn %4lld ms\n", rows,
+                    static_cast<long long>(timing.ms), perRow.back(), static_cast<long long>(timing.longestTurnMs));
         std::fflush(stdout);
+        EXPECT_LE(timing.longestTurnMs, kLongestTurnGoalMs)
+            << rows << " rows: a client's request waited that long for its turn";
     }
     EXPECT_LT(largestMs, kLargestGoalMs) << "65,000 rows";
     for (std::size_t i = 1; i < perRow.size(); ++i)

@@ -1,8 +1,7 @@
 #include "transfer/ExportPart.h"
 
+#include "platform/engine/DiscardedFile.h"
 #include "platform/settings/Settings.h"
-
-#include <QFile>
 
 namespace cc::transfer {
 
@@ -10,13 +9,11 @@ namespace {
 
 constexpr auto kExportPartKey = "Transfer/UnfinishedExport";
 constexpr auto kExportPartEnding = ".db~";
-// The engine's journal of a file is named after it with this ending.
-constexpr auto kPartJournalEnding = "-journal";
 
+// The part, its journal and whatever else the engine keeps under its name.
 void removePartFiles(const QString &part)
 {
-    QFile::remove(part);
-    QFile::remove(part + QLatin1String(kPartJournalEnding));
+    engine::discardFile(part);
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 #include "transfer/PriceFileTable.h"
 
 #include "platform/engine/Database.h"
-#include "platform/engine/DbError.h"
+#include "platform/engine/ForwardRead.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
 #include "schema/Layouts.h"
 #include "schema/TableCreation.h"
 
+#include <QStringList>
 #include <QVariant>
 
 namespace cc::transfer {
@@ -31,27 +32,6 @@ const QString &priceColumn(int index)
 void setText(Recordset &set, const QString &column, const QString &text)
 {
     set.setValue(column, text.isEmpty() ? QVariant() : QVariant(text));
-}
-
-QString textOf(const Recordset &set, const QString &column)
-{
-    return set.value(column).toString();
-}
-
-PriceFileRow readRow(const Recordset &set)
-{
-    PriceFileRow row;
-    row.code = textOf(set, QStringLiteral("Code"));
-    row.description = textOf(set, QStringLiteral("Description"));
-    for (int i = 0; i < kPriceCount; ++i)
-        row.prices[size_t(i)] = set.value(priceColumn(i)).toDouble();
-    row.taxPersen = set.value(QStringLiteral("TaxPersen")).toDouble();
-    row.smallestUnit = textOf(set, QStringLiteral("SmallestUnit"));
-    row.unitInReport = textOf(set, QStringLiteral("UnitInReport"));
-    row.containedSmallUnit = set.value(QStringLiteral("ContainedSmallUnit")).toDouble();
-    row.stamp = textOf(set, QStringLiteral("Stamp"));
-    row.principalCode = textOf(set, QStringLiteral("PrincipalCode"));
-    return row;
 }
 
 void writeValidity(Recordset &set, const QDate &workingDate, const QTime &time)
@@ -93,30 +73,35 @@ void createPriceFileTable(engine::Database &db, const QString &name)
 
 std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name)
 {
-    const auto set = db.openRecordset(QLatin1String("Select * from ") + name + QLatin1String(" Order by Code"),
-                                      engine::RecordsetType::Snapshot);
+    // The columns that travel, named once and read by their place: a list of
+    // tens of thousands of rows is read in one go.
+    static const QString columns = [] {
+        QStringList names{QStringLiteral("Code"), QStringLiteral("Description")};
+        for (int i = 0; i < kPriceCount; ++i)
+            names << priceColumn(i);
+        names << QStringLiteral("TaxPersen") << QStringLiteral("SmallestUnit") << QStringLiteral("UnitInReport")
+              << QStringLiteral("ContainedSmallUnit") << QStringLiteral("Stamp") << QStringLiteral("PrincipalCode");
+        return names.join(QLatin1String(", "));
+    }();
     std::vector<PriceFileRow> rows;
-    for (; !set->eof(); set->moveNext())
-        rows.push_back(readRow(*set));
-    set->close();
+    engine::readForward(db,
+                        QLatin1String("Select ") + columns + QLatin1String(" from ") + name
+                            + QLatin1String(" Order by Code"),
+                        {}, [&rows](const engine::ForwardRow &read) {
+                            PriceFileRow &row = rows.emplace_back();
+                            int column = 0;
+                            row.code = read.text(column++);
+                            row.description = read.text(column++);
+                            for (double &price : row.prices)
+                                price = read.number(column++);
+                            row.taxPersen = read.number(column++);
+                            row.smallestUnit = read.text(column++);
+                            row.unitInReport = read.text(column++);
+                            row.containedSmallUnit = read.number(column++);
+                            row.stamp = read.text(column++);
+                            row.principalCode = read.text(column++);
+                        });
     return rows;
-}
-
-std::shared_ptr<engine::Recordset> openPriceFileRowsByCode(engine::Database &db, const QString &name)
-{
-    return db.openRecordset(QLatin1String("Select * from ") + name + QLatin1String(" Order by Code"),
-                            engine::RecordsetType::Dynaset);
-}
-
-std::optional<PriceFileRow> priceFileRowAt(const engine::Recordset &rows)
-{
-    try {
-        return readRow(rows);
-    } catch (const engine::DbError &error) {
-        if (error.number() != engine::err::RecordDeleted)
-            throw;
-    }
-    return std::nullopt;
 }
 
 std::shared_ptr<engine::Recordset> openForAddingRows(engine::Database &db, const QString &name)

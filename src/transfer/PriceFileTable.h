@@ -15,7 +15,6 @@
 
 #include <array>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace cc::engine {
@@ -47,15 +46,8 @@ QString priceListBaseName(bool internal);
 // `CreatePriceListTable`: the table with the 24 columns and the seven indexes.
 void createPriceFileTable(engine::Database &db, const QString &name);
 
-// Every row in ascending Code.
+// Every row in ascending Code, read at once (a few milliseconds per thousand rows).
 std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name);
-
-// The rows in ascending Code, each read when the set reaches it (the set
-// holds only their row ids): a table of tens of thousands of rows read a few
-// at a time, across turns of the event loop.
-std::shared_ptr<engine::Recordset> openPriceFileRowsByCode(engine::Database &db, const QString &name);
-// The row `rows` stands on; nothing for a row deleted since the set read its ids.
-std::optional<PriceFileRow> priceFileRowAt(const engine::Recordset &rows);
 
 // The table opened for adding rows (its own rows are never read).
 std::shared_ptr<engine::Recordset> openForAddingRows(engine::Database &db, const QString &name);

@@ -8,7 +8,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
-#include "platform/engine/WriteStep.h"
+#include "platform/engine/CommitApart.h"
 #include "platform/engine/Workspace.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
@@ -23,7 +23,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <algorithm>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -118,16 +118,15 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
     const QString extension = text::trimBlanks(boxes.extension);
     const QString table = base + extension;
 
-    // The source in Code order; its rows are read as they are written.
-    std::shared_ptr<engine::Recordset> sourceRows;
+    // The source is there; its rows are read when the copy begins.
+    bool sourceFound = false;
     if (current) {
         try {
-            if (current->tableExists(source))
-                sourceRows = openPriceFileRowsByCode(*current, source);
+            sourceFound = current->tableExists(source);
         } catch (const engine::DbError &) {
         }
     }
-    if (!sourceRows) {
+    if (!sourceFound) {
         co_await ui::messageBox(text(kNothingToExport), ui::Icon::Exclamation);
         call(view_.emptyUserId);
         co_return;
@@ -160,7 +159,7 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
 
     const QString part = exportPartPath(path);
     beginExportPart(part);
-    const PartWritten written = co_await writePart(part, boxes.password, table, std::move(sourceRows));
+    const PartWritten written = co_await writePart(part, boxes.password, table, current, source);
     if (written == PartWritten::GivenUp)
         co_return;
     const bool built = written == PartWritten::Whole && writeStandardFile(path, part);
@@ -179,82 +178,113 @@ QCoro::Task<> PriceListExport::exportToFile(Boxes boxes)
 }
 
 QCoro::Task<PriceListExport::PartWritten> PriceListExport::writePart(QString part, QString password, QString table,
-                                                                     std::shared_ptr<engine::Recordset> sourceRows)
+                                                                     db::DatabasePtr current, QString source)
 {
     const QString userId = signIn_->userId();
     const QDate date = workingDate();
     db::DatabasePtr file;
     std::shared_ptr<engine::Recordset> exported;
-    // Every run's commit: a run lost to a failed commit fails the export.
-    std::vector<engine::CommitTicket> runs;
     const auto closeFiles = [&] {
         if (exported)
             exported->close();
-        sourceRows->close();
-        // The last handle of the part: its writes are committed first.
+        // The last handle of the part; its writes are committed already.
         if (file)
             file->close();
     };
-    int count = 0;
+    const auto giveUp = [&] {
+        closeFiles();
+        removeExportPart(part);
+        return PartWritten::GivenUp;
+    };
     try {
-        file = engine::Engine::instance().defaultWorkspace()->createDatabase(
-            part, db::creationConnectText(exportFilePassword(password)));
-        runs.push_back(engine::writeStep(QStringLiteral("CreatePriceListTable"),
-                                         [&] { createPriceFileTable(*file, table); }));
-        exported = openForAddingRows(*file, table);
-        count = sourceRows->recordCount();
+        const QString connect = db::creationConnectText(exportFilePassword(password));
+        file = engine::Engine::instance().defaultWorkspace()->createDatabase(part, connect);
     } catch (const engine::DbError &) {
+        co_return PartWritten::Failed;
+    }
+    // The new file's key took its time: the table and the read in a turn of their own.
+    if (!co_await os::postedTurn() || givenUp())
+        co_return giveUp();
+    // The price list as it stands when the copy begins, in Code order, read
+    // in one go right after the table's step (whose commit stores the other
+    // requests' writes first): the rows written are those of that moment,
+    // whatever clients write to the list while the part is written run by run.
+    std::vector<PriceFileRow> rows;
+    bool created = false;
+    try {
+        created = co_await writePartStep(QStringLiteral("CreatePriceListTable"),
+                                         [&] { createPriceFileTable(*file, table); });
+        if (created) {
+            rows = readPriceFileRows(*current, source);
+            exported = openForAddingRows(*file, table);
+        }
+    } catch (const engine::DbError &) {
+        created = false;
+    }
+    if (givenUp())
+        co_return giveUp();
+    if (!created) {
         closeFiles();
         co_return PartWritten::Failed;
     }
+    const int count = int(rows.size());
     // A source with rows shows the bar from 0; it goes again after the end box.
     if (count > 0 && view_.progress)
         view_.progress(0, count);
-    int copied = 0;
-    while (!sourceRows->eof()) {
+    std::size_t copied = 0;
+    while (copied < rows.size()) {
+        // Each run in a turn of its own. The window gone, or the program's
+        // end (which runs this posted call), gives the part up.
+        if (!co_await os::postedTurn() || givenUp())
+            co_return giveUp();
+        std::size_t next = copied;
+        bool stored = false;
         try {
-            QElapsedTimer run;
-            run.start();
-            // The clock is read once a run: its rows are written within a few
-            // milliseconds of it.
-            const QTime time = timeOfDay();
-            engine::WriteStep step(QStringLiteral("ExportPriceList"));
-            do {
-                // A row deleted since the count is passed over.
-                if (const std::optional<PriceFileRow> row = priceFileRowAt(*sourceRows))
-                    addExportedRow(*exported, *row, userId, date, time);
-                sourceRows->moveNext();
-                ++copied;
-            } while (!sourceRows->eof() && run.elapsed() < ui::kLongestImportRun.count());
-            runs.push_back(step.end());
+            stored = co_await writePartStep(QStringLiteral("ExportPriceList"), [&] {
+                QElapsedTimer run;
+                run.start();
+                // The clock is read once a run: its rows are written within a
+                // few milliseconds of it.
+                const QTime time = timeOfDay();
+                next = copied;
+                do
+                    addExportedRow(*exported, rows[next++], userId, date, time);
+                while (next < rows.size() && run.elapsed() < ui::kLongestImportRun.count());
+            });
         } catch (const engine::DbError &) {
             // The run's step is rolled back; the part is not whole.
+            stored = false;
+        }
+        if (givenUp())
+            co_return giveUp();
+        if (!stored) {
             closeFiles();
             co_return PartWritten::Failed;
         }
+        copied = next;
         if (view_.progress)
-            view_.progress(copied, count);
-        if (sourceRows->eof())
-            break;
-        // The next run in a turn of its own. The window gone, or the
-        // program's end (which runs this posted call), gives the part up.
-        const bool goesOn = co_await os::postedTurn();
-        if (!goesOn || closed_) {
-            closeFiles();
-            removeExportPart(part);
-            co_return PartWritten::GivenUp;
-        }
-        if (std::any_of(runs.begin(), runs.end(), [](const engine::CommitTicket &run) {
-                return run.settled() && !run.stored();
-            })) {
-            closeFiles();
-            co_return PartWritten::Failed;
-        }
+            view_.progress(int(copied), count);
     }
     closeFiles();
-    const bool stored =
-        std::all_of(runs.begin(), runs.end(), [](const engine::CommitTicket &run) { return run.stored(); });
-    co_return stored ? PartWritten::Whole : PartWritten::Failed;
+    co_return PartWritten::Whole;
+}
+
+bool PriceListExport::givenUp() const
+{
+    return closed_ || os::programEnding();
+}
+
+QCoro::Task<bool> PriceListExport::writePartStep(QString name, std::function<void()> writes)
+{
+    for (;;) {
+        const std::optional<engine::CommitTicket> ticket = engine::writeStepApart(name, writes);
+        if (ticket)
+            co_return ticket->stored();
+        // The requests resumed by the commits before it wrote again each
+        // time: once more after a turn.
+        if (!co_await os::postedTurn() || givenUp())
+            co_return false;
+    }
 }
 
 } // namespace cc::transfer

@@ -4,10 +4,13 @@
 // middle piece, in Code order, every row stamped with the exporting user,
 // DateFilter 0 and the working date and time.
 //
-// The export table is written into a part of its own next to the destination
-// (ExportPart.h), in runs of rows of at most ui::kLongestImportRun, each run
-// one write step, with a turn of the event loop between runs (the window shows
-// its progress; the program's end is noticed). The part takes the
+// The price list is read whole, in Code order, when the copy begins (one
+// read, in one turn): the file holds the list as it stood at that moment,
+// whatever clients write to it meanwhile. The export table is written into a
+// part of its own next to the destination (ExportPart.h), in runs of rows of
+// at most ui::kLongestImportRun, each run one write step committed on its own,
+// apart from the live files' group commit, with a turn of the event loop
+// between runs (the window shows its progress; the program's end is noticed). The part takes the
 // destination's place only when it is complete: a failed export, and one
 // given up because its window went (also as the program ends), leave an
 // existing file as it was and remove the part.
@@ -16,16 +19,14 @@
 #include "transfer/OperatorSignIn.h"
 #include "transfer/WindowDatabase.h"
 
+#include "db/DatabaseHandles.h"
+
 #include <QCoro/QCoroTask>
 #include <QDate>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-namespace cc::engine {
-class Recordset;
-}
 
 namespace cc::transfer {
 
@@ -88,8 +89,14 @@ private:
 
     explicit PriceListExport(std::shared_ptr<OperatorSignIn> signIn);
     QCoro::Task<> exportToFile(Boxes boxes);
-    QCoro::Task<PartWritten> writePart(QString part, QString password, QString table,
-                                       std::shared_ptr<engine::Recordset> sourceRows);
+    QCoro::Task<PartWritten> writePart(QString part, QString password, QString table, db::DatabasePtr current,
+                                       QString source);
+    // One step of writes to the part, committed on its own (engine::writeStepApart):
+    // a failed commit of the part fails the export and no other request's
+    // writes of that turn. False when it failed, or was given up before it ran.
+    QCoro::Task<bool> writePartStep(QString name, std::function<void()> writes);
+    // The window has gone or the program ends: the part is given up.
+    bool givenUp() const;
     void call(const std::function<void()> &f) const
     {
         if (f)

@@ -1,17 +1,28 @@
 // The price-list export: the destination's name and password, the exported
 // table with its columns, indexes and stamped rows in Code order, the internal
 // list, the questions before an existing file is replaced, an old file that
-// outlives a failed export and one given up at the program's end, and a
-// relative name taken from the program folder.
+// outlives a failed export and one given up at the program's end, a relative
+// name taken from the program folder, the list as it stood at one moment
+// whatever is written to it during the export, a part whose writes fail
+// beside a client's write that is stored, and what a kill in the middle of a
+// commit left of a part removed at the next start.
 #include "transfer/TransferFixture.h"
 
 #include "support/CurrentDirectoryElsewhere.h"
 
 #include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/DiscardedFile.h"
+#include "platform/engine/FileConnection.h"
+#include "platform/engine/SetJournal.h"
+#include "platform/engine/Statement.h"
 #include "platform/engine/TableDef.h"
 #include "platform/text/Numbers.h"
 #include "transfer/ExportPart.h"
 #include "transfer/PriceListExport.h"
+
+#include <QProcess>
+
+#include <unistd.h>
 
 namespace price_list_export_test {
 
@@ -242,6 +253,296 @@ TEST_F(PriceListExportTest, ARelativeNameIsWrittenIntoTheProgramFolder)
         EXPECT_EQ(cc::db::test::fileBytes(filePath(QLatin1String(c.written))).left(kSignatureSize),
                   standardFileSignature());
         EXPECT_FALSE(QFile::exists(elsewhere.filePath(QLatin1String(c.written))));
+    }
+}
+
+// The export file read back: its integrity check and each code's Price1.
+struct ExportedFile {
+    bool opened = false;
+    QString integrity;
+    std::map<QString, double> prices;
+};
+
+ExportedFile readExportedFile(const QString &path, const QString &table)
+{
+    ExportedFile file;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("exported.db"));
+    if (!extractDatabase(path, copy))
+        return file;
+    try {
+        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+            copy, false, false, cc::db::openConnectText(exportFilePassword(QStringLiteral("pass"))));
+        file.opened = true;
+        file.integrity = cc::engine::scalarSql(cc::engine::FileConnection::find(copy)->db(),
+                                               QStringLiteral("PRAGMA integrity_check"))
+                             .toString();
+        const auto rows = db->openRecordset(QStringLiteral("Select Code, Price1 from %1 Order by Code").arg(table),
+                                            cc::engine::RecordsetType::Snapshot);
+        for (; !rows->eof(); rows->moveNext())
+            file.prices[rows->value(0).toString()] = rows->value(1).toDouble();
+        rows->close();
+        db->close();
+    } catch (const cc::engine::DbError &error) {
+        ADD_FAILURE() << qPrintable(error.description());
+    }
+    return file;
+}
+
+// Each code's Price1 in the current database's price list.
+std::map<QString, double> listedPrices(cc::engine::Database &db, const QString &table)
+{
+    std::map<QString, double> prices;
+    const auto rows = db.openRecordset(QStringLiteral("Select Code, Price1 from %1").arg(table),
+                                       cc::engine::RecordsetType::Snapshot);
+    for (; !rows->eof(); rows->moveNext())
+        prices[rows->value(0).toString()] = rows->value(1).toDouble();
+    rows->close();
+    return prices;
+}
+
+// An export under way, driven by the test: a handle of the current database of
+// the test's own (a client's, beside the window's), and the rows copied so far.
+class ExportUnderWay : public PriceListExportTest {
+protected:
+    void TearDown() override
+    {
+        if (client)
+            client->close();
+        PriceListExportTest::TearDown();
+    }
+
+    // Starts the export into `name` (in the program folder); `afterFirstRun`
+    // runs once, as soon as the first run of rows has been written.
+    QCoro::Task<> start(const QString &name, std::function<void()> afterFirstRun)
+    {
+        const QString current = cc::db::databasePath(cc::db::DbFile::Current);
+        const QString password = cc::db::openConnectText(cc::db::test::mainPassword());
+        client = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(current, false, false, password);
+        exporter = make();
+        PriceListExport::View view;
+        view.progress = [this, afterFirstRun = std::move(afterFirstRun)](int value, int) {
+            copied = value;
+            if (value > 0 && !firstRunSeen) {
+                firstRunSeen = true;
+                afterFirstRun();
+            }
+        };
+        exporter->setView(view);
+        boxes->queueAnswer(Answer::OK); // "Are you sure ...?"
+        return exporter->doExportNow(boxesFor(name));
+    }
+
+    // A client's write step on the current database.
+    cc::engine::CommitTicket clientWrites(const std::function<void(cc::engine::Database &)> &writes)
+    {
+        return cc::engine::writeStep(QStringLiteral("ClientWrites"), [&] { writes(*client); });
+    }
+
+    std::shared_ptr<cc::engine::Database> client;
+    std::shared_ptr<PriceListExport> exporter;
+    int copied = 0;
+    bool firstRunSeen = false;
+};
+
+// Clients write to the price list while the export writes its runs: after the
+// first run one write step changes Price1 of the first and the last row,
+// deletes a row near the end and adds a code. The file holds the list as it
+// stood before that step or after it, never a mix of the two.
+TEST_F(ExportUnderWay, WritesDuringTheExportLeaveTheFileAllBeforeOrAllAfter)
+{
+    constexpr int kRows = 20000;
+    withCurrent([](cc::engine::Database &db) { seedNumberedPriceRows(db, priceTable(), kRows); });
+    std::map<QString, double> before;
+    std::map<QString, double> after;
+    cc::engine::CommitTicket stored;
+    const QCoro::Task<> exporting = start(QStringLiteral("moment"), [&] {
+        before = listedPrices(*client, priceTable());
+        const QString update = QStringLiteral("UPDATE %1 SET Price1 = 1 WHERE Code = ?").arg(priceTable());
+        stored = clientWrites([&](cc::engine::Database &db) {
+            db.execute(update, {numberedPriceCode(1)});
+            db.execute(update, {numberedPriceCode(kRows)});
+            db.execute(QStringLiteral("DELETE FROM %1 WHERE Code = ?").arg(priceTable()),
+                       {numberedPriceCode(kRows - 1)});
+            seedPriceRows(db, priceTable(), {{QStringLiteral("IT5"), QStringLiteral("Added"), 7}});
+        });
+        after = listedPrices(*client, priceTable());
+    });
+    ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }, 60000));
+    ASSERT_TRUE(firstRunSeen);
+    ASSERT_EQ(messageTexts().last(), QLatin1String(exporttext::kDone));
+    ASSERT_EQ(before.size(), std::size_t(kRows));
+    ASSERT_NE(before, after);
+    EXPECT_TRUE(stored.stored()) << qPrintable(stored.failure());
+
+    const ExportedFile file
+        = readExportedFile(filePath(QStringLiteral("moment.XYZ")), priceListBaseName(false) + QStringLiteral("XYZ"));
+    ASSERT_TRUE(file.opened);
+    EXPECT_EQ(file.integrity, QLatin1String("ok"));
+    const bool allBefore = file.prices == before;
+    const bool allAfter = file.prices == after;
+    EXPECT_TRUE(allBefore || allAfter) << "rows: " << file.prices.size() << "; first "
+                                       << file.prices.at(numberedPriceCode(1)) << ", last "
+                                       << file.prices.at(numberedPriceCode(kRows))
+                                       << ", deleted row there: " << file.prices.count(numberedPriceCode(kRows - 1))
+                                       << ", added row there: " << file.prices.count(QStringLiteral("IT5"));
+}
+
+// The part's writes fail (its folder removed, or its file full) after a run,
+// while a client writes to the current database in the same turn: the
+// client's write is stored and confirmed; the export ends with its box, and
+// nothing of the part is left.
+TEST_F(ExportUnderWay, AFailingPartFailsTheExportAndNoClientsWrite)
+{
+    constexpr int kRows = 5000; // several runs
+    withCurrent([](cc::engine::Database &db) { seedNumberedPriceRows(db, priceTable(), kRows); });
+    enum class Failure { FolderRemoved, FileFull };
+    const struct {
+        const char *what;
+        Failure failure;
+    } cases[] = {{"folder removed", Failure::FolderRemoved}, {"file full", Failure::FileFull}};
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        const QString out = QStringLiteral("out%1").arg(round);
+        ASSERT_TRUE(QDir(folder.path()).mkpath(out));
+        const QString destination = filePath(out + QStringLiteral("/prices.XYZ"));
+        const QString part = exportPartPath(destination);
+        boxes->clear();
+        firstRunSeen = false;
+        if (client)
+            client->close();
+        const QString code = QStringLiteral("CLIENT%1").arg(round);
+        cc::engine::CommitTicket clientWrite;
+        const QCoro::Task<> exporting = start(out + QStringLiteral("/prices"), [&] {
+            if (c.failure == Failure::FolderRemoved) {
+                ASSERT_TRUE(QDir(filePath(out)).removeRecursively());
+            } else {
+                sqlite3 *partFile = cc::engine::FileConnection::find(part)->db();
+                const qint64 pages = cc::engine::scalarSql(partFile, QStringLiteral("PRAGMA page_count")).toLongLong();
+                cc::engine::scalarSql(partFile, QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+            }
+            clientWrite = clientWrites([&](cc::engine::Database &db) {
+                seedPriceRows(db, priceTable(), {{code, QStringLiteral("Client"), 3}});
+            });
+        });
+        ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }, 60000));
+        ASSERT_TRUE(firstRunSeen);
+        ASSERT_TRUE(turnsUntil([&] { return clientWrite.settled(); }));
+        EXPECT_TRUE(clientWrite.stored()) << qPrintable(clientWrite.failure());
+        EXPECT_EQ(listedPrices(*client, priceTable()).count(code), 1u) << "the client's write is not stored";
+        EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kCannotCreate));
+        EXPECT_FALSE(QFile::exists(destination));
+        EXPECT_FALSE(QFile::exists(part));
+        for (const QString &beside : cc::engine::engineFilesBeside(part))
+            EXPECT_FALSE(QFile::exists(beside)) << qPrintable(beside);
+        EXPECT_EQ(unfinishedExportPart(), QString());
+    }
+}
+
+// The files a kill left in the middle of a commit of the part together with a
+// file it was written with.
+QStringList partFilesLeft(const QString &part)
+{
+    QStringList left;
+    for (const QString &file : QStringList{part} + cc::engine::engineFilesBeside(part))
+        if (QFile::exists(file))
+            left << QFileInfo(file).fileName();
+    return left;
+}
+
+constexpr auto kKillFolder = "CC_EXPORT_KILL_FOLDER";
+constexpr auto kKillStage = "CC_EXPORT_KILL_STAGE";
+
+// The child half of the test below: as an export whose runs were committed
+// together with a client's writes did, writes a row into the part and into a
+// live file as one set, and dies at the stage it is told, without any clean-up.
+TEST(ExportPartKilledChild, WritesThePartWithALiveFileAndDies)
+{
+    const QString dir = qEnvironmentVariable(kKillFolder);
+    if (dir.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the test of a part a kill left";
+    const int dieAt = qEnvironmentVariableIntValue(kKillStage);
+    auto workspace = cc::engine::Engine::instance().defaultWorkspace();
+    auto part = workspace->createDatabase(exportPartPath(QDir(dir).filePath(QStringLiteral("prices.XYZ"))),
+                                          cc::db::creationConnectText(QStringLiteral("secret")));
+    auto live = workspace->openDatabase(QDir(dir).filePath(QStringLiteral("live.db")), false, false,
+                                        cc::db::openConnectText(QStringLiteral("secret")));
+    cc::engine::writeStep(QStringLiteral("Table"),
+                          [&] { part->execute(QStringLiteral("CREATE TABLE T (Code TEXT(10))")); });
+    cc::engine::GroupCommit::commitNow();
+    cc::engine::setjournal::setCommitProbe([dieAt](int stage) {
+        if (stage == dieAt)
+            ::_exit(9);
+    });
+    cc::engine::writeStep(QStringLiteral("Both"), [&] {
+        part->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('run')"));
+        live->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('client')"));
+    });
+    cc::engine::GroupCommit::commitNow();
+    ::_exit(0);
+}
+
+// A kill in the middle of a commit of the part and a live file as one set
+// (as an earlier version committed the part's runs with the clients' writes):
+// the next start removes the part and every file the engine kept beside it,
+// the live file rolls back to before that set, and the next export to the
+// name is whole.
+TEST_F(PriceListExportTest, TheStartRemovesWhatAKillInACommitOfThePartLeft)
+{
+    const QString live = filePath(QStringLiteral("live.db"));
+    const QString part = exportPartPath(filePath(QStringLiteral("prices.XYZ")));
+    const struct {
+        const char *what;
+        int dieAt;
+    } cases[] = {{"after the part committed", 1}, {"after both committed, before the set's commit point", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            auto db = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(live,
+                                                                                        cc::db::creationConnectText(
+                                                                                            QStringLiteral("secret")));
+            db->execute(QStringLiteral("CREATE TABLE T (Code TEXT(10))"));
+            db->close();
+            cc::engine::Engine::instance().closeAll();
+        }
+        beginExportPart(part);
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QLatin1String(kKillFolder), folder.path());
+        env.insert(QLatin1String(kKillStage), QString::number(c.dieAt));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=ExportPartKilledChild.WritesThePartWithALiveFileAndDies")});
+        ASSERT_TRUE(child.waitForFinished(30000));
+        ASSERT_EQ(child.exitCode(), 9) << child.readAllStandardError().toStdString();
+        ASSERT_TRUE(partFilesLeft(part).size() > 1) << "the kill left no more than the part";
+
+        clearUnfinishedExport();
+        EXPECT_EQ(partFilesLeft(part), QStringList());
+        EXPECT_EQ(unfinishedExportPart(), QString());
+        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(live, false, false,
+                                                                                  cc::db::openConnectText(
+                                                                                      QStringLiteral("secret")));
+        const auto rows
+            = db->openRecordset(QStringLiteral("Select Count(*) from T"), cc::engine::RecordsetType::Snapshot);
+        EXPECT_EQ(rows->value(0).toInt(), 0) << "the live file kept half of a set that never committed";
+        rows->close();
+        db->close();
+        cc::engine::Engine::instance().closeAll();
+        QFile::remove(live);
+
+        auto exporter = make();
+        boxes->clear();
+        boxes->queueAnswer(Answer::OK);
+        awaitTask(exporter->doExportNow(boxesFor(QStringLiteral("prices"))));
+        EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kDone));
+        const ExportedFile file
+            = readExportedFile(filePath(QStringLiteral("prices.XYZ")), QStringLiteral("ServerMasterPriceListXYZ"));
+        EXPECT_EQ(file.integrity, QLatin1String("ok"));
+        EXPECT_EQ(file.prices.size(), 2u);
+        QFile::remove(filePath(QStringLiteral("prices.XYZ")));
     }
 }
 
