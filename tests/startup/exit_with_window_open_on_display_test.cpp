@@ -16,9 +16,9 @@
 // for the inventory module's answer: it ends with the program, nothing of it
 // left waiting. And the same end, or a kill, while a price-list export writes
 // a large file over an earlier one: after SIGTERM the program ends as above and
-// has removed the export's part and its journal, after a kill the next start
-// removes them; either way the destination is the earlier file or the whole
-// export. Skipped where Xvfb or xdotool is not installed.
+// has removed the export's part and the engine's files beside it, after a kill
+// the next start removes them; either way the destination is the earlier file
+// or the whole export. Skipped where Xvfb or xdotool is not installed.
 #include "ServerOnDisplay.h"
 
 #include "calendar/editing/CalendarWindowTexts.h"
@@ -26,6 +26,7 @@
 #include "db/BackupLog.h"
 #include "db/BackupRestoreTexts.h"
 #include "db/MaintenanceFiles.h"
+#include "platform/engine/DiscardedFile.h"
 #include "platform/engine/Recordset.h"
 #include "support/ServerWaits.h"
 #include "tax/TaxPropertiesImport.h"
@@ -569,7 +570,6 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
     const QByteArray earlier("the earlier export");
     writeIntoFolder(QFileInfo(destination).fileName(), earlier);
     const QString part = cc::transfer::exportPartPath(destination);
-    const QString journal = part + QStringLiteral("-journal");
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
     // F9, the log-in password and Yes; the operator signs in, names the file
@@ -604,7 +604,8 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
         // The program's own end leaves nothing for the next start.
         ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
         EXPECT_FALSE(QFileInfo::exists(part));
-        EXPECT_FALSE(QFileInfo::exists(journal));
+        for (const QString &beside : cc::engine::engineFilesBeside(part))
+            EXPECT_FALSE(QFileInfo::exists(beside)) << qPrintable(beside);
         ASSERT_NO_FATAL_FAILURE(takeServerFolder());
         EXPECT_EQ(cc::transfer::unfinishedExportPart(), QString());
         expectEarlierOrWhole(destination, earlier, kRows);
@@ -617,7 +618,8 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
     ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_FALSE(QFileInfo::exists(part));
-    EXPECT_FALSE(QFileInfo::exists(journal));
+    for (const QString &beside : cc::engine::engineFilesBeside(part))
+        EXPECT_FALSE(QFileInfo::exists(beside)) << qPrintable(beside);
     ASSERT_NO_FATAL_FAILURE(takeServerFolder());
     EXPECT_EQ(cc::transfer::unfinishedExportPart(), QString());
     expectEarlierOrWhole(destination, earlier, kRows);
