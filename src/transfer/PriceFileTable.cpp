@@ -71,36 +71,66 @@ void createPriceFileTable(engine::Database &db, const QString &name)
     schema::createTable(db, schema::priceListLayout(), name);
 }
 
-std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name)
+CompactPriceFileRows readCompactPriceFileRows(engine::Database &db, const QString &name)
 {
-    // The columns that travel, named once and read by their place: a list of
-    // tens of thousands of rows is read in one go.
+    // The columns that travel, named once and read by their place: the texts
+    // first, in the order of CompactPriceFileRows, then the numbers.
     static const QString columns = [] {
-        QStringList names{QStringLiteral("Code"), QStringLiteral("Description")};
+        QStringList names{QStringLiteral("Code"),         QStringLiteral("Description"),
+                          QStringLiteral("SmallestUnit"), QStringLiteral("UnitInReport"),
+                          QStringLiteral("Stamp"),        QStringLiteral("PrincipalCode")};
         for (int i = 0; i < kPriceCount; ++i)
             names << priceColumn(i);
-        names << QStringLiteral("TaxPersen") << QStringLiteral("SmallestUnit") << QStringLiteral("UnitInReport")
-              << QStringLiteral("ContainedSmallUnit") << QStringLiteral("Stamp") << QStringLiteral("PrincipalCode");
+        names << QStringLiteral("TaxPersen") << QStringLiteral("ContainedSmallUnit");
         return names.join(QLatin1String(", "));
     }();
+    CompactPriceFileRows rows;
+    const QString sql
+        = QLatin1String("Select ") + columns + QLatin1String(" from ") + name + QLatin1String(" Order by Code");
+    engine::readForward(db, sql, {}, [&rows](const engine::ForwardRow &read) {
+        int column = 0;
+        for (; column < CompactPriceFileRows::kTexts; ++column) {
+            rows.texts_.append(read.bytes(column));
+            rows.textEnds_.push_back(rows.texts_.size());
+        }
+        CompactPriceFileRows::Numbers &numbers = rows.numbers_.emplace_back();
+        for (double &price : numbers.prices)
+            price = read.number(column++);
+        numbers.taxPersen = read.number(column++);
+        numbers.containedSmallUnit = read.number(column++);
+    });
+    return rows;
+}
+
+PriceFileRow CompactPriceFileRows::at(std::size_t index) const
+{
+    const std::size_t first = index * kTexts;
+    const auto textAt = [&](int which) {
+        const std::size_t end = first + std::size_t(which);
+        const qsizetype from = end == 0 ? 0 : textEnds_[end - 1];
+        return QString::fromUtf8(QByteArrayView(texts_).sliced(from, textEnds_[end] - from));
+    };
+    PriceFileRow row;
+    row.code = textAt(0);
+    row.description = textAt(1);
+    row.smallestUnit = textAt(2);
+    row.unitInReport = textAt(3);
+    row.stamp = textAt(4);
+    row.principalCode = textAt(5);
+    const Numbers &numbers = numbers_[index];
+    row.prices = numbers.prices;
+    row.taxPersen = numbers.taxPersen;
+    row.containedSmallUnit = numbers.containedSmallUnit;
+    return row;
+}
+
+std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name)
+{
+    const CompactPriceFileRows compact = readCompactPriceFileRows(db, name);
     std::vector<PriceFileRow> rows;
-    engine::readForward(db,
-                        QLatin1String("Select ") + columns + QLatin1String(" from ") + name
-                            + QLatin1String(" Order by Code"),
-                        {}, [&rows](const engine::ForwardRow &read) {
-                            PriceFileRow &row = rows.emplace_back();
-                            int column = 0;
-                            row.code = read.text(column++);
-                            row.description = read.text(column++);
-                            for (double &price : row.prices)
-                                price = read.number(column++);
-                            row.taxPersen = read.number(column++);
-                            row.smallestUnit = read.text(column++);
-                            row.unitInReport = read.text(column++);
-                            row.containedSmallUnit = read.number(column++);
-                            row.stamp = read.text(column++);
-                            row.principalCode = read.text(column++);
-                        });
+    rows.reserve(compact.size());
+    for (std::size_t i = 0; i < compact.size(); ++i)
+        rows.push_back(compact.at(i));
     return rows;
 }
 

@@ -9,6 +9,7 @@
 // written.
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QTime>
@@ -46,7 +47,32 @@ QString priceListBaseName(bool internal);
 // `CreatePriceListTable`: the table with the 24 columns and the seven indexes.
 void createPriceFileTable(engine::Database &db, const QString &name);
 
-// Every row in ascending Code, read at once (a few milliseconds per thousand rows).
+// Every row of a table in ascending Code, read at once and kept compactly:
+// each row's numbers side by side and the texts of all rows in one block, so
+// that tens of thousands of rows are read in one short go; a row's texts are
+// made when the row is taken.
+class CompactPriceFileRows {
+public:
+    std::size_t size() const { return numbers_.size(); }
+    PriceFileRow at(std::size_t index) const;
+
+private:
+    friend CompactPriceFileRows readCompactPriceFileRows(engine::Database &db, const QString &name);
+    // Code, Description, SmallestUnit, UnitInReport, Stamp, PrincipalCode.
+    static constexpr int kTexts = 6;
+    struct Numbers {
+        std::array<double, kPriceCount> prices{};
+        double taxPersen = 0;
+        double containedSmallUnit = 0;
+    };
+    std::vector<Numbers> numbers_;
+    QByteArray texts_;                // UTF-8, one after another
+    std::vector<qsizetype> textEnds_; // where each text ends, kTexts a row
+};
+
+CompactPriceFileRows readCompactPriceFileRows(engine::Database &db, const QString &name);
+
+// Every row in ascending Code, read at once.
 std::vector<PriceFileRow> readPriceFileRows(engine::Database &db, const QString &name);
 
 // The table opened for adding rows (its own rows are never read).

@@ -209,13 +209,13 @@ QCoro::Task<PriceListExport::PartWritten> PriceListExport::writePart(QString par
     // in one go right after the table's step (whose commit stores the other
     // requests' writes first): the rows written are those of that moment,
     // whatever clients write to the list while the part is written run by run.
-    std::vector<PriceFileRow> rows;
+    CompactPriceFileRows rows;
     bool created = false;
     try {
         created = co_await writePartStep(QStringLiteral("CreatePriceListTable"),
                                          [&] { createPriceFileTable(*file, table); });
         if (created) {
-            rows = readPriceFileRows(*current, source);
+            rows = readCompactPriceFileRows(*current, source);
             exported = openForAddingRows(*file, table);
         }
     } catch (const engine::DbError &) {
@@ -248,7 +248,7 @@ QCoro::Task<PriceListExport::PartWritten> PriceListExport::writePart(QString par
                 const QTime time = timeOfDay();
                 next = copied;
                 do
-                    addExportedRow(*exported, rows[next++], userId, date, time);
+                    addExportedRow(*exported, rows.at(next++), userId, date, time);
                 while (next < rows.size() && run.elapsed() < ui::kLongestImportRun.count());
             });
         } catch (const engine::DbError &) {

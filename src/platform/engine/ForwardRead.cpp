@@ -13,8 +13,13 @@ namespace cc::engine {
 
 QString ForwardRow::text(int column) const
 {
-    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
-    return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(statement_, column)) : QString();
+    return QString::fromUtf8(bytes(column));
+}
+
+QByteArrayView ForwardRow::bytes(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(statement_, column));
+    return text ? QByteArrayView(text, sqlite3_column_bytes(statement_, column)) : QByteArrayView();
 }
 
 double ForwardRow::number(int column) const

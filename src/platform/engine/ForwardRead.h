@@ -8,6 +8,7 @@
 // from outside go as parameters. A null reads as an empty text or 0.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QVariantList>
 
@@ -26,6 +27,8 @@ public:
         : statement_(statement)
     { }
     QString text(int column) const;
+    // The text's bytes as stored (UTF-8), valid until the next row.
+    QByteArrayView bytes(int column) const;
     double number(int column) const;
 
 private:
