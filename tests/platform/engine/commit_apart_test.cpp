@@ -3,6 +3,7 @@
 // made so far, also those that the first commits' replies made at once. A
 // commit of the file that fails fails that step and no other write; requests
 // that write again every time they are resumed leave the step for a later turn.
+#include "CodeTableTest.h"
 #include "support/DbTestSupport.h"
 #include "support/OutsideReader.h"
 
@@ -11,7 +12,6 @@
 
 #include <QCoro/QCoroTask>
 
-#include <QDir>
 
 namespace cc::engine::test {
 namespace commit_apart_test {
@@ -25,32 +25,10 @@ CommitTicket insertApartCode(Database &db, const QString &code)
                      [&] { db.execute(QStringLiteral("INSERT INTO T (Code) VALUES (?)"), {code}); });
 }
 
-class CommitApart : public DbTest {
+class CommitApart : public CodeTableTest {
 protected:
-    std::shared_ptr<Database> table(const QString &name)
-    {
-        auto db = create(name);
-        db->execute(QStringLiteral("CREATE TABLE T (Code Text(8))"));
-        GroupCommit::commitNow();
-        return db;
-    }
-
-    QStringList rows(Database &db)
-    {
-        QStringList codes;
-        for (const QVariant &code :
-             column(db, QStringLiteral("SELECT Code FROM T ORDER BY Code"), QStringLiteral("Code")))
-            codes << code.toString();
-        return codes;
-    }
-
-    // The files of a commit of several files left beside its members.
-    QStringList setFiles() const
-    {
-        return QDir(dir_.path())
-            .entryList({QStringLiteral("*-ccheld"), QStringLiteral("*-ccset"), QStringLiteral("*-ccsuper")},
-                       QDir::Files);
-    }
+    // Codes as long as "client".
+    std::shared_ptr<Database> table(const QString &name) { return CodeTableTest::table(name, 8); }
 };
 
 // A request that awaits its write's commit and then writes again, `more`
@@ -80,7 +58,7 @@ TEST_F(CommitApart, AFailedCommitOfTheFileFailsItsStepAndNoOtherWrite)
     reader.release();
     EXPECT_EQ(rows(*live), QStringList{QStringLiteral("client")});
     EXPECT_TRUE(rows(*own).isEmpty());
-    EXPECT_TRUE(setFiles().isEmpty()) << qPrintable(setFiles().join(u' '));
+    EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(u' '));
 
     // Stored, and never in a commit of several files.
     const std::optional<CommitTicket> stored = writeStepApart(QStringLiteral("Own"), [&] {
@@ -123,7 +101,7 @@ TEST_F(CommitApart, WritesMadeAsEarlierOnesAreStoredGoFirstUnlessTheyGoOnAndOn)
         } else {
             EXPECT_LT(written, c.more) << "the request's writes were all taken in one go";
         }
-        EXPECT_TRUE(setFiles().isEmpty()) << qPrintable(setFiles().join(u' '));
+        EXPECT_TRUE(leftovers().isEmpty()) << qPrintable(leftovers().join(u' '));
         for (int i = 0; i <= c.more && !request.isReady(); ++i)
             GroupCommit::commitNow();
         ASSERT_TRUE(request.isReady());

@@ -4,6 +4,7 @@
 // fails every step in it and leaves nothing; files written together commit as
 // a set, also when the commit of one of them fails or the process dies during
 // the set's commit.
+#include "CodeTableTest.h"
 #include "support/DbTestSupport.h"
 #include "support/OutsideReader.h"
 
@@ -110,32 +111,7 @@ bool settle(std::initializer_list<const Outcome *> outcomes, int ms = 3000)
     }
 }
 
-class WriteSteps : public DbTest
-{
-protected:
-    std::shared_ptr<Database> table(const QString &name = QStringLiteral("test.db"))
-    {
-        auto db = create(name);
-        db->execute(QStringLiteral("CREATE TABLE T (Code Text(5))"));
-        GroupCommit::commitNow();
-        return db;
-    }
-
-    QStringList rows(Database &db)
-    {
-        QStringList codes;
-        for (const QVariant &code : column(db, QStringLiteral("SELECT Code FROM T ORDER BY Code"), QStringLiteral("Code")))
-            codes << code.toString();
-        return codes;
-    }
-
-    // The files a set commit leaves beside its members while it runs.
-    QStringList leftovers() const
-    {
-        return QDir(dir_.path()).entryList({QStringLiteral("*-ccheld"), QStringLiteral("*-ccset"),
-                                            QStringLiteral("*-ccsuper")},
-                                           QDir::Files);
-    }
+class WriteSteps : public CodeTableTest {
 };
 
 TEST_F(WriteSteps, TwoRequestsOnOneFileKeepExactlyTheStepsThatEnded)
