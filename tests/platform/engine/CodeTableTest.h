@@ -1,4 +1,4 @@
-// The fixture of the write-step tests: files holding one table T of codes,
+// A fixture of the engine's tests: files holding one table T of codes,
 // the codes they hold as stored, and the files a commit of several files
 // leaves beside its members while it runs.
 #pragma once

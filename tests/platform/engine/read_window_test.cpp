@@ -6,6 +6,7 @@
 // after it see it; closing the file's last handle ends it. A row that another
 // process writes within a turn of reads, under the id of a row it deleted,
 // does not turn up in a record set whose query does not select it.
+#include "CodeTableTest.h"
 #include "support/DbTestSupport.h"
 #include "support/OutsideWriter.h"
 #include "support/TextPrinters.h"
@@ -44,24 +45,16 @@ void endTheWindow()
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-class ReadWindows : public DbTest
+class ReadWindows : public CodeTableTest
 {
 protected:
+    // The table of codes holding "a".
     std::shared_ptr<Database> table(const QString &file = QStringLiteral("test.db"))
     {
-        auto db = create(file);
-        db->execute(QStringLiteral("CREATE TABLE T (Code Text(5))"));
+        auto db = CodeTableTest::table(file);
         db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')"));
         GroupCommit::commitNow();
         return db;
-    }
-
-    QStringList codes(Database &db)
-    {
-        QStringList found;
-        for (const QVariant &code : column(db, QStringLiteral("SELECT Code FROM T ORDER BY Code"), QStringLiteral("Code")))
-            found << code.toString();
-        return found;
     }
 
     // Orders 1, 2 and 3 of customer C1 in a file of their own.
@@ -125,13 +118,13 @@ TEST_F(ReadWindows, AnotherProcessCommitsOnceTheReadWindowHasEnded)
     endTheWindow();
     CodeWriter other(path(QStringLiteral("test.db")));
 
-    EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
-    EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
     EXPECT_FALSE(other.insert("x")) << "the window's reads hold the file";
 
     endTheWindow();
     EXPECT_TRUE(other.insert("b"));
-    EXPECT_EQ(codes(*db), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    EXPECT_EQ(rows(*db), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
 }
 
 TEST_F(ReadWindows, AWriterWaitingThroughALongTurnOfReadsGetsInAfterAWindow)
@@ -159,13 +152,13 @@ TEST_F(ReadWindows, AWriterWaitingThroughALongTurnOfReadsGetsInAfterAWindow)
         const char *reads;
         std::function<void()> first, next;
     } cases[] = {
-        {"a record set opened again and again", [&] { codes(*db); }, [&] { codes(*db); }},
+        {"a record set opened again and again", [&] { rows(*db); }, [&] { rows(*db); }},
         {"the rows of one record set, one by one",
          [&] { walked = db->openRecordset(QStringLiteral("T"), RecordsetType::Table); }, walk},
-        {"a record set of another file opened again and again", [&] { codes(*db); }, [&] { codes(*second); }},
+        {"a record set of another file opened again and again", [&] { rows(*db); }, [&] { rows(*second); }},
         {"the rows of another file's record set, one by one",
          [&] {
-             codes(*db);
+             rows(*db);
              walked = second->openRecordset(QStringLiteral("T"), RecordsetType::Table);
          },
          walk},
@@ -191,18 +184,18 @@ TEST_F(ReadWindows, AWriteAfterReadsInTheWindowIsStoredAndSeen)
 {
     auto db = table();
     endTheWindow();
-    EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
     {
         WriteStep step(QStringLiteral("add"));
         db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('c')"));
         step.end();
     }
-    EXPECT_EQ(codes(*db), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
+    EXPECT_EQ(rows(*db), (QStringList{QStringLiteral("a"), QStringLiteral("c")}));
     endTheWindow();
 
     CodeWriter other(path(QStringLiteral("test.db")));
     EXPECT_TRUE(other.insert("d")) << "the commit ended the window's transactions";
-    EXPECT_EQ(codes(*db), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
+    EXPECT_EQ(rows(*db), (QStringList{QStringLiteral("a"), QStringLiteral("c"), QStringLiteral("d")}));
 }
 
 TEST_F(ReadWindows, AFileReadOnAThreadThatEndedIsFreedByTheCloseOfItsLastHandle)
@@ -216,7 +209,7 @@ TEST_F(ReadWindows, AFileReadOnAThreadThatEndedIsFreedByTheCloseOfItsLastHandle)
     thread.start();
     QStringList read;
     QMetaObject::invokeMethod(&context, [&] {
-        read = codes(*db);
+        read = rows(*db);
         thread.quit();
     }, Qt::BlockingQueuedConnection);
     ASSERT_TRUE(thread.wait(10000));
@@ -231,7 +224,7 @@ TEST_F(ReadWindows, ClosingTheLastHandleEndsTheReadsOfItsFile)
 {
     auto db = table();
     endTheWindow();
-    EXPECT_EQ(codes(*db), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
     db->close();
     CodeWriter other(path(QStringLiteral("test.db")));
     EXPECT_TRUE(other.insert("e"));
