@@ -4,6 +4,17 @@
 
 namespace cc::net {
 
+namespace {
+
+// Taken messages leave their bytes at the front until they are at least this
+// many and half the buffer: the rest then moves down once, not at every take.
+constexpr qsizetype kCompactAfter = 4096;
+// The room an emptied buffer keeps for the next chunks; a larger one (a peer's
+// burst) is given back.
+constexpr qsizetype kRoomKept = 128 * 1024;
+
+} // namespace
+
 bool Reassembler::beginsWithWholeFrame(QByteArrayView chunk) const
 {
     if (chunk.size() < kHeaderWidth)
@@ -20,45 +31,84 @@ bool Reassembler::beginsWithWholeFrame(QByteArrayView chunk) const
         && chunk.sliced(kHeaderWidth, kTagWidth).toByteArray().trimmed().toUpper() == versionTag_;
 }
 
-QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
+void Reassembler::append(QByteArrayView chunk)
 {
-    QList<QByteArray> messages;
-    if (pending_.isEmpty() && chunk.size() == kHeaderWidth && !readLengthHeader(chunk)) {
+    if (pendingSize() == 0 && chunk.size() == kHeaderWidth && !readLengthHeader(chunk)) {
         // Ten characters that are no header: a whole, empty message. (With part
         // of a message waiting they are the next part of it.)
-        messages.append(QByteArray());
-        return messages;
+        appendLengthHeader(buffer_, 0);
+        wholeEnd_ = buffer_.size();
+        ++wholeCount_;
+        return;
     }
-    if (!pending_.isEmpty() && beginsWithWholeFrame(chunk))
-        drop(); // the peer gave up the message it had begun
-    pending_.append(chunk.data(), chunk.size());
+    if (pendingSize() > 0 && beginsWithWholeFrame(chunk))
+        dropPending(); // the peer gave up the message it had begun
+    buffer_.append(chunk.data(), chunk.size());
+    scan();
+    if (pendingSize() > pendingLimit_)
+        dropPending();
+}
 
-    qsizetype pos = 0;
-    while (pending_.size() - pos >= kHeaderWidth) {
-        const auto length = readLengthHeader(QByteArrayView(pending_).sliced(pos, kHeaderWidth));
+void Reassembler::scan()
+{
+    while (buffer_.size() - wholeEnd_ >= kHeaderWidth) {
+        const auto length = readLengthHeader(QByteArrayView(buffer_).sliced(wholeEnd_, kHeaderWidth));
         if (!length) {
             // Not a frame: nothing pending can be trusted to be one either.
-            dropped_ += pending_.size() - pos;
-            pos = pending_.size();
-            break;
+            dropPending();
+            return;
         }
         const qint64 total = *length + kHeaderWidth;
-        if (pending_.size() - pos < total)
-            break;
-        messages.append(pending_.mid(pos + kHeaderWidth, *length));
-        pos += total;
+        if (buffer_.size() - wholeEnd_ < total)
+            return;
+        wholeEnd_ += qsizetype(total);
+        ++wholeCount_;
     }
-    pending_.remove(0, pos);
+}
 
-    if (pending_.size() > pendingLimit_)
-        drop();
+QByteArray Reassembler::takeMessage()
+{
+    if (wholeCount_ == 0)
+        return {};
+    const qint64 length = readLengthHeader(QByteArrayView(buffer_).sliced(front_, kHeaderWidth)).value_or(0);
+    QByteArray message = buffer_.mid(front_ + kHeaderWidth, qsizetype(length));
+    front_ += kHeaderWidth + qsizetype(length);
+    --wholeCount_;
+    if (front_ == buffer_.size()) {
+        // Nothing kept: the buffer starts again.
+        if (buffer_.capacity() > kRoomKept)
+            buffer_ = QByteArray();
+        else
+            buffer_.resize(0);
+        front_ = wholeEnd_ = 0;
+    } else if (front_ >= kCompactAfter && front_ * 2 >= buffer_.size()) {
+        buffer_.remove(0, front_);
+        wholeEnd_ -= front_;
+        front_ = 0;
+    }
+    return message;
+}
+
+QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
+{
+    append(chunk);
+    QList<QByteArray> messages;
+    messages.reserve(wholeCount_);
+    while (wholeCount_ > 0)
+        messages.append(takeMessage());
     return messages;
 }
 
-void Reassembler::drop()
+void Reassembler::dropPending()
 {
-    dropped_ += pending_.size();
-    pending_.clear();
+    dropped_ += pendingSize();
+    buffer_.truncate(wholeEnd_);
+}
+
+void Reassembler::clear()
+{
+    buffer_.clear();
+    front_ = wholeEnd_ = wholeCount_ = 0;
 }
 
 } // namespace cc::net

@@ -9,6 +9,11 @@
 // empty message (its receiver answers it "Wrong Version !"). A stream that is out of frame cannot grow
 // without bound: an incomplete message is dropped once more than the limit of bytes is
 // pending, and other bytes whose header is not a number are dropped at once.
+//
+// Whole messages are kept as the bytes they arrived in, not as messages: a chunk
+// of thousands of small frames costs its bytes until the frames are taken one by
+// one (takeMessage), which is how a connection that hands on a few per turn keeps
+// its peer's backlog.
 #pragma once
 
 #include <QByteArray>
@@ -27,22 +32,39 @@ public:
     explicit Reassembler(qsizetype pendingLimit = kDefaultPendingLimit, QByteArray versionTag = {})
         : pendingLimit_(pendingLimit), versionTag_(versionTag.trimmed().toUpper()) {}
 
-    // Adds a chunk and returns the whole messages it completes, each without its
-    // 10-character length header, in the order they arrived.
+    // Adds a chunk; the whole messages it completes wait behind those already whole.
+    void append(QByteArrayView chunk);
+    // Whole messages waiting to be taken.
+    qsizetype wholeCount() const { return wholeCount_; }
+    // The first whole message waiting, without its 10-character length header;
+    // only while wholeCount() > 0.
+    QByteArray takeMessage();
+
+    // Adds a chunk and takes every whole message waiting, in the order they arrived.
     QList<QByteArray> feed(QByteArrayView chunk);
 
-    // Bytes waiting for the rest of their message.
-    qsizetype pendingSize() const { return pending_.size(); }
+    // Bytes waiting for the rest of their message (behind the whole ones).
+    qsizetype pendingSize() const { return buffer_.size() - wholeEnd_; }
+    // Bytes kept in all: the whole messages not yet taken and the incomplete one.
+    qsizetype keptSize() const { return buffer_.size() - front_; }
     // Bytes dropped so far because they were out of frame or over the limit.
     qint64 droppedBytes() const { return dropped_; }
 
-    void clear() { pending_.clear(); }
+    // Drops the incomplete message, if any (its peer will send no more of it).
+    void dropPending();
+    void clear();
 
 private:
-    void drop();
+    // Finds the whole frames behind wholeEnd_; drops what is no frame.
+    void scan();
     bool beginsWithWholeFrame(QByteArrayView chunk) const;
 
-    QByteArray pending_;
+    // buffer_[front_, wholeEnd_) holds wholeCount_ whole frames, headers included;
+    // buffer_[wholeEnd_, end) the beginning of the next one.
+    QByteArray buffer_;
+    qsizetype front_ = 0;
+    qsizetype wholeEnd_ = 0;
+    qsizetype wholeCount_ = 0;
     qsizetype pendingLimit_;
     QByteArray versionTag_;
     qint64 dropped_ = 0;

@@ -92,6 +92,45 @@ TEST(Reassembler, AnEmptyMessageIsAMessage)
 // Random chunks of valid, truncated, oversized and garbage frames for a second:
 // nothing crashes, nothing pending ever grows past the limit, and once the stream is
 // in frame again whole messages come through.
+// Whole messages wait as the bytes they came in and are taken one by one; the
+// chunk rules see only the incomplete message behind them: a chunk that begins
+// with a whole frame replaces that part and none of the whole ones waiting.
+TEST(Reassembler, WholeMessagesWaitAsBytesUntilTakenAndOnlyTheIncompleteOneIsReplaced)
+{
+    const QString tag = QStringLiteral("TST1.1.614");
+    Reassembler r(Reassembler::kDefaultPendingLimit, tag.toLatin1());
+    const FrameCodec codec(tag);
+    QByteArray many;
+    for (int i = 0; i < 1000; ++i)
+        many += frame(QByteArray::number(i));
+    const QByteArray again = codec.BuildRequestFrame(u"@@Echo@@again", u"secret");
+    r.append(many + again.left(25));
+    EXPECT_EQ(r.wholeCount(), 1000);
+    EXPECT_EQ(r.keptSize(), many.size() + 25);
+    EXPECT_EQ(r.pendingSize(), 25);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(r.takeMessage(), QByteArray::number(i));
+    EXPECT_EQ(r.wholeCount(), 992);
+
+    r.append(again); // the peer gave up the part it had begun and sent it again
+    EXPECT_EQ(r.pendingSize(), 0);
+    ASSERT_EQ(r.wholeCount(), 993);
+    for (int i = 8; i < 1000; ++i)
+        ASSERT_EQ(r.takeMessage(), QByteArray::number(i));
+    EXPECT_EQ(r.takeMessage(), again.mid(kHeaderWidth));
+    EXPECT_EQ(r.wholeCount(), 0);
+    EXPECT_EQ(r.keptSize(), 0);
+    EXPECT_EQ(r.droppedBytes(), 25);
+
+    // Ten characters that are no header, behind whole messages, wait in their
+    // order as an empty message.
+    r.append(frame("first"));
+    r.append("not a hdr!");
+    ASSERT_EQ(r.wholeCount(), 2);
+    EXPECT_EQ(r.takeMessage(), QByteArray("first"));
+    EXPECT_EQ(r.takeMessage(), QByteArray());
+}
+
 TEST(ReceiveFuzz, RandomChunksStayBoundedAndTheStreamRecovers)
 {
     QRandomGenerator rng(20240611);
