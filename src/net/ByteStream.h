@@ -15,10 +15,20 @@ class ByteStream : public QObject {
 public:
     using QObject::QObject;
 
+    // What one read hands over at most, about: a connection that wants more
+    // in one turn reads again while a read fills it.
+    static constexpr qsizetype kReadChunk = 64 * 1024;
+
     virtual bool isConnected() const = 0;
-    // Everything that can be read now; empty when nothing can.
+    // What can be read now, about kReadChunk at most; empty when nothing can.
     virtual QByteArray readAvailable() = 0;
-    // Bytes that can be read now without waiting.
+    // True once the peer has ended its side of the stream (it sends nothing
+    // more) and everything it sent before has been read: the stream can still
+    // be written. A stream that ends altogether when its peer closes never
+    // says so.
+    virtual bool inputEnded() const { return false; }
+    // Bytes read from the network ahead and not yet handed over: readyRead does
+    // not announce them again (what the network brings later, it does).
     virtual qint64 bytesAvailable() const = 0;
     // Sends what the network takes now and keeps the rest for later; false when
     // the stream has failed or is closed (the stream has then ended).
@@ -26,7 +36,8 @@ public:
     // Bytes written and not yet handed to the network.
     virtual qint64 bytesToWrite() const = 0;
     // Stops or resumes reading from the network: what arrives meanwhile stays
-    // there, and the peer is held back by the network's own flow control.
+    // there (but for a little read ahead to see the peer's close), and the peer
+    // is held back by the network's own flow control.
     virtual void setReading(bool on) = 0;
     // Closes at once, without signals.
     virtual void abort() = 0;
@@ -35,7 +46,8 @@ Q_SIGNALS:
     void readyRead();
     // Some of what was written left; bytesToWrite() tells what remains.
     void bytesWritten();
-    // The stream ended: closed by the peer, or failed.
+    // The stream ended: reset or closed by the peer, or failed. (A peer that
+    // only ends its side leaves the stream open: inputEnded().)
     void ended(bool byPeer);
 };
 

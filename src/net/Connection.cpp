@@ -1,9 +1,8 @@
 #include "net/Connection.h"
 
+#include "net/TurnQueue.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
-#include "platform/os/PostedTurn.h"
-#include "platform/os/TerminationSignals.h"
 
 #include <QDebug>
 
@@ -16,12 +15,8 @@ namespace cc::net {
 namespace {
 std::atomic<quint64> g_nextId{1};
 
-// Once the program's end has begun (or its signal has come), a request not yet
-// handed on gets no turn: its client sends it again to the next start.
-bool endUnderWay()
-{
-    return cc::os::programEnding() || cc::os::terminationRequested();
-}
+// Reads one turn takes at most, while they fill a read (a large frame).
+constexpr int kReadsPerTurn = 4;
 } // namespace
 
 FlagAwaiter::~FlagAwaiter()
@@ -35,7 +30,7 @@ bool FlagAwaiter::await_ready()
     value_ = connection_.flag(flag_);
     if (value_ != FlagValue::Waiting)
         return true;
-    if (connection_.isClosed()) {
+    if (connection_.isClosed() || connection_.waitsInVain(flag_)) {
         value_ = FlagValue::Closed;
         return true;
     }
@@ -192,93 +187,137 @@ void Connection::endRequest()
         --underWay_;
     if (paused_ && underWay_ <= setup_.maxPendingReplies / 2) {
         paused_ = false;
-        applyReading();
-        postTurn();
+        requestTurn();
+    } else if (inputDone_ && underWay_ == 0) {
+        requestTurn(); // the last one: the connection may close
     }
 }
 
 void Connection::applyReading()
 {
-    const bool reading = !paused_ && !holding_;
+    // At the end nothing more is read (but for the little read ahead).
+    const bool reading = !paused_ && !queued_ && !inputEnded_ && reassembler_.wholeCount() == 0
+        && !TurnQueue::endUnderWay();
     if (stream_)
         stream_->setReading(reading);
-    if (!reading)
+    if (paused_)
         partialFrame_.disarm(); // the peer's frame waits on this side now
-}
-
-void Connection::postTurn()
-{
-    if (turnPosted_ || closed_)
-        return;
-    turnPosted_ = true;
-    QMetaObject::invokeMethod(this, &Connection::takeTurn, Qt::QueuedConnection);
-}
-
-void Connection::takeTurn()
-{
-    turnPosted_ = false;
-    if (closed_ || paused_)
-        return;
-    if (!held_.empty()) {
-        deliverHeld();
-        return;
-    }
-    // Nothing held: what the stream holds, or the network has, is read now
-    // (the stream does not announce what it read while this side held back).
-    if (stream_ && stream_->bytesAvailable() > 0)
-        onReadyRead();
-    else
-        watchPartialFrame(false);
 }
 
 void Connection::onReadyRead()
 {
-    if (closed_ || !stream_ || paused_ || !held_.empty())
-        return; // what arrived stays in the network until this side reads on
-    const QByteArray chunk = stream_->readAvailable();
-    if (chunk.isEmpty())
-        return;
-    cc::os::noteClientActivity();
-    Q_EMIT arrived();
-    const QList<QByteArray> messages = reassembler_.feed(chunk);
-    watchPartialFrame(!messages.isEmpty());
-    if (messages.isEmpty() || !sink_)
-        return;
-    held_.insert(held_.end(), messages.begin(), messages.end());
-    deliverHeld();
+    // Nothing of it waits (it would be queued, not reading): its turn is now.
+    if (!queued_ && !closed_)
+        serveTurn();
 }
 
-void Connection::deliverHeld()
+void Connection::requestTurn()
 {
-    if (held_.empty() || !sink_)
+    if (queued_ || closed_ || !stream_)
         return;
-    // Once the end is under way, what is held stays held (and unread behind it).
-    const bool ending = endUnderWay();
-    int handed = 0;
-    if (!ending) {
-        const ConnectionPtr self = weak_from_this().lock();
-        if (!self)
-            return;
-        const MessageSink sink = sink_; // the owner may drop its sink while one runs
-        while (!held_.empty() && !paused_ && !closed_ && sink_ && handed < kMessagesPerTurn) {
-            const QByteArray message = std::move(held_.front());
-            held_.pop_front();
-            sink(self, message);
-            ++handed;
-        }
-    }
-    if (closed_)
-        return;
-    // More held than a turn hands on: the rest waits for the next turn, after
-    // the other connections' turns, and the network holds the peer's further
-    // requests meanwhile. Once all are handed on, the next turn reads what the
-    // stream holds (it does not announce what it read while this side held back).
-    const bool holding = !held_.empty();
-    const bool heldBack = std::exchange(holding_, holding);
-    if (holding != heldBack)
+    queued_ = true;
+    applyReading(); // the turn reads: nothing more announced meanwhile
+    TurnQueue::ofThisThread().enqueue(shared_from_this());
+}
+
+void Connection::serveTurn()
+{
+    queued_ = false;
+    if (takeTurn())
+        requestTurn();
+    else if (!closed_)
         applyReading();
-    if (!ending && ((holding && !paused_) || heldBack))
-        postTurn();
+}
+
+bool Connection::takeTurn()
+{
+    // Once the end is under way, what waits stays as it is (and unread behind it).
+    if (closed_ || TurnQueue::endUnderWay())
+        return false;
+    if (inputDone_) {
+        finishIfDone();
+        return false;
+    }
+    if (paused_)
+        return false;
+    readSome();
+    handOn();
+    if (closed_ || paused_)
+        return false;
+    if (reassembler_.wholeCount() > 0)
+        return true; // the rest in the next turn, after the other connections'
+    if (inputEnded_) {
+        endInput();
+        return false;
+    }
+    watchPartialFrame(false);
+    // What the stream read ahead while this side held back is not announced.
+    return stream_ && stream_->bytesAvailable() > 0;
+}
+
+void Connection::readSome()
+{
+    bool arrivedNow = false;
+    for (int read = 0; read < kReadsPerTurn && stream_ && !inputEnded_ && !closed_
+                       && reassembler_.wholeCount() < kMessagesPerTurn;
+         ++read) {
+        const QByteArray chunk = stream_->readAvailable();
+        inputEnded_ = stream_->inputEnded();
+        if (chunk.isEmpty())
+            break;
+        arrivedNow = true;
+        const qsizetype wholeBefore = reassembler_.wholeCount();
+        reassembler_.append(chunk);
+        watchPartialFrame(reassembler_.wholeCount() > wholeBefore);
+        if (chunk.size() < ByteStream::kReadChunk)
+            break; // all there was: the network tells when more comes
+    }
+    if (arrivedNow) {
+        cc::os::noteClientActivity();
+        Q_EMIT arrived();
+    }
+}
+
+void Connection::handOn()
+{
+    if (reassembler_.wholeCount() == 0)
+        return;
+    if (!sink_) {
+        // No one to hand them to: they go, as they would have with no reader.
+        while (reassembler_.wholeCount() > 0)
+            reassembler_.takeMessage();
+        return;
+    }
+    const ConnectionPtr self = shared_from_this();
+    const MessageSink sink = sink_; // the owner may drop its sink while one runs
+    for (int handed = 0; handed < kMessagesPerTurn && reassembler_.wholeCount() > 0 && !paused_ && !closed_ && sink_;
+         ++handed)
+        sink(self, reassembler_.takeMessage());
+}
+
+void Connection::endInput()
+{
+    inputDone_ = true;
+    // What was begun of a further request never comes whole.
+    reassembler_.dropPending();
+    partialFrame_.disarm();
+    // Nothing the peer could send is still to come: a wait for its
+    // acknowledgement ends as if the connection had closed (those begun later
+    // end at once, FlagAwaiter). Its reply was written all the same.
+    for (std::size_t i = 0; i < kWaitFlagCount; ++i) {
+        const auto flag = static_cast<WaitFlag>(i);
+        if (waitsInVain(flag) && flags_[i] == FlagValue::Waiting)
+            setFlag(flag, FlagValue::Closed);
+    }
+    lastReplies_.armIn(setup_.giveUpAfter.count());
+    finishIfDone();
+}
+
+void Connection::finishIfDone()
+{
+    if (closed_ || underWay_ > 0 || (stream_ && stream_->bytesToWrite() > 0))
+        return;
+    close(Closure::ByPeer);
 }
 
 void Connection::watchPartialFrame(bool messagesCompleted)
@@ -294,7 +333,8 @@ void Connection::watchPartialFrame(bool messagesCompleted)
 
 void Connection::onPartialFrameLimit()
 {
-    if (closed_ || paused_ || holding_)
+    // Not while this side holds the peer back: the rest may wait in the network.
+    if (closed_ || paused_ || queued_ || reassembler_.wholeCount() > 0)
         return;
     cc::os::logLimited("partial frame", QStringLiteral("%1 connection %2: a frame begun was not completed within %3 s, closed")
                                             .arg(QLatin1String(familyName(family())))
@@ -311,6 +351,8 @@ void Connection::onBytesWritten()
     if (bytesRemaining == 0) {
         setFlag(WaitFlag::Send, FlagValue::Done);
         Q_EMIT sendCompleted();
+        if (inputDone_ && underWay_ == 0)
+            requestTurn(); // what was written has left: the connection may close
     }
 }
 
@@ -320,7 +362,8 @@ void Connection::markClosed(Closure how)
         return;
     closed_ = true;
     partialFrame_.disarm();
-    held_.clear();
+    lastReplies_.disarm();
+    reassembler_.clear();
     for (std::size_t i = 0; i < kWaitFlagCount; ++i)
         setFlag(static_cast<WaitFlag>(i), FlagValue::Closed);
     Q_EMIT closed(how);

@@ -24,7 +24,6 @@
 #include <chrono>
 #include <array>
 #include <coroutine>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -146,13 +145,28 @@ public:
     // A request begins when its message is dispatched and ends with its handler. While
     // more than the limit are under way the connection is not read (its peer's further
     // requests wait in the network); reading resumes once half of them have ended.
-    // A turn of the event loop hands on at most kMessagesPerTurn messages of one
-    // connection; while more are held, the connection is not read either, and the
-    // rest follow in its next turns. Once the program's end has begun, none.
+    // The connection reads and hands on requests in its turns (TurnQueue): a turn
+    // reads a bounded amount, only when fewer than kMessagesPerTurn whole requests
+    // are waiting, and hands on at most kMessagesPerTurn; the rest wait as the
+    // bytes they came in, for its next turns. Once the program's end has begun,
+    // none.
+    //
+    // A peer that ends its side of the stream (a half-close) is still answered:
+    // every whole request it sent before is handed on in its turns, in order;
+    // then, as it can acknowledge nothing more, every wait on its
+    // acknowledgements ends as if closed, and once the requests under way have
+    // ended and what they wrote has left (within the give-up time), the
+    // connection closes.
     void beginRequest();
     void endRequest();
     int requestsUnderWay() const { return underWay_; }
     bool isReadingPaused() const { return paused_; }
+    // True once the peer is seen to have ended its side of the stream: it can
+    // acknowledge nothing more, and may have left altogether. (What it sent
+    // before may still wait to be handed on.)
+    bool peerEndedItsSide() const { return inputEnded_ || (stream_ && stream_->inputEnded()); }
+    // ... and every whole request it sent was handed on.
+    bool isInputDone() const { return inputDone_; }
 
     // --- Sending ---
     // The frame of a text: a reply frame, or a request frame on a client link.
@@ -182,15 +196,29 @@ Q_SIGNALS:
 
 private:
     friend class FlagAwaiter;
+    friend class TurnQueue;
     Connection(ByteStream *stream, Setup setup);
 
     void onReadyRead();
-    void deliverHeld();
-    // Reading on or not, as the pause and the messages held say.
+    // Asks the thread's turn queue for a turn (once until it comes).
+    void requestTurn();
+    // Called by the turn queue.
+    void serveTurn();
+    // One turn; true when the connection has more to do at once.
+    bool takeTurn();
+    // Reads while fewer than a turn's requests are whole.
+    void readSome();
+    // Hands on at most kMessagesPerTurn whole requests.
+    void handOn();
+    // Reading on or not, as the pause, the turn asked for and the requests
+    // waiting say.
     void applyReading();
-    // The connection's next turn, posted to the event loop (once).
-    void postTurn();
-    void takeTurn();
+    // The peer has ended its side and every request it sent was handed on.
+    void endInput();
+    // Closes a connection whose input is done once nothing of it is under way.
+    void finishIfDone();
+    // A wait on the flag can no longer be answered by the peer.
+    bool waitsInVain(WaitFlag flag) const { return inputDone_ && flag != WaitFlag::Send; }
     void watchPartialFrame(bool messagesCompleted);
     void onPartialFrameLimit();
     void onBytesWritten();
@@ -209,12 +237,13 @@ private:
     std::array<FlagAwaiter *, kWaitFlagCount> waiters_{};
     Deadlines deadlines_;
     Deadline partialFrame_{deadlines_, [this] { onPartialFrameLimit(); }};
-    // Whole messages read but not yet handed to the sink (reading paused meanwhile).
-    std::deque<QByteArray> held_;
+    // After the input is done: what is under way gets the give-up time to end.
+    Deadline lastReplies_{deadlines_, [this] { giveUp(); }};
     int underWay_ = 0;
     bool paused_ = false;
-    bool holding_ = false;    // more held than one turn hands on: not read meanwhile
-    bool turnPosted_ = false;
+    bool queued_ = false;     // a turn is asked for
+    bool inputEnded_ = false; // the peer ended its side; all it sent is read
+    bool inputDone_ = false;  // ... and every whole request of it handed on
     bool closed_ = false;
 };
 

@@ -4,7 +4,6 @@
 
 #include <QMetaObject>
 
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -16,18 +15,13 @@ namespace cc::net {
 
 namespace {
 
-// One read takes at most this much; a turn reads at most kReadsPerTurn of them,
-// so that one busy peer leaves room for the others.
-constexpr qsizetype kReadChunk = 64 * 1024;
-constexpr int kReadsPerTurn = 4;
-
 // What is read and held while the connection does not read: enough to see its
 // peer close behind many whole frames, little enough that a peer that is not read
 // is held back by the network.
 constexpr qsizetype kHeldLimit = 64 * 1024;
 
 // One buffer for every stream: the event thread reads one at a time.
-char g_chunk[kReadChunk];
+char g_chunk[ByteStream::kReadChunk];
 
 // The errors by which a peer ends its side: a reset or a write after it closed.
 bool endedByPeer(int error)
@@ -59,14 +53,15 @@ void DescriptorStream::onReadable()
         Q_EMIT readyRead();
         return;
     }
-    // Not read now: a little is held, so that the peer's close is still seen.
+    // Not read now: a little is held, so that the peer's reset or close is
+    // still seen.
     const qsizetype room = kHeldLimit - held_.size();
     if (room > 0) {
         const ssize_t n = ::recv(descriptor_, g_chunk, std::size_t(std::min(room, kReadChunk)), 0);
         if (n > 0)
             held_.append(g_chunk, n);
         else if (n == 0)
-            endLater(true);
+            noteInputEnd();
         else if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK)
             endLater(endedByPeer(errno));
     }
@@ -77,36 +72,25 @@ void DescriptorStream::onReadable()
 QByteArray DescriptorStream::readAvailable()
 {
     QByteArray bytes = std::exchange(held_, QByteArray());
-    if (descriptor_ < 0 || ending_)
+    if (descriptor_ < 0 || ending_ || inputEnded_)
         return bytes;
-    for (int turn = 0; turn < kReadsPerTurn; ++turn) {
+    for (;;) {
         const ssize_t n = ::recv(descriptor_, g_chunk, sizeof g_chunk, 0);
-        if (n > 0) {
+        if (n > 0)
             bytes.append(g_chunk, n);
-            if (n < kReadChunk)
-                break; // all there was: the notifier tells when more comes
+        else if (n == 0)
+            noteInputEnd();
+        else if (errno == EINTR)
             continue;
-        }
-        if (n == 0) {
-            endLater(true);
-        } else if (errno == EINTR) {
-            continue;
-        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
             endLater(endedByPeer(errno));
-        }
-        break;
+        return bytes;
     }
-    return bytes;
 }
 
 qint64 DescriptorStream::bytesAvailable() const
 {
-    if (descriptor_ < 0 || ending_)
-        return held_.size();
-    int available = 0;
-    if (::ioctl(descriptor_, FIONREAD, &available) != 0)
-        available = 0;
-    return held_.size() + available;
+    return held_.size();
 }
 
 bool DescriptorStream::write(const QByteArray &bytes)
@@ -172,8 +156,15 @@ qsizetype DescriptorStream::sendNow(const char *data, qsizetype size)
 void DescriptorStream::setReading(bool on)
 {
     reading_ = on;
-    if (on && readNotifier_ && !ending_)
+    if (on && readNotifier_ && !ending_ && !inputEnded_)
         readNotifier_->setEnabled(true);
+}
+
+void DescriptorStream::noteInputEnd()
+{
+    inputEnded_ = true;
+    if (readNotifier_)
+        readNotifier_->setEnabled(false);
 }
 
 void DescriptorStream::abort()

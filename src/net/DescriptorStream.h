@@ -2,7 +2,8 @@
 // plain system calls: one read and one write per request in the usual case, no
 // second buffer between the network and the connection while it reads. While the
 // connection holds its peer back, a bounded amount is read and held so that the
-// peer's close is still seen.
+// peer's reset or close is still seen. A peer that closes only ends its side:
+// what it sent before is all read, and replies can still be written to it.
 #pragma once
 
 #include "net/ByteStream.h"
@@ -23,6 +24,7 @@ public:
 
     bool isConnected() const override { return descriptor_ >= 0; }
     QByteArray readAvailable() override;
+    bool inputEnded() const override { return inputEnded_; }
     qint64 bytesAvailable() const override;
     bool write(const QByteArray &bytes) override;
     qint64 bytesToWrite() const override { return pending_.size() - sentOfPending_; }
@@ -35,6 +37,8 @@ private:
     // Sends from `data` what the network takes now: the count sent, or -1 when the
     // write failed (the stream has then ended).
     qsizetype sendNow(const char *data, qsizetype size);
+    // The peer sends nothing more: nothing more is read (its end stays readable).
+    void noteInputEnd();
     // Ends the stream after what was read has been handed on.
     void endLater(bool byPeer);
     void finishEnd();
@@ -47,6 +51,7 @@ private:
     qsizetype sentOfPending_ = 0; // of which this many have left
     QByteArray held_;             // read while the connection did not read
     bool reading_ = true;
+    bool inputEnded_ = false;
     bool ending_ = false;
     bool endedByPeer_ = true;
 };

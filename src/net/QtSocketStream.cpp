@@ -2,18 +2,14 @@
 
 namespace cc::net {
 
-namespace {
-// What Qt buffers of a socket before it leaves the rest in the network: enough for
-// many whole frames, little enough that a peer that is not read is held back.
-constexpr qint64 kReadBufferBytes = 64 * 1024;
-} // namespace
-
 QtSocketStream::QtSocketStream(QTcpSocket *socket, QObject *parent)
     : ByteStream(parent)
     , socket_(socket)
 {
     socket->setParent(this);
-    socket->setReadBufferSize(kReadBufferBytes);
+    // What Qt buffers of the socket before it leaves the rest in the network:
+    // one read's worth, so that a peer that is not read is held back.
+    socket->setReadBufferSize(kReadChunk);
     connect(socket, &QTcpSocket::readyRead, this, &ByteStream::readyRead);
     connect(socket, &QTcpSocket::bytesWritten, this, &ByteStream::bytesWritten);
     connect(socket, &QTcpSocket::disconnected, this, [this] {

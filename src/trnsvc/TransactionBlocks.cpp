@@ -131,12 +131,14 @@ QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
 }
 
 // A posting writes only while its client is there to be confirmed: once its
-// connection has closed, or the program ends, before its write step begins,
-// it writes nothing and draws no number, and the client sends it again (to
-// this run or the next), which then stores it once.
+// connection has closed, or its client has closed its side (it can no longer
+// acknowledge the confirmation, and may have left altogether), or the program
+// ends, before its write step begins, it writes nothing and draws no number,
+// and the client sends it again (to this run or the next), which then stores
+// it once.
 bool clientAwaitsConfirmation(const Connection &connection)
 {
-    return !connection.isClosed() && !cc::engine::writeTurnsEnded();
+    return !connection.isClosed() && !connection.peerEndedItsSide() && !cc::engine::writeTurnsEnded();
 }
 
 QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,

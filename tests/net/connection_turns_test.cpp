@@ -1,15 +1,20 @@
 // Connections served in turn, in process: a connection whose peer sent many
 // requests at once hands on a few per turn of the event loop, in their order,
 // while another connection's request is handed on in the first turn; once the
-// program's end has begun, a request not yet handed on gets no turn.
+// program's end has begun, a request not yet handed on gets no turn. A peer
+// that ends its side is handed every request it sent before its connection
+// closes; one that resets ends it at once.
 #include "support/TestClient.h"
 
 #include "net/Connection.h"
 #include "net/DescriptorStream.h"
 #include "platform/os/PostedTurn.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +24,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace connection_turns_test {
@@ -26,6 +32,8 @@ namespace connection_turns_test {
 using cc::net::Connection;
 using cc::net::ConnectionPtr;
 using cc::net::kMessagesPerTurn;
+using cc::net::WaitFlag;
+namespace FlagValue = cc::net::FlagValue;
 
 namespace {
 
@@ -46,7 +54,8 @@ struct Peer {
     ~Peer()
     {
         connection->close();
-        ::close(peer);
+        if (peer >= 0)
+            ::close(peer);
     }
     // `count` requests "0", "1", ... in one write.
     void sendRequests(int count) const
@@ -127,6 +136,115 @@ TEST(ConnectionTurns, OnceTheEndHasBegunNoRequestHeldGetsATurn)
         oneTurn();
     cc::os::cancelProgramEnd();
     EXPECT_EQ(handed.size(), begun);
+}
+
+// Requests that take their time: a pass over the connections that wait with
+// more ends once it has had its time (each connection's turn here takes
+// longer than that), so the loop gets to its sockets and timers between
+// turns; and a connection whose request comes meanwhile takes its turn as it
+// arrives, not behind their backlog.
+TEST(ConnectionTurns, APassOverThoseWaitingEndsWithItsTimeAndANewcomerIsNotHeldBehindThem)
+{
+    constexpr int kBusy = 5;
+    std::vector<QByteArray> handed;
+    std::vector<std::unique_ptr<Peer>> busy;
+    for (int i = 0; i < kBusy; ++i) {
+        busy.push_back(std::make_unique<Peer>(char('a' + i), handed));
+        // Each request takes a few milliseconds: a turn of 8 outlasts a pass's time.
+        busy.back()->connection->setMessageSink([name = char('a' + i), &handed](const ConnectionPtr &, const QByteArray &m) {
+            handed.push_back(name + m);
+            QThread::msleep(4);
+        });
+        busy.back()->sendRequests(40);
+    }
+    const Peer newcomer('z', handed);
+    QDeadlineTimer deadline(30000);
+    // The first turns come as the requests arrive; from then on, those with
+    // more wait in the queue.
+    while (handed.size() < kBusy * kMessagesPerTurn && !deadline.hasExpired())
+        oneTurn();
+    std::size_t before = handed.size();
+    std::size_t sentAt = 0;
+    while (handed.size() < kBusy * 40 + 1 && !deadline.hasExpired()) {
+        if (sentAt == 0 && handed.size() >= kBusy * kMessagesPerTurn + 2 * kMessagesPerTurn) {
+            newcomer.sendRequests(1);
+            sentAt = handed.size();
+        }
+        oneTurn();
+        // One turn from the queue, and the newcomer's.
+        EXPECT_LE(handed.size() - before, kMessagesPerTurn + 1u);
+        before = handed.size();
+    }
+    const auto served = std::find(handed.begin(), handed.end(), QByteArray("z0"));
+    ASSERT_NE(served, handed.end());
+    EXPECT_LE(std::size_t(served - handed.begin()) - sentAt, std::size_t(kMessagesPerTurn));
+}
+
+namespace {
+
+// A sender that has written its reply and waits for the peer's acknowledgement.
+QCoro::Task<> awaitAcknowledgement(ConnectionPtr connection, std::optional<int> &answer)
+{
+    connection->beginRequest();
+    connection->setFlag(WaitFlag::Record, FlagValue::Waiting);
+    const int value = co_await connection->until(WaitFlag::Record);
+    answer = value;
+    connection->endRequest();
+}
+
+} // namespace
+
+TEST(ConnectionTurns, APeerThatEndsItsSideIsHandedEveryRequestThenItsConnectionCloses)
+{
+    std::vector<QByteArray> handed;
+    Peer peer('a', handed);
+    std::optional<cc::net::Closure> closure;
+    QObject::connect(peer.connection.get(), &Connection::closed, [&](cc::net::Closure how) { closure = how; });
+    // The last request's sender waits for an acknowledgement the peer can no
+    // longer send.
+    std::optional<int> answer;
+    std::optional<QCoro::Task<>> sender;
+    peer.connection->setMessageSink([&](const ConnectionPtr &c, const QByteArray &message) {
+        handed.push_back('a' + message);
+        if (message == "99")
+            sender.emplace(awaitAcknowledgement(c, answer));
+    });
+    peer.sendRequests(100);
+    // And the start of a request it never completes.
+    ASSERT_EQ(::send(peer.peer, "        50", 10, 0), 10);
+    ASSERT_EQ(::shutdown(peer.peer, SHUT_WR), 0);
+
+    QDeadlineTimer deadline(10000);
+    while (!closure && !deadline.hasExpired())
+        oneTurn();
+    ASSERT_EQ(handed.size(), 100u);
+    for (int i = 0; i < 100; ++i)
+        EXPECT_EQ(handed[std::size_t(i)], 'a' + QByteArray::number(i));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer, FlagValue::Closed);
+    ASSERT_TRUE(closure.has_value());
+    EXPECT_EQ(*closure, cc::net::Closure::ByPeer);
+}
+
+TEST(ConnectionTurns, APeerThatResetsEndsItsConnectionAtOnce)
+{
+    std::vector<QByteArray> handed;
+    Peer peer('a', handed);
+    bool closed = false;
+    QObject::connect(peer.connection.get(), &Connection::closed, [&] { closed = true; });
+    peer.sendRequests(100);
+    QDeadlineTimer deadline(10000);
+    while (handed.empty() && !deadline.hasExpired())
+        oneTurn();
+    ASSERT_FALSE(handed.empty());
+    // It closes with a reply unread: a reset.
+    ASSERT_TRUE(peer.connection->write(cc::test::TestClient::frameOf("unread")));
+    ::close(peer.peer);
+    peer.peer = -1;
+    while (!closed && !deadline.hasExpired())
+        oneTurn();
+    EXPECT_TRUE(closed);
+    EXPECT_LT(handed.size(), 100u);
 }
 
 } // namespace connection_turns_test

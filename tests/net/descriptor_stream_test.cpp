@@ -92,26 +92,27 @@ TEST(DescriptorStream, WhatTheNetworkCannotTakeLeavesLaterInOrder)
     EXPECT_GT(progress, 1);
 }
 
-TEST(DescriptorStream, DataBeforeThePeersCloseIsReadFirstThenTheStreamEnds)
+// A peer that closes its side has sent all it will: the stream reads it all,
+// says so, and stays open for the replies.
+TEST(DescriptorStream, APeersCloseEndsItsInputAfterAllItSentAndRepliesStillLeave)
 {
     Pair pair;
-    std::optional<bool> endedByPeer;
+    bool ended = false;
     QByteArray read;
     QObject::connect(pair.stream.get(), &DescriptorStream::readyRead, [&] { read += pair.stream->readAvailable(); });
-    QObject::connect(pair.stream.get(), &DescriptorStream::ended, [&](bool byPeer) {
-        EXPECT_EQ(read, QByteArray("last words")); // everything sent before the close came first
-        endedByPeer = byPeer;
-    });
+    QObject::connect(pair.stream.get(), &DescriptorStream::ended, [&] { ended = true; });
     ASSERT_EQ(::send(pair.peer, "last words", 10, 0), 10);
-    ::close(pair.peer);
-    pair.peer = -1;
-    ASSERT_TRUE(spinUntil([&] { return endedByPeer.has_value(); }));
-    EXPECT_TRUE(*endedByPeer);
-    EXPECT_FALSE(pair.stream->isConnected());
-    EXPECT_FALSE(pair.stream->write("late"));
+    ASSERT_EQ(::shutdown(pair.peer, SHUT_WR), 0);
+    ASSERT_TRUE(spinUntil([&] { return pair.stream->inputEnded(); }));
+    EXPECT_EQ(read, QByteArray("last words")); // everything sent before the close came first
+    EXPECT_FALSE(ended);
+    EXPECT_TRUE(pair.stream->isConnected());
+    EXPECT_EQ(pair.stream->readAvailable(), QByteArray());
+    ASSERT_TRUE(pair.stream->write("the reply"));
+    EXPECT_EQ(pair.drainPeer(9), QByteArray("the reply"));
 }
 
-TEST(DescriptorStream, WhileNotReadingALittleIsHeldAndThePeersCloseIsStillSeen)
+TEST(DescriptorStream, WhileNotReadingALittleIsHeldAndThePeersCloseOrResetIsStillSeen)
 {
     Pair pair;
     bool ended = false;
@@ -128,10 +129,24 @@ TEST(DescriptorStream, WhileNotReadingALittleIsHeldAndThePeersCloseIsStillSeen)
     pair.stream->setReading(true);
     EXPECT_EQ(pair.stream->readAvailable(), QByteArray("held+more"));
 
+    // The peer's close behind what it sent: held, and its end seen.
     pair.stream->setReading(false);
-    ::close(pair.peer);
-    pair.peer = -1;
-    ASSERT_TRUE(spinUntil([&] { return ended; }));
+    ASSERT_EQ(::send(pair.peer, "bye", 3, 0), 3);
+    ASSERT_EQ(::shutdown(pair.peer, SHUT_WR), 0);
+    ASSERT_TRUE(spinUntil([&] { return pair.stream->inputEnded(); }));
+    EXPECT_EQ(pair.stream->readAvailable(), QByteArray("bye"));
+    EXPECT_FALSE(ended);
+
+    // A peer that resets (it closes with a reply unread) ends the stream.
+    Pair reset;
+    bool resetEnded = false;
+    QObject::connect(reset.stream.get(), &DescriptorStream::ended, [&] { resetEnded = true; });
+    reset.stream->setReading(false);
+    ASSERT_TRUE(reset.stream->write("never read"));
+    ::close(reset.peer);
+    reset.peer = -1;
+    ASSERT_TRUE(spinUntil([&] { return resetEnded; }));
+    EXPECT_FALSE(reset.stream->isConnected());
 }
 
 TEST(DescriptorStream, AWriteToAPeerThatIsGoneFailsAndEndsTheStream)

@@ -12,6 +12,8 @@
 
 #include <csignal>
 
+#include <sys/socket.h>
+
 namespace pressing_clients_test {
 
 using namespace cc::startup::test;
@@ -113,6 +115,35 @@ TEST_F(PressingClients, PipeliningPeersNeitherHoldAnotherClientNorTheEnd)
     EXPECT_EQ(wellBehaved.readText(kBoundMs), QStringLiteral("@@UserIDNotFound@@"));
     std::printf("  the well-behaved client's wait: %lld ms\n", static_cast<long long>(clock.elapsed()));
     EXPECT_TRUE(endsInTime()) << qPrintable(server->errors);
+}
+
+// A client that sends all it has to ask in one write and half-closes, reading
+// until the server closes: every request it sent is answered, in order, before
+// the close. Before, the server read ahead while it held requests back, saw
+// the end of the stream and closed with most of them unanswered.
+TEST_F(PressingClients, AHalfClosingPeerIsAnsweredEveryRequestBeforeTheClose)
+{
+    ASSERT_NO_FATAL_FAILURE(startServer());
+    for (const int count : {100, 1000}) {
+        SCOPED_TRACE(count);
+        cc::test::TestClient client(ports.userId, serverVersionTag(), kLink);
+        QByteArray all;
+        for (int i = 0; i < count; ++i)
+            all += client.requestFrame(QStringLiteral("@@FindUserID@@NOBODY%1").arg(i));
+        client.sendRaw(all);
+        ASSERT_EQ(::shutdown(int(client.descriptor()), SHUT_WR), 0);
+        int answered = 0;
+        while (const auto reply = client.read(kBoundMs)) {
+            ASSERT_EQ(reply->text, QStringLiteral("@@UserIDNotFound@@")) << "reply " << answered;
+            ++answered;
+        }
+        EXPECT_EQ(answered, count);
+        EXPECT_TRUE(client.waitForClosed(kBoundMs));
+    }
+    // And the server serves on.
+    cc::test::TestClient next(ports.userId, serverVersionTag(), kLink);
+    next.send(kFind);
+    EXPECT_EQ(next.readText(), QStringLiteral("@@UserIDNotFound@@"));
 }
 
 } // namespace pressing_clients_test
