@@ -3,13 +3,14 @@
 // started here, and the ratio server/echo is printed beside it. Each mode runs
 // --runs times (default 3) and prints the minimum and the median.
 //
-//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood]
+//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood|memory|newclient]
 //                      [--clients 50] [--seconds 3] [--connects 1000]
 //                      [--requests 400000] [--burst 50000] [--runs 3] [--server PATH]
 //                      [--pipeliners 300] [--pipelined 2000] [--floods 1,50,300]
+//                      [--pressing 200] [--pressed-mb 2] [--flooders 200,800]
 //
-// "pipelining" and "flood" press the server with many connections that never read
-// (wire/PressingModes.h); they have no echo baseline.
+// "pipelining", "flood", "memory" and "newclient" press the server with many
+// connections (wire/PressingModes.h); they have no echo baseline.
 //
 // The machine may be shared: times vary with its load; memory figures do not.
 #include "wire/BenchOptions.h"
@@ -119,6 +120,9 @@ int main(int argc, char **argv)
     const int pipeliners = std::max(1, std::atoi(option(argc, argv, "--pipeliners", "300")));
     const int pipelined = std::max(1, std::atoi(option(argc, argv, "--pipelined", "2000")));
     const QStringList floods = QString::fromLocal8Bit(option(argc, argv, "--floods", "1,50,300")).split(u',');
+    const int pressing = std::max(1, std::atoi(option(argc, argv, "--pressing", "200")));
+    const double pressedMb = std::max(0.01, std::atof(option(argc, argv, "--pressed-mb", "2")));
+    const QStringList flooders = QString::fromLocal8Bit(option(argc, argv, "--flooders", "200,800")).split(u',');
     const QString program = QString::fromLocal8Bit(
         option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
 
@@ -205,6 +209,23 @@ int main(int argc, char **argv)
                     + (wholeFrames ? "whole requests" : "junk");
                 print(title.c_str(), s, {});
             }
+        }
+    }
+    if (wants(mode, "memory")) {
+        const auto s = repeat(runs, [&] {
+            return memoryBesidePipelining(program, pressing, std::size_t(pressedMb * 1048576.0));
+        });
+        const std::string title = "memory beside " + std::to_string(pressing) + " connections each sending "
+            + QString::number(pressedMb).toStdString() + " MB of 11-byte frames, never reading";
+        print(title.c_str(), s, {});
+    }
+    if (wants(mode, "newclient")) {
+        for (const QString &count : flooders) {
+            const int connections = std::max(1, count.toInt());
+            const auto s = repeat(runs, [&] { return newClientBesideFloods(program, connections); });
+            const std::string title = "a new client beside " + std::to_string(connections)
+                + " connections flooding whole requests and reading the replies";
+            print(title.c_str(), s, {});
         }
     }
     return 0;

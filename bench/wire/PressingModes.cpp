@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -18,6 +19,30 @@ using cc::test::PressingPeers;
 
 const std::string kFind = "@@FindUserID@@BENCHUSER";
 const std::string kFound = "@@UserID"; // found or not found: answered
+
+double megabytes(long kb)
+{
+    return kb < 0 ? -1 : double(kb) / 1024.0;
+}
+
+// Waits until `value` has not moved for `steadyMs` (or `limitMs` have passed);
+// its last reading.
+template <class Read>
+auto settled(Read value, int steadyMs, int limitMs)
+{
+    auto last = value();
+    std::int64_t since = nowMicros();
+    const std::int64_t end = since + std::int64_t(limitMs) * 1000;
+    while (nowMicros() < end && nowMicros() - since < std::int64_t(steadyMs) * 1000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto now = value();
+        if (now != last) {
+            last = now;
+            since = nowMicros();
+        }
+    }
+    return last;
+}
 
 void addEnding(Figures &figures, ServerProcess &server)
 {
@@ -61,6 +86,54 @@ Figures pipeliningBeside(const QString &program, int connections, int requests, 
         figures["longest wait ms"] = waits.back();
         figures["median wait ms"] = waits[waits.size() / 2];
     }
+    addEnding(figures, server);
+    return figures;
+}
+
+Figures memoryBesidePipelining(const QString &program, int connections, std::size_t bytesEach)
+{
+    ServerProcess server(program);
+    if (!server.started())
+        return {};
+    Figures figures;
+    {
+        const std::string smallest = lengthHeader(1) + "x";
+        PressingPeers pressing(server.userIdPort(), connections, cc::test::wholeCopies(smallest, bytesEach),
+                               PressingPeers::Sending::Once);
+        figures["connections"] = pressing.connected();
+        // Until every one has sent all, or the server holds them back.
+        const std::uint64_t taken = settled([&] { return pressing.bytesSent(); }, 1500, 60000);
+        figures["MB taken"] = double(taken) / 1048576.0;
+        figures["server peak MB"] = megabytes(server.peakResidentKb());
+        figures["server MB while they press"] = megabytes(server.residentKb());
+    }
+    // Every peer has closed: what the server still holds once it has settled.
+    figures["server MB after they left"] = megabytes(settled([&] { return server.residentKb(); }, 1500, 15000));
+    return figures;
+}
+
+Figures newClientBesideFloods(const QString &program, int connections)
+{
+    ServerProcess server(program);
+    if (!server.started())
+        return {};
+    const std::string frame = requestFrame(kFind);
+    const std::string block = cc::test::wholeCopies(frame, 64 * 1024);
+    std::vector<std::unique_ptr<PressingPeers>> floods;
+    int connected = 0;
+    for (int left = connections; left > 0; left -= 200) {
+        floods.push_back(std::make_unique<PressingPeers>(server.userIdPort(), std::min(left, 200), block,
+                                                         PressingPeers::Sending::AgainReading));
+        connected += floods.back()->connected();
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    Figures figures{{"connections", double(connected)}};
+    WireClient client;
+    const std::int64_t start = nowMicros();
+    const auto reply = client.connect(server.userIdPort(), 60000) && client.sendAll(frame, 60000)
+        ? client.readReply(60000)
+        : std::nullopt;
+    figures["new client's first wait ms"] = reply && reply->rfind(kFound, 0) == 0 ? double(nowMicros() - start) / 1000.0 : -1;
     addEnding(figures, server);
     return figures;
 }

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace cc::bench {
 
 // `connections` connections each pipelining `requests` "@@FindUserID@@" and
@@ -20,5 +22,16 @@ Figures pipeliningBeside(const QString &program, int connections, int requests, 
 // "@@FindUserID@@" frames) as fast as the network takes them; SIGTERM 1.5 s
 // in: the time to exit, its code and its closing line.
 Figures floodAtTheEnd(const QString &program, int connections, bool wholeFrames);
+
+// `connections` connections each sending `bytesEach` bytes of the smallest
+// frames (a header and one character, each refused) and never reading a
+// reply: the server's peak resident memory while they press, and its memory
+// once every one of them has closed.
+Figures memoryBesidePipelining(const QString &program, int connections, std::size_t bytesEach);
+
+// `connections` connections, 200 to a sending thread, flooding whole
+// "@@FindUserID@@" frames and reading their replies; a client that connects
+// 1 s later: the wait for its first reply; then SIGTERM to exit.
+Figures newClientBesideFloods(const QString &program, int connections);
 
 } // namespace cc::bench

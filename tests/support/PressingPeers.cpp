@@ -99,12 +99,15 @@ void PressingPeers::run()
     const auto size = std::ptrdiff_t(bytes_.size());
     std::vector<pollfd> watched;
     std::vector<std::size_t> which;
+    const bool reading = how_ == Sending::AgainReading;
+    const short events = reading ? short(POLLOUT | POLLIN) : short(POLLOUT);
+    std::vector<char> dropped(reading ? 64 * 1024 : 0);
     while (!stopping_) {
         watched.clear();
         which.clear();
         for (std::size_t i = 0; i < descriptors_.size(); ++i) {
             if (offsets[i] >= 0) {
-                watched.push_back({descriptors_[i], POLLOUT, 0});
+                watched.push_back({descriptors_[i], events, 0});
                 which.push_back(i);
             }
         }
@@ -115,9 +118,16 @@ void PressingPeers::run()
         if (::poll(watched.data(), watched.size(), 20) <= 0)
             continue;
         for (std::size_t w = 0; w < watched.size() && !stopping_; ++w) {
+            std::ptrdiff_t &offset = offsets[which[w]];
+            if (reading && (watched[w].revents & POLLIN)) {
+                const ssize_t n = ::recv(watched[w].fd, dropped.data(), dropped.size(), MSG_DONTWAIT);
+                if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    offset = -1; // the server closed it
+                    continue;
+                }
+            }
             if (!(watched[w].revents & (POLLOUT | POLLERR | POLLHUP)))
                 continue;
-            std::ptrdiff_t &offset = offsets[which[w]];
             // A few blocks at most, so that a connection the server reads as
             // fast as it is written leaves the others their share.
             for (int blocks = 0; blocks < 4;) {

@@ -1,6 +1,6 @@
 // Clients that press the server harder than it serves: many connections, each
 // sending its bytes as fast as the network takes them and never reading a
-// reply. Plain sockets driven by a thread of their own, so that they cost
+// reply (or reading and dropping every one). Plain sockets driven by a thread of their own, so that they cost
 // little and leave the caller's thread free to play a well-behaved client or
 // to end the server. Used by the integration tests and the wire benchmark.
 #pragma once
@@ -18,6 +18,7 @@ public:
     enum class Sending {
         Once,  // the bytes once on each connection (pipelined requests)
         Again, // the bytes again and again until stopped (a flood)
+        AgainReading, // a flood that reads (and drops) every reply as it comes
     };
 
     // Opens `count` connections to the loopback port and starts sending
