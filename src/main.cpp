@@ -82,7 +82,7 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
 
     cc::os::SingleInstance instance(options.home);
     if (!instance.acquire())
-        return std::nullopt;  // another instance serves this folder: end at once, without a message
+        return std::nullopt; // another instance serves this folder: end at once, without a message
 
     cc::os::quitOnTerminationSignals(*app);
     // One descriptor per connection: as many as the system lets this process have.

@@ -121,8 +121,8 @@ QCoro::Task<> bothEnd(QCoro::Task<> first, QCoro::Task<> second)
 // server installs for its command, which sends the reply.
 QCoro::Task<> askFigure(const Figure &figure, int period, FigureRun &run)
 {
-    const cc::net::CommandHandler block =
-        cc::reports::performance::summaryFigureBlock({figure.command, figure.marker, true, figure.work});
+    const cc::net::CommandHandler block
+        = cc::reports::performance::summaryFigureBlock({figure.command, figure.marker, true, figure.work});
     co_await block(run.peered.connection, figure.command.toString() + levelZero(period));
     run.ended = true;
 }

@@ -89,12 +89,15 @@ protected:
         const Db history = workspace->createDatabase(databasePath(DbFile::History, kYear),
                                                      creationConnectText(cc::db::test::localPassword()));
         cc::schema::CreateRecordCard(*history, kSuffix, cc::schema::Year{kYear});
-        const QString log = cc::schema::CreateCallsCycleServerLogTable(*history, kSuffix, cc::schema::PeriodCode{kWeek});
+        const QString log
+            = cc::schema::CreateCallsCycleServerLogTable(*history, kSuffix, cc::schema::PeriodCode{kWeek});
         for (int n = 1; n <= 3; ++n)
             cc::engine::test::insertRow(*history, log,
-                                        {{u"NoUrut"_qs, n}, {u"NumberTRN"_qs, QStringLiteral("T%1").arg(n)},
+                                        {{u"NoUrut"_qs, n},
+                                         {u"NumberTRN"_qs, QStringLiteral("T%1").arg(n)},
                                          {u"DateTRN"_qs, cc::text::dayNumber(QDate(2031, 3, 16 + n))},
-                                         {u"CallsBy"_qs, u"S1"_qs}, {u"OutletCode"_qs, u"C1"_qs}});
+                                         {u"CallsBy"_qs, u"S1"_qs},
+                                         {u"OutletCode"_qs, u"C1"_qs}});
         history->close();
         cc::engine::Engine::instance().closeAll();
     }
@@ -120,14 +123,14 @@ TEST_F(ListingsStoppedAtTheEnd, SendNeitherTheirEndNorANotFoundNorAFailure)
     } cases[] = {
         {"a week's call log asked after the end began", EndBegins::BeforeTheListing,
          [](cc::net::ConnectionPtr connection) {
-             return cc::reports::history::GetCCLogFromServerLogPeriod(
-                 std::move(connection), f20(kWeek) + f20(u"0"_qs), workingDate);
+             return cc::reports::history::GetCCLogFromServerLogPeriod(std::move(connection), f20(kWeek) + f20(u"0"_qs),
+                                                                      workingDate);
          },
          "@@EOF-CCLogFromServer@@"},
         {"a pattern's service level waiting for its turn between customers", EndBegins::BetweenCustomers,
          [](cc::net::ConnectionPtr connection) {
-             return cc::reports::history::GetSalesCallsRecordCardServiceLevel(
-                 std::move(connection), f20(kYear) + f20(u"C*"_qs), workingDate);
+             return cc::reports::history::GetSalesCallsRecordCardServiceLevel(std::move(connection),
+                                                                              f20(kYear) + f20(u"C*"_qs), workingDate);
          },
          "@@EOF-SalesCallsRecordCard@@"},
     };

@@ -132,9 +132,8 @@ TEST_F(LongRequestsAtTheEnd, EndWithTheProgramLeavingNothingSuspended)
                 continue;
             }
             EXPECT_GE(m, before) << "a figure ended before the signal: " << qPrintable(message);
-            EXPECT_EQ(progress.first, progress.second)
-                << "a figure sent after the signal, its pass cut at order " << progress.first << ": "
-                << qPrintable(message);
+            EXPECT_EQ(progress.first, progress.second) << "a figure sent after the signal, its pass cut at order "
+                                                       << progress.first << ": " << qPrintable(message);
             EXPECT_EQ(message, kOnTime + u"9"_qs) << "not the period's figure";
         }
     }

@@ -271,9 +271,8 @@ OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, 
     return {};
 }
 
-QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
-                                      db::DatabasePtr history, ListingQuery query, int rowsBefore,
-                                      os::TurnTaking &turns, OpenedAhead ahead)
+QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers, db::DatabasePtr history,
+                                      ListingQuery query, int rowsBefore, os::TurnTaking &turns, OpenedAhead ahead)
 {
     RowsSent sent;
     db::RecordsetPtr rows = ahead.rows;

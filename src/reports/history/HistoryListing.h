@@ -88,8 +88,7 @@ struct ListingQuery {
     // listing reaches them, as with keyedRows. Nothing from it: the statement
     // alone, unless the turns it took were told to stop (turns.stopped()): the
     // listing then stops without its end. Empty: not used.
-    std::function<QCoro::Task<std::optional<QList<qint64>>>(db::DatabasePtr, cc::os::TurnTaking &turns)>
-        orderedIds;
+    std::function<QCoro::Task<std::optional<QList<qint64>>>(db::DatabasePtr, cc::os::TurnTaking &turns)> orderedIds;
     // The row text of the current row; nothing for a row the listing passes over.
     // A row that stands for several records (an order run) may move the record
     // set on; it leaves it on the last record it used.
@@ -152,9 +151,9 @@ struct RowsSent {
 // it has been acknowledged, as if the row were read only then. `turns`: the
 // request's, which its reads take turns from; told to stop, the rows end
 // stopped. `ahead`: its rows opened already (openAhead).
-QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
-                                      db::DatabasePtr history, ListingQuery query, int rowsBefore,
-                                      cc::os::TurnTaking &turns, OpenedAhead ahead = OpenedAhead());
+QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers, db::DatabasePtr history,
+                                      ListingQuery query, int rowsBefore, cc::os::TurnTaking &turns,
+                                      OpenedAhead ahead = OpenedAhead());
 
 // The end marker (or another closing text) by the standard reply loop.
 QCoro::Task<> closeListing(net::ConnectionPtr connection, QString text);

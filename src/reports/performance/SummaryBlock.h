@@ -35,8 +35,8 @@ namespace cc::reports::performance {
 
 // Computes one figure from the request (the text behind the command, or the
 // whole text for a command that keeps it), taking its turns from `turns`.
-using FigureWork =
-    std::function<QCoro::Task<double>(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns)>;
+using FigureWork
+    = std::function<QCoro::Task<double>(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns)>;
 
 struct SummaryCommand {
     QStringView command;

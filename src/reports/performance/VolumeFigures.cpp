@@ -42,8 +42,7 @@ double share(double part, double whole, double scale)
 
 } // namespace
 
-QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString body,
-                                                    os::TurnTaking &turns)
+QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString body, os::TurnTaking &turns)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);

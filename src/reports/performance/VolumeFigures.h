@@ -26,7 +26,8 @@ class TurnTaking;
 
 namespace cc::reports::performance {
 
-QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
+QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString request,
+                                                    cc::os::TurnTaking &turns);
 QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
 
 } // namespace cc::reports::performance
