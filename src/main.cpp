@@ -6,6 +6,7 @@
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
 #include "platform/os/FreedMemory.h"
+#include "platform/os/LogLimiter.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
@@ -54,6 +55,54 @@ QCoro::Task<> runStartUpSequence(cc::startup::StartUpWindows &windows)
     }
 }
 
+// The program from its application object to its end: the event loop, then the
+// end (the last writes committed and answered while the connections are open,
+// then the windows and services go and every file is closed), then the
+// application object and whatever goes with it. Nothing when it ends before it
+// serves (1 is its code): its folder cannot be made, or another instance
+// serves that folder.
+std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, char **argv)
+{
+    std::unique_ptr<QCoreApplication> app;
+    if (options.unattended) {
+        // The plain event dispatcher: the GLib one writes a wake-up for every change
+        // of a socket's notifiers, two system calls per request served.
+        qputenv("QT_NO_GLIB", "1");
+        app = std::make_unique<QCoreApplication>(argc, argv);
+        cc::ui::setPresenter(std::make_shared<cc::ui::UnattendedBoxes>());
+    } else {
+        app = cc::ui::gui::startWindowedApplication(argc, argv);
+    }
+
+    if (!QDir().mkpath(options.home)) {
+        say(QStringLiteral("the program folder %1 cannot be made").arg(options.home));
+        return std::nullopt;
+    }
+    cc::options::applyProgramOptions(options);
+
+    cc::os::SingleInstance instance(options.home);
+    if (!instance.acquire())
+        return std::nullopt; // another instance serves this folder: end at once, without a message
+
+    cc::os::quitOnTerminationSignals(*app);
+    // One descriptor per connection: as many as the system lets this process have.
+    cc::os::raiseDescriptorLimit();
+
+    std::unique_ptr<cc::startup::StartUpWindows> windows;
+    if (options.unattended)
+        windows = std::make_unique<cc::startup::UnattendedStart>();
+    else
+        windows = std::make_unique<cc::startup::gui::WindowedStart>();
+
+    say(QStringLiteral("started in %1").arg(options.home));
+    QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
+    const int code = app->exec();
+    cc::startup::runProgramEnd([&windows] { windows.reset(); });
+    // The presenter may be the windowed one: let it go while the application lives.
+    cc::ui::setPresenter(nullptr);
+    return code;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -71,48 +120,16 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(cc::options::ProgramOptions::usage()), stdout);
         return 0;
     }
-    const cc::options::ProgramOptions &options = parsed.options;
 
     cc::os::keepFreesShort();
-    std::unique_ptr<QCoreApplication> app;
-    if (options.unattended) {
-        // The plain event dispatcher: the GLib one writes a wake-up for every change
-        // of a socket's notifiers, two system calls per request served.
-        qputenv("QT_NO_GLIB", "1");
-        app = std::make_unique<QCoreApplication>(argc, argv);
-        cc::ui::setPresenter(std::make_shared<cc::ui::UnattendedBoxes>());
-    } else {
-        app = cc::ui::gui::startWindowedApplication(argc, argv);
-    }
-
-    if (!QDir().mkpath(options.home)) {
-        say(QStringLiteral("the program folder %1 cannot be made").arg(options.home));
+    const std::optional<int> code = serve(parsed.options, argc, argv);
+    if (!code)
         return 1;
-    }
-    cc::options::applyProgramOptions(options);
-
-    cc::os::SingleInstance instance(options.home);
-    if (!instance.acquire())
-        return 1;  // another instance serves this folder: end at once, without a message
-
-    cc::os::quitOnTerminationSignals(*app);
-    // One descriptor per connection: as many as the system lets this process have.
-    cc::os::raiseDescriptorLimit();
-
-    std::unique_ptr<cc::startup::StartUpWindows> windows;
-    if (options.unattended)
-        windows = std::make_unique<cc::startup::UnattendedStart>();
-    else
-        windows = std::make_unique<cc::startup::gui::WindowedStart>();
-
-    say(QStringLiteral("started in %1").arg(options.home));
-    QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
-    const int code = app->exec();
-    // The end: the last writes committed and answered while the connections
-    // are open, then the windows and services go and every file is closed.
-    cc::startup::runProgramEnd([&windows] { windows.reset(); });
+    // The closing line is the last line the program writes: the counts of the
+    // log lines left out that are still due come before it (their timers fire
+    // no more, and the thread's end would write them after it), as does
+    // whatever the application object's end writes.
+    cc::os::flushLogLimited();
     say(QStringLiteral("ended after %1 group commits").arg(cc::engine::GroupCommit::commitCount()));
-    // The presenter may be the windowed one: let it go while the application lives.
-    cc::ui::setPresenter(nullptr);
-    return code;
+    return *code;
 }

@@ -7,18 +7,24 @@
 //    and is the same as with every index;
 //  - a figure whose client has gone reads no further than the run under way;
 //  - two figures asked at once of one period read it once; of two periods (or
-//    other rows of one), the second reads only once the first has ended.
+//    other rows of one), the second reads only once the first has ended;
+//  - a figure that the program's end stops while its connection is still
+//    open sends no figure, whether it read, shared a read or waited for one.
 #include "support/AwaitTask.h"
 #include "support/DbFilesTestSupport.h"
 #include "support/OutsideWriter.h"
 #include "support/RowAcknowledgingPeer.h"
 #include "support/StatementPlanCheck.h"
 
+#include "clientsvc/ClientModuleDispatch.h"
 #include "net/Connection.h"
+#include "platform/os/PostedTurn.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Numbers.h"
 #include "reports/performance/DayFigures.h"
 #include "reports/performance/SummaryBlock.h"
+#include "reports/performance/SummaryRecords.h"
 #include "reports/performance/VolumeFigures.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
@@ -66,10 +72,15 @@ QString levelZero(int period)
 struct Figure {
     const char *name;
     FigureWork work;
+    QStringView command;
+    const QString &marker; // of its reply
 };
 
-const Figure kOnTime{"on-time", cc::reports::performance::GetOnTimeDeliveryDays};
-const Figure kOrderVsInvoice{"order versus invoice", cc::reports::performance::GetOrderVsInvoiceAccomplishment};
+const Figure kOnTime{"on-time", cc::reports::performance::GetOnTimeDeliveryDays,
+                     cc::clientsvc::kGetOnTimeDeliveryToCustomer, cc::reports::performance::kSummaryOnTimeDeliveryIs};
+const Figure kOrderVsInvoice{"order versus invoice", cc::reports::performance::GetOrderVsInvoiceAccomplishment,
+                             cc::clientsvc::kGetOrderVsInvoiceAccomplishment,
+                             cc::reports::performance::kSummaryOrderVsInvoiceIs};
 
 bool readsPeriodRows(const cc::engine::StatementPlan &plan)
 {
@@ -95,7 +106,8 @@ struct FigureRun {
 
 QCoro::Task<> runFigure(FigureWork work, QString request, FigureRun &run)
 {
-    run.figure = co_await work(run.peered.connection, std::move(request));
+    cc::os::TurnTaking turns;
+    run.figure = co_await work(run.peered.connection, std::move(request), turns);
     run.ended = true;
 }
 
@@ -104,6 +116,27 @@ QCoro::Task<> bothEnd(QCoro::Task<> first, QCoro::Task<> second)
     co_await first;
     co_await second;
 }
+
+// The figure asked as a client asks it: its request through the block the
+// server installs for its command, which sends the reply.
+QCoro::Task<> askFigure(const Figure &figure, int period, FigureRun &run)
+{
+    const cc::net::CommandHandler block
+        = cc::reports::performance::summaryFigureBlock({figure.command, figure.marker, true, figure.work});
+    co_await block(run.peered.connection, figure.command.toString() + levelZero(period));
+    run.ended = true;
+}
+
+QCoro::Task<> allEnd(std::vector<QCoro::Task<>> tasks)
+{
+    for (QCoro::Task<> &task : tasks)
+        co_await task;
+}
+
+// Ends the program in this process for the length of a case, and lets it go on after.
+struct ProgramEndForAFigure {
+    ~ProgramEndForAFigure() { cc::os::cancelProgramEnd(); }
+};
 
 class LevelZeroPasses : public cc::db::test::DbFilesTest {
 protected:
@@ -328,6 +361,59 @@ TEST_F(LevelZeroPasses, TwoFiguresAtOnceHoldOnePeriodsLines)
         } else {
             EXPECT_EQ(readsWhileFirstRan, first.reads) << "the second figure read while the first held its lines";
             EXPECT_EQ(reads, first.reads + second.reads);
+        }
+    }
+}
+
+// The program's end reaches figures whose connections are still open (were it
+// to tell its works to stop before their connections close): begun before the
+// figure was asked, or finding it in the middle of its read, waiting for its
+// next turn, with another figure sharing that read or waiting for the file's
+// turn behind it. What each stopped figure left is a figure of part of the
+// period, or none: each sends nothing.
+TEST_F(LevelZeroPasses, AFigureTheProgramsEndStopsSendsNoFigure)
+{
+    enum class EndBegins { BeforeTheFigure, DuringTheRead };
+    const struct {
+        const char *what;
+        EndBegins end;
+        const Figure &first;
+        int firstPeriod;
+        const Figure *second; // asked while the first reads; none for nullptr
+        int secondPeriod;
+    } cases[] = {
+        {"the end begun before the figure was asked", EndBegins::BeforeTheFigure, kOnTime, 3, nullptr, 0},
+        {"the figure waiting for its next turn", EndBegins::DuringTheRead, kOnTime, 3, nullptr, 0},
+        {"a second figure sharing the read", EndBegins::DuringTheRead, kOrderVsInvoice, 4, &kOrderVsInvoice, 4},
+        {"a second figure waiting for the file's turn", EndBegins::DuringTheRead, kOnTime, 4, &kOnTime, 3},
+    };
+    // Every run of the read past its slice: the read waits for a turn after each.
+    takeTurnsOften();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const ProgramEndForAFigure ends;
+        if (c.end == EndBegins::BeforeTheFigure)
+            cc::os::beginProgramEnd();
+        std::vector<std::unique_ptr<FigureRun>> runs;
+        std::vector<QCoro::Task<>> asked;
+        asked.push_back(askFigure(c.first, c.firstPeriod, *newRun(runs)));
+        if (c.second)
+            asked.push_back(askFigure(*c.second, c.secondPeriod, *newRun(runs)));
+        if (c.end == EndBegins::DuringTheRead) {
+            for (const auto &run : runs)
+                ASSERT_FALSE(run->ended) << "a figure ended before the program's end";
+            // As the program's end does once it has begun: the works waiting
+            // for their turn are resumed and told to stop.
+            cc::os::beginProgramEnd();
+            cc::os::endLongWorkTurns();
+        }
+        cc::test::awaitTask(allEnd(std::move(asked)));
+        for (const auto &run : runs) {
+            ASSERT_TRUE(run->peered.connection->isOpen()) << "the stop came after the connection closed";
+            run->peered.peer->drain();
+            EXPECT_FALSE(run->peered.peer->received().contains("@@SUMMARY"))
+                << "a figure was sent: " << run->peered.peer->received().toStdString();
+            run->peered.connection->close();
         }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "net/Connection.h"
 #include "platform/engine/Recordset.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/text/Padding.h"
 #include "reports/history/HistoryListing.h"
 #include "schema/Creators.h"
@@ -67,8 +68,9 @@ QCoro::Task<Ending> listed(cc::net::ConnectionPtr connection, cc::db::DatabasePt
 {
     const ListingMarkers markers{u"@@GetRows@@", kRowMarker, u"@@EOF-Rows@@", false, kInterval};
     Ending ending;
+    cc::os::TurnTaking turns;
     try {
-        const RowsSent sent = co_await sendListingRows(connection, markers, history, std::move(query), 0);
+        const RowsSent sent = co_await sendListingRows(connection, markers, history, std::move(query), 0, turns);
         ending.rows = sent.rows;
     } catch (const cc::engine::DbError &error) {
         ending.failure = error.description();

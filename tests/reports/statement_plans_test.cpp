@@ -21,6 +21,7 @@
 #include "db/Rebuild.h"
 #include "net/Connection.h"
 #include "net/Frame.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/text/Numbers.h"
 #include "reports/history/OneMinuteReportCommands.h"
 #include "reports/history/RecordCardCommands.h"
@@ -116,13 +117,23 @@ std::function<QCoro::Task<double>(cc::net::ConnectionPtr)> listing(Handler handl
     };
 }
 
+// A figure's work with turns of its own, as the figure's request gives it.
+QCoro::Task<double> figureTakingTurns(cc::reports::performance::FigureWork work, cc::net::ConnectionPtr connection,
+                                      QString body)
+{
+    cc::os::TurnTaking turns;
+    co_return co_await work(std::move(connection), std::move(body), turns);
+}
+
 std::function<QCoro::Task<double>(cc::net::ConnectionPtr)> figure(cc::reports::performance::FigureWork work,
                                                                    const QString &scope, const QString &code)
 {
     const QString body = f20(scope) + f20(code) + f20(kYear) + f20(QStringLiteral("3")) + QString(40, u' ')
                          + f20(QStringLiteral("V1")) + QString(20, u' ') + f20(QStringLiteral("C1"))
                          + f20(QStringLiteral("I1"));
-    return [work, body](cc::net::ConnectionPtr connection) { return work(std::move(connection), body); };
+    return [work, body](cc::net::ConnectionPtr connection) {
+        return figureTakingTurns(work, std::move(connection), body);
+    };
 }
 
 cc::reports::performance::MonitorServices monitorServices()

@@ -1,7 +1,8 @@
 // The real program ended by SIGTERM or SIGINT: unattended and with its windows
 // (off-screen), on the log-in panel, with a box open, with the main window
-// serving, and while a request waits for its client. It ends at once with exit
-// code 0, asking nothing.
+// serving, while a request waits for its client, and with the lines of
+// connections past its limit left out. It ends at once with exit code 0,
+// asking nothing, and its closing line is the last line it writes.
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
@@ -11,6 +12,7 @@
 
 #include "RunningServer.h"
 #include "support/TestClient.h"
+#include "useridsvc/UserIdDispatch.h"
 #include "useridsvc/UserIdServiceFixture.h"
 
 #include <QTemporaryDir>
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace termination_signal_test {
 
@@ -135,6 +140,44 @@ TEST_F(TerminationWhileServing, AListingThatWaitsForItsAcknowledgementEndsWithTh
     client.send(QStringLiteral("@@GetAllUserIDs@@"));
     ASSERT_TRUE(client.readText().startsWith(u"@@SendingUserIDInfo@@"));  // and never acknowledged
     EXPECT_TRUE(endsCleanlyOn(*server, SIGTERM));
+}
+
+// Connections past the limit are closed at once, and the lines that tell so
+// left out but for the first of each second: their count is due when the
+// signal comes. The program writes it before its closing line, which is the
+// last line it writes (the count came after it, as the program's thread
+// ended, whenever the end came within that second).
+TEST_F(TerminationWhileServing, TheClosingLineComesAfterTheCountOfTheConnectionsLeftOut)
+{
+    constexpr int kLimit = 2;
+    constexpr int kPastTheLimit = 5;
+    start("[Unattended]\n" + kDemo + "[Net]\nMaxConnections=" + QByteArray::number(kLimit) + "\n");
+    ASSERT_TRUE(listenWithin({ports.userId}, 10000));
+    const QString findUser = cc::useridsvc::kFindUserID.toString() + QStringLiteral("NOBODY").leftJustified(20);
+    // The connections that fill the slots, each served once. A slot of a
+    // probe of listenWithin may still be in use for a moment: a connection
+    // closed for the limit is made again.
+    std::vector<std::unique_ptr<cc::test::TestClient>> held;
+    for (int tries = 0; int(held.size()) < kLimit && tries < 20; ++tries) {
+        auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), u"demolink"_qs);
+        client->send(findUser);
+        if (!client->readText().isEmpty())
+            held.push_back(std::move(client));
+    }
+    ASSERT_EQ(int(held.size()), kLimit) << "the slots were not filled";
+    for (int i = 0; i < kPastTheLimit; ++i) {
+        cc::test::TestClient pastTheLimit(ports.userId, serverVersionTag(), u"demolink"_qs);
+        ASSERT_TRUE(pastTheLimit.waitForClosed()) << "a connection past the limit was served";
+    }
+    ASSERT_TRUE(server->waitForError(u"connections in use, a new one is closed"_qs));
+
+    EXPECT_TRUE(endsCleanlyOn(*server, SIGTERM));
+    const QStringList lines = server->errors.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.last().startsWith(u"ccserver: ended after "_qs)) << "not the closing line last";
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
+        return line.endsWith(u" more like the last one left out (connection limit)");
+    })) << "no count of the connections left out";
 }
 
 } // namespace termination_signal_test

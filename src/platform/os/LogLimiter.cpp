@@ -24,6 +24,9 @@ struct KindState {
 // Writes the count of the lines left out; true when there were any.
 bool writeLeftOut(const QByteArray &kind, KindState &state);
 
+// Writes the counts of every kind that are still due.
+void writeEveryLeftOut(QHash<QByteArray, KindState> &all);
+
 // Each thread keeps its own counts and reports them with a timer of its own, so a
 // server thread never shares the counts with another thread, and a report still
 // due when the thread ends is written then rather than lost. (A timer aimed at
@@ -31,11 +34,7 @@ bool writeLeftOut(const QByteArray &kind, KindState &state);
 // kept its closure.)
 struct ThreadKinds {
     QHash<QByteArray, KindState> all;
-    ~ThreadKinds()
-    {
-        for (auto it = all.begin(); it != all.end(); ++it)
-            writeLeftOut(it.key(), it.value());
-    }
+    ~ThreadKinds() { writeEveryLeftOut(all); }
 };
 
 QHash<QByteArray, KindState> &kinds()
@@ -58,6 +57,12 @@ bool writeLeftOut(const QByteArray &kind, KindState &state)
                                 .arg(QString::fromLatin1(kind));
     state.pending = 0;
     return true;
+}
+
+void writeEveryLeftOut(QHash<QByteArray, KindState> &all)
+{
+    for (auto it = all.begin(); it != all.end(); ++it)
+        writeLeftOut(it.key(), it.value());
 }
 
 void reportLeftOut(const QByteArray &kind)
@@ -90,6 +95,11 @@ void logLimited(const char *kind, const QString &line)
         state.reportQueued = true;
         QTimer::singleShot(std::max<qint64>(state.windowEnds - time, 0), [key] { reportLeftOut(key); });
     }
+}
+
+void flushLogLimited()
+{
+    writeEveryLeftOut(kinds());
 }
 
 LogLimiterCounts logLimiterCounts(const char *kind)

@@ -15,6 +15,12 @@ namespace cc::os {
 // "accept error"); a string literal, as its address is not kept.
 void logLimited(const char *kind, const QString &line);
 
+// Writes now the counts of the lines left out on the calling thread that are
+// still due: the program's end, whose closing line is the last it writes, so
+// that no count follows it (its timer would never fire, and the thread's end
+// would write it after).
+void flushLogLimited();
+
 // Lines of a kind written and left out since the start, on the calling thread (tests).
 struct LogLimiterCounts {
     int written = 0;

@@ -139,9 +139,14 @@ QCoro::Task<bool> TurnTaking::offer()
         co_await turn; // resumed by a turn of the loop, or by the program's end
         sinceSuspended_.start();
     }
-    const bool goesOn = !programEnding();
-    stopped_ = stopped_ || !goesOn;
-    co_return goesOn;
+    co_return goesOn();
+}
+
+bool TurnTaking::goesOn()
+{
+    const bool on = !programEnding();
+    stopped_ = stopped_ || !on;
+    return on;
 }
 
 void TurnTaking::suspended()

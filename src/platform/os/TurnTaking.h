@@ -14,7 +14,11 @@
 // At the program's end nothing gives turns any more: once its connections are
 // gone, endLongWorkTurns() resumes every work waiting in the line, and each
 // offer() from the end's beginning on answers "stop" without waiting, so that
-// every work unwinds before the files close and none stays suspended.
+// every work unwinds before the files close and none stays suspended. A work
+// told to stop sends nothing more, whether its connection is still open or
+// not: the request that owns the TurnTaking looks at stopped() before it
+// sends its end marker or its result, for a stopped work leaves no rows, or a
+// figure of part of them, that would read as a whole answer.
 //
 // The slice is the setting [Server] TurnSliceMilliseconds (30 by default; at
 // least 1). [Server] TestPauseMicroseconds (0 by default, for tests only) makes
@@ -72,8 +76,14 @@ public:
     // the end resumes it from the line): the work stops and sends nothing
     // more, for its connection is gone and nothing would give it a turn again.
     [[nodiscard]] QCoro::Task<bool> offer();
-    // True once an offer has answered false: the frames the work returns to
-    // end too, instead of going on with what a stopped callee left.
+    // After a wait of the work's own (for another work's read, for a lock), as
+    // an offer would answer, without offering a turn: false once the program's
+    // end has begun, and stopped() from then on.
+    [[nodiscard]] bool goesOn();
+    // True once an offer (or goesOn()) has answered false: the frames the work
+    // returns to end too, instead of going on with what a stopped callee left,
+    // and the request sends nothing more, neither its end nor its result, for
+    // what the work left is not whole.
     bool stopped() const { return stopped_; }
     // The work suspended on something else (a peer's acknowledgement): the clock
     // starts again.

@@ -12,6 +12,7 @@
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/os/PostedTurn.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/text/Numbers.h"
 #include "reports/history/CustomerTable.h"
 #include "reports/history/RecordCardRecords.h"
@@ -64,17 +65,20 @@ bool isLocked(const cc::engine::DbError &error)
 }
 
 // The open of step 3: a missing table is created (once), a locked one is tried
-// again after a pause; every other failure reaches the caller.
-QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQuery &query)
+// again after a pause; every other failure reaches the caller. Null rows: the
+// listing lists none, or, once `turns` stopped, it stops.
+QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQuery &query, os::TurnTaking &turns)
 {
     if (query.orderedIds) {
         std::optional<QList<qint64>> ids;
         try {
-            ids = co_await query.orderedIds(database);
+            ids = co_await query.orderedIds(database, turns);
         } catch (const cc::engine::DbError &) {
             // A missing or locked table, or any other failure: the statement's
             // own open below makes, waits for or reports it.
         }
+        if (turns.stopped())
+            co_return db::RecordsetPtr(); // the ids were not all found: nothing stands for the rows
         if (ids)
             co_return database->openRecordsetOfKeys(query.sql, query.params, std::move(*ids));
     }
@@ -87,10 +91,12 @@ QCoro::Task<db::RecordsetPtr> openRows(db::DatabasePtr database, const ListingQu
             failure = error;
         }
         if (isLocked(*failure) && tries < kLockedTries) {
-            const bool goesOn = co_await os::pauseFor(kLockedPause);
-            if (goesOn)
-                continue;
-            throw *failure; // the program ends: no further try
+            // Only the program's end cuts the pause short, and it stops the
+            // listing: no further try, and no failure reported for it.
+            static_cast<void>(co_await os::pauseFor(kLockedPause));
+            if (!turns.goesOn())
+                co_return db::RecordsetPtr();
+            continue;
         }
         const bool missing = cc::engine::isMissingTable(*failure) && !database->tableExists(query.table);
         if (missing && !query.create)
@@ -265,9 +271,8 @@ OpenedAhead openAhead(cc::engine::Database &history, const ListingQuery &query, 
     return {};
 }
 
-QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
-                                      db::DatabasePtr history, ListingQuery query, int rowsBefore,
-                                      OpenedAhead ahead)
+QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers, db::DatabasePtr history,
+                                      ListingQuery query, int rowsBefore, os::TurnTaking &turns, OpenedAhead ahead)
 {
     RowsSent sent;
     db::RecordsetPtr rows = ahead.rows;
@@ -275,7 +280,8 @@ QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMark
     if (rows) {
         rowText = ahead.firstRow;
     } else {
-        rows = co_await openRows(history, query);
+        rows = co_await openRows(history, query, turns);
+        sent.stopped = turns.stopped();
         if (!rows)
             co_return sent;
         rowText = nextRowText(*rows, query);
@@ -344,18 +350,21 @@ QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, 
 
     std::optional<QString> failure;
     RowsSent sent;
+    os::TurnTaking turns;
     try {
         const db::DatabasePtr history = openListingHistory(*connection, query.year);
         if (query.historyOpened)
             query.historyOpened(history);
         if (markers.echoed)
             connection->state<trnsvc::TransactionRecord>().acknowledgedRowNumber.clear();
-        sent = co_await sendListingRows(connection, markers, history, std::move(query), 0);
+        sent = co_await sendListingRows(connection, markers, history, std::move(query), 0, turns);
     } catch (const db::DatabaseOpenError &) {
         failure = QStringLiteral("The history database could not be opened.");
     } catch (const cc::engine::DbError &error) {
         failure = readFailure(error);
     }
+    if (turns.stopped())
+        co_return; // the program's end stopped its reads: what they left is not the listing
     if (failure) {
         co_await sendFailure(connection, markers.command, *failure);
         co_return;

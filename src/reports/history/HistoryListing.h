@@ -5,6 +5,11 @@
 // client acknowledges it on the record flag, and the end marker by the standard
 // reply loop.
 //
+// A listing's reads that take turns (os::TurnTaking) use the turns of its
+// request: once the program's end has told them to stop, the listing sends
+// nothing more, neither its end marker nor a failure, for the rows it read
+// are not all there are. A lock's pause that the end cut short stops it too.
+//
 // A request the listing refuses (a year that is not four digits or names no
 // history this server keeps or may start, a period mode that is not 0 or 1,
 // ...) gets the end marker alone and touches no file. A
@@ -38,6 +43,10 @@ namespace cc::engine {
 class Database;
 class DbError;
 class Recordset;
+}
+
+namespace cc::os {
+class TurnTaking;
 }
 
 namespace cc::reports::history {
@@ -77,8 +86,9 @@ struct ListingQuery {
     // the ids of one statement would hold the server too long (a whole week's
     // log sorted by day and number); the rows are then read by id as the
     // listing reaches them, as with keyedRows. Nothing from it: the statement
-    // alone. Empty: not used.
-    std::function<QCoro::Task<std::optional<QList<qint64>>>(db::DatabasePtr)> orderedIds;
+    // alone, unless the turns it took were told to stop (turns.stopped()): the
+    // listing then stops without its end. Empty: not used.
+    std::function<QCoro::Task<std::optional<QList<qint64>>>(db::DatabasePtr, cc::os::TurnTaking &turns)> orderedIds;
     // The row text of the current row; nothing for a row the listing passes over.
     // A row that stands for several records (an order run) may move the record
     // set on; it leaves it on the last record it used.
@@ -117,8 +127,8 @@ using ListingTurn = std::shared_ptr<void>;
 QCoro::Task<ListingTurn> takeListingTurn(net::ConnectionPtr connection);
 
 // The whole listing, run inside the caller's turn (the count of an end marker is
-// the number of rows sent); ends when the end marker has gone out, the connection closed
-// or the failure reply was sent.
+// the number of rows sent); ends when the end marker has gone out, the connection closed,
+// the failure reply was sent or the program's end stopped it.
 QCoro::Task<> runListing(net::ConnectionPtr connection, ListingMarkers markers, ListingQuery query);
 
 // The connection's current database; null when it does not open (its opener
@@ -131,17 +141,18 @@ db::DatabasePtr openListingHistory(net::Connection &connection, const QString &y
 
 // How the rows of one record set went.
 struct RowsSent {
-    bool stopped = false;  // the connection closed: no end marker
+    bool stopped = false;  // the connection closed, or the program's end stopped the reads: no end marker
     int rows = 0;          // rows sent, nested ones included
 };
 
 // The rows of `query` on `history` (the table created when missing, a locked one
 // tried a few times), numbered on from `rowsBefore` for the echo rule. A failure
 // to read a row (cc::engine::DbError, or any other) is thrown once the row before
-// it has been acknowledged, as if the row were read only then.
-// `ahead`: its rows opened already (openAhead).
-QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers,
-                                      db::DatabasePtr history, ListingQuery query, int rowsBefore,
+// it has been acknowledged, as if the row were read only then. `turns`: the
+// request's, which its reads take turns from; told to stop, the rows end
+// stopped. `ahead`: its rows opened already (openAhead).
+QCoro::Task<RowsSent> sendListingRows(net::ConnectionPtr connection, ListingMarkers markers, db::DatabasePtr history,
+                                      ListingQuery query, int rowsBefore, cc::os::TurnTaking &turns,
                                       OpenedAhead ahead = OpenedAhead());
 
 // The end marker (or another closing text) by the standard reply loop.

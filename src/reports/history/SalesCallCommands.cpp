@@ -169,7 +169,7 @@ QCoro::Task<> GetSalesCallsRecordCardServiceLevel(net::ConnectionPtr connection,
         RowsSent sent;
         try {
             OpenedAhead opened = std::exchange(ahead, OpenedAhead());
-            sent = co_await sendListingRows(connection, kServiceLevel, history, std::move(query), rows,
+            sent = co_await sendListingRows(connection, kServiceLevel, history, std::move(query), rows, turns,
                                             std::move(opened));
         } catch (const engine::DbError &error) {
             failure = readFailure(error);

@@ -71,10 +71,12 @@ struct LogPlace {
 // time with turns between, and the sort is done here. Nothing when a
 // DateTRN holds text, or when `condition` holds an equality on `narrowing`
 // and an index on that column finds its rows (the statement's own order
-// then, which reads only those rows). No ids once the program ends: the
-// listing's client is gone, and the week is not read in one statement then.
+// then, which reads only those rows). Turns are taken from `turns`, the
+// listing's: once they are told to stop (the program ends), nothing, and the
+// listing stops (turns.stopped()) rather than read the week in one statement.
 QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString table, QString condition,
-                                                     QVariantList params, std::optional<QString> narrowing)
+                                                     QVariantList params, std::optional<QString> narrowing,
+                                                     os::TurnTaking &turns)
 {
     const QList<engine::IndexDef> indexes = db->tableDef(table).indexes();
     if (narrowing && hasIndexLedBy(indexes, *narrowing))
@@ -83,7 +85,6 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
     // would read the whole table: the statement alone then.
     if (!hasIndexLedBy(indexes, QStringLiteral("NumberTRN")))
         co_return std::nullopt;
-    os::TurnTaking turns;
     const QString from = QLatin1String(" from [") + table + QLatin1String("]");
     // The NumberTRN order, walked along its index (Ndex) a page at a time from
     // the number the page before ended on: the rows of a number equal to the
@@ -104,7 +105,7 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
     for (;;) {
         const bool goesOn = co_await turns.offer();
         if (!goesOn)
-            co_return QList<qint64>(); // the program ends
+            co_return std::nullopt; // the program ends: its caller sees turns.stopped()
         const QString numbersSql = QLatin1String("Select TOP ") + QString::number(pageRows)
                                    + QLatin1String(" NumberTRN, _rowid_ As RowNumber") + from
                                    + (pageFrom ? QLatin1String(" Where NumberTRN >= ?")
@@ -138,7 +139,7 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
     }
     const bool datesNext = co_await turns.offer();
     if (!datesNext)
-        co_return QList<qint64>(); // the program ends
+        co_return std::nullopt; // the program ends
     const auto rowIdAt = [&db, &from](QLatin1String which) {
         const db::RecordsetPtr edge =
             db->openRecordset(QLatin1String("Select ") + which + QLatin1String("(_rowid_)") + from,
@@ -160,7 +161,7 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
         for (qint64 low = bottom.toLongLong(); low <= last; low += kLogIdsPerPage) {
             const bool goesOn = co_await turns.offer();
             if (!goesOn)
-                co_return QList<qint64>(); // the program ends
+                co_return std::nullopt; // the program ends
             QVariantList pageParams{low, low + kLogIdsPerPage};
             pageParams << params;
             const db::RecordsetPtr rows = db->openRecordset(page, engine::RecordsetType::Snapshot, pageParams);
@@ -180,7 +181,7 @@ QCoro::Task<std::optional<QList<qint64>>> weekLogIds(db::DatabasePtr db, QString
     }
     const bool sortNext = co_await turns.offer();
     if (!sortNext)
-        co_return QList<qint64>(); // the program ends
+        co_return std::nullopt; // the program ends
     std::sort(places.begin(), places.end(), [](const LogPlace &a, const LogPlace &b) {
         if (a.dated != b.dated)
             return !a.dated;
@@ -228,8 +229,8 @@ ListingQuery weekLog(const QString &periodCode, const ServerLogSelection &select
         const QString table = query.table;
         const QString condition = conditions.join(QLatin1String(" And "));
         const QVariantList params = query.params;
-        query.orderedIds = [table, condition, params, narrowing](db::DatabasePtr db) {
-            return weekLogIds(std::move(db), table, condition, params, narrowing);
+        query.orderedIds = [table, condition, params, narrowing](db::DatabasePtr db, os::TurnTaking &turns) {
+            return weekLogIds(std::move(db), table, condition, params, narrowing, turns);
         };
     } else {
         sql += QLatin1String(" Order by NoUrut");

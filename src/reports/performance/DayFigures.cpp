@@ -62,7 +62,7 @@ int serviceDays(const std::vector<ServiceMovement> &movements)
     return std::max(0, int(*latestIn - *earliestOut));
 }
 
-QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString body)
+QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString body, os::TurnTaking &)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);
@@ -87,7 +87,7 @@ QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString b
     co_return double(largest);
 }
 
-QCoro::Task<double> GetOnTimeDeliveryDays(net::ConnectionPtr connection, QString body)
+QCoro::Task<double> GetOnTimeDeliveryDays(net::ConnectionPtr connection, QString body, os::TurnTaking &turns)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);
@@ -95,7 +95,6 @@ QCoro::Task<double> GetOnTimeDeliveryDays(net::ConnectionPtr connection, QString
         co_return 0.0;
     const FigureDatabases &databases = *opened;
     // A whole period's order rows ("level0") are many: the pass lets others in as it goes.
-    os::TurnTaking turns;
     if (takesOnePass(request)) {
         const std::optional<QString> callsBy = onePassCode(request);
         const int days = co_await onTimePass(connection, databases, request, callsBy, turns);

@@ -268,8 +268,16 @@ QCoro::Task<PeriodLinesHold> holdPeriodLines(net::ConnectionPtr client, cc::engi
             turns.waiting.push_back(turn);
     }
     const auto mayGoOn = [&turn] { return turn->dropped || (turn->given && (turn->reads || !turn->given->reading)); };
-    while (!mayGoOn())
+    bool waited = false;
+    for (; !mayGoOn(); waited = true)
         co_await turn->wakeup.wait();
+    // A figure that waited for the file or for another's read goes on as its
+    // turns say: once the program's end has begun it stops with the rest
+    // (turns.stopped()), whatever the read it shared left. One given the
+    // file to read for others reads all the same: its first turn stops it,
+    // and its read's end wakes those sharing it.
+    if (waited && !turn->reads && !turns.goesOn())
+        co_return PeriodLinesHold();
     if (turn->dropped)
         co_return PeriodLinesHold();
     const std::shared_ptr<HeldPeriod> held = turn->given;

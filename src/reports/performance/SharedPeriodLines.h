@@ -10,7 +10,9 @@
 // cache; the memory goes back to the system once the clients are quiet.
 // A read ends at its next run once every client waiting for it has gone, or
 // once the program ends; a figure whose client has gone while it waited, or
-// that the program's end finds waiting, reads nothing.
+// that the program's end finds waiting, reads nothing. Every figure the end
+// stops so, the one reading as well as those sharing its read or waiting,
+// sees its turns stopped (os::TurnTaking::stopped()): it sends no figure.
 #pragma once
 
 #include "net/Connection.h"

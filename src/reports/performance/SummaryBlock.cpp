@@ -1,6 +1,7 @@
 #include "reports/performance/SummaryBlock.h"
 
 #include "net/Delivery.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/text/Numbers.h"
 
 namespace cc::reports::performance {
@@ -11,9 +12,12 @@ QCoro::Task<> runSummary(SummaryCommand command, net::ConnectionPtr connection, 
 {
     const QString request = command.cutsRequest ? text.mid(command.command.size()) : text;
     connection->currentText = request;
-    const double figure = co_await command.work(connection, request);
-    const QString reply = summaryReply(command.marker, figure);
-    co_await net::singleSend(connection, reply);
+    os::TurnTaking turns;
+    const double figure = co_await command.work(connection, request, turns);
+    if (!turns.stopped()) {
+        const QString reply = summaryReply(command.marker, figure);
+        co_await net::singleSend(connection, reply);
+    }
     connection->currentText.clear();
 }
 

@@ -5,6 +5,11 @@
 // figure is the value its work returns, so requests of several connections
 // never see each other's figures.
 //
+// A figure over many rows takes turns (os::TurnTaking) from its request's
+// turns, which the block owns: once the program's end has told them to stop,
+// the block sends nothing, for the work left a figure of part of the rows, or
+// none, that would read as the whole one.
+//
 // Absent data (a table or a year's history file that is not there) gives the
 // figure 0; a real database failure escapes the work and gets the command's
 // "@@ERROR<command>@@<message>" reply from the dispatcher.
@@ -22,11 +27,16 @@
 
 #include <functional>
 
+namespace cc::os {
+class TurnTaking;
+}
+
 namespace cc::reports::performance {
 
 // Computes one figure from the request (the text behind the command, or the
-// whole text for a command that keeps it).
-using FigureWork = std::function<QCoro::Task<double>(net::ConnectionPtr connection, QString request)>;
+// whole text for a command that keeps it), taking its turns from `turns`.
+using FigureWork
+    = std::function<QCoro::Task<double>(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns)>;
 
 struct SummaryCommand {
     QStringView command;

@@ -42,7 +42,7 @@ double share(double part, double whole, double scale)
 
 } // namespace
 
-QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString body)
+QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString body, os::TurnTaking &turns)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);
@@ -50,7 +50,6 @@ QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connectio
         co_return 0.0;
     const FigureDatabases &databases = *opened;
     // A whole period's order rows ("level0") are many: the pass lets others in as it goes.
-    os::TurnTaking turns;
     if (takesOnePass(request)) {
         const std::optional<QString> callsBy = onePassCode(request);
         const OrderedAndDelivered sums = co_await orderPass(connection, databases, request, callsBy, turns);
@@ -69,7 +68,7 @@ QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connectio
     co_return share(team.delivered, team.ordered, 1.0);
 }
 
-QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString body)
+QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString body, os::TurnTaking &)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);

@@ -20,9 +20,14 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
+namespace cc::os {
+class TurnTaking;
+}
+
 namespace cc::reports::performance {
 
-QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString request);
-QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString request);
+QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString request,
+                                                    cc::os::TurnTaking &turns);
+QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
 
 } // namespace cc::reports::performance
