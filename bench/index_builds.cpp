@@ -160,7 +160,7 @@ bool refreshWithYearInPlace(const Options &o, const QString &built, const QStrin
     const std::size_t fromLine = server.log().size();
     QElapsedTimer clock;
     clock.start();
-    cc::bench::UserIdProbe waits(server);
+    cc::bench::UserIdProbe waits([&server] { return server.userId(); });
     cc::test::TestClient depot = server.clientModule();
     depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
     const QDeadlineTimer deadline(3600000);

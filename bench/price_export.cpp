@@ -2,11 +2,14 @@
 //
 // The export window off screen (F9's window) over a price list of 5,000,
 // 20,000 and 65,000 rows (65,000: the most a price-list import admits), timed
-// from "&Do Export Now" to the end of the export, with the time per row and
-// the longest the export held the event loop in one turn (what a client's
-// request that came meanwhile waited at most before its turn). A miss fails
-// the case: 65,000 rows over 10 s, a time per row at 20,000 or 65,000 rows
-// more than 1.5 times that at 5,000, or a turn of the loop held over 0.5 s.
+// from "&Do Export Now" to the end of the export, with the time per row, the
+// longest the export held the event loop in one turn, and the longest a
+// client's "@@FindUserID@@" waited for its reply meanwhile (a client on the
+// user-ID port of the same process, from a thread of its own, asking again as
+// soon as it is answered). A miss fails the case: 65,000 rows over 10 s, a
+// time per row at 20,000 or 65,000 rows more than 1.5 times that at 5,000, a
+// turn of the loop held over 0.5 s, a request left unanswered, or a reply
+// over 0.5 s at 65,000 rows.
 //
 // Then one request of a kind that adds a row to a table through a set over the
 // whole table: "@@AssignedItemIs@@" on the real server, with the assigned-item
@@ -15,12 +18,19 @@
 // median at 200,000 rows more than 1.5 times that at 1,000 rows.
 //
 //   QT_QPA_PLATFORM=offscreen build/ccbench-export [--gtest_filter=...] [--gtest_repeat=N]
+#include "largesite/UserIdProbe.h"
 #include "master/MasterServer.h"
+#include "support/ListenersUnderTest.h"
+#include "support/TestClient.h"
 #include "transfer/TransferFixture.h"
 #include "windows/OwnEventLoop.h"
 #include "transfer/gui/TransferWindowTesting.h"
 
+#include "calendar/modulemap/ModuleMap.h"
+#include "calendar/year/CalendarState.h"
+#include "db/DatabaseFiles.h"
 #include "master/customers/AssignedItemTable.h"
+#include "net/Frame.h"
 #include "platform/engine/WriteStep.h"
 #include "platform/text/Padding.h"
 #include "transfer/LocalSignInUsers.h"
@@ -33,6 +43,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -42,10 +53,16 @@ namespace {
 using namespace cc::transfer;
 using namespace cc::transfer::test;
 
-constexpr int kSizes[] = {5000, 20000, 65000};
+constexpr int kLargest = 65000;
+constexpr int kSizes[] = {5000, 20000, kLargest};
 constexpr qint64 kLargestGoalMs = 10000;
 constexpr double kPerRowGrowthLimit = 1.5;
 constexpr qint64 kLongestTurnGoalMs = 500;
+constexpr qint64 kLongestReplyGoalMs = 500; // at kLargest rows
+
+// The link password of the calls-cycle module, which opens the user-ID port.
+constexpr int kUserIdModule = 4;
+constexpr auto kProbeLink = u"probelink";
 
 // The longest gap between the beats of a timer of a few milliseconds while
 // the loop runs: how long one turn held the loop.
@@ -71,12 +88,31 @@ protected:
     {
         TransferFixture::SetUp();
         seedUser(QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
+        cc::calendar::calendarState().links.storeItem(kUserIdModule, u"127.0.0.1", kProbeLink);
+        ASSERT_TRUE(listeners.start());
+    }
+
+    void TearDown() override
+    {
+        listeners.listeners.reset();
+        TransferFixture::TearDown();
     }
 
     struct Timing {
-        qint64 ms = 0;            // from "&Do Export Now" to the export's end
-        qint64 longestTurnMs = 0; // the longest turn of the loop meanwhile
+        qint64 ms = 0;             // from "&Do Export Now" to the export's end
+        qint64 longestTurnMs = 0;  // the longest turn of the loop meanwhile
+        qint64 longestReplyUs = 0; // the longest wait of a client's request meanwhile
+        int asked = 0;             // the client's requests
+        int unanswered = 0;
     };
+
+    // A client of the user-ID port that asks over and over, each request as
+    // soon as the one before is answered.
+    cc::test::TestClient userIdClient() const
+    {
+        return cc::test::TestClient(listeners.ports[0], cc::net::makeVersionTag(cc::db::dataSuffix()),
+                                    QString::fromUtf16(kProbeLink));
+    }
 
     // The export of a price list of `rows` rows into a new file; the file is
     // checked to hold them.
@@ -99,12 +135,24 @@ protected:
         boxes->clear();
         boxes->queueAnswer(cc::ui::Answer::OK); // "Are you sure to Export Price-List ?"
 
+        // The client is answered once before the export begins (its first
+        // answer opens the database in its slot), then counted afresh.
+        cc::bench::UserIdProbe client([this] { return userIdClient(); }, std::chrono::milliseconds(0));
+        EXPECT_TRUE(cc::bench::runOwnLoopUntil([&] { return client.asked() > 1; }, 10000));
+        client.startOver();
         QElapsedTimer timer;
         timer.start();
         QTest::mouseClick(doExport, Qt::LeftButton);
         const LoopBeat beat;
         EXPECT_TRUE(cc::bench::runOwnLoopUntil([&] { return !window->logic().running(); }, 600000));
-        const Timing timing{timer.elapsed(), beat.longestMs()};
+        Timing timing{timer.elapsed(), beat.longestMs()};
+        // The request in flight is answered in the loop's next turns.
+        client.stopAsking();
+        EXPECT_TRUE(cc::bench::runOwnLoopUntil([&] { return client.ended(); }, 600000));
+        client.stop();
+        timing.longestReplyUs = client.longestUs();
+        timing.asked = client.asked();
+        timing.unanswered = client.unanswered();
         EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kDone));
         window->close();
         window.reset();
@@ -120,6 +168,8 @@ protected:
         QFile::remove(exported);
         return timing;
     }
+
+    cc::test::ListenersUnderTest listeners;
 };
 
 class OneRowRequests : public cc::master::test::MasterServer {
@@ -183,11 +233,18 @@ TEST_F(PriceExport, SixtyFiveThousandRowsInLinearTime)
         const Timing timing = exportTiming(rows);
         perRow.push_back(double(std::max<qint64>(timing.ms, 1)) / rows);
         largestMs = timing.ms;
-        std::printf("price-list export %6d rows %7lld ms  %.3f ms/row  longest turn %4lld ms\n", rows,
-                    static_cast<long long>(timing.ms), perRow.back(), static_cast<long long>(timing.longestTurnMs));
+        std::printf("price-list export %6d rows %7lld ms  %.3f ms/row  longest turn %4lld ms  "
+                    "longest reply %6.1f ms (%d asked)\n",
+                    rows, static_cast<long long>(timing.ms), perRow.back(),
+                    static_cast<long long>(timing.longestTurnMs), timing.longestReplyUs / 1000.0, timing.asked);
         std::fflush(stdout);
         EXPECT_LE(timing.longestTurnMs, kLongestTurnGoalMs)
             << rows << " rows: a client's request waited that long for its turn";
+        EXPECT_EQ(timing.unanswered, 0) << rows << " rows: a client's request was not answered";
+        if (rows == kLargest) {
+            EXPECT_LE(timing.longestReplyUs, kLongestReplyGoalMs * 1000)
+                << rows << " rows: a client's request waited that long for its reply";
+        }
     }
     EXPECT_LT(largestMs, kLargestGoalMs) << "65,000 rows";
     for (std::size_t i = 1; i < perRow.size(); ++i)

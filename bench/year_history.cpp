@@ -505,7 +505,7 @@ Measured measure(ServerRun &run, const Request &request, int repeat)
     for (int r = 0; r < repeat; ++r) {
         TestClient c = clientOf(run, request.port);
         c.sendWithoutDelay();
-        UserIdProbe probe(run);
+        UserIdProbe probe([&run] { return run.userId(); });
         QElapsedTimer clock;
         clock.start();
         c.send(request.text);

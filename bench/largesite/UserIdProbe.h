@@ -1,24 +1,31 @@
-// User-ID requests ("@@FindUserID@@") sent one after another, 20 ms apart, on
-// a connection of their own while the probe lives, from a thread of its own:
-// the longest wait for an answer, and how many got none, while the server
-// does something else.
+// User-ID requests ("@@FindUserID@@") sent one after another on a connection
+// of their own while the probe lives, from a thread of its own, each a pause
+// after the answer to the one before (20 ms, or none: one always waits): the
+// longest wait for an answer, and how many got none, while the server does
+// something else.
 #pragma once
 
-#include "largesite/SiteServer.h"
+#include "support/TestClient.h"
 
 #include <QElapsedTimer>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <thread>
 
 namespace cc::bench {
 
 class UserIdProbe {
 public:
-    explicit UserIdProbe(ServerRun &run)
-        : thread_([this, &run] { probe(run); })
+    // A new connection to the user-ID port; called on the probe's thread.
+    using Connect = std::function<test::TestClient()>;
+
+    explicit UserIdProbe(Connect connect, std::chrono::milliseconds pause = std::chrono::milliseconds(20))
+        : pause_(pause)
+        , thread_([this, connect = std::move(connect)] { probe(connect); })
     {
         while (!ready_)
             QThread::msleep(1);
@@ -26,6 +33,19 @@ public:
     ~UserIdProbe() { stop(); }
     UserIdProbe(const UserIdProbe &) = delete;
     UserIdProbe &operator=(const UserIdProbe &) = delete;
+
+    // The figures from now on (the request in flight counts among them).
+    void startOver()
+    {
+        longest_ = 0;
+        unanswered_ = 0;
+        asked_ = 0;
+    }
+
+    // Asks no more once the request in flight is answered. A server of the
+    // probe's own process must go on serving until ended(), before stop().
+    void stopAsking() { done_ = true; }
+    bool ended() const { return ended_; }
 
     // Ends the probe once the request in flight is answered (or given up).
     void stop()
@@ -39,9 +59,9 @@ public:
     int asked() const { return asked_; }
 
 private:
-    void probe(ServerRun &run)
+    void probe(const Connect &connect)
     {
-        test::TestClient c = run.userId();
+        test::TestClient c = connect();
         c.sendWithoutDelay();
         ready_ = true;
         do {
@@ -53,12 +73,16 @@ private:
                 ++unanswered_;
             else
                 longest_ = std::max<qint64>(longest_, clock.nsecsElapsed() / 1000);
-            QThread::msleep(20);
+            if (pause_.count() > 0)
+                QThread::msleep(static_cast<unsigned long>(pause_.count()));
         } while (!done_);
+        ended_ = true;
     }
 
+    const std::chrono::milliseconds pause_;
     std::atomic<bool> ready_{false};
     std::atomic<bool> done_{false};
+    std::atomic<bool> ended_{false};
     std::atomic<qint64> longest_{0};
     std::atomic<int> unanswered_{0};
     std::atomic<int> asked_{0};

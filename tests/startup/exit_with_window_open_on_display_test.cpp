@@ -599,7 +599,7 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
         ASSERT_TRUE(server->finishes());
         ASSERT_TRUE(QFileInfo::exists(part)) << "the export had ended before the kill";
         ASSERT_NO_FATAL_FAILURE(takeServerFolder());
-        EXPECT_EQ(cc::transfer::unfinishedExportPart(), part);
+        EXPECT_EQ(cc::transfer::unfinishedExportParts(), QStringList{part});
     } else {
         // The program's own end leaves nothing for the next start.
         ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
@@ -607,7 +607,7 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
         for (const QString &beside : cc::engine::engineFilesBeside(part))
             EXPECT_FALSE(QFileInfo::exists(beside)) << qPrintable(beside);
         ASSERT_NO_FATAL_FAILURE(takeServerFolder());
-        EXPECT_EQ(cc::transfer::unfinishedExportPart(), QString());
+        EXPECT_EQ(cc::transfer::unfinishedExportParts(), QStringList());
         expectEarlierOrWhole(destination, earlier, kRows);
         return;
     }
@@ -621,7 +621,7 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
     for (const QString &beside : cc::engine::engineFilesBeside(part))
         EXPECT_FALSE(QFileInfo::exists(beside)) << qPrintable(beside);
     ASSERT_NO_FATAL_FAILURE(takeServerFolder());
-    EXPECT_EQ(cc::transfer::unfinishedExportPart(), QString());
+    EXPECT_EQ(cc::transfer::unfinishedExportParts(), QStringList());
     expectEarlierOrWhole(destination, earlier, kRows);
 }
 

@@ -4,8 +4,9 @@
 // outlives a failed export and one given up at the program's end, a relative
 // name taken from the program folder, the list as it stood at one moment
 // whatever is written to it during the export, a part whose writes fail
-// beside a client's write that is stored, and what a kill in the middle of a
-// commit left of a part removed at the next start.
+// beside a client's write that is stored, a part that cannot be removed kept
+// noted until a start removes it, and what a kill in the middle of a commit
+// left of a part removed at the next start.
 #include "transfer/TransferFixture.h"
 
 #include "support/CurrentDirectoryElsewhere.h"
@@ -189,7 +190,7 @@ TEST_F(PriceListExportTest, AtTheProgramsEndAnExportIsGivenUpLeavingTheEarlierFi
     ASSERT_LT(copied, kRows) << "the export ended before the program did";
     const QString part = exportPartPath(path);
     EXPECT_TRUE(QFile::exists(part));
-    EXPECT_EQ(unfinishedExportPart(), part);
+    EXPECT_EQ(unfinishedExportParts(), QStringList{part});
 
     exporter->close();
     endAsTheProgramDoes();
@@ -199,7 +200,7 @@ TEST_F(PriceListExportTest, AtTheProgramsEndAnExportIsGivenUpLeavingTheEarlierFi
     EXPECT_EQ(cc::db::test::fileBytes(path), QByteArray("earlier export"));
     EXPECT_FALSE(QFile::exists(part));
     EXPECT_FALSE(QFile::exists(part + QStringLiteral("-journal")));
-    EXPECT_EQ(unfinishedExportPart(), QString());
+    EXPECT_EQ(unfinishedExportParts(), QStringList());
 }
 
 TEST_F(PriceListExportTest, BoxChecksAndAMissingSource)
@@ -437,7 +438,102 @@ TEST_F(ExportUnderWay, AFailingPartFailsTheExportAndNoClientsWrite)
         EXPECT_FALSE(QFile::exists(part));
         for (const QString &beside : cc::engine::engineFilesBeside(part))
             EXPECT_FALSE(QFile::exists(beside)) << qPrintable(beside);
-        EXPECT_EQ(unfinishedExportPart(), QString());
+        EXPECT_EQ(unfinishedExportParts(), QStringList());
+    }
+}
+
+// The part's folder stops letting its files be made or removed after a run
+// of rows: the export ends with its box, and the part stays noted while
+// anything of it is left, also once a later export into another folder has
+// come and gone. The start's clean-up names each file it still cannot remove
+// on standard error and keeps the note; once the folder lets go, the clean-up
+// removes the rest and forgets the part. A folder in the journal's place
+// stands in for a folder that takes no more files wherever permissions deny
+// nothing (as for root); where they do, the folder is made read-only too.
+TEST_F(ExportUnderWay, APartThatCannotBeRemovedStaysNotedUntilAStartRemovesIt)
+{
+    constexpr int kRows = 5000; // several runs
+    withCurrent([](cc::engine::Database &db) { seedNumberedPriceRows(db, priceTable(), kRows); });
+    enum class Block { FolderInTheJournalsPlace, ReadOnlyFolder };
+    const struct {
+        const char *what;
+        const char *out; // the destination's folder, in the program folder
+        Block block;
+    } cases[] = {
+        // A comma in the part's path: the note keeps the path whole.
+        {"a folder in the journal's place", "out,1", Block::FolderInTheJournalsPlace},
+        {"the folder read-only", "out2", Block::ReadOnlyFolder},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString out = QLatin1String(c.out);
+        ASSERT_TRUE(QDir(folder.path()).mkpath(out));
+        const QString part = exportPartPath(filePath(out + QStringLiteral("/prices.XYZ")));
+        const QString journal = part + QStringLiteral("-journal");
+        const auto block = [&] {
+            if (c.block == Block::FolderInTheJournalsPlace)
+                return QDir().mkpath(journal + QStringLiteral("/inside"));
+            return QFile::setPermissions(filePath(out), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        };
+        const auto unblock = [&] {
+            if (c.block == Block::FolderInTheJournalsPlace)
+                return QDir(journal).removeRecursively();
+            return QFile::setPermissions(filePath(out),
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        };
+        if (c.block == Block::ReadOnlyFolder) {
+            // Root makes files in a read-only folder all the same.
+            ASSERT_TRUE(block());
+            QFile probe(filePath(out + QStringLiteral("/probe")));
+            const bool denied = !probe.open(QIODevice::WriteOnly);
+            probe.remove();
+            ASSERT_TRUE(unblock());
+            if (!denied)
+                continue;
+        }
+        // The place of what stays: the journal's, or the part itself, which
+        // the read-only folder keeps.
+        const QString staying = c.block == Block::FolderInTheJournalsPlace ? journal : part;
+
+        boxes->clear();
+        firstRunSeen = false;
+        if (client)
+            client->close();
+        bool blocked = false;
+        const QCoro::Task<> exporting = start(out + QStringLiteral("/prices"), [&] { blocked = block(); });
+        ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }, 60000));
+        ASSERT_TRUE(firstRunSeen);
+        ASSERT_TRUE(blocked);
+        EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kCannotCreate));
+        EXPECT_TRUE(QFileInfo::exists(staying));
+        EXPECT_EQ(unfinishedExportParts(), QStringList{part});
+
+        // A later export elsewhere leaves the earlier part noted.
+        const QString elsewhere = QStringLiteral("elsewhere_") + out;
+        ASSERT_TRUE(QDir(folder.path()).mkpath(elsewhere));
+        boxes->clear();
+        boxes->queueAnswer(Answer::OK);
+        awaitTask(make()->doExportNow(boxesFor(elsewhere + QStringLiteral("/prices"))));
+        EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kDone));
+        EXPECT_EQ(unfinishedExportParts(), QStringList{part});
+
+        // A start while the folder still holds on: the file is named, the note kept.
+        testing::internal::CaptureStderr();
+        clearUnfinishedExport();
+        const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << qPrintable(said);
+        EXPECT_TRUE(said.contains(staying + QLatin1Char(','))) << qPrintable(said);
+        EXPECT_EQ(unfinishedExportParts(), QStringList{part});
+
+        // The folder lets go: the next start removes the rest and forgets the part.
+        ASSERT_TRUE(unblock());
+        testing::internal::CaptureStderr();
+        clearUnfinishedExport();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), std::string());
+        EXPECT_EQ(unfinishedExportParts(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(part));
+        for (const QString &beside : cc::engine::engineFilesBeside(part))
+            EXPECT_FALSE(QFileInfo::exists(beside)) << qPrintable(beside);
     }
 }
 
@@ -521,7 +617,7 @@ TEST_F(PriceListExportTest, TheStartRemovesWhatAKillInACommitOfThePartLeft)
 
         clearUnfinishedExport();
         EXPECT_EQ(partFilesLeft(part), QStringList());
-        EXPECT_EQ(unfinishedExportPart(), QString());
+        EXPECT_EQ(unfinishedExportParts(), QStringList());
         auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(live, false, false,
                                                                                   cc::db::openConnectText(
                                                                                       QStringLiteral("secret")));

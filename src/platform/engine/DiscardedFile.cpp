@@ -20,6 +20,17 @@ QStringList setMembers(const QString &setJournal)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+// Removes `file` and adds it to `left` when it is still there afterwards (a
+// dangling link counts as there: it is a name the folder still holds).
+void removeOrNote(const QString &file, QStringList &left)
+{
+    if (QFile::remove(file))
+        return;
+    const QFileInfo info(file);
+    if ((info.exists() || info.isSymLink()) && !left.contains(file))
+        left.append(file);
+}
+
 } // namespace
 
 QStringList engineFilesBeside(const QString &path)
@@ -28,7 +39,7 @@ QStringList engineFilesBeside(const QString &path)
             path + QStringLiteral("-ccset"), path + kSetJournalEnding};
 }
 
-void discardFile(const QString &path)
+QStringList discardFile(const QString &path)
 {
     // A set whose set journal is the file's own (it was the set's first
     // member): a member that kept its journal has its note naming this set
@@ -45,11 +56,17 @@ void discardFile(const QString &path)
     // The file's own note (a set journal of another member): the set's other
     // members get their kept journals back, then the note and the kept journal go.
     setjournal::recoverBeforeOpen(file);
-    QFile::remove(path);
+    QStringList left;
+    removeOrNote(path, left);
     for (const QString &beside : engineFilesBeside(path))
-        QFile::remove(beside);
-    for (const QString &beside : engineFilesBeside(file))
-        QFile::remove(beside);
+        removeOrNote(beside, left);
+    // The same files again under the engine's form of the path, when that
+    // differs (a relative path, a folder reached through a link).
+    if (file != path) {
+        for (const QString &beside : engineFilesBeside(file))
+            removeOrNote(beside, left);
+    }
+    return left;
 }
 
 } // namespace cc::engine

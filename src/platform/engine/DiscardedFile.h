@@ -8,6 +8,10 @@
 // journal alone would leave them holding half of the set.
 //
 // Run before any handle opens the file or a file of its set.
+//
+// What cannot be removed (a folder that no longer lets its files go, a
+// folder standing in a file's place) stays, and the caller is told each such
+// name, so that it can try again later; a file that is not there is gone.
 #pragma once
 
 #include <QString>
@@ -15,7 +19,9 @@
 
 namespace cc::engine {
 
-void discardFile(const QString &path);
+// The files that stay: each one there that could not be removed, once;
+// empty when everything is gone.
+[[nodiscard]] QStringList discardFile(const QString &path);
 
 // The names of what discardFile() removes beside `path` (tests).
 QStringList engineFilesBeside(const QString &path);
