@@ -11,6 +11,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
 
 #include <optional>
@@ -103,19 +104,22 @@ QCoro::Task<bool> answerFailure(OpenerRow row, Failure failure, int retriesMade)
     using namespace cc::ui;
     const QString text = failureBoxText(row.failure);
     const bool retriesLeft = retriesMade < openRetryLimit();
+    // Once the program's end has begun (it may have closed the box) the open
+    // is not tried again: the files are about to close.
+    const auto mayRetry = [retriesLeft] { return retriesLeft && !os::programEnding(); };
     bool programEnd = false;
     switch (row.failure) {
     case FailureBox::None: break;
     case FailureBox::FileInUse: {
         const Answer answer = co_await messageBox(text, Icon::Critical, Buttons::RetryCancel);
-        if (answer == Answer::Retry && retriesLeft)
+        if (answer == Answer::Retry && mayRetry())
             co_return true;
         programEnd = answer != Answer::Retry;
         break;
     }
     case FailureBox::ImportantFile:
         co_await messageBox(text, Icon::Exclamation, Buttons::OK);
-        if (retriesLeft)
+        if (mayRetry())
             co_return true;
         break;
     case FailureBox::PasswordMismatch:

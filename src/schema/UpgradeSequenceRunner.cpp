@@ -5,6 +5,7 @@
 
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
+#include "platform/os/PostedTurn.h"
 
 
 namespace cc::schema {
@@ -100,6 +101,10 @@ QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_pt
         codes << itemCodesToAsk(*db, name, upgrade.marker);
     }
     context.principalCodeOf = co_await askPrincipalCodes(codes, std::move(lookUp));
+    // The program's end came during the look-ups (it closed their box, or
+    // their link): the tables keep their marker absent for the next start.
+    if (os::programEnding())
+        co_return std::vector<TableResult>{};
     co_return runUpgrade(*db, upgrade, context);
 }
 
@@ -112,7 +117,8 @@ QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> 
     const Databases dbs{currentDb.get(), nullptr};
     for (const UpgradeStep &step : startUpSteps()) {
         const bool goOn = co_await runStep(step, dbs, context, hooks, report);
-        if (!goOn)
+        // The steps left after the program's end began are the next start's.
+        if (!goOn || os::programEnding())
             break;
     }
     co_return report;
@@ -131,12 +137,12 @@ QCoro::Task<UpgradeReport> runHistoryUpgrades(std::shared_ptr<engine::Database> 
             const std::vector<TableResult> results =
                 co_await upgradeAskingPrincipalCodes(handle, *step.upgrade, context, hooks.principalCode);
             const bool goOn = record(report, results);
-            if (!goOn)
+            if (!goOn || os::programEnding())
                 break;
             continue;
         }
         const bool goOn = co_await runStep(step, dbs, context, hooks, report);
-        if (!goOn)
+        if (!goOn || os::programEnding())
             break;
     }
     co_return report;

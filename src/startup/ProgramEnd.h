@@ -2,8 +2,8 @@
 // the order that keeps every stored write answered and leaves nothing
 // suspended:
 //
-// 1. The end begins (os::beginProgramEnd: a work that yields sees it, no box is
-//    shown any more); postings still waiting for their turn to write are
+// 1. The end begins (os::beginProgramEnd: a work that yields sees it, no box or
+//    dialog is shown any more); postings still waiting for their turn to write are
 //    given none: they write nothing, and their clients send them again to
 //    the next start.
 // 2. The writes of the loop's last turn are committed while every connection
@@ -11,7 +11,10 @@
 //    replies now, so that what is stored has been confirmed.
 // 3. From here on a connection that closes leaves its peer what was sent to
 //    it (net/LingeringClose.h).
-// 4. The windows and their services go (`closeWindows`), then the master
+// 4. The windows and their services go (`closeWindows`; on screen the main
+//    window's work stops going on first, then the boxes still up close as
+//    when the operator closes them, and the work waiting for each takes that
+//    answer at once and ends, before the windows are deleted), then the master
 //    calendar service of a computer that is its own info-center, and every
 //    link to a peer closes: each close wakes what waited on that connection
 //    or link. The long works waiting for their turn (os::TurnTaking) are

@@ -1,6 +1,8 @@
 #include "db/OpenFailure.h"
 #include "db/Openers.h"
 
+#include "platform/os/PostedTurn.h"
+
 #include "support/DbFilesTestSupport.h"
 #include "support/AwaitTask.h"
 
@@ -163,6 +165,34 @@ TEST_F(OpenFailureTest, ARetryOpensWithItsOwnFileAndPasswordWhateverRanWhileTheB
     EXPECT_TRUE(slot.DepoDatabase->isOpen());
     EXPECT_EQ(slot.DepoDatabase->name(), databasePath(DbFile::Current));
     EXPECT_EQ(acting->messages().size(), 1);
+}
+
+// The program's end closes the box of a very important file while its open
+// waits: its only button answers, and the open is not tried again (the boxes
+// of a new try would be answered by themselves, on standard error).
+TEST_F(OpenFailureTest, AnOpenWhoseBoxTheProgramsEndClosedIsNotTriedAgain)
+{
+    auto acting = std::make_shared<ActingBoxes>();
+    cc::ui::ScopedPresenter scope(acting);
+    acting->onShow = [] { cc::os::beginProgramEnd(); };
+    acting->queueAnswer(Answer::OK);
+    struct EndCancelled {
+        ~EndCancelled() { cc::os::cancelProgramEnd(); }
+    } cancelled;
+
+    SlotDatabases slot;
+    ::testing::internal::CaptureStderr();
+    bool failed = false;
+    try {
+        cc::test::awaitTask(OpenPerformanceOnline(slot));
+    } catch (const DatabaseOpenError &) {
+        failed = true;
+    }
+    const std::string answeredAlone = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(slot.TrnPerformanceDatabase);
+    EXPECT_EQ(acting->messages().size(), 1);
+    EXPECT_EQ(answeredAlone.find("message box"), std::string::npos) << answeredAlone;
 }
 
 TEST_F(OpenFailureTest, ShowDatabasePasswordMismatchShowsBoxMAndAsksForTheEnd)

@@ -31,6 +31,7 @@
 #include <QMargins>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <atomic>
@@ -55,6 +56,27 @@ inline const QString kBoxTitle = QStringLiteral("Zoruv-Ovuzu KOV Module");
 
 using cc::test::endProgram;
 using cc::test::VirtualDisplay;
+
+inline constexpr int kEndsWithinMs = 5000;
+
+// SIGTERM: the program ends within 5 s with exit code 0, and its closing line
+// is the last it writes.
+inline void endByTerminationSignal(StartedProgram &program)
+{
+    program.process.terminate();
+    ASSERT_TRUE(program.finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(program.errors);
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0) << qPrintable(program.errors);
+    QStringList lines = program.errors.trimmed().split(u'\n');
+    // A server built with the sanitizers lists the leak suppressions it used
+    // after its own last line, behind a rule of dashes.
+    if (cc::test::kSanitizersOn) {
+        const qsizetype report = lines.indexOf(QRegularExpression(QStringLiteral("^-{20,}$")));
+        if (report > 0)
+            lines = lines.mid(0, report);
+    }
+    EXPECT_TRUE(lines.last().startsWith(QLatin1String("ccserver: ended after "))) << qPrintable(program.errors);
+}
 
 // While it lives, the process is starved of the processor as on a busy
 // machine: a thread of the test stops it for `stopMs` and lets it run for

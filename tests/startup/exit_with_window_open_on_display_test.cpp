@@ -47,7 +47,6 @@
 #include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -62,7 +61,6 @@ namespace {
 
 const QString kLink = QStringLiteral("demolink");
 const QString kAdded = QStringLiteral("@@AddUserIDIsDone@@");
-constexpr int kEndsWithinMs = 5000;
 
 struct OpenWindow {
     const char *name;      // of the test case
@@ -85,25 +83,6 @@ const OpenWindow kWindows[] = {
     {"ReceivablesReconciliation", "ctrl+r", "Recalculate Customer Credit-Remaining", false},
     {"Calendar", "F2", cc::calendar::windowtext::kCaption, false},
 };
-
-// SIGTERM: the program ends within 5 s with exit code 0, and its closing line
-// is the last it writes.
-void endByTerminationSignal(StartedProgram &program)
-{
-    program.process.terminate();
-    ASSERT_TRUE(program.finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(program.errors);
-    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.process.exitCode(), 0) << qPrintable(program.errors);
-    QStringList lines = program.errors.trimmed().split(u'\n');
-    // A server built with the sanitizers lists the leak suppressions it used
-    // after its own last line, behind a rule of dashes.
-    if (cc::test::kSanitizersOn) {
-        const qsizetype report = lines.indexOf(QRegularExpression(QStringLiteral("^-{20,}$")));
-        if (report > 0)
-            lines = lines.mid(0, report);
-    }
-    EXPECT_TRUE(lines.last().startsWith(QLatin1String("ccserver: ended after "))) << qPrintable(program.errors);
-}
 
 // The IDs of the stored user accounts, in order.
 QStringList storedUsers(cc::engine::Database &db)

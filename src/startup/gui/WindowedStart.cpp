@@ -1,6 +1,8 @@
 #include "startup/gui/WindowedStart.h"
 
 #include "net/ServiceDispatch.h"
+#include "platform/os/PostedTurn.h"
+#include "platform/ui/gui/AwaitedDialog.h"
 #include "startup/StartUpSequence.h"
 #include "startup/StartValues.h"
 #include "startup/gui/DuruzaDU.h"
@@ -19,6 +21,14 @@ WindowedStart::WindowedStart()
 
 WindowedStart::~WindowedStart()
 {
+    // The main window's work goes no further from here on: it opens no
+    // listener and loads nothing more. The boxes and the password window still
+    // up then close as when the operator closes them (nothing else would), and
+    // the work waiting for each takes that answer at once, its windows still
+    // there, and ends. Then the windows go, with those they opened.
+    if (main_)
+        main_->logic().retire();
+    ui::gui::closeStandAloneDialogs();
     delete panel_.data();
     delete main_.data();
 }
@@ -35,6 +45,9 @@ DuruzaDU *WindowedStart::mainWindow() const
 
 void WindowedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 {
+    // A start whose box the program's end closed shows nothing more.
+    if (os::programEnding())
+        return;
     delete panel_.data();
     panel_ = new PasswordPanelWindow(
         std::move(panel), [this] { showMainWindow(); }, [this](int code) { endProgram(code); }, prompt_);
@@ -44,7 +57,7 @@ void WindowedStart::showPanel(std::unique_ptr<PasswordPanelLogic> panel)
 
 void WindowedStart::showMainWindow()
 {
-    if (startValues().programEnding)
+    if (startValues().programEnding || os::programEnding())
         return;
     if (!main_) {
         DuruzaDU::Callbacks callbacks;

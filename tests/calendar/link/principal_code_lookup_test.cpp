@@ -7,6 +7,7 @@
 #include "support/TestServer.h"
 
 #include "net/Delivery.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/ScriptedBoxes.h"
 
@@ -160,6 +161,36 @@ TEST_F(PriceListLookUp, AbsentInventoryModuleIsReportedOnceAndTheItemsAreUnknown
     ASSERT_EQ(boxes->messages().size(), 1);
     EXPECT_EQ(boxes->messages().front().request.text, QLatin1String("Unable to connect to KOV-IV"));
     EXPECT_EQ(boxes->messages().front().request.icon, cc::ui::Icon::Information);
+}
+
+// The program's end comes while the items are looked up (their link, or the
+// box of an absent module, closed by it): the price list is left as it was,
+// for the next start to bring up to date.
+TEST_F(PriceListLookUp, AnUpgradeWhoseLookUpsTheEndCutShortWaitsForTheNextStart)
+{
+    struct EndCancelled {
+        ~EndCancelled() { cc::os::cancelProgramEnd(); }
+    } cancelled;
+    auto db = create();
+    oldPriceList(*db);
+    const PrincipalCodeLookUp endComes = [](QString) -> QCoro::Task<PrincipalCodeAnswer> {
+        cc::os::beginProgramEnd();
+        co_return PrincipalCodeAnswer{PrincipalCodeAnswer::Kind::Unreachable, {}};
+    };
+    ::testing::internal::CaptureStderr(); // the box of the absent module, answered alone at the end
+    const auto results = QCoro::waitFor(runPriceListUpgrade(db, context(), endComes));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(results.empty());
+    EXPECT_FALSE(db->tableDef(QStringLiteral("ServerMasterPriceListZDU")).hasField(QStringLiteral("PrincipalCode")));
+
+    cc::os::cancelProgramEnd();
+    FakeInventory inventory;
+    const InventoryLink link = inventory.link();
+    const PrincipalCodeLookUp lookUp = [link](QString code) { return FindProductPrincipalCode(link, code); };
+    const auto next = QCoro::waitFor(runPriceListUpgrade(db, context(), lookUp));
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next.front().outcome, TableOutcome::Upgraded);
+    EXPECT_EQ(valuesOf(*db, "ServerMasterPriceList", "PrincipalCode"), (QStringList{"PR-01", "N/A"}));
 }
 
 } // namespace

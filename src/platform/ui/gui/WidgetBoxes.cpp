@@ -40,6 +40,18 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// The answer of a box closed without a button (by the window manager, or by
+// the program's end): its Esc key's, the button a message box gives Esc:
+// Cancel, else Abort, else No, else its one button.
+Answer escapeAnswer(const QList<Answer> &answers, Answer defaultAnswer)
+{
+    for (const Answer refusal : {Answer::Cancel, Answer::Abort, Answer::No}) {
+        if (answers.contains(refusal))
+            return refusal;
+    }
+    return answers.size() == 1 ? answers.first() : defaultAnswer;
+}
+
 QString plainLines(QString text)
 {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -62,8 +74,7 @@ QCoro::Task<Answer> WidgetBoxes::showMessage(MessageBoxRequest request)
         if (chosen == standardButton(a))
             co_return a;
     }
-    // Closed by the window manager: Cancel when offered, else the default.
-    co_return answers.contains(Answer::Cancel) ? Answer::Cancel : request.defaultAnswer;
+    co_return escapeAnswer(answers, request.defaultAnswer);
 }
 
 QCoro::Task<std::optional<QString>> WidgetBoxes::showInput(InputBoxRequest request)

@@ -113,6 +113,28 @@ TEST_F(WidgetBoxesTest, EachButtonSetAnswersItsButtons)
     }
 }
 
+TEST_F(WidgetBoxesTest, ABoxClosedByTheWindowManagerAnswersAsItsEscKey)
+{
+    const struct {
+        Buttons buttons;
+        Answer defaultAnswer;
+        Answer answer;
+    } cases[] = {
+        {Buttons::OK, Answer::OK, Answer::OK},
+        {Buttons::OKCancel, Answer::OK, Answer::Cancel},
+        {Buttons::YesNo, Answer::Yes, Answer::No},
+        {Buttons::YesNoCancel, Answer::Yes, Answer::Cancel},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(buttonsName(c.buttons).toStdString());
+        QCoro::Task<Answer> asked = messageBox(QStringLiteral("?"), Icon::Question, c.buttons, c.defaultAnswer);
+        QMessageBox *box = openBox<QMessageBox>();
+        ASSERT_NE(box, nullptr);
+        box->close();
+        EXPECT_EQ(cc::test::awaitTask(std::move(asked)), c.answer);
+    }
+}
+
 TEST_F(WidgetBoxesTest, InputBoxesAnswerTheTextOrNothingAndHideAPassword)
 {
     QCoro::Task<std::optional<QString>> typed = inputBox(QStringLiteral("Name ?"), QString(), QStringLiteral("old"));
