@@ -165,8 +165,6 @@ public:
     // acknowledge nothing more, and may have left altogether. (What it sent
     // before may still wait to be handed on.)
     bool peerEndedItsSide() const { return inputEnded_ || (stream_ && stream_->inputEnded()); }
-    // ... and every whole request it sent was handed on.
-    bool isInputDone() const { return inputDone_; }
 
     // --- Sending ---
     // The frame of a text: a reply frame, or a request frame on a client link.
