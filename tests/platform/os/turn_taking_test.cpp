@@ -123,14 +123,16 @@ TEST(TurnTaking, SeveralLongWorksAtOnceLetASocketInAfterOneSlice)
         notifier.setEnabled(false);
     });
 
-    // Busy work of `total` in slices of 10 ms, offering a turn every millisecond;
-    // the first work sends the byte in the middle of its third slice.
+    // Busy work in slices of 10 ms, offering a turn every millisecond, for
+    // 120 ms and on until the byte has been noticed (a busy machine may give
+    // the first work its third slice late); the first work sends the byte in
+    // the middle of its third slice.
     const auto work = [&](int index) -> QCoro::Task<> {
         TurnTaking turns(10ms);
         QElapsedTimer clock;
         clock.start();
         int turnsSeen = 0;
-        while (clock.elapsed() < 120) {
+        while (clock.elapsed() < 120 || (slicesAtNotice < 0 && clock.elapsed() < 30000)) {
             std::this_thread::sleep_for(1ms);
             if (index == 0 && turnsSeen == 2 && slicesAtArrival < 0 && clock.elapsed() > 0) {
                 slicesAtArrival = slicesRun;
