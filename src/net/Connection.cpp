@@ -208,7 +208,7 @@ void Connection::onReadyRead()
 {
     // Nothing of it waits (it would be queued, not reading): its turn is now.
     if (!queued_ && !closed_)
-        serveTurn();
+        serveTurn(true);
 }
 
 void Connection::requestTurn()
@@ -220,16 +220,16 @@ void Connection::requestTurn()
     TurnQueue::ofThisThread().enqueue(shared_from_this());
 }
 
-void Connection::serveTurn()
+void Connection::serveTurn(bool arrival)
 {
     queued_ = false;
-    if (takeTurn())
+    if (takeTurn(arrival))
         requestTurn();
     else if (!closed_)
         applyReading();
 }
 
-bool Connection::takeTurn()
+bool Connection::takeTurn(bool arrival)
 {
     // Once the end is under way, what waits stays as it is (and unread behind it).
     if (closed_ || TurnQueue::endUnderWay())
@@ -240,7 +240,15 @@ bool Connection::takeTurn()
     }
     if (paused_)
         return false;
-    readSome();
+    // The turn of bytes that arrived while nothing waited reads once: a client
+    // that asks a few things at a time sent no more, and is answered at once.
+    // More than a turn's requests, or a full read (a large frame, or bytes
+    // that are no frame), is a backlog: it waits for its turns behind the
+    // others' (nothing of it is handed on ahead of them now), and however many
+    // connections press at once, the loop soon gets to its other sockets.
+    const bool moreMayWait = readSome(arrival ? 1 : kReadsPerTurn);
+    if (arrival && (moreMayWait || reassembler_.wholeCount() > kMessagesPerTurn))
+        return true;
     handOn();
     if (closed_ || paused_)
         return false;
@@ -255,27 +263,32 @@ bool Connection::takeTurn()
     return stream_ && stream_->bytesAvailable() > 0;
 }
 
-void Connection::readSome()
+bool Connection::readSome(int reads)
 {
     bool arrivedNow = false;
-    for (int read = 0; read < kReadsPerTurn && stream_ && !inputEnded_ && !closed_
+    bool moreMayWait = false;
+    for (int read = 0; read < reads && stream_ && !inputEnded_ && !closed_
                        && reassembler_.wholeCount() < kMessagesPerTurn;
          ++read) {
         const QByteArray chunk = stream_->readAvailable();
         inputEnded_ = stream_->inputEnded();
+        moreMayWait = false;
         if (chunk.isEmpty())
             break;
         arrivedNow = true;
         const qsizetype wholeBefore = reassembler_.wholeCount();
         reassembler_.append(chunk);
         watchPartialFrame(reassembler_.wholeCount() > wholeBefore);
-        if (chunk.size() < ByteStream::kReadChunk)
-            break; // all there was: the network tells when more comes
+        // Less than a whole read is all there was: the network tells when more comes.
+        moreMayWait = chunk.size() >= ByteStream::kReadChunk && !inputEnded_;
+        if (!moreMayWait)
+            break;
     }
     if (arrivedNow) {
         cc::os::noteClientActivity();
         Q_EMIT arrived();
     }
+    return moreMayWait;
 }
 
 void Connection::handOn()

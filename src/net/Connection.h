@@ -148,8 +148,10 @@ public:
     // The connection reads and hands on requests in its turns (TurnQueue): a turn
     // reads a bounded amount, only when fewer than kMessagesPerTurn whole requests
     // are waiting, and hands on at most kMessagesPerTurn; the rest wait as the
-    // bytes they came in, for its next turns. Once the program's end has begun,
-    // none.
+    // bytes they came in, for its next turns. The turn of bytes that arrive while
+    // nothing waits reads once, and hands on nothing when the read holds more
+    // than kMessagesPerTurn requests or was full: those wait for turns behind
+    // the other backlogs. Once the program's end has begun, none.
     //
     // A peer that ends its side of the stream (a half-close) is still answered:
     // every whole request it sent before is handed on in its turns, in order;
@@ -200,12 +202,14 @@ private:
     void onReadyRead();
     // Asks the thread's turn queue for a turn (once until it comes).
     void requestTurn();
-    // Called by the turn queue.
-    void serveTurn();
+    // Called by the turn queue. `arrival`: the turn of bytes that arrived
+    // while nothing of the connection waited.
+    void serveTurn(bool arrival);
     // One turn; true when the connection has more to do at once.
-    bool takeTurn();
-    // Reads while fewer than a turn's requests are whole.
-    void readSome();
+    bool takeTurn(bool arrival);
+    // Reads at most `reads` times while fewer than a turn's requests are whole;
+    // true when the last read was full, so that more may wait in the network.
+    bool readSome(int reads);
     // Hands on at most kMessagesPerTurn whole requests.
     void handOn();
     // Reading on or not, as the pause, the turn asked for and the requests

@@ -102,6 +102,13 @@ QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
 void Reassembler::dropPending()
 {
     dropped_ += pendingSize();
+    if (wholeEnd_ == front_) {
+        // Nothing whole kept: the room of what is dropped (a peer's burst of
+        // bytes out of frame) is given back, not held for the next chunks.
+        buffer_ = QByteArray();
+        front_ = wholeEnd_ = 0;
+        return;
+    }
     buffer_.truncate(wholeEnd_);
 }
 

@@ -28,7 +28,7 @@ std::chrono::milliseconds giveUpFromSettings()
 namespace {
 
 constexpr qint64 kAcceptEpisodeGapMs = 5000;
-constexpr int kAcceptsPerTurn = 64;
+constexpr int kAcceptsPerTurn = 256;
 
 int positiveSetting(const char *key, int fallback)
 {

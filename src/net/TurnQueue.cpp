@@ -47,7 +47,7 @@ void TurnQueue::serve()
         const std::shared_ptr<Connection> connection = waiting_.front().lock();
         waiting_.pop_front();
         if (connection)
-            connection->serveTurn();
+            connection->serveTurn(false);
         if (clock.elapsed() >= kPassBudget.count() || endUnderWay())
             break;
     }

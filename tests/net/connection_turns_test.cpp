@@ -180,6 +180,40 @@ TEST(ConnectionTurns, APassOverThoseWaitingEndsWithItsTimeAndANewcomerIsNotHeldB
     EXPECT_LE(std::size_t(served - handed.begin()) - sentAt, std::size_t(kMessagesPerTurn));
 }
 
+// Many connections whose peers each sent a backlog at the same moment, and a
+// client that asks one thing meanwhile: the backlogs' first turns read them
+// and hand on nothing ahead of the others, so the client is answered first,
+// not behind a turn of each (before: behind 8 requests of every one of them).
+TEST(ConnectionTurns, BacklogsArrivingTogetherHandOnNothingAheadOfAClientThatAsksOneThing)
+{
+    constexpr int kBacklogs = 50;
+    std::vector<QByteArray> handed;
+    std::vector<std::unique_ptr<Peer>> backlogs;
+    for (int i = 0; i < kBacklogs; ++i)
+        backlogs.push_back(std::make_unique<Peer>(char('A' + i), handed));
+    const Peer client('z', handed);
+    for (const auto &peer : backlogs)
+        peer->sendRequests(100);
+    client.sendRequests(1);
+
+    QDeadlineTimer deadline(10000);
+    while (handed.size() < std::size_t(kBacklogs) * 100 + 1 && !deadline.hasExpired())
+        oneTurn();
+    ASSERT_EQ(handed.size(), std::size_t(kBacklogs) * 100 + 1);
+    const auto served = std::find(handed.begin(), handed.end(), QByteArray("z0"));
+    ASSERT_NE(served, handed.end());
+    EXPECT_LT(served - handed.begin(), kMessagesPerTurn);
+    // Each backlog's requests in the order sent.
+    for (int i = 0; i < kBacklogs; ++i) {
+        int next = 0;
+        for (const QByteArray &m : handed) {
+            if (m.front() == char('A' + i)) {
+                EXPECT_EQ(m.mid(1), QByteArray::number(next++)) << "connection " << i;
+            }
+        }
+    }
+}
+
 namespace {
 
 // A sender that has written its reply and waits for the peer's acknowledgement.
