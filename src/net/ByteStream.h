@@ -23,9 +23,11 @@ public:
     // What can be read now, about kReadChunk at most; empty when nothing can.
     virtual QByteArray readAvailable() = 0;
     // True once the peer has ended its side of the stream (it sends nothing
-    // more) and everything it sent before has been read: the stream can still
-    // be written. A stream that ends altogether when its peer closes never
-    // says so.
+    // more) and everything it sent before has been read from the network
+    // (what is held, bytesAvailable(), is still to be handed over): the
+    // stream can still be written. This is the one record of the peer's end;
+    // the connection reads it here. A stream that ends altogether when its
+    // peer closes never says so.
     virtual bool inputEnded() const { return false; }
     // Bytes read from the network ahead and not yet handed over: readyRead does
     // not announce them again (what the network brings later, it does).
@@ -39,6 +41,9 @@ public:
     // there (but for a little read ahead to see the peer's close), and the peer
     // is held back by the network's own flow control.
     virtual void setReading(bool on) = 0;
+    // True while what arrives from the network is announced (readyRead):
+    // reading is on and the peer's end has not been seen.
+    virtual bool isReading() const = 0;
     // Closes at once, without signals.
     virtual void abort() = 0;
 

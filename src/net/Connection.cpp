@@ -196,7 +196,7 @@ void Connection::endRequest()
 void Connection::applyReading()
 {
     // At the end nothing more is read (but for the little read ahead).
-    const bool reading = !paused_ && !queued_ && !inputEnded_ && reassembler_.wholeCount() == 0
+    const bool reading = !paused_ && !queued_ && !peerEndedItsSide() && reassembler_.wholeCount() == 0
         && !TurnQueue::endUnderWay();
     if (stream_)
         stream_->setReading(reading);
@@ -229,6 +229,22 @@ void Connection::serveTurn(bool arrival)
         applyReading();
 }
 
+// Every turn ends in one of these states, so that a connection that holds
+// whole requests, bytes read ahead, or its peer's end always has a turn
+// coming or reads on:
+// - closed, or the program's end under way (nothing more is served);
+// - queued: a turn is asked for (what is whole or held waits for it);
+// - paused: requests are under way, and the one that brings them down to
+//   half the limit asks for a turn (endRequest);
+// - input done: the last request to end, or the last byte written, asks
+//   for the turn that closes it (endRequest, onBytesWritten), bounded by
+//   the give-up time;
+// - reading: nothing whole, nothing held, the peer's end not yet seen, and
+//   the stream reads on, so that what comes next, or the peer's end, is
+//   announced.
+// The peer's end is known in one place, the stream (inputEnded()); every
+// turn looks at it there, also when the stream saw it while reading ahead.
+// turnStateHolds() checks this for the tests.
 bool Connection::takeTurn(bool arrival)
 {
     // Once the end is under way, what waits stays as it is (and unread behind it).
@@ -254,24 +270,36 @@ bool Connection::takeTurn(bool arrival)
         return false;
     if (reassembler_.wholeCount() > 0)
         return true; // the rest in the next turn, after the other connections'
-    if (inputEnded_) {
+    // What the stream read ahead while this side held back is not announced.
+    if (stream_ && stream_->bytesAvailable() > 0)
+        return true;
+    if (peerEndedItsSide()) {
         endInput();
         return false;
     }
     watchPartialFrame(false);
-    // What the stream read ahead while this side held back is not announced.
-    return stream_ && stream_->bytesAvailable() > 0;
+    return false;
+}
+
+bool Connection::turnStateHolds() const
+{
+    if (closed_ || !stream_ || TurnQueue::endUnderWay() || queued_)
+        return true;
+    if (paused_)
+        return underWay_ > 0;
+    if (inputDone_)
+        return underWay_ > 0 || stream_->bytesToWrite() > 0 || lastReplies_.isArmed();
+    return reassembler_.wholeCount() == 0 && stream_->bytesAvailable() == 0 && !stream_->inputEnded()
+        && stream_->isReading();
 }
 
 bool Connection::readSome(int reads)
 {
     bool arrivedNow = false;
     bool moreMayWait = false;
-    for (int read = 0; read < reads && stream_ && !inputEnded_ && !closed_
-                       && reassembler_.wholeCount() < kMessagesPerTurn;
+    for (int read = 0; read < reads && stream_ && !closed_ && reassembler_.wholeCount() < kMessagesPerTurn;
          ++read) {
         const QByteArray chunk = stream_->readAvailable();
-        inputEnded_ = stream_->inputEnded();
         moreMayWait = false;
         if (chunk.isEmpty())
             break;
@@ -280,7 +308,7 @@ bool Connection::readSome(int reads)
         reassembler_.append(chunk);
         watchPartialFrame(reassembler_.wholeCount() > wholeBefore);
         // Less than a whole read is all there was: the network tells when more comes.
-        moreMayWait = chunk.size() >= ByteStream::kReadChunk && !inputEnded_;
+        moreMayWait = chunk.size() >= ByteStream::kReadChunk && !stream_->inputEnded();
         if (!moreMayWait)
             break;
     }

@@ -165,8 +165,11 @@ public:
     bool isReadingPaused() const { return paused_; }
     // True once the peer is seen to have ended its side of the stream: it can
     // acknowledge nothing more, and may have left altogether. (What it sent
-    // before may still wait to be handed on.)
-    bool peerEndedItsSide() const { return inputEnded_ || (stream_ && stream_->inputEnded()); }
+    // before may still wait to be handed on.) The stream alone knows it.
+    bool peerEndedItsSide() const { return stream_ && stream_->inputEnded(); }
+    // True when the connection, between its turns, has a turn coming or reads
+    // on (the states listed at takeTurn); the tests check it after each event.
+    bool turnStateHolds() const;
 
     // --- Sending ---
     // The frame of a text: a reply frame, or a request frame on a client link.
@@ -243,9 +246,8 @@ private:
     Deadline lastReplies_{deadlines_, [this] { giveUp(); }};
     int underWay_ = 0;
     bool paused_ = false;
-    bool queued_ = false;     // a turn is asked for
-    bool inputEnded_ = false; // the peer ended its side; all it sent is read
-    bool inputDone_ = false;  // ... and every whole request of it handed on
+    bool queued_ = false;    // a turn is asked for
+    bool inputDone_ = false; // the peer ended its side and every whole request of it was handed on
     bool closed_ = false;
 };
 

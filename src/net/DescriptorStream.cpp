@@ -160,6 +160,11 @@ void DescriptorStream::setReading(bool on)
         readNotifier_->setEnabled(true);
 }
 
+bool DescriptorStream::isReading() const
+{
+    return reading_ && readNotifier_ && readNotifier_->isEnabled();
+}
+
 void DescriptorStream::noteInputEnd()
 {
     inputEnded_ = true;

@@ -29,6 +29,7 @@ public:
     bool write(const QByteArray &bytes) override;
     qint64 bytesToWrite() const override { return pending_.size() - sentOfPending_; }
     void setReading(bool on) override;
+    bool isReading() const override;
     void abort() override;
 
 private:

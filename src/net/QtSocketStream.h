@@ -24,6 +24,7 @@ public:
     qint64 bytesToWrite() const override;
     // Qt reads on while a bounded buffer has room; the connection leaves it unread.
     void setReading(bool) override {}
+    bool isReading() const override { return isConnected(); }
     void abort() override;
 
 private:

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace connection_turns_test {
@@ -258,6 +259,71 @@ TEST(ConnectionTurns, APeerThatEndsItsSideIsHandedEveryRequestThenItsConnectionC
     EXPECT_EQ(*answer, FlagValue::Closed);
     ASSERT_TRUE(closure.has_value());
     EXPECT_EQ(*closure, cc::net::Closure::ByPeer);
+}
+
+// A peer that sends its requests, in one write or a few bytes at a time, and
+// ends its side, to a connection whose requests each stay under way until a
+// later turn of the loop (so that, with a low limit, its reading pauses and
+// resumes again and again): every request is handed on, in order, and the
+// connection closes; between events it always has a turn coming or reads on.
+// The counts are those where a turn could hand on exactly the last requests
+// held (multiples of a turn's) and their neighbours. Before, a connection that
+// had read ahead to the peer's end and then handed on exactly its last
+// requests in a turn was neither read nor closed again.
+TEST(ConnectionTurns, AHalfClosingPeerIsHandedEveryRequestAndClosedWhateverItsCountAndWrites)
+{
+    for (const int limit : {0, 4}) {
+        for (const std::size_t split : {std::size_t(0), std::size_t(7), std::size_t(1)}) {
+            for (const int count : {1, 7, 8, 9, 15, 16, 17, 24, 64, 65, 512, 3008}) {
+                SCOPED_TRACE(testing::Message() << count << " requests, writes of " << split << " bytes, limit " << limit);
+                int fds[2];
+                ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+                ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+                Connection::Setup setup;
+                setup.maxPendingReplies = limit;
+                const ConnectionPtr connection = Connection::create(new cc::net::DescriptorStream(fds[0]), setup);
+                std::vector<QByteArray> handed;
+                connection->setMessageSink([&handed](const ConnectionPtr &c, const QByteArray &message) {
+                    handed.push_back(message);
+                    c->beginRequest();
+                    QMetaObject::invokeMethod(
+                        c.get(), [c] { c->endRequest(); }, Qt::QueuedConnection);
+                });
+                std::optional<cc::net::Closure> closure;
+                QObject::connect(connection.get(), &Connection::closed, [&](cc::net::Closure how) { closure = how; });
+
+                QByteArray all;
+                for (int i = 0; i < count; ++i)
+                    all += cc::test::TestClient::frameOf(QByteArray::number(i));
+                std::thread peer([fd = fds[1], all, split] {
+                    const std::size_t piece = split > 0 ? split : std::size_t(all.size());
+                    for (qsizetype sent = 0; sent < all.size();) {
+                        const ssize_t n = ::send(fd, all.constData() + sent,
+                                                 std::min(piece, std::size_t(all.size() - sent)), MSG_NOSIGNAL);
+                        if (n <= 0)
+                            break;
+                        sent += n;
+                    }
+                    ::shutdown(fd, SHUT_WR);
+                });
+                QDeadlineTimer deadline(30000);
+                while (!closure && !deadline.hasExpired()) {
+                    oneTurn();
+                    if (!closure) {
+                        ASSERT_TRUE(connection->turnStateHolds()) << "after " << handed.size() << " handed on";
+                    }
+                }
+                peer.join();
+                ::close(fds[1]);
+                ASSERT_TRUE(closure.has_value()) << handed.size() << " handed on, not closed";
+                EXPECT_EQ(*closure, cc::net::Closure::ByPeer);
+                ASSERT_EQ(handed.size(), std::size_t(count));
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(handed[std::size_t(i)], QByteArray::number(i));
+                connection->setMessageSink({});
+            }
+        }
+    }
 }
 
 TEST(ConnectionTurns, APeerThatResetsEndsItsConnectionAtOnce)

@@ -1,8 +1,8 @@
 #include "support/PressingPeers.h"
 
-#include <arpa/inet.h>
+#include "support/LoopbackSocket.h"
+
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,23 +14,6 @@
 namespace cc::test {
 
 namespace {
-
-int connectTo(std::uint16_t port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, O_NONBLOCK);
-    return fd;
-}
 
 // Polls `done` every few milliseconds for at most `ms`.
 template <class Done>
@@ -60,7 +43,7 @@ PressingPeers::PressingPeers(std::uint16_t port, int count, std::string bytes, S
     , how_(how)
 {
     for (int i = 0; i < count; ++i) {
-        const int fd = connectTo(port);
+        const int fd = connectLoopback(port);
         if (fd >= 0)
             descriptors_.push_back(fd);
     }
