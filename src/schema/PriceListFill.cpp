@@ -6,6 +6,7 @@
 
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
 
 #include <QHash>
@@ -36,7 +37,7 @@ QStringList priceListItemCodes(engine::Database &db, const QString &table)
     return codes;
 }
 
-QCoro::Task<PrincipalCodes> askPrincipalCodes(QStringList codes, PrincipalCodeLookUp lookUp)
+QCoro::Task<std::optional<PrincipalCodes>> askPrincipalCodes(QStringList codes, PrincipalCodeLookUp lookUp)
 {
     auto known = std::make_shared<QHash<QString, QString>>();
     if (lookUp) {
@@ -44,6 +45,10 @@ QCoro::Task<PrincipalCodes> askPrincipalCodes(QStringList codes, PrincipalCodeLo
             if (known->contains(code))
                 continue;
             const PrincipalCodeAnswer answer = co_await lookUp(code);
+            // A look-up whose link the end closed answers as an unknown item,
+            // and every later one as unreachable: neither is the module's answer.
+            if (os::programEnding())
+                co_return std::nullopt;
             if (answer.kind == PrincipalCodeAnswer::Kind::Unreachable) {
                 co_await ui::messageBox(QStringLiteral("Unable to connect to KOV-IV"), ui::Icon::Information);
                 break;
@@ -52,6 +57,9 @@ QCoro::Task<PrincipalCodes> askPrincipalCodes(QStringList codes, PrincipalCodeLo
                 known->insert(code, answer.principalCode);
         }
     }
+    // The end may also have come while the box was up.
+    if (os::programEnding())
+        co_return std::nullopt;
     co_return PrincipalCodes([known](const QString &code) {
         return known->value(code, QLatin1String(kUnknownPrincipalCode));
     });

@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace cc::engine {
 class Database;
@@ -32,8 +33,11 @@ QStringList priceListItemCodes(engine::Database &db, const QString &table);
 
 // Asks the look-up for every code in turn. When the inventory module cannot be
 // reached the operator is told once ("Unable to connect to KOV-IV") and the
-// codes not asked yet stay unknown.
-QCoro::Task<PrincipalCodes> askPrincipalCodes(QStringList codes, PrincipalCodeLookUp lookUp);
+// codes not asked yet stay unknown. Nothing once the program's end has begun
+// during the look-ups: the end closed the look-up under way (its answer reads
+// as an unknown item) and any further one, so the answers are not the
+// module's, and the caller writes nothing.
+QCoro::Task<std::optional<PrincipalCodes>> askPrincipalCodes(QStringList codes, PrincipalCodeLookUp lookUp);
 
 // Every row of the table: UserID " ", DateFilter 0, ValidDate and ThroughDate the
 // working date, ValidTime and ThroughTime the time of day, PrincipalCode from

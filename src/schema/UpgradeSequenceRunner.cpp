@@ -100,11 +100,12 @@ QCoro::Task<std::vector<TableResult>> upgradeAskingPrincipalCodes(std::shared_pt
         const QString name = table.name(context.dataSuffix, context.nameParts(table.nameSource));
         codes << itemCodesToAsk(*db, name, upgrade.marker);
     }
-    context.principalCodeOf = co_await askPrincipalCodes(codes, std::move(lookUp));
+    std::optional<PrincipalCodes> principalCodes = co_await askPrincipalCodes(codes, std::move(lookUp));
     // The program's end came during the look-ups (it closed their box, or
     // their link): the tables keep their marker absent for the next start.
-    if (os::programEnding())
+    if (!principalCodes)
         co_return std::vector<TableResult>{};
+    context.principalCodeOf = std::move(*principalCodes);
     co_return runUpgrade(*db, upgrade, context);
 }
 

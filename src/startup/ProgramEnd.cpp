@@ -27,9 +27,12 @@ constexpr int kEndRounds = 8;
 
 void runProgramEnd(const std::function<void()> &closeWindows)
 {
+    // From here on no write step begins (engine/WriteStep.h): what the end
+    // wakes below writes nothing, and the end itself writes through none.
     os::beginProgramEnd();
     engine::endWriteTurns();
-    // No write step spans a turn of the loop, so none is open here.
+    // No write step spans a turn of the loop, so none is open here: this
+    // commit stores every step ended before the end began.
     engine::GroupCommit::commitIfIdle();
     net::lingerOnCloses();
     if (closeWindows)

@@ -1,6 +1,7 @@
 #include "transfer/OperatorSignIn.h"
 
 #include "net/ClientLink.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
 #include "transfer/TransferRecords.h"
@@ -39,6 +40,11 @@ void OperatorSignIn::close()
     ++attempt_;
     view_ = {};
     net::ClientLink::closeAll(this);
+}
+
+bool OperatorSignIn::current(quint64 attempt) const
+{
+    return !closed_ && attempt == attempt_ && !os::programEnding();
 }
 
 void OperatorSignIn::setCaption(const QString &caption)

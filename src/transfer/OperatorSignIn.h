@@ -12,7 +12,9 @@
 // in what a failed hint step leaves in the user caption.
 //
 // Any change of the user ID relocks the window, also while a sign-in is still
-// waiting: that attempt then ends without unlocking.
+// waiting: that attempt then ends without unlocking. So does the program's
+// end: an attempt whose wait it cut short (a look-up, a box, the password
+// window) asks nothing more.
 #pragma once
 
 #include "transfer/PeerQuestion.h"
@@ -76,7 +78,10 @@ private:
     QCoro::Task<bool> hintStep(QString hint, QString answer);
     QCoro::Task<> signInLocal(QString userId, quint64 attempt);
     QCoro::Task<> signInGeneralLedger(PeerLink link, QString userId, QString boxText, quint64 attempt);
-    bool current(quint64 attempt) const { return !closed_ && attempt == attempt_; }
+    // False once the window went, the user ID changed or the program's end
+    // began (its box or password window closed by the end): the attempt ends
+    // there, showing and unlocking nothing.
+    bool current(quint64 attempt) const;
     void unlock(quint64 attempt, const QString &userId, const QString &caption);
     void setCaption(const QString &caption);
     void focusUserId();

@@ -6,6 +6,7 @@
 #include "platform/engine/WriteTurn.h"
 #include "platform/text/Padding.h"
 #include "platform/os/LogLimiter.h"
+#include "platform/os/PostedTurn.h"
 
 #include <QDebug>
 
@@ -138,7 +139,7 @@ QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
 // it once.
 bool clientAwaitsConfirmation(const Connection &connection)
 {
-    return !connection.isClosed() && !connection.peerEndedItsSide() && !cc::engine::writeTurnsEnded();
+    return !connection.isClosed() && !connection.peerEndedItsSide() && !cc::os::programEnding();
 }
 
 QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,

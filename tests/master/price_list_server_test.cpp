@@ -192,6 +192,38 @@ TEST_F(PriceListServer, ThePrincipalRefillAsksTheInventoryModuleItemByItem)
     EXPECT_EQ(principals, (QStringList{u"PR-01"_qs, u"N/A"_qs, u"N/A"_qs}));
 }
 
+TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
+{
+    using cc::test::FakeInfoCenter;
+    // The first item is answered, the second look-up is held until the end.
+    inventory->setScripts(
+        {{FakeInfoCenter::read(), inventory->reply(u"@@FoundItem@@PR-01"_qs), FakeInfoCenter::close()},
+         {FakeInfoCenter::read(), FakeInfoCenter::holdOpen()}});
+    startServer();
+    cc::test::TestClient client = clientModule();
+    for (const char *code : {"OLD1", "OLD2", "OLD3"})
+        ASSERT_EQ(exchange(client,
+                           oneByOne(
+                               itemRecord(QStringLiteral("I-") + QLatin1String(code), u"1"_qs, QLatin1String(code)))),
+                  kAccepted);
+    client.send(QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@"));
+    ASSERT_TRUE(inventory->waitForFrames(2, cc::test::serverWait(5000))) << "the second look-up waits";
+    ASSERT_TRUE(stop());
+    const std::optional<cc::test::WireReply> reply = client.read(cc::test::serverWait(1000));
+    EXPECT_FALSE(reply) << "no reply to a refill the end cut short: " << qPrintable(reply->text);
+    EXPECT_FALSE(server->errors.contains(QStringLiteral("Unable to connect to KOV-IV")))
+        << "the end is no failure to reach the inventory module";
+
+    const auto current = openCurrent();
+    auto rows = current->openRecordset(QStringLiteral("Select * from ServerMasterPriceListZCC Order by Code"));
+    QStringList principals;
+    for (; !rows->eof(); rows->moveNext())
+        principals << rows->value(u"PrincipalCode"_qs).toString();
+    rows->close();
+    current->close();
+    EXPECT_EQ(principals, (QStringList{u"OLD1"_qs, u"OLD2"_qs, u"OLD3"_qs}));
+}
+
 TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
 {
     startServer();

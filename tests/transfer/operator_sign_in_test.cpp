@@ -9,7 +9,14 @@
 #include "transfer/OperatorSignIn.h"
 #include "transfer/TransferRecords.h"
 
+#include "platform/os/PostedTurn.h"
+
+#include <QTemporaryFile>
+
+#include <cstdio>
 #include <deque>
+
+#include <unistd.h>
 
 namespace operator_sign_in_test {
 
@@ -38,6 +45,10 @@ protected:
     {
         OperatorSignIn::Services services = signInServices([this]() -> QCoro::Task<std::optional<QString>> {
             ++passwordWindows;
+            if (endClosesThePasswordWindow) {
+                cc::os::beginProgramEnd();
+                co_return std::nullopt;
+            }
             std::optional<QString> typed;
             if (!typed_.empty()) {
                 typed = typed_.front();
@@ -61,6 +72,8 @@ protected:
     }
 
     int passwordWindows = 0;
+    // The program's end begins while the password window is up, and closes it.
+    bool endClosesThePasswordWindow = false;
     int focusUserId = 0;
     int selectUserId = 0;
     std::deque<std::optional<QString>> typed_;
@@ -162,6 +175,64 @@ TEST_F(OperatorSignInTest, GeneralLedgerOffersTheHintAfterACancel)
     awaitTask(signIn->signIn(QStringLiteral("C1")));
     EXPECT_FALSE(signIn->signedIn());
     EXPECT_EQ(signIn->caption(), QString());
+}
+
+// What the process writes on standard error while it lives: the boxes asked
+// once the program's end has begun go there, whatever presenter a test set.
+class StandardErrorKept {
+public:
+    StandardErrorKept()
+    {
+        file_.open();
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        ::dup2(file_.handle(), STDERR_FILENO);
+    }
+    ~StandardErrorKept()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StandardErrorKept(const StandardErrorKept &) = delete;
+    StandardErrorKept &operator=(const StandardErrorKept &) = delete;
+
+    QString text()
+    {
+        std::fflush(stderr);
+        file_.seek(0);
+        return QString::fromUtf8(file_.readAll());
+    }
+
+private:
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+struct EndBegunForASignIn {
+    ~EndBegunForASignIn() { cc::os::cancelProgramEnd(); }
+};
+
+// The general ledger knows the user; the program's end begins while the
+// password window is up, and closes it: the sign-in ends there, without the
+// hint question it asks after a Cancel, and the window stays locked.
+TEST_F(OperatorSignInTest, APasswordWindowThatTheEndClosesEndsTheSignIn)
+{
+    FakeModule ledger([](const QString &) {
+        return FakeModule::reply(
+            QStringLiteral("@@GLUserFound@@")
+            + userRecord(QStringLiteral("Clerk"), QStringLiteral("pw"), QStringLiteral("Pet"), QStringLiteral("Rex")));
+    });
+    auto signIn = make(ledger.link());
+    endClosesThePasswordWindow = true;
+    const EndBegunForASignIn ends;
+    StandardErrorKept written;
+    awaitTask(signIn->signIn(QStringLiteral("C1")));
+    EXPECT_EQ(passwordWindows, 1);
+    EXPECT_FALSE(written.text().contains(kForgot)) << qPrintable(written.text());
+    EXPECT_EQ(messageTexts(), QStringList());
+    EXPECT_FALSE(signIn->signedIn());
+    EXPECT_EQ(focusUserId, 0) << "the focus moved after the end";
 }
 
 TEST_F(OperatorSignInTest, LocalPasswordGetsFourTriesWithTheirBoxes)

@@ -76,13 +76,20 @@ QString deleteCancelledReply(double open)
     return kDELETEGeographyCancelled.toString() + cc::text::strTrimmed(open, cc::text::Precision::Single);
 }
 
-QCoro::Task<> handOver(ConnectionPtr connection, SalesmanChange change, db::DatabasePtr database)
+// The sub-route's customers handed to its new salesman inside the save's
+// step, so that the save and the hand-over are stored together: a save stored
+// alone would name the new salesman while its customers stay with the old
+// one, and no later save of the same salesman hands them over. A hand-over
+// that fails undoes only its own writes (the save stands, as when it ran on
+// its own): its reason, nothing when it was done or had nothing to do.
+std::optional<QString> handOverCustomers(cc::engine::Database &database, const SalesmanChange &change)
 {
-    const QString stepName = QStringLiteral("ReassignSubRouteCustomers");
-    const std::function<void()> writes = [&] { ReassignSubRouteCustomers(*database, change); };
-    const std::optional<QString> failure = co_await storeWrites(stepName, writes);
-    if (failure)
-        report(*connection, u"ReassignSubRouteCustomers", *failure);
+    try {
+        ReassignSubRouteCustomers(database, change);
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -138,12 +145,18 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     // A sub-route saved under another chain (or saved for the first time)
     // takes the counts of its rows with it, in the same step.
     const bool subRouteLevel = level == &schema::geographyLayout(schema::GeographyLevel::SubRoute);
+    std::optional<QString> handOverFailure;
     const std::function<void()> writes = [&] {
         const QString previousChain = subRouteLevel ? outlets::subRouteChainOf(*database, saved.row.code) : QString();
         outcome = saveGeography(*database, *level, saved, rollUp);
         if (subRouteLevel)
             outlets::followSubRouteChain(*database, saved.row.code, previousChain);
         stampAccessDate(*database, AccessDate::Geography, stamp);
+        if (subRouteTable) {
+            const SalesmanChange change{saved.row.code, outcome.previousSalesman,
+                                        cc::text::trimBlanks(saved.row.handleBySalesman)};
+            handOverFailure = handOverCustomers(*database, change);
+        }
     };
     const std::optional<QString> failure = co_await storeWrites(stepName, writes);
     if (failure) {
@@ -160,14 +173,10 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
             figures[i] = *outcome.ancestors[i];
     if (outcome.subRoute)
         figures[4] = *outcome.subRoute;
+    if (handOverFailure)
+        report(*connection, u"ReassignSubRouteCustomers", *handOverFailure);
     const QString reply = geographySavedReply(outcome.rowCount, figures);
     co_await standardReplyLoop(connection, reply);
-
-    // After the reply, with this request's values.
-    const SalesmanChange change{saved.row.code, outcome.previousSalesman,
-                                cc::text::trimBlanks(saved.row.handleBySalesman)};
-    if (subRouteTable && changesSalesman(change))
-        co_await handOver(connection, change, database);
     connection->currentText.clear();
 }
 

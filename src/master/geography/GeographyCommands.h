@@ -1,15 +1,15 @@
 // The geography requests of the client-module port that save, find and delete
 // nodes and answer the access dates:
 //   "@@FINDGeography:@@" (also behind "@@APPENDGeography@@") -> FINDGeography
-//   "@@ADDGeography@@"          -> ADDGeography (then the salesman hand-over)
+//   "@@ADDGeography@@"          -> ADDGeography (with the salesman hand-over)
 //   "@@DELETEGeography@@"       -> DELETEGeography
 //   "@@GeographicList-Request@@" -> GeographicListRequest (SendGeographyLastUpdate)
 //   "@@GetDateFileCustomers@@", "@@GetDateFilePriceTypes@@",
 //   "@@GetDateFilePriceList@@"  -> SendFileDateTime with the family's table
 //
-// A save, a delete and the hand-over each write as one write step; their
-// replies go out after the commit, and a failure gets "@@ERROR<command>@@" and
-// a short text instead.
+// A save (with the hand-over of a sub-route's customers to its new salesman)
+// and a delete each write as one write step; their replies go out after the
+// commit, and a failure gets "@@ERROR<command>@@" and a short text instead.
 #pragma once
 
 #include "net/Connection.h"

@@ -212,8 +212,18 @@ QCoro::Task<> UpdateExtraEffortOnPrincipalCode(ConnectionPtr connection, QString
         if (!lookUp)
             lookUp = calendar::arrivalPrincipalCodeLookUp();
         const QStringList codes = schema::priceListItemCodes(*database, table);
+        std::optional<schema::PrincipalCodes> principalCodes
+            = co_await schema::askPrincipalCodes(codes, std::move(lookUp));
+        if (!principalCodes) {
+            // The program's end cut the look-ups short: the answers are not the
+            // inventory module's, so every row keeps its principal, and the
+            // client, whose connection is going, is sent nothing.
+            report(*connection, kUpdateExtraEffortOnPrincipalCode,
+                   QStringLiteral("the program's end cut the principal look-ups short; nothing was written"));
+            co_return;
+        }
         schema::UpgradeContext context;
-        context.principalCodeOf = co_await schema::askPrincipalCodes(codes, std::move(lookUp));
+        context.principalCodeOf = std::move(*principalCodes);
         context.workingDate = services.today();
         context.timeOfDay = [services] { return services.now(); };
         const std::function<void()> writes = [&] { schema::fillPriceListRows(*database, table, context); };

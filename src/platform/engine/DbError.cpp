@@ -73,6 +73,7 @@ const QHash<int, const char *> &descriptions()
         {err::WriteStepOpen, "Write step '%1' is still open; '%2' cannot begin."},
         {err::CommitFailed, "The changes could not be stored. %1"},
         {err::Stopped, "The operation was stopped before its end; the file is as it was before its last step."},
+        {err::ProgramEnds, "The program is ending; '%1' wrote nothing."},
     };
     return texts;
 }

@@ -61,6 +61,7 @@ inline constexpr int SharedPasswordChange = 3621;
 inline constexpr int WriteStepOpen = 3960;           // a write step begun while another is open
 inline constexpr int CommitFailed = 3961;            // the group commit that held a step failed
 inline constexpr int Stopped = 3962;                 // long whole-file work stopped by its caller's check
+inline constexpr int ProgramEnds = 3963;             // a write step begun once the program's end has begun
 } // namespace err
 
 class DbError : public std::runtime_error

@@ -3,6 +3,7 @@
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/GroupCommit.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
 
 #include <algorithm>
@@ -48,6 +49,11 @@ void CommitTicket::await_resume() const
 
 WriteStep::WriteStep(QString name) : name_(std::move(name))
 {
+    // Work that waited (for a peer, a box, a link, a turn) and is woken by the
+    // program's end writes nothing: what it would write was decided by waits
+    // the end cut short, and the end's last commit would store it.
+    if (os::programEnding())
+        raise(err::ProgramEnds, name_);
     if (WriteStep *other = openStep())
         raise(err::WriteStepOpen, other->name(), name_);
     openStep() = this;

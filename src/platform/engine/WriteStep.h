@@ -26,6 +26,15 @@
 // err::CommitFailed), nothing of it is stored, and as it closes every write of
 // the turn is given up (GroupCommit::abandon).
 //
+// Once the program's end has begun (os::beginProgramEnd), no step begins: a
+// step is refused with DbError err::ProgramEnds, and so is every write made
+// outside a step. The work that the end wakes (a look-up whose link it
+// closed, a box it answered, a pause or a turn it cut short) would otherwise
+// write what it made of those cut waits, and the end's last commit would store
+// it. The steps ended before the end began are committed by the end as usual.
+// The work that waits and then writes looks at the end itself after its wait
+// and ends quietly; this refusal is the rule under every such check.
+//
 // Code that may run inside a caller's step (a helper that writes several rows
 // together) uses a JoinedStep: inside an open step it is a nested part of it
 // (its failure undoes only its own writes), otherwise a step of its own. A
@@ -73,7 +82,8 @@ private:
 class WriteStep
 {
 public:
-    // Begins a step; throws DbError(err::WriteStepOpen) when another is open.
+    // Begins a step; throws DbError(err::ProgramEnds) once the program's end has
+    // begun, DbError(err::WriteStepOpen) when another step is open.
     explicit WriteStep(QString name);
     // Rolls back the writes of a step that was not ended.
     ~WriteStep();

@@ -2,6 +2,7 @@
 
 #include "platform/engine/GroupCommit.h"
 #include "platform/os/NextLoopTurn.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
 
 #include <QDebug>
@@ -19,8 +20,7 @@ void giveTurns();
 struct Line {
     std::deque<std::coroutine_handle<>> waiting;
     os::NextLoopTurn next{giveTurns}; // every turn of the loop while requests wait
-    int slicesInARow = 0; // slices of writes since a long work last had a turn
-    bool ended = false;   // the program ends: no more turns
+    int slicesInARow = 0;             // slices of writes since a long work last had a turn
 };
 
 // While postings wait, every so many turns of the loop go to a long work
@@ -87,7 +87,7 @@ void giveTurns()
 
 bool WriteTurn::await_ready() const
 {
-    if (!os::NextLoopTurn::available() || line().ended)
+    if (!os::NextLoopTurn::available() || os::programEnding())
         return true;
     return line().waiting.empty() && GroupCommit::stepTime() < os::turnSlice();
 }
@@ -101,13 +101,12 @@ void WriteTurn::await_suspend(std::coroutine_handle<> waiting) const
 
 bool WriteTurn::await_resume() const noexcept
 {
-    return !line().ended;
+    return !os::programEnding();
 }
 
 void endWriteTurns()
 {
     Line &l = line();
-    l.ended = true;
     // Each resumed request sees the end and returns without writing; none of
     // them waits in line again.
     std::deque<std::coroutine_handle<>> waiting;
@@ -115,11 +114,6 @@ void endWriteTurns()
     os::setWritesWaiting(false);
     for (const std::coroutine_handle<> request : waiting)
         request.resume();
-}
-
-bool writeTurnsEnded()
-{
-    return line().ended;
 }
 
 } // namespace cc::engine

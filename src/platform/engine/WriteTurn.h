@@ -23,10 +23,11 @@
 // nothing is confirmed before its commit.
 //
 // A turn comes with the answer whether the request may still write: once the
-// program ends (endWriteTurns()) every request waiting in line is resumed at
-// once and told no, and so is every request that asks from then on; such a
-// request writes nothing, so nothing is stored that its client was not
-// confirmed (the client sends it again to the next start).
+// program's end has begun (os::beginProgramEnd, the one moment every write
+// looks at: WriteStep.h) every request that asks is told no, and the end
+// resumes those waiting in line at once (endWriteTurns()) with the same
+// answer; such a request writes nothing, so nothing is stored that its client
+// was not confirmed (the client sends it again to the next start).
 //
 // Without an event loop in the thread every turn is given at once.
 #pragma once
@@ -49,11 +50,10 @@ inline WriteTurn turnToWrite()
     return {};
 }
 
-// The program ends: the requests waiting in line are resumed now, each told
-// that it gets no turn, and so is every request that asks from now on.
+// The program's end has begun: the requests waiting in line are resumed now,
+// each told that it gets no turn (as is every request that asks from now on).
+// (A request that was given its turn earlier and waited since, for its
+// database say, writes nothing either: it looks at os::programEnding().)
 void endWriteTurns();
-// True once endWriteTurns() has been called: a request that was given its
-// turn earlier and waited since (for its database, say) writes nothing either.
-bool writeTurnsEnded();
 
 } // namespace cc::engine

@@ -388,7 +388,7 @@ protected:
     }
 
     // A save that gives a sub-route another salesman hands its customers of
-    // the old one over after its reply: waits until no customer of the
+    // the old one over with it: waits until no customer of the
     // sub-route is stored with the old salesman's code any more (letter case
     // aside) unless it already holds the new one, or the time is up. A code
     // that changes its letter case only counts the same before and after.

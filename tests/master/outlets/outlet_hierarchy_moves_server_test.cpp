@@ -122,4 +122,32 @@ TEST_F(OutletHierarchyMoves, AHandOverCountsEachRowWhereASaveOfItWouldCountIt)
     expectSubRouteSave("SR1 from S8 to S1", u"SR1"_qs, kChain1, u"S1"_qs);
 }
 
+// SR1 saved from S1 to S5 is answered as done, and the server is killed right
+// after: the stored sub-route and its customers name the same salesman, S5,
+// and the counters are a recount of the rows.
+TEST_F(OutletHierarchyMoves, ASubRouteSavedWithAnotherSalesmanIsStoredWithItsHandOver)
+{
+    ASSERT_NO_FATAL_FAILURE(servePlaces());
+    expectSteps(rowsOf(u"S1"_qs, u"SR1"_qs, u"CP"_qs));
+    cc::test::TestClient saving = client();
+    saving.send(saveSubRoute(u"SR1"_qs, kChain1, u"S5"_qs));
+    ASSERT_TRUE(saving.readText().startsWith(u"@@ADDGeographyDONE@@"));
+    server->process.kill();
+    ASSERT_TRUE(server->finishes());
+
+    const auto db = openCurrent();
+    QStringList salesmen;
+    for (const char *sql : {"Select HandleBySalesman from ServerGeographicSubRouteZCC where Code = 'SR1'",
+                            "Select HandleBySalesman from ServerMasterCustomerZCC where UnderSubRouteCode = 'SR1' "
+                            "Order by Code"}) {
+        const auto rows = db->openRecordset(QLatin1String(sql), cc::engine::RecordsetType::Snapshot);
+        for (; !rows->eof(); rows->moveNext())
+            salesmen << rows->value(0).toString().trimmed();
+        rows->close();
+    }
+    EXPECT_EQ(salesmen, QStringList(6, u"S5"_qs)) << "SR1, then its customers CP1 to CP5";
+    EXPECT_TRUE(cc::test::countersMatchTheirRows(*db));
+    db->close();
+}
+
 } // namespace outlet_hierarchy_moves_server_test

@@ -8,10 +8,14 @@
 #include "support/DbTestSupport.h"
 #include "support/OutsideReader.h"
 
+#include "platform/engine/DbError.h"
 #include "platform/engine/FileConnection.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/KeyRing.h"
+#include "platform/engine/Recordset.h"
 #include "platform/engine/SetJournal.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/os/PostedTurn.h"
 
 #include <QCoro/QCoroTask>
 #include <QCoro/QCoroTimer>
@@ -22,6 +26,7 @@
 #include <sqlite3.h>
 
 #include <coroutine>
+#include <functional>
 #include <unistd.h>
 
 namespace cc::engine::test {
@@ -164,6 +169,76 @@ TEST_F(WriteSteps, AStepBegunWhileAnotherIsOpenIsRefusedNamingBoth)
     ASSERT_TRUE(settle({&open}));
     EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
     EXPECT_EQ(WriteStep::current(), nullptr);
+}
+
+// The program's end begun for one test of this process, and called off after it.
+struct EndBegunForAStep {
+    EndBegunForAStep() { os::beginProgramEnd(); }
+    ~EndBegunForAStep() { os::cancelProgramEnd(); }
+};
+
+// The engine error number a write throws; 0 when it throws none.
+int refusalOf(const std::function<void()> &write)
+{
+    try {
+        write();
+    } catch (const DbError &error) {
+        return error.number();
+    }
+    return 0;
+}
+
+TEST_F(WriteSteps, OnceTheEndHasBegunNoWriteBeginsAndTheStepsEndedBeforeAreStored)
+{
+    auto db = table();
+    // Ended before the end began: its commit is still to come.
+    const CommitTicket before = writeStep(QStringLiteral("Before"),
+                                          [&] { db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')")); });
+    ASSERT_FALSE(before.settled());
+    // A request that waits, and that the end wakes.
+    Gate woken;
+    Outcome late;
+    auto task = request(*db, QStringLiteral("Late"), QStringLiteral("late"), woken, false, late);
+    {
+        const EndBegunForAStep ends;
+        woken.open();
+        EXPECT_TRUE(late.settled);
+        EXPECT_FALSE(late.stored);
+        EXPECT_TRUE(late.failure.contains(QStringLiteral("'Late'"))) << qPrintable(late.failure);
+
+        const struct {
+            const char *what;
+            std::function<void()> write;
+        } writes[] = {
+            {"a step",
+             [&] {
+                 writeStep(QStringLiteral("Step"),
+                           [&] { db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('s')")); });
+             }},
+            {"a joined step outside any",
+             [&] {
+                 JoinedStep part(QStringLiteral("Part"));
+                 part.done();
+             }},
+            {"a statement outside a step", [&] { db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('x')")); }},
+            {"a row added to a record set",
+             [&] {
+                 const auto set = db->openRecordset(QStringLiteral("T"), RecordsetType::Dynaset);
+                 set->addNew();
+                 set->setValue(QStringLiteral("Code"), QStringLiteral("r"));
+                 set->update();
+             }},
+        };
+        for (const auto &w : writes) {
+            SCOPED_TRACE(w.what);
+            EXPECT_EQ(refusalOf(w.write), err::ProgramEnds);
+            EXPECT_EQ(WriteStep::current(), nullptr);
+        }
+        // The end's last commit stores what was ended before it, and nothing else.
+        GroupCommit::commitIfIdle();
+        EXPECT_TRUE(before.stored());
+    }
+    EXPECT_EQ(rows(*db), QStringList{QStringLiteral("a")});
 }
 
 TEST_F(WriteSteps, AFailedCommitFailsEveryStepInItAndStoresNothing)
