@@ -3,9 +3,9 @@
 // suspended:
 //
 // 1. The end begins (os::beginProgramEnd: a work that yields sees it, no box or
-//    dialog is shown any more); postings still waiting for their turn to write are
-//    given none: they write nothing, and their clients send them again to
-//    the next start.
+//    dialog is shown any more, a box asked answers as its Esc key); postings
+//    still waiting for their turn to write are given none: they write nothing,
+//    and their clients send them again to the next start.
 // 2. The writes of the loop's last turn are committed while every connection
 //    is still open: the requests that waited for that commit send their
 //    replies now, so that what is stored has been confirmed.
