@@ -117,9 +117,11 @@ QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> 
     UpgradeReport report;
     const Databases dbs{currentDb.get(), nullptr};
     for (const UpgradeStep &step : startUpSteps()) {
+        // The steps left once the program's end has begun are the next start's.
+        if (os::programEnding())
+            break;
         const bool goOn = co_await runStep(step, dbs, context, hooks, report);
-        // The steps left after the program's end began are the next start's.
-        if (!goOn || os::programEnding())
+        if (!goOn)
             break;
     }
     co_return report;
@@ -132,18 +134,21 @@ QCoro::Task<UpgradeReport> runHistoryUpgrades(std::shared_ptr<engine::Database> 
     UpgradeReport report;
     const Databases dbs{currentDb.get(), historyDb.get()};
     for (const UpgradeStep &step : calendarArrivalSteps()) {
+        // The steps left once the program's end has begun are the next
+        // arrival's; the first one too, when the end came before it.
+        if (os::programEnding())
+            break;
         engine::Database *db = step.upgrade ? dbs.of(step.upgrade->opener) : nullptr;
         if (db && asksPrincipalCodes(*step.upgrade)) {
             std::shared_ptr<engine::Database> handle = step.upgrade->opener == Opener::HistoryTRN ? historyDb : currentDb;
             const std::vector<TableResult> results =
                 co_await upgradeAskingPrincipalCodes(handle, *step.upgrade, context, hooks.principalCode);
-            const bool goOn = record(report, results);
-            if (!goOn || os::programEnding())
+            if (!record(report, results))
                 break;
             continue;
         }
         const bool goOn = co_await runStep(step, dbs, context, hooks, report);
-        if (!goOn || os::programEnding())
+        if (!goOn)
             break;
     }
     co_return report;

@@ -12,6 +12,10 @@
 // The data-version gate ends the start-up sequence: no later step runs, the
 // report says `stopped` and carries the message; the caller shows it in a
 // critical box and ends the program without its closing steps.
+//
+// No step begins once the program's end has begun (a step before may have
+// waited for a box or a peer): the steps left are the next start's or
+// arrival's.
 #pragma once
 
 #include "schema/PrincipalCode.h"

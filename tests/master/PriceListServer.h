@@ -72,6 +72,14 @@ protected:
     // longer than `giveUpSeconds` for its client is given up.
     void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
     {
+        startAgainstFakes(moreSettings, giveUpSeconds);
+        ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    }
+
+    // The same without waiting: the services listen once the calendar
+    // arrival's housekeeping has ended.
+    void startAgainstFakes(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
+    {
         calendar::YearCalendars calendars;
         for (int year = today.year() - 1; year <= today.year() + 1; ++year)
             calendars.add(calendar::YearCalendar(year, startup::standardYearCalendar(year)));
@@ -95,7 +103,6 @@ protected:
                   + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(giveUpSeconds)
                   + "\n[Ports]\nInventory=" + QByteArray::number(inventory->port()) + "\n" + moreSettings,
               kLinkPassword);
-        ASSERT_TRUE(listenWithin(servicePorts(), 8000));
     }
 
     cc::test::TestClient clientModule() const

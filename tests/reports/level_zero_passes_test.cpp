@@ -13,14 +13,15 @@
 #include "support/AwaitTask.h"
 #include "support/DbFilesTestSupport.h"
 #include "support/OutsideWriter.h"
+#include "support/ProgramEndForACase.h"
 #include "support/RowAcknowledgingPeer.h"
 #include "support/StatementPlanCheck.h"
+#include "support/TurnsTakenOften.h"
 
 #include "clientsvc/ClientModuleDispatch.h"
 #include "net/Connection.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
-#include "platform/settings/Settings.h"
 #include "platform/text/Numbers.h"
 #include "reports/performance/DayFigures.h"
 #include "reports/performance/SummaryBlock.h"
@@ -133,11 +134,6 @@ QCoro::Task<> allEnd(std::vector<QCoro::Task<>> tasks)
         co_await task;
 }
 
-// Ends the program in this process for the length of a case, and lets it go on after.
-struct ProgramEndForAFigure {
-    ~ProgramEndForAFigure() { cc::os::cancelProgramEnd(); }
-};
-
 class LevelZeroPasses : public cc::db::test::DbFilesTest {
 protected:
     void SetUp() override
@@ -172,13 +168,6 @@ protected:
               "END, 1, CASE WHEN at < 2 THEN 3 WHEN at IN (40, 41) THEN 4 ELSE 5 END FROM r"));
     }
 
-    void TearDown() override
-    {
-        cc::settings::Settings::remove(QStringLiteral("Server/TestPauseMicroseconds"));
-        cc::settings::Settings::remove(QStringLiteral("Server/TurnSliceMilliseconds"));
-        DbFilesTest::TearDown();
-    }
-
     void dropIndexes(const QStringList &indexes)
     {
         const Db history
@@ -190,14 +179,6 @@ protected:
             history->execute(QStringLiteral("DROP INDEX [%1] ON [%2]").arg(index, card_));
         history->close();
         cc::engine::Engine::instance().closeAll();
-    }
-
-    // Each turn a turn given, each run and each order standing still a while,
-    // so that figures asked at once take turns.
-    static void takeTurnsOften()
-    {
-        cc::settings::Settings::setValue(QStringLiteral("Server/TurnSliceMilliseconds"), 1);
-        cc::settings::Settings::setValue(QStringLiteral("Server/TestPauseMicroseconds"), 1200);
     }
 
     static FigureRun *newRun(std::vector<std::unique_ptr<FigureRun>> &runs)
@@ -329,7 +310,8 @@ TEST_F(LevelZeroPasses, TwoFiguresAtOnceHoldOnePeriodsLines)
     std::vector<std::pair<Alone, Alone>> alones;
     for (const auto &c : cases)
         alones.emplace_back(aloneWithReads(c.first, c.firstPeriod), aloneWithReads(c.second, c.secondPeriod));
-    takeTurnsOften();
+    // Each run and each order standing still a while, so that figures asked at once take turns.
+    const cc::test::TurnsTakenOften often(std::chrono::microseconds(1200));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto &c = cases[i];
         SCOPED_TRACE(c.what);
@@ -388,10 +370,10 @@ TEST_F(LevelZeroPasses, AFigureTheProgramsEndStopsSendsNoFigure)
         {"a second figure waiting for the file's turn", EndBegins::DuringTheRead, kOnTime, 4, &kOnTime, 3},
     };
     // Every run of the read past its slice: the read waits for a turn after each.
-    takeTurnsOften();
+    const cc::test::TurnsTakenOften often(std::chrono::microseconds(1200));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const ProgramEndForAFigure ends;
+        const cc::test::ProgramEndForACase ends;
         if (c.end == EndBegins::BeforeTheFigure)
             cc::os::beginProgramEnd();
         std::vector<std::unique_ptr<FigureRun>> runs;

@@ -9,12 +9,13 @@
 #include "support/AwaitTask.h"
 #include "support/DbFilesTestSupport.h"
 #include "support/DbTestSupport.h"
+#include "support/ProgramEndForACase.h"
 #include "support/RowAcknowledgingPeer.h"
+#include "support/TurnsTakenOften.h"
 
 #include "net/Connection.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
-#include "platform/settings/Settings.h"
 #include "platform/text/Numbers.h"
 #include "reports/history/SalesCallCommands.h"
 #include "reports/history/ServerLogCommands.h"
@@ -65,11 +66,6 @@ QCoro::Task<> askListing(Handler handler, ListingRun &run)
     run.ended = true;
 }
 
-// Ends the program in this process for the length of a case, and lets it go on after.
-struct ProgramEndForAListing {
-    ~ProgramEndForAListing() { cc::os::cancelProgramEnd(); }
-};
-
 class ListingsStoppedAtTheEnd : public cc::db::test::DbFilesTest {
 protected:
     void SetUp() override
@@ -101,13 +97,6 @@ protected:
         history->close();
         cc::engine::Engine::instance().closeAll();
     }
-
-    void TearDown() override
-    {
-        cc::settings::Settings::remove(QStringLiteral("Server/TestPauseMicroseconds"));
-        cc::settings::Settings::remove(QStringLiteral("Server/TurnSliceMilliseconds"));
-        DbFilesTest::TearDown();
-    }
 };
 
 } // namespace
@@ -136,11 +125,10 @@ TEST_F(ListingsStoppedAtTheEnd, SendNeitherTheirEndNorANotFoundNorAFailure)
     };
     // Each customer of the service level past the slice: the listing waits
     // for a turn before the next.
-    cc::settings::Settings::setValue(QStringLiteral("Server/TurnSliceMilliseconds"), 1);
-    cc::settings::Settings::setValue(QStringLiteral("Server/TestPauseMicroseconds"), 3000);
+    const cc::test::TurnsTakenOften often(std::chrono::microseconds(3000));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const ProgramEndForAListing ends;
+        const cc::test::ProgramEndForACase ends;
         ListingRun run;
         run.peered = cc::test::peeredConnection(cc::net::Family::Transaction, QByteArrayLiteral("@@Sending"),
                                                 std::chrono::milliseconds(0));

@@ -234,15 +234,15 @@ std::vector<Drive> drives()
                    listing(GetOrderListingFromServerLogPeriod, salesmanOrders),
                    true, true, "CallsCycleServerLog"});
     const std::pair<const char *, FigureWork> figures[] = {
-        {"customers", CountCustomers},
-        {"man-power", CountManPowerRecords},
-        {"loyalty", CountCustomerLoyalty},
-        {"total calls", SumTotalCalls},
-        {"explorations", CountExplorations},
-        {"service out-in", GetServiceOutInDays},
+        {"customers", takingNoTurns(CountCustomers)},
+        {"man-power", takingNoTurns(CountManPowerRecords)},
+        {"loyalty", takingNoTurns(CountCustomerLoyalty)},
+        {"total calls", takingNoTurns(SumTotalCalls)},
+        {"explorations", takingNoTurns(CountExplorations)},
+        {"service out-in", takingNoTurns(GetServiceOutInDays)},
         {"on-time delivery", GetOnTimeDeliveryDays},
         {"order versus invoice", GetOrderVsInvoiceAccomplishment},
-        {"selling-out versus selling-in", GetSellingOutVsSellingIn},
+        {"selling-out versus selling-in", takingNoTurns(GetSellingOutVsSellingIn)},
     };
     for (const auto &[name, work] : figures)
         for (const auto &[scope, code] : {std::pair{"salesman", "S1"}, {"level0", "S1"}, {"level1", "E1"}}) {

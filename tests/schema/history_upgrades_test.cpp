@@ -3,11 +3,13 @@
 // the record card of the working date's year and the current week's server log
 // of the history database, each from an older shape; a second arrival changes
 // nothing and asks the inventory module nothing.
+#include "support/ProgramEndForACase.h"
 #include "support/SchemaDbSupport.h"
 #include "schema/Creators.h"
 #include "schema/Layouts.h"
 #include "schema/UpgradeSequenceRunner.h"
 
+#include "platform/os/PostedTurn.h"
 #include "platform/text/Numbers.h"
 
 #include <QCoro/QCoroTask>
@@ -61,6 +63,28 @@ QCoro::Task<PrincipalCodeAnswer> inventoryAnswer(std::shared_ptr<QStringList> as
     if (code == QLatin1String("A1"))
         co_return PrincipalCodeAnswer{PrincipalCodeAnswer::Kind::Found, QStringLiteral("PR-01")};
     co_return PrincipalCodeAnswer{PrincipalCodeAnswer::Kind::NotFound, {}};
+}
+
+// The hooks of an arrival: the inventory module's answers (each code asked
+// noted in `asked`), the price list's creator, and the steps of the other
+// subsystems, each noted in `ran` as it runs; the program's end begins in the
+// step named `endsIn`, when one is named.
+UpgradeHooks arrivalHooks(QStringList &ran, const std::shared_ptr<QStringList> &asked, const char *endsIn = nullptr)
+{
+    UpgradeHooks hooks;
+    hooks.principalCode = [asked](QString code) { return inventoryAnswer(asked, code); };
+    hooks.priceListCreator = createPriceList;
+    for (const char *name : {"ConvertInternalPriceListTable", "ReadClosingStatus", "RepairIndexesHistory"}) {
+        const QString n = QLatin1String(name);
+        const bool ends = endsIn && n == QLatin1String(endsIn);
+        hooks.steps[n] = [&ran, n, ends]() -> QCoro::Task<> {
+            ran << n;
+            if (ends)
+                cc::os::beginProgramEnd();
+            co_return;
+        };
+    }
+    return hooks;
 }
 
 QStringList sorted(QStringList list)
@@ -120,16 +144,7 @@ TEST_F(HistoryUpgrades, OldTablesAreBroughtUpToDateAtTheCalendarArrival)
 
     auto asked = std::make_shared<QStringList>();
     QStringList ran;
-    UpgradeHooks hooks;
-    hooks.principalCode = [asked](QString code) { return inventoryAnswer(asked, code); };
-    hooks.priceListCreator = createPriceList;
-    for (const char *name : {"ConvertInternalPriceListTable", "ReadClosingStatus", "RepairIndexesHistory"}) {
-        const QString n = QLatin1String(name);
-        hooks.steps[n] = [&ran, n]() -> QCoro::Task<> {
-            ran << n;
-            co_return;
-        };
-    }
+    const UpgradeHooks hooks = arrivalHooks(ran, asked);
 
     const UpgradeReport report = QCoro::waitFor(runHistoryUpgrades(history, current, context(), hooks));
     for (const TableResult &failed : report.failures())
@@ -208,6 +223,55 @@ TEST_F(HistoryUpgrades, WithoutItsTablesOrFilesTheArrivalChangesNothing)
     EXPECT_EQ(skipped.failures().front().outcome, TableOutcome::Skipped);
     EXPECT_EQ(current->tableDef(QStringLiteral("ServerMasterPriceListZDU")).field(QStringLiteral("Price1"))->type,
               FieldType::Single);
+}
+
+// The program's end begins before the sequence or while a step waits: no
+// step begins after it (the first one neither), and the files are left as
+// they were for the next arrival.
+TEST_F(HistoryUpgrades, NoStepBeginsOnceTheProgramsEndHasBegun)
+{
+    const struct {
+        const char *what;
+        const char *endsIn; // the hook during which the end begins; nullptr: before the sequence
+        QStringList ran;
+        QStringList asked;
+    } cases[] = {
+        {"the end begun before the sequence", nullptr, {}, {}},
+        {"the end begun in the internal price list's conversion",
+         "ConvertInternalPriceListTable",
+         {QStringLiteral("ConvertInternalPriceListTable")},
+         {QStringLiteral("A1")}},
+    };
+    int files = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const cc::test::ProgramEndForACase ends;
+        ++files;
+        auto current = create(QStringLiteral("current%1.db").arg(files));
+        auto history = create(QStringLiteral("history%1.db").arg(files));
+        current->execute(QStringLiteral("CREATE TABLE ServerMasterPriceListZDU (Code Text(12), Description Text(50), "
+                                        "Price1 Double)"));
+        current->execute(QStringLiteral("INSERT INTO ServerMasterPriceListZDU VALUES ('A1', 'Item A', 1.5)"));
+        history->appendTableDef(
+            olderShape(salesRecordCardLayout(), QStringLiteral("RecordCard2024ZDU"), {QStringLiteral("Periode")}));
+
+        auto asked = std::make_shared<QStringList>();
+        QStringList ran;
+        const UpgradeHooks hooks = arrivalHooks(ran, asked, c.endsIn);
+        if (!c.endsIn)
+            cc::os::beginProgramEnd();
+        const QString historyBefore = snapshot(*history);
+        const UpgradeReport report = QCoro::waitFor(runHistoryUpgrades(history, current, context(), hooks));
+        EXPECT_TRUE(report.failures().empty());
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(*asked, c.asked);
+        EXPECT_EQ(current->tableDef(QStringLiteral("ServerMasterPriceListZDU")).hasField(QStringLiteral("UserID")),
+                  !c.asked.isEmpty());
+        EXPECT_EQ(snapshot(*history), historyBefore);
+        EXPECT_FALSE(history->tableDef(QStringLiteral("RecordCard2024ZDU")).hasField(QStringLiteral("Periode")));
+        current->close();
+        history->close();
+    }
 }
 
 } // namespace

@@ -213,20 +213,26 @@ public:
     // The keys pressed in the window again and again until a window whose
     // title matches the pattern shows, other than `earlier` (which may still
     // show a moment): a step whose end the window does not show otherwise (the
-    // keys do nothing until it has ended). The window's id; empty when none
-    // came in time.
+    // keys do nothing until it has ended). What ends the wait is that window,
+    // shown (looked for before every press too), or the time limit, nothing
+    // else: a busy server may show it long after the press that asked for it,
+    // and a press may fail meanwhile (xdotool not done in time on a busy
+    // machine, or the focus taken from the window as the one looked for comes
+    // up); the keys of a press made while it comes up are blocked behind it.
+    // The window's id; empty when none came in time.
     QString pressUntilWindowTitled(const QString &window, const QStringList &keys, const QString &pattern,
                                    const QString &earlier = {}, int ms = kWindowWithinMs)
     {
         QDeadlineTimer deadline(ms);
-        do {
-            if (!press(window, keys))
-                return {};
-            const QString shown = nextWindowTitled(pattern, earlier, 1000);
+        for (;;) {
+            QString shown = nextWindowTitled(pattern, earlier, 0);
+            if (!shown.isEmpty() || deadline.hasExpired())
+                return shown;
+            press(window, keys);
+            shown = nextWindowTitled(pattern, earlier, 1000);
             if (!shown.isEmpty())
                 return shown;
-        } while (!deadline.hasExpired());
-        return {};
+        }
     }
 
     // True once the window's height differs from `height` (a window that

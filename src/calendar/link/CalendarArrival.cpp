@@ -18,6 +18,7 @@
 
 #include "platform/engine/StopCheck.h"
 #include "platform/os/OperatingSystem.h"
+#include "platform/os/PostedTurn.h"
 
 #include "platform/os/SystemCalls.h"
 #include "platform/os/TerminationSignals.h"
@@ -29,6 +30,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace cc::calendar {
 
@@ -61,12 +63,35 @@ Step guarded(const QString &name, Step step)
     return [name, step = std::move(step)] { return runLogged(name, step); };
 }
 
-QCoro::Task<> runStep(const char *name)
+QCoro::Task<> runRegisteredStep(const char *name)
 {
     // In a local, not in the condition, while awaited (GCC 12).
     const ArrivalStep step = calendarArrivalStep(QLatin1String(name));
     if (step)
         co_await step();
+}
+
+// The step another subsystem registered under that name, run at its place.
+Step registeredStep(const char *name)
+{
+    return [name] { return runRegisteredStep(name); };
+}
+
+// Runs the housekeeping's steps in their order. None begins once the
+// program's end has begun (a step before may have waited for a peer or a
+// box, which the end cut short): the files are about to close, and what is
+// left is done by the next arrival, as the upgrades that break off leave
+// theirs to it.
+QCoro::Task<> runHousekeepingSteps(std::vector<Step> steps)
+{
+    for (const Step &step : steps) {
+        if (os::programEnding()) {
+            qInfo().noquote() << QStringLiteral(
+                "Calendar arrival: the program ends; its other steps wait for the next arrival");
+            co_return;
+        }
+        co_await step();
+    }
 }
 
 // The current database on a handle of the arrival's own.
@@ -138,6 +163,46 @@ void writeProgramLocation()
     QString location = os::programPath();
     registry::RegSetValue(registry::Hive::LocalMachine, QLatin1String(kLocationRegistryKey), registry::REG_SZ,
                           QLatin1String(kLocationRegistryValue), location);
+}
+
+// The upgrades of the current database and of the history database of the
+// year (made when missing), with the steps of this subsystem and of its
+// neighbours at their places among them.
+QCoro::Task<> runArrivalUpgrades(QString year, QString periodCode)
+{
+    const CalendarState &state = calendarState();
+    const auto repair = std::make_shared<HistoryRepair>();
+
+    schema::UpgradeContext context;
+    context.indexBuildStop = upgradeIndexStop(repair);
+    context.dataSuffix = db::dataSuffix();
+    context.workingDate = state.workingDate;
+    context.periodCode = periodCode;
+    context.timeOfDay = [] { return os::ProgramClock::time(); };
+
+    schema::UpgradeHooks hooks;
+    hooks.priceListCreator = arrivalPriceListCreator();
+    hooks.principalCode = arrivalPrincipalCodeLookUp();
+    if (ArrivalStep convert = calendarArrivalStep(QLatin1String(arrival_step::kConvertInternalPriceList)))
+        hooks.steps[QLatin1String(arrival_step::kConvertInternalPriceList)] = std::move(convert);
+    hooks.steps[kClosingStateStep] = guarded(kClosingStateStep, recordClosingState);
+    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year, repair]() -> QCoro::Task<> {
+        // From here: the steps before may have waited for a peer.
+        repair->until = arrivalIndexBuildDeadline();
+        repair->whole = db::repairHistoryIndexes(year, repair->until);
+        co_return;
+    });
+
+    db::DatabasePtr current = openCurrentDatabase();
+    db::DatabasePtr history = openHistoryDatabase(year);
+    try {
+        const schema::UpgradeReport report = co_await schema::runHistoryUpgrades(history, current, context, hooks);
+        logUpgradeFailures(report);
+    } catch (const std::exception &error) {
+        logFailure(QStringLiteral("upgrades of the calendar arrival ended"), error);
+    }
+    db::retireHandle(std::move(history));
+    db::retireHandle(std::move(current));
 }
 
 } // namespace
@@ -238,50 +303,20 @@ void resetPositionAfterRefusal()
 
 QCoro::Task<> runCalendarArrivalHousekeeping()
 {
-    const CalendarState &state = calendarState();
-    const QString periodCode = state.values.currentPeriodCode();
+    const QString periodCode = calendarState().values.currentPeriodCode();
     const QString year = periodCode.left(4);
 
-    co_await runStep(arrival_step::kOpenMonitorHistory);
-
-    const auto repair = std::make_shared<HistoryRepair>();
-
-    schema::UpgradeContext context;
-    context.indexBuildStop = upgradeIndexStop(repair);
-    context.dataSuffix = db::dataSuffix();
-    context.workingDate = state.workingDate;
-    context.periodCode = periodCode;
-    context.timeOfDay = [] { return os::ProgramClock::time(); };
-
-    schema::UpgradeHooks hooks;
-    hooks.priceListCreator = arrivalPriceListCreator();
-    hooks.principalCode = arrivalPrincipalCodeLookUp();
-    if (ArrivalStep convert = calendarArrivalStep(QLatin1String(arrival_step::kConvertInternalPriceList)))
-        hooks.steps[QLatin1String(arrival_step::kConvertInternalPriceList)] = std::move(convert);
-    hooks.steps[kClosingStateStep] = guarded(kClosingStateStep, recordClosingState);
-    hooks.steps[kHistoryRepairStep] = guarded(kHistoryRepairStep, [year, repair]() -> QCoro::Task<> {
-        // From here: the steps before may have waited for a peer.
-        repair->until = arrivalIndexBuildDeadline();
-        repair->whole = db::repairHistoryIndexes(year, repair->until);
+    std::vector<Step> steps;
+    steps.push_back(registeredStep(arrival_step::kOpenMonitorHistory));
+    steps.push_back([year, periodCode] { return runArrivalUpgrades(year, periodCode); });
+    steps.push_back(registeredStep(arrival_step::kPurgePendingOrders));
+    steps.push_back(registeredStep(arrival_step::kMigrateMultiCredit));
+    steps.push_back(registeredStep(arrival_step::kRecountRemainingCredit));
+    steps.push_back([]() -> QCoro::Task<> {
+        writeProgramLocation();
         co_return;
     });
-
-    db::DatabasePtr current = openCurrentDatabase();
-    db::DatabasePtr history = openHistoryDatabase(year);
-    try {
-        const schema::UpgradeReport report = co_await schema::runHistoryUpgrades(history, current, context, hooks);
-        logUpgradeFailures(report);
-    } catch (const std::exception &error) {
-        logFailure(QStringLiteral("upgrades of the calendar arrival ended"), error);
-    }
-    db::retireHandle(std::move(history));
-    db::retireHandle(std::move(current));
-
-    co_await runStep(arrival_step::kPurgePendingOrders);
-    co_await runStep(arrival_step::kMigrateMultiCredit);
-    co_await runStep(arrival_step::kRecountRemainingCredit);
-
-    writeProgramLocation();
+    co_await runHousekeepingSteps(std::move(steps));
 }
 
 } // namespace cc::calendar

@@ -66,7 +66,9 @@ void resetPositionAfterRefusal();
 // CalendarArrivalHooks.h): upgrades of the current database and of the history
 // database of the current period code's year, the closing state, the index
 // repair, the steps of other subsystems, and the registry value
-// `DuruzaDULocation`. Failures are logged; none ends the arrival.
+// `DuruzaDULocation`. Failures are logged; none ends the arrival. No step
+// begins once the program's end has begun: what is left waits for the next
+// arrival.
 QCoro::Task<> runCalendarArrivalHousekeeping();
 
 inline constexpr auto kLocationRegistryKey = "Software\\ZUK Software";

@@ -2,7 +2,8 @@
 // their place in the arrival's housekeeping. A subsystem registers its step
 // once (at start-up); a step that nobody registered is passed over. Each step
 // runs inside the arrival and relies on nothing the others do; what it throws
-// is logged and the arrival goes on.
+// is logged and the arrival goes on. Once the program's end has begun no
+// further step begins.
 //
 // The order of the housekeeping after the calendar block:
 //   OpenFileTrnCCMonitor                     the monitors' history database

@@ -2,6 +2,7 @@
 
 #include "platform/os/PostedTurn.h"
 #include "platform/ui/BoxPresenter.h"
+#include "platform/ui/EndingBoxes.h"
 #include "platform/ui/UnattendedBoxes.h"
 
 #include <QStringList>
@@ -18,12 +19,12 @@ std::shared_ptr<BoxPresenter> &installedPresenter()
 
 // The presenter that answers a box asked for now. Once the program's end has
 // begun no box is shown: the windows are going, and nothing would answer it;
-// it is written to standard error and answered with its default, as
-// unattended.
+// it is written to standard error and answered as its Esc key, as the boxes
+// the end closes on screen are, whoever would answer it otherwise.
 std::shared_ptr<BoxPresenter> answering()
 {
     if (os::programEnding()) {
-        static const auto atTheEnd = std::make_shared<UnattendedBoxes>();
+        static const auto atTheEnd = std::make_shared<EndingBoxes>();
         return atTheEnd;
     }
     return presenter();
@@ -47,6 +48,16 @@ QList<Answer> answersOf(Buttons buttons)
     case Buttons::AbortRetryIgnore: return {Answer::Abort, Answer::Retry, Answer::Ignore};
     }
     return {Answer::OK};
+}
+
+Answer escapeAnswer(Buttons buttons)
+{
+    const QList<Answer> answers = answersOf(buttons);
+    for (const Answer refusal : {Answer::Cancel, Answer::Abort, Answer::No}) {
+        if (answers.contains(refusal))
+            return refusal;
+    }
+    return answers.first();
 }
 
 QString answerName(Answer answer)

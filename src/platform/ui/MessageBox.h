@@ -1,7 +1,9 @@
 // Message and input boxes. Every box the system shows goes through messageBox()
 // or inputBox(); who answers is decided by the installed presenter: the windows
 // on screen, the unattended presenter (writes the box to standard error and takes
-// the default button, never waits) or a scripted presenter in tests.
+// the default button, never waits) or a scripted presenter in tests. Once the
+// program's end has begun no presenter is asked: every box is written to
+// standard error and answered as its Esc key (EndingBoxes.h).
 //
 // A box is awaited: the caller's coroutine is suspended until the box has its
 // answer, and the event loop goes on serving every connection meanwhile, e.g.
@@ -62,6 +64,13 @@ struct InputBoxRequest {
 
 // The answers of a button set, in the order the buttons appear.
 QList<Answer> answersOf(Buttons buttons);
+
+// What a box answers when it is closed without a button (by the window
+// manager, by the program's end) or asked once the end has begun: the answer
+// of its Esc key, Cancel, else Abort, else No, else its one button. A
+// question whose default would let its work go on (Yes, OK, Retry) is
+// refused so.
+Answer escapeAnswer(Buttons buttons);
 
 // Readable names, for logs and the unattended block.
 QString answerName(Answer answer);

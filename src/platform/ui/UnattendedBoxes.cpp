@@ -8,13 +8,6 @@ namespace cc::ui {
 
 namespace {
 
-void writeToStandardError(const QString &block)
-{
-    const QByteArray bytes = block.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
 // The box text indented under its heading, one line per line of the box
 // (carriage return and line feed pairs count as one line break).
 QString indented(const QString &text)
@@ -27,28 +20,44 @@ QString indented(const QString &text)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The heading of an input or password box and its prompt.
+QString inputHeading(const InputBoxRequest &request)
+{
+    return QStringLiteral("---- %1 box: %2\n%3\n")
+        .arg(request.password ? QStringLiteral("password") : QStringLiteral("input"), request.title,
+             indented(request.prompt));
+}
+
 } // namespace
+
+void UnattendedBoxes::writeToStandardError(const QString &block)
+{
+    const QByteArray bytes = block.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+    std::fflush(stderr);
+}
 
 UnattendedBoxes::UnattendedBoxes(Sink sink)
     : sink_(sink ? std::move(sink) : Sink(writeToStandardError))
 {
 }
 
-QString UnattendedBoxes::describe(const MessageBoxRequest &request, Answer answer)
+QString UnattendedBoxes::describe(const MessageBoxRequest &request, Answer answer, const QString &why)
 {
-    return QStringLiteral("---- message box: %1\n  icon: %2, buttons: %3\n%4\n  answered: %5 (default button)\n----\n")
+    return QStringLiteral("---- message box: %1\n  icon: %2, buttons: %3\n%4\n  answered: %5 (%6)\n----\n")
         .arg(request.title, iconName(request.icon), buttonsName(request.buttons), indented(request.text),
-             answerName(answer));
+             answerName(answer), why);
 }
 
 QString UnattendedBoxes::describe(const InputBoxRequest &request)
 {
-    if (request.password) {
-        return QStringLiteral("---- password box: %1\n%2\n  answered: (hidden) (default text)\n----\n")
-            .arg(request.title, indented(request.prompt));
-    }
-    return QStringLiteral("---- input box: %1\n%2\n  answered: \"%3\" (default text)\n----\n")
-        .arg(request.title, indented(request.prompt), request.defaultText);
+    const QString answer = request.password ? QStringLiteral("(hidden)") : u'"' + request.defaultText + u'"';
+    return inputHeading(request) + QStringLiteral("  answered: %1 (default text)\n----\n").arg(answer);
+}
+
+QString UnattendedBoxes::describeCancelled(const InputBoxRequest &request, const QString &why)
+{
+    return inputHeading(request) + QStringLiteral("  answered: nothing (%1)\n----\n").arg(why);
 }
 
 QCoro::Task<Answer> UnattendedBoxes::showMessage(MessageBoxRequest request)

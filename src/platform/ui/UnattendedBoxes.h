@@ -20,8 +20,17 @@ public:
     QCoro::Task<Answer> showMessage(MessageBoxRequest request) override;
     QCoro::Task<std::optional<QString>> showInput(InputBoxRequest request) override;
 
-    static QString describe(const MessageBoxRequest &request, Answer answer);
+    // The block of a message box: its answer and why it was given (its
+    // default button here).
+    static QString describe(const MessageBoxRequest &request, Answer answer,
+                            const QString &why = QStringLiteral("default button"));
+    // The block of an input box answered with its default text, or with
+    // nothing (cancelled) for the reason given.
     static QString describe(const InputBoxRequest &request);
+    static QString describeCancelled(const InputBoxRequest &request, const QString &why);
+
+    // The default sink.
+    static void writeToStandardError(const QString &block);
 
 private:
     Sink sink_;

@@ -11,7 +11,7 @@
 
 namespace cc::reports::performance {
 
-QCoro::Task<double> CountManPowerRecords(net::ConnectionPtr connection, QString, os::TurnTaking &)
+QCoro::Task<double> CountManPowerRecords(net::ConnectionPtr connection, QString)
 {
     const db::DatabasePtr database =
         co_await db::slotDatabase(*connection, db::OpenFileManPowerOnline, &db::SlotDatabases::DepoDatabase);
@@ -23,7 +23,7 @@ QCoro::Task<double> CountManPowerRecords(net::ConnectionPtr connection, QString,
     co_return double(count.value_or(0));
 }
 
-QCoro::Task<double> CountCustomers(net::ConnectionPtr connection, QString body, os::TurnTaking &)
+QCoro::Task<double> CountCustomers(net::ConnectionPtr connection, QString body)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const db::DatabasePtr database =

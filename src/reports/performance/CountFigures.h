@@ -10,13 +10,9 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-namespace cc::os {
-class TurnTaking;
-}
-
 namespace cc::reports::performance {
 
-QCoro::Task<double> CountManPowerRecords(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
-QCoro::Task<double> CountCustomers(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
+QCoro::Task<double> CountManPowerRecords(net::ConnectionPtr connection, QString request);
+QCoro::Task<double> CountCustomers(net::ConnectionPtr connection, QString request);
 
 } // namespace cc::reports::performance

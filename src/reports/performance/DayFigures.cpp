@@ -62,7 +62,7 @@ int serviceDays(const std::vector<ServiceMovement> &movements)
     return std::max(0, int(*latestIn - *earliestOut));
 }
 
-QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString body, os::TurnTaking &)
+QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString body)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);

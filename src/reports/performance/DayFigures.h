@@ -31,7 +31,7 @@ namespace cc::reports::performance {
 
 struct ServiceMovement;
 
-QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
+QCoro::Task<double> GetServiceOutInDays(net::ConnectionPtr connection, QString request);
 QCoro::Task<double> GetOnTimeDeliveryDays(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
 
 // Latest IN day minus earliest OUT day in whole calendar days; 0 when that is

@@ -15,15 +15,15 @@ void installPerformance(clientsvc::ClientModuleDispatch &clientModule, useridsvc
 {
     using namespace clientsvc;
     const SummaryCommand figures[] = {
-        {kGetSummaryFileManPower, kSummaryFileManPowerIs, false, CountManPowerRecords},
-        {kGetSummaryCustomerLoyalty, kSummaryFileCustomerLoyaltyIs, true, CountCustomerLoyalty},
-        {kGetSellingOutPriceAgainstSellingPrice, kSummarySellingOutInIs, true, GetSellingOutVsSellingIn},
-        {kGetSummaryFileCustomer, kSummaryFileCustomerIs, true, CountCustomers},
-        {kGetServiceOUT_INFromCC, kSummaryServiceOutInIs, true, GetServiceOutInDays},
+        {kGetSummaryFileManPower, kSummaryFileManPowerIs, false, takingNoTurns(CountManPowerRecords)},
+        {kGetSummaryCustomerLoyalty, kSummaryFileCustomerLoyaltyIs, true, takingNoTurns(CountCustomerLoyalty)},
+        {kGetSellingOutPriceAgainstSellingPrice, kSummarySellingOutInIs, true, takingNoTurns(GetSellingOutVsSellingIn)},
+        {kGetSummaryFileCustomer, kSummaryFileCustomerIs, true, takingNoTurns(CountCustomers)},
+        {kGetServiceOUT_INFromCC, kSummaryServiceOutInIs, true, takingNoTurns(GetServiceOutInDays)},
         {kGetOnTimeDeliveryToCustomer, kSummaryOnTimeDeliveryIs, true, GetOnTimeDeliveryDays},
         {kGetOrderVsInvoiceAccomplishment, kSummaryOrderVsInvoiceIs, true, GetOrderVsInvoiceAccomplishment},
-        {kGetTotalCallsFromCC, kSummaryTotalCallsIs, true, SumTotalCalls},
-        {kGetNumberOfExploration, kSummaryNumberOfExplorationIs, true, CountExplorations},
+        {kGetTotalCallsFromCC, kSummaryTotalCallsIs, true, takingNoTurns(SumTotalCalls)},
+        {kGetNumberOfExploration, kSummaryNumberOfExplorationIs, true, takingNoTurns(CountExplorations)},
     };
     for (const SummaryCommand &figure : figures)
         install(clientModule, figure.command, summaryFigureBlock(figure));

@@ -32,21 +32,21 @@ QCoro::Task<double> periodCount(net::ConnectionPtr connection, QString body, Per
 
 } // namespace
 
-QCoro::Task<double> CountCustomerLoyalty(net::ConnectionPtr connection, QString request, os::TurnTaking &)
+QCoro::Task<double> CountCustomerLoyalty(net::ConnectionPtr connection, QString request)
 {
     return periodCount(std::move(connection), std::move(request),
                        [](engine::Database &, engine::Database &history, const SummaryRequest &, int period,
                           const std::optional<QString> &code) { return double(countLoyalty(history, period, code)); });
 }
 
-QCoro::Task<double> SumTotalCalls(net::ConnectionPtr connection, QString request, os::TurnTaking &)
+QCoro::Task<double> SumTotalCalls(net::ConnectionPtr connection, QString request)
 {
     return periodCount(std::move(connection), std::move(request),
                        [](engine::Database &, engine::Database &history, const SummaryRequest &, int period,
                           const std::optional<QString> &code) { return double(sumTotalCalls(history, period, code)); });
 }
 
-QCoro::Task<double> CountExplorations(net::ConnectionPtr connection, QString request, os::TurnTaking &)
+QCoro::Task<double> CountExplorations(net::ConnectionPtr connection, QString request)
 {
     return periodCount(std::move(connection), std::move(request),
                        [](engine::Database &current, engine::Database &history, const SummaryRequest &request,

@@ -14,14 +14,10 @@
 #include <QCoro/QCoroTask>
 #include <QString>
 
-namespace cc::os {
-class TurnTaking;
-}
-
 namespace cc::reports::performance {
 
-QCoro::Task<double> CountCustomerLoyalty(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
-QCoro::Task<double> SumTotalCalls(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
-QCoro::Task<double> CountExplorations(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
+QCoro::Task<double> CountCustomerLoyalty(net::ConnectionPtr connection, QString request);
+QCoro::Task<double> SumTotalCalls(net::ConnectionPtr connection, QString request);
+QCoro::Task<double> CountExplorations(net::ConnectionPtr connection, QString request);
 
 } // namespace cc::reports::performance

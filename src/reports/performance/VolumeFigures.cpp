@@ -68,7 +68,7 @@ QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connectio
     co_return share(team.delivered, team.ordered, 1.0);
 }
 
-QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString body, os::TurnTaking &)
+QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString body)
 {
     const SummaryRequest request = readSummaryRequest(body);
     const std::optional<FigureDatabases> opened = co_await openPeriodFigure(connection, request);

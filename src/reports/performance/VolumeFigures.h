@@ -28,6 +28,6 @@ namespace cc::reports::performance {
 
 QCoro::Task<double> GetOrderVsInvoiceAccomplishment(net::ConnectionPtr connection, QString request,
                                                     cc::os::TurnTaking &turns);
-QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString request, cc::os::TurnTaking &turns);
+QCoro::Task<double> GetSellingOutVsSellingIn(net::ConnectionPtr connection, QString request);
 
 } // namespace cc::reports::performance

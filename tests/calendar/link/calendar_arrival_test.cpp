@@ -13,9 +13,11 @@
 #include "calendar/CalendarWireTexts.h"
 #include "calendar/year/DateParameterTable.h"
 
+#include "platform/os/PostedTurn.h"
 #include "platform/registry/Registry.h"
 #include "startup/AutoStartSetting.h"
 #include "support/AwaitTask.h"
+#include "support/ProgramEndForACase.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <string_view>
 
 namespace calendar_arrival_test {
 
@@ -165,6 +168,64 @@ TEST_F(InfoCenterLinkTest, TheHousekeepingRunsInItsOrderAndPastAFailingStep)
                                 QLatin1String(arrival_step::kMigrateMultiCredit),
                                 QLatin1String(arrival_step::kRecountRemainingCredit)}));
     EXPECT_EQ(registryLocation(), cc::os::programPath());
+}
+
+// The program's end begins while a step of the housekeeping waits (for a
+// box, for a peer), or before the housekeeping: no step begins after it, and
+// nothing after it is written: no closing status, no history file made, no
+// registry value. What is left is the next arrival's.
+TEST_F(InfoCenterLinkTest, NoStepOfTheHousekeepingBeginsOnceTheProgramsEndHasBegun)
+{
+    const char *const order[]
+        = {arrival_step::kOpenMonitorHistory, arrival_step::kConvertInternalPriceList,
+           arrival_step::kPurgePendingOrders, arrival_step::kMigrateMultiCredit, arrival_step::kRecountRemainingCredit};
+    // In this order, each case finding what those before it left.
+    const struct {
+        const char *endsIn;   // the step during which the end begins; nullptr: before the housekeeping
+        bool historyMade;     // as the upgrades begin
+        bool closingRecorded; // after the price list, before the record card
+    } cases[] = {
+        {nullptr, false, false},
+        {arrival_step::kOpenMonitorHistory, false, false},
+        {arrival_step::kConvertInternalPriceList, true, false},
+        {arrival_step::kPurgePendingOrders, true, true},
+        {arrival_step::kMigrateMultiCredit, true, true},
+        {arrival_step::kRecountRemainingCredit, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.endsIn ? c.endsIn : "before the housekeeping");
+        const cc::test::ProgramEndForACase ends;
+        QStringList ran;
+        for (const char *name : order) {
+            const bool ends = c.endsIn && std::string_view(name) == c.endsIn;
+            setCalendarArrivalStep(QLatin1String(name), [&ran, name, ends]() -> QCoro::Task<> {
+                ran << QLatin1String(name);
+                if (ends)
+                    cc::os::beginProgramEnd();
+                co_return;
+            });
+        }
+        QStringList expected;
+        if (c.endsIn) {
+            for (const char *name : order) {
+                expected << QLatin1String(name);
+                if (std::string_view(name) == c.endsIn)
+                    break;
+            }
+            fake->setScripts({standardExchange()});
+            connect();
+            ASSERT_EQ(result.outcome, LinkOutcome::CalendarArrived) << result.message.toStdString();
+        } else {
+            calendarState().values.position = linkAcceptedPosition().position;
+            calendarState().workingDate = kLinkWorkingDate;
+            cc::os::beginProgramEnd();
+            QCoro::waitFor(runCalendarArrivalHousekeeping());
+        }
+        EXPECT_EQ(ran, expected);
+        EXPECT_TRUE(registryLocation().isEmpty()) << qPrintable(registryLocation());
+        EXPECT_EQ(readClosingStatusRow(mainZota()).has_value(), c.closingRecorded);
+        EXPECT_EQ(historyFileExists("2012"), c.historyMade);
+    }
 }
 
 TEST_F(InfoCenterLinkTest, ThisComputerAsItsOwnInfoCenter)

@@ -1,7 +1,10 @@
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/ScriptedBoxes.h"
 #include "platform/ui/UnattendedBoxes.h"
 #include "support/AwaitTask.h"
+#include "support/EscapeAnswers.h"
+#include "support/ProgramEndForACase.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +100,42 @@ TEST(PresentersThatAnswerAtOnce, FinishEveryBoxBeforeItIsAwaited)
         EXPECT_TRUE(inputBox(QStringLiteral("i")).isReady());
         EXPECT_TRUE(passwordInputBox(QStringLiteral("p")).isReady());
     }
+}
+
+// Once the program's end has begun, whoever would answer otherwise (here a
+// script that would take each default): every box is answered as its Esc key,
+// an input box with nothing, and its block on standard error says why.
+TEST(BoxesAtTheEnd, AnswerAsTheirEscKeyAndSaySoOnStandardError)
+{
+    auto scripted = std::make_shared<ScriptedBoxes>();
+    ScopedPresenter scope(scripted);
+    const cc::test::ProgramEndForACase ends;
+    cc::os::beginProgramEnd();
+    for (const cc::test::EscapeCase &c : cc::test::kEscapeCases) {
+        SCOPED_TRACE(buttonsName(c.buttons).toStdString());
+        EXPECT_EQ(escapeAnswer(c.buttons), c.escape);
+        ::testing::internal::CaptureStderr();
+        QCoro::Task<Answer> asked = messageBox(QStringLiteral("Go on ?"), Icon::Question, c.buttons, c.defaultAnswer);
+        const QString block = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        ASSERT_TRUE(asked.isReady());
+        EXPECT_EQ(cc::test::awaitTask(std::move(asked)), c.escape);
+        EXPECT_TRUE(block.startsWith(QStringLiteral("---- message box: "))) << qPrintable(block);
+        EXPECT_TRUE(block.contains(QStringLiteral("  | Go on ?\n"))) << qPrintable(block);
+        EXPECT_TRUE(block.contains(
+            QStringLiteral("  answered: %1 (as its Esc key: the program is ending)\n").arg(answerName(c.escape))))
+            << qPrintable(block);
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(cc::test::awaitTask(inputBox(QStringLiteral("Hint ?"), QString(), QStringLiteral("typed"))),
+              std::nullopt);
+    EXPECT_EQ(cc::test::awaitTask(passwordInputBox(QStringLiteral("Password ?"), QString(), QStringLiteral("s3cr3t"))),
+              std::nullopt);
+    const QString blocks = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_EQ(blocks.count(QStringLiteral("  answered: nothing (as its Esc key: the program is ending)\n")), 2)
+        << qPrintable(blocks);
+    EXPECT_FALSE(blocks.contains(QStringLiteral("s3cr3t"))) << qPrintable(blocks);
+    EXPECT_TRUE(scripted->messages().isEmpty());
+    EXPECT_TRUE(scripted->inputs().isEmpty());
 }
 
 TEST(ProgramTitle, IsTheProductsTitle)

@@ -40,18 +40,6 @@ QMessageBox::Icon boxIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// The answer of a box closed without a button (by the window manager, or by
-// the program's end): its Esc key's, the button a message box gives Esc:
-// Cancel, else Abort, else No, else its one button.
-Answer escapeAnswer(const QList<Answer> &answers, Answer defaultAnswer)
-{
-    for (const Answer refusal : {Answer::Cancel, Answer::Abort, Answer::No}) {
-        if (answers.contains(refusal))
-            return refusal;
-    }
-    return answers.size() == 1 ? answers.first() : defaultAnswer;
-}
-
 QString plainLines(QString text)
 {
     return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -74,7 +62,8 @@ QCoro::Task<Answer> WidgetBoxes::showMessage(MessageBoxRequest request)
         if (chosen == standardButton(a))
             co_return a;
     }
-    co_return escapeAnswer(answers, request.defaultAnswer);
+    // Closed without a button: by the window manager, or by the program's end.
+    co_return escapeAnswer(request.buttons);
 }
 
 QCoro::Task<std::optional<QString>> WidgetBoxes::showInput(InputBoxRequest request)

@@ -9,6 +9,7 @@
 #include "platform/ui/gui/AwaitedDialog.h"
 #include "platform/ui/gui/WidgetBoxes.h"
 #include "support/AwaitTask.h"
+#include "support/EscapeAnswers.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -66,18 +67,7 @@ protected:
 
 TEST_F(AwaitedDialogTest, AtTheEndTheBoxesCloseAsTheirEscKeyAndTheirWorkTakesItAtOnce)
 {
-    const struct {
-        Buttons buttons;
-        Answer defaultAnswer;
-        Answer whenClosed;
-    } cases[] = {
-        {Buttons::OK, Answer::OK, Answer::OK},
-        {Buttons::OKCancel, Answer::OK, Answer::Cancel},
-        {Buttons::YesNo, Answer::Yes, Answer::No},
-        {Buttons::YesNoCancel, Answer::Yes, Answer::Cancel},
-        {Buttons::RetryCancel, Answer::Retry, Answer::Cancel},
-        {Buttons::AbortRetryIgnore, Answer::Retry, Answer::Abort},
-    };
+    const auto &cases = cc::test::kEscapeCases;
     // All up at once, each over the one before, as several works may have them.
     std::vector<QCoro::Task<Answer>> asked;
     for (const auto &c : cases)
@@ -96,7 +86,7 @@ TEST_F(AwaitedDialogTest, AtTheEndTheBoxesCloseAsTheirEscKeyAndTheirWorkTakesItA
     for (std::size_t i = 0; i < asked.size(); ++i) {
         SCOPED_TRACE(buttonsName(cases[i].buttons).toStdString());
         ASSERT_TRUE(asked[i].isReady());
-        EXPECT_EQ(cc::test::awaitTask(std::move(asked[i])), cases[i].whenClosed);
+        EXPECT_EQ(cc::test::awaitTask(std::move(asked[i])), cases[i].escape);
     }
     ASSERT_TRUE(typed.isReady());
     EXPECT_EQ(cc::test::awaitTask(std::move(typed)), std::nullopt);

@@ -3,6 +3,7 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/gui/WidgetBoxes.h"
 #include "support/AwaitTask.h"
+#include "support/EscapeAnswers.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -115,23 +116,13 @@ TEST_F(WidgetBoxesTest, EachButtonSetAnswersItsButtons)
 
 TEST_F(WidgetBoxesTest, ABoxClosedByTheWindowManagerAnswersAsItsEscKey)
 {
-    const struct {
-        Buttons buttons;
-        Answer defaultAnswer;
-        Answer answer;
-    } cases[] = {
-        {Buttons::OK, Answer::OK, Answer::OK},
-        {Buttons::OKCancel, Answer::OK, Answer::Cancel},
-        {Buttons::YesNo, Answer::Yes, Answer::No},
-        {Buttons::YesNoCancel, Answer::Yes, Answer::Cancel},
-    };
-    for (const auto &c : cases) {
+    for (const cc::test::EscapeCase &c : cc::test::kEscapeCases) {
         SCOPED_TRACE(buttonsName(c.buttons).toStdString());
         QCoro::Task<Answer> asked = messageBox(QStringLiteral("?"), Icon::Question, c.buttons, c.defaultAnswer);
         QMessageBox *box = openBox<QMessageBox>();
         ASSERT_NE(box, nullptr);
         box->close();
-        EXPECT_EQ(cc::test::awaitTask(std::move(asked)), c.answer);
+        EXPECT_EQ(cc::test::awaitTask(std::move(asked)), c.escape);
     }
 }
 
