@@ -2,14 +2,13 @@
 // inventory module (the principal codes of a price list of an earlier
 // version, asked item by item): the upgrade breaks off, no later step of the
 // arrival begins (the registry value of the program's location, which its
-// last step writes, stays unwritten), the box that the look-up of the next
-// item asks once the end has begun is answered as its Esc key and says so on
-// standard error, and the program ends in order.
+// last step writes, stays unwritten), no further item is asked (before, the
+// look-up of the next item found the links closed and asked the box "Unable
+// to connect to KOV-IV"), and the program ends in order.
 #include "master/PriceListServer.h"
 
 #include "calendar/link/CalendarArrival.h"
 #include "platform/registry/Registry.h"
-#include "platform/ui/EndingBoxes.h"
 
 namespace arrival_cut_by_the_end_server_test {
 
@@ -59,7 +58,7 @@ protected:
 
 } // namespace
 
-TEST_F(ArrivalCutByTheEnd, NoLaterStepBeginsAndTheBoxAskedAtTheEndAnswersAsItsEscKey)
+TEST_F(ArrivalCutByTheEnd, NoLaterStepBeginsAndNothingMoreIsAsked)
 {
     startServer();
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
@@ -75,14 +74,12 @@ TEST_F(ArrivalCutByTheEnd, NoLaterStepBeginsAndTheBoxAskedAtTheEndAnswersAsItsEs
     ASSERT_TRUE(server->finishes(10000)) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
-    // The look-up of the next item finds the links closed and asks its box.
-    const QString &errors = server->errors;
-    const qsizetype box = errors.indexOf(QStringLiteral("  | Unable to connect to KOV-IV\n"));
-    ASSERT_GE(box, 0) << qPrintable(errors);
-    EXPECT_TRUE(errors.mid(box).startsWith(QStringLiteral("  | Unable to connect to KOV-IV\n  answered: OK (")
-                                           + QLatin1String(cc::ui::kAnsweredAtTheEnd) + u')'))
-        << qPrintable(errors);
-
+    // The look-up the end cut short is the last: no other item is asked, and
+    // no box tells of a module out of reach.
+    EXPECT_EQ(inventory->frames().size(), 1);
+    EXPECT_FALSE(server->errors.contains(QStringLiteral("Unable to connect to KOV-IV"))) << qPrintable(server->errors);
+    EXPECT_TRUE(server->errors.contains(QStringLiteral("Calendar arrival: the program ends")))
+        << qPrintable(server->errors);
     EXPECT_EQ(storedLocation(), QString());
     EXPECT_FALSE(priceListUpgraded());
 }

@@ -221,6 +221,9 @@ TEST_F(InfoCenterLinkTest, NoStepOfTheHousekeepingBeginsOnceTheProgramsEndHasBeg
             cc::os::beginProgramEnd();
             QCoro::waitFor(runCalendarArrivalHousekeeping());
         }
+        // What is left is read as the next start reads it (the reads may make
+        // a missing table, which the end would refuse).
+        cc::os::cancelProgramEnd();
         EXPECT_EQ(ran, expected);
         EXPECT_TRUE(registryLocation().isEmpty()) << qPrintable(registryLocation());
         EXPECT_EQ(readClosingStatusRow(mainZota()).has_value(), c.closingRecorded);
