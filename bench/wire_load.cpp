@@ -3,13 +3,13 @@
 // started here, and the ratio server/echo is printed beside it. Each mode runs
 // --runs times (default 3) and prints the minimum and the median.
 //
-//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood|memory|newclient]
+//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood|memory|rounds|newclient]
 //                      [--clients 50] [--seconds 3] [--connects 1000]
 //                      [--requests 400000] [--burst 50000] [--runs 3] [--server PATH]
 //                      [--pipeliners 300] [--pipelined 2000] [--floods 1,50,300]
-//                      [--pressing 200] [--pressed-mb 2] [--flooders 200,800]
+//                      [--pressing 200] [--pressed-mb 2] [--flooders 200,800] [--round-connections 980]
 //
-// "pipelining", "flood", "memory" and "newclient" press the server with many
+// "pipelining", "flood", "memory", "rounds" and "newclient" press the server with many
 // connections (wire/PressingModes.h); they have no echo baseline.
 //
 // The machine may be shared: times vary with its load; memory figures do not.
@@ -122,6 +122,7 @@ int main(int argc, char **argv)
     const QStringList floods = QString::fromLocal8Bit(option(argc, argv, "--floods", "1,50,300")).split(u',');
     const int pressing = std::max(1, std::atoi(option(argc, argv, "--pressing", "200")));
     const double pressedMb = std::max(0.01, std::atof(option(argc, argv, "--pressed-mb", "2")));
+    const int roundConnections = std::max(1, std::atoi(option(argc, argv, "--round-connections", "980")));
     const QStringList flooders = QString::fromLocal8Bit(option(argc, argv, "--flooders", "200,800")).split(u',');
     const QString program = QString::fromLocal8Bit(
         option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
@@ -217,6 +218,12 @@ int main(int argc, char **argv)
         });
         const std::string title = "memory beside " + std::to_string(pressing) + " connections each sending "
             + QString::number(pressedMb).toStdString() + " MB of 11-byte frames, never reading";
+        print(title.c_str(), s, {});
+    }
+    if (wants(mode, "rounds")) {
+        const auto s = repeat(runs, [&] { return memoryOverRounds(program, 3, roundConnections, pipelined, 15, 10); });
+        const std::string title = "memory over 3 rounds of " + std::to_string(roundConnections) + " connections each "
+            + "pipelining " + std::to_string(pipelined) + " requests, never reading, held 15 s; 10 s after they left";
         print(title.c_str(), s, {});
     }
     if (wants(mode, "newclient")) {

@@ -112,6 +112,34 @@ Figures memoryBesidePipelining(const QString &program, int connections, std::siz
     return figures;
 }
 
+Figures memoryOverRounds(const QString &program, int rounds, int connections, int requests, double holdSeconds,
+                         double afterSeconds)
+{
+    ServerProcess server(program);
+    if (!server.started())
+        return {};
+    Figures figures;
+    figures["RSS before MB"] = megabytes(settled([&] { return server.residentKb(); }, 1500, 15000));
+    const std::string pipelined = cc::test::wholeCopies(requestFrame(kFind), requestFrame(kFind).size() * std::size_t(requests));
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string name = "round " + std::to_string(round);
+        long peak = 0;
+        {
+            PressingPeers pressing(server.userIdPort(), connections, pipelined, PressingPeers::Sending::Once);
+            figures[name + " connections"] = pressing.connected();
+            const std::int64_t end = nowMicros() + std::int64_t(holdSeconds * 1e6);
+            while (nowMicros() < end) {
+                peak = std::max(peak, server.residentKb());
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+        }
+        figures[name + " peak MB"] = megabytes(peak);
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(afterSeconds * 1000)));
+        figures[name + " after MB"] = megabytes(server.residentKb());
+    }
+    return figures;
+}
+
 Figures newClientBesideFloods(const QString &program, int connections)
 {
     ServerProcess server(program);

@@ -29,6 +29,13 @@ Figures floodAtTheEnd(const QString &program, int connections, bool wholeFrames)
 // once every one of them has closed.
 Figures memoryBesidePipelining(const QString &program, int connections, std::size_t bytesEach);
 
+// `rounds` rounds on one server, each of `connections` connections that
+// pipeline `requests` "@@FindUserID@@" and never read a reply, held
+// `holdSeconds`, then closed: the server's resident memory before the first
+// round, at the peak of each round, and `afterSeconds` after its peers left.
+Figures memoryOverRounds(const QString &program, int rounds, int connections, int requests, double holdSeconds,
+                         double afterSeconds);
+
 // `connections` connections, 200 to a sending thread, flooding whole
 // "@@FindUserID@@" frames and reading their replies; a client that connects
 // 1 s later: the wait for its first reply; then SIGTERM to exit.

@@ -3,6 +3,7 @@
 #include "net/Delivery.h"
 #include "net/DescriptorStream.h"
 #include "net/ReceiveCheck.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Cp1252.h"
@@ -12,6 +13,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -183,6 +185,7 @@ void Service::accept(ByteStream *stream)
         return;
     }
     const int slot = slots_.acquire();
+    peakInUse_ = std::max(peakInUse_, slots_.inUseCount());
     if (slot >= static_cast<int>(records_.size()))
         records_.resize(slot + 1);
     SlotRecord &record = records_[slot];
@@ -222,6 +225,18 @@ void Service::release(const ConnectionPtr &connection, Closure how)
     if (slot < static_cast<int>(records_.size()) && records_[slot].connection == connection) {
         records_[slot].connection.reset();
         slots_.release(slot);
+    }
+    // A burst of connections has left: what they held (what they sent and
+    // were sent, their requests under way) is free, but the C library keeps
+    // it for later allocations that an ordinary day's clients never make. It
+    // goes back to the system once the clients are quiet. (Connections that
+    // come and go a few at a time never add up to a burst: each accept lifts
+    // the peak only as far as the connections then in use.)
+    // Invariant: peakInUse_ is the most connections in use at once since the
+    // last burst asked for the give-back (or since the start).
+    if (peakInUse_ - slots_.inUseCount() >= kBurstOfConnections) {
+        cc::os::giveBackFreedMemoryWhenQuiet();
+        peakInUse_ = slots_.inUseCount();
     }
     // A close that leaves no connection clears the highlight; an error leaves it.
     if (how != Closure::ByError && slots_.inUseCount() == 0)

@@ -51,6 +51,11 @@ struct ServiceLimits {
     std::chrono::milliseconds acceptPause{200};
 };
 
+// Connections that leave a service together, counted from the most in use at
+// once, after which the memory they held is given back to the system once the
+// clients are quiet (os::giveBackFreedMemoryWhenQuiet).
+inline constexpr int kBurstOfConnections = 100;
+
 // The limits as the settings give them; a value that is not a positive number
 // keeps its default.
 ServiceLimits limitsFromSettings();
@@ -134,6 +139,9 @@ private:
     QHostAddress address_;
     quint16 port_ = 0;
     SlotTable slots_;
+    // The most connections in use at once since a burst that left last asked
+    // for the memory to go back (see release()).
+    int peakInUse_ = 0;
     std::vector<SlotRecord> records_{1};
     bool highlighted_ = false;
 };
