@@ -120,11 +120,13 @@ TEST_F(PressingClients, PipeliningPeersNeitherHoldAnotherClientNorTheEnd)
 // A client that sends all it has to ask in one write and half-closes, reading
 // until the server closes: every request it sent is answered, in order, before
 // the close. Before, the server read ahead while it held requests back, saw
-// the end of the stream and closed with most of them unanswered.
+// the end of the stream and closed with most of them unanswered; and later, a
+// connection whose last turn handed on exactly the requests it held (16, 24,
+// 64, ... of them) was never closed.
 TEST_F(PressingClients, AHalfClosingPeerIsAnsweredEveryRequestBeforeTheClose)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    for (const int count : {100, 1000}) {
+    for (const int count : {16, 24, 64, 100, 1000, 3008}) {
         SCOPED_TRACE(count);
         cc::test::TestClient client(ports.userId, serverVersionTag(), kLink);
         QByteArray all;
