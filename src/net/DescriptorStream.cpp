@@ -1,6 +1,7 @@
 #include "net/DescriptorStream.h"
 
 #include "net/LingeringClose.h"
+#include "net/TurnQueue.h"
 
 #include <QMetaObject>
 
@@ -51,6 +52,15 @@ void DescriptorStream::onReadable()
 {
     if (reading_) {
         Q_EMIT readyRead();
+        return;
+    }
+    // Once the end is under way nothing more is read: every connection closes
+    // with what it holds, and its peer's close or reset no longer matters.
+    // (Reading ahead then cost every readable connection a read and a buffer
+    // of up to kHeldLimit in the loop's last turns, with the end waiting.)
+    if (TurnQueue::endUnderWay()) {
+        if (readNotifier_)
+            readNotifier_->setEnabled(false);
         return;
     }
     // Not read now: a little is held, so that the peer's reset or close is

@@ -2,8 +2,10 @@
 // plain system calls: one read and one write per request in the usual case, no
 // second buffer between the network and the connection while it reads. While the
 // connection holds its peer back, a bounded amount is read and held so that the
-// peer's reset or close is still seen. A peer that closes only ends its side:
-// what it sent before is all read, and replies can still be written to it.
+// peer's reset or close is still seen (nothing once the program's end is under
+// way: every connection then closes with what it holds). A peer that closes
+// only ends its side: what it sent before is all read, and replies can still be
+// written to it.
 #pragma once
 
 #include "net/ByteStream.h"

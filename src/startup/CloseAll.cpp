@@ -141,6 +141,10 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
         listeners_->closeListener(kind);
         co_await yieldOnce();
     }
+    // The window (and its listeners) may have gone during the last turn: the
+    // program's end deletes it before it delivers that turn.
+    if (alive.expired())
+        co_return false;
     // Requests that were running when the gate closed end first; a file is
     // never closed under one that still runs.
     const std::chrono::milliseconds giveUp = net::giveUpFromSettings();

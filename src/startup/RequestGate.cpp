@@ -1,10 +1,10 @@
 #include "startup/RequestGate.h"
 
 #include "net/Delivery.h"
+#include "platform/os/TurnTaking.h"
 #include "platform/settings/Settings.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoro/QCoroSignal>
 #include <QTimer>
 
 #include <algorithm>
@@ -68,6 +68,7 @@ std::shared_ptr<RequestGate> RequestGate::create(std::chrono::milliseconds holdL
 
 RequestGate::RequestGate(std::chrono::milliseconds holdLimit)
     : holdLimit_(holdLimit)
+    , held_(HeldRequests::create(os::turnSlice()))
 {
 }
 
@@ -90,13 +91,19 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
                                                                               QString text) -> QCoro::Task<> {
         std::shared_ptr<RequestGate> gate = weak.lock();
         if (gate && gate->isClosed()) {
-            const auto reopened = co_await qCoro(gate.get(), &RequestGate::opened, gate->holdLimit());
-            if (!reopened.has_value()) {
-                co_await net::singleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
-                co_return;
-            }
-            if (gate->dismissed_)
-                co_return;
+            const QDeadlineTimer until(gate->holdLimit());
+            // Let go in its turn once the gate opens, it may find the gate
+            // closed again by a close-all begun meanwhile: it waits again,
+            // within the same limit.
+            do {
+                const HeldRequests::Outcome outcome = co_await gate->held_->hold(until);
+                if (outcome == HeldRequests::Outcome::HeldTooLong) {
+                    co_await net::singleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
+                    co_return;
+                }
+                if (gate->dismissed_)
+                    co_return;
+            } while (gate->isClosed());
         }
         std::optional<RunningRequest> counted;
         if (gate)
@@ -123,12 +130,14 @@ void RequestGate::open()
     if (!closed_)
         return;
     closed_ = false;
+    held_->open();
     Q_EMIT opened();
 }
 
 void RequestGate::dismiss()
 {
     dismissed_ = true;
+    held_->dismiss();
     open();
 }
 

@@ -4,11 +4,13 @@
 // ended. The acknowledgements that the replies of those requests wait for
 // pass it, so that they can end. Connections accepted earlier stay open
 // meanwhile: what they send is kept waiting at the gate and served once the
-// listeners are back, or, when the gate stays closed longer than the hold
-// limit, refused with the command's error reply. Every wait here is bounded.
+// listeners are back (in turns of the loop, a slice of them at a time:
+// HeldRequests.h), or, when the gate stays closed longer than the hold limit,
+// refused with the command's error reply. Every wait here is bounded.
 #pragma once
 
 #include "net/DispatchTable.h"
+#include "startup/HeldRequests.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -78,6 +80,9 @@ private:
     bool closed_ = false;
     QElapsedTimer closedFor_;
     bool dismissed_ = false;
+    // The requests that wait at the gate, and those let go waiting for their
+    // turn (HeldRequests.h).
+    std::shared_ptr<HeldRequests> held_;
     int running_ = 0;
     std::vector<std::shared_ptr<DrainWait>> drainWaits_;
 

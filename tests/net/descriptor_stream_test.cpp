@@ -1,4 +1,6 @@
 #include "net/DescriptorStream.h"
+#include "platform/os/PostedTurn.h"
+#include "support/ProgramEndForACase.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -147,6 +149,26 @@ TEST(DescriptorStream, WhileNotReadingALittleIsHeldAndThePeersCloseOrResetIsStil
     reset.peer = -1;
     ASSERT_TRUE(spinUntil([&] { return resetEnded; }));
     EXPECT_FALSE(reset.stream->isConnected());
+}
+
+// Once the program's end is under way nothing more is read ahead: the
+// connection closes with what it holds. Before, every readable connection
+// that did not read took a read and a buffer of up to 64 KB in the loop's
+// last turns, thousands of them under load, with the end waiting.
+TEST(DescriptorStream, OnceTheEndIsUnderWayNothingMoreIsHeld)
+{
+    Pair pair;
+    pair.stream->setReading(false);
+    ASSERT_EQ(::send(pair.peer, "held", 4, 0), 4);
+    ASSERT_TRUE(spinUntil([&] { return pair.stream->bytesAvailable() == 4; }));
+
+    const cc::test::ProgramEndForACase endForTheCase;
+    cc::os::beginProgramEnd();
+    ASSERT_EQ(::send(pair.peer, "+more", 5, 0), 5);
+    // The bytes are readable at once: this pass of the loop sees them.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pair.stream->bytesAvailable(), 4);
 }
 
 TEST(DescriptorStream, AWriteToAPeerThatIsGoneFailsAndEndsTheStream)

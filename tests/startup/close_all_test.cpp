@@ -13,8 +13,10 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
+#include "platform/os/PostedTurn.h"
 #include "startup/StartValues.h"
 #include "support/AwaitTask.h"
+#include "support/ProgramEndForACase.h"
 #include "support/TextPrinters.h"
 
 #include <QCoro/QCoroTask>
@@ -166,6 +168,42 @@ TEST_F(CloseAll, TheClientCommandEndsTheProgramWhenTheSettingsSaySo)
     EXPECT_EQ(face.exitCodes, QList<int>{0});
     EXPECT_TRUE(noneListening());
     EXPECT_LT(QFileInfo(currentDatabasePath()).size(), before);
+}
+
+// The program's end deletes the window before it delivers the turns its works
+// wait for: a close-all waiting for any of its turns (one per listener closed,
+// one per workspace) ends there, touching nothing of the window. Before, the
+// turn after the last listener went on to the window's gate, deleted by then
+// (a heap use after free, a crash at the end now and then under load).
+TEST_F(CloseAll, AtEveryTurnTheWindowGoingAtTheEndEndsTheCloseAllUntouched)
+{
+    int turn = 0;
+    for (;; ++turn) {
+        SCOPED_TRACE(turn);
+        if (turn > 0) {
+            logic = std::make_unique<MainWindowLogic>(face);
+            logic->setInfoCenterLink(link.function());
+            cc::calendar::calendarState().infoCenterLoginPending = true;
+            ASSERT_EQ(load(), LoadEnd::Listening);
+        }
+        QCoro::Task<bool> closing = logic->closeAllConnectionsAndDatabases();
+        // Each delivery of the posted calls gives the close-all one turn.
+        for (int given = 0; given < turn && !closing.isReady(); ++given)
+            QCoreApplication::sendPostedEvents();
+        if (closing.isReady())
+            break; // every turn of the close-all has been cut
+        {
+            const cc::test::ProgramEndForACase endForTheCase;
+            cc::os::beginProgramEnd();
+            logic.reset();
+            for (int round = 0; round < 8 && !closing.isReady(); ++round)
+                QCoreApplication::sendPostedEvents();
+        }
+        ASSERT_TRUE(closing.isReady());
+        EXPECT_FALSE(QCoro::waitFor(std::move(closing)));
+    }
+    // The close-all took its turns for each listener and workspace.
+    EXPECT_GE(turn, 5);
 }
 
 TEST_F(CloseAll, GuardedItemsFollowTheirPattern)

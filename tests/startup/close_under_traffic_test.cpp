@@ -4,11 +4,18 @@
 // gate holds every new request from the moment the close begins, but the
 // acknowledgements reach the replies that wait for them, so both requests
 // end, the close compacts and opens the services again within seconds, and a
-// call sent after the close began is stored and answered as any other.
+// call sent after the close began is stored and answered as any other. The
+// thousands of requests a close holds go on a slice per turn once it ends,
+// so that a SIGTERM just then is not held behind them.
 #include "../calls/CallsServer.h"
 
 #include <QElapsedTimer>
 #include <QSet>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace close_under_traffic_test {
 
@@ -137,6 +144,91 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     ASSERT_EQ(totals.size(), 1);
     EXPECT_EQ(totals[0].value(u"TotalCalls"_qs).toInt(), 5);
     history->close();
+}
+
+// Thousands of requests pile up at the gate while a close-all waits for a
+// confirmation's acknowledgement; once it has ended they go on a slice per
+// turn of the loop. A SIGTERM just then ends the program within the bound of
+// the other end tests, with its closing line, and the accounts stored are
+// those answered, on each connection the first of its adds: the requests
+// still held end unserved. Before, every held request ran its first step (a
+// write that takes a few milliseconds here) in the one turn after the gate
+// opened, and the signal waited behind all of them (9 s).
+TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWhatWasAnswered)
+{
+    constexpr int kAdders = 50;
+    constexpr int kAddsEach = 60; // fewer than [Net] MaxPendingReplies: every one is read and held
+    constexpr int kBoundMs = cc::test::serverWait(5000);
+    startServer("[Server]\nTestWritePauseMicroseconds=" + QByteArray::number(cc::test::serverWait(3000)) + "\n");
+    const auto idOf = [](int adder, int add) { return QStringLiteral("H%1-%2").arg(adder).arg(add); };
+    const auto addUser = [](const QString &id) {
+        return u"@@AddUserID@@"_qs + f20(id) + cc::text::padRight(u"Clerk "_qs + id, 50) + f20(u"pw"_qs)
+            + f20(QString()) + cc::text::padRight(u"hint"_qs, 50) + f20(u"answer"_qs) + f20(u"N"_qs) + f20(u"1"_qs);
+    };
+    std::vector<std::unique_ptr<TestClient>> adders;
+    for (int a = 0; a < kAdders; ++a) {
+        adders.push_back(std::make_unique<TestClient>(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword));
+        ASSERT_TRUE(adders.back()->isConnected());
+    }
+    // A call whose confirmation waits for its acknowledgement: the close-all
+    // waits for it.
+    TestClient confirming = client();
+    confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
+    const QString confirmation = confirming.readText(8000);
+    ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
+    TestClient depot = clientModule();
+    depot.send(kCloseAndRefresh);
+    ASSERT_TRUE(server->waitForError(kClosing, 10000));
+    for (int a = 0; a < kAdders; ++a) {
+        QByteArray all;
+        for (int n = 0; n < kAddsEach; ++n)
+            all += adders[a]->requestFrame(addUser(idOf(a, n)));
+        adders[a]->sendRaw(all);
+    }
+    for (const auto &adder : adders)
+        ASSERT_TRUE(adder->serverHasRead());
+    confirming.send(kAccepted);
+    ASSERT_TRUE(server->waitForError(kReopened, 30000)) << qPrintable(server->errors);
+
+    QElapsedTimer clock;
+    clock.start();
+    ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+    const bool ended = server->finishes(kBoundMs);
+    std::printf("  SIGTERM to exit: %lld ms\n", static_cast<long long>(clock.elapsed()));
+    ASSERT_TRUE(ended) << "still running " << clock.elapsed() << " ms after SIGTERM";
+    EXPECT_LE(clock.elapsed(), kBoundMs);
+    EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server->process.exitCode(), 0);
+    EXPECT_TRUE(server->errors.contains(u"ccserver: ended after"_qs));
+
+    // Each connection's adds are answered in order: the first `answered` of
+    // them, and only those, are stored.
+    std::vector<int> answered(kAdders, 0);
+    for (int a = 0; a < kAdders; ++a) {
+        while (const auto reply = adders[a]->read(2000)) {
+            EXPECT_EQ(reply->text, u"@@AddUserIDIsDone@@"_qs);
+            ++answered[a];
+        }
+    }
+    Db current = openCurrent();
+    ASSERT_TRUE(current);
+    QSet<QString> stored; // the table comes with the first account stored
+    const QString users = u"CCUsersFileZCC"_qs;
+    if (current->tableExists(users)) {
+        auto rows = current->openRecordset(u"Select UserID From "_qs + users, cc::engine::RecordsetType::Snapshot);
+        for (; !rows->eof(); rows->moveNext())
+            stored.insert(rows->value(0).toString().trimmed());
+        rows->close();
+    }
+    current->close();
+    int answeredInAll = 0;
+    for (int a = 0; a < kAdders; ++a) {
+        answeredInAll += answered[a];
+        for (int n = 0; n < kAddsEach; ++n)
+            EXPECT_EQ(stored.contains(idOf(a, n)), n < answered[a]) << qPrintable(idOf(a, n));
+    }
+    std::printf("  adds answered and stored: %d of %d\n", answeredInAll, kAdders * kAddsEach);
+    EXPECT_LT(answeredInAll, kAdders * kAddsEach); // the end came while they went on
 }
 
 } // namespace close_under_traffic_test

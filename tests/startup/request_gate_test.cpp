@@ -10,6 +10,7 @@
 #include "trnsvc/TransactionDispatch.h"
 #include "useridsvc/UserIdDispatch.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 namespace request_gate_test {
@@ -46,6 +47,15 @@ DispatchTable table(const std::shared_ptr<Recorder> &recorder)
         co_return;
     });
     t.add(QStringLiteral("@@Later@@"), 1, {});
+    // Works a while before it ends, as a request's first step on its files does.
+    t.add(QStringLiteral("@@Busy@@"), 1, [recorder](ConnectionPtr, QString text) -> QCoro::Task<> {
+        QElapsedTimer working;
+        working.start();
+        while (working.elapsed() < 2) {
+        }
+        recorder->ran << text;
+        co_return;
+    });
     return t;
 }
 
@@ -78,6 +88,68 @@ TEST(RequestGate, HoldsRequestsWhileClosedAndLetsThemGoWhenOpened)
     gate->open();
     test::letEventsRun(20);
     EXPECT_EQ(recorder->ran.last(), QStringLiteral("@@Quick@@2"));
+}
+
+// Thousands of requests pile up behind a close-all that takes seconds. Once
+// the gate opens they go on in turns of the loop, a slice of them at a time
+// and in the order they came, so that the loop serves its other events (and
+// the termination signal) in between; a dismissal (the program's end) ends
+// those still waiting for their turn, unserved. Before, every one of them ran
+// its first step in the one turn that opened the gate.
+TEST(RequestGate, HeldRequestsGoOnASliceAtATimeOnceTheGateOpens)
+{
+    constexpr int kHeld = 100;
+    const QStringList expected = [] {
+        QStringList all;
+        for (int i = 0; i < kHeld; ++i)
+            all << QStringLiteral("@@Busy@@%1").arg(i);
+        return all;
+    }();
+    for (const bool dismissedAfterTheFirstTurn : {false, true}) {
+        SCOPED_TRACE(dismissedAfterTheFirstTurn ? "dismissed after the first turn" : "the gate stays open");
+        auto recorder = std::make_shared<Recorder>();
+        auto gate = RequestGate::create(std::chrono::milliseconds(60000));
+        const std::weak_ptr<RequestGate> watched = gate;
+        const auto guarded = gate->guarded(table(recorder));
+        gate->close();
+        for (const QString &text : expected)
+            run(guarded, text);
+        gate->open();
+        QCoreApplication::sendPostedEvents(); // one turn of the loop
+        const qsizetype firstTurn = recorder->ran.size();
+        EXPECT_GE(firstTurn, 1);
+        EXPECT_LT(firstTurn, kHeld); // 2 ms each: far more than one slice
+        if (dismissedAfterTheFirstTurn) {
+            gate->dismiss();
+            gate.reset(); // the held requests keep it while they wait
+            QCoreApplication::sendPostedEvents();
+            EXPECT_EQ(recorder->ran.size(), firstTurn);
+            EXPECT_TRUE(watched.expired()) << "requests still wait at a dismissed gate";
+            continue;
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return recorder->ran.size() == kHeld; }, 30000));
+        EXPECT_EQ(recorder->ran, expected);
+    }
+}
+
+// A request let go whose turn comes after another close-all has closed the
+// gate again waits again, within its hold limit: it never runs while the
+// files are closed. Before, the turn that resumed it ran it all the same.
+TEST(RequestGate, ARequestLetGoWaitsAgainWhenTheGateClosedBeforeItsTurn)
+{
+    auto recorder = std::make_shared<Recorder>();
+    auto gate = RequestGate::create(std::chrono::milliseconds(5000));
+    const auto guarded = gate->guarded(table(recorder));
+    gate->close();
+    run(guarded, QStringLiteral("@@Quick@@held"));
+    gate->open();
+    gate->close();
+    test::letEventsRun(50);
+    EXPECT_TRUE(recorder->ran.isEmpty());
+    EXPECT_EQ(gate->running(), 0);
+    gate->open();
+    ASSERT_TRUE(test::waitUntil([&] { return !recorder->ran.isEmpty(); }, 3000));
+    EXPECT_EQ(recorder->ran, QStringList{QStringLiteral("@@Quick@@held")});
 }
 
 TEST(RequestGate, TheCloseAllWaitsForRunningRequestsWithinItsLimit)
