@@ -12,7 +12,6 @@
 //   build/ccbench-calls [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                       [--server PATH]
 #include "calls/CallRecordText.h"
-#include "calendar/modulemap/ModuleMap.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -104,10 +103,8 @@ int main(int argc, char **argv)
 
     // The info-center gives module 1 (the transaction port) its password.
     cc::test::FakeInfoCenter infoCenter(kTag);
-    std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
-    map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
-    map[4] = {QStringLiteral("127.0.0.1"), kLinkPassword, 4};
-    infoCenter.setScripts({infoCenter.standardCalendarExchange(QDate::currentDate(), map, {})});
+    infoCenter.setScripts({infoCenter.standardCalendarExchange(
+        QDate::currentDate(), cc::test::FakeInfoCenter::loopbackModuleMap(kTrnPassword, kLinkPassword), {})});
     cc::bench::ServerProcess process(
         options.server, QStringLiteral("[InfoCenter]\nPort=%1\nLoginMilliseconds=1000\n[Database]\nSync=%2")
                     .arg(infoCenter.port())

@@ -12,7 +12,6 @@
 //                     [--max-body 307200] [--pipelined 50] [--half-close 30]
 //                     [--seed 1] [--stderr 0|1] [--server PATH]
 #include "calls/CallRecordText.h"
-#include "calendar/modulemap/ModuleMap.h"
 #include "support/FakeInfoCenter.h"
 #include "support/FuzzingClients.h"
 #include "support/SteadyPosters.h"
@@ -161,10 +160,8 @@ int main(int argc, char **argv)
     std::vector<Run> done;
     for (int r = 0; r < runs; ++r) {
         cc::test::FakeInfoCenter infoCenter(kTag);
-        std::vector<cc::calendar::ConnectionMapRow> map = cc::calendar::newConnectionMapRows();
-        map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
-        map[4] = {QStringLiteral("127.0.0.1"), kLinkPassword, 4};
-        infoCenter.setScripts({infoCenter.standardCalendarExchange(QDate::currentDate(), map, {})});
+        infoCenter.setScripts({infoCenter.standardCalendarExchange(
+            QDate::currentDate(), cc::test::FakeInfoCenter::loopbackModuleMap(kTrnPassword, kLinkPassword), {})});
         cc::bench::ServerProcess process(
             server, QStringLiteral("[InfoCenter]\nPort=%1\nLoginMilliseconds=1000\n[Database]\nSync=Off")
                         .arg(infoCenter.port()));

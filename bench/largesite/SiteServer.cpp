@@ -3,7 +3,6 @@
 #include "calls/CallRecordText.h"
 #include "largesite/LargeSite.h"
 
-#include "calendar/modulemap/ModuleMap.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -132,10 +131,8 @@ QString tag()
 ServerRun::ServerRun(const QString &server, const QString &folder, int loginMs)
     : fake_(startup::test::serverVersionTag())
 {
-    std::vector<calendar::ConnectionMapRow> map = calendar::newConnectionMapRows();
-    map[1] = {QStringLiteral("127.0.0.1"), kTrnPassword, 1};
-    map[4] = {QStringLiteral("127.0.0.1"), kLink, 4};
-    fake_.setScripts({fake_.standardCalendarExchange(QDate::currentDate(), map, {})});
+    fake_.setScripts({fake_.standardCalendarExchange(
+        QDate::currentDate(), cc::test::FakeInfoCenter::loopbackModuleMap(kTrnPassword, kLink), {})});
     startup::test::writeSettingsFile(folder,
                                      startup::test::unattendedSettings(QStringLiteral("CCTEST"),
                                                                        QStringLiteral("demo"), true, ports)

@@ -93,11 +93,9 @@ protected:
         accepted.locationName = QStringLiteral("FAKE CENTER");
         accepted.workingDate = today;
         accepted.timeOfDay = QTime(12, 0);
-        std::vector<calendar::ConnectionMapRow> map = calendar::newConnectionMapRows();
-        map[1] = {QStringLiteral("127.0.0.1"), kTransactionPassword, 1};
-        map[4] = {QStringLiteral("127.0.0.1"), kLinkPassword, 4};
         infoCenter->setScripts({infoCenter->calendarExchange(
-            accepted, map, {{QStringLiteral("WS01"), QStringLiteral("new1")}},
+            accepted, cc::test::FakeInfoCenter::loopbackModuleMap(kTransactionPassword, kLinkPassword),
+            {{QStringLiteral("WS01"), QStringLiteral("new1")}},
             calendar::CalendarBlock::of(today, found.values, 0))});
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(infoCenter->port())
                   + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(giveUpSeconds)

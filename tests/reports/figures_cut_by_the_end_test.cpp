@@ -17,6 +17,7 @@
 #include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
 #include "platform/ui/ScriptedBoxes.h"
 #include "reports/performance/CountFigures.h"
 #include "reports/performance/DayFigures.h"
@@ -48,7 +49,7 @@ constexpr int kOrders = 6;
 
 QString f20(const QString &text)
 {
-    return text.leftJustified(20, QLatin1Char(' '), true);
+    return cc::text::padRight(text, 20);
 }
 
 // A salesman's request of period 3.

@@ -58,6 +58,15 @@ FakeInfoCenter::Step FakeInfoCenter::reply(const QString &text, const QString &v
     return raw(TestClient::frameOf(body));
 }
 
+std::vector<calendar::ConnectionMapRow> FakeInfoCenter::loopbackModuleMap(const QString &transactionPassword,
+                                                                          const QString &linkPassword)
+{
+    std::vector<calendar::ConnectionMapRow> map = calendar::newConnectionMapRows();
+    map[1] = {QStringLiteral("127.0.0.1"), transactionPassword, 1};
+    map[4] = {QStringLiteral("127.0.0.1"), linkPassword, 4};
+    return map;
+}
+
 FakeInfoCenter::Script FakeInfoCenter::standardCalendarExchange(
     const QDate &today, const std::vector<calendar::ConnectionMapRow> &moduleMap,
     const std::vector<calendar::RegistrationRow> &registrations, std::optional<QDate> blockWorkingDate) const

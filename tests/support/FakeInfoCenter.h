@@ -55,6 +55,12 @@ public:
     // empty), the text in Windows-1252.
     Step reply(const QString &text, const QString &versionTag = {}) const;
 
+    // A module map that sends the transaction port (module 1) and the client
+    // link (module 4) to this computer with their passwords: the map a server
+    // under test needs to open its transaction port.
+    static std::vector<calendar::ConnectionMapRow> loopbackModuleMap(const QString &transactionPassword,
+                                                                     const QString &linkPassword);
+
     // Scripts of the usual exchanges.
     // The log-in accepted with the position, then on the map request the module
     // map and the work-stations (each waiting for its acknowledgement; an empty
