@@ -121,17 +121,6 @@ FuzzingClients::~FuzzingClients()
     stop();
 }
 
-bool FuzzingClients::sentAtLeast(std::uint64_t count, int ms) const
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (requests_ < count) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 void FuzzingClients::stop()
 {
     stopping_ = true;
@@ -156,7 +145,6 @@ void FuzzingClients::run(int client)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             continue;
         }
-        ++connections_;
         // Every request of the connection, each a whole frame.
         std::vector<std::string> frames;
         std::uniform_int_distribution<std::size_t> anyCommand(0, target.commands.size() - 1);

@@ -53,10 +53,6 @@ public:
 
     // Requests sent whole so far, over all clients.
     std::uint64_t requestsSent() const { return requests_; }
-    // Connections opened so far.
-    std::uint64_t connectionsOpened() const { return connections_; }
-    // True once at least `count` requests have left (false when the time is up).
-    bool sentAtLeast(std::uint64_t count, int ms) const;
     // Stops the clients (joins their threads; their connections close).
     void stop();
 
@@ -67,7 +63,6 @@ private:
     std::string tag_;
     FuzzPlan plan_;
     std::atomic<std::uint64_t> requests_{0};
-    std::atomic<std::uint64_t> connections_{0};
     std::atomic<bool> stopping_{false};
     std::vector<std::thread> threads_;
 };
