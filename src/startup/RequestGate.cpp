@@ -77,7 +77,8 @@ net::DispatchTablePtr RequestGate::guarded(const net::DispatchTable &table, cons
     auto copy = std::make_shared<net::DispatchTable>(table);
     for (int i = 0; i < copy->size(); ++i) {
         const net::CommandEntry &entry = copy->entry(i);
-        if (!entry.handler || entry.acknowledgement || passThrough.contains(entry.command))
+        if (!entry.handler || entry.isAcknowledgement() || entry.followsRequestUnderWay
+            || passThrough.contains(entry.command))
             continue;
         copy->setHandlerAt(i, guard(entry.command, entry.handler));
     }
