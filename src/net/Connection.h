@@ -188,6 +188,8 @@ public:
     using MessageSink = std::function<void(const ConnectionPtr &, const QByteArray &message)>;
     void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
     const Reassembler &reassembler() const { return reassembler_; }
+    // The stream under it (none once it is closed), for diagnostics.
+    const ByteStream *stream() const { return stream_.data(); }
 
 Q_SIGNALS:
     void arrived();          // a chunk of at least one byte arrived
