@@ -1,6 +1,7 @@
 #include "net/Delivery.h"
 
 #include "net/Frame.h"
+#include "net/ResendLog.h"
 
 #include <limits>
 
@@ -27,6 +28,7 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
     ++sends_;
     connection_->setFlag(flag_, FlagValue::Waiting);
     connection_->lastReply = text;
+    text_ = text;
     if (!connection_->write(frame)) {
         watchdog_.disarm();
         if (connection_->flag(flag_) == FlagValue::Waiting)
@@ -38,7 +40,7 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
         return true; // the whole frame left at once: there is nothing to watch
     }
     if (interval_ > std::chrono::milliseconds::zero())
-        watchdog_.armIn(interval_.count());
+        armWatchdog();
     else if (!watchdog_.isArmed())
         watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
     return true;
@@ -47,7 +49,13 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
 void Delivery::restartWatchdog()
 {
     if (watchdog_.isArmed() && interval_ > std::chrono::milliseconds::zero())
-        watchdog_.armIn(interval_.count());
+        armWatchdog();
+}
+
+void Delivery::armWatchdog()
+{
+    watchdogDue_ = Deadlines::now() + interval_.count();
+    watchdog_.armIn(interval_.count());
 }
 
 void Delivery::onTick()
@@ -58,7 +66,8 @@ void Delivery::onTick()
     }
     // The watchdog repeats its interval while the delivery lasts.
     if (interval_ > std::chrono::milliseconds::zero()) {
-        watchdog_.armIn(interval_.count());
+        logResendDue(*connection_, flag_, text_, watchdogDue_);
+        armWatchdog();
         connection_->timeOut(flag_, timeoutValue_);
     } else {
         watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));

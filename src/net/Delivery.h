@@ -52,6 +52,7 @@ public:
     int resends() const { return sends_ > 0 ? sends_ - 1 : 0; }
 
 private:
+    void armWatchdog();
     void onTick();
 
     ConnectionPtr connection_;
@@ -61,6 +62,10 @@ private:
     QDeadlineTimer giveUp_;
     // The watchdog, one of the connection's deadlines (no timer of its own).
     Deadline watchdog_;
+    // The watchdog's due time (Deadlines::now()) and the text it watches, for
+    // the resend diagnostic (ResendLog.h).
+    qint64 watchdogDue_ = -1;
+    QString text_;
     int sends_ = 0;
 };
 

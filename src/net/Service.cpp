@@ -3,6 +3,7 @@
 #include "net/Delivery.h"
 #include "net/DescriptorStream.h"
 #include "net/ReceiveCheck.h"
+#include "net/ResendLog.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
 #include "platform/settings/Settings.h"
@@ -95,6 +96,12 @@ Service::~Service()
             record.connection->close();
         }
     }
+}
+
+void Service::setDispatchTable(DispatchTablePtr table)
+{
+    table_ = std::move(table);
+    knowAcknowledgements(family_, table_); // the resend diagnostic tells its acknowledgements
 }
 
 bool Service::listen(quint16 port, const QHostAddress &address)

@@ -77,7 +77,7 @@ public:
     // A rule that decides on the password field in place of the fixed password.
     void setPasswordCheck(PasswordMatch check) { passwordCheck_ = std::move(check); }
 
-    void setDispatchTable(DispatchTablePtr table) { table_ = std::move(table); }
+    void setDispatchTable(DispatchTablePtr table);
     void setGiveUpAfter(std::chrono::milliseconds giveUp) { giveUpAfter_ = giveUp; }
     // Taken from the settings when the service is made; a change reaches connections
     // accepted afterwards and the next listen.

@@ -1,12 +1,14 @@
 // What a connection's peer has sent and the connection has not taken in, as
-// a diagnostic measures it: the bytes the system holds unread, those
+// the resend diagnostic measures it: the bytes the system holds unread, those
 // the stream read ahead, the whole frames in the reassembler, and whether an
 // acknowledgement is among them, wherever it waits. Nothing is taken or
 // changed by the measure.
 #include "net/DescriptorStream.h"
 #include "net/Frame.h"
 #include "net/Reassembler.h"
+#include "net/ResendLog.h"
 #include "net/UnreadInput.h"
+#include "support/OfflineConnection.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -126,6 +128,22 @@ TEST(UnreadInput, TellsWhereTheAcknowledgementWaits)
         EXPECT_EQ(reassembler.wholeCount(), c.frames);
         EXPECT_EQ(pair.stream->bytesAvailable(), readAhead);
     }
+}
+
+TEST(UnreadInput, TheResendLineNamesTheConnectionTheFiguresAndTheText)
+{
+    const ConnectionPtr connection = cc::test::offlineConnection(Family::Transaction, 17);
+    UnreadInput input;
+    input.inNetwork = 84;
+    input.readAhead = 12;
+    input.wholeFrames = 3;
+    input.acknowledgementBehind = true;
+    const QString text = kAck + QStringLiteral("C/CC/0000938") + QString(100, u'x');
+    const QString line = resendLine(*connection, WaitFlag::Data, text, 812398, input, 812402117);
+    EXPECT_EQ(line,
+              QStringLiteral("resend due t=812.402117 due=812.398 family=transaction slot=17 flag=data network=84 "
+                             "readahead=12 frames=3 ack-whole=no ack-behind=yes unsent=0 text=")
+                  + text.left(80));
 }
 
 } // namespace unread_input_test
