@@ -51,6 +51,8 @@ public:
     // SIGTERM now, then the wait for the exit.
     void signalEnd();
     Ending awaitEnd(int timeoutMs = 60000);
+    // When the last SIGTERM went (nowMicros()).
+    std::int64_t signalledMicros() const { return signalledMicros_; }
 
 private:
     void launch(QIODevice::OpenMode errorsMode);
