@@ -98,6 +98,11 @@ double largest(const std::vector<double> &values)
     return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
+double least(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
 void printFindings(const char *title, const PostingFindings &f, int details)
 {
     std::printf("%s\n", title);
@@ -110,14 +115,18 @@ void printFindings(const char *title, const PostingFindings &f, int details)
                                      [](const cc::bench::WrongNumber &w) { return w.ackAfterWatchdog(); });
     const auto unseen = std::count_if(f.wrongNumbers.begin(), f.wrongNumbers.end(),
                                       [](const cc::bench::WrongNumber &w) { return !w.resend; });
-    std::printf("  confirmed with another record's number: %zu (its acknowledgement after the watchdog, or none: "
-                "%lld; before it: %lld; no resend line: %lld)\n",
+    const auto late = std::count_if(f.wrongNumbers.begin(), f.wrongNumbers.end(),
+                                    [](const cc::bench::WrongNumber &w) { return w.oneReplyLate; });
+    std::printf("  confirmed with another record's number: %zu: by a resend whose acknowledgement came after the "
+                "watchdog, or never: %lld; by a resend whose acknowledgement had been sent before the watchdog was "
+                "due: %lld; one reply late behind such a record: %lld; no resend line: %lld\n",
                 f.wrongNumbers.size(), static_cast<long long>(after),
                 static_cast<long long>(qsizetype(f.wrongNumbers.size()) - after - unseen),
-                static_cast<long long>(unseen));
+                static_cast<long long>(late), static_cast<long long>(unseen - late));
     for (std::size_t i = 0; i < f.wrongNumbers.size() && int(i) < details; ++i) {
         const cc::bench::WrongNumber &w = f.wrongNumbers[i];
-        QString when = QStringLiteral("no resend line");
+        QString when = w.oneReplyLate ? QStringLiteral("one reply late behind the record before it")
+                                      : QStringLiteral("no resend line");
         if (w.resend && w.ownerAckMicros < 0)
             when = QStringLiteral("never acknowledged");
         else if (w.resend)
@@ -138,15 +147,15 @@ void printFindings(const char *title, const PostingFindings &f, int details)
                 f.lastOtherReply.isEmpty() ? "" : qPrintable(QStringLiteral(" (the last: ") + f.lastOtherReply + u')'),
                 f.connectFailures);
     std::printf("  resends of a confirmation: %zu (%d while the server was ending, from SIGTERM to exit); watchdog "
-                "seen late by median %.1f ms, at most %.1f ms\n",
-                f.resends.size(), f.resendsInEnd, median(f.lateMs), largest(f.lateMs));
+                "seen late by %.1f to %.1f ms, median %.1f ms\n",
+                f.resends.size(), f.resendsInEnd, least(f.lateMs), largest(f.lateMs), median(f.lateMs));
     std::printf("  resends whose acknowledgement had reached the server when the watchdog fell due: %d (goal 0): "
                 "whole in the reassembler %d, unread behind (incomplete frame, read ahead, system) %d\n",
                 f.resendsAckArrived, f.resendsAckWhole, f.resendsAckBehind);
-    std::printf("  resends whose acknowledgement the client had sent before the watchdog was due: %d (by median "
-                "%.1f ms, at most %.1f ms before); of which not in the socket when seen due: %d\n",
-                f.resendsAckSentBefore, median(f.ackSentBeforeDueMs), largest(f.ackSentBeforeDueMs),
-                f.resendsAckSentBeforeNotArrived);
+    std::printf("  resends whose acknowledgement the client had sent before the watchdog was due: %d (%.1f to %.1f "
+                "ms before, median %.1f ms); of which not in the socket when seen due: %d\n",
+                f.resendsAckSentBefore, least(f.ackSentBeforeDueMs), largest(f.ackSentBeforeDueMs),
+                median(f.ackSentBeforeDueMs), f.resendsAckSentBeforeNotArrived);
 }
 
 void addTo(PostingFindings &total, const PostingFindings &f)

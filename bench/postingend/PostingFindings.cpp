@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 namespace cc::bench {
 
@@ -73,8 +74,10 @@ PostingFindings findingsOf(const std::vector<PostingClient> &clients, const std:
         found.connectFailures += client.connectFailures;
         if (!client.lastOtherReply.isEmpty())
             found.lastOtherReply = client.lastOtherReply;
+        bool previousWrong = false;
         for (int r = 0; r < int(client.records.size()); ++r) {
             const PostedRecord &record = client.records[std::size_t(r)];
+            const bool afterWrong = std::exchange(previousWrong, false);
             if (record.number.isEmpty())
                 continue;
             const QString reference = client.reference(r);
@@ -101,6 +104,8 @@ PostingFindings findingsOf(const std::vector<PostingClient> &clients, const std:
                 wrong.inEnd = duringAnEnd(*resend->second, ends);
             }
             wrong.stored = references.count(reference) > 0;
+            wrong.oneReplyLate = !wrong.resend && afterWrong && owner == client.reference(r - 1);
+            previousWrong = true;
             found.wrongNumbers.push_back(wrong);
         }
     }

@@ -28,6 +28,10 @@ struct WrongNumber {
     std::optional<ResendLine> resend; // the server's first resend of that reply; none seen
     bool stored = false;          // the record itself is stored
     bool inEnd = false;           // that resend came while the server was ending (SIGTERM to exit)
+    // No resend of its own: the record before it on its connection was
+    // confirmed with another's number, and from then on each reply that
+    // comes answers the record before the one the client waits for.
+    bool oneReplyLate = false;
 
     // The acknowledgement came only after the watchdog was due, or never: a
     // resend the protocol asks for.
