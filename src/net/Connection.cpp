@@ -228,11 +228,9 @@ bool Connection::wantsAcknowledgement() const
 {
     if (line_.bytes() >= kAcknowledgementLookAhead)
         return false;
-    auto &line = const_cast<MessageLine &>(line_); // reads each message's kind once
     for (std::size_t i = 0; i < kWaitFlagCount; ++i) {
         const auto flag = static_cast<WaitFlag>(i);
-        if (flag != WaitFlag::Send && waiters_[i] && flags_[i] == FlagValue::Waiting
-            && !line.holdsAcknowledgement(flag, kinds_))
+        if (flag != WaitFlag::Send && waiters_[i] && flags_[i] == FlagValue::Waiting && !lineHoldsAcknowledgement(flag))
             return true;
     }
     return false;
@@ -243,14 +241,19 @@ bool Connection::peerSendsNoMore() const
     return stream_ && stream_->inputEnded() && stream_->bytesAvailable() == 0;
 }
 
+bool Connection::lineHoldsAcknowledgement(WaitFlag flag) const
+{
+    auto &line = const_cast<MessageLine &>(line_); // reads each message's kind once
+    return line.holdsAcknowledgement(flag, kinds_);
+}
+
 bool Connection::waitsInVain(WaitFlag flag) const
 {
     if (flag == WaitFlag::Send)
         return false;
     if (inputDone_)
         return true;
-    auto &line = const_cast<MessageLine &>(line_);
-    return peerSendsNoMore() && !line.holdsAcknowledgement(flag, kinds_);
+    return peerSendsNoMore() && !lineHoldsAcknowledgement(flag);
 }
 
 bool Connection::shouldRead() const

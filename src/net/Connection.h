@@ -189,6 +189,10 @@ public:
     int requestsUnderWay() const { return underWay_; }
     // Whole messages waiting in the line.
     qsizetype messagesWaiting() const { return line_.size(); }
+    // What a message is, as the owner reads it (setMessageKinds).
+    MessageKind kindOf(const QByteArray &message) const { return kinds_ ? kinds_(message) : MessageKind{}; }
+    // True when an acknowledgement of the flag waits in the line.
+    bool lineHoldsAcknowledgement(WaitFlag flag) const;
     // True while the limit of requests holds the connection's reading back.
     bool isReadingPaused() const { return limitReached(); }
     // True once the peer is seen to have ended its side of the stream: it can
@@ -234,6 +238,8 @@ public:
     using MessageSink = std::function<void(const ConnectionPtr &, const QByteArray &message, Handing how)>;
     void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
     const Reassembler &reassembler() const { return reassembler_; }
+    // The stream under it (none once it is closed), for diagnostics.
+    const ByteStream *stream() const { return stream_.data(); }
 
 Q_SIGNALS:
     void arrived();          // a chunk of at least one byte arrived

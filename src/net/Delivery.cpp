@@ -1,6 +1,8 @@
 #include "net/Delivery.h"
 
 #include "net/Frame.h"
+#include "net/ResendLog.h"
+#include "net/TurnQueue.h"
 
 #include <limits>
 
@@ -32,6 +34,7 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
     ++sends_;
     connection_->setFlag(flag_, FlagValue::Waiting);
     connection_->lastReply = text;
+    text_ = text;
     if (written_ && !left_ && connection_->isOpen()) {
         // Still leaving: it is not in flight yet, and nothing of it is written
         // twice. (A time-out meanwhile counts for a bounded loop's limit.)
@@ -73,16 +76,18 @@ void Delivery::armWatchdog()
 {
     // An acknowledgement's interval runs once the message has left; the send
     // flag's from the send (a message still leaving then writes nothing again).
-    if (interval_ > std::chrono::milliseconds::zero() && (left_ || flag_ == WaitFlag::Send))
+    if (interval_ > std::chrono::milliseconds::zero() && (left_ || flag_ == WaitFlag::Send)) {
+        watchdogDue_ = Deadlines::now() + interval_.count();
         watchdog_.armIn(interval_.count());
-    else
+    } else {
         watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
+    }
 }
 
 void Delivery::restartWatchdog()
 {
     if (watchdog_.isArmed() && interval_ > std::chrono::milliseconds::zero() && (left_ || flag_ == WaitFlag::Send))
-        watchdog_.armIn(interval_.count());
+        armWatchdog();
 }
 
 void Delivery::onTick()
@@ -95,12 +100,19 @@ void Delivery::onTick()
         armWatchdog(); // the give-up time, or the interval once the message has left
         return;
     }
+    const qint64 due = watchdogDue_;
     // The watchdog repeats its interval while the delivery lasts.
-    watchdog_.armIn(interval_.count());
-    // An acknowledgement the peer has sent ends the wait before anything is
-    // sent again, however long its connection's turn is in coming.
-    if (flag_ != WaitFlag::Send)
+    armWatchdog();
+    if (flag_ != WaitFlag::Send) {
+        // Once the program's end has begun nothing more is read, and nothing
+        // is sent again: the end closes the connection after what was sent.
+        if (TurnQueue::endUnderWay())
+            return;
+        // An acknowledgement the peer has sent ends the wait before anything
+        // is sent again, however long its connection's turn is in coming.
         connection_->takeInArrivals();
+        logResendDue(*connection_, flag_, text_, due);
+    }
     connection_->timeOut(flag_, timeoutValue_);
 }
 

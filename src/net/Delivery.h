@@ -78,6 +78,10 @@ private:
     QDeadlineTimer giveUp_;
     // The watchdog, one of the connection's deadlines (no timer of its own).
     Deadline watchdog_;
+    // The watchdog's due time (Deadlines::now()) and the text it watches, for
+    // the resend diagnostic (ResendLog.h).
+    qint64 watchdogDue_ = -1;
+    QString text_;
     int sends_ = 0;
     bool written_ = false; // the message was written, and not since the connection failed
     bool left_ = false;    // and all of it has left
