@@ -4,6 +4,7 @@
 // watchdog takes in an acknowledgement that has arrived before it sends the
 // message again; and a message still leaving is never written twice, its
 // watchdog counting from when it has left.
+#include "support/ProgramEndForACase.h"
 #include "support/TestClient.h"
 
 #include "net/Connection.h"
@@ -234,6 +235,32 @@ TEST(OneMessageInFlight, AnAcknowledgementThatHasArrivedWhenTheWatchdogFallsDueE
     EXPECT_EQ(answer, FlagValue::Done);
     EXPECT_EQ(stream->written.size(), 1u);
     connection->setMessageSink({});
+}
+
+// Once the program's end has begun, nothing more is read: a watchdog that
+// falls due then sends nothing again either (the end closes the connection
+// after what was sent). Before, confirmations went out again between the
+// signal and the exit, to clients that had acknowledged them.
+TEST(OneMessageInFlight, OnceTheEndHasBegunAWatchdogSendsNothingAgain)
+{
+    const cc::test::ProgramEndForACase endForThisCase;
+    auto *stream = new UnannouncedStream;
+    Connection::Setup setup;
+    setup.codec = cc::net::FrameCodec(cc::net::makeVersionTag(u"TST"));
+    const ConnectionPtr connection = Connection::create(stream, setup);
+    connection->setMessageKinds(kindOfTestMessage);
+    std::optional<int> answer;
+    QCoro::Task<> sender = acknowledgedRow(connection, std::chrono::milliseconds(10), answer);
+    ASSERT_EQ(stream->written.size(), 1u);
+    cc::os::beginProgramEnd();
+    QDeadlineTimer intervals(100);
+    while (!intervals.hasExpired())
+        oneTurn();
+    EXPECT_EQ(stream->written.size(), 1u);
+    EXPECT_FALSE(answer.has_value());
+    connection->close(); // as the end does
+    ASSERT_TRUE(turnUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, FlagValue::Closed);
 }
 
 // A message that cannot leave at once (a peer that does not read): the
