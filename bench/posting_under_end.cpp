@@ -17,7 +17,7 @@
 // whether its client's acknowledgement came after the watchdog that sent that
 // reply again, a resend the protocol asks for, or before), and the server's
 // resends of a confirmation whose acknowledgement had reached it (unread in
-// the system, read ahead, or whole in the reassembler) when the watchdog fell
+// the system, read ahead, or whole and waiting) when the watchdog fell
 // due (goal 0), from the server's own lines. Ends with 0 when both goals are
 // met, 3 when one is missed, 1 when the server did not serve.
 //
@@ -133,7 +133,7 @@ void printFindings(const char *title, const PostingFindings &f, int details)
             when = QStringLiteral("acknowledged %1 ms %2 the watchdog was due; at the watchdog the server held it: %3")
                        .arg(std::abs(double(w.resend->dueMicros - w.ownerAckMicros)) / 1000.0, 0, 'f', 1)
                        .arg(w.ackAfterWatchdog() ? QStringLiteral("after") : QStringLiteral("before"))
-                       .arg(w.resend->ackWhole ? QStringLiteral("whole in the reassembler")
+                       .arg(w.resend->ackWhole ? QStringLiteral("whole and waiting")
                             : w.resend->ackBehind
                                 ? QStringLiteral("unread (system %1 B, read ahead %2 B)")
                                       .arg(w.resend->inNetwork)
@@ -150,7 +150,7 @@ void printFindings(const char *title, const PostingFindings &f, int details)
                 "seen late by %.1f to %.1f ms, median %.1f ms\n",
                 f.resends.size(), f.resendsInEnd, least(f.lateMs), largest(f.lateMs), median(f.lateMs));
     std::printf("  resends whose acknowledgement had reached the server when the watchdog fell due: %d (goal 0): "
-                "whole in the reassembler %d, unread behind (incomplete frame, read ahead, system) %d\n",
+                "whole and waiting %d, unread behind (incomplete frame, read ahead, system) %d\n",
                 f.resendsAckArrived, f.resendsAckWhole, f.resendsAckBehind);
     std::printf("  resends whose acknowledgement the client had sent before the watchdog was due: %d (%.1f to %.1f "
                 "ms before, median %.1f ms); of which not in the socket when seen due: %d\n",

@@ -55,7 +55,7 @@ struct PostingFindings {
     // The resends of a confirmation on the transaction port (data flag).
     std::vector<ResendLine> resends;
     int resendsAckArrived = 0;  // the acknowledgement in the socket when the watchdog fell due
-    int resendsAckWhole = 0;    // of which whole in the reassembler
+    int resendsAckWhole = 0;    // of which whole and waiting
     int resendsAckBehind = 0;   // in the bytes behind (incomplete frame, read ahead, in the system)
     int resendsAckSentBefore = 0; // the client had sent the acknowledgement before the watchdog was due
     std::vector<double> ackSentBeforeDueMs; // by how much, for those

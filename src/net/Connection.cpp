@@ -427,7 +427,6 @@ bool Connection::readSome(int reads)
         arrivedNow = true;
         const qsizetype lineBefore = line_.size();
         reassembler_.append(chunk);
-        lineUp();
         watchPartialFrame(line_.size() > lineBefore);
         // Less than a whole read is all there was: the network tells when more comes.
         moreMayWait = chunk.size() >= ByteStream::kReadChunk && !stream_->inputEnded();
@@ -441,19 +440,14 @@ bool Connection::readSome(int reads)
     return moreMayWait;
 }
 
-void Connection::lineUp()
-{
-    while (reassembler_.wholeCount() > 0)
-        line_.push(reassembler_.takeMessage());
-}
-
 void Connection::handOn()
 {
     if (line_.empty())
         return;
     if (!sink_) {
         // No one to hand them to: they go, as they would have with no reader.
-        line_.clear();
+        while (!line_.empty())
+            line_.takeFirst();
         return;
     }
     const ConnectionPtr self = shared_from_this();

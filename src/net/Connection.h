@@ -269,8 +269,6 @@ private:
     // an acknowledgement; true when the last read was full, so that more may
     // wait in the network.
     bool readSome(int reads);
-    // Moves the whole messages out of the reassembler into the line.
-    void lineUp();
     // Hands on at most kMessagesPerTurn requests, each once the one before
     // has ended, and the follow-ups of the request under way.
     void handOn();
@@ -310,7 +308,7 @@ private:
     quint64 id_;
     QPointer<ByteStream> stream_;
     Reassembler reassembler_;
-    MessageLine line_;
+    MessageLine line_{reassembler_}; // its last messages wait in the reassembler
     MessageKinds kinds_;
     MessageSink sink_;
     std::vector<Delivery *> senders_;

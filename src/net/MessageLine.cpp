@@ -4,36 +4,34 @@
 
 namespace cc::net {
 
-void MessageLine::push(QByteArray message)
-{
-    bytes_ += message.size();
-    items_.push_back(Item{std::move(message), std::nullopt});
-}
-
 QByteArray MessageLine::takeFirst()
 {
-    return items_.empty() ? QByteArray() : take(items_.begin());
+    if (!items_.empty())
+        return take(items_.begin());
+    return source_.takeMessage();
 }
 
-const MessageKind &MessageLine::kindOf(Item &item, const MessageKinds &kinds)
-{
-    if (!item.kind)
-        item.kind = kinds ? kinds(item.message) : MessageKind{};
-    return *item.kind;
-}
-
-std::deque<MessageLine::Item>::iterator MessageLine::findAcknowledgement(WaitFlag flag, const MessageKinds &kinds)
+template <class Matches>
+MessageLine::Items::iterator MessageLine::find(const MessageKinds &kinds, Matches matches)
 {
     for (auto it = items_.begin(); it != items_.end(); ++it) {
-        if (kindOf(*it, kinds).acknowledges == flag)
+        if (matches(it->kind))
             return it;
+    }
+    while (source_.wholeCount() > 0) {
+        QByteArray message = source_.takeMessage();
+        MessageKind kind = kinds ? kinds(message) : MessageKind{};
+        itemBytes_ += message.size();
+        items_.push_back(Item{std::move(message), std::move(kind)});
+        if (matches(items_.back().kind))
+            return std::prev(items_.end());
     }
     return items_.end();
 }
 
 std::optional<QByteArray> MessageLine::takeAcknowledgement(WaitFlag flag, const MessageKinds &kinds)
 {
-    const auto it = findAcknowledgement(flag, kinds);
+    const auto it = find(kinds, [flag](const MessageKind &kind) { return kind.acknowledges == flag; });
     if (it == items_.end())
         return std::nullopt;
     return take(it);
@@ -41,33 +39,32 @@ std::optional<QByteArray> MessageLine::takeAcknowledgement(WaitFlag flag, const 
 
 bool MessageLine::holdsAcknowledgement(WaitFlag flag, const MessageKinds &kinds)
 {
-    return findAcknowledgement(flag, kinds) != items_.end();
+    return find(kinds, [flag](const MessageKind &kind) { return kind.acknowledges == flag; }) != items_.end();
 }
 
 std::optional<QByteArray> MessageLine::takeFollowUpOfRequestUnderWay(const Connection &connection,
                                                                     const MessageKinds &kinds)
 {
-    for (auto it = items_.begin(); it != items_.end(); ++it) {
-        const MessageKind &kind = kindOf(*it, kinds);
-        if (kind.followsRequestUnderWay && kind.followsRequestUnderWay(connection))
-            return take(it);
-    }
-    return std::nullopt;
+    const auto it = find(kinds, [&connection](const MessageKind &kind) {
+        return kind.followsRequestUnderWay && kind.followsRequestUnderWay(connection);
+    });
+    if (it == items_.end())
+        return std::nullopt;
+    return take(it);
 }
 
-QByteArray MessageLine::take(std::deque<Item>::iterator item)
+QByteArray MessageLine::take(Items::iterator item)
 {
     QByteArray message = std::move(item->message);
-    bytes_ -= message.size();
+    itemBytes_ -= message.size();
     items_.erase(item);
     return message;
 }
 
 void MessageLine::clear()
 {
-    items_.clear();
-    items_.shrink_to_fit();
-    bytes_ = 0;
+    Items().swap(items_);
+    itemBytes_ = 0;
 }
 
 } // namespace cc::net

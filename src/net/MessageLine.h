@@ -1,9 +1,13 @@
 // The whole messages a connection's peer sent and the connection has not yet
-// handed on, in the order they came, each kept as its bytes (without the length
-// header) with what it is (MessageKind), read once, when first asked.
+// handed on, in the order they came. They stay as the bytes they came in, in
+// the reassembler, until one is taken or looked at: a read of thousands of
+// small frames costs its bytes, not a message each, while they wait. A message
+// looked at (what it is, MessageKind, read once) moves into the line's own
+// list, behind those looked at before it and ahead of the reassembler's.
 #pragma once
 
 #include "net/MessageKind.h"
+#include "net/Reassembler.h"
 
 #include <QByteArray>
 
@@ -12,13 +16,20 @@
 
 namespace cc::net {
 
+class Connection;
+
 class MessageLine {
 public:
-    void push(QByteArray message);
-    bool empty() const { return items_.empty(); }
-    qsizetype size() const { return qsizetype(items_.size()); }
-    // The bytes the messages in the line hold.
-    qsizetype bytes() const { return bytes_; }
+    // The whole messages of `source` are the line's last.
+    explicit MessageLine(Reassembler &source) : source_(source) {}
+    MessageLine(const MessageLine &) = delete;
+    MessageLine &operator=(const MessageLine &) = delete;
+
+    bool empty() const { return items_.empty() && source_.wholeCount() == 0; }
+    qsizetype size() const { return qsizetype(items_.size()) + source_.wholeCount(); }
+    // The bytes the messages in the line hold (headers included where they
+    // still wait in the reassembler).
+    qsizetype bytes() const { return itemBytes_ + source_.keptSize() - source_.pendingSize(); }
 
     // Takes the first message out of the line.
     QByteArray takeFirst();
@@ -29,20 +40,24 @@ public:
     // Takes out the first follow-up whose request is under way on the connection.
     std::optional<QByteArray> takeFollowUpOfRequestUnderWay(const Connection &connection, const MessageKinds &kinds);
 
+    // Forgets the messages looked at (the reassembler's are cleared with it).
     void clear();
 
 private:
     struct Item {
         QByteArray message;
-        std::optional<MessageKind> kind; // read when first asked
+        MessageKind kind;
     };
-    const MessageKind &kindOf(Item &item, const MessageKinds &kinds);
-    // The first item of an acknowledgement of the flag; end() when none.
-    std::deque<Item>::iterator findAcknowledgement(WaitFlag flag, const MessageKinds &kinds);
-    QByteArray take(std::deque<Item>::iterator item);
+    using Items = std::deque<Item>;
+    // The first item that `matches`, looking at the reassembler's messages one
+    // by one once those already looked at do not; end() when none does.
+    template <class Matches>
+    Items::iterator find(const MessageKinds &kinds, Matches matches);
+    QByteArray take(Items::iterator item);
 
-    std::deque<Item> items_;
-    qsizetype bytes_ = 0;
+    Reassembler &source_;
+    Items items_;
+    qsizetype itemBytes_ = 0;
 };
 
 } // namespace cc::net
