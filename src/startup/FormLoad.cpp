@@ -16,6 +16,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
 #include "platform/os/PostedTurn.h"
+#include "platform/os/StartSteps.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
@@ -89,16 +90,19 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (!upgraded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+    os::startStepComes(u"StartMasterCalendarService");
     const bool masterLoaded = co_await loadMasterCalendar();    // 11
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (!masterLoaded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+    os::startStepComes(u"ReadClosingStatus");
     co_await calendar::ReadClosingStatus();              // 12
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
 
     if (calendar::calendarState().infoCenterLoginPending) {          // 13
+        os::startStepComes(u"ConnectToInfoCenter");
         co_await connectToInfoCenter();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -109,6 +113,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
 
     if (isOwnInfoCenter()) {                             // 14
+        os::startStepComes(u"InfoCenterChecks");
         const Run checked = co_await infoCenterChecks();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -117,6 +122,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
 
     face_.restoreScreenPosition();                      // 15
+    os::startStepComes(u"LoadCurrentDateParameter");
     try {                                                // 16
         co_await calendar::LoadCurrentDateParameter();
     } catch (const std::exception &) {
@@ -124,6 +130,7 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    os::startStepComes(u"ListenForClients");
     co_return Run{RunOutcome::Ended, listenForClients()};  // 17
 }
 
@@ -131,6 +138,7 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 {
     using namespace db;
     const auto alive = watch();
+    os::startStepComes(u"UpgradeDatabaseStructures");
     schema::UpgradeHooks hooks;
     hooks.steps = startUpHooks().loadSteps;
     hooks.steps[QStringLiteral("CheckDatabaseStructures")] = []() -> QCoro::Task<> {

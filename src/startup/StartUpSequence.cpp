@@ -6,6 +6,7 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/os/OperatingSystem.h"
+#include "platform/os/StartSteps.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/MessageBox.h"
@@ -57,10 +58,13 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     // A signal during a conversion stops it (the file stays in the older
     // format, converted again at the next start); the event loop then ends
     // the program, so nothing more is started.
+    os::startStepComes(u"ConvertLocalDatabasesIfOld");
     co_await ConvertLocalDatabasesIfOld();
+    os::startStepComes(u"ReadLocalComputerSetup");
     if (os::terminationRequested())
         co_return false;
     co_await db::ReadLocalComputerSetup();
+    os::startStepComes(u"ConvertServerDatabasesIfOld");
     co_await ConvertServerDatabasesIfOld();
     if (os::terminationRequested())
         co_return false;
@@ -98,9 +102,11 @@ QCoro::Task<> Main(StartUpWindows &windows)
         if (db::computerSetup().ComputerSetupCalender == kRoleWorkStation)
             co_return;
         panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
+        os::startStepComes(u"PasswordPanel");
         co_await panel->load();
         if (db::computerSetup().ShowMasterServer != 0) {
             panel.reset();  // loaded, never shown
+            os::startStepComes(u"CopyCalenderTables");
             CopyCalenderTables(db::databasePath(db::DbFile::Current),
                                db::databasePath(db::DbFile::Main));
         }
