@@ -129,9 +129,8 @@ QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> 
     UpgradeReport report;
     const Databases dbs{currentDb.get(), nullptr};
     for (const UpgradeStep &step : startUpSteps()) {
-        os::startStepComes(upgradeStepName(step));
         // The steps left once the program's end has begun are the next start's.
-        if (os::programEnding())
+        if (!os::startStepBegins(upgradeStepName(step)))
             break;
         const bool goOn = co_await runStep(step, dbs, context, hooks, report);
         if (!goOn)

@@ -18,7 +18,6 @@
 #include "platform/os/PostedTurn.h"
 #include "platform/os/StartSteps.h"
 #include "platform/os/SystemCalls.h"
-#include "platform/os/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
 #include "schema/UpgradeSequenceRunner.h"
 #include "startup/InfoCenterChecks.h"
@@ -90,19 +89,22 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (!upgraded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
-    os::startStepComes(u"StartMasterCalendarService");
+    if (!os::startStepBegins(u"StartMasterCalendarService"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     const bool masterLoaded = co_await loadMasterCalendar();    // 11
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (!masterLoaded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
-    os::startStepComes(u"ReadClosingStatus");
+    if (!os::startStepBegins(u"ReadClosingStatus"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     co_await calendar::ReadClosingStatus();              // 12
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
 
     if (calendar::calendarState().infoCenterLoginPending) {          // 13
-        os::startStepComes(u"ConnectToInfoCenter");
+        if (!os::startStepBegins(u"ConnectToInfoCenter"))
+            co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         co_await connectToInfoCenter();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -113,7 +115,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
 
     if (isOwnInfoCenter()) {                             // 14
-        os::startStepComes(u"InfoCenterChecks");
+        if (!os::startStepBegins(u"InfoCenterChecks"))
+            co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         const Run checked = co_await infoCenterChecks();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -122,7 +125,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
 
     face_.restoreScreenPosition();                      // 15
-    os::startStepComes(u"LoadCurrentDateParameter");
+    if (!os::startStepBegins(u"LoadCurrentDateParameter"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     try {                                                // 16
         co_await calendar::LoadCurrentDateParameter();
     } catch (const std::exception &) {
@@ -130,7 +134,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
-    os::startStepComes(u"ListenForClients");
+    if (!os::startStepBegins(u"ListenForClients"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     co_return Run{RunOutcome::Ended, listenForClients()};  // 17
 }
 
@@ -138,7 +143,8 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 {
     using namespace db;
     const auto alive = watch();
-    os::startStepComes(u"UpgradeDatabaseStructures");
+    if (!os::startStepBegins(u"UpgradeDatabaseStructures"))
+        co_return false;
     schema::UpgradeHooks hooks;
     hooks.steps = startUpHooks().loadSteps;
     hooks.steps[QStringLiteral("CheckDatabaseStructures")] = []() -> QCoro::Task<> {
@@ -177,9 +183,10 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
     }
     if (alive.expired())
         co_return false;
-    // A signal stopped the index repair: the event loop ends the program next,
-    // and the next start repairs the rest.
-    if (os::terminationRequested())
+    // The program's end began during the upgrades (a signal: it stopped the
+    // index repair and every step after it): the event loop ends the program
+    // next, and the next start does the rest.
+    if (os::programEnding())
         co_return false;
     if (report.stopped) {
         co_await ui::messageBox(report.gateMessage, ui::Icon::Critical);

@@ -80,7 +80,8 @@ QCoro::Task<> UnattendedMainWindow::start()
 {
     const QPointer<UnattendedMainWindow> alive(this);
     if (makeCalendarAsked()) {
-        os::startStepComes(u"MakeUnattendedCalendar");
+        if (!os::startStepBegins(u"MakeUnattendedCalendar"))
+            co_return;
         co_await runDatabaseWork([]() -> QCoro::Task<> {
             QDate today = calendar::calendarState().workingDate;
             if (!today.isValid())

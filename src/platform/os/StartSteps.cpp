@@ -1,5 +1,6 @@
 #include "platform/os/StartSteps.h"
 
+#include "platform/os/PostedTurn.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/settings/Settings.h"
 
@@ -23,8 +24,7 @@ void writeStartLine(const QString &line)
     std::fflush(stderr);
 }
 
-} // namespace
-
+// The tests' line of the step, and their hold before it.
 void startStepComes(QStringView name)
 {
     const QString heldStep = settings::Settings::value(QStringLiteral("Test/HoldStartBefore")).toString();
@@ -38,6 +38,14 @@ void startStepComes(QStringView name)
     const QDeadlineTimer until(kLongestHold);
     while (!terminationRequested() && !until.hasExpired())
         QThread::msleep(kHoldPollMs);
+}
+
+} // namespace
+
+bool startStepBegins(QStringView name)
+{
+    startStepComes(name);
+    return !programEnding();
 }
 
 } // namespace cc::os
