@@ -50,36 +50,32 @@ TEST_F(WritesAroundSteps, OnceTheEndHasBegunNoneWritesAndTheFilesStayAsTheyWere)
     db->execute(QStringLiteral("INSERT INTO T (Code) VALUES ('a')"));
     GroupCommit::commitNow();
     db->close();
+    create(QStringLiteral("copy.db"))->close();
     auto held = open(QStringLiteral("test.db"), QStringLiteral("secret"), true);
     std::optional<EndBegunHere> ends(std::in_place);
     const struct {
         const char *what;
         std::function<void()> write;
-        QString leftNoFile;
     } writes[] = {
         {"a copy into another file",
          [&] {
              held->execute(QStringLiteral("Select * INTO T IN '%1' FROM T").arg(path(QStringLiteral("copy.db"))));
-         },
-         path(QStringLiteral("copy.db"))},
+         }},
         {"an index built on its own",
          [&] { held->createIndex(QStringLiteral("T"), IndexDef{QStringLiteral("ByCode"), QStringLiteral("Code")}, [] {
                    return false;
-               }); },
-         {}},
-        {"a re-key", [&] { held->changePassword(QStringLiteral("secret"), QStringLiteral("other")); }, {}},
+               }); }},
+        {"a new file", [&] { create(QStringLiteral("new.db")); }},
         {"the copy that takes a file's encryption off",
-         [&] { held->changePassword(QStringLiteral("secret"), QString()); },
-         path(QStringLiteral("test.db.cc-rekey"))},
-        {"a new file", [&] { create(QStringLiteral("new.db")); }, path(QStringLiteral("new.db"))},
+         [&] { held->changePassword(QStringLiteral("secret"), QString()); }},
+        {"a re-key", [&] { held->changePassword(QStringLiteral("secret"), QStringLiteral("other")); }},
     };
     for (const auto &w : writes) {
         SCOPED_TRACE(w.what);
         EXPECT_EQ(refusalNumberOf(w.write), err::ProgramEnds);
-        if (!w.leftNoFile.isEmpty()) {
-            EXPECT_FALSE(QFileInfo::exists(w.leftNoFile));
-        }
     }
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("new.db"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("test.db.cc-rekey"))));
     EXPECT_TRUE(held->indexNames(QStringLiteral("T")).isEmpty());
     held->close();
     Engine::instance().closeAll();
@@ -103,10 +99,11 @@ TEST_F(WritesAroundSteps, OnceTheEndHasBegunNoneWritesAndTheFilesStayAsTheyWere)
     EXPECT_EQ(done.way, Engine::CompactionWay::LeftAsItWas);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("working.db"))));
 
-    // The file opens with its password and holds its row.
+    // The file opens with its password and holds its row; the copy's file
+    // holds no table.
     ends.reset();
-    auto after = open();
-    EXPECT_EQ(rows(*after), QStringList{QStringLiteral("a")});
+    EXPECT_EQ(rows(*open()), QStringList{QStringLiteral("a")});
+    EXPECT_FALSE(open(QStringLiteral("copy.db"))->tableExists(QStringLiteral("T")));
 }
 
 // SIGTERM noted by the handlers begins the end at once, before any event loop
