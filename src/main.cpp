@@ -100,7 +100,11 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
     // A signal noted already ends the loop at its first turn: nothing is started.
     if (!cc::os::programEnding())
         QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
-    const int code = app->exec();
+    const int loopCode = app->exec();
+    // A signal ends the program with code 0, also where a work it cut short
+    // (a step of the start refused) asked for another code before the loop
+    // took the signal.
+    const int code = cc::os::terminationRequested() ? 0 : loopCode;
     cc::startup::runProgramEnd([&windows] { windows.reset(); });
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);
