@@ -1,6 +1,7 @@
 #include "startup/RequestGate.h"
 
 #include "net/Delivery.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
 #include "platform/settings/Settings.h"
 
@@ -102,7 +103,10 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
                     co_await net::singleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
                     co_return;
                 }
-                if (gate->dismissed_)
+                // The gate's services go, or the program's end has begun (a
+                // signal, which the loop takes once this turn is over): the
+                // request ends unserved, as one the connections never hand on.
+                if (gate->dismissed_ || os::programEnding())
                     co_return;
             } while (gate->isClosed());
         }

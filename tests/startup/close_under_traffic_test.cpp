@@ -215,11 +215,20 @@ TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWha
     EXPECT_TRUE(server->errors.contains(u"ccserver: ended after"_qs));
 
     // Each connection's adds are answered in order: the first `answered` of
-    // them, and only those, are stored.
+    // them, and only those, are stored. An add let go before the signal whose
+    // write step came after it is refused, and told so (the signal begins the
+    // end: no write step begins); nothing after it is done.
     std::vector<int> answered(kAdders, 0);
     for (int a = 0; a < kAdders; ++a) {
+        bool refused = false;
         while (const auto reply = adders[a]->read(2000)) {
+            if (reply->text.startsWith(u"@@ERRORAddUserID@@"_qs)) {
+                EXPECT_TRUE(reply->text.contains(u"The program is ending"_qs)) << qPrintable(reply->text);
+                refused = true;
+                continue;
+            }
             EXPECT_EQ(reply->text, u"@@AddUserIDIsDone@@"_qs);
+            EXPECT_FALSE(refused) << "done after a refusal";
             ++answered[a];
         }
     }
