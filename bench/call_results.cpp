@@ -12,12 +12,7 @@
 //   build/ccbench-calls [--clients 20] [--seconds 5] [--sync full|normal|off]
 //                       [--server PATH]
 #include "calls/CallRecordText.h"
-#include "platform/dataguard/PasswordPieces.h"
-#include "platform/engine/Database.h"
-#include "platform/engine/Engine.h"
-#include "platform/engine/Recordset.h"
-#include "platform/engine/Workspace.h"
-#include "platform/settings/Settings.h"
+#include "postingend/StoredCalls.h"
 #include "support/FakeInfoCenter.h"
 #include "support/TestClient.h"
 #include "wire/DurableLoad.h"
@@ -67,31 +62,6 @@ QString sendCall(TestClient &client, const QString &reference)
         return {};
     client.send(kAccepted);
     return reply.mid(kAccepted.size(), 12);
-}
-
-// The stored record-card rows of the folder's history database: reference -> number.
-std::map<QString, QString> storedCalls(const QString &home)
-{
-    std::map<QString, QString> stored;
-    cc::settings::Settings::open(home);
-    const QString password = cc::dataguard::buildPasswordPieces().LocalFilePassword;
-    const QDir folder(QDir(home).filePath(QStringLiteral("SvrCC")));
-    for (const QString &file : folder.entryList({QStringLiteral("SvTrnCC*.ZCC")}, QDir::Files)) {
-        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(folder.filePath(file), false, false,
-                                                                                 QStringLiteral(";pwd=") + password);
-        for (const QString &table : db->tableNames()) {
-            if (!table.startsWith(QLatin1String("RecordCard"), Qt::CaseInsensitive) || table.size() != 17)
-                continue;
-            auto rows = db->openRecordset(QStringLiteral("Select RefNumber, ConfirmNumberTRN From [%1]").arg(table),
-                                          cc::engine::RecordsetType::Snapshot);
-            for (; !rows->eof(); rows->moveNext())
-                stored[rows->value(0).toString()] = rows->value(1).toString();
-            rows->close();
-        }
-        db->close();
-    }
-    cc::engine::Engine::instance().closeAll();
-    return stored;
 }
 
 } // namespace
@@ -215,11 +185,11 @@ int main(int argc, char **argv)
     std::printf("latency ms: p50 %.2f  p99 %.2f  max %.2f\n", cc::bench::percentileMs(all, 0.5), cc::bench::percentileMs(all, 0.99),
                 cc::bench::percentileMs(all, 1.0));
 
-    const std::map<QString, QString> stored = storedCalls(process.home());
+    const std::multimap<QString, QString> stored = cc::bench::storedCalls(process.home());
     int lost = 0;
     for (const auto &[reference, number] : confirmed) {
-        const auto found = stored.find(reference);
-        if (found == stored.end() || found->second != number)
+        const auto [from, to] = stored.equal_range(reference);
+        if (std::none_of(from, to, [&number](const auto &row) { return row.second == number.trimmed(); }))
             ++lost;
     }
     std::printf("confirmed records stored: %zu of %zu%s\n", confirmed.size() - std::size_t(lost), confirmed.size(),

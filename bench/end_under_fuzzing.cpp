@@ -12,6 +12,7 @@
 //                     [--max-body 307200] [--pipelined 50] [--half-close 30]
 //                     [--seed 1] [--stderr 0|1] [--server PATH]
 #include "calls/CallRecordText.h"
+#include "postingend/TransactionProbe.h"
 #include "support/FakeInfoCenter.h"
 #include "support/FuzzingClients.h"
 #include "support/SteadyPosters.h"
@@ -21,8 +22,6 @@
 #include "wire/WireFrames.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QThread>
 
 #include <algorithm>
@@ -49,26 +48,6 @@ QString callText(int client, int record)
               .put({{141, QStringLiteral("WS%1/E%2").arg(client).arg(record).leftJustified(20, QLatin1Char(' '))},
                     {601, QStringLiteral("0 ")}})
               .text();
-}
-
-// True once the transaction port confirms a call (its password comes with
-// the log-in).
-bool transactionOpens(std::uint16_t port)
-{
-    QDeadlineTimer ready(60000);
-    while (!ready.hasExpired()) {
-        cc::test::TestClient probe(port, kTag, kTrnPassword);
-        if (probe.isConnected()) {
-            probe.send(callText(999, 0));
-            const QString reply = probe.readText(20000);
-            if (reply.startsWith(kAccepted)) {
-                probe.send(kAccepted);
-                return true;
-            }
-        }
-        QThread::msleep(200);
-    }
-    return false;
 }
 
 // Each command of each service once with a body of `bodySize` bytes, while a
@@ -144,8 +123,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     using cc::bench::option;
-    const QString server = QString::fromLocal8Bit(
-        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
+    const QString server = cc::bench::serverProgram(argc, argv);
     const int seconds = std::atoi(option(argc, argv, "--seconds", "5"));
     const int runs = std::atoi(option(argc, argv, "--runs", "3"));
     const int posters = std::atoi(option(argc, argv, "--posters", "20"));
@@ -165,7 +143,8 @@ int main(int argc, char **argv)
         cc::bench::ServerProcess process(
             server, QStringLiteral("[InfoCenter]\nPort=%1\nLoginMilliseconds=1000\n[Database]\nSync=Off")
                         .arg(infoCenter.port()));
-        if (!process.started() || !transactionOpens(process.transactionPort())) {
+        if (!process.started()
+            || !cc::bench::transactionConfirms(process.transactionPort(), kTag, kTrnPassword, callText(999, 0))) {
             std::fprintf(stderr, "the server did not serve:\n%s\n", qPrintable(process.stop()));
             return 1;
         }

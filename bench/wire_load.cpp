@@ -21,7 +21,6 @@
 #include "wire/WireFrames.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
 #include <sys/resource.h>
 
@@ -124,8 +123,7 @@ int main(int argc, char **argv)
     const double pressedMb = std::max(0.01, std::atof(option(argc, argv, "--pressed-mb", "2")));
     const int roundConnections = std::max(1, std::atoi(option(argc, argv, "--round-connections", "980")));
     const QStringList flooders = QString::fromLocal8Bit(option(argc, argv, "--flooders", "200,800")).split(u',');
-    const QString program = QString::fromLocal8Bit(
-        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
+    const QString program = cc::bench::serverProgram(argc, argv);
 
     // Room for a thousand connections and more on this side.
     rlimit limit{};

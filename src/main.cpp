@@ -1,12 +1,14 @@
 // Entry point of the calls-cycle server: reads the command line, makes the
 // application object (windowed or unattended), ends at once and silently when
 // another instance runs in the same program folder, and hands over to the
-// start-up sequence. SIGTERM and SIGINT end the event loop in an orderly way.
+// start-up sequence. SIGTERM and SIGINT, noted from the first moment on, end
+// the event loop in an orderly way.
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
@@ -95,8 +97,14 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
         windows = std::make_unique<cc::startup::gui::WindowedStart>();
 
     say(QStringLiteral("started in %1").arg(options.home));
-    QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
-    const int code = app->exec();
+    // A signal noted already ends the loop at its first turn: nothing is started.
+    if (!cc::os::programEnding())
+        QTimer::singleShot(0, app.get(), [&windows] { runStartUpSequence(*windows); });
+    const int loopCode = app->exec();
+    // A signal ends the program with code 0, also where a work it cut short
+    // (a step of the start refused) asked for another code before the loop
+    // took the signal.
+    const int code = cc::os::terminationRequested() ? 0 : loopCode;
     cc::startup::runProgramEnd([&windows] { windows.reset(); });
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);
@@ -107,6 +115,10 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
 
 int main(int argc, char *argv[])
 {
+    // From the first moment on, SIGTERM and SIGINT are noted, whatever the
+    // program does when they come: they end it with code 0 and its closing
+    // line, and no step of the start begins after them.
+    cc::os::noteTerminationSignals();
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

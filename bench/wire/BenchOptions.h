@@ -1,6 +1,10 @@
 // The command-line options of the benchmarks: "--name value".
 #pragma once
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QString>
+
 #include <cstring>
 
 namespace cc::bench {
@@ -12,6 +16,13 @@ inline const char *option(int argc, char **argv, const char *name, const char *f
             return argv[i + 1];
     }
     return fallback;
+}
+
+// The server program to run: --server, else the ccserver beside the benchmark.
+inline QString serverProgram(int argc, char **argv)
+{
+    return QString::fromLocal8Bit(
+        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
 }
 
 } // namespace cc::bench

@@ -5,7 +5,6 @@
 #include "wire/BenchOptions.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QString>
 
 #include <algorithm>
@@ -27,8 +26,7 @@ inline DurableLoadOptions durableLoadOptions(int argc, char **argv)
     o.clients = std::max(1, std::atoi(option(argc, argv, "--clients", "20")));
     o.seconds = std::max(1, std::atoi(option(argc, argv, "--seconds", "5")));
     o.sync = QString::fromLatin1(option(argc, argv, "--sync", "full"));
-    o.server = QString::fromLocal8Bit(
-        option(argc, argv, "--server", qPrintable(QDir(QCoreApplication::applicationDirPath()).filePath("ccserver"))));
+    o.server = cc::bench::serverProgram(argc, argv);
     return o;
 }
 

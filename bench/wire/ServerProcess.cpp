@@ -58,9 +58,25 @@ ServerProcess::ServerProcess(const QString &program, const QString &extraSetting
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process_.setProcessEnvironment(env);
-    process_.setStandardErrorFile(QDir(home_.path()).filePath(QStringLiteral("stderr.txt")));
     process_.setStandardOutputFile(QProcess::nullDevice());
-    process_.start(program, {QStringLiteral("--unattended"), QStringLiteral("--home"), home_.path()});
+    process_.setProgram(program);
+    process_.setArguments({QStringLiteral("--unattended"), QStringLiteral("--home"), home_.path()});
+    launch(QIODevice::Truncate);
+}
+
+bool ServerProcess::restart()
+{
+    if (process_.state() != QProcess::NotRunning)
+        return false;
+    launch(QIODevice::Append);
+    return started_;
+}
+
+void ServerProcess::launch(QIODevice::OpenMode errorsMode)
+{
+    started_ = false;
+    process_.setStandardErrorFile(QDir(home_.path()).filePath(QStringLiteral("stderr.txt")), errorsMode);
+    process_.start();
     for (int waited = 0; waited < 400 && process_.state() != QProcess::NotRunning; ++waited) {
         WireClient probe;
         if (probe.connect(userId_, 300)) {
@@ -100,12 +116,22 @@ long long ServerProcess::cpuMicros() const
 
 ServerProcess::Ending ServerProcess::endOnSignal(int timeoutMs)
 {
-    Ending ending;
-    const std::int64_t signalled = nowMicros();
+    signalEnd();
+    return awaitEnd(timeoutMs);
+}
+
+void ServerProcess::signalEnd()
+{
+    signalledMicros_ = nowMicros();
     process_.terminate();
+}
+
+ServerProcess::Ending ServerProcess::awaitEnd(int timeoutMs)
+{
+    Ending ending;
     if (!process_.waitForFinished(timeoutMs))
         return ending;
-    ending.seconds = double(nowMicros() - signalled) / 1e6;
+    ending.seconds = double(nowMicros() - signalledMicros_) / 1e6;
     ending.exitCode = process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
     ending.closingLine = stop().contains(QStringLiteral("ccserver: ended after"));
     return ending;

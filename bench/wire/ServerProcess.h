@@ -21,6 +21,9 @@ public:
     ~ServerProcess();
 
     bool started() const { return started_; }
+    // Starts the server again on the same folder and ports once it has ended
+    // (its standard error goes on in the same file); true once it listens.
+    bool restart();
     std::uint16_t userIdPort() const { return userId_; }
     std::uint16_t clientModulePort() const { return clientModule_; }
     std::uint16_t transactionPort() const { return transaction_; }
@@ -44,14 +47,23 @@ public:
         bool closingLine = false;
     };
     Ending endOnSignal(int timeoutMs = 60000);
+    // The same in two steps, so that the caller's clients go on meanwhile:
+    // SIGTERM now, then the wait for the exit.
+    void signalEnd();
+    Ending awaitEnd(int timeoutMs = 60000);
+    // When the last SIGTERM went (nowMicros()).
+    std::int64_t signalledMicros() const { return signalledMicros_; }
 
 private:
+    void launch(QIODevice::OpenMode errorsMode);
+
     QTemporaryDir home_;
     QProcess process_;
     std::uint16_t userId_ = 0;
     std::uint16_t clientModule_ = 0;
     std::uint16_t transaction_ = 0;
     bool started_ = false;
+    std::int64_t signalledMicros_ = 0;
 };
 
 } // namespace cc::bench

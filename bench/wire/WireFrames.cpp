@@ -113,8 +113,10 @@ bool WireClient::fill(std::size_t bytes, int timeoutMs)
             buffer_.append(chunk, std::size_t(n));
             continue;
         }
-        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            peerClosed_ = true;
             return false;
+        }
         const std::int64_t left = (end - nowMicros()) / 1000;
         pollfd p{fd_, POLLIN, 0};
         if (left <= 0 || poll(&p, 1, int(left)) != 1)
@@ -151,6 +153,7 @@ void WireClient::close()
         ::close(fd_);
     fd_ = -1;
     buffer_.clear();
+    peerClosed_ = false;
 }
 
 } // namespace cc::bench

@@ -38,11 +38,15 @@ public:
     void reset();
     void close();
     int fd() const { return fd_; }
+    // True once a read found the connection closed or failed (a read that
+    // timed out leaves it false).
+    bool peerClosed() const { return peerClosed_; }
 
 private:
     bool fill(std::size_t bytes, int timeoutMs);
     int fd_ = -1;
     std::string buffer_;
+    bool peerClosed_ = false;
 };
 
 } // namespace cc::bench

@@ -83,6 +83,10 @@ QCoro::Task<> saveManPowerHierarchyFollowUp(ConnectionPtr connection)
         connection->currentText = save->savedRequest;
         co_return;
     }
+    if (save && save->delivering) {
+        cc::net::sendReplyAgainNow(*connection, save->delivery); // the reply in flight, at once
+        co_return;
+    }
     const QString last = connection->lastReply;
     co_await cc::net::standardReplyLoop(connection, last);
 }

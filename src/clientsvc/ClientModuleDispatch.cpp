@@ -27,17 +27,25 @@ public:
         table_.add(CommandEntry{command.toString(), 1, std::move(handler), Match::Start, continues});
         return *this;
     }
-    // An acknowledgement or stop text: its handler moves a wait flag of a reply.
-    Catalogue &acknowledgement(QStringView command, CommandHandler handler)
+    // An acknowledgement or stop text: its handler moves this wait flag of a reply.
+    Catalogue &acknowledgement(QStringView command, WaitFlag flag, CommandHandler handler)
     {
         CommandEntry entry{command.toString(), 1, std::move(handler)};
-        entry.acknowledgement = true;
+        entry.acknowledges = flag;
         table_.add(std::move(entry));
         return *this;
     }
     Catalogue &acknowledge(QStringView command, WaitFlag flag, int value)
     {
-        return acknowledgement(command, net::acknowledge(flag, value));
+        return acknowledgement(command, flag, net::acknowledge(flag, value));
+    }
+    // A follow-up of a transaction of the kind.
+    Catalogue &followUp(QStringView command, CommandHandler handler, QStringView kind)
+    {
+        CommandEntry entry{command.toString(), 1, std::move(handler)};
+        entry.followsRequestUnderWay = net::whileTransactionUnderWay(kind.toString());
+        table_.add(std::move(entry));
+        return *this;
     }
     Catalogue &prefix(QStringView command, EditFlag flag, bool namesTable)
     {
@@ -67,7 +75,7 @@ ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientMod
         .later(kReleaseCustomer, 1, kContinues)
         .later(kSaveStatusCheckPricedStock)
         .later(kFindStatusCheckPricedStock)
-        .own(kSaveManPowerHierarchy_FoUp, SaveManPowerHierarchyFollowUp())
+        .followUp(kSaveManPowerHierarchy_FoUp, SaveManPowerHierarchyFollowUp(), kSaveManPowerHierarchy)
         .later(kSaveManPowerHierarchy)
         .later(kSaveCustomerSignature)
         .later(kSaveApprovalCreditLimit)
@@ -134,15 +142,15 @@ ClientModuleDispatch::ClientModuleDispatch() : ServiceDispatch(Family::ClientMod
         .later(kGetDateFileCustomers)
         .later(kGetDateFilePriceTypes)                                    // 70
         .later(kGetDateFilePriceList)
-        .acknowledgement(kAllCustomersAccepted, acceptCustomers(24))
+        .acknowledgement(kAllCustomersAccepted, F::Customer, acceptCustomers(24))
         .later(kGetCustomerListByHierarchy)
         .later(kGetAllCustomers)
         .later(kGetAllCustomersOnly)
         .later(kGetAllCustomersOnlyByName)
-        .acknowledgement(kGetAllCustomersOnlyByName_Confirmed, confirmByWord(39))
+        .acknowledgement(kGetAllCustomersOnlyByName_Confirmed, F::Customer, confirmByWord(39))
         .later(kGetAllCustomersByGroup)
-        .acknowledgement(kGetAllCustomersByGroup_Confirmed, confirmByWord(36))
-        .acknowledgement(kGetAllCustomersOnly_Confirmed, confirmByWord(33)) // 80
+        .acknowledgement(kGetAllCustomersByGroup_Confirmed, F::Customer, confirmByWord(36))
+        .acknowledgement(kGetAllCustomersOnly_Confirmed, F::Customer, confirmByWord(33)) // 80
         .later(kAssignedItemIs)
         .later(kDELETERECORDOutletType, 1, kContinues)
         .later(kDELETERECORDPriceType, 1, kContinues)

@@ -11,7 +11,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/FreePages.h"
-#include "platform/os/TerminationSignals.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ QString compactionOutcomeText(const cc::engine::Engine::Compaction &done, qint64
     const qint64 given = done.before.freePages - (done.way == Way::Copied ? 0 : done.after.freePages);
     const QString sizes = QStringLiteral("%1 -> %2 pages").arg(done.before.pages).arg(done.after.pages);
     if (done.stopped) {
-        const QString why = cc::os::terminationRequested() ? QStringLiteral("the program ends")
+        const QString why = cc::os::programEnding() ? QStringLiteral("the program ends")
                                                            : QStringLiteral("its time was up");
         if (done.way == Way::GivenBackInPlace)
             return QStringLiteral("stopped after %1 s (%2): %3 of %4 free pages given back in place (%5)")
@@ -82,7 +82,7 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     deleteFileQuietly(working + QStringLiteral("-journal"));
     const QString canonical = QFileInfo(path).absoluteFilePath();
     const double copyShare = copiesOutOfTime().contains(canonical) ? 2.0 : kCopyAtFreeShare;
-    const auto stop = [until]() { return until.hasExpired() || cc::os::terminationRequested(); };
+    const auto stop = [until]() { return until.hasExpired() || cc::os::programEnding(); };
 
     noteMaintenance(QStringLiteral("compacting %1/%2").arg(folder, fileName));
     QElapsedTimer clock;
@@ -92,7 +92,7 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     noteMaintenance(fileName + QStringLiteral(": ") + compactionOutcomeText(done, clock.elapsed()));
     // Only a copy that began and ran out of time: one that had no time to begin
     // says nothing of the time the file's copy takes.
-    if (done.stopped && done.copyBegan && !cc::os::terminationRequested())
+    if (done.stopped && done.copyBegan && !cc::os::programEnding())
         copiesOutOfTime().insert(canonical);
     if (done.way == Way::Copied)
         replaceWithWorkingFile(path, working);
@@ -110,7 +110,7 @@ void compactCurrentAndHistoryDatabases(QDeadlineTimer until)
         }
     };
     compact(databaseBaseName(DbFile::Current) + suffix, 1);
-    if (cc::os::terminationRequested())
+    if (cc::os::programEnding())
         return;
     const QString year = currentPeriodYear();
     if (isHistoryYear(year))

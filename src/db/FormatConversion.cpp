@@ -14,7 +14,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TablesIntoNewFile.h"
-#include "platform/os/TerminationSignals.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
@@ -91,7 +91,7 @@ bool convertedAlready(const ProbedFile &file)
 QCoro::Task<> probeAndConvert(QList<ProbedFile> files)
 {
     for (const ProbedFile &file : files) {
-        if (cc::os::terminationRequested())
+        if (cc::os::programEnding())
             co_return;
         if (!QFileInfo::exists(file.path) || !isInOlderFormat(file.path, file.family))
             continue;
@@ -175,7 +175,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     };
 
     const qint64 tableDelayMs = conversionTableDelayMs();
-    const cc::engine::StopCheck stop = [] { return cc::os::terminationRequested(); };
+    const cc::engine::StopCheck stop = [] { return cc::os::programEnding(); };
     try {
         // Every table goes into the target in one transaction: a stop or a
         // crash before the end leaves nothing of it, and the next start
@@ -214,8 +214,9 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
         }
         into.finish();
     } catch (const DbError &error) {
-        co_return leaveAsItWas(error.number() == cc::engine::err::Stopped ? QStringLiteral("the program ends")
-                                                                          : error.description());
+        // Stopped by the program's end as it ran, or refused as the end had begun.
+        const bool ends = error.number() == cc::engine::err::Stopped || error.number() == cc::engine::err::ProgramEnds;
+        co_return leaveAsItWas(ends ? QStringLiteral("the program ends") : error.description());
     }
 
     try {

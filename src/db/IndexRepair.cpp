@@ -14,7 +14,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/DefinitionBatch.h"
 #include "platform/engine/Engine.h"
-#include "platform/os/TerminationSignals.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 
 #include "schema/TableCreation.h"
@@ -70,7 +70,7 @@ public:
         QElapsedTimer clock;
         clock.start();
         if (timed())
-            db_.createIndex(table, index, [this] { return until_.hasExpired() || cc::os::terminationRequested(); });
+            db_.createIndex(table, index, [this] { return until_.hasExpired() || cc::os::programEnding(); });
         else
             db_.createIndex(table, index);
         noteMaintenance(QStringLiteral("%1: index %2 of %3 built in %4 s")
@@ -214,7 +214,7 @@ qsizetype repairBatch(Database &db, IndexBuilder &builder, const QStringList &ta
     }
     qsizetype next = first;
     while (next < tables.size() && !batch->broken()) {
-        if (next > first && (clock.hasExpired(kBatchMs) || cc::os::terminationRequested()))
+        if (next > first && (clock.hasExpired(kBatchMs) || cc::os::programEnding()))
             break;
         repairTableTurn(db, builder, tables[next++], entries, suffix);
     }
@@ -237,7 +237,7 @@ bool walkInBatches(Database &db, IndexBuilder &builder, const QStringList &table
                    const QList<RepairEntry> &entries, const QString &suffix)
 {
     for (qsizetype next = 0; next < tables.size();) {
-        if (cc::os::terminationRequested())
+        if (cc::os::programEnding())
             return false;
         next = repairBatch(db, builder, tables, next, entries, suffix);
     }
@@ -253,7 +253,7 @@ bool walkWithinTime(Database &db, IndexBuilder &builder, const QStringList &tabl
                     const QList<RepairEntry> &entries, const QString &suffix)
 {
     for (const QString &table : tables) {
-        if (cc::os::terminationRequested())
+        if (cc::os::programEnding())
             return false;
         try {
             repairTableTurn(db, builder, table, entries, suffix);
@@ -296,7 +296,7 @@ bool repairIndexes(const QString &path, qint16 family, RepairCatalogue catalogue
     const bool whole = builder.timed() ? walkWithinTime(*db, builder, tables, entries, suffix)
                                        : walkInBatches(*db, builder, tables, entries, suffix);
     if (!whole) {
-        if (cc::os::terminationRequested()) {
+        if (cc::os::programEnding()) {
             noteMaintenance(QStringLiteral("%1: the index repair stopped (the program ends)").arg(fullPath));
             return false;
         }

@@ -10,4 +10,8 @@ namespace cc::net {
 
 CommandHandler acknowledge(WaitFlag flag, int value);
 
+// The entry of such a text in a command table, marked with the flag it moves, so
+// that the wait on that flag takes it ahead of the requests waiting in the line.
+CommandEntry acknowledgementEntry(QString command, WaitFlag flag, int value);
+
 } // namespace cc::net

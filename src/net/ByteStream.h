@@ -47,6 +47,14 @@ public:
     // Closes at once, without signals.
     virtual void abort() = 0;
 
+    // For diagnostics, nothing taken or changed: the bytes the peer sent that
+    // the network holds and this stream has not read (-1: not known), a copy
+    // of the first `most` of them, and a copy of the bytes read ahead
+    // (bytesAvailable()).
+    virtual qint64 unreadInNetwork() const { return -1; }
+    virtual QByteArray peekUnreadInNetwork(qsizetype /*most*/) const { return {}; }
+    virtual QByteArray readAheadCopy() const { return {}; }
+
 Q_SIGNALS:
     void readyRead();
     // Some of what was written left; bytesToWrite() tells what remains.

@@ -123,7 +123,8 @@ QCoro::Task<bool> ClientLink::connectTo(QString host, quint16 port, std::chrono:
     setup.giveUpAfter = giveUpAfter_;
     setup.pendingLimit = kPendingLimit;
     connection_ = Connection::create(new QtSocketStream(socket), std::move(setup));
-    connection_->setMessageSink([this](const ConnectionPtr &c, const QByteArray &m) { receive(c, m); });
+    connection_->setMessageSink(
+        [this](const ConnectionPtr &c, const QByteArray &m, Connection::Handing) { receive(c, m); });
     connect(connection_.get(), &Connection::closed, this, [this] {
         enqueue({LinkReply::Kind::Closed, {}});
     });

@@ -1,5 +1,6 @@
 #include "net/Connection.h"
 
+#include "net/Delivery.h"
 #include "net/TurnQueue.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
@@ -30,6 +31,13 @@ bool FlagAwaiter::await_ready()
     value_ = connection_.flag(flag_);
     if (value_ != FlagValue::Waiting)
         return true;
+    // Its acknowledgement may wait in the line already (behind requests the
+    // peer sent after it, or before the message it acknowledges had left).
+    if (connection_.awaitAcknowledgement(flag_)) {
+        value_ = connection_.flag(flag_);
+        if (value_ != FlagValue::Waiting)
+            return true;
+    }
     if (connection_.isClosed() || connection_.waitsInVain(flag_)) {
         value_ = FlagValue::Closed;
         return true;
@@ -41,6 +49,9 @@ void FlagAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
     handle_ = handle;
     connection_.addWaiter(*this);
+    // A wait for an acknowledgement reads on for it, whatever else waits.
+    if (flag_ != WaitFlag::Send && !connection_.queued_ && !connection_.isClosed())
+        connection_.applyReading();
 }
 
 ConnectionPtr Connection::create(ByteStream *stream, Setup setup)
@@ -172,36 +183,98 @@ void Connection::giveUp()
     close(Closure::GivenUp);
 }
 
+void Connection::enterSender(Delivery &sender)
+{
+    if (std::find(senders_.begin(), senders_.end(), &sender) == senders_.end())
+        senders_.push_back(&sender);
+}
+
+void Connection::leaveSender(Delivery &sender)
+{
+    std::erase(senders_, &sender);
+}
+
 void Connection::beginRequest()
 {
     ++underWay_;
-    if (setup_.maxPendingReplies > 0 && underWay_ > setup_.maxPendingReplies && !paused_) {
-        paused_ = true;
-        applyReading();
-    }
 }
 
 void Connection::endRequest()
 {
     if (underWay_ > 0)
         --underWay_;
-    if (paused_ && underWay_ <= setup_.maxPendingReplies / 2) {
-        paused_ = false;
+    // Inside a turn, the turn hands on the next (a request that ended without
+    // a wait); otherwise the next comes in a turn of its own, never inside the
+    // end of the one before.
+    if (underWay_ > 0 || inTurn_ || closed_ || !stream_)
+        return;
+    if (line_.empty() && !holdsReadAhead() && !peerEndedItsSide() && !inputDone_)
+        applyReading(); // nothing waits: reading on, as the limit allows
+    else
         requestTurn();
-    } else if (inputDone_ && underWay_ == 0) {
-        requestTurn(); // the last one: the connection may close
+}
+
+bool Connection::limitReached() const
+{
+    return setup_.maxPendingReplies > 0 && line_.size() + underWay_ >= setup_.maxPendingReplies;
+}
+
+bool Connection::wantsRequests() const
+{
+    return line_.size() < kMessagesPerTurn && !limitReached();
+}
+
+bool Connection::wantsAcknowledgement() const
+{
+    if (line_.bytes() >= kAcknowledgementLookAhead)
+        return false;
+    for (std::size_t i = 0; i < kWaitFlagCount; ++i) {
+        const auto flag = static_cast<WaitFlag>(i);
+        if (flag != WaitFlag::Send && waiters_[i] && flags_[i] == FlagValue::Waiting && !lineHoldsAcknowledgement(flag))
+            return true;
     }
+    return false;
+}
+
+bool Connection::peerSendsNoMore() const
+{
+    return stream_ && stream_->inputEnded() && stream_->bytesAvailable() == 0;
+}
+
+bool Connection::lineHoldsAcknowledgement(WaitFlag flag) const
+{
+    auto &line = const_cast<MessageLine &>(line_); // reads each message's kind once
+    return line.holdsAcknowledgement(flag, kinds_);
+}
+
+bool Connection::waitsInVain(WaitFlag flag) const
+{
+    if (flag == WaitFlag::Send)
+        return false;
+    if (inputDone_)
+        return true;
+    return peerSendsNoMore() && !lineHoldsAcknowledgement(flag);
+}
+
+bool Connection::shouldRead() const
+{
+    // At the end nothing more is read (but for the little read ahead).
+    if (queued_ || closed_ || !stream_ || peerEndedItsSide() || TurnQueue::endUnderWay())
+        return false;
+    return (line_.empty() && !limitReached()) || wantsAcknowledgement();
 }
 
 void Connection::applyReading()
 {
-    // At the end nothing more is read (but for the little read ahead).
-    const bool reading = !paused_ && !queued_ && !peerEndedItsSide() && reassembler_.wholeCount() == 0
-        && !TurnQueue::endUnderWay();
+    const bool reading = shouldRead();
     if (stream_)
         stream_->setReading(reading);
-    if (paused_)
+    if (!reading)
         partialFrame_.disarm(); // the peer's frame waits on this side now
+    // What the stream read ahead while this side held back is not announced
+    // again: a turn takes it, when it is wanted.
+    if (holdsReadAhead() && !queued_ && !closed_ && (reading || wantsAcknowledgement()))
+        requestTurn();
 }
 
 void Connection::onReadyRead()
@@ -223,9 +296,54 @@ void Connection::requestTurn()
 void Connection::serveTurn(bool arrival)
 {
     queued_ = false;
-    if (takeTurn(arrival))
+    const ConnectionPtr self = shared_from_this(); // a request handed on may end the connection
+    inTurn_ = true;
+    const bool more = takeTurn(arrival);
+    inTurn_ = false;
+    if (more)
         requestTurn();
     else if (!closed_)
+        applyReading();
+}
+
+bool Connection::awaitAcknowledgement(WaitFlag flag)
+{
+    if (flag == WaitFlag::Send || closed_)
+        return false;
+    const std::optional<QByteArray> acknowledgement = line_.takeAcknowledgement(flag, kinds_);
+    if (!acknowledgement)
+        return false;
+    handOutOfTurn(*acknowledgement);
+    return true;
+}
+
+void Connection::handOutOfTurn(const QByteArray &message)
+{
+    if (sink_) {
+        const MessageSink sink = sink_; // the owner may drop its sink while one runs
+        sink(shared_from_this(), message, Handing::OutOfTurn);
+    }
+}
+
+void Connection::offerAcknowledgements()
+{
+    for (std::size_t i = 0; i < kWaitFlagCount && !closed_; ++i) {
+        const auto flag = static_cast<WaitFlag>(i);
+        if (flag == WaitFlag::Send || !waiters_[i] || flags_[i] != FlagValue::Waiting)
+            continue;
+        if (!awaitAcknowledgement(flag) && waitsInVain(flag))
+            setFlag(flag, FlagValue::Closed); // the peer can no longer acknowledge
+    }
+}
+
+void Connection::takeInArrivals()
+{
+    if (closed_ || !stream_ || TurnQueue::endUnderWay())
+        return;
+    const ConnectionPtr self = shared_from_this();
+    readSome(kReadsPerTurn);
+    offerAcknowledgements();
+    if (!queued_ && !closed_)
         applyReading();
 }
 
@@ -234,8 +352,10 @@ void Connection::serveTurn(bool arrival)
 // coming or reads on:
 // - closed, or the program's end under way (nothing more is served);
 // - queued: a turn is asked for (what is whole or held waits for it);
-// - paused: requests are under way, and the one that brings them down to
-//   half the limit asks for a turn (endRequest);
+// - a request under way: its end asks for the turn that hands on the next
+//   (endRequest), and while it waits for an acknowledgement that is not in
+//   the line, the stream reads on for it (or the line holds the look-ahead's
+//   worth, and the request's watchdog takes in what comes);
 // - input done: the last request to end, or the last byte written, asks
 //   for the turn that closes it (endRequest, onBytesWritten), bounded by
 //   the give-up time;
@@ -254,8 +374,6 @@ bool Connection::takeTurn(bool arrival)
         finishIfDone();
         return false;
     }
-    if (paused_)
-        return false;
     // The turn of bytes that arrived while nothing waited reads once: a client
     // that asks a few things at a time sent no more, and is answered at once.
     // More than a turn's requests, or a full read (a large frame, or bytes
@@ -263,17 +381,22 @@ bool Connection::takeTurn(bool arrival)
     // others' (nothing of it is handed on ahead of them now), and however many
     // connections press at once, the loop soon gets to its other sockets.
     const bool moreMayWait = readSome(arrival ? 1 : kReadsPerTurn);
-    if (arrival && (moreMayWait || reassembler_.wholeCount() > kMessagesPerTurn))
+    offerAcknowledgements();
+    if (closed_)
+        return false;
+    if (arrival && underWay_ == 0 && (moreMayWait || line_.size() > kMessagesPerTurn))
         return true;
     handOn();
-    if (closed_ || paused_)
+    if (closed_)
         return false;
-    if (reassembler_.wholeCount() > 0)
+    if (underWay_ > 0)
+        return false; // its end asks for the next turn
+    if (!line_.empty())
         return true; // the rest in the next turn, after the other connections'
     // What the stream read ahead while this side held back is not announced.
-    if (stream_ && stream_->bytesAvailable() > 0)
+    if (holdsReadAhead() && wantsRequests())
         return true;
-    if (peerEndedItsSide()) {
+    if (peerEndedItsSide() && !holdsReadAhead()) {
         endInput();
         return false;
     }
@@ -285,28 +408,26 @@ bool Connection::turnStateHolds() const
 {
     if (closed_ || !stream_ || TurnQueue::endUnderWay() || queued_)
         return true;
-    if (paused_)
-        return underWay_ > 0;
     if (inputDone_)
         return underWay_ > 0 || stream_->bytesToWrite() > 0 || lastReplies_.isArmed();
-    return reassembler_.wholeCount() == 0 && stream_->bytesAvailable() == 0 && !stream_->inputEnded()
-        && stream_->isReading();
+    if (underWay_ > 0)
+        return !wantsAcknowledgement() || (stream_->isReading() && !holdsReadAhead());
+    return line_.empty() && !holdsReadAhead() && !stream_->inputEnded() && stream_->isReading();
 }
 
 bool Connection::readSome(int reads)
 {
     bool arrivedNow = false;
     bool moreMayWait = false;
-    for (int read = 0; read < reads && stream_ && !closed_ && reassembler_.wholeCount() < kMessagesPerTurn;
-         ++read) {
+    for (int read = 0; read < reads && stream_ && !closed_ && (wantsRequests() || wantsAcknowledgement()); ++read) {
         const QByteArray chunk = stream_->readAvailable();
         moreMayWait = false;
         if (chunk.isEmpty())
             break;
         arrivedNow = true;
-        const qsizetype wholeBefore = reassembler_.wholeCount();
+        const qsizetype lineBefore = line_.size();
         reassembler_.append(chunk);
-        watchPartialFrame(reassembler_.wholeCount() > wholeBefore);
+        watchPartialFrame(line_.size() > lineBefore);
         // Less than a whole read is all there was: the network tells when more comes.
         moreMayWait = chunk.size() >= ByteStream::kReadChunk && !stream_->inputEnded();
         if (!moreMayWait)
@@ -321,19 +442,30 @@ bool Connection::readSome(int reads)
 
 void Connection::handOn()
 {
-    if (reassembler_.wholeCount() == 0)
+    if (line_.empty())
         return;
     if (!sink_) {
         // No one to hand them to: they go, as they would have with no reader.
-        while (reassembler_.wholeCount() > 0)
-            reassembler_.takeMessage();
+        while (!line_.empty())
+            line_.takeFirst();
         return;
     }
     const ConnectionPtr self = shared_from_this();
     const MessageSink sink = sink_; // the owner may drop its sink while one runs
-    for (int handed = 0; handed < kMessagesPerTurn && reassembler_.wholeCount() > 0 && !paused_ && !closed_ && sink_;
-         ++handed)
-        sink(self, reassembler_.takeMessage());
+    for (int handed = 0; handed < kMessagesPerTurn && !line_.empty() && !closed_ && sink_;) {
+        if (underWay_ > 0) {
+            // A follow-up of the request under way is answered by that request.
+            const std::optional<QByteArray> followUp = line_.takeFollowUpOfRequestUnderWay(*this, kinds_);
+            if (!followUp)
+                break;
+            sink(self, *followUp, Handing::OutOfTurn);
+            continue;
+        }
+        // A request that waits leaves the rest of the line waiting for its
+        // end; one that ended at once lets the next go in this turn.
+        sink(self, line_.takeFirst(), Handing::InTurn);
+        ++handed;
+    }
 }
 
 void Connection::endInput()
@@ -375,7 +507,7 @@ void Connection::watchPartialFrame(bool messagesCompleted)
 void Connection::onPartialFrameLimit()
 {
     // Not while this side holds the peer back: the rest may wait in the network.
-    if (closed_ || paused_ || queued_ || reassembler_.wholeCount() > 0)
+    if (closed_ || queued_ || !shouldRead())
         return;
     cc::os::logLimited("partial frame", QStringLiteral("%1 connection %2: a frame begun was not completed within %3 s, closed")
                                             .arg(QLatin1String(familyName(family())))
@@ -391,6 +523,10 @@ void Connection::onBytesWritten()
     bytesRemaining = stream_->bytesToWrite();
     if (bytesRemaining == 0) {
         setFlag(WaitFlag::Send, FlagValue::Done);
+        // What every sender wrote has left: their watchdogs count from now.
+        const std::vector<Delivery *> senders = senders_;
+        for (Delivery *sender : senders)
+            sender->hasLeft();
         Q_EMIT sendCompleted();
         if (inputDone_ && underWay_ == 0)
             requestTurn(); // what was written has left: the connection may close
@@ -405,6 +541,7 @@ void Connection::markClosed(Closure how)
     partialFrame_.disarm();
     lastReplies_.disarm();
     reassembler_.clear();
+    line_.clear();
     for (std::size_t i = 0; i < kWaitFlagCount; ++i)
         setFlag(static_cast<WaitFlag>(i), FlagValue::Closed);
     Q_EMIT closed(how);

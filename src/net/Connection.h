@@ -13,6 +13,8 @@
 #include "net/Deadlines.h"
 #include "net/Family.h"
 #include "net/Frame.h"
+#include "net/MessageKind.h"
+#include "net/MessageLine.h"
 #include "net/Reassembler.h"
 #include "net/WaitFlags.h"
 
@@ -27,10 +29,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace cc::net {
 
 class Connection;
+class Delivery;
 using ConnectionPtr = std::shared_ptr<Connection>;
 
 // How a connection ended.
@@ -48,6 +52,10 @@ inline constexpr int kDefaultMaxPendingReplies = 64;
 // Whole messages a connection hands on in one turn of the event loop; the rest
 // wait for its next turn, after the other connections have had theirs.
 inline constexpr int kMessagesPerTurn = 8;
+// Bytes of messages a connection holds in its line while it reads on for an
+// acknowledgement past requests that wait: a peer that pipelines more than
+// this past an unacknowledged message is read no further until its line moves.
+inline constexpr qsizetype kAcknowledgementLookAhead = 256 * 1024;
 
 // co_await conn->until(flag): resumes (through the event loop, never inside the event
 // that moved the flag) once the flag has left Waiting, with the value that moved it.
@@ -92,8 +100,8 @@ public:
         std::shared_ptr<Attachments> slotState;
         // Bytes an incomplete message may hold before it is dropped.
         qsizetype pendingLimit = Reassembler::kDefaultPendingLimit;
-        // Requests that may wait for their replies before the connection is no longer
-        // read; 0: no limit.
+        // Requests that may wait in the line or be under way before the connection
+        // is no longer read (acknowledgements never count); 0: no limit.
         int maxPendingReplies = 0;
         // A frame begun and not completed within this closes the connection; 0: never.
         std::chrono::milliseconds partialFrameLimit{0};
@@ -141,32 +149,60 @@ public:
     // The deadlines of this connection under its one timer (watchdogs, give-up times).
     Deadlines &deadlines() { return deadlines_; }
 
-    // --- Requests under way ---
-    // A request begins when its message is dispatched and ends with its handler. While
-    // more than the limit are under way the connection is not read (its peer's further
-    // requests wait in the network); reading resumes once half of them have ended.
-    // The connection reads and hands on requests in its turns (TurnQueue): a turn
-    // reads a bounded amount, only when fewer than kMessagesPerTurn whole requests
-    // are waiting, and hands on at most kMessagesPerTurn; the rest wait as the
-    // bytes they came in, for its next turns. The turn of bytes that arrive while
+    // --- Requests, one at a time ---
+    // The peer's whole messages wait in the connection's line in the order
+    // they came, and its requests are handed on one at a time: the next only
+    // once the one before has ended (its handler returned, its last message
+    // sent). So the replies leave in the order of their requests, a request
+    // sees all that the one before it stored, and the connection has one
+    // message in flight. A request begins when the owner's receive step starts
+    // its handler (beginRequest) and ends with it (endRequest). An
+    // acknowledgement is taken out of the line by the wait on its flag, ahead
+    // of the requests waiting there, and a follow-up of the request under way
+    // is handed on at once (MessageKind.h); what a message is, the owner says
+    // (setMessageKinds).
+    //
+    // The connection reads and hands on in its turns (TurnQueue): a turn reads
+    // a bounded amount while it wants more requests (fewer than
+    // kMessagesPerTurn wait in the line, and fewer than the limit of requests
+    // wait or are under way), and hands on at most kMessagesPerTurn requests,
+    // each once the one before has ended. The turn of bytes that arrive while
     // nothing waits reads once, and hands on nothing when the read holds more
-    // than kMessagesPerTurn requests or was full: those wait for turns behind
-    // the other backlogs. Once the program's end has begun, none.
+    // than kMessagesPerTurn messages or was full: those wait for turns behind
+    // the other backlogs. The limit holds back requests, never an
+    // acknowledgement: while a message in flight waits for one that is not in
+    // the line, the connection reads on for it (up to kAcknowledgementLookAhead
+    // bytes in the line), and its watchdog takes in what has arrived before it
+    // sends the message again (takeInArrivals). Once the program's end has
+    // begun, nothing more is read or handed on.
     //
     // A peer that ends its side of the stream (a half-close) is still answered:
     // every whole request it sent before is handed on in its turns, in order;
-    // then, as it can acknowledge nothing more, every wait on its
-    // acknowledgements ends as if closed, and once the requests under way have
-    // ended and what they wrote has left (within the give-up time), the
-    // connection closes.
+    // a wait for an acknowledgement that can no longer come (the peer sends
+    // nothing more and none is in the line) ends as if closed; once the line
+    // is empty, the last request has ended and what it wrote has left (within
+    // the give-up time), the connection closes.
+    void setMessageKinds(MessageKinds kinds) { kinds_ = std::move(kinds); }
     void beginRequest();
     void endRequest();
+    // Requests begun and not yet ended (one at most on a service's connection).
     int requestsUnderWay() const { return underWay_; }
-    bool isReadingPaused() const { return paused_; }
+    // Whole messages waiting in the line.
+    qsizetype messagesWaiting() const { return line_.size(); }
+    // What a message is, as the owner reads it (setMessageKinds).
+    MessageKind kindOf(const QByteArray &message) const { return kinds_ ? kinds_(message) : MessageKind{}; }
+    // True when an acknowledgement of the flag waits in the line.
+    bool lineHoldsAcknowledgement(WaitFlag flag) const;
+    // True while the limit of requests holds the connection's reading back.
+    bool isReadingPaused() const { return limitReached(); }
     // True once the peer is seen to have ended its side of the stream: it can
     // acknowledge nothing more, and may have left altogether. (What it sent
     // before may still wait to be handed on.) The stream alone knows it.
     bool peerEndedItsSide() const { return stream_ && stream_->inputEnded(); }
+    // Reads what the peer has sent and the stream holds (up to the look-ahead
+    // for acknowledgements) and hands the acknowledgements among it to the
+    // waits on their flags, whatever the connection's turn or limit.
+    void takeInArrivals();
     // True when the connection, between its turns, has a turn coming or reads
     // on (the states listed at takeTurn); the tests check it after each event.
     bool turnStateHolds() const;
@@ -176,6 +212,16 @@ public:
     QByteArray frame(QStringView text) const;
     // Writes a frame; false when the connection cannot send (closed, no stream, error).
     bool write(const QByteArray &frame);
+    // Bytes written that have not yet left for the network.
+    qint64 bytesQueued() const { return stream_ ? stream_->bytesToWrite() : 0; }
+    // The senders with a message written on this connection, the one place that
+    // knows them: each enters with its first write and leaves when it ends, and
+    // is told when what it wrote has left (its watchdog counts from then). One
+    // request at a time makes it one message in flight on a service's
+    // connection.
+    void enterSender(Delivery &sender);
+    void leaveSender(Delivery &sender);
+    std::size_t sendersInFlight() const { return senders_.size(); }
 
     // Closes the connection from this side; every wait flag becomes Closed.
     void close(Closure how = Closure::ByServer);
@@ -184,10 +230,16 @@ public:
     bool isClosed() const { return closed_; }
 
     // --- Receiving ---
-    // Called for each whole message (the text behind the length header) in arrival order.
-    using MessageSink = std::function<void(const ConnectionPtr &, const QByteArray &message)>;
+    // Called for each whole message (the text behind the length header): the
+    // requests in arrival order, one at a time (Handing::InTurn); an
+    // acknowledgement taken by the wait on its flag, or a follow-up of the
+    // request under way, as it is taken (Handing::OutOfTurn).
+    enum class Handing { InTurn, OutOfTurn };
+    using MessageSink = std::function<void(const ConnectionPtr &, const QByteArray &message, Handing how)>;
     void setMessageSink(MessageSink sink) { sink_ = std::move(sink); }
     const Reassembler &reassembler() const { return reassembler_; }
+    // The stream under it (none once it is closed), for diagnostics.
+    const ByteStream *stream() const { return stream_.data(); }
 
 Q_SIGNALS:
     void arrived();          // a chunk of at least one byte arrived
@@ -205,25 +257,45 @@ private:
     void onReadyRead();
     // Asks the thread's turn queue for a turn (once until it comes).
     void requestTurn();
+    // A wait on the flag has begun: it takes its acknowledgement from the
+    // line, or the connection reads on for it. True when one was taken.
+    bool awaitAcknowledgement(WaitFlag flag);
     // Called by the turn queue. `arrival`: the turn of bytes that arrived
     // while nothing of the connection waited.
     void serveTurn(bool arrival);
     // One turn; true when the connection has more to do at once.
     bool takeTurn(bool arrival);
-    // Reads at most `reads` times while fewer than a turn's requests are whole;
-    // true when the last read was full, so that more may wait in the network.
+    // Reads at most `reads` times while the connection wants more requests or
+    // an acknowledgement; true when the last read was full, so that more may
+    // wait in the network.
     bool readSome(int reads);
-    // Hands on at most kMessagesPerTurn whole requests.
+    // Hands on at most kMessagesPerTurn requests, each once the one before
+    // has ended, and the follow-ups of the request under way.
     void handOn();
-    // Reading on or not, as the pause, the turn asked for and the requests
-    // waiting say.
+    // Hands each waiting acknowledgement flag the first acknowledgement of it
+    // in the line; ends the waits that no acknowledgement can end any more.
+    void offerAcknowledgements();
+    void handOutOfTurn(const QByteArray &message);
+    // More requests are read: few wait in the line, and the limit allows.
+    bool wantsRequests() const;
+    bool limitReached() const;
+    // A wait for an acknowledgement finds none in the line, and the line has
+    // room to read on for it.
+    bool wantsAcknowledgement() const;
+    // The peer can send nothing more that is not already in the line.
+    bool peerSendsNoMore() const;
+    // Reading on or not, as the turn asked for, the requests waiting and the
+    // acknowledgements awaited say.
     void applyReading();
+    bool shouldRead() const;
+    // The stream holds bytes it read ahead, which it does not announce again.
+    bool holdsReadAhead() const { return stream_ && stream_->bytesAvailable() > 0; }
     // The peer has ended its side and every request it sent was handed on.
     void endInput();
     // Closes a connection whose input is done once nothing of it is under way.
     void finishIfDone();
     // A wait on the flag can no longer be answered by the peer.
-    bool waitsInVain(WaitFlag flag) const { return inputDone_ && flag != WaitFlag::Send; }
+    bool waitsInVain(WaitFlag flag) const;
     void watchPartialFrame(bool messagesCompleted);
     void onPartialFrameLimit();
     void onBytesWritten();
@@ -236,7 +308,10 @@ private:
     quint64 id_;
     QPointer<ByteStream> stream_;
     Reassembler reassembler_;
+    MessageLine line_{reassembler_}; // its last messages wait in the reassembler
+    MessageKinds kinds_;
     MessageSink sink_;
+    std::vector<Delivery *> senders_;
     Attachments state_;
     WaitFlagValues flags_{};
     std::array<FlagAwaiter *, kWaitFlagCount> waiters_{};
@@ -245,8 +320,8 @@ private:
     // After the input is done: what is under way gets the give-up time to end.
     Deadline lastReplies_{deadlines_, [this] { giveUp(); }};
     int underWay_ = 0;
-    bool paused_ = false;
     bool queued_ = false;    // a turn is asked for
+    bool inTurn_ = false;    // a turn is being taken (its hand-on decides what comes next)
     bool inputDone_ = false; // the peer ended its side and every whole request of it was handed on
     bool closed_ = false;
 };

@@ -1,6 +1,8 @@
 #include "net/Delivery.h"
 
 #include "net/Frame.h"
+#include "net/ResendLog.h"
+#include "net/TurnQueue.h"
 
 #include <limits>
 
@@ -17,6 +19,11 @@ Delivery::Delivery(ConnectionPtr connection, WaitFlag flag, std::chrono::millise
 {
 }
 
+Delivery::~Delivery()
+{
+    connection_->leaveSender(*this);
+}
+
 bool Delivery::send(const QString &text)
 {
     return sendFrame(connection_->frame(text), text);
@@ -27,27 +34,60 @@ bool Delivery::sendFrame(const QByteArray &frame, const QString &text)
     ++sends_;
     connection_->setFlag(flag_, FlagValue::Waiting);
     connection_->lastReply = text;
+    text_ = text;
+    if (written_ && !left_ && connection_->isOpen()) {
+        // Still leaving: it is not in flight yet, and nothing of it is written
+        // twice. (A time-out meanwhile counts for a bounded loop's limit.)
+        armWatchdog();
+        return true;
+    }
+    written_ = true;
+    left_ = false;
+    connection_->enterSender(*this);
     if (!connection_->write(frame)) {
+        written_ = false;
+        connection_->leaveSender(*this);
         watchdog_.disarm();
         if (connection_->flag(flag_) == FlagValue::Waiting)
             connection_->setFlag(flag_, FlagValue::Closed);
         return false;
     }
-    if (connection_->flag(flag_) != FlagValue::Waiting) {
+    if (connection_->bytesQueued() == 0)
+        left_ = true; // the network took it at once
+    if (flag_ == WaitFlag::Send && left_) {
         watchdog_.disarm();
         return true; // the whole frame left at once: there is nothing to watch
     }
-    if (interval_ > std::chrono::milliseconds::zero())
-        watchdog_.armIn(interval_.count());
-    else if (!watchdog_.isArmed())
-        watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
+    armWatchdog();
     return true;
+}
+
+void Delivery::hasLeft()
+{
+    if (!written_ || left_)
+        return;
+    left_ = true;
+    // The peer's time to answer counts from now.
+    if (flag_ != WaitFlag::Send)
+        armWatchdog();
+}
+
+void Delivery::armWatchdog()
+{
+    // An acknowledgement's interval runs once the message has left; the send
+    // flag's from the send (a message still leaving then writes nothing again).
+    if (interval_ > std::chrono::milliseconds::zero() && (left_ || flag_ == WaitFlag::Send)) {
+        watchdogDue_ = Deadlines::now() + interval_.count();
+        watchdog_.armIn(interval_.count());
+    } else {
+        watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
+    }
 }
 
 void Delivery::restartWatchdog()
 {
-    if (watchdog_.isArmed() && interval_ > std::chrono::milliseconds::zero())
-        watchdog_.armIn(interval_.count());
+    if (watchdog_.isArmed() && interval_ > std::chrono::milliseconds::zero() && (left_ || flag_ == WaitFlag::Send))
+        armWatchdog();
 }
 
 void Delivery::onTick()
@@ -56,13 +96,24 @@ void Delivery::onTick()
         connection_->giveUp();
         return;
     }
-    // The watchdog repeats its interval while the delivery lasts.
-    if (interval_ > std::chrono::milliseconds::zero()) {
-        watchdog_.armIn(interval_.count());
-        connection_->timeOut(flag_, timeoutValue_);
-    } else {
-        watchdog_.armIn(std::max<qint64>(giveUp_.remainingTime(), 0));
+    if (interval_ <= std::chrono::milliseconds::zero() || (!left_ && flag_ != WaitFlag::Send)) {
+        armWatchdog(); // the give-up time, or the interval once the message has left
+        return;
     }
+    const qint64 due = watchdogDue_;
+    // The watchdog repeats its interval while the delivery lasts.
+    armWatchdog();
+    if (flag_ != WaitFlag::Send) {
+        // Once the program's end has begun nothing more is read, and nothing
+        // is sent again: the end closes the connection after what was sent.
+        if (TurnQueue::endUnderWay())
+            return;
+        // An acknowledgement the peer has sent ends the wait before anything
+        // is sent again, however long its connection's turn is in coming.
+        connection_->takeInArrivals();
+        logResendDue(*connection_, flag_, text_, due);
+    }
+    connection_->timeOut(flag_, timeoutValue_);
 }
 
 QCoro::Task<int> boundedReplyLoop(ConnectionPtr connection, QString text,

@@ -4,6 +4,13 @@
 // Only the sending coroutine waits; every other connection, and the receive step of
 // this one, go on being served meanwhile.
 //
+// A message is in flight once it has left: while the network has not taken all
+// that was written (a client that reads slowly), its watchdog does not run and
+// nothing of it is written again. From then on the watchdog's interval is the
+// peer's time to answer; when it falls due, what the peer has sent meanwhile is
+// taken in first (Connection::takeInArrivals), so that an acknowledgement that
+// has arrived ends the wait and the message is sent again only when none came.
+//
 // Every wait is bounded: a delivery whose flag has not moved within the connection's
 // give-up time ends the connection (its slot is released) and reports Closed.
 //
@@ -31,6 +38,7 @@ public:
     Delivery(ConnectionPtr connection, WaitFlag flag,
              std::chrono::milliseconds watchdog = Watchdog::None,
              int timeoutValue = FlagValue::TimedOut);
+    ~Delivery();
     Delivery(const Delivery &) = delete;
     Delivery &operator=(const Delivery &) = delete;
 
@@ -50,9 +58,18 @@ public:
 
     const ConnectionPtr &connection() const { return connection_; }
     int resends() const { return sends_ > 0 ? sends_ - 1 : 0; }
+    // True once everything written of the message has left for the network.
+    bool hasLeftTheStream() const { return left_; }
 
 private:
+    friend class Connection;
+    // Everything written on the connection has left (Connection, or the write
+    // itself when the network took it at once): the watchdog counts from now.
+    void hasLeft();
     void onTick();
+    // The watchdog's next arming: its interval once the message has left,
+    // else (and without an interval) only the give-up time.
+    void armWatchdog();
 
     ConnectionPtr connection_;
     WaitFlag flag_;
@@ -61,16 +78,24 @@ private:
     QDeadlineTimer giveUp_;
     // The watchdog, one of the connection's deadlines (no timer of its own).
     Deadline watchdog_;
+    // The watchdog's due time (Deadlines::now()) and the text it watches, for
+    // the resend diagnostic (ResendLog.h).
+    qint64 watchdogDue_ = -1;
+    QString text_;
     int sends_ = 0;
+    bool written_ = false; // the message was written, and not since the connection failed
+    bool left_ = false;    // and all of it has left
 };
 
-// Standard reply loop: sends text on the watchdog's every time-out until the send
-// completes (Done) or the connection ends (Closed). Returns the final send flag.
+// Standard reply loop: sends text and waits until the send completes (Done: all of it
+// has left) or the connection ends (Closed); the watchdog's every time-out meanwhile
+// goes round the loop again, which writes nothing while the text is still leaving.
+// Returns the final send flag.
 QCoro::Task<int> standardReplyLoop(ConnectionPtr connection, QString text,
                                    std::chrono::milliseconds interval = Watchdog::Reply);
 
-// Bounded reply loop: the standard reply loop with at most `limit` resends; TimedOut
-// when the limit was exceeded.
+// Bounded reply loop: the standard reply loop with at most `limit` rounds; TimedOut
+// when the limit was exceeded (the text still leaving then goes on leaving).
 QCoro::Task<int> boundedReplyLoop(ConnectionPtr connection, QString text,
                                   std::chrono::milliseconds interval, int limit);
 

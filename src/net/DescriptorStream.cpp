@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -101,6 +102,24 @@ QByteArray DescriptorStream::readAvailable()
 qint64 DescriptorStream::bytesAvailable() const
 {
     return held_.size();
+}
+
+qint64 DescriptorStream::unreadInNetwork() const
+{
+    int count = 0;
+    if (descriptor_ < 0 || ::ioctl(descriptor_, FIONREAD, &count) != 0)
+        return -1;
+    return count;
+}
+
+QByteArray DescriptorStream::peekUnreadInNetwork(qsizetype most) const
+{
+    if (descriptor_ < 0 || most <= 0)
+        return {};
+    QByteArray bytes(most, Qt::Uninitialized);
+    const ssize_t n = ::recv(descriptor_, bytes.data(), std::size_t(most), MSG_PEEK | MSG_DONTWAIT);
+    bytes.truncate(n > 0 ? qsizetype(n) : 0);
+    return bytes;
 }
 
 bool DescriptorStream::write(const QByteArray &bytes)

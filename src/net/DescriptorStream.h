@@ -33,6 +33,9 @@ public:
     void setReading(bool on) override;
     bool isReading() const override;
     void abort() override;
+    qint64 unreadInNetwork() const override;
+    QByteArray peekUnreadInNetwork(qsizetype most) const override;
+    QByteArray readAheadCopy() const override { return held_; }
 
 private:
     void onReadable();

@@ -88,6 +88,17 @@ QString DispatchTable::errorReply(QStringView command, QStringView message)
     return QLatin1String("@@ERROR") + commandName(command) + QLatin1String("@@") + message.toString();
 }
 
+MessageKind messageKindOf(const DispatchTable &table, QStringView text)
+{
+    const int index = table.find(text);
+    if (index < 0)
+        return {};
+    const CommandEntry &entry = table.entry(index);
+    if (!entry.handler)
+        return {};
+    return MessageKind{entry.acknowledges, entry.followsRequestUnderWay};
+}
+
 QCoro::Task<> answerNotAvailable(ConnectionPtr connection, QString command)
 {
     cc::os::logLimited("not available", QStringLiteral("%1 connection %2: %3 is not available")

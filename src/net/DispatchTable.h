@@ -6,6 +6,7 @@
 #pragma once
 
 #include "net/Connection.h"
+#include "net/MessageKind.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace cc::net {
 
@@ -34,10 +36,17 @@ struct CommandEntry {
     CommandHandler handler;   // empty: not available yet
     Match match = Match::Start;
     bool continues = false;   // after the handler, testing goes on with the current text
-    // The handler only moves a wait flag of its connection (an acknowledgement or
-    // stop text): the reply that waits for it goes on. It is never held at a gate,
-    // since the request the reply belongs to runs already.
-    bool acknowledgement = false;
+    // Set when the handler only moves this wait flag of its connection (an
+    // acknowledgement or stop text): the message in flight that waits on the flag
+    // takes it out of the connection's line, ahead of the requests waiting there
+    // (MessageKind.h). It is never held at a gate, since the request the message
+    // belongs to runs already.
+    std::optional<WaitFlag> acknowledges = std::nullopt;
+    // Set for a follow-up: true while the request it follows is under way on the
+    // connection; it is then handed on at once (that request answers). Never
+    // held at a gate either: it only answers from the connection's record.
+    std::function<bool(const Connection &)> followsRequestUnderWay = nullptr;
+    bool isAcknowledgement() const { return acknowledges.has_value(); }
 };
 
 class DispatchTable {
@@ -74,6 +83,10 @@ using DispatchTablePtr = std::shared_ptr<const DispatchTable>;
 // The answer to a command whose handler is not built yet: noted on standard error, then
 // "@@ERROR<command>@@Not available." by the standard reply loop.
 QCoro::Task<> answerNotAvailable(ConnectionPtr connection, QString command);
+
+// What a message is to its connection (MessageKind.h): the first entry that
+// matches its text says, as dispatch() would find it.
+MessageKind messageKindOf(const DispatchTable &table, QStringView text);
 
 // Runs the table on the connection's current text: the first matching entry's handler
 // runs (an entry marked `continues` lets testing go on afterwards with the text it

@@ -45,14 +45,44 @@ void finishTransaction(Connection &connection, QStringView kind, const QString &
 
 QCoro::Task<int> deliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest)
 {
-    const FollowUpRecord record = followUps(*connection).record(kind); // a copy: a new transaction may start meanwhile
+    FollowUpRecord &delivered = followUps(*connection).record(kind);
+    delivered.delivering = true;
+    const FollowUpRecord record = delivered; // a copy: a new transaction may start meanwhile
     const int result = co_await deliverReply(connection, record.reply, record.delivery);
+    FollowUpRecord &now = followUps(*connection).record(kind);
+    now.delivering = false;
     if (result != FlagValue::TimedOut && !keepSavedRequest) {
-        FollowUpRecord &now = followUps(*connection).record(kind);
         if (!now.inProgress && now.reply == record.reply)
             now.savedRequest.clear();
     }
     co_return result;
+}
+
+void sendReplyAgainNow(Connection &connection, const ReplyDelivery &how)
+{
+    switch (how.loop) {
+    case ReplyLoop::DataAcknowledged:
+        connection.timeOut(WaitFlag::Data, FlagValue::DataTimedOut);
+        return;
+    case ReplyLoop::Standard:
+    case ReplyLoop::Bounded:
+        connection.timeOut(WaitFlag::Send, FlagValue::TimedOut);
+        return;
+    case ReplyLoop::Single:
+        return;
+    }
+}
+
+bool transactionUnderWay(const Connection &connection, QStringView kind)
+{
+    // The ledger is made on first use (an empty one changes no answer).
+    const FollowUpRecord *record = followUps(const_cast<Connection &>(connection)).find(kind);
+    return record && (record->inProgress || record->delivering);
+}
+
+std::function<bool(const Connection &)> whileTransactionUnderWay(QString kind)
+{
+    return [kind = std::move(kind)](const Connection &connection) { return transactionUnderWay(connection, kind); };
 }
 
 QCoro::Task<> answerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest)
@@ -62,6 +92,10 @@ QCoro::Task<> answerFollowUpOf(ConnectionPtr connection, QString kind, bool keep
         co_return;
     if (record->inProgress) {
         connection->currentText = record->savedRequest;
+        co_return;
+    }
+    if (record->delivering) {
+        sendReplyAgainNow(*connection, record->delivery);
         co_return;
     }
     if (!record->answered)

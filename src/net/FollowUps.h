@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace cc::net {
 
@@ -40,6 +41,7 @@ QCoro::Task<int> deliverReply(ConnectionPtr connection, QString text, ReplyDeliv
 
 struct FollowUpRecord {
     bool inProgress = false;  // being stored: a follow-up gets no answer yet
+    bool delivering = false;  // its reply is in flight: a follow-up has it sent again at once
     bool answered = false;    // stored (or failed) and answered: a follow-up repeats `reply`
     QString savedRequest;     // the request while it is stored and answered
     QString reply;
@@ -69,10 +71,24 @@ void finishTransaction(Connection &connection, QStringView kind, const QString &
 // resends, the saved request is emptied (unless `keepSavedRequest`).
 QCoro::Task<int> deliverTransactionReply(ConnectionPtr connection, QString kind, bool keepSavedRequest = false);
 
+// The reply in flight, delivered as `how` says, sent again now as its watchdog's
+// time-out would (a text still leaving is not written twice).
+void sendReplyAgainNow(Connection &connection, const ReplyDelivery &how);
+
+// True while a transaction of the kind is being stored on the connection or its reply
+// is in flight there: a follow-up then adds nothing (the transaction answers).
+bool transactionUnderWay(const Connection &connection, QStringView kind);
+// That test for a follow-up's entry of the command table (CommandEntry::
+// followsRequestUnderWay): such a follow-up is handed on at once, not behind the
+// requests that wait.
+std::function<bool(const Connection &)> whileTransactionUnderWay(QString kind);
+
 // Answers a follow-up of the kind: a transaction still being stored puts its request
 // back into the connection's current text and nothing is sent (the first run answers);
-// an answered one gets its reply again, delivered the same way; a connection that has
-// had no transaction of this kind gets no answer.
+// one whose reply is in flight has that reply sent again at once, as its watchdog would
+// (sendReplyAgainNow: still the one message in flight, acknowledged once); an answered
+// one gets its reply again, delivered the same way; a connection that has had no
+// transaction of this kind gets no answer.
 QCoro::Task<> answerFollowUpOf(ConnectionPtr connection, QString kind, bool keepSavedRequest = false);
 
 // The handler of a follow-up command of the kind.

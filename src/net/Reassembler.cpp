@@ -89,6 +89,19 @@ QByteArray Reassembler::takeMessage()
     return message;
 }
 
+QList<QByteArrayView> Reassembler::wholeMessages() const
+{
+    QList<QByteArrayView> messages;
+    messages.reserve(wholeCount_);
+    const QByteArrayView kept(buffer_);
+    for (qsizetype at = front_; at < wholeEnd_;) {
+        const qsizetype length = qsizetype(readLengthHeader(kept.sliced(at, kHeaderWidth)).value_or(0));
+        messages.append(kept.sliced(at + kHeaderWidth, length));
+        at += kHeaderWidth + length;
+    }
+    return messages;
+}
+
 QList<QByteArray> Reassembler::feed(QByteArrayView chunk)
 {
     append(chunk);

@@ -40,6 +40,13 @@ public:
     // only while wholeCount() > 0.
     QByteArray takeMessage();
 
+    // The whole messages waiting, without their headers, in order, left where
+    // they are (views of the kept bytes, valid until the next change): what a
+    // diagnostic looks at.
+    QList<QByteArrayView> wholeMessages() const;
+    // The bytes of the incomplete message behind them.
+    QByteArrayView pendingBytes() const { return QByteArrayView(buffer_).sliced(wholeEnd_); }
+
     // Adds a chunk and takes every whole message waiting, in the order they arrived.
     QList<QByteArray> feed(QByteArrayView chunk);
 

@@ -92,6 +92,7 @@ Service::~Service()
         if (record.connection) {
             record.connection->disconnect(this);
             record.connection->setMessageSink({});
+            record.connection->setMessageKinds({});
             record.connection->close();
         }
     }
@@ -209,9 +210,10 @@ void Service::accept(ByteStream *stream)
         if (const ConnectionPtr self = weak.lock())
             release(self, how);
     });
-    connection->setMessageSink([this](const ConnectionPtr &c, const QByteArray &message) {
-        receiveFramedMessage(c, message);
+    connection->setMessageSink([this](const ConnectionPtr &c, const QByteArray &message, Connection::Handing how) {
+        receiveFramedMessage(c, message, how);
     });
+    connection->setMessageKinds([this](const QByteArray &message) { return kindOf(message); });
 
     highlighted_ = true;
     showStatus();
@@ -222,6 +224,7 @@ void Service::release(const ConnectionPtr &connection, Closure how)
     const int slot = connection->slot();
     connection->disconnect(this);
     connection->setMessageSink({});
+    connection->setMessageKinds({});
     if (slot < static_cast<int>(records_.size()) && records_[slot].connection == connection) {
         records_[slot].connection.reset();
         slots_.release(slot);
@@ -249,7 +252,20 @@ void Service::showStatus()
     Q_EMIT statusChanged(slots_.inUseCount(), highlighted_);
 }
 
-void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message)
+MessageKind Service::kindOf(const QByteArray &message) const
+{
+    if (!table_)
+        return {};
+    const QString text = cc::text::fromCp1252(message);
+    const Received received = passwordCheck_ ? checkRequest(text, codec_.versionTag(), passwordCheck_)
+                                              : checkRequest(text, codec_.versionTag(), password_);
+    if (received.verdict != Verdict::Accepted)
+        return {}; // its refusal is a reply: it waits its turn
+    return messageKindOf(*table_, received.text);
+}
+
+void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message,
+                                   Connection::Handing how)
 {
     const QString text = cc::text::fromCp1252(message);
     connection->currentText = text;
@@ -272,8 +288,15 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
         break;
     }
     connection->currentText = std::move(received.text);
-    if (table_)
-        serveRequest(table_, connection); // runs until its first wait, then on its own
+    if (!table_)
+        return;
+    // An acknowledgement (a stray one too) or a follow-up taken out of turn only
+    // moves what the request under way waits for: it is no request of its own.
+    if (how == Connection::Handing::OutOfTurn || messageKindOf(*table_, connection->currentText).acknowledges) {
+        dispatch(table_, connection);
+        return;
+    }
+    serveRequest(table_, connection); // runs until its first wait, then on its own
 }
 
 void Service::refuse(const ConnectionPtr &connection, const QString &refusal)

@@ -2,10 +2,10 @@
 // connection slots, and the receive step of every connection: reassembly, the version
 // and password checks with their two refusals, then the service's command table.
 //
-// Every message starts its handler as a coroutine at once, in arrival order; a handler
-// that waits suspends on its own connection only, so the acknowledgements and
-// follow-ups that arrive meanwhile on that connection, and every other connection, are
-// handled while it waits.
+// A connection's requests start their handlers one at a time, in arrival order, each
+// once the one before has ended (Connection.h); a handler that waits suspends on its
+// own connection only, so the acknowledgements and follow-ups that arrive meanwhile
+// on that connection, and every other connection, are handled while it waits.
 #pragma once
 
 #include "net/Connection.h"
@@ -121,7 +121,10 @@ private:
     void resumeAccepting();
     void accept(ByteStream *stream);
     void release(const ConnectionPtr &connection, Closure how);
-    void receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message);
+    void receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message, Connection::Handing how);
+    // What a whole message is to its connection: an acknowledgement, a
+    // follow-up, or a request of the line.
+    MessageKind kindOf(const QByteArray &message) const;
     void refuse(const ConnectionPtr &connection, const QString &refusal);
     void showStatus();
 

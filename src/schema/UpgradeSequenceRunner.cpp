@@ -6,6 +6,7 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/os/PostedTurn.h"
+#include "platform/os/StartSteps.h"
 
 
 namespace cc::schema {
@@ -25,6 +26,17 @@ QString otherStepName(const UpgradeStep &step)
 }
 
 namespace {
+
+// The name a step of a sequence goes by: its upgrade's, its rebuild's, or the
+// other subsystem's step it stands for.
+QString upgradeStepName(const UpgradeStep &step)
+{
+    if (step.upgrade)
+        return QLatin1String(step.upgrade->name);
+    if (step.rebuild)
+        return QLatin1String(step.rebuild->name);
+    return otherStepName(step);
+}
 
 struct Databases {
     engine::Database *current = nullptr;
@@ -118,7 +130,7 @@ QCoro::Task<UpgradeReport> runStartUpUpgrades(std::shared_ptr<engine::Database> 
     const Databases dbs{currentDb.get(), nullptr};
     for (const UpgradeStep &step : startUpSteps()) {
         // The steps left once the program's end has begun are the next start's.
-        if (os::programEnding())
+        if (!os::startStepBegins(upgradeStepName(step)))
             break;
         const bool goOn = co_await runStep(step, dbs, context, hooks, report);
         if (!goOn)

@@ -16,8 +16,8 @@
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
 #include "platform/os/PostedTurn.h"
+#include "platform/os/StartSteps.h"
 #include "platform/os/SystemCalls.h"
-#include "platform/os/TerminationSignals.h"
 #include "platform/ui/MessageBox.h"
 #include "schema/UpgradeSequenceRunner.h"
 #include "startup/InfoCenterChecks.h"
@@ -89,16 +89,22 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (!upgraded)
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+    if (!os::startStepBegins(u"StartMasterCalendarService"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     const bool masterLoaded = co_await loadMasterCalendar();    // 11
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
     if (!masterLoaded)
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
+    if (!os::startStepBegins(u"ReadClosingStatus"))
         co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     co_await calendar::ReadClosingStatus();              // 12
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
 
     if (calendar::calendarState().infoCenterLoginPending) {          // 13
+        if (!os::startStepBegins(u"ConnectToInfoCenter"))
+            co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         co_await connectToInfoCenter();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -109,6 +115,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
 
     if (isOwnInfoCenter()) {                             // 14
+        if (!os::startStepBegins(u"InfoCenterChecks"))
+            co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
         const Run checked = co_await infoCenterChecks();
         if (alive.expired())
             co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
@@ -117,6 +125,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
 
     face_.restoreScreenPosition();                      // 15
+    if (!os::startStepBegins(u"LoadCurrentDateParameter"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     try {                                                // 16
         co_await calendar::LoadCurrentDateParameter();
     } catch (const std::exception &) {
@@ -124,6 +134,8 @@ QCoro::Task<MainWindowLogic::Run> MainWindowLogic::loadOnce()
     }
     if (alive.expired())
         co_return Run{RunOutcome::Ended, LoadEnd::Superseded};
+    if (!os::startStepBegins(u"ListenForClients"))
+        co_return Run{RunOutcome::Ended, LoadEnd::ProgramEnded};
     co_return Run{RunOutcome::Ended, listenForClients()};  // 17
 }
 
@@ -131,6 +143,8 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
 {
     using namespace db;
     const auto alive = watch();
+    if (!os::startStepBegins(u"UpgradeDatabaseStructures"))
+        co_return false;
     schema::UpgradeHooks hooks;
     hooks.steps = startUpHooks().loadSteps;
     hooks.steps[QStringLiteral("CheckDatabaseStructures")] = []() -> QCoro::Task<> {
@@ -169,9 +183,10 @@ QCoro::Task<bool> MainWindowLogic::upgradeDatabaseStructures()
     }
     if (alive.expired())
         co_return false;
-    // A signal stopped the index repair: the event loop ends the program next,
-    // and the next start repairs the rest.
-    if (os::terminationRequested())
+    // The program's end began during the upgrades (a signal: it stopped the
+    // index repair and every step after it): the event loop ends the program
+    // next, and the next start does the rest.
+    if (os::programEnding())
         co_return false;
     if (report.stopped) {
         co_await ui::messageBox(report.gateMessage, ui::Icon::Critical);

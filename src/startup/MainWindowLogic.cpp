@@ -10,7 +10,7 @@
 #include "db/CurrentPeriod.h"
 #include "db/HistoryIndexRepair.h"
 #include "master/InUseLocks.h"
-#include "platform/os/TerminationSignals.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ServerPasswordGate.h"
@@ -304,7 +304,7 @@ QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
         co_return;
     }
     // A signal stopped the compaction: the event loop ends the program next.
-    if (os::terminationRequested())
+    if (os::programEnding())
         co_return;
     if (endsProgram) {
         face_.endProgram(0);

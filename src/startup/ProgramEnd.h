@@ -2,14 +2,16 @@
 // the order that keeps every stored write answered and leaves nothing
 // suspended:
 //
-// 1. The end begins (os::beginProgramEnd: a work that yields sees it, no box or
-//    dialog is shown any more, a box asked answers as its Esc key, and no
-//    write step begins: engine/WriteStep.h); postings still waiting for their
-//    turn to write are given none: they write nothing, and their clients send
-//    them again to the next start. From here on the work that the end wakes (a
-//    look-up whose link it closes, a box it answers, a commit it makes) writes
-//    nothing: only the steps ended before the end began are stored, by the
-//    commits below. The end itself writes through no step.
+// 1. The end begins (os::beginProgramEnd, where a signal that ended the loop
+//    has not begun it already: os::programEnding(); a work that yields sees
+//    it, no box or dialog is shown any more, a box asked answers as its Esc
+//    key, and no write step begins: engine/WriteStep.h); postings still
+//    waiting for their turn to write are given none: they write nothing, and
+//    their clients send them again to the next start. From here on the work
+//    that the end wakes (a look-up whose link it closes, a box it answers, a
+//    commit it makes) writes nothing: only the steps ended before the end
+//    began are stored, by the commits below. The end itself writes through no
+//    step.
 // 2. The writes of the loop's last turn are committed while every connection
 //    is still open: the requests that waited for that commit send their
 //    replies now, so that what is stored has been confirmed.

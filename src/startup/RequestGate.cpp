@@ -1,6 +1,7 @@
 #include "startup/RequestGate.h"
 
 #include "net/Delivery.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
 #include "platform/settings/Settings.h"
 
@@ -77,7 +78,8 @@ net::DispatchTablePtr RequestGate::guarded(const net::DispatchTable &table, cons
     auto copy = std::make_shared<net::DispatchTable>(table);
     for (int i = 0; i < copy->size(); ++i) {
         const net::CommandEntry &entry = copy->entry(i);
-        if (!entry.handler || entry.acknowledgement || passThrough.contains(entry.command))
+        if (!entry.handler || entry.isAcknowledgement() || entry.followsRequestUnderWay
+            || passThrough.contains(entry.command))
             continue;
         copy->setHandlerAt(i, guard(entry.command, entry.handler));
     }
@@ -101,7 +103,10 @@ net::CommandHandler RequestGate::guard(QString command, net::CommandHandler hand
                     co_await net::singleSend(connection, net::DispatchTable::errorReply(command, kHeldTooLong));
                     co_return;
                 }
-                if (gate->dismissed_)
+                // The gate's services go, or the program's end has begun (a
+                // signal, which the loop takes once this turn is over): the
+                // request ends unserved, as one the connections never hand on.
+                if (gate->dismissed_ || os::programEnding())
                     co_return;
             } while (gate->isClosed());
         }

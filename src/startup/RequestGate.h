@@ -38,8 +38,9 @@ public:
 
     // A copy of the table whose handlers pass the gate first; entries without a
     // handler (answered "Not available."), the acknowledgements (which the
-    // replies of running requests wait for) and the commands in `passThrough`
-    // are left as they are.
+    // replies of running requests wait for), the follow-ups (which answer from
+    // the connection's record, never from a file) and the commands in
+    // `passThrough` are left as they are.
     net::DispatchTablePtr guarded(const net::DispatchTable &table, const QStringList &passThrough = {});
 
     void close();

@@ -50,6 +50,9 @@ QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title)
         co_await work;
         co_return true;
     } catch (const engine::DbError &error) {
+        // Refused because the program ends: nothing to tell, the work just ends.
+        if (error.number() == engine::err::ProgramEnds)
+            co_return false;
         description = error.description();
     } catch (const db::DatabaseOpenError &error) {
         if (error.programEndAsked())

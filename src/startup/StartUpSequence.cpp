@@ -6,7 +6,8 @@
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/os/OperatingSystem.h"
-#include "platform/os/TerminationSignals.h"
+#include "platform/os/PostedTurn.h"
+#include "platform/os/StartSteps.h"
 #include "platform/registry/RegionalSettings.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/ComputerNameCheck.h"
@@ -26,6 +27,9 @@ constexpr int kStartRefused = 1;
 // Steps up to the second reading of the set-up; false when the program ends.
 QCoro::Task<bool> prepare(StartUpWindows &windows)
 {
+    // A signal that came before the start: nothing is begun.
+    if (os::programEnding())
+        co_return false;
     StartValues &values = startValues();
     values.IsWindowsNT = os::IsWindowsNT();
     values.ComputerName = os::ReadComputerName();
@@ -55,14 +59,18 @@ QCoro::Task<bool> prepare(StartUpWindows &windows)
     calendar::FillLinkPortTable();
 
     // A signal during a conversion stops it (the file stays in the older
-    // format, converted again at the next start); the event loop then ends
-    // the program, so nothing more is started.
+    // format, converted again at the next start); from the signal on no step
+    // begins, and the event loop ends the program.
+    if (!os::startStepBegins(u"ConvertLocalDatabasesIfOld"))
+        co_return false;
     co_await ConvertLocalDatabasesIfOld();
-    if (os::terminationRequested())
+    if (!os::startStepBegins(u"ReadLocalComputerSetup"))
         co_return false;
     co_await db::ReadLocalComputerSetup();
+    if (!os::startStepBegins(u"ConvertServerDatabasesIfOld"))
+        co_return false;
     co_await ConvertServerDatabasesIfOld();
-    if (os::terminationRequested())
+    if (os::programEnding())
         co_return false;
     closeAllWorkspaces();
     values.receivedMessageCounter = 0;
@@ -98,9 +106,17 @@ QCoro::Task<> Main(StartUpWindows &windows)
         if (db::computerSetup().ComputerSetupCalender == kRoleWorkStation)
             co_return;
         panel = std::make_unique<PasswordPanelLogic>(windows.newServerRow());
+        if (!os::startStepBegins(u"PasswordPanel")) {
+            started = false;
+            co_return;
+        }
         co_await panel->load();
         if (db::computerSetup().ShowMasterServer != 0) {
             panel.reset();  // loaded, never shown
+            if (!os::startStepBegins(u"CopyCalenderTables")) {
+                started = false;
+                co_return;
+            }
             CopyCalenderTables(db::databasePath(db::DbFile::Current),
                                db::databasePath(db::DbFile::Main));
         }
@@ -109,8 +125,8 @@ QCoro::Task<> Main(StartUpWindows &windows)
         windows.endProgram(kStartRefused);
         co_return;
     }
-    if (!started)
-        co_return;  // prepare() has ended the program
+    if (!started || os::programEnding())
+        co_return;  // prepare() has ended the program, or its end has begun
     if (db::computerSetup().ComputerSetupCalender == kRoleWorkStation) {
         co_await ui::messageBox(kWorkStationMessage, ui::Icon::Information);
         windows.endProgram(kStartRefused);

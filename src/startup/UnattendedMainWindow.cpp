@@ -1,6 +1,7 @@
 #include "startup/UnattendedMainWindow.h"
 
 #include "calendar/year/CalendarState.h"
+#include "platform/os/StartSteps.h"
 #include "platform/os/SystemCalls.h"
 #include "platform/settings/Settings.h"
 #include "startup/SetupFiles.h"
@@ -79,6 +80,8 @@ QCoro::Task<> UnattendedMainWindow::start()
 {
     const QPointer<UnattendedMainWindow> alive(this);
     if (makeCalendarAsked()) {
+        if (!os::startStepBegins(u"MakeUnattendedCalendar"))
+            co_return;
         co_await runDatabaseWork([]() -> QCoro::Task<> {
             QDate today = calendar::calendarState().workingDate;
             if (!today.isValid())

@@ -1,6 +1,8 @@
 #include "startup/UnattendedStart.h"
 
 #include "net/ServiceDispatch.h"
+#include "platform/os/PostedTurn.h"
+#include "platform/os/StartSteps.h"
 #include "platform/ui/UnattendedBoxes.h"
 #include "startup/StartValues.h"
 #include "startup/UnattendedMainWindow.h"
@@ -99,6 +101,8 @@ QCoro::Task<> UnattendedStart::runPanel(std::unique_ptr<PasswordPanelLogic> pane
         // Unattended, every box and the password window answer at once: the
         // presenter is in place only while the panel's own boxes are asked.
         ui::ScopedPresenter answering(std::make_shared<UnattendedSetUpBoxes>(settings_.makeServer, ui::presenter()));
+        if (!os::startStepBegins(u"LogIn"))
+            co_return;
         outcome = co_await panel->loginOrSetup(prompt);
     }
     panel.reset();
@@ -120,7 +124,7 @@ QCoro::Task<> UnattendedStart::runPanel(std::unique_ptr<PasswordPanelLogic> pane
 
 void UnattendedStart::showMainWindow()
 {
-    if (startValues().programEnding)
+    if (startValues().programEnding || os::programEnding())
         return;
     try {
         main_ = std::make_unique<UnattendedMainWindow>([this](int code) { endProgram(code); });

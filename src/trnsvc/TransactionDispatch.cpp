@@ -59,12 +59,25 @@ Block fixed(CommandHandler handler)
     return {[handler](const TransactionServicesPtr &, const TransactionWork &) { return handler; }};
 }
 
-// An acknowledgement: the dispatcher's own handler, which moves a wait flag of
-// the reply that waits for it.
-TransactionTest acknowledgement(QStringView command, CommandHandler handler)
+// An acknowledgement: the dispatcher's own handler, which moves this wait flag
+// of the reply that waits for it.
+TransactionTest acknowledgement(QStringView command, WaitFlag flag, CommandHandler handler)
 {
     TransactionTest test = own(command, fixed(std::move(handler)));
-    test.acknowledgement = true;
+    test.acknowledges = flag;
+    return test;
+}
+
+TransactionTest acknowledgement(QStringView command, WaitFlag flag, int value)
+{
+    return acknowledgement(command, flag, acknowledge(flag, value));
+}
+
+// A follow-up of the transactions of the kind.
+TransactionTest followUpOf(QStringView command, QStringView kind, bool keepSavedRequest = false)
+{
+    TransactionTest test = own(command, fixed(followUp(kind.toString(), keepSavedRequest)));
+    test.followsRequestUnderWay = whileTransactionUnderWay(kind.toString());
     return test;
 }
 
@@ -298,23 +311,23 @@ QList<TransactionTest> makeTests()
         worked(kGetTotalQtyPendingOrderPerItem, handOverBlock(requestFrom(35)), kContinues),
         worked(kDeletePendingOrderByUser, handOverBlock(requestFrom(29))),
         worked(kGetAllPendingOrderListing, handOverBlock(requestFrom(30))),
-        acknowledgement(kSendingDataToCCServer_Accepted, acknowledge(WaitFlag::Data, FlagValue::Done)),
+        acknowledgement(kSendingDataToCCServer_Accepted, WaitFlag::Data, FlagValue::Done),
         worked(kIV_WS_TRN_ONLINE,
                posting(kIV_WS_TRN_ONLINE, requestFrom(19),
                         markerAndNumber(u"@@CustomerServiceToCC-Accepted@@"_qs), standard)),
         worked(kDeletePendingOrder_Direct, handOverThenReplyBlock(pendingOrderLineRequest(), kPendingOrderAccepted)),
         worked(kFindinvoicereference, handOverBlock(requestFrom(25)), kLowerCased),
         worked(kGetallreference, handOverBlock(requestFrom(20)), kLowerCased),
-        acknowledgement(kDualAgreeInfo_Accepted, acknowledge(WaitFlag::Data, FlagValue::Done)),
+        acknowledgement(kDualAgreeInfo_Accepted, WaitFlag::Data, FlagValue::Done),
         worked(kDeletePendingOrder, handOverThenReplyBlock(pendingOrderBySpRequest(), kPendingOrderAccepted)),
-        acknowledgement(kSendingCCLogFromServerAccepted, acknowledgeLogRow),
-        acknowledgement(kRecordCard_Accepted, acknowledge(WaitFlag::Record, FlagValue::Done)),
+        acknowledgement(kSendingCCLogFromServerAccepted, WaitFlag::Record, acknowledgeLogRow),
+        acknowledgement(kRecordCard_Accepted, WaitFlag::Record, FlagValue::Done),
 
         // Tax-invoice parameters.
         worked(kSaveTaxProperties, handOverBlock(requestFrom(22))),
         worked(kSaveInvoiceParameterProperties, handOverBlock(requestFrom(35))),
         worked(kGetTaxNumberAvailability, handOverBlock(wholeText())),
-        own(kGetTaxProperties_FoUp, fixed(followUp(kTaxNumberKind.toString()))),
+        followUpOf(kGetTaxProperties_FoUp, kTaxNumberKind),
         worked(kGetTaxProperties, {[](const TransactionServicesPtr &, const TransactionWork &work) {
                    return numberRequest(kGetTaxProperties.toString(), kTaxNumberKind.toString(), work.handler);
                }}),
@@ -346,14 +359,14 @@ QList<TransactionTest> makeTests()
         worked(kSendCNDirectToUpdateAR,
                posting(kSendCNDirectToUpdateAR, creditRequest(27, 1), markerAndNumber(kPaymentAccepted),
                         standard, kDirectCreditKind)),
-        own(kSendCNDirect_FoUp, fixed(followUp(kDirectCreditKind.toString()))),
+        followUpOf(kSendCNDirect_FoUp, kDirectCreditKind),
         worked(kSendingARDirect,
                posting(kSendingARDirect, creditRequest(20, 201), markerAndNumber(kPaymentAccepted),
                         standard, kDirectCreditKind)),
         worked(kSendCNToPayInvoiceNumber,
                posting(kSendCNToPayInvoiceNumber, creditRequest(29, 41),
                         markerAndNumber(u"@@CNToUpdateCustomerCard-Accepted@@"_qs), standard)),
-        own(kSendingExtraDiscount_FoUp, fixed(followUp(kExtraDiscountKind.toString()))),
+        followUpOf(kSendingExtraDiscount_FoUp, kExtraDiscountKind),
         worked(kSendingExtraDiscount,
                posting(kSendingExtraDiscount, creditRequestWithModule(25, 30, 1),
                         markerAndNumber(u"(ExtraDiscTransactionToCC-Accepted)"_qs), bounded, kExtraDiscountKind)),
@@ -370,17 +383,17 @@ QList<TransactionTest> makeTests()
                posting(kDenychequebilyetgiro, creditRequest(25, 61),
                         markerAndNumber(u"@@DenyCBGAccepted@@"_qs), standard),
                kLowerCased),
-        own(kSendingClearanceGiroForARPayment_FoUp, fixed(followUp(kGiroClearingKind.toString(), true))),
+        followUpOf(kSendingClearanceGiroForARPayment_FoUp, kGiroClearingKind, true),
         worked(kSendingClearanceGiroForARPayment,
                posting(kSendingClearanceGiroForARPayment, giroClearingRequest(), giroClearingReply,
                         standard, kGiroClearingKind, true)),
-        own(kSendingARPayment_FoUp, fixed(followUp(kPaymentKind.toString()))),
+        followUpOf(kSendingARPayment_FoUp, kPaymentKind),
         worked(kSendingARPayment,
                posting(kSendingARPayment, creditRequestWithModule(21, 26, 201),
                         markerAndNumber(kPaymentAccepted), standard, kPaymentKind)),
 
         // Pending-order and item queries.
-        acknowledgement(kSendingPendingOrder_Accepted, acknowledgePendingOrderLine),
+        acknowledgement(kSendingPendingOrder_Accepted, WaitFlag::History, acknowledgePendingOrderLine),
         worked(kCheckPendingOrder, handOverBlock(checkPendingOrderRequest())),
         worked(kFINDPendingOrder, handOverBlock(findPendingOrderRequest()), {33}),
         worked(kFINDCustomerItemInfo, {[](const TransactionServicesPtr &, const TransactionWork &work) {
@@ -388,8 +401,8 @@ QList<TransactionTest> makeTests()
                }}),
 
         // Call results: the follow-ups first, then the invoicing pre-test, then the calls.
-        own(kSaveInvoicing_FoUp, fixed(followUp(kCallResultKind.toString()))),
-        own(kSaveCallCycle_FoUp, fixed(followUp(kCallResultKind.toString()))),
+        followUpOf(kSaveInvoicing_FoUp, kCallResultKind),
+        followUpOf(kSaveCallCycle_FoUp, kCallResultKind),
         own(kSaveInvoicing, fixed(markInvoicing), {2, Match::Start, true}),
         callResult(kSaveCallCycle, false),
         callResult(kSaveInvoicing, true),
@@ -406,10 +419,9 @@ QList<TransactionTest> makeTests()
         worked(kGetApprovalCreditLimit, selectorHandOver(27)),
         worked(kUpdateRekapServerLog, handOverThenReplyBlock(requestFrom(25), u"@@UpdateDone@@"_qs)),
         worked(kGetInternalPriceListHistory, selectorHandOver(32)),
-        acknowledgement(kSendingInternalPriceListHistoryReport_Accepted,
-                        acknowledge(WaitFlag::History, FlagValue::Done)),
+        acknowledgement(kSendingInternalPriceListHistoryReport_Accepted, WaitFlag::History, FlagValue::Done),
         worked(kGetPriceListHistory, selectorHandOver(24)),
-        acknowledgement(kSendingPriceListHistoryReport_Accepted, acknowledge(WaitFlag::History, FlagValue::Done)),
+        acknowledgement(kSendingPriceListHistoryReport_Accepted, WaitFlag::History, FlagValue::Done),
     };
 }
 
@@ -434,7 +446,8 @@ TransactionDispatch::TransactionDispatch(TransactionServicesPtr services)
 {
     for (const TransactionTest &test : transactionTests()) {
         CommandEntry entry{test.command, test.position, handlerOf(test, services_, {}), test.match, test.continues};
-        entry.acknowledgement = test.acknowledgement;
+        entry.acknowledges = test.acknowledges;
+        entry.followsRequestUnderWay = test.followsRequestUnderWay;
         table_->add(std::move(entry));
         if (!test.workKey.isEmpty())
             takesHandler(test.workKey);

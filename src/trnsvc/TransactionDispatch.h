@@ -29,7 +29,9 @@
 // CallsType digit, module code and invoicing flag from the TransactionRecord.
 #pragma once
 
+#include "net/Connection.h"
 #include "net/ServiceDispatch.h"
+#include "net/WaitFlags.h"
 #include "trnsvc/PostingTransaction.h"
 #include "trnsvc/TransactionServices.h"
 
@@ -38,6 +40,7 @@
 #include <QStringView>
 
 #include <functional>
+#include <optional>
 
 namespace cc::trnsvc {
 
@@ -130,7 +133,10 @@ struct TransactionTest {
     bool posting = false; // that work is a posting work
     // Makes the handler; empty when the posting or the work it needs is missing.
     std::function<net::CommandHandler(const TransactionServicesPtr &, const TransactionWork &work)> block;
-    bool acknowledgement = false; // the dispatcher's own handler moves a wait flag of a reply
+    // The dispatcher's own handler moves this wait flag of a reply (an acknowledgement).
+    std::optional<net::WaitFlag> acknowledges = std::nullopt;
+    // A follow-up: true while the transaction it follows is under way.
+    std::function<bool(const net::Connection &)> followsRequestUnderWay = nullptr;
 };
 
 // The tests in their order (one entry of the table each).

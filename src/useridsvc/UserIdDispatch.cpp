@@ -52,7 +52,7 @@ CommandHandler acknowledgement(bool emptyText)
 void addAcknowledgement(DispatchTable &table, QStringView text, bool emptyText)
 {
     CommandEntry entry{text.toString(), 1, acknowledgement(emptyText)};
-    entry.acknowledgement = true;
+    entry.acknowledges = WaitFlag::Record;
     table.add(std::move(entry));
 }
 

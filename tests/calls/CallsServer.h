@@ -22,6 +22,14 @@ using Db = std::shared_ptr<cc::engine::Database>;
 
 inline const QString kAccepted = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
 
+// "@@AddUserID@@" of a clerk's account on the user-ID port.
+inline QString addUserRequest(const QString &id)
+{
+    const auto f20 = [](const QString &text) { return cc::text::padRight(text, 20); };
+    return u"@@AddUserID@@"_qs + f20(id) + cc::text::padRight(u"Clerk "_qs + id, 50) + f20(u"pw"_qs) + f20(QString())
+        + cc::text::padRight(u"hint"_qs, 50) + f20(u"answer"_qs) + f20(u"N"_qs) + f20(u"1"_qs);
+}
+
 // On the price-list tests' server: logged in to a fake info-center, its
 // transaction service open to link 1's password.
 class CallsServer : public cc::master::test::PriceListServer {

@@ -1,7 +1,8 @@
-// A client that takes more than its share, in process: a connection with too many
-// requests under way is no longer read while another connection is served, and a
-// connection closed with thousands of waits pending lets every one of them go, and a
-// service at its connection limit closes a further connection at once.
+// A client that takes more than its share, in process: a connection's requests wait
+// in its line, one under way at a time, and a connection whose line is full is no
+// longer read while another connection is served; a connection closed with thousands
+// of requests waiting lets every one of them go; and a service at its connection
+// limit closes a further connection at once.
 #include "support/ClientOf.h"
 #include "support/TestClient.h"
 #include "support/TestServer.h"
@@ -35,6 +36,7 @@ void setMaxPending(TestServer &server, int max)
 
 struct Seen {
     int underWay = -1;
+    qsizetype waiting = -1;
     bool paused = false;
     std::size_t deadlines = 0;
 };
@@ -45,6 +47,7 @@ Seen seenOn(TestServer &server, int slot)
         Seen seen;
         if (const ConnectionPtr c = service.connection(slot)) {
             seen.underWay = c->requestsUnderWay();
+            seen.waiting = c->messagesWaiting();
             seen.paused = c->isReadingPaused();
             seen.deadlines = c->deadlines().armedCount();
         }
@@ -69,7 +72,7 @@ const QString kUnacknowledged = QStringLiteral("@@List@@1 60000");
 
 } // namespace
 
-TEST(ConnectionPressure, AClientWithTooManyRequestsUnderWayIsNotReadWhileAnotherIsServed)
+TEST(ConnectionPressure, AClientWithTooManyRequestsWaitingIsNotReadWhileAnotherIsServed)
 {
     TestServer server;
     setMaxPending(server, 8);
@@ -80,11 +83,24 @@ TEST(ConnectionPressure, AClientWithTooManyRequestsUnderWayIsNotReadWhileAnother
         burst += greedy.requestFrame(kUnacknowledged);
     greedy.sendRaw(burst);
 
-    // The ninth request under way stops the reading; the rest wait unread.
-    ASSERT_TRUE(waitForUnderWay(server, 1, 9));
-    EXPECT_TRUE(seenOn(server, 1).paused);
+    // One request under way, waiting for its acknowledgement; the rest of what
+    // the read took waits in the line, and the limit holds the reading back.
+    ASSERT_TRUE(waitForUnderWay(server, 1, 1));
+    const Seen first = seenOn(server, 1);
+    EXPECT_GT(first.waiting, 0);
+    EXPECT_TRUE(first.paused);
+    QByteArray more;
+    for (int i = 0; i < 2000; ++i)
+        more += greedy.requestFrame(kUnacknowledged);
+    greedy.sendRaw(more);
     QThread::msleep(200);
-    EXPECT_EQ(seenOn(server, 1).underWay, 9);
+    const Seen later = seenOn(server, 1);
+    EXPECT_EQ(later.underWay, 1);
+    // The line grows by no more than what the stream holds ahead to see the
+    // peer's end, and the acknowledgement the request waits for would be
+    // looked for no further than the look-ahead.
+    EXPECT_LE(later.waiting * greedy.requestFrame(kUnacknowledged).size(),
+              200 * greedy.requestFrame(kUnacknowledged).size() + cc::net::kAcknowledgementLookAhead);
 
     TestClient other = clientOf(server);
     other.send(QStringLiteral("@@Echo@@served"));
@@ -97,7 +113,7 @@ TEST(ConnectionPressure, AClientWithTooManyRequestsUnderWayIsNotReadWhileAnother
     EXPECT_EQ(other.readText(), QStringLiteral("@@EchoDone@@again"));
 }
 
-TEST(ConnectionPressure, AResetWithThousandsPendingLetsEveryWaitGo)
+TEST(ConnectionPressure, AResetWithThousandsWaitingLetsEveryWaitGo)
 {
     TestServer server;
     setMaxPending(server, 100000);
@@ -108,10 +124,12 @@ TEST(ConnectionPressure, AResetWithThousandsPendingLetsEveryWaitGo)
         for (int i = 0; i < 3000; ++i)
             burst += client.requestFrame(kUnacknowledged);
         client.sendRaw(burst);
-        ASSERT_TRUE(waitForUnderWay(server, 1, 3000, 30000));
+        ASSERT_TRUE(waitForUnderWay(server, 1, 1, 30000));
         const Seen seen = seenOn(server, 1);
         EXPECT_FALSE(seen.paused);
-        EXPECT_EQ(seen.deadlines, 3000u); // one watchdog each, under the connection's one timer
+        EXPECT_GT(seen.waiting, 0);
+        // One watchdog, of the one message in flight, under the connection's one timer.
+        EXPECT_EQ(seen.deadlines, 1u);
         held = server.onServer([](Service &service) { return std::weak_ptr<cc::net::Connection>(service.connection(1)); });
         client.close();
     }

@@ -47,7 +47,7 @@ struct Peer {
         EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
         ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
         connection = Connection::create(new cc::net::DescriptorStream(fds[0]), {});
-        connection->setMessageSink([name, &handed](const ConnectionPtr &, const QByteArray &message) {
+        connection->setMessageSink([name, &handed](const ConnectionPtr &, const QByteArray &message, Connection::Handing) {
             handed.push_back(name + message);
         });
         peer = fds[1];
@@ -152,7 +152,7 @@ TEST(ConnectionTurns, APassOverThoseWaitingEndsWithItsTimeAndANewcomerIsNotHeldB
     for (int i = 0; i < kBusy; ++i) {
         busy.push_back(std::make_unique<Peer>(char('a' + i), handed));
         // Each request takes a few milliseconds: a turn of 8 outlasts a pass's time.
-        busy.back()->connection->setMessageSink([name = char('a' + i), &handed](const ConnectionPtr &, const QByteArray &m) {
+        busy.back()->connection->setMessageSink([name = char('a' + i), &handed](const ConnectionPtr &, const QByteArray &m, Connection::Handing) {
             handed.push_back(name + m);
             QThread::msleep(4);
         });
@@ -239,7 +239,7 @@ TEST(ConnectionTurns, APeerThatEndsItsSideIsHandedEveryRequestThenItsConnectionC
     // longer send.
     std::optional<int> answer;
     std::optional<QCoro::Task<>> sender;
-    peer.connection->setMessageSink([&](const ConnectionPtr &c, const QByteArray &message) {
+    peer.connection->setMessageSink([&](const ConnectionPtr &c, const QByteArray &message, Connection::Handing) {
         handed.push_back('a' + message);
         if (message == "99")
             sender.emplace(awaitAcknowledgement(c, answer));
@@ -283,7 +283,7 @@ TEST(ConnectionTurns, AHalfClosingPeerIsHandedEveryRequestAndClosedWhateverItsCo
                 setup.maxPendingReplies = limit;
                 const ConnectionPtr connection = Connection::create(new cc::net::DescriptorStream(fds[0]), setup);
                 std::vector<QByteArray> handed;
-                connection->setMessageSink([&handed](const ConnectionPtr &c, const QByteArray &message) {
+                connection->setMessageSink([&handed](const ConnectionPtr &c, const QByteArray &message, Connection::Handing) {
                     handed.push_back(message);
                     c->beginRequest();
                     QMetaObject::invokeMethod(

@@ -108,8 +108,15 @@ TEST(Reassembler, WholeMessagesWaitAsBytesUntilTakenAndOnlyTheIncompleteOneIsRep
     EXPECT_EQ(r.wholeCount(), 1000);
     EXPECT_EQ(r.keptSize(), many.size() + 25);
     EXPECT_EQ(r.pendingSize(), 25);
+    EXPECT_EQ(r.pendingBytes(), again.left(25));
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(r.takeMessage(), QByteArray::number(i));
+    EXPECT_EQ(r.wholeCount(), 992);
+    // Looked at where they wait, the rest are the same, in order, and stay.
+    const QList<QByteArrayView> waiting = r.wholeMessages();
+    ASSERT_EQ(waiting.size(), 992);
+    for (int i = 8; i < 1000; ++i)
+        ASSERT_EQ(waiting[i - 8], QByteArray::number(i));
     EXPECT_EQ(r.wholeCount(), 992);
 
     r.append(again); // the peer gave up the part it had begun and sent it again

@@ -64,8 +64,8 @@ DispatchTablePtr recordTable()
     table->add(QStringLiteral("@@Records@@"), 1, records);
     table->add(QStringLiteral("@@Batches@@"), 1, batches);
     table->add(QStringLiteral("@@Quiet@@"), 1, quiet);
-    table->add(QStringLiteral("@@Ok@@"), 1, acknowledge(WaitFlag::Record, FlagValue::Done));
-    table->add(QStringLiteral("@@Stop@@"), 1, acknowledge(WaitFlag::Record, FlagValue::Closed));
+    table->add(acknowledgementEntry(QStringLiteral("@@Ok@@"), WaitFlag::Record, FlagValue::Done));
+    table->add(acknowledgementEntry(QStringLiteral("@@Stop@@"), WaitFlag::Record, FlagValue::Closed));
     return table;
 }
 

@@ -330,7 +330,7 @@ TEST_F(HistoryListings, TheOverviewsNumberFiltersKeepNumbersStoredAHairOffTheirV
     }
 }
 
-TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensMeanwhile)
+TEST_F(HistoryListings, ASaveIntoAnotherYearSentWhileTheOverviewWaitsComesAfterItAndTheOverviewCountsInItsOwnYear)
 {
     const QString saved = QStringLiteral("@@SendingOneMinuteProgressReportToCCServer-Accepted@@");
     const QString savedAck = QStringLiteral("@@SendingDataToCCServer-Accepted@@");
@@ -348,31 +348,30 @@ TEST_F(HistoryListings, TheOverviewCountsInItsOwnYearWhateverTheConnectionOpensM
     const QString first = c->readText(5000);
     ASSERT_TRUE(first.startsWith(kOverview)) << qPrintable(first.left(60));
     EXPECT_EQ(at(first.mid(kOverview.size()), 41, 20), f20(u"C1"_qs));
-    // While the row waits, the same connection saves into another year's file.
+    // While the row waits, the same connection asks to save into another
+    // year's file: the save waits for the overview, which goes on in its own
+    // year, each row after the acknowledgement of the one before (a resend of
+    // that one passed over).
     c->send(progressSave(otherYear, u"C1"_qs, u"R1"_qs));
-    QString reply = c->readText(5000);
-    while (reply == first)  // the row's own resend may come first
-        reply = c->readText(5000);
-    ASSERT_EQ(reply, saved);
-    c->send(savedAck);
-    // The next rows, each after the acknowledgement of the one before (a resend
-    // of that one passed over). C2's row was read while the first one waited,
-    // before the save; C9's is read after it, so its count shows which file the
-    // listing counts in.
     QString previous = first;
-    const auto nextRow = [&] {
+    const auto next = [&] {
         c->send(kRecordAccepted);
-        QString row = c->readText(5000);
-        while (row == previous || row == saved)
-            row = c->readText(5000);
-        previous = row;
-        return row.mid(kOverview.size());
+        QString message = c->readText(5000);
+        while (message == previous)
+            message = c->readText(5000);
+        previous = message;
+        return message;
     };
     for (const char *customer : {"C2", "C9"}) {
-        const QString row = nextRow();
-        ASSERT_EQ(at(row, 41, 20), f20(QString::fromLatin1(customer))) << qPrintable(row.left(60));
-        EXPECT_EQ(at(row, 1651, 20), f20(u"1"_qs)) << customer << " counted in the listing's own year";
+        const QString row = next();
+        ASSERT_TRUE(row.startsWith(kOverview)) << qPrintable(row.left(60));
+        ASSERT_EQ(at(row.mid(kOverview.size()), 41, 20), f20(QString::fromLatin1(customer))) << qPrintable(row.left(60));
+        EXPECT_EQ(at(row.mid(kOverview.size()), 1651, 20), f20(u"1"_qs)) << customer << " counted in the listing's own year";
     }
+    EXPECT_EQ(next(), u"@@EOF-OMR@@"_qs);
+    // Then the save, answered after the overview's end.
+    EXPECT_EQ(c->readText(5000), saved);
+    c->send(savedAck);
     c->close();
 }
 

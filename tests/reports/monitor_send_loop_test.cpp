@@ -1,6 +1,6 @@
 // The monitors' send loop over loopback: a reply whose send has not completed
-// when the watchdog fires is built again, so the resend carries the time of its
-// own moment; once the send completes nothing more goes out.
+// when the watchdog fires is not written again (the client, reading slowly, gets
+// it once); once the send completes nothing more goes out.
 #include "reports/performance/MonitorSendLoop.h"
 
 #include "support/ClientOf.h"
@@ -39,7 +39,7 @@ std::shared_ptr<cc::net::DispatchTable> monitorTable(std::shared_ptr<std::atomic
 
 } // namespace
 
-TEST(MonitorSendLoop, AResendIsBuiltAgainAndTheLoopEndsWhenTheSendCompletes)
+TEST(MonitorSendLoop, AReplyStillLeavingWhenTheWatchdogFiresGoesOutOnce)
 {
     auto builds = std::make_shared<std::atomic<int>>(0);
     TestServer::Options options;
@@ -47,24 +47,19 @@ TEST(MonitorSendLoop, AResendIsBuiltAgainAndTheLoopEndsWhenTheSendCompletes)
     TestServer server(options);
     cc::test::TestClient client = cc::test::clientOf(server);
     client.send(u"@@Monitor@@"_qs);
-    // Until the watchdog has fired at least once while the socket is full: a
-    // fixed sleep was too short when a loaded machine served the request late.
+    // Until the reply has been built and several watchdog intervals (200 ms)
+    // have passed while the socket is full.
     QDeadlineTimer deadline(20000);
-    while (builds->load() < 2 && !deadline.hasExpired())
+    while (builds->load() < 1 && !deadline.hasExpired())
         QThread::msleep(20);
-    QThread::msleep(300);  // another watchdog interval
+    QThread::msleep(700);
 
     const auto backlog = client.read(20000);
     ASSERT_TRUE(backlog.has_value());
     EXPECT_EQ(backlog->text.size(), 16 * 1024 * 1024);
-    QStringList replies;
-    for (QString text = client.readText(2000); !text.isEmpty(); text = client.readText(500))
-        replies << text;
-    ASSERT_GE(replies.size(), 2);
-    for (int i = 0; i < replies.size(); ++i)
-        EXPECT_EQ(replies[i], u"@@Monitor@@"_qs + QString::number(i + 1));  // each send built afresh
-    EXPECT_EQ(builds->load(), replies.size());
+    EXPECT_EQ(client.readText(2000), u"@@Monitor@@1"_qs);
     EXPECT_TRUE(client.quietFor(500));
+    EXPECT_EQ(builds->load(), 1);
 }
 
 TEST(MonitorSendLoop, ASendThatCompletesAtOnceGoesOutOnce)

@@ -434,7 +434,8 @@ protected:
     void makeServerFolder()
     {
         start("[Unattended]\nMakeCalendar=1\n");
-        ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);
+        // The whole start, up to the services: a signal lets no step of it begin.
+        ASSERT_TRUE(server->waitForError(QStringLiteral("ccserver: the services listen"))) << qPrintable(server->errors);
         ASSERT_TRUE(stop()) << qPrintable(server->errors);
     }
 

@@ -9,6 +9,8 @@
 #include <QProcess>
 #include <QString>
 
+#include <functional>
+
 #include "startup/TestPorts.h"
 #include "support/ServerWaits.h"
 
@@ -48,8 +50,10 @@ public:
     // resource limit set by prlimit), else the server is started directly.
     // `environment`: variables set for the server over the test's own (the
     // windows' platform is the off-screen one unless they name another).
+    // `inChild`: run in the new process before the server's program replaces
+    // it (async-signal-safe calls only: a signal mask, a resource limit).
     explicit StartedProgram(const QString &folder, Mode mode = Mode::Unattended, const QStringList &launcher = {},
-                            const QProcessEnvironment &environment = {})
+                            const QProcessEnvironment &environment = {}, const std::function<void()> &inChild = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -61,6 +65,8 @@ public:
                 << QStringLiteral("--home") << folder;
         process.setProgram(command.first());
         process.setArguments(command.mid(1));
+        if (inChild)
+            process.setChildProcessModifier(inChild);
         process.start();
     }
     ~StartedProgram()

@@ -57,6 +57,38 @@ int countOf(const QString &reply)
 
 class CloseUnderTraffic : public CallsServer {
 protected:
+    TestClient userIdClient() const
+    {
+        return TestClient(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword);
+    }
+
+    // A close-all that waits for a call's confirmation (sent on `confirming`,
+    // its acknowledgement left to the caller), and `count` connections that
+    // send `addsEach` adds of accounts "H<connection>-<add>" each once it has
+    // begun: the first of each is held at the gate, the rest wait behind it.
+    void holdAddsAtTheClose(std::vector<std::unique_ptr<TestClient>> &adders, int count, int addsEach,
+                            TestClient &confirming)
+    {
+        for (int a = 0; a < count; ++a) {
+            adders.push_back(std::make_unique<TestClient>(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword));
+            ASSERT_TRUE(adders.back()->isConnected());
+        }
+        confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
+        const QString confirmation = confirming.readText(8000);
+        ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
+        depot_ = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), cc::master::test::kLinkPassword);
+        depot_->send(kCloseAndRefresh);
+        ASSERT_TRUE(server->waitForError(kClosing, 10000));
+        for (int a = 0; a < count; ++a) {
+            QByteArray all;
+            for (int n = 0; n < addsEach; ++n)
+                all += adders[a]->requestFrame(addUserRequest(QStringLiteral("H%1-%2").arg(a).arg(n)));
+            adders[a]->sendRaw(all);
+        }
+        for (const auto &adder : adders)
+            ASSERT_TRUE(adder->serverHasRead());
+    }
+
     // The rest of a listing whose `rows` have come: each row acknowledged by
     // its number, a row sent again before its acknowledgement arrived passed
     // over; the messages up to and with the end marker.
@@ -73,6 +105,9 @@ protected:
                 return messages;
         }
     }
+
+private:
+    std::unique_ptr<TestClient> depot_; // the close-all's client, open while it runs
 };
 
 } // namespace
@@ -146,47 +181,25 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     history->close();
 }
 
-// Thousands of requests pile up at the gate while a close-all waits for a
-// confirmation's acknowledgement; once it has ended they go on a slice per
-// turn of the loop. A SIGTERM just then ends the program within the bound of
-// the other end tests, with its closing line, and the accounts stored are
-// those answered, on each connection the first of its adds: the requests
-// still held end unserved. Before, every held request ran its first step (a
+// Thousands of requests pile up while a close-all waits for a confirmation's
+// acknowledgement, each connection's first held at the gate and the rest
+// behind it; once the close has ended the held ones go on a slice per turn of
+// the loop, and each connection's next ones after them. A SIGTERM just then
+// ends the program within the bound of the other end tests, with its closing
+// line, and the accounts stored are those answered, on each connection the
+// first of its adds: the requests still waiting end unserved. Before, every held request ran its first step (a
 // write that takes a few milliseconds here) in the one turn after the gate
 // opened, and the signal waited behind all of them (9 s).
 TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWhatWasAnswered)
 {
     constexpr int kAdders = 50;
-    constexpr int kAddsEach = 60; // fewer than [Net] MaxPendingReplies: every one is read and held
+    constexpr int kAddsEach = 60; // fewer than [Net] MaxPendingReplies: every one is read
     constexpr int kBoundMs = cc::test::serverWait(5000);
     startServer("[Server]\nTestWritePauseMicroseconds=" + QByteArray::number(cc::test::serverWait(3000)) + "\n");
     const auto idOf = [](int adder, int add) { return QStringLiteral("H%1-%2").arg(adder).arg(add); };
-    const auto addUser = [](const QString &id) {
-        return u"@@AddUserID@@"_qs + f20(id) + cc::text::padRight(u"Clerk "_qs + id, 50) + f20(u"pw"_qs)
-            + f20(QString()) + cc::text::padRight(u"hint"_qs, 50) + f20(u"answer"_qs) + f20(u"N"_qs) + f20(u"1"_qs);
-    };
     std::vector<std::unique_ptr<TestClient>> adders;
-    for (int a = 0; a < kAdders; ++a) {
-        adders.push_back(std::make_unique<TestClient>(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword));
-        ASSERT_TRUE(adders.back()->isConnected());
-    }
-    // A call whose confirmation waits for its acknowledgement: the close-all
-    // waits for it.
     TestClient confirming = client();
-    confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
-    const QString confirmation = confirming.readText(8000);
-    ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
-    TestClient depot = clientModule();
-    depot.send(kCloseAndRefresh);
-    ASSERT_TRUE(server->waitForError(kClosing, 10000));
-    for (int a = 0; a < kAdders; ++a) {
-        QByteArray all;
-        for (int n = 0; n < kAddsEach; ++n)
-            all += adders[a]->requestFrame(addUser(idOf(a, n)));
-        adders[a]->sendRaw(all);
-    }
-    for (const auto &adder : adders)
-        ASSERT_TRUE(adder->serverHasRead());
+    ASSERT_NO_FATAL_FAILURE(holdAddsAtTheClose(adders, kAdders, kAddsEach, confirming));
     confirming.send(kAccepted);
     ASSERT_TRUE(server->waitForError(kReopened, 30000)) << qPrintable(server->errors);
 
@@ -202,11 +215,20 @@ TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWha
     EXPECT_TRUE(server->errors.contains(u"ccserver: ended after"_qs));
 
     // Each connection's adds are answered in order: the first `answered` of
-    // them, and only those, are stored.
+    // them, and only those, are stored. An add let go before the signal whose
+    // write step came after it is refused, and told so (the signal begins the
+    // end: no write step begins); nothing after it is done.
     std::vector<int> answered(kAdders, 0);
     for (int a = 0; a < kAdders; ++a) {
+        bool refused = false;
         while (const auto reply = adders[a]->read(2000)) {
+            if (reply->text.startsWith(u"@@ERRORAddUserID@@"_qs)) {
+                EXPECT_TRUE(reply->text.contains(u"The program is ending"_qs)) << qPrintable(reply->text);
+                refused = true;
+                continue;
+            }
             EXPECT_EQ(reply->text, u"@@AddUserIDIsDone@@"_qs);
+            EXPECT_FALSE(refused) << "done after a refusal";
             ++answered[a];
         }
     }
@@ -229,6 +251,34 @@ TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWha
     }
     std::printf("  adds answered and stored: %d of %d\n", answeredInAll, kAdders * kAddsEach);
     EXPECT_LT(answeredInAll, kAdders * kAddsEach); // the end came while they went on
+}
+
+// A connection's request held by a close-all, and the same connection's next
+// request sent once the services are open again, while the held requests of
+// many connections still go on a slice at a time: the next one is answered
+// after the held one, and sees what it stored. Before, the later request, which
+// the gate no longer held, was answered first, and a client that had just added
+// an account was told that it did not exist.
+TEST_F(CloseUnderTraffic, ARequestSentAfterTheOpeningIsAnsweredAfterTheSameConnectionsHeldOne)
+{
+    constexpr int kAdders = 50;
+    constexpr int kAddsEach = 20;
+    startServer("[Server]\nTestWritePauseMicroseconds=1000\n");
+    TestClient asker = userIdClient();
+    ASSERT_TRUE(asker.isConnected());
+    std::vector<std::unique_ptr<TestClient>> adders;
+    TestClient confirming = client();
+    ASSERT_NO_FATAL_FAILURE(holdAddsAtTheClose(adders, kAdders, kAddsEach, confirming));
+    asker.send(addUserRequest(u"C1"_qs)); // held behind all the others
+    ASSERT_TRUE(asker.serverHasRead());
+    confirming.send(kAccepted);
+    ASSERT_TRUE(server->waitForError(kReopened, 30000)) << qPrintable(server->errors);
+
+    asker.send(u"@@FindUserID@@C1"_qs);
+    EXPECT_EQ(asker.readText(cc::test::serverWait(8000)), u"@@AddUserIDIsDone@@"_qs);
+    const QString found = asker.readText(cc::test::serverWait(8000));
+    EXPECT_TRUE(found.startsWith(u"@@UserIDFound@@Clerk C1"_qs)) << qPrintable(found.left(60));
+    EXPECT_TRUE(asker.quietFor(300));
 }
 
 } // namespace close_under_traffic_test

@@ -140,4 +140,33 @@ INSTANTIATE_TEST_SUITE_P(Limits, HalfClosingClients,
                          ::testing::Values(Limits{"DefaultLimit", ""}, Limits{"FourUnderWay", "4"}),
                          [](const ::testing::TestParamInfo<Limits> &info) { return std::string(info.param.name); });
 
+// Clients that pipeline many requests and read their replies slowly (1 KB
+// every 3 ms, with a 4 KB receive buffer), so that replies wait on the
+// server's side far longer than a watchdog interval: each gets every reply
+// once, in order, at the default limit and at a low one. Before, a reply whose
+// send had not completed when its watchdog fell due was written again behind
+// the rest (20,130 replies to 20,000 requests, out of order).
+class SlowReaders : public HalfClosingClients {};
+
+TEST_P(SlowReaders, GetEveryReplyOnceAndInTheirOrder)
+{
+    std::vector<PipelinedPlan> plans;
+    for (int i = 0; i < 2; ++i) {
+        PipelinedPlan slow = plan(10000, 0, false);
+        slow.readChunk = 1024;
+        slow.readPauseMs = 3;
+        slow.receiveBuffer = 4096;
+        plans.push_back(std::move(slow));
+    }
+    const std::vector<PipelinedOutcome> outcomes = cc::test::runPipelined(ports.userId, plans, kRoundBoundMs);
+    for (std::size_t i = 0; i < plans.size(); ++i) {
+        EXPECT_TRUE(answeredInOrder(plans[i], outcomes[i])) << "client " << i;
+        std::printf("  client %zu: %zu replies in %.2f s\n", i, outcomes[i].replies.size(), outcomes[i].lastReplyAt);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, SlowReaders,
+                         ::testing::Values(Limits{"DefaultLimit", ""}, Limits{"TwoUnderWay", "2"}),
+                         [](const ::testing::TestParamInfo<Limits> &info) { return std::string(info.param.name); });
+
 } // namespace half_closing_clients_test

@@ -60,6 +60,21 @@ protected:
 
 } // namespace
 
+// With one request of a connection at a time, the main window's log-in with
+// its own info-center ends (the module map it is sent row by row is
+// acknowledged row by row) and every service listens. Before, the map's first
+// row waited for an acknowledgement the limit kept unread, the link was given
+// up and the services never listened.
+TEST_F(OwnInfoCenter, WithOneRequestAtATimeTheLogInWithItselfEndsAndEveryServiceListens)
+{
+    start("[Unattended]\n" + kDemo + "[Net]\nMaxPendingReplies=1\n", QStringLiteral("demolink"));
+    ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 8000))
+        << qPrintable(server->errors);
+    EXPECT_FALSE(server->errors.contains(QStringLiteral("given up"))) << qPrintable(server->errors);
+    EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
+              QStringLiteral("@@OK@@"));
+}
+
 TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers)
 {
     start("[Unattended]\n" + kDemo, QStringLiteral("demolink"));

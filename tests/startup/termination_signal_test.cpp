@@ -59,7 +59,8 @@ protected:
                                            + "[Unattended]\n" + kDemo);
         {
             StartedProgram first(home.path());
-            ASSERT_TRUE(first.waitForError(kMainWindow)) << qPrintable(first.errors);
+            // The whole start (a signal lets no later step of it begin).
+            ASSERT_TRUE(first.waitForError(u"ccserver: the services listen"_qs)) << qPrintable(first.errors);
             first.process.terminate();
             ASSERT_TRUE(first.finishes());
         }

@@ -7,7 +7,8 @@
 namespace cc::test {
 
 // A non-blocking descriptor connected to 127.0.0.1:`port`; -1 when the
-// connection failed.
-int connectLoopback(std::uint16_t port);
+// connection failed. `receiveBuffer` > 0 sets its receive buffer first (a
+// small one keeps the server's replies waiting on its side).
+int connectLoopback(std::uint16_t port, int receiveBuffer = 0);
 
 } // namespace cc::test

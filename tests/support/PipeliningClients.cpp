@@ -29,9 +29,9 @@ constexpr std::size_t kPipelinedTag = 20;
 
 // A loopback connection whose writes leave as they are written, not
 // gathered with the next.
-int connectPipelining(std::uint16_t port)
+int connectPipelining(std::uint16_t port, int receiveBuffer)
 {
-    const int fd = connectLoopback(port);
+    const int fd = connectLoopback(port, receiveBuffer);
     const int on = 1;
     if (fd >= 0)
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
@@ -65,9 +65,10 @@ void takeReplies(std::string &buffer, PipelinedOutcome &outcome, double at)
 PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::time_point start, Clock::time_point end)
 {
     PipelinedOutcome outcome;
-    const int fd = connectPipelining(port);
+    const int fd = connectPipelining(port, plan.receiveBuffer);
     if (fd < 0)
         return outcome;
+    const std::size_t readChunk = plan.readChunk > 0 ? std::min(plan.readChunk, std::size_t(64 * 1024)) : 64 * 1024;
     std::string bytes;
     for (const std::string &frame : plan.frames)
         bytes += frame;
@@ -93,12 +94,14 @@ PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::ti
                 break;
             sent += std::size_t(n);
         }
-        const ssize_t n = ::recv(fd, chunk.data(), chunk.size(), MSG_DONTWAIT);
+        const ssize_t n = ::recv(fd, chunk.data(), readChunk, MSG_DONTWAIT);
         if (n > 0) {
             buffer.append(chunk.data(), std::size_t(n));
             takeReplies(buffer, outcome, seconds());
             if (!plan.halfClose && outcome.replies.size() >= plan.frames.size())
                 break;
+            if (plan.readPauseMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(plan.readPauseMs));
             continue;
         }
         if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {

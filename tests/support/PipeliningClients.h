@@ -1,7 +1,7 @@
 // Clients that pipeline: each sends all its request frames at once, in
 // writes of a given size (whole, or a few bytes at a time, as a slow or
 // small-buffered client does), optionally ends its side (a half-close), and
-// reads every reply, all of them at the same time, each on a thread of its
+// reads every reply (as it comes, or slowly), all of them at the same time, each on a thread of its
 // own. What each read comes back as the replies' texts, in the order they
 // came, and whether and when the server closed the connection.
 #pragma once
@@ -17,6 +17,12 @@ struct PipelinedPlan {
     std::vector<std::string> frames; // the request frames, in order
     std::size_t split = 0;           // bytes per write; 0: everything in one write
     bool halfClose = true;           // ends its side once everything is sent
+    // A slow reader: at most this many bytes per read (0: all there is), a
+    // pause after each read, and a receive buffer of this size (0: the
+    // system's), so that the server's replies wait on its side.
+    std::size_t readChunk = 0;
+    int readPauseMs = 0;
+    int receiveBuffer = 0;
 };
 
 struct PipelinedOutcome {

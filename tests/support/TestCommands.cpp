@@ -1,5 +1,6 @@
 #include "support/TestCommands.h"
 
+#include "net/Acknowledgement.h"
 #include "net/Delivery.h"
 #include "net/RecordStream.h"
 #include "net/FollowUps.h"
@@ -43,12 +44,6 @@ QCoro::Task<> save(ConnectionPtr conn, QString text)
     co_await deliverTransactionReply(conn, kSave);
 }
 
-QCoro::Task<> setFlag(ConnectionPtr conn, WaitFlag flag, int value)
-{
-    conn->setFlag(flag, value);
-    co_return;
-}
-
 QCoro::Task<> fail(ConnectionPtr, QString)
 {
     throw std::runtime_error("Test failure.");
@@ -60,16 +55,15 @@ QCoro::Task<> fail(ConnectionPtr, QString)
 DispatchTablePtr testCommandTable()
 {
     auto table = std::make_shared<DispatchTable>();
+    CommandEntry followUpOfSave{QStringLiteral("@@Save-FoUp@@"), 1, followUp(kSave)};
+    followUpOfSave.followsRequestUnderWay = whileTransactionUnderWay(kSave);
     table->add(QStringLiteral("@@Echo@@"), 1, echo)
         .add(QStringLiteral("@@List@@"), 1, list)
-        .add(QStringLiteral("@@Record-Accepted@@"), 1,
-             [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Done); })
-        .add(QStringLiteral("@@StopList@@"), 1,
-             [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Record, FlagValue::Closed); })
-        .add(QStringLiteral("@@Save-FoUp@@"), 1, followUp(kSave))
+        .add(acknowledgementEntry(QStringLiteral("@@Record-Accepted@@"), WaitFlag::Record, FlagValue::Done))
+        .add(acknowledgementEntry(QStringLiteral("@@StopList@@"), WaitFlag::Record, FlagValue::Closed))
+        .add(std::move(followUpOfSave))
         .add(QStringLiteral("@@Save@@"), 1, save)
-        .add(QStringLiteral("@@SaveDone-Accepted@@"), 1,
-             [](ConnectionPtr c, QString) { return setFlag(c, WaitFlag::Data, FlagValue::Done); })
+        .add(acknowledgementEntry(QStringLiteral("@@SaveDone-Accepted@@"), WaitFlag::Data, FlagValue::Done))
         .add(QStringLiteral("@@Missing@@"), 1, nullptr)
         .add(QStringLiteral("@@Fail@@"), 1, fail);
     return table;

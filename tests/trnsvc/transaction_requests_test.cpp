@@ -264,7 +264,7 @@ TEST(TransactionRequests, TheFileTestAnswersOnlyForAnExistingDatabaseFile)
     EXPECT_EQ(s(client.readText()), "@@FileDateTime@@31/12/2022"); // no time at midnight
 }
 
-TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnlyOnce)
+TEST(TransactionRequests, ARequestArrivingWhileAContinuingBlockWaitsIsServedAfterItAndOnlyOnce)
 {
     TransactionRig rig;
     int availability = 0;
@@ -282,9 +282,11 @@ TEST(TransactionRequests, AMessageArrivingWhileAContinuingBlockWaitsIsServedOnly
     client.send(u"@@GetTotalPendingOrderPerCustomer@@OUT1"_qs);
     ASSERT_TRUE(reading->waitUntilBegun());
     client.send(u"@@GetTaxNumberAvailability@@"_qs);
-    EXPECT_EQ(client.readText(), u"@@SendingTaxNumberAvailability@@"_qs);
+    ASSERT_TRUE(client.serverHasRead());
+    EXPECT_TRUE(client.quietFor(300)); // it waits for the request before it
     reading->released = true;
     EXPECT_EQ(client.readText(), u"@@NoFindPendingOrderForThisCustomer@@"_qs);
+    EXPECT_EQ(client.readText(), u"@@SendingTaxNumberAvailability@@"_qs);
     EXPECT_TRUE(client.quietFor(300));
     EXPECT_EQ(availability, 1);
 }

@@ -21,7 +21,6 @@
 #include "platform/os/PostedTurn.h"
 
 #include "platform/os/SystemCalls.h"
-#include "platform/os/TerminationSignals.h"
 #include "platform/registry/Registry.h"
 
 #include <QDebug>
@@ -147,7 +146,7 @@ engine::StopCheck upgradeIndexStop(std::shared_ptr<const HistoryRepair> repair)
 {
     return [repair] {
         return !repair->until.isForever()
-               && (!repair->whole || repair->until.hasExpired() || os::terminationRequested());
+               && (!repair->whole || repair->until.hasExpired() || os::programEnding());
     };
 }
 

@@ -1,5 +1,6 @@
 #include "calendar/service/MasterCalendarDispatch.h"
 
+#include "calendar/service/ConnectionMapSender.h"
 #include "calendar/service/MasterCalendarCommands.h"
 
 namespace cc::calendar {
@@ -7,7 +8,9 @@ namespace cc::calendar {
 MasterCalendarDispatch::MasterCalendarDispatch() : ServiceDispatch(net::Family::MasterCalendar)
 {
     net::DispatchTable &table = *table_;
-    table.add(wire::kInfoCenterAccepted.toString(), 1, acknowledgeMapList);
+    net::CommandEntry accepted{wire::kInfoCenterAccepted.toString(), 1, acknowledgeMapList};
+    accepted.acknowledges = kMapAcknowledgement;
+    table.add(std::move(accepted));
     table.add(wire::kGetCalenderInfo.toString(), 33, {});
     table.add(wire::kServerInventory.toString(), 1, {});
     table.add(net::CommandEntry{wire::kGetConnectionMap.toString(), 1, {}, net::Match::Whole});

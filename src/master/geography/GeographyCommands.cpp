@@ -76,22 +76,6 @@ QString deleteCancelledReply(double open)
     return kDELETEGeographyCancelled.toString() + cc::text::strTrimmed(open, cc::text::Precision::Single);
 }
 
-// The sub-route's customers handed to its new salesman inside the save's
-// step, so that the save and the hand-over are stored together: a save stored
-// alone would name the new salesman while its customers stay with the old
-// one, and no later save of the same salesman hands them over. A hand-over
-// that fails undoes only its own writes (the save stands, as when it ran on
-// its own): its reason, nothing when it was done or had nothing to do.
-std::optional<QString> handOverCustomers(cc::engine::Database &database, const SalesmanChange &change)
-{
-    try {
-        ReassignSubRouteCustomers(database, change);
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 QCoro::Task<> FINDGeography(ConnectionPtr connection, QString text)
@@ -122,9 +106,15 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
         co_await standardReplyLoop(connection, reply);
         co_return;
     }
+    // Only a save naming the sub-route table exactly rolls its figure up; any
+    // save naming a sub-route table hands its customers over.
+    const bool rollUp = tableName == kSubRouteTable;
+    const bool subRouteTable = tableName.mid(16, 8) == QLatin1String("SubRoute");
     // A code that cannot name a node's tables would make a node that keeps no
-    // counters and that no delete takes again: nothing is stored.
-    if (const std::optional<QString> field = codeFieldNamingNoNode(saved.row)) {
+    // counters and that no delete takes again, and a salesman's code that
+    // cannot name his counter tables would take his customers' counts off
+    // and count them nowhere: nothing is stored.
+    if (const std::optional<QString> field = codeFieldNamingNoNode(saved.row, subRouteTable)) {
         report(*connection, command, QStringLiteral("the code in %1 cannot name a node").arg(*field));
         const QString reply = errorReply(command, kRecordNotSaved);
         co_await standardReplyLoop(connection, reply);
@@ -135,17 +125,17 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     if (!database)
         co_return;
 
-    // Only a save naming the sub-route table exactly rolls its figure up; any
-    // save naming a sub-route table hands its customers over.
-    const bool rollUp = tableName == kSubRouteTable;
-    const bool subRouteTable = tableName.mid(16, 8) == QLatin1String("SubRoute");
     const QString stamp = accessStamp(services.workingDate());
     SavedOutcome outcome;
     const QString stepName = QStringLiteral("ADDGeography");
     // A sub-route saved under another chain (or saved for the first time)
     // takes the counts of its rows with it, in the same step.
     const bool subRouteLevel = level == &schema::geographyLayout(schema::GeographyLevel::SubRoute);
-    std::optional<QString> handOverFailure;
+    // The sub-route's customers are handed to its new salesman inside the
+    // save's step, so that the save and the hand-over are stored together or
+    // not at all: a save stored alone would name the new salesman while his
+    // customers stay with the old one, and no later save of the same salesman
+    // would hand them over. A hand-over that fails fails the save.
     const std::function<void()> writes = [&] {
         const QString previousChain = subRouteLevel ? outlets::subRouteChainOf(*database, saved.row.code) : QString();
         outcome = saveGeography(*database, *level, saved, rollUp);
@@ -155,7 +145,7 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
         if (subRouteTable) {
             const SalesmanChange change{saved.row.code, outcome.previousSalesman,
                                         cc::text::trimBlanks(saved.row.handleBySalesman)};
-            handOverFailure = handOverCustomers(*database, change);
+            ReassignSubRouteCustomers(*database, change);
         }
     };
     const std::optional<QString> failure = co_await storeWrites(stepName, writes);
@@ -173,8 +163,6 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
             figures[i] = *outcome.ancestors[i];
     if (outcome.subRoute)
         figures[4] = *outcome.subRoute;
-    if (handOverFailure)
-        report(*connection, u"ReassignSubRouteCustomers", *handOverFailure);
     const QString reply = geographySavedReply(outcome.rowCount, figures);
     co_await standardReplyLoop(connection, reply);
     connection->currentText.clear();

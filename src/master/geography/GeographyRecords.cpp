@@ -92,7 +92,7 @@ SavedGeography readGeographyRecord(QStringView text)
     return saved;
 }
 
-std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row)
+std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row, bool salesman)
 {
     if (!cc::schema::isAcceptableNodeCode(row.code))
         return QStringLiteral("Code");
@@ -105,6 +105,9 @@ std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row)
         if (!code.isEmpty() && !cc::schema::isAcceptableNodeCode(code))
             return QLatin1String(field);
     }
+    const QString salesmanCode = trimmed(row.handleBySalesman);
+    if (salesman && !salesmanCode.isEmpty() && !cc::schema::isAcceptableNodeCode(salesmanCode))
+        return QStringLiteral("HandleBySalesman");
     return std::nullopt;
 }
 

@@ -62,8 +62,10 @@ SavedGeography readGeographyRecord(QStringView record);
 // so that no delete could take the node again: the node's own code, blank or
 // not, or an Under field that is not blank, refused by
 // schema::isAcceptableNodeCode as the delete sees the code (trimmed of
-// blanks). Nothing when every code can.
-std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row);
+// blanks); with `salesman` (a sub-route's save, which hands its customers
+// over), also the salesman's code when it is not blank, which names his
+// counter tables. Nothing when every code can.
+std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row, bool salesman);
 
 // The result record of a find: `rowCount` in the sign-position form filled to
 // 10, then the row's columns as stored.

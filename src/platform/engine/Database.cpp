@@ -108,6 +108,7 @@ int Database::execute(const QString &sql, const QVariantList &params)
     if (statement.kind == StatementKind::SelectInto && !statement.intoFile.isEmpty()) {
         // Writes into another file through this connection, which cannot be
         // attached inside a transaction: the turn's writes are committed first.
+        refuseWritesAroundStepsOnceEnding(QStringLiteral("copy into another file"));
         GroupCommit::commitNow();
         recordsAffected_ = runStatement(*connection_, statement, params);
         return recordsAffected_;
@@ -220,6 +221,7 @@ void Database::createIndex(const QString &table, const IndexDef &index, const St
     checkWritable();
     if (WriteStep *open = WriteStep::current())
         raise(err::WriteStepOpen, open->name(), QStringLiteral("index definition"));
+    refuseWritesAroundStepsOnceEnding(QStringLiteral("index definition"));
     GroupCommit::commitNow();
     sqlite3 *db = connection_->db();
     GroupCommit::endReadHold(db);
@@ -252,6 +254,7 @@ void Database::changePassword(const QString &oldPassword, const QString &newPass
     checkWritable();
     if (!exclusive_)
         raise(err::SharedPasswordChange);
+    refuseWritesAroundStepsOnceEnding(QStringLiteral("password change"));
     if (KeyRing::rawKey(oldPassword) != connection_->key())
         raise(err::NotValidPassword);
     const QByteArray newKey = KeyRing::rawKey(newPassword);

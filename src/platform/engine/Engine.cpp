@@ -6,6 +6,8 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/KeyRing.h"
 #include "platform/engine/Workspace.h"
+#include "platform/engine/WriteStep.h"
+#include "platform/os/PostedTurn.h"
 
 namespace cc::engine {
 
@@ -84,6 +86,7 @@ constexpr qint64 kFewestPagesToCopyFor = 64;
 void Engine::compactDatabase(const QString &source, const QString &target, const QString &sourcePassword,
                              const QString &targetPassword, const StopCheck &stop)
 {
+    refuseWritesAroundStepsOnceEnding(QStringLiteral("compaction"));
     const ClosedFileHandle file{openClosedFile(source, target, KeyRing::rawKey(sourcePassword))};
     exportDatabase(file.db, target, KeyRing::rawKey(targetPassword), FreePageMode::Incremental, stop);
 }
@@ -96,6 +99,12 @@ Engine::Compaction Engine::compactFile(const QString &path, const QString &worki
     Compaction done;
     done.before = fileSpaceOf(file.db);
     done.after = done.before;
+    // Once the program's end has begun it writes nothing, as when its stop
+    // check stops it before its first step (WriteStep.h).
+    if (os::programEnding()) {
+        done.stopped = true;
+        return done;
+    }
     if (done.before.mode == FreePageMode::Incremental) {
         if (done.before.freePages == 0)
             return done;

@@ -11,6 +11,7 @@
 #include "platform/engine/SqliteError.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/StatementCache.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,6 +180,9 @@ sqlite3 *openHandle(const QString &givenPath, const QByteArray &rawKey, bool cre
         raise(err::DatabaseExists);
     if (!create && !exists)
         raise(err::FileNotFound, path);
+    // A new file's first page and version mark are written around the steps.
+    if (create)
+        refuseWritesAroundStepsOnceEnding(QStringLiteral("new file"));
     int rc = SQLITE_OK;
     keyUsed = rawKey;
     sqlite3 *db = tryOpen(path, rawKey, rc);

@@ -11,6 +11,7 @@
 #include "platform/engine/SchemaRowsAside.h"
 #include "platform/engine/Statement.h"
 #include "platform/engine/StatementRunner.h"
+#include "platform/engine/WriteStep.h"
 
 #include <QHash>
 
@@ -99,6 +100,7 @@ struct TablesIntoNewFile::Work {
 TablesIntoNewFile::TablesIntoNewFile(const QString &source, const QString &sourcePassword, const QString &target,
                                      const QString &targetPassword, StopCheck stop)
 {
+    refuseWritesAroundStepsOnceEnding(QStringLiteral("conversion"));
     const QByteArray targetKey = KeyRing::rawKey(targetPassword);
     try {
         work_ = std::make_unique<Work>(source, KeyRing::rawKey(sourcePassword), target, targetKey, std::move(stop));

@@ -61,6 +61,12 @@ WriteStep::WriteStep(QString name) : name_(std::move(name))
     began_.start();
 }
 
+void refuseWritesAroundStepsOnceEnding(const QString &operation)
+{
+    if (os::programEnding())
+        raise(err::ProgramEnds, operation);
+}
+
 WriteStep::~WriteStep()
 {
     if (open_)

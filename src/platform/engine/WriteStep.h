@@ -26,14 +26,29 @@
 // err::CommitFailed), nothing of it is stored, and as it closes every write of
 // the turn is given up (GroupCommit::abandon).
 //
-// Once the program's end has begun (os::beginProgramEnd), no step begins: a
-// step is refused with DbError err::ProgramEnds, and so is every write made
-// outside a step. The work that the end wakes (a look-up whose link it
-// closed, a box it answered, a pause or a turn it cut short) would otherwise
-// write what it made of those cut waits, and the end's last commit would store
-// it. The steps ended before the end began are committed by the end as usual.
-// The work that waits and then writes looks at the end itself after its wait
-// and ends quietly; this refusal is the rule under every such check.
+// Once the program's end has begun (os::programEnding(): os::beginProgramEnd
+// has been called, or SIGTERM or SIGINT has arrived), no step begins: a step
+// is refused with DbError err::ProgramEnds, and so is every write made outside
+// a step, which is a step of its own (below). The work that the end wakes (a
+// look-up whose link it closed, a box it answered, a pause or a turn it cut
+// short) would otherwise write what it made of those cut waits, and the end's
+// last commit would store it; and a step of the start that a signal finds
+// under way would begin its writes after it. The steps ended before the end
+// began are committed by the end as usual. The work that waits and then
+// writes looks at the end itself after its wait and ends quietly; this
+// refusal is the rule under every such check.
+//
+// The writes that go around the steps, each in a transaction of its own with
+// the group committed first, keep the same rule through
+// refuseWritesAroundStepsOnceEnding(), called as each begins: a copy into
+// another file (Database::execute's select into another file), an index built
+// on its own (Database::createIndex with a stop), a re-key or the copy that
+// adds or removes a file's encryption (Database::changePassword), the
+// conversion's new file (TablesIntoNewFile), a compaction (Engine::
+// compactDatabase; Engine::compactFile stops before it writes, as when its
+// stop check stops it), and a new file, whose first page and version mark its
+// creation writes (so the export's file too). The definition batches of the
+// index repair are write steps.
 //
 // Code that may run inside a caller's step (a helper that writes several rows
 // together) uses a JoinedStep: inside an open step it is a nested part of it
@@ -161,6 +176,10 @@ private:
     std::unique_ptr<WriteStep> own_;
     bool done_ = false;
 };
+
+// Raises DbError err::ProgramEnds, naming `operation`, once the program's end
+// has begun: the guard of each write that goes around the steps (above).
+void refuseWritesAroundStepsOnceEnding(const QString &operation);
 
 // Runs `writes` as one step and returns its ticket.
 template <class Writes>

@@ -23,8 +23,9 @@
 // nothing is confirmed before its commit.
 //
 // A turn comes with the answer whether the request may still write: once the
-// program's end has begun (os::beginProgramEnd, the one moment every write
-// looks at: WriteStep.h) every request that asks is told no, and the end
+// program's end has begun (os::programEnding(), the one moment every write
+// looks at, from SIGTERM or SIGINT on: WriteStep.h) every request that asks is
+// told no, and the end
 // resumes those waiting in line at once (endWriteTurns()) with the same
 // answer; such a request writes nothing, so nothing is stored that its client
 // was not confirmed (the client sends it again to the next start).

@@ -1,5 +1,7 @@
 #include "platform/os/PostedTurn.h"
 
+#include "platform/os/TerminationSignals.h"
+
 #include <QAbstractEventDispatcher>
 #include <QMetaObject>
 #include <QTimer>
@@ -81,7 +83,7 @@ std::shared_ptr<Pause> takePause(const Pause *raw)
 struct AwaitPause {
     std::shared_ptr<Pause> pause;
 
-    bool await_ready() const noexcept { return ending(); }
+    bool await_ready() const noexcept { return programEnding(); }
     void await_suspend(std::coroutine_handle<> waiting) const
     {
         pause->waiting = waiting;
@@ -97,7 +99,7 @@ QCoro::Task<bool> postedTurn()
 {
     const PostedResumption resumption;
     co_await resumption;
-    co_return !ending();
+    co_return !programEnding();
 }
 
 QCoro::Task<bool> pauseFor(std::chrono::milliseconds length)
@@ -112,7 +114,7 @@ QCoro::Task<bool> pauseFor(std::chrono::milliseconds length)
     });
     const AwaitPause awaited{pause};
     co_await awaited;
-    co_return !ending();
+    co_return !programEnding();
 }
 
 void beginProgramEnd()
@@ -129,12 +131,13 @@ void beginProgramEnd()
 
 bool programEnding()
 {
-    return ending();
+    return ending() || terminationRequested();
 }
 
 void cancelProgramEnd()
 {
     ending() = false;
+    forgetTerminationRequest();
 }
 
 } // namespace cc::os

@@ -29,8 +29,15 @@ namespace cc::os {
 // The program's end begins: every postedTurn() and pauseFor() answers false
 // from now on, and the pauses under way end now.
 void beginProgramEnd();
+// The one moment every part of the program takes for the beginning of its
+// end: beginProgramEnd() has been called, or SIGTERM or SIGINT has arrived
+// (TerminationSignals.h), whichever came first. From a signal on, before the
+// event loop has taken it, no step of the start and no write step begins, and
+// work that yields stops instead; the pauses under way end once the loop has
+// ended and beginProgramEnd() is called.
 bool programEnding();
-// For tests that end the program in their own process: it goes on after all.
+// For tests that end the program in their own process: it goes on after all
+// (a signal noted is forgotten too).
 void cancelProgramEnd();
 
 } // namespace cc::os

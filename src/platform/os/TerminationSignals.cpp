@@ -13,6 +13,7 @@ namespace {
 
 int signalPair[2] = {-1, -1};
 volatile std::sig_atomic_t terminationNoted = 0;
+bool handlersInstalled = false;
 
 extern "C" void onTerminationSignal(int)
 {
@@ -24,11 +25,37 @@ extern "C" void onTerminationSignal(int)
 
 } // namespace
 
-bool quitOnTerminationSignals(QCoreApplication &app)
+bool noteTerminationSignals()
 {
+    if (handlersInstalled)
+        return true;
     if (signalPair[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPair) != 0)
         return false;
 
+    struct sigaction action {};
+    action.sa_handler = onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGINT, &action, nullptr) != 0)
+        return false;
+    handlersInstalled = true;
+    // A signal the starting process left blocked, and one pending since, is
+    // delivered here, to the handler just installed.
+    sigset_t ours;
+    sigemptyset(&ours);
+    sigaddset(&ours, SIGTERM);
+    sigaddset(&ours, SIGINT);
+    ::sigprocmask(SIG_UNBLOCK, &ours, nullptr);
+    return true;
+}
+
+bool quitOnTerminationSignals(QCoreApplication &app)
+{
+    if (!noteTerminationSignals())
+        return false;
+
+    // A byte written before the notifier exists waits in the pair: the
+    // notifier fires at the loop's first turn.
     auto *notifier = new QSocketNotifier(signalPair[1], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, []() {
         char buffer[16];
@@ -39,17 +66,17 @@ bool quitOnTerminationSignals(QCoreApplication &app)
         // a question, whatever window or box is open.
         QCoreApplication::exit(0);
     });
-
-    struct sigaction action {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
+    return true;
 }
 
 bool terminationRequested()
 {
     return terminationNoted != 0;
+}
+
+void forgetTerminationRequest()
+{
+    terminationNoted = 0;
 }
 
 } // namespace cc::os

@@ -5,21 +5,41 @@
 // with exit code 0. Every signal is handled, also one that arrives while
 // another is being handled.
 //
-// Long work that keeps the one thread from the event loop (a compaction)
-// asks terminationRequested() as it goes and stops, so that the loop sees the
-// byte at once. Connections ask it too: from the signal on they hand on no
-// request not yet begun, so the rest of the loop's pass is short.
+// The handlers are installed at the first moment of main(), before anything
+// else: a signal that comes before the application object exists, or while
+// the start works, is noted and ends the program as soon as its event loop
+// runs. The two signals are unblocked there too, so that a mask left by the
+// process that started the program cannot keep them from it.
+//
+// A signal noted is the beginning of the program's end for every part of it:
+// os::programEnding() (PostedTurn.h) answers true from that moment, before the
+// event loop has taken the byte. Long work that keeps the one thread from the
+// event loop (a compaction, a step of the start) asks it as it goes and stops
+// or begins nothing more, so that the loop sees the byte at once; no write
+// step begins any more. Connections ask it too: from the signal on they hand
+// on no request not yet begun, so the rest of the loop's pass is short.
 #pragma once
 
 class QCoreApplication;
 
 namespace cc::os {
 
-// Installs the handlers for the life of the application. False when the socket
-// pair or a handler cannot be set up (the program then runs without them).
+// Installs the handlers for the life of the process and unblocks the two
+// signals; called first in main(). False when the socket pair or a handler
+// cannot be set up (the program then runs without them).
+bool noteTerminationSignals();
+
+// Leaves the application's event loop once a signal has been noted (also one
+// noted before the call); installs the handlers first where
+// noteTerminationSignals() has not run. False as that.
 bool quitOnTerminationSignals(QCoreApplication &app);
 
-// True once SIGTERM or SIGINT has arrived (the handlers installed above).
+// True once SIGTERM or SIGINT has arrived (the handlers installed above). The
+// program's end is os::programEnding(), which includes it; this tells the
+// signal alone.
 bool terminationRequested();
+
+// For tests that note a signal in their own process: it is forgotten.
+void forgetTerminationRequest();
 
 } // namespace cc::os

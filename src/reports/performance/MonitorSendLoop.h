@@ -1,7 +1,8 @@
-// The monitors' send loop: the reply is built, sent and waited for; when the
-// watchdog (701 ms) fires before the send has completed, it is built again,
-// with the time of that moment, and sent again. The loop ends when the send
-// completes or the connection ends (or is given up, which bounds it).
+// The monitors' send loop: the reply is built when it is sent, and waited for
+// by the reply loop: the watchdog's time-outs while it is still leaving (a
+// client that reads slowly) write nothing again, so the client gets it once.
+// The loop ends when the send completes or the connection ends (or is given
+// up, which bounds it).
 #pragma once
 
 #include "net/Connection.h"

@@ -1,0 +1,312 @@
+// One message in flight on a connection, in process: a request waits for the
+// one before it; an acknowledgement is taken by the wait on its flag, also when
+// it came behind requests that wait, and whatever the limit of requests; the
+// watchdog takes in an acknowledgement that has arrived before it sends the
+// message again; and a message still leaving is never written twice, its
+// watchdog counting from when it has left.
+#include "support/ProgramEndForACase.h"
+#include "support/TestClient.h"
+
+#include "net/Connection.h"
+#include "net/Delivery.h"
+#include "net/DescriptorStream.h"
+
+#include <QCoro/QCoroTask>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace one_message_in_flight_test {
+
+using cc::net::Connection;
+using cc::net::ConnectionPtr;
+using cc::net::MessageKind;
+using cc::net::WaitFlag;
+namespace FlagValue = cc::net::FlagValue;
+
+namespace {
+
+void oneTurn()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+// Turns of the loop until the condition holds or ten seconds have passed.
+template <class Condition>
+bool turnUntil(Condition done)
+{
+    QDeadlineTimer deadline(10000);
+    for (;;) {
+        if (done())
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        oneTurn();
+    }
+}
+
+// A stream whose peer's bytes are there to be read but never announced (a
+// connection waiting for its turn behind others, or held back, has not read
+// them yet); what is written leaves at once and is kept.
+class UnannouncedStream : public cc::net::ByteStream {
+public:
+    bool isConnected() const override { return true; }
+    QByteArray readAvailable() override { return std::exchange(input, QByteArray()); }
+    qint64 bytesAvailable() const override { return 0; }
+    bool write(const QByteArray &bytes) override
+    {
+        written.push_back(bytes);
+        Q_EMIT bytesWritten();
+        return true;
+    }
+    qint64 bytesToWrite() const override { return 0; }
+    void setReading(bool on) override { reading = on; }
+    bool isReading() const override { return reading; }
+    void abort() override { }
+
+    QByteArray input;
+    std::vector<QByteArray> written;
+    bool reading = true;
+};
+
+// "ACK" acknowledges on the record flag; anything else is a request.
+MessageKind kindOfTestMessage(const QByteArray &message)
+{
+    MessageKind kind;
+    if (message == "ACK")
+        kind.acknowledges = WaitFlag::Record;
+    return kind;
+}
+
+QCoro::Task<> acknowledgedRow(ConnectionPtr connection, std::chrono::milliseconds interval, std::optional<int> &answer)
+{
+    answer = co_await cc::net::acknowledgedSend(connection, QStringLiteral("ROW"), interval, WaitFlag::Record);
+}
+
+// A connection on one end of a socket pair whose other end the test reads and
+// writes as the peer; the requests ("R..." ) wait for an acknowledgement of
+// their row, the "ACK"s acknowledge.
+struct Pair {
+    explicit Pair(int limit, int receiveBuffer = 0)
+    {
+        int fds[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+        if (receiveBuffer > 0) {
+            ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUF, &receiveBuffer, sizeof receiveBuffer);
+            ::setsockopt(fds[1], SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+        }
+        Connection::Setup setup;
+        setup.codec = cc::net::FrameCodec(cc::net::makeVersionTag(u"TST"));
+        setup.maxPendingReplies = limit;
+        connection = Connection::create(new cc::net::DescriptorStream(fds[0]), setup);
+        connection->setMessageKinds(kindOfTestMessage);
+        peer = fds[1];
+    }
+    ~Pair()
+    {
+        connection->setMessageSink({});
+        connection->close();
+        ::close(peer);
+    }
+    void send(const std::vector<QByteArray> &messages) const
+    {
+        QByteArray all;
+        for (const QByteArray &m : messages)
+            all += cc::test::TestClient::frameOf(m);
+        ASSERT_EQ(::send(peer, all.constData(), std::size_t(all.size()), 0), all.size());
+    }
+    // Every whole frame the peer can read now, as their bodies.
+    std::vector<QByteArray> receive()
+    {
+        char chunk[65536];
+        for (;;) {
+            const ssize_t n = ::recv(peer, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (n <= 0)
+                break;
+            received.append(chunk, n);
+        }
+        std::vector<QByteArray> frames;
+        while (received.size() >= 10) {
+            const qsizetype length = received.left(10).trimmed().toLongLong();
+            if (received.size() < 10 + length)
+                break;
+            frames.push_back(received.mid(10, length));
+            received.remove(0, 10 + length);
+        }
+        return frames;
+    }
+
+    ConnectionPtr connection;
+    int peer = -1;
+    QByteArray received;
+};
+
+} // namespace
+
+// A request handed on begins, and the next one only once it has ended; the
+// acknowledgement it waits for is taken from the line however many requests
+// the peer sent before it, at every limit, and between events the connection
+// has a turn coming or reads on.
+TEST(OneMessageInFlight, ARequestWaitsForTheOneBeforeAndTheAcknowledgementBehindRequestsReachesIt)
+{
+    for (const int limit : {1, 2, 4, 0}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        Pair pair(limit);
+        std::vector<QByteArray> handed;
+        std::vector<std::optional<int>> answers;
+        std::vector<std::unique_ptr<QCoro::Task<>>> requests;
+        answers.reserve(16);
+        int underWayAtOnce = 0;
+        pair.connection->setMessageSink([&](const ConnectionPtr &c, const QByteArray &message, Connection::Handing how) {
+            handed.push_back(message);
+            if (message == "ACK") {
+                EXPECT_EQ(how, Connection::Handing::OutOfTurn);
+                c->setFlag(WaitFlag::Record, FlagValue::Done);
+                return;
+            }
+            c->beginRequest();
+            underWayAtOnce = std::max(underWayAtOnce, c->requestsUnderWay());
+            answers.emplace_back();
+            requests.push_back(std::make_unique<QCoro::Task<>>(
+                [](ConnectionPtr connection, std::optional<int> &answer) -> QCoro::Task<> {
+                    co_await acknowledgedRow(connection, std::chrono::milliseconds(60000), answer);
+                    connection->endRequest();
+                }(c, answers.back())));
+        });
+        // Each request's acknowledgement comes behind the next requests, the
+        // first one's behind three of them, all in one write.
+        pair.send({"R1", "R2", "R3", "R4", "ACK", "ACK", "ACK", "ACK"});
+        ASSERT_TRUE(turnUntil([&] { return answers.size() == 4 && answers.back().has_value(); }));
+        const std::vector<QByteArray> expected{"R1", "ACK", "R2", "ACK", "R3", "ACK", "R4", "ACK"};
+        EXPECT_EQ(handed, expected);
+        for (const std::optional<int> &answer : answers)
+            EXPECT_EQ(answer, FlagValue::Done);
+        EXPECT_EQ(underWayAtOnce, 1);
+        // Each row went out once: no acknowledgement was waited for in vain.
+        EXPECT_EQ(pair.receive().size(), 4u);
+        ASSERT_TRUE(turnUntil([&] { return pair.connection->requestsUnderWay() == 0; }));
+        oneTurn();
+        EXPECT_TRUE(pair.connection->turnStateHolds());
+
+        // And one sent later, acknowledged after its row has come.
+        pair.send({"R5"});
+        ASSERT_TRUE(turnUntil([&] { return pair.receive().size() == 1; }));
+        EXPECT_TRUE(pair.connection->turnStateHolds());
+        pair.send({"ACK"});
+        ASSERT_TRUE(turnUntil([&] { return answers.size() == 5 && answers.back().has_value(); }));
+        EXPECT_EQ(answers.back(), FlagValue::Done);
+    }
+}
+
+// The peer's acknowledgement has arrived, but the connection has not read it
+// (its turn has not come): when the watchdog falls due, the acknowledgement is
+// taken in and the row is not sent again. Before, the row went out a second
+// time, and a client that had acknowledged it and asked its next question
+// took the second copy for that question's answer.
+TEST(OneMessageInFlight, AnAcknowledgementThatHasArrivedWhenTheWatchdogFallsDueEndsTheWaitWithoutASecondSend)
+{
+    auto *stream = new UnannouncedStream;
+    Connection::Setup setup;
+    setup.codec = cc::net::FrameCodec(cc::net::makeVersionTag(u"TST"));
+    const ConnectionPtr connection = Connection::create(stream, setup);
+    connection->setMessageKinds(kindOfTestMessage);
+    connection->setMessageSink([](const ConnectionPtr &c, const QByteArray &message, Connection::Handing) {
+        if (message == "ACK")
+            c->setFlag(WaitFlag::Record, FlagValue::Done);
+    });
+    std::optional<int> answer;
+    QCoro::Task<> sender = acknowledgedRow(connection, std::chrono::milliseconds(30), answer);
+    ASSERT_EQ(stream->written.size(), 1u);
+    stream->input = cc::test::TestClient::frameOf("ACK");
+    ASSERT_TRUE(turnUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, FlagValue::Done);
+    EXPECT_EQ(stream->written.size(), 1u);
+    connection->setMessageSink({});
+}
+
+// Once the program's end has begun, nothing more is read: a watchdog that
+// falls due then sends nothing again either (the end closes the connection
+// after what was sent). Before, confirmations went out again between the
+// signal and the exit, to clients that had acknowledged them.
+TEST(OneMessageInFlight, OnceTheEndHasBegunAWatchdogSendsNothingAgain)
+{
+    const cc::test::ProgramEndForACase endForThisCase;
+    auto *stream = new UnannouncedStream;
+    Connection::Setup setup;
+    setup.codec = cc::net::FrameCodec(cc::net::makeVersionTag(u"TST"));
+    const ConnectionPtr connection = Connection::create(stream, setup);
+    connection->setMessageKinds(kindOfTestMessage);
+    std::optional<int> answer;
+    QCoro::Task<> sender = acknowledgedRow(connection, std::chrono::milliseconds(10), answer);
+    ASSERT_EQ(stream->written.size(), 1u);
+    cc::os::beginProgramEnd();
+    QDeadlineTimer intervals(100);
+    while (!intervals.hasExpired())
+        oneTurn();
+    EXPECT_EQ(stream->written.size(), 1u);
+    EXPECT_FALSE(answer.has_value());
+    connection->close(); // as the end does
+    ASSERT_TRUE(turnUntil([&] { return answer.has_value(); }));
+    EXPECT_EQ(answer, FlagValue::Closed);
+}
+
+// A message that cannot leave at once (a peer that does not read): the
+// watchdog falls due again and again meanwhile, and nothing of it is written
+// twice; a reply's send completes once it has all left, and an acknowledged
+// row waits for its acknowledgement from then. Before, every interval wrote
+// the message again behind the rest of it.
+TEST(OneMessageInFlight, AMessageStillLeavingIsWrittenOnceWhateverItsWatchdog)
+{
+    for (const WaitFlag flag : {WaitFlag::Send, WaitFlag::Record}) {
+        SCOPED_TRACE(flag == WaitFlag::Send ? "a reply" : "an acknowledged row");
+        Pair pair(0, 4096);
+        pair.connection->setMessageSink([](const ConnectionPtr &c, const QByteArray &message, Connection::Handing) {
+            if (message == "ACK")
+                c->setFlag(WaitFlag::Record, FlagValue::Done);
+        });
+        const QString big(4 * 1024 * 1024, u'x');
+        std::optional<int> answer;
+        QCoro::Task<> sender = [](ConnectionPtr connection, QString text, WaitFlag flag,
+                                  std::optional<int> &answer) -> QCoro::Task<> {
+            if (flag == WaitFlag::Send)
+                answer = co_await cc::net::standardReplyLoop(connection, text, std::chrono::milliseconds(20));
+            else
+                answer = co_await cc::net::acknowledgedSend(connection, text, std::chrono::milliseconds(20), flag);
+        }(pair.connection, big, flag, answer);
+        // Ten watchdog intervals and more while the network holds it back.
+        QDeadlineTimer stuck(250);
+        while (!stuck.hasExpired())
+            oneTurn();
+        EXPECT_FALSE(answer.has_value());
+        EXPECT_GT(pair.connection->bytesQueued(), 0);
+        // The peer reads it: one whole message, nothing behind it.
+        std::vector<QByteArray> frames;
+        ASSERT_TRUE(turnUntil([&] {
+            for (QByteArray &f : pair.receive())
+                frames.push_back(std::move(f));
+            return !frames.empty();
+        }));
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0].size(), 20 + big.size());
+        EXPECT_TRUE(pair.received.isEmpty()) << pair.received.size() << " bytes of a second copy";
+        if (flag == WaitFlag::Record)
+            pair.send({"ACK"});
+        ASSERT_TRUE(turnUntil([&] { return answer.has_value(); }));
+        EXPECT_EQ(answer, FlagValue::Done);
+    }
+}
+
+} // namespace one_message_in_flight_test

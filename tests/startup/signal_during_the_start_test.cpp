@@ -1,0 +1,178 @@
+// SIGTERM at any moment of the unattended first start of a new program folder:
+// the program ends with exit code 0 and its closing line last, and no step of
+// the start begins once the signal has come: neither its line nor its rows
+// appear. The start stands still before a step of the test's choice until the
+// signal comes ([Test] HoldStartBefore, which also writes each step's name as
+// it comes), as a long step keeps the thread from the event loop; a signal that
+// comes before the program's first moment waits, blocked, until then.
+#include "RunningServer.h"
+
+#include "platform/dataguard/PasswordPieces.h"
+#include "platform/engine/Database.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
+#include "platform/settings/Settings.h"
+#include "schema/Layouts.h"
+#include "schema/TableNames.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace signal_during_the_start_test {
+
+using namespace cc::startup::test;
+
+namespace {
+
+const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\n";
+const QString kStepLine = QStringLiteral("ccserver: start step ");
+const QString kClosingLine = QStringLiteral("ccserver: ended after ");
+
+// A step of the start, in the order the start takes them, and whether the
+// open-outlet recount (which leaves its row in VerifiedOpenOutletCounters)
+// has run before it.
+struct Stage {
+    const char *step;
+    bool recounted;
+};
+
+// The steps where the start waits on nothing (its conversions, its upgrades,
+// the recount, the pending-order rebuild) and those between its waits (the
+// log-in, the master calendar service, the info-center link and its checks,
+// the listeners).
+constexpr Stage kStages[] = {
+    {"ConvertLocalDatabasesIfOld", false},
+    {"ReadLocalComputerSetup", false},
+    {"LogIn", false},
+    {"UpgradeDatabaseStructures", false},
+    {"IndexPendingOrderDates", false},
+    {"CheckDatabaseStructures", false},
+    {"EnsureTaxInvoiceParameter", false},
+    {"RemoveGeneralRowsFromMultiCredit", false},
+    {"RecountOutletPositions", false},
+    {"ClearNullHoldColumns", true},
+    {"RebuildPendingOrder", true},
+    {"StartMasterCalendarService", true},
+    {"ReadClosingStatus", true},
+    {"ConnectToInfoCenter", true},
+    {"InfoCenterChecks", true},
+    {"ListenForClients", true},
+};
+
+// The rows of VerifiedOpenOutletCounters in the folder's current database; -1
+// without the file or the table. Only once the server has ended.
+int verifiedCounterRows(const QString &folder)
+{
+    const QString path = QDir(folder).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC"));
+    if (!QFileInfo::exists(path))
+        return -1;
+    cc::settings::Settings::open(folder);
+    const cc::dataguard::PasswordPieces &pieces = cc::dataguard::buildPasswordPieces();
+    int rows = -1;
+    {
+        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+            path, false, true, QStringLiteral(";pwd=demo") + pieces.CurrentMidPart + QStringLiteral("demo"));
+        const QString table = cc::schema::tableName(cc::schema::verifiedOpenOutletCountersLayout(), u"ZCC"_qs);
+        if (db->tableExists(table)) {
+            const auto read = db->openRecordset(table, cc::engine::RecordsetType::Snapshot);
+            rows = read->recordCount();
+            read->close();
+        }
+        db->close();
+    }
+    cc::engine::Engine::instance().closeAll();
+    return rows;
+}
+
+// The lines the program wrote after the first that begins with `line`.
+QStringList linesAfter(const QString &errors, const QString &line)
+{
+    const QStringList lines = errors.split(u'\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].startsWith(line))
+            return lines.mid(i + 1);
+    return {};
+}
+
+::testing::AssertionResult endedWithCodeZeroAndItsClosingLineLast(StartedProgram &program)
+{
+    if (!program.finishes(10000))
+        return ::testing::AssertionFailure() << "still running";
+    if (program.process.exitStatus() != QProcess::NormalExit || program.process.exitCode() != 0)
+        return ::testing::AssertionFailure() << "ended by a signal or with code " << program.process.exitCode();
+    const QStringList lines = program.errors.split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || !lines.last().startsWith(kClosingLine))
+        return ::testing::AssertionFailure() << "not the closing line last";
+    return ::testing::AssertionSuccess();
+}
+
+class SignalDuringTheStart : public ::testing::Test {
+protected:
+    TestPorts ports = TestPorts::pick();
+};
+
+} // namespace
+
+TEST_F(SignalDuringTheStart, NoStepBeginsOnceTheSignalHasComeAndTheProgramEndsWithCodeZero)
+{
+    for (const Stage &stage : kStages) {
+        const QString step = QLatin1String(stage.step);
+        SCOPED_TRACE(stage.step);
+        QTemporaryDir home;
+        writeSettingsFile(home.path(), unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo
+                                           + "[Test]\nHoldStartBefore=" + stage.step + "\n");
+        QString errors;
+        {
+            StartedProgram program(home.path());
+            ASSERT_TRUE(program.waitForError(QStringLiteral("ccserver: the start holds before ") + step))
+                << qPrintable(program.errors);
+            ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+            EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
+            errors = program.errors;
+        }
+        // The lines of later steps: their names, the recount's count, the listeners'.
+        QStringList later;
+        for (const QString &line : linesAfter(errors, QStringLiteral("ccserver: the start holds before ")))
+            if (line.startsWith(kStepLine) || line.contains(u"rows counted") || line.contains(u"the services listen"))
+                later << line;
+        EXPECT_TRUE(later.isEmpty()) << "begun after the signal:\n" << qPrintable(later.join(u'\n'));
+        const int rows = verifiedCounterRows(home.path());
+        if (stage.recounted)
+            EXPECT_EQ(rows, 1) << "the recount before the signal keeps its row";
+        else
+            EXPECT_LE(rows, 0) << "the recount ran after the signal";
+    }
+}
+
+// A signal that comes before the program has begun (blocked by the process
+// that starts it, as a supervisor may leave it) is taken at the program's
+// first moment: it begins nothing, and ends with code 0 and its closing line.
+TEST_F(SignalDuringTheStart, ASignalPendingWhenTheProgramBeginsEndsItBeforeItBeginsAnything)
+{
+    QTemporaryDir home;
+    writeSettingsFile(home.path(), unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo);
+    const auto blockTermination = [] {
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        sigaddset(&blocked, SIGTERM);
+        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+    };
+    StartedProgram program(home.path(), StartedProgram::Mode::Unattended, {}, {}, blockTermination);
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+    EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
+    EXPECT_FALSE(program.errors.contains(QLatin1String(kMainWindowOpen))) << qPrintable(program.errors);
+    QStringList files;
+    for (QDirIterator it(home.path(), {QStringLiteral("*.ZCC")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files << it.next();
+    EXPECT_TRUE(files.isEmpty()) << qPrintable(files.join(u' '));
+}
+
+} // namespace signal_during_the_start_test
