@@ -290,9 +290,10 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     connection->currentText = std::move(received.text);
     if (!table_)
         return;
-    // An acknowledgement (a stray one too) or a follow-up taken out of turn only
-    // moves what the request under way waits for: it is no request of its own.
-    if (how == Connection::Handing::OutOfTurn || messageKindOf(*table_, connection->currentText).acknowledges) {
+    // An acknowledgement or a follow-up taken out of turn only moves what the
+    // request under way waits for: it is no request of its own. (One handed on
+    // in turn, when nothing waits for it, ends as soon as it begins.)
+    if (how == Connection::Handing::OutOfTurn) {
         dispatch(table_, connection);
         return;
     }
