@@ -1,7 +1,6 @@
 #include "net/Connection.h"
 
 #include "net/TurnQueue.h"
-#include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
 
 #include <QDebug>
@@ -313,7 +312,6 @@ bool Connection::readSome(int reads)
             break;
     }
     if (arrivedNow) {
-        cc::os::noteClientActivity();
         Q_EMIT arrived();
     }
     return moreMayWait;
