@@ -8,6 +8,7 @@
 //                      [--requests 400000] [--burst 50000] [--runs 3] [--server PATH]
 //                      [--pipeliners 300] [--pipelined 2000] [--floods 1,50,300]
 //                      [--pressing 200] [--pressed-mb 2] [--flooders 200,800] [--round-connections 980]
+//                      [--steady-ms 200]
 //
 // "pipelining", "flood", "memory", "rounds" and "newclient" press the server with many
 // connections (wire/PressingModes.h); they have no echo baseline.
@@ -122,6 +123,7 @@ int main(int argc, char **argv)
     const int pressing = std::max(1, std::atoi(option(argc, argv, "--pressing", "200")));
     const double pressedMb = std::max(0.01, std::atof(option(argc, argv, "--pressed-mb", "2")));
     const int roundConnections = std::max(1, std::atoi(option(argc, argv, "--round-connections", "980")));
+    const int steadyEveryMs = std::max(0, std::atoi(option(argc, argv, "--steady-ms", "200")));
     const QStringList flooders = QString::fromLocal8Bit(option(argc, argv, "--flooders", "200,800")).split(u',');
     const QString program = cc::bench::serverProgram(argc, argv);
 
@@ -219,9 +221,13 @@ int main(int argc, char **argv)
         print(title.c_str(), s, {});
     }
     if (wants(mode, "rounds")) {
-        const auto s = repeat(runs, [&] { return memoryOverRounds(program, 3, roundConnections, pipelined, 15, 10); });
-        const std::string title = "memory over 3 rounds of " + std::to_string(roundConnections) + " connections each "
-            + "pipelining " + std::to_string(pipelined) + " requests, never reading, held 15 s; 10 s after they left";
+        const auto s = repeat(runs, [&] {
+            return memoryOverRounds(program, 3, roundConnections, pipelined, 15, 3, steadyEveryMs);
+        });
+        std::string title = "memory over 3 rounds of " + std::to_string(roundConnections) + " connections each "
+            + "pipelining " + std::to_string(pipelined) + " requests, never reading, held 15 s; 3 s after they left";
+        if (steadyEveryMs > 0)
+            title += "; beside a client asking every " + std::to_string(steadyEveryMs) + " ms";
         print(title.c_str(), s, {});
     }
     if (wants(mode, "newclient")) {

@@ -1,6 +1,7 @@
 #include "wire/PressingModes.h"
 
 #include "wire/ServerProcess.h"
+#include "wire/SteadyClient.h"
 #include "wire/WireFrames.h"
 
 #include "support/PressingPeers.h"
@@ -113,17 +114,19 @@ Figures memoryBesidePipelining(const QString &program, int connections, std::siz
 }
 
 Figures memoryOverRounds(const QString &program, int rounds, int connections, int requests, double holdSeconds,
-                         double afterSeconds)
+                         double afterSeconds, int steadyEveryMs)
 {
     ServerProcess server(program);
     if (!server.started())
         return {};
     Figures figures;
     figures["RSS before MB"] = megabytes(settled([&] { return server.residentKb(); }, 1500, 15000));
+    SteadyClient steady(server.userIdPort(), steadyEveryMs, requestFrame(kFind), kFound);
     const std::string pipelined = cc::test::wholeCopies(requestFrame(kFind), requestFrame(kFind).size() * std::size_t(requests));
     for (int round = 1; round <= rounds; ++round) {
         const std::string name = "round " + std::to_string(round);
         long peak = 0;
+        steady.longestSinceLast();
         {
             PressingPeers pressing(server.userIdPort(), connections, pipelined, PressingPeers::Sending::Once);
             figures[name + " connections"] = pressing.connected();
@@ -134,8 +137,19 @@ Figures memoryOverRounds(const QString &program, int rounds, int connections, in
             }
         }
         figures[name + " peak MB"] = megabytes(peak);
+        const double pressingMs = steady.longestSinceLast();
         std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(afterSeconds * 1000)));
         figures[name + " after MB"] = megabytes(server.residentKb());
+        if (steady.running()) {
+            figures[name + " steady longest wait ms, pressing"] = pressingMs;
+            figures[name + " steady longest wait ms, after"] = steady.longestSinceLast();
+        }
+    }
+    if (steady.running()) {
+        const SteadyClient::Totals totals = steady.finish();
+        figures["steady requests answered"] = totals.answered;
+        figures["steady requests unanswered"] = totals.unanswered;
+        figures["steady median wait ms"] = totals.medianMs;
     }
     return figures;
 }

@@ -33,8 +33,12 @@ Figures memoryBesidePipelining(const QString &program, int connections, std::siz
 // pipeline `requests` "@@FindUserID@@" and never read a reply, held
 // `holdSeconds`, then closed: the server's resident memory before the first
 // round, at the peak of each round, and `afterSeconds` after its peers left.
+// With `steadyEveryMs` above 0, an ordinary client (connected and answered
+// once before) sends "@@FindUserID@@" that often through all the rounds and
+// waits for each reply: its longest wait while the peers press, and its
+// longest wait once they have left (when the server gives back what they held).
 Figures memoryOverRounds(const QString &program, int rounds, int connections, int requests, double holdSeconds,
-                         double afterSeconds);
+                         double afterSeconds, int steadyEveryMs);
 
 // `connections` connections, 200 to a sending thread, flooding whole
 // "@@FindUserID@@" frames and reading their replies; a client that connects

@@ -321,8 +321,8 @@ IntakeFigures runIntake(ServerRun &run, const LargeSite &site, const IntakeOptio
     stop = true;
     for (std::thread &t : others)
         t.join();
-    // Every client quiet: a give-back the server was asked for is done half a
-    // second later (os::kQuietMilliseconds), the walk of its heap within a second.
+    // Every client quiet: a give-back the server was asked for goes on in
+    // short steps over the next turns of its loop, done well within the wait.
     std::this_thread::sleep_for(std::chrono::milliseconds(2000));
     f.afterQuiet = memoryNow(run.pid(), start, confirmedSoFar);
     f.userIdLongestUs = userIdLongestUs;

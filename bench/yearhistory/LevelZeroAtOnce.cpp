@@ -10,7 +10,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
-#include "platform/os/FreedMemory.h"
 #include "platform/os/TurnTaking.h"
 #include "platform/settings/Settings.h"
 #include "reports/performance/PeriodDeliveries.h"
@@ -132,9 +131,9 @@ std::vector<AtOnceGroup> levelZeroAtOnce(ServerRun &run, const QString &year, in
         for (std::thread &thread : threads)
             thread.join();
         group.ms = clock.elapsed();
-        // The server gives the freed memory back once no client has sent
-        // anything for a while (platform/os/FreedMemory.h): measured after that.
-        QThread::msleep(3 * cc::os::kQuietMilliseconds);
+        // The server gives the freed memory back in steps over the loop's
+        // next turns (platform/os/FreedMemory.h): measured well after that.
+        QThread::msleep(1500);
         run.pump();
         group.afterKb = statusKb(run.pid(), "VmRSS");
         group.peakKb = statusKb(run.pid(), "VmHWM");

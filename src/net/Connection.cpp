@@ -2,7 +2,6 @@
 
 #include "net/Delivery.h"
 #include "net/TurnQueue.h"
-#include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
 
 #include <QDebug>
@@ -434,7 +433,6 @@ bool Connection::readSome(int reads)
             break;
     }
     if (arrivedNow) {
-        cc::os::noteClientActivity();
         Q_EMIT arrived();
     }
     return moreMayWait;

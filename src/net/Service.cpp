@@ -232,13 +232,13 @@ void Service::release(const ConnectionPtr &connection, Closure how)
     // A burst of connections has left: what they held (what they sent and
     // were sent, their requests under way) is free, but the C library keeps
     // it for later allocations that an ordinary day's clients never make. It
-    // goes back to the system once the clients are quiet. (Connections that
+    // goes back to the system over the next turns. (Connections that
     // come and go a few at a time never add up to a burst: each accept lifts
     // the peak only as far as the connections then in use.)
     // Invariant: peakInUse_ is the most connections in use at once since the
     // last burst asked for the give-back (or since the start).
     if (peakInUse_ - slots_.inUseCount() >= kBurstOfConnections) {
-        cc::os::giveBackFreedMemoryWhenQuiet();
+        cc::os::giveBackFreedMemory();
         peakInUse_ = slots_.inUseCount();
     }
     // A close that leaves no connection clears the highlight; an error leaves it.
@@ -290,9 +290,10 @@ void Service::receiveFramedMessage(const ConnectionPtr &connection, const QByteA
     connection->currentText = std::move(received.text);
     if (!table_)
         return;
-    // An acknowledgement (a stray one too) or a follow-up taken out of turn only
-    // moves what the request under way waits for: it is no request of its own.
-    if (how == Connection::Handing::OutOfTurn || messageKindOf(*table_, connection->currentText).acknowledges) {
+    // An acknowledgement or a follow-up taken out of turn only moves what the
+    // request under way waits for: it is no request of its own. (One handed on
+    // in turn, when nothing waits for it, ends as soon as it begins.)
+    if (how == Connection::Handing::OutOfTurn) {
         dispatch(table_, connection);
         return;
     }

@@ -52,8 +52,8 @@ struct ServiceLimits {
 };
 
 // Connections that leave a service together, counted from the most in use at
-// once, after which the memory they held is given back to the system once the
-// clients are quiet (os::giveBackFreedMemoryWhenQuiet).
+// once, after which the memory they held is given back to the system
+// (os::giveBackFreedMemory).
 inline constexpr int kBurstOfConnections = 100;
 
 // The limits as the settings give them; a value that is not a positive number

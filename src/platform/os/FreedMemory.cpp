@@ -1,8 +1,12 @@
 #include "platform/os/FreedMemory.h"
 
+#include "platform/os/HeapGiveBack.h"
+
 #include <QCoreApplication>
 #include <QPointer>
-#include <QTimer>
+#include <QThread>
+
+#include <memory>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -12,24 +16,69 @@ namespace cc::os {
 
 namespace {
 
-// The give-back that waits for the clients to be quiet, one per thread.
-struct WhenQuiet {
-    bool asked = false;
-    QPointer<QTimer> quiet; // parented to the application, so it goes with it
+// The give-back of one thread: its steps are calls posted to the loop (the
+// loop delivers the calls posted before it began delivering and leaves those
+// posted meanwhile for its next turn, after it has looked at the sockets), so
+// other events come in between. The object goes with the application, and the
+// pieces it holds with it.
+class GiveBackTurns : public QObject {
+public:
+    explicit GiveBackTurns(QObject *parent) : QObject(parent) { }
+
+    void ask()
+    {
+        ++asked_;
+        if (heap_) {
+            again_ = true; // freed after this one began: one more follows
+            return;
+        }
+        if (underWay_)
+            return;
+        underWay_ = true;
+        post();
+    }
+    bool underWay() const { return underWay_; }
+    int asked() const { return asked_; }
+
+private:
+    void post()
+    {
+        QMetaObject::invokeMethod(this, &GiveBackTurns::takeStep, Qt::QueuedConnection);
+    }
+    void takeStep()
+    {
+        if (!heap_)
+            heap_ = std::make_unique<HeapGiveBack>();
+        if (heap_->step(kGiveBackStep, kGiveBackStepBytes)) {
+            post();
+            return;
+        }
+        heap_.reset(); // frees its pieces
+        if (again_) {
+            again_ = false;
+            post();
+            return;
+        }
+        underWay_ = false;
+    }
+
+    std::unique_ptr<HeapGiveBack> heap_;
+    bool underWay_ = false; // from the ask to the end of the last pass
+    bool again_ = false;
+    int asked_ = 0;
 };
 
-WhenQuiet &whenQuiet()
+QPointer<GiveBackTurns> &turnsOfThisThread()
 {
-    thread_local WhenQuiet w;
-    return w;
+    thread_local QPointer<GiveBackTurns> turns;
+    return turns;
 }
 
-void giveBackFreedMemory()
+// Without the application's loop: asked and done at once.
+int &askedWithoutLoop()
 {
-#if defined(__GLIBC__)
-    // Also the free pages between pieces still in use, not only the heap's end.
-    malloc_trim(0);
-#endif
+    thread_local int asked = 0;
+    return asked;
 }
 
 } // namespace
@@ -42,36 +91,31 @@ void keepFreesShort()
 #endif
 }
 
-void giveBackFreedMemoryWhenQuiet()
+void giveBackFreedMemory()
 {
-    if (!QCoreApplication::instance()) {
-        giveBackFreedMemory();
+    QPointer<GiveBackTurns> &turns = turnsOfThisThread();
+    QCoreApplication *const app = QCoreApplication::instance();
+    if (!turns && app && app->thread() == QThread::currentThread())
+        turns = new GiveBackTurns(app);
+    if (turns) {
+        turns->ask();
         return;
     }
-    WhenQuiet &w = whenQuiet();
-    if (!w.quiet) {
-        w.quiet = new QTimer(QCoreApplication::instance());
-        w.quiet->setSingleShot(true);
-        w.quiet->setInterval(kQuietMilliseconds);
-        QObject::connect(w.quiet, &QTimer::timeout, w.quiet, [] {
-            whenQuiet().asked = false;
-            giveBackFreedMemory();
-        });
-    }
-    w.asked = true;
-    w.quiet->start();
+    ++askedWithoutLoop();
+    HeapGiveBack heap;
+    while (heap.step(kGiveBackStep, kGiveBackStepBytes)) { }
 }
 
-void noteClientActivity()
+bool giveBackUnderWay()
 {
-    WhenQuiet &w = whenQuiet();
-    if (w.asked && w.quiet)
-        w.quiet->start(); // the quiet begins again
+    const QPointer<GiveBackTurns> &turns = turnsOfThisThread();
+    return turns && turns->underWay();
 }
 
-bool giveBackAwaitsQuiet()
+int giveBacksAsked()
 {
-    return whenQuiet().asked;
+    const QPointer<GiveBackTurns> &turns = turnsOfThisThread();
+    return askedWithoutLoop() + (turns ? turns->asked() : 0);
 }
 
 } // namespace cc::os

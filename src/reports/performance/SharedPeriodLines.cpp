@@ -180,13 +180,13 @@ QCoro::Task<> freePeriodLines(PeriodLines &lines, cc::os::TurnTaking &turns)
 }
 
 // After the lines of `held` were freed: the pages their read left in the
-// file's cache given back, the freed memory once the clients are quiet, the
-// file to the next figure.
+// file's cache given back, the freed memory over the next turns, the file to
+// the next figure.
 void afterPeriodLinesFreed(const std::shared_ptr<HeldPeriod> &held)
 {
     if (const std::shared_ptr<cc::engine::Database> db = held->readOn.lock(); db && db->isOpen())
         db->releaseCachedPages();
-    cc::os::giveBackFreedMemoryWhenQuiet();
+    cc::os::giveBackFreedMemory();
     handFileToNextFigure(held);
 }
 

@@ -7,7 +7,8 @@
 // read (the same card, period and order rows) shares the read; any other
 // waits, in the order asked, until every figure holding the lines has walked
 // them and they have been freed, with the pages their read left in the file's
-// cache; the memory goes back to the system once the clients are quiet.
+// cache; the memory goes back to the system in short steps over the next
+// turns of the loop (os/FreedMemory.h).
 // A read ends at its next run once every client waiting for it has gone, or
 // once the program ends; a figure whose client has gone while it waited, or
 // that the program's end finds waiting, reads nothing. Every figure the end
