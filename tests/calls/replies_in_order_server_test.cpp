@@ -36,8 +36,11 @@ protected:
         QByteArray settings;
         if (*GetParam().maxPendingReplies)
             settings = QByteArray("[Net]\nMaxPendingReplies=") + GetParam().maxPendingReplies + "\n";
-        startServer(settings);
+        // The calls are paid in cash: no credit tables wanted.
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(settings));
     }
+
+    static CallRecordText cashCall(const QString &outlet) { return successCall(outlet).put(601, u"0 "_qs); }
 
     cc::test::TestClient userId() const
     {
@@ -95,7 +98,7 @@ TEST_P(RepliesInOrder, AnAcknowledgementSentBehindRequestsReachesTheConfirmation
     const QString call = u"0@@SaveCallCycle@@MOD01"_qs;
     cc::test::TestClient c = client();
     const QStringList piggyBacked = repliesTo(
-        c, {call + successCall(u"OUT1"_qs).text(), u"@@TestModule@@0"_qs, u"@@TestModule@@0"_qs, u"@@TestModule@@0"_qs, kAccepted},
+        c, {call + cashCall(u"OUT1"_qs).text(), u"@@TestModule@@0"_qs, u"@@TestModule@@0"_qs, u"@@TestModule@@0"_qs, kAccepted},
         4);
     ASSERT_EQ(piggyBacked.size(), 4) << qPrintable(piggyBacked.join(u'\n'));
     EXPECT_TRUE(piggyBacked[0].startsWith(kAccepted)) << qPrintable(piggyBacked[0]);
@@ -103,7 +106,7 @@ TEST_P(RepliesInOrder, AnAcknowledgementSentBehindRequestsReachesTheConfirmation
     EXPECT_TRUE(c.quietFor(1000)); // nothing sent again
 
     const QStringList preAcknowledged
-        = repliesTo(c, {call + successCall(u"OUT2"_qs).text(), kAccepted, call + successCall(u"OUT3"_qs).text(), kAccepted}, 2);
+        = repliesTo(c, {call + cashCall(u"OUT2"_qs).text(), kAccepted, call + cashCall(u"OUT3"_qs).text(), kAccepted}, 2);
     ASSERT_EQ(preAcknowledged.size(), 2) << qPrintable(preAcknowledged.join(u'\n'));
     EXPECT_EQ(numberOf(preAcknowledged[0]).mid(5).toInt(), numberOf(piggyBacked[0]).mid(5).toInt() + 1);
     EXPECT_EQ(numberOf(preAcknowledged[1]).mid(5).toInt(), numberOf(piggyBacked[0]).mid(5).toInt() + 2);
