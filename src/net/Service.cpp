@@ -39,8 +39,8 @@ int positiveSetting(const char *key, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// Ends with the request however its handler ends: the connection counts what is
-// under way to decide whether to read on.
+// Ends with the request however its handler ends: the connection hands on its
+// next request only once this one has ended.
 struct RequestUnderWay {
     explicit RequestUnderWay(ConnectionPtr c) : connection(std::move(c)) { connection->beginRequest(); }
     ~RequestUnderWay() { connection->endRequest(); }

@@ -34,8 +34,9 @@ std::chrono::milliseconds giveUpFromSettings();
 
 // What one client may take of a service, and how the listener behaves under load.
 struct ServiceLimits {
-    // Requests of one connection under way before it is no longer read ([Net]
-    // MaxPendingReplies); 0: no limit.
+    // Requests of one connection waiting (the one under way and those read
+    // behind it) before it is no longer read; acknowledgements never count
+    // ([Net] MaxPendingReplies); 0: no limit.
     int maxPendingReplies = kDefaultMaxPendingReplies;
     // A frame begun and not completed within this closes its connection ([Net]
     // PartialFrameSeconds); 0: never.
