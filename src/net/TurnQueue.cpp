@@ -2,7 +2,6 @@
 
 #include "net/Connection.h"
 #include "platform/os/PostedTurn.h"
-#include "platform/os/TerminationSignals.h"
 
 #include <QElapsedTimer>
 
@@ -16,7 +15,7 @@ TurnQueue &TurnQueue::ofThisThread()
 
 bool TurnQueue::endUnderWay()
 {
-    return cc::os::programEnding() || cc::os::terminationRequested();
+    return cc::os::programEnding(); // from the signal on, or once the end has begun
 }
 
 void TurnQueue::enqueue(const std::shared_ptr<Connection> &connection)
