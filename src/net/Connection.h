@@ -221,7 +221,6 @@ public:
     // connection.
     void enterSender(Delivery &sender);
     void leaveSender(Delivery &sender);
-    std::size_t sendersInFlight() const { return senders_.size(); }
 
     // Closes the connection from this side; every wait flag becomes Closed.
     void close(Closure how = Closure::ByServer);

@@ -58,8 +58,6 @@ public:
 
     const ConnectionPtr &connection() const { return connection_; }
     int resends() const { return sends_ > 0 ? sends_ - 1 : 0; }
-    // True once everything written of the message has left for the network.
-    bool hasLeftTheStream() const { return left_; }
 
 private:
     friend class Connection;

@@ -1,5 +1,6 @@
 #include "net/MessageLine.h"
 
+#include <iterator>
 #include <utility>
 
 namespace cc::net {
