@@ -66,27 +66,62 @@ void Reassembler::scan()
     }
 }
 
+qsizetype Reassembler::advanceFront()
+{
+    const qint64 length = readLengthHeader(QByteArrayView(buffer_).sliced(front_, kHeaderWidth)).value_or(0);
+    front_ += kHeaderWidth + qsizetype(length);
+    --wholeCount_;
+    return qsizetype(length);
+}
+
+void Reassembler::restartBuffer(bool keepRoom)
+{
+    consumed_ += buffer_.size();
+    if (keepRoom && buffer_.capacity() <= kRoomKept)
+        buffer_.resize(0);
+    else
+        buffer_ = QByteArray();
+    front_ = wholeEnd_ = 0;
+}
+
 QByteArray Reassembler::takeMessage()
 {
     if (wholeCount_ == 0)
         return {};
-    const qint64 length = readLengthHeader(QByteArrayView(buffer_).sliced(front_, kHeaderWidth)).value_or(0);
-    QByteArray message = buffer_.mid(front_ + kHeaderWidth, qsizetype(length));
-    front_ += kHeaderWidth + qsizetype(length);
-    --wholeCount_;
+    const qsizetype at = front_ + kHeaderWidth;
+    QByteArray message = buffer_.mid(at, advanceFront());
+    tidyFront();
+    return message;
+}
+
+void Reassembler::skipMessage()
+{
+    if (wholeCount_ == 0)
+        return;
+    advanceFront();
+    tidyFront();
+}
+
+void Reassembler::tidyFront()
+{
     if (front_ == buffer_.size()) {
-        // Nothing kept: the buffer starts again.
-        if (buffer_.capacity() > kRoomKept)
-            buffer_ = QByteArray();
-        else
-            buffer_.resize(0);
-        front_ = wholeEnd_ = 0;
+        restartBuffer(true); // nothing kept: the buffer starts again
     } else if (front_ >= kCompactAfter && front_ * 2 >= buffer_.size()) {
         buffer_.remove(0, front_);
+        consumed_ += front_;
         wholeEnd_ -= front_;
         front_ = 0;
     }
-    return message;
+}
+
+QByteArrayView Reassembler::messageAt(qint64 position) const
+{
+    const qsizetype at = qsizetype(position - consumed_);
+    if (at < front_ || at + kHeaderWidth > wholeEnd_)
+        return {};
+    const QByteArrayView kept(buffer_);
+    const qsizetype length = qsizetype(readLengthHeader(kept.sliced(at, kHeaderWidth)).value_or(0));
+    return kept.sliced(at + kHeaderWidth, length);
 }
 
 QList<QByteArrayView> Reassembler::wholeMessages() const
@@ -118,8 +153,7 @@ void Reassembler::dropPending()
     if (wholeEnd_ == front_) {
         // Nothing whole kept: the room of what is dropped (a peer's burst of
         // bytes out of frame) is given back, not held for the next chunks.
-        buffer_ = QByteArray();
-        front_ = wholeEnd_ = 0;
+        restartBuffer(false);
         return;
     }
     buffer_.truncate(wholeEnd_);
@@ -127,8 +161,8 @@ void Reassembler::dropPending()
 
 void Reassembler::clear()
 {
-    buffer_.clear();
-    front_ = wholeEnd_ = wholeCount_ = 0;
+    restartBuffer(false);
+    wholeCount_ = 0;
 }
 
 } // namespace cc::net

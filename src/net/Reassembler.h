@@ -39,6 +39,19 @@ public:
     // The first whole message waiting, without its 10-character length header;
     // only while wholeCount() > 0.
     QByteArray takeMessage();
+    // Drops the first whole message waiting (one already taken from where it
+    // waited, messageAt); only while wholeCount() > 0.
+    void skipMessage();
+
+    // Where the whole messages waiting stand, as positions that stay with a
+    // message while it waits (they do not move when the bytes before it are
+    // taken or moved down): the first, and the end of the last.
+    qint64 frontPosition() const { return consumed_ + front_; }
+    qint64 wholeEndPosition() const { return consumed_ + wholeEnd_; }
+    // The whole message whose frame begins at `position` (a position from
+    // frontPosition() up to wholeEndPosition(), at the start of a frame),
+    // without its header, left where it is (valid until the next change).
+    QByteArrayView messageAt(qint64 position) const;
 
     // The whole messages waiting, without their headers, in order, left where
     // they are (views of the kept bytes, valid until the next change): what a
@@ -54,6 +67,8 @@ public:
     qsizetype pendingSize() const { return buffer_.size() - wholeEnd_; }
     // Bytes kept in all: the whole messages not yet taken and the incomplete one.
     qsizetype keptSize() const { return buffer_.size() - front_; }
+    // Bytes of the whole messages waiting, headers included.
+    qsizetype wholeSize() const { return wholeEnd_ - front_; }
     // Bytes dropped so far because they were out of frame or over the limit.
     qint64 droppedBytes() const { return dropped_; }
 
@@ -65,10 +80,21 @@ private:
     // Finds the whole frames behind wholeEnd_; drops what is no frame.
     void scan();
     bool beginsWithWholeFrame(QByteArrayView chunk) const;
+    // The length of the first whole message's text; moves the front past it.
+    qsizetype advanceFront();
+    // After a message left the front: the buffer starts again when nothing is
+    // kept, or its taken bytes move out once they are many.
+    void tidyFront();
+    // Forgets the buffer's bytes, all of them taken or dropped; keeps a small
+    // buffer's room for the next chunks.
+    void restartBuffer(bool keepRoom);
 
     // buffer_[front_, wholeEnd_) holds wholeCount_ whole frames, headers included;
-    // buffer_[wholeEnd_, end) the beginning of the next one.
+    // buffer_[wholeEnd_, end) the beginning of the next one. consumed_: the
+    // bytes that stood before buffer_[0] since the start (positions count from
+    // there); it grows by what leaves the front of the buffer.
     QByteArray buffer_;
+    qint64 consumed_ = 0;
     qsizetype front_ = 0;
     qsizetype wholeEnd_ = 0;
     qsizetype wholeCount_ = 0;
