@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <utility>
 
 namespace cc::net {
@@ -48,8 +49,10 @@ void FlagAwaiter::await_suspend(std::coroutine_handle<> handle)
 {
     handle_ = handle;
     connection_.addWaiter(*this);
-    // A wait for an acknowledgement reads on for it, whatever else waits.
-    if (flag_ != WaitFlag::Send && !connection_.queued_ && !connection_.isClosed())
+    // A wait for an acknowledgement reads on for it, whatever else waits,
+    // unless the line is full without it.
+    if (flag_ != WaitFlag::Send && !connection_.isClosed() && !connection_.closeIfPastLookAhead()
+        && !connection_.queued_)
         connection_.applyReading();
 }
 
@@ -223,16 +226,38 @@ bool Connection::wantsRequests() const
     return line_.size() < kMessagesPerTurn && !limitReached();
 }
 
-bool Connection::wantsAcknowledgement() const
+bool Connection::awaitsAcknowledgementNotInLine() const
 {
-    if (line_.bytes() >= kAcknowledgementLookAhead)
-        return false;
     for (std::size_t i = 0; i < kWaitFlagCount; ++i) {
         const auto flag = static_cast<WaitFlag>(i);
         if (flag != WaitFlag::Send && waiters_[i] && flags_[i] == FlagValue::Waiting && !lineHoldsAcknowledgement(flag))
             return true;
     }
     return false;
+}
+
+bool Connection::wantsAcknowledgement() const
+{
+    return line_.bytes() < setup_.acknowledgementLookAhead && awaitsAcknowledgementNotInLine();
+}
+
+bool Connection::closeIfPastLookAhead()
+{
+    if (closed_ || line_.bytes() < setup_.acknowledgementLookAhead || !awaitsAcknowledgementNotInLine())
+        return false;
+    // Its acknowledgement can only come behind what the line holds, which
+    // waits for that acknowledgement: the peer can be answered no more, and
+    // sending the message again would not help.
+    cc::os::logLimited("look-ahead",
+                       QStringLiteral("%1 connection %2: %3 KB of requests sent before the acknowledgement its "
+                                      "message waits for, the most a connection holds ([Net] "
+                                      "AcknowledgementLookAheadKB=%4), closed")
+                           .arg(QLatin1String(familyName(family())))
+                           .arg(slot())
+                           .arg(line_.bytes() / 1024)
+                           .arg(setup_.acknowledgementLookAhead / 1024));
+    close(Closure::ByServer);
+    return true;
 }
 
 bool Connection::peerSendsNoMore() const
@@ -333,6 +358,7 @@ void Connection::offerAcknowledgements()
         if (!awaitAcknowledgement(flag) && waitsInVain(flag))
             setFlag(flag, FlagValue::Closed); // the peer can no longer acknowledge
     }
+    closeIfPastLookAhead();
 }
 
 void Connection::takeInArrivals()
@@ -340,7 +366,9 @@ void Connection::takeInArrivals()
     if (closed_ || !stream_ || TurnQueue::endUnderWay())
         return;
     const ConnectionPtr self = shared_from_this();
-    readSome(kReadsPerTurn);
+    // All that has arrived, while an acknowledgement is wanted: the look-ahead
+    // bounds it.
+    readSome(std::numeric_limits<int>::max());
     offerAcknowledgements();
     if (!queued_ && !closed_)
         applyReading();

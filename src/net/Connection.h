@@ -52,10 +52,11 @@ inline constexpr int kDefaultMaxPendingReplies = 64;
 // Whole messages a connection hands on in one turn of the event loop; the rest
 // wait for its next turn, after the other connections have had theirs.
 inline constexpr int kMessagesPerTurn = 8;
-// Bytes of messages a connection holds in its line while it reads on for an
-// acknowledgement past requests that wait: a peer that pipelines more than
-// this past an unacknowledged message is read no further until its line moves.
-inline constexpr qsizetype kAcknowledgementLookAhead = 256 * 1024;
+// Bytes of messages a connection holds in its line, by default, while it reads
+// on for an acknowledgement past requests that wait ([Net]
+// AcknowledgementLookAheadKB): a peer that sends more than this before the
+// acknowledgement its message in flight waits for is closed.
+inline constexpr qsizetype kDefaultAcknowledgementLookAhead = 4 * 1024 * 1024;
 
 // co_await conn->until(flag): resumes (through the event loop, never inside the event
 // that moved the flag) once the flag has left Waiting, with the value that moved it.
@@ -105,6 +106,9 @@ public:
         int maxPendingReplies = 0;
         // A frame begun and not completed within this closes the connection; 0: never.
         std::chrono::milliseconds partialFrameLimit{0};
+        // Bytes of whole messages the line may hold while a message in flight
+        // waits for an acknowledgement that is not among them.
+        qsizetype acknowledgementLookAhead = kDefaultAcknowledgementLookAhead;
     };
 
     // Takes over the byte stream of an accepted or connected socket. Without one the
@@ -171,10 +175,14 @@ public:
     // than kMessagesPerTurn messages or was full: those wait for turns behind
     // the other backlogs. The limit holds back requests, never an
     // acknowledgement: while a message in flight waits for one that is not in
-    // the line, the connection reads on for it (up to kAcknowledgementLookAhead
-    // bytes in the line), and its watchdog takes in what has arrived before it
-    // sends the message again (takeInArrivals). Once the program's end has
-    // begun, nothing more is read or handed on.
+    // the line, the connection reads on for it past the requests that wait, and
+    // its watchdog takes in all that has arrived before it sends the message
+    // again (takeInArrivals). The line holds up to the look-ahead's bytes for
+    // it (Setup::acknowledgementLookAhead, and at most one read more): a peer
+    // that sent more than that before the acknowledgement can be answered no
+    // more, and its connection is closed at once, with a line in the log
+    // (closeIfPastLookAhead). Once the program's end has begun, nothing more is
+    // read or handed on.
     //
     // A peer that ends its side of the stream (a half-close) is still answered:
     // every whole request it sent before is handed on in its turns, in order;
@@ -203,6 +211,8 @@ public:
     // for acknowledgements) and hands the acknowledgements among it to the
     // waits on their flags, whatever the connection's turn or limit.
     void takeInArrivals();
+    // The bytes of the messages waiting in the line.
+    qsizetype bytesWaiting() const { return line_.bytes(); }
     // True when the connection, between its turns, has a turn coming or reads
     // on (the states listed at takeTurn); the tests check it after each event.
     bool turnStateHolds() const;
@@ -278,9 +288,12 @@ private:
     // More requests are read: few wait in the line, and the limit allows.
     bool wantsRequests() const;
     bool limitReached() const;
-    // A wait for an acknowledgement finds none in the line, and the line has
-    // room to read on for it.
+    // A wait for an acknowledgement finds none in the line.
+    bool awaitsAcknowledgementNotInLine() const;
+    // ... and the line has room to read on for it.
     bool wantsAcknowledgement() const;
+    // ... and the line has no room left: closes the connection (true).
+    bool closeIfPastLookAhead();
     // The peer can send nothing more that is not already in the line.
     bool peerSendsNoMore() const;
     // Reading on or not, as the turn asked for, the requests waiting and the

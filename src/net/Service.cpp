@@ -69,6 +69,8 @@ ServiceLimits limitsFromSettings()
     limits.maxPendingReplies = positiveSetting("Net/MaxPendingReplies", limits.maxPendingReplies);
     limits.maxConnections = positiveSetting("Net/MaxConnections", limits.maxConnections);
     limits.listenBacklog = positiveSetting("Net/ListenBacklog", limits.listenBacklog);
+    limits.acknowledgementLookAhead =
+        qsizetype(positiveSetting("Net/AcknowledgementLookAheadKB", int(limits.acknowledgementLookAhead / 1024))) * 1024;
     const double seconds = cc::settings::Settings::value(QStringLiteral("Net/PartialFrameSeconds"), 60).toDouble();
     if (seconds > 0)
         limits.partialFrameLimit = std::chrono::milliseconds(static_cast<qint64>(seconds * 1000));
@@ -199,6 +201,7 @@ void Service::accept(ByteStream *stream)
     setup.slotState = record.slotState;
     setup.maxPendingReplies = limits_.maxPendingReplies;
     setup.partialFrameLimit = limits_.partialFrameLimit;
+    setup.acknowledgementLookAhead = limits_.acknowledgementLookAhead;
     ConnectionPtr connection = Connection::create(stream, std::move(setup));
     record.connection = connection;
 

@@ -41,6 +41,10 @@ struct ServiceLimits {
     // A frame begun and not completed within this closes its connection ([Net]
     // PartialFrameSeconds); 0: never.
     std::chrono::milliseconds partialFrameLimit = kDefaultPartialFrameLimit;
+    // Bytes of requests a connection holds while it reads on past them for the
+    // acknowledgement its message in flight waits for; a peer that sends more
+    // before it is closed ([Net] AcknowledgementLookAheadKB).
+    qsizetype acknowledgementLookAhead = kDefaultAcknowledgementLookAhead;
     // Connections of the service at once; further ones are closed at once ([Net]
     // MaxConnections).
     int maxConnections = 1000;

@@ -100,7 +100,7 @@ TEST(ConnectionPressure, AClientWithTooManyRequestsWaitingIsNotReadWhileAnotherI
     // peer's end, and the acknowledgement the request waits for would be
     // looked for no further than the look-ahead.
     EXPECT_LE(later.waiting * greedy.requestFrame(kUnacknowledged).size(),
-              200 * greedy.requestFrame(kUnacknowledged).size() + cc::net::kAcknowledgementLookAhead);
+              200 * greedy.requestFrame(kUnacknowledged).size() + cc::net::kDefaultAcknowledgementLookAhead);
 
     TestClient other = clientOf(server);
     other.send(QStringLiteral("@@Echo@@served"));

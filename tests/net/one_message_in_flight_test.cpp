@@ -30,6 +30,7 @@
 
 namespace one_message_in_flight_test {
 
+using cc::net::ByteStream;
 using cc::net::Connection;
 using cc::net::ConnectionPtr;
 using cc::net::MessageKind;
@@ -63,7 +64,13 @@ bool turnUntil(Condition done)
 class UnannouncedStream : public cc::net::ByteStream {
 public:
     bool isConnected() const override { return true; }
-    QByteArray readAvailable() override { return std::exchange(input, QByteArray()); }
+    // What a socket gives one read: a chunk at most.
+    QByteArray readAvailable() override
+    {
+        QByteArray chunk = input.left(kReadChunk);
+        input.remove(0, chunk.size());
+        return chunk;
+    }
     qint64 bytesAvailable() const override { return 0; }
     bool write(const QByteArray &bytes) override
     {
@@ -235,6 +242,84 @@ TEST(OneMessageInFlight, AnAcknowledgementThatHasArrivedWhenTheWatchdogFallsDueE
     EXPECT_EQ(answer, FlagValue::Done);
     EXPECT_EQ(stream->written.size(), 1u);
     connection->setMessageSink({});
+}
+
+// A connection whose stream holds `input`, unannounced, and a row sent on it
+// that waits for its acknowledgement (watchdog `interval`); `written` counts
+// what the connection wrote.
+struct RowBehindInput {
+    RowBehindInput(const std::vector<QByteArray> &messages, qsizetype lookAhead, std::chrono::milliseconds interval)
+    {
+        Connection::Setup setup;
+        setup.codec = cc::net::FrameCodec(cc::net::makeVersionTag(u"TST"));
+        setup.acknowledgementLookAhead = lookAhead;
+        connection = Connection::create(stream, setup);
+        connection->setMessageKinds(kindOfTestMessage);
+        connection->setMessageSink([](const ConnectionPtr &c, const QByteArray &message, Connection::Handing) {
+            if (message == "ACK")
+                c->setFlag(WaitFlag::Record, FlagValue::Done);
+        });
+        sender = std::make_unique<QCoro::Task<>>(acknowledgedRow(connection, interval, answer));
+        for (const QByteArray &m : messages)
+            stream->input += cc::test::TestClient::frameOf(m);
+    }
+    ~RowBehindInput() { connection->setMessageSink({}); }
+
+    UnannouncedStream *stream = new UnannouncedStream;
+    ConnectionPtr connection;
+    std::optional<int> answer;
+    std::unique_ptr<QCoro::Task<>> sender;
+};
+
+// Requests of `bytes` in all, as a client pipelines them.
+std::vector<QByteArray> requestsOf(qsizetype bytes)
+{
+    std::vector<QByteArray> requests;
+    const QByteArray request = "R" + QByteArray(69, 'q');
+    for (qsizetype sent = 0; sent < bytes; sent += 10 + request.size())
+        requests.push_back(request);
+    return requests;
+}
+
+// An acknowledgement that has arrived behind a long pipeline of requests
+// (many reads of the stream) is taken in when the watchdog falls due: the row
+// is not sent again, and the requests wait in their order. Past the
+// connection's look-ahead, the connection is closed at once instead, with
+// nothing sent again. Before, the watchdog read four chunks (256 KB) and sent
+// the row again, every interval, until the connection was given up.
+TEST(OneMessageInFlight, AnAcknowledgementBehindALongPipelineIsTakenInAndPastTheLookAheadTheConnectionCloses)
+{
+    struct Case {
+        const char *name;
+        qsizetype pipelined;
+        qsizetype lookAhead;
+        int answer;
+    };
+    const Case cases[] = {
+        {"300 KB", 300 * 1024, cc::net::kDefaultAcknowledgementLookAhead, FlagValue::Done},
+        {"1 MB", 1024 * 1024, cc::net::kDefaultAcknowledgementLookAhead, FlagValue::Done},
+        {"1 MB past a look-ahead of 256 KB", 1024 * 1024, 256 * 1024, FlagValue::Closed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> input = requestsOf(c.pipelined);
+        const std::size_t requests = input.size();
+        input.push_back("ACK");
+        RowBehindInput row(input, c.lookAhead, std::chrono::milliseconds(30));
+        const qsizetype sent = row.stream->input.size();
+        ASSERT_EQ(row.stream->written.size(), 1u);
+        ASSERT_TRUE(turnUntil([&] { return row.answer.has_value(); }));
+        EXPECT_EQ(row.answer, c.answer);
+        EXPECT_EQ(row.stream->written.size(), 1u); // the row once
+        if (c.answer == FlagValue::Done) {
+            EXPECT_EQ(row.connection->messagesWaiting(), qsizetype(requests));
+            EXPECT_FALSE(row.connection->isClosed());
+        } else {
+            EXPECT_TRUE(row.connection->isClosed());
+            // No more than the look-ahead and one read were taken in.
+            EXPECT_LE(sent - row.stream->input.size(), c.lookAhead + ByteStream::kReadChunk);
+        }
+    }
 }
 
 // Once the program's end has begun, nothing more is read: a watchdog that

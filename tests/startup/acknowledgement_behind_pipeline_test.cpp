@@ -1,0 +1,141 @@
+// A client that pipelines requests behind a listing before it acknowledges the
+// listing's first row, through the real server: the server reads on past the
+// requests for the acknowledgement, so every row goes once and then every
+// request is answered, in order; and a client that sends more than the
+// connection's look-ahead before the acknowledgement is closed at once, with a
+// line that names the setting, not sent the row again and again until the
+// give-up time. Before, the connection read nothing past 256 KB of requests:
+// the row went out every 3.5 s, and after a minute the connection was given up
+// with every request unanswered.
+#include "RunningServer.h"
+
+#include "../calls/CallsServer.h"
+
+#include <QSet>
+
+#include <string>
+
+namespace acknowledgement_behind_pipeline_test {
+
+using namespace cc::startup::test;
+using cc::calls::test::addUserRequest;
+
+namespace {
+
+const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\n";
+const QString kLink = QStringLiteral("demolink");
+const QString kRow = QStringLiteral("@@SendingUserIDInfo@@");
+const QString kRowAccepted = QStringLiteral("@@UserIDInfo-Accepted@@");
+const QString kEndOfList = QStringLiteral("@@EOF-AllUserIDs@@");
+const QString kFound = QStringLiteral("@@UserIDFound@@");
+const QString kNotFound = QStringLiteral("@@UserIDNotFound@@");
+const QStringList kUsers = {QStringLiteral("PIPE0"), QStringLiteral("PIPE1"), QStringLiteral("PIPE2")};
+
+class AcknowledgementBehindPipeline : public RunningServer {
+protected:
+    void startWith(const QByteArray &net)
+    {
+        start(kDemo + "[Net]\n" + net);
+        ASSERT_TRUE(listenWithin({ports.userId}, 30000)) << qPrintable(server->errors);
+    }
+
+    std::unique_ptr<cc::test::TestClient> clientWithUsers()
+    {
+        auto c = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), kLink);
+        for (const QString &id : kUsers) {
+            c->send(addUserRequest(id));
+            EXPECT_EQ(c->readText(), QStringLiteral("@@AddUserIDIsDone@@"));
+        }
+        return c;
+    }
+
+    // Asks for the list of accounts and reads its first row.
+    static void beginListing(cc::test::TestClient &c)
+    {
+        c.send(QStringLiteral("@@GetAllUserIDs@@"));
+        const QString first = c.readText();
+        ASSERT_TRUE(first.startsWith(kRow)) << qPrintable(first);
+    }
+};
+
+// Look-ups of the accounts and of one that does not exist, in turn, `bytes`
+// of them in all; the ids asked, in order.
+QStringList lookUps(const cc::test::TestClient &c, qsizetype bytes, QByteArray &frames)
+{
+    QStringList asked;
+    for (int i = 0; frames.size() < bytes; ++i) {
+        const QString id = i % 4 < 3 ? kUsers[i % 4] : QStringLiteral("NOSUCH");
+        asked << id;
+        frames += c.requestFrame(QStringLiteral("@@FindUserID@@") + id);
+    }
+    return asked;
+}
+
+struct Pipeline {
+    const char *name;
+    qsizetype bytes;
+};
+
+class WithinTheLookAhead : public AcknowledgementBehindPipeline, public ::testing::WithParamInterface<Pipeline> {};
+
+} // namespace
+
+TEST_P(WithinTheLookAhead, EveryRowGoesOnceThenEveryRequestIsAnsweredInOrder)
+{
+    startWith("");
+    const auto c = clientWithUsers();
+    ASSERT_NO_FATAL_FAILURE(beginListing(*c));
+    QByteArray frames;
+    const QStringList asked = lookUps(*c, GetParam().bytes, frames);
+    c->sendRaw(frames + c->requestFrame(kRowAccepted));
+
+    // The rest of the list, each row acknowledged as it comes; no row twice.
+    QSet<QString> rows;
+    int rowsRead = 1;
+    QString reply = c->readText(cc::test::serverWait(20000));
+    while (reply.startsWith(kRow)) {
+        ++rowsRead;
+        rows.insert(reply);
+        c->send(kRowAccepted);
+        reply = c->readText(cc::test::serverWait(20000));
+    }
+    ASSERT_EQ(reply, kEndOfList);
+    EXPECT_EQ(rows.size() + 1, rowsRead);
+    EXPECT_GE(rowsRead, kUsers.size());
+
+    for (qsizetype i = 0; i < asked.size(); ++i) {
+        const QString answer = c->readText(cc::test::serverWait(20000));
+        if (asked[i] == QLatin1String("NOSUCH"))
+            ASSERT_EQ(answer, kNotFound) << i;
+        else
+            ASSERT_TRUE(answer.startsWith(kFound + QStringLiteral("Clerk ") + asked[i])) << i << ": " << qPrintable(answer.left(60));
+    }
+    EXPECT_TRUE(c->quietFor(500));
+    EXPECT_FALSE(server->errors.contains(QLatin1String("AcknowledgementLookAheadKB"))) << qPrintable(server->errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pipelines, WithinTheLookAhead,
+                         ::testing::Values(Pipeline{"ThreeHundredKB", 300 * 1024}, Pipeline{"OneMB", 1024 * 1024}),
+                         [](const ::testing::TestParamInfo<Pipeline> &info) { return std::string(info.param.name); });
+
+TEST_F(AcknowledgementBehindPipeline, PastTheLookAheadTheConnectionIsClosedAtOnceWithALineNamingTheBound)
+{
+    startWith("AcknowledgementLookAheadKB=256\n");
+    const auto c = clientWithUsers();
+    ASSERT_NO_FATAL_FAILURE(beginListing(*c));
+    QByteArray frames;
+    lookUps(*c, 1024 * 1024, frames);
+    c->sendRaw(frames + c->requestFrame(kRowAccepted));
+    // Closed well before the row's watchdog would send it again (3.5 s), and
+    // nothing came after the first row.
+    EXPECT_TRUE(c->waitForClosed(cc::test::serverWait(20000)));
+    EXPECT_FALSE(c->read(0).has_value());
+    EXPECT_TRUE(server->waitForError(QStringLiteral("AcknowledgementLookAheadKB=256), closed")));
+
+    // The server goes on serving the others.
+    cc::test::TestClient other(ports.userId, serverVersionTag(), kLink);
+    other.send(QStringLiteral("@@FindUserID@@PIPE1"));
+    EXPECT_TRUE(other.readText().startsWith(kFound));
+}
+
+} // namespace acknowledgement_behind_pipeline_test
