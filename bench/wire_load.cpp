@@ -3,14 +3,15 @@
 // started here, and the ratio server/echo is printed beside it. Each mode runs
 // --runs times (default 3) and prints the minimum and the median.
 //
-//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood|memory|rounds|newclient]
+//   build/ccbench-wire [--mode all|testtcpip|finduserid|connects|noreader|burst|pipelining|flood|memory|rounds|lookahead|
+//                                   newclient]
 //                      [--clients 50] [--seconds 3] [--connects 1000]
 //                      [--requests 400000] [--burst 50000] [--runs 3] [--server PATH]
 //                      [--pipeliners 300] [--pipelined 2000] [--floods 1,50,300]
 //                      [--pressing 200] [--pressed-mb 2] [--flooders 200,800] [--round-connections 980]
-//                      [--steady-ms 200]
+//                      [--steady-ms 200] [--held-kb 256,4032]
 //
-// "pipelining", "flood", "memory", "rounds" and "newclient" press the server with many
+// "pipelining", "flood", "memory", "rounds", "lookahead" and "newclient" press the server with many
 // connections (wire/PressingModes.h); they have no echo baseline.
 //
 // The machine may be shared: times vary with its load; memory figures do not.
@@ -34,20 +35,6 @@
 using namespace cc::bench;
 
 namespace {
-
-std::string padded(const std::string &text, std::size_t width)
-{
-    std::string field = text.substr(0, width);
-    field.resize(width, ' ');
-    return field;
-}
-
-// "@@AddUserID@@" with every field filled.
-std::string addUser(const std::string &id)
-{
-    return "@@AddUserID@@" + padded(id, 20) + padded("Bench clerk", 50) + padded("pw", 20) + std::string(20, ' ')
-        + padded("hint", 50) + padded("answer", 20) + padded("N", 20) + padded("0", 20);
-}
 
 using Run = std::function<Figures()>;
 
@@ -125,6 +112,7 @@ int main(int argc, char **argv)
     const int roundConnections = std::max(1, std::atoi(option(argc, argv, "--round-connections", "980")));
     const int steadyEveryMs = std::max(0, std::atoi(option(argc, argv, "--steady-ms", "200")));
     const QStringList flooders = QString::fromLocal8Bit(option(argc, argv, "--flooders", "200,800")).split(u',');
+    const QStringList heldKb = QString::fromLocal8Bit(option(argc, argv, "--held-kb", "256,4032")).split(u',');
     const QString program = cc::bench::serverProgram(argc, argv);
 
     // Room for a thousand connections and more on this side.
@@ -229,6 +217,19 @@ int main(int argc, char **argv)
         if (steadyEveryMs > 0)
             title += "; beside a client asking every " + std::to_string(steadyEveryMs) + " ms";
         print(title.c_str(), s, {});
+    }
+    if (wants(mode, "lookahead")) {
+        for (const QString &kb : heldKb) {
+            const std::size_t held = std::size_t(std::max(1, kb.toInt())) * 1024;
+            const auto s = repeat(runs, [&] {
+                return memoryBesideLookAheads(program, pressing, held, 5, 3, steadyEveryMs);
+            });
+            std::string title = std::to_string(pressing) + " connections each holding " + kb.toStdString()
+                + " KB of requests behind an unacknowledged row, held 5 s; 3 s after they left";
+            if (steadyEveryMs > 0)
+                title += "; beside a client asking every " + std::to_string(steadyEveryMs) + " ms";
+            print(title.c_str(), s, {});
+        }
     }
     if (wants(mode, "newclient")) {
         for (const QString &count : flooders) {

@@ -154,6 +154,48 @@ Figures memoryOverRounds(const QString &program, int rounds, int connections, in
     return figures;
 }
 
+Figures memoryBesideLookAheads(const QString &program, int connections, std::size_t heldBytes, double holdSeconds,
+                               double afterSeconds, int steadyEveryMs)
+{
+    ServerProcess server(program);
+    if (!server.started())
+        return {};
+    WireClient seed; // a row for the list
+    if (!seed.connect(server.userIdPort()) || !seed.sendAll(requestFrame(addUser("BENCHUSER"))) || !seed.readReply(10000))
+        return {};
+    seed.close();
+    Figures figures;
+    figures["RSS before MB"] = megabytes(settled([&] { return server.residentKb(); }, 1500, 15000));
+    SteadyClient steady(server.userIdPort(), steadyEveryMs, requestFrame(kFind), kFound);
+    const std::string held = requestFrame("@@GetAllUserIDs@@")
+        + cc::test::wholeCopies(requestFrame(kFind), heldBytes);
+    long peak = 0;
+    {
+        PressingPeers pressing(server.userIdPort(), connections, held, PressingPeers::Sending::Once);
+        figures["connections"] = pressing.connected();
+        figures["all sent"] = pressing.allSentOnce(60000) ? 1 : 0;
+        // Until the server has taken in what they sent, then the hold.
+        settled([&] { return peak = std::max(peak, server.residentKb()); }, 1500, 60000);
+        const std::int64_t end = nowMicros() + std::int64_t(holdSeconds * 1e6);
+        while (nowMicros() < end) {
+            peak = std::max(peak, server.residentKb());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+    figures["peak MB"] = megabytes(peak);
+    const double pressingMs = steady.longestSinceLast();
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::int64_t(afterSeconds * 1000)));
+    figures["after MB"] = megabytes(server.residentKb());
+    if (steady.running()) {
+        figures["steady longest wait ms, pressing"] = pressingMs;
+        figures["steady longest wait ms, after"] = steady.longestSinceLast();
+        const SteadyClient::Totals totals = steady.finish();
+        figures["steady requests unanswered"] = totals.unanswered;
+        figures["steady median wait ms"] = totals.medianMs;
+    }
+    return figures;
+}
+
 Figures newClientBesideFloods(const QString &program, int connections)
 {
     ServerProcess server(program);

@@ -40,6 +40,17 @@ Figures memoryBesidePipelining(const QString &program, int connections, std::siz
 Figures memoryOverRounds(const QString &program, int rounds, int connections, int requests, double holdSeconds,
                          double afterSeconds, int steadyEveryMs);
 
+// `connections` connections each asking for the list of accounts and sending
+// `heldBytes` of "@@FindUserID@@" behind it without acknowledging the list's
+// first row (within the look-ahead, which the server reads on for that
+// acknowledgement), held `holdSeconds` once the server has taken them in,
+// then closed; with `steadyEveryMs` above 0, beside an ordinary client asking
+// that often: the server's resident memory before, at the peak while they
+// hold, and `afterSeconds` after they left; the client's longest wait while
+// they press and once they have left.
+Figures memoryBesideLookAheads(const QString &program, int connections, std::size_t heldBytes, double holdSeconds,
+                               double afterSeconds, int steadyEveryMs);
+
 // `connections` connections, 200 to a sending thread, flooding whole
 // "@@FindUserID@@" frames and reading their replies; a client that connects
 // 1 s later: the wait for its first reply; then SIGTERM to exit.

@@ -36,6 +36,24 @@ std::string replyFrame(const std::string &text)
     return lengthHeader(20 + text.size()) + kTag + text;
 }
 
+namespace {
+
+std::string paddedField(const std::string &text, std::size_t width)
+{
+    std::string field = text.substr(0, width);
+    field.resize(width, ' ');
+    return field;
+}
+
+} // namespace
+
+std::string addUser(const std::string &id)
+{
+    return "@@AddUserID@@" + paddedField(id, 20) + paddedField("Bench clerk", 50) + paddedField("pw", 20)
+        + std::string(20, ' ') + paddedField("hint", 50) + paddedField("answer", 20) + paddedField("N", 20)
+        + paddedField("0", 20);
+}
+
 long readLength(const char *header)
 {
     int i = 0;

@@ -17,6 +17,8 @@ std::string lengthHeader(std::size_t n);
 std::string requestFrame(const std::string &text, const std::string &password = kLinkPassword);
 // Length header | tag | text.
 std::string replyFrame(const std::string &text);
+// "@@AddUserID@@" of a clerk's account with every field filled.
+std::string addUser(const std::string &id);
 // The length a header announces; -1 when it is no number.
 long readLength(const char *header);
 
