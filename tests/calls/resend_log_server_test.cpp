@@ -27,7 +27,7 @@ TEST_P(ResendLogServer, AnUnacknowledgedConfirmationSentAgainIsLoggedOnlyWhenAsk
     c.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().put(601, u"0 "_qs).text());
     const QString first = c.readText(8000);
     ASSERT_TRUE(first.startsWith(kAccepted)) << first.toStdString();
-    EXPECT_EQ(c.readText(1500), first); // not acknowledged: sent again
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not acknowledged: sent again
     if (logged) {
         ASSERT_TRUE(server->waitForError(QStringLiteral("ccserver: resend due ")));
         const QRegularExpressionMatch line

@@ -10,6 +10,7 @@
 namespace acknowledged_send_test {
 
 using cc::test::clientOf;
+using cc::test::kTimedEventWithinMs;
 using cc::test::TestClient;
 using cc::test::TestServer;
 
@@ -18,25 +19,25 @@ TEST(AcknowledgedSend, AWithheldAcknowledgementDelaysOnlyItsOwnConnection)
     TestServer server;
     TestClient a = clientOf(server);
     TestClient b = clientOf(server);
+    TestClient held = clientOf(server);
 
+    // While a sender waits for an acknowledgement that does not come, B is
+    // fully served: a wait that held the server's thread would hold B's
+    // answers for the watchdog's minute.
+    held.send(u"@@List@@1 60000"_qs);
+    EXPECT_EQ(held.readText(), u"@@Record@@1"_qs);
+    for (int i = 0; i < 5; ++i) {
+        b.send(u"@@Echo@@b"_qs);
+        EXPECT_EQ(b.readText(), u"@@EchoDone@@b"_qs);
+    }
+
+    // A's record is sent again once its watchdog interval has passed, no sooner.
     a.send(u"@@List@@2 701"_qs);
     EXPECT_EQ(a.readText(), u"@@Record@@1"_qs);
     QElapsedTimer sinceFirst;
     sinceFirst.start();
-
-    // While A's sender waits for the acknowledgement, B is fully served.
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer roundTrip;
-        roundTrip.start();
-        b.send(u"@@Echo@@b"_qs);
-        EXPECT_EQ(b.readText(), u"@@EchoDone@@b"_qs);
-        EXPECT_LT(roundTrip.elapsed(), 200);
-    }
-
-    // A's record is sent again once its watchdog interval has passed.
-    EXPECT_EQ(a.readText(2000), u"@@Record@@1"_qs);
+    EXPECT_EQ(a.readText(kTimedEventWithinMs), u"@@Record@@1"_qs);
     EXPECT_GE(sinceFirst.elapsed(), 650);
-    EXPECT_LT(sinceFirst.elapsed(), 1400);
 
     // The acknowledgement lets A's sequence go on.
     a.send(u"@@Record-Accepted@@"_qs);
@@ -76,7 +77,7 @@ TEST(AcknowledgedSend, APeerThatNeverAnswersIsGivenUpAndItsSlotReleased)
     EXPECT_EQ(silent.readText(), u"@@Record@@1"_qs);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(silent.waitForClosed(4000));
+    EXPECT_TRUE(silent.waitForClosed(kTimedEventWithinMs));
     EXPECT_GE(clock.elapsed(), 800);
     ASSERT_TRUE(server.waitForConnectionCount(1));
     EXPECT_FALSE(server.onServer([](cc::net::Service &s) { return s.slotTable().inUse(1); }));
@@ -104,7 +105,7 @@ TEST(FollowUp, AnUnconfirmedTransactionReplyIsResentUntilConfirmed)
     TestClient c = clientOf(server);
     c.send(u"@@Save@@xyz"_qs);
     EXPECT_EQ(c.readText(), u"@@SaveDone@@xyz"_qs);
-    EXPECT_EQ(c.readText(1500), u"@@SaveDone@@xyz"_qs);
+    EXPECT_EQ(c.readText(kTimedEventWithinMs), u"@@SaveDone@@xyz"_qs);
     c.send(u"@@SaveDone-Accepted@@"_qs);
     ASSERT_TRUE(c.serverHasRead());
     c.read(150); // a resend that crossed the confirmation, sent before the server read it

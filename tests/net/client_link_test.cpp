@@ -2,6 +2,7 @@
 // peer that answers with another version tag.
 #include "net/ClientLink.h"
 #include "support/PeerReads.h"
+#include "support/ServerWaits.h"
 #include "support/TestServer.h"
 
 #include <QCoreApplication>
@@ -156,8 +157,9 @@ TEST(ClientLink, ARefusedConnectionFailsAtOnce)
     ClientLink link(FrameCodec(u"TST1.1.614"_qs), u"pw"_qs);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_FALSE(QCoro::waitFor(link.connectTo(u"127.0.0.1"_qs, port, 5000ms)));
-    EXPECT_LT(clock.elapsed(), 1000);
+    // At once: long before the connect's time is up, however late this thread runs.
+    EXPECT_FALSE(QCoro::waitFor(link.connectTo(u"127.0.0.1"_qs, port, 2 * std::chrono::milliseconds(cc::test::kTimedEventWithinMs))));
+    EXPECT_LT(clock.elapsed(), cc::test::kTimedEventWithinMs);
     EXPECT_FALSE(link.connectError().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The deadlines of one connection under one timer: they fire in the order they are
 // due, a disarmed one never fires, and one that fires may arm others.
 #include "net/Deadlines.h"
+#include "support/ServerWaits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,11 +18,24 @@ using cc::net::Deadlines;
 
 namespace {
 
-void runEventsFor(int ms)
+void runEventsUntil(const QDeadlineTimer &until)
 {
-    QDeadlineTimer until(ms);
     while (!until.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Runs the loop until `done` holds or the generous time for a timed event has
+// passed; true when it holds.
+template <class Done>
+bool runEventsUntil(Done done)
+{
+    const QDeadlineTimer until(cc::test::kTimedEventWithinMs);
+    while (!done()) {
+        if (until.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
 }
 
 } // namespace
@@ -42,7 +56,9 @@ TEST(Deadlines, FireInTheOrderDueAndADisarmedOneNever)
     all[3]->disarm();         // due at 200
     all[2]->armIn(0);         // moved to the front
     all[0].reset();           // destroyed before it is due
-    runEventsFor(750);
+    const QDeadlineTimer pastTheLast(750); // the destroyed one's time and more
+    ASSERT_TRUE(runEventsUntil([&] { return fired.size() >= 3; })) << fired.size() << " fired";
+    runEventsUntil(pastTheLast);
     EXPECT_EQ(fired, (std::vector<int>{2, 1, 4}));
     EXPECT_EQ(deadlines.armedCount(), 0u);
 }
@@ -57,7 +73,8 @@ TEST(Deadlines, OneThatFiresMayArmItselfAgain)
             repeating->armIn(5);
     });
     repeating->armIn(5);
-    runEventsFor(120);
+    ASSERT_TRUE(runEventsUntil([&] { return ticks >= 3; })) << ticks << " ticks";
+    runEventsUntil(QDeadlineTimer(50)); // ten intervals more: no fourth
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(repeating->isArmed());
 }

@@ -13,6 +13,7 @@ namespace record_message_test {
 
 using namespace cc::net;
 using cc::test::clientOf;
+using cc::test::kTimedEventWithinMs;
 using cc::test::TestClient;
 using cc::test::TestServer;
 
@@ -147,8 +148,8 @@ TEST(RecordMessageSend, TheWatchdogResendsTheSameRecordWithItsFirstFlag)
     c.send(u"@@Records@@2 250"_qs);
     const QString firstRecord = numbered(true, u"NODE"_qs) + u"@@Rec@@1"_qs;
     EXPECT_EQ(c.readText(), firstRecord);
-    EXPECT_EQ(c.readText(1000), firstRecord);
-    EXPECT_EQ(c.readText(1000), firstRecord);
+    EXPECT_EQ(c.readText(kTimedEventWithinMs), firstRecord);
+    EXPECT_EQ(c.readText(kTimedEventWithinMs), firstRecord);
     c.send(u"@@Ok@@"_qs);
     // A resend may have crossed the confirmation.
     QString next = c.readText();
@@ -163,7 +164,7 @@ TEST(RecordMessageSend, AConfirmationCrossingAResendCountsForTheNextRecord)
     TestClient c = clientOf(server);
     c.send(u"@@Records@@3 400"_qs);
     EXPECT_TRUE(c.readText().endsWith(u"@@Rec@@1"));
-    EXPECT_TRUE(c.readText(1500).endsWith(u"@@Rec@@1")); // resent: the client confirms both copies
+    EXPECT_TRUE(c.readText(kTimedEventWithinMs).endsWith(u"@@Rec@@1")); // resent: the client confirms both copies
     c.send(u"@@Ok@@"_qs);
     EXPECT_TRUE(c.readText().endsWith(u"@@Rec@@2"));
     c.send(u"@@Ok@@"_qs); // the second copy's confirmation

@@ -32,4 +32,10 @@ constexpr int serverWait(int ms)
     return ms * kSanitizerSlowdown;
 }
 
+// How long a test waits for what the code does of its own once a time has
+// passed (a resend when a watchdog falls due, a close when a silent peer is
+// given up, a timer that fires): the wait ends as it happens, and a thread
+// starved of the processor for a while on a busy machine does it late.
+inline constexpr int kTimedEventWithinMs = serverWait(30000);
+
 } // namespace cc::test

@@ -33,6 +33,22 @@ std::uintptr_t brkHeapStart()
     }
     return 0;
 }
+
+// Gives back a piece the allocator mapped apart (no free stretch of its size
+// was left in the heap) without moving the allocator's thresholds. Freeing a
+// mapped block larger than the mmap threshold raises that threshold to the
+// block's size, and the trim threshold to twice that, for the rest of the
+// process: after a 2 MB piece, every buffer of 128 KB to 2 MB would be taken
+// from the heap and its top kept, where before they were mapped apart and
+// unmapped when freed. Shrunk to one page first (the allocator remaps it
+// smaller where it lies), it is below any threshold the allocator moves to
+// (128 KB at the least), and its free changes nothing.
+void freeMappedApart(void *piece)
+{
+    if (void *const shrunk = std::realloc(piece, 1))
+        piece = shrunk;
+    std::free(piece);
+}
 #endif
 
 } // namespace
@@ -89,11 +105,17 @@ bool HeapGiveBack::takePiece()
         ++size_;
         return false;
     }
-    pieces_.push_back(piece);
-    // Not from the heap as it was (it grew, or the piece was mapped apart):
-    // no free stretch of this size is left.
+    // Not from the heap as it was (the piece was mapped apart, or the heap
+    // grew for it): no free stretch of this size is left.
     const auto from = reinterpret_cast<std::uintptr_t>(piece);
-    if (reinterpret_cast<std::uintptr_t>(sbrk(0)) != heapEnd || from < heapStart_ || from + size > heapEnd) {
+    const auto heapNow = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    if (from < heapStart_ || from + size > heapNow) {
+        freeMappedApart(piece);
+        ++size_;
+        return false;
+    }
+    pieces_.push_back(piece);
+    if (heapNow != heapEnd) {
         ++size_;
         return false;
     }

@@ -16,9 +16,11 @@
 // kept, so that the next request gets another free stretch. Pieces are asked
 // from large (the large stretches a burst leaves go in few calls) to small
 // (what lies between pieces in use); a size is done once the allocator has to
-// grow the heap or map new memory for it. Once every size is done, the pieces
-// are freed: their stretches are free again, their pages with the system until
-// they are used again. Nothing is read or written of memory that is not a
+// grow the heap or map new memory for it. A piece it mapped apart goes back at
+// once, in a way that leaves the allocator's thresholds as they were (which
+// blocks it maps apart, when it trims the heap). Once every size is done, the
+// pieces are freed: their stretches are free again, their pages with the system
+// until they are used again. Nothing is read or written of memory that is not a
 // piece's, so it is as safe as any allocation. While the pieces are held,
 // the program's own allocations are served from elsewhere (the heap grows,
 // without touching the pages of the held ones); a give-back is over within

@@ -1,9 +1,14 @@
 // A give-back in pieces releases only the pages of pieces it took itself: the
 // memory in use keeps every byte, the freed stretches are used again as
-// before, and each step stays within the bytes it was given.
+// before, each step stays within the bytes it was given, and the allocator
+// maps large blocks apart afterwards as it did before.
 #include "platform/os/HeapGiveBack.h"
 
 #include <gtest/gtest.h>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +97,56 @@ TEST(HeapGiveBack, TheMemoryInUseKeepsItsBytesAndTheFreedIsUsedAgain)
         std::free(block.bytes);
     for (const Block &block : again)
         std::free(block.bytes);
+}
+
+TEST(HeapGiveBack, LeavesTheAllocatorMappingLargeBlocksApartAsBefore)
+{
+#if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
+    GTEST_SKIP() << "the give-back works on the C library's own heap only";
+#else
+    // Blocks the allocator maps apart while its thresholds are those of the
+    // program's start: between the two largest pieces, and below the largest.
+    // Each is held to the end, so that none of them moves a threshold itself.
+    const std::size_t sizes[] = {std::size_t(160) << 10, std::size_t(512) << 10, std::size_t(1536) << 10};
+    std::vector<void *> held;
+    const auto mappedApart = [&held](std::size_t bytes) {
+        const std::size_t before = mallinfo2().hblks;
+        held.push_back(std::malloc(bytes));
+        return mallinfo2().hblks == before + 1;
+    };
+    for (const std::size_t bytes : sizes)
+        ASSERT_TRUE(mappedApart(bytes)) << bytes << " bytes kept in the heap before any give-back";
+
+    // A free stretch of 4 MB for the pieces, a block in use after it. Once it
+    // is taken, no free stretch is left for a piece of 2 MB or 256 KB: the
+    // allocator maps the next one apart.
+    constexpr int kBlocks = 40;
+    constexpr std::size_t kBlock = 100 * 1024;
+    std::vector<void *> stretch;
+    for (int i = 0; i < kBlocks; ++i)
+        stretch.push_back(std::malloc(kBlock));
+    void *const after = std::malloc(kBlock);
+    for (void *block : stretch)
+        std::free(block);
+    {
+        cc::os::HeapGiveBack heap;
+        while (heap.step(std::chrono::microseconds(1000), std::size_t(16) << 20)) { }
+        heap.finish();
+        EXPECT_GE(heap.releasedBytes(), std::size_t(2) << 20);
+    }
+    // The stretch taken again, as the program takes what it freed: a large
+    // block finds no free stretch, as before.
+    for (void *&block : stretch)
+        block = std::malloc(kBlock);
+
+    for (const std::size_t bytes : sizes)
+        EXPECT_TRUE(mappedApart(bytes)) << bytes << " bytes kept in the heap after a give-back";
+    for (void *block : stretch)
+        std::free(block);
+    std::free(after);
+    for (void *block : held)
+        std::free(block);
+#endif
 }
 
 } // namespace heap_give_back_test
