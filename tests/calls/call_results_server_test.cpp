@@ -27,7 +27,7 @@ TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
     const QString first = c.readText(8000);
     ASSERT_TRUE(first.startsWith(kAccepted)) << first.toStdString();
     EXPECT_EQ(first.size(), 46);
-    EXPECT_EQ(c.readText(1500), first); // not acknowledged: sent again
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not acknowledged: sent again
     c.send(u"@@SaveCallCycle-FoUp@@"_qs);  // the follow-up repeats it and stores nothing
     EXPECT_EQ(c.readText(1500), first);
     c.send(kAccepted);

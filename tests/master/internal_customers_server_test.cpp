@@ -140,7 +140,7 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
     const QString first = client.readText(5000);
     EXPECT_EQ(first, customerRecord(Customer{u"C01"_qs, u"Central Warehouse"_qs, u"OTA"_qs, u"2"_qs,
                                              u"NoTaxNumber"_qs}));
-    EXPECT_EQ(client.readText(6000), first) << "sent again after the watchdog";
+    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first) << "sent again after the watchdog";
     client.send(kAck);
     for (int i = 2; i <= 25; ++i) {
         EXPECT_TRUE(client.readText(5000).startsWith(padRight(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 20)));

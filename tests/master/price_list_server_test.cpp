@@ -454,7 +454,7 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     const QString first = client.readText(5000);
     EXPECT_EQ(first.size(), 421);
     EXPECT_TRUE(first.startsWith(QStringLiteral("1@@SendingPriceList@@AB01")));
-    EXPECT_EQ(client.readText(6000), first);
+    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first);
     client.send(kGoOn);
     for (int i = 2; i <= 25; ++i)
         nextRecord(client, QStringLiteral("0@@SendingPriceList@@AB%1").arg(i, 2, 10, QLatin1Char('0')));

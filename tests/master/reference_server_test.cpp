@@ -164,8 +164,8 @@ TEST_P(EachReferenceFamily, TheNextRecordWaitsForTheAcknowledgementAndTheWatchdo
     const QString first = listRecord(f, u"K1"_qs, u"One"_qs);
     EXPECT_EQ(c->readText(), first);
     // No acknowledgement: the same record again after the watchdog (701 ms), and again.
-    EXPECT_EQ(c->readText(2000), first);
-    EXPECT_EQ(c->readText(2000), first);
+    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), first);
     c->send(f.accepted);
     QString next = c->readText();
     while (next == first) // a resend that crossed the acknowledgement

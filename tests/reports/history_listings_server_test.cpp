@@ -495,7 +495,7 @@ TEST_F(HistoryListings, AWithheldRowComesAgainAndOthersAreServedMeanwhile)
     ASSERT_TRUE(row.startsWith(kProgress));
     // Another connection's whole listing runs while this one withholds.
     EXPECT_EQ(listing(omrRequest(u"C1"_qs, kYear, u"R1"_qs), kOmr).size(), 3);
-    EXPECT_EQ(waiting->readText(6000), row);  // the watchdog's resend, identical
+    EXPECT_EQ(waiting->readText(cc::test::kTimedEventWithinMs), row);  // the watchdog's resend, identical
     waiting->send(kRecordAccepted);
     const QString next = waiting->readText(5000);
     ASSERT_TRUE(next.startsWith(kProgress));

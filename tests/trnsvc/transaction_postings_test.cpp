@@ -110,7 +110,7 @@ TEST(TransactionPostings, ACallResultIsResentUntilConfirmedAndItsFollowUpRepeats
     const QString first = u"@@SendingDataToCCServer-Accepted@@C/CC/0000001"_qs;
     client.send(u"3@@SaveInvoicing@@MOD02"_qs + callRecord(u"@@SuccessCall@@"_qs));
     EXPECT_EQ(client.readText(), first);
-    EXPECT_EQ(client.readText(1500), first); // not confirmed: sent again by the watchdog
+    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first); // not confirmed: sent again by the watchdog
     client.send(u"@@SaveCallCycle-FoUp@@"_qs); // answered at once, well before the next resend
     EXPECT_EQ(client.readText(300), first);
     client.send(u"@@SendingDataToCCServer-Accepted@@"_qs); // ends the resends of both

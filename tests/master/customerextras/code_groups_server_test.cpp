@@ -121,7 +121,7 @@ TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
     c.send(kDivisions.list);
     const QString first = c.readText(5000);
     EXPECT_TRUE(first.startsWith(kDivisions.record + u"D01"_qs));
-    EXPECT_EQ(c.readText(6000), first) << "resent after the watchdog";
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first) << "resent after the watchdog";
     c.send(QStringLiteral("@@StopLoadingPriceList@@"));
     EXPECT_EQ(c.readText(5000), kDivisions.end);
     EXPECT_TRUE(c.quietFor(800));

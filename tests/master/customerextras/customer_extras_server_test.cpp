@@ -59,7 +59,7 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
     EXPECT_EQ(message.mid(29, 20).trimmed(), QStringLiteral("RETAIL"));
     EXPECT_EQ(message.mid(29 + 40, 50).trimmed(), QStringLiteral("Toko Sinar"));
     EXPECT_EQ(message.mid(29 + 260, 60), padRight(u"5000", 20) + padRight(u"5000", 20) + padRight(u"30", 20));
-    EXPECT_EQ(c.readText(3000), message) << "no confirmation within 701 ms: the same message again";
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), message) << "no confirmation within 701 ms: the same message again";
     c.send(QStringLiteral("@@GetAllCustomersByGroup-Confirmed@@ GoAhead "));
     QString next = c.readText(3000);
     if (next == message) // a resend crossed the confirmation

@@ -149,7 +149,7 @@ TEST_F(CustomerLists, NamePagesAreCumulativeAndAStopOrResendFollowsTheClient)
     cc::test::TestClient c = client();
     c.send(u"@@GetAllCustomersOnlyByName@@"_qs + padRight(u"All"_qs, 20));
     const QString first = c.readText(3000);
-    EXPECT_EQ(c.readText(3000), first); // not confirmed within 701 ms: the same page again
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not confirmed within 701 ms: the same page again
     c.send(u"@@GetAllCustomersOnlyByName-Confirmed@@ STOP "_qs);
     c.quietFor(1500);
     EXPECT_TRUE(c.quietFor(1500));

@@ -225,7 +225,7 @@ TEST_F(FullCustomerRecords, AStopEndsTheListingAndAnUnacknowledgedRecordComesAga
     const QString first = c.readText(5000);
     ASSERT_TRUE(first.startsWith(kRecord));
     // Unacknowledged: the watchdog sends it again.
-    EXPECT_EQ(c.readText(6000), first);
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first);
     c.send(kAccepted + u"1"_qs);
     EXPECT_EQ(at(c.readText(5000), 25, 2), u"A1"_qs);
 }

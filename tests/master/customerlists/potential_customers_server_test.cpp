@@ -139,7 +139,7 @@ TEST_F(PotentialCustomers, ARecordGoesAgainUntilAcceptedAndAStopEndsWithoutMarke
     c.send(request(u"ByItem"_qs, u"I1"_qs));
     const QString first = c.readText(5000);
     EXPECT_EQ(first, record(u"T1"_qs, u"Warung"_qs, u"4"_qs));
-    EXPECT_EQ(c.readText(6000), first); // the watchdog sends the same record again
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // the watchdog sends the same record again
     c.send(kAccepted);
     EXPECT_TRUE(c.readText(5000).startsWith(u"@@SendingPotentialCustomer@@T2"));
     c.send(u"@@StopLoadingCustomers@@"_qs);
