@@ -10,6 +10,7 @@
 #include "platform/os/LogLimiter.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/os/SingleInstance.h"
+#include "platform/os/StartSteps.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/UnattendedBoxes.h"
@@ -24,6 +25,7 @@
 #include <QDir>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -105,6 +107,10 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
     // (a step of the start refused) asked for another code before the loop
     // took the signal.
     const int code = cc::os::terminationRequested() ? 0 : loopCode;
+    // The work of a start the signal cut short ended quietly; this line says why.
+    if (cc::os::terminationRequested() && !cc::os::startDone())
+        say(QStringLiteral("%1 ended the start before it was done; the next start does the rest")
+                .arg(QLatin1String(cc::os::terminationSignal() == SIGINT ? "SIGINT" : "SIGTERM")));
     cc::startup::runProgramEnd([&windows] { windows.reset(); });
     // The presenter may be the windowed one: let it go while the application lives.
     cc::ui::setPresenter(nullptr);

@@ -11,6 +11,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/StartSteps.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/Padding.h"
 #include "platform/ui/MessageBox.h"
@@ -93,9 +94,13 @@ QCoro::Task<RecordsetPtr> openSetupTable()
                                     locked->description(), true);
         }
         try {
+            os::startMomentComes(u"CreateComputerSetupTable");
             OpenMainLocal();
             CreateComputerSetupTable();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            // The program's end refused it: no pass would do better.
+            if (refusedByTheEnd(error))
+                throw;
             // Tried again on the next pass; the last pass raises.
         }
     }

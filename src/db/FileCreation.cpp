@@ -6,6 +6,8 @@
 #include "platform/engine/FreePages.h"
 #include "platform/engine/Workspace.h"
 
+#include "platform/os/StartSteps.h"
+
 #include <QFileInfo>
 
 namespace cc::db {
@@ -14,12 +16,15 @@ void CreateDatabaseIfMissing(const QString &path, PasswordFamily family)
 {
     if (path.isEmpty() || QFileInfo::exists(path))
         return;
+    os::startMomentComes(QStringLiteral("CreateDatabaseIfMissing ") + QFileInfo(path).fileName());
     try {
         // The server's own files give their free pages back in place when compacted.
         const auto created = cc::engine::Engine::instance().defaultWorkspace()->createDatabase(
             path, creationConnectText(creationPassword(family)), cc::engine::FreePageMode::Incremental);
         created->close();
-    } catch (const cc::engine::DbError &) {
+    } catch (const cc::engine::DbError &error) {
+        if (error.number() == cc::engine::err::ProgramEnds)
+            throw;
         // The open that follows fails and reports it.
     }
 }

@@ -12,8 +12,11 @@ namespace cc::db {
 
 // `CreateDatabaseIfMissing`: creates `path` when no file is there. A file that
 // exists is never touched, whatever its password; every failure (no folder, no
-// room) is ignored: the open that follows reports it. The new file is closed
-// again at once; other handles of workspace 0 are left alone.
+// room) is ignored: the open that follows reports it. The one exception is the
+// refusal of the program's end (engine::err::ProgramEnds, once the end has
+// begun): it is thrown, for the open that follows would report the file
+// missing, a fault that is not there. The new file is closed again at once;
+// other handles of workspace 0 are left alone.
 void CreateDatabaseIfMissing(const QString &path, PasswordFamily family);
 
 } // namespace cc::db

@@ -15,6 +15,15 @@ DatabaseOpenError::DatabaseOpenError(QString opener, int number, QString descrip
 {
 }
 
+bool refusedByTheEnd(const std::exception &error)
+{
+    if (const auto *engineError = dynamic_cast<const engine::DbError *>(&error))
+        return engineError->number() == engine::err::ProgramEnds;
+    if (const auto *openError = dynamic_cast<const DatabaseOpenError *>(&error))
+        return openError->number() == engine::err::ProgramEnds;
+    return false;
+}
+
 QString failureBoxText(FailureBox box)
 {
     switch (box) {

@@ -34,6 +34,13 @@ private:
     bool programEndAsked_;
 };
 
+// True for the refusal of the program's end: an engine error
+// err::ProgramEnds (a write, a new file or a re-key asked once the end had
+// begun), or an open that failed on one. It is no failure: the work it cut
+// ends quietly, tells the operator nothing and asks nothing more, and the
+// next start does it again.
+bool refusedByTheEnd(const std::exception &error);
+
 // The boxes of a failed open (no title of their own).
 enum class FailureBox {
     None,             // the failure goes to the caller

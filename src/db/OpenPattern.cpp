@@ -102,6 +102,10 @@ std::optional<Failure> attemptOpen(const OpenerRow &row, DatabasePtr &target, Sl
 QCoro::Task<bool> answerFailure(OpenerRow row, Failure failure, int retriesMade)
 {
     using namespace cc::ui;
+    // Refused because the program ends (a re-key of the data guard's bracket):
+    // no fault of the file, nothing to tell.
+    if (failure.number == cc::engine::err::ProgramEnds)
+        failOpen(row, failure);
     const QString text = failureBoxText(row.failure);
     const bool retriesLeft = retriesMade < openRetryLimit();
     // Once the program's end has begun (it may have closed the box) the open

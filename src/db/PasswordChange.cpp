@@ -273,7 +273,10 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     }
     if (failed) {
         // The box waits outside the handler: a coroutine cannot wait inside one.
-        co_await cc::ui::messageBox(failureText, cc::ui::Icon::Critical);
+        // A change the program's end refused is put back and told nothing: the
+        // files keep the old password, as the operator left them.
+        if (failed->number() != cc::engine::err::ProgramEnds)
+            co_await cc::ui::messageBox(failureText, cc::ui::Icon::Critical);
         throw *failed;
     }
 

@@ -41,8 +41,9 @@ private:
 // live file's place. When any step fails, every live file that was replaced
 // is put back from its copy, the new files are removed, the live files and
 // their copies are kept, the operator is told which file failed and where the
-// kept files are, and the task ends with PasswordChangeError. Workspace 0 is closed
-// first (the exclusive opens need it).
+// kept files are (not when the program's end refused the step: that is no
+// failure to tell), and the task ends with PasswordChangeError. Workspace 0 is
+// closed first (the exclusive opens need it).
 [[nodiscard]] QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin);
 
 // The steps of a change on the database side (the file steps have their own

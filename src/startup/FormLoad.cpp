@@ -75,6 +75,10 @@ QCoro::Task<LoadEnd> MainWindowLogic::formLoad()
             co_return LoadEnd::Superseded;
     } while (run.outcome == RunOutcome::RunAgain);
     loading_ = false;
+    // The first load that ends (listening or not) ends the start; one the
+    // program's end stopped leaves it cut short.
+    if (run.end != LoadEnd::ProgramEnded)
+        os::noteStartDone();
     face_.loadEnded(run.end);
     Q_EMIT loadFinished(run.end);
     co_return run.end;

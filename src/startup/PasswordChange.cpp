@@ -10,6 +10,7 @@
 #include "db/PasswordFamilies.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
 #include "startup/SetupFiles.h"
 
@@ -60,7 +61,8 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
 QCoro::Task<bool> PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &prompt)
 {
     const QString master = db::databasePath(db::DbFile::Main);
-    for (;;) {
+    // No pass begins once the program's end has begun: its password would be asked of no one.
+    while (!os::programEnding()) {
         oldLoginPassword_.clear();
         db::setLoginPassword(QString());
         co_await prompt.show();
@@ -73,7 +75,10 @@ QCoro::Task<bool> PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &promp
         bool opened = true;
         try {
             openMainFamilyFile(master, true);
-        } catch (const engine::DbError &) {
+        } catch (const engine::DbError &error) {
+            // Refused because the program ends: no wrong password.
+            if (error.number() == engine::err::ProgramEnds)
+                throw;
             opened = false;
         }
         if (!opened) {
@@ -83,6 +88,7 @@ QCoro::Task<bool> PasswordPanelLogic::proveCurrentPassword(PasswordPrompt &promp
         closeWorkspaceZero();
         co_return true;
     }
+    co_return false;
 }
 
 // Asks for the new password with its confirmation until it fits; false when

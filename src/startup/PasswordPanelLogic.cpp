@@ -5,6 +5,8 @@
 #include "db/FileCreation.h"
 #include "db/PasswordFamilies.h"
 #include "platform/engine/DbError.h"
+#include "platform/os/PostedTurn.h"
+#include "platform/os/StartSteps.h"
 #include "platform/ui/MessageBox.h"
 #include "calendar/link/LinkPorts.h"
 #include "startup/SetupFiles.h"
@@ -53,14 +55,21 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginOrSetup(PasswordPrompt &promp
     // When the set-up files can be neither opened nor made, this try ends.
     LoginOutcome outcome = LoginOutcome::Unchanged;
     co_await runDatabaseWork([&]() -> QCoro::Task<> { outcome = co_await loginPasses(prompt, firstTimeMode); }());
+    // The end came while the panel worked or waited (it answered a box as its
+    // Esc key, closed the password window, refused a file): what the panel
+    // made of that is no outcome to act on.
+    if (os::programEnding())
+        co_return LoginOutcome::ProgramEnds;
     co_return outcome;
 }
 
 QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt, bool firstTimeMode)
 {
     const QString master = db::databasePath(db::DbFile::Main);
-    for (;;) {
+    // No pass begins once the program's end has begun: its password would be asked of no one.
+    while (!os::programEnding()) {
         db::setLoginPassword(QString());
+        os::startMomentComes(u"PasswordForm");
         if (passwordDialog().mode == 0)
             co_await prompt.show(panel::kLoginCaption, panel::kLoginLabel);
         else
@@ -77,11 +86,14 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt
                 continue;
             }
         }
+        // A refusal of the program's end leaves the passes (runDatabaseWork tells nothing of it).
         db::CreateDatabaseIfMissing(master, db::PasswordFamily::Main);
         bool opened = true;
         try {
             openMainFamilyFile(master, false);
-        } catch (const engine::DbError &) {
+        } catch (const engine::DbError &error) {
+            if (error.number() == engine::err::ProgramEnds)
+                throw;
             opened = false;
         }
         if (!opened) {
@@ -91,13 +103,16 @@ QCoro::Task<LoginOutcome> PasswordPanelLogic::loginPasses(PasswordPrompt &prompt
         }
         if (existing.copy)
             CopyCalenderTables(db::databasePath(db::DbFile::Current), master);
+        os::startMomentComes(u"GetCalenderParameter");
         GetCalenderParameter(newServer_);
         if (db::computerSetup().ComputerSetupCalender == kRoleServer) {
+            os::startMomentComes(u"ServerMASTER");
             co_await loadMasterCalendar();
             co_return LoginOutcome::MainWindow;
         }
         co_return LoginOutcome::PanelClosed;
     }
+    co_return LoginOutcome::ProgramEnds;
 }
 
 } // namespace cc::startup

@@ -47,6 +47,7 @@ enum class LoginOutcome {
     Unchanged,   // cancelled, refused or failed: the panel stays
     MainWindow,  // logged in on a server: the main window opens, the panel closes
     PanelClosed, // logged in on a computer that is not a server: the program ends
+    ProgramEnds, // the program's end began meanwhile: nothing more is shown or told
 };
 
 class PasswordPanelLogic {
@@ -59,7 +60,9 @@ public:
     const PanelLook &look() const { return look_; }
 
     // "Make SERVER" or "PASSWORD TO LOGIN". The password window and the boxes
-    // are awaited; the prompt and this panel outlive the task.
+    // are awaited; the prompt and this panel outlive the task. Once the
+    // program's end has begun no password is asked again, a refused open is
+    // no wrong password, and the answer is ProgramEnds whatever came before.
     [[nodiscard]] QCoro::Task<LoginOutcome> loginOrSetup(PasswordPrompt &prompt);
     // "CHANGE - PASSWORD". True when the password was changed.
     [[nodiscard]] QCoro::Task<bool> changePassword(PasswordPrompt &prompt);

@@ -10,6 +10,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
 
 namespace cc::startup {
@@ -50,9 +51,6 @@ QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title)
         co_await work;
         co_return true;
     } catch (const engine::DbError &error) {
-        // Refused because the program ends: nothing to tell, the work just ends.
-        if (error.number() == engine::err::ProgramEnds)
-            co_return false;
         description = error.description();
     } catch (const db::DatabaseOpenError &error) {
         if (error.programEndAsked())
@@ -61,6 +59,12 @@ QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title)
     } catch (const db::PasswordChangeError &) {
         co_return false;  // its box has been shown
     }
+    // Once the program's end has begun the work was cut by it: refused what
+    // it would write, or failing on what a refusal left undone (a file never
+    // made). That is no fault to tell; the work just ends, and a fault that is
+    // really there shows again at the next start.
+    if (os::programEnding())
+        co_return false;
     closeWorkspaceZero();
     co_await ui::messageBox(description, ui::Icon::Critical, ui::Buttons::OK, std::nullopt, title);
     co_return false;

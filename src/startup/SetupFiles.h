@@ -33,7 +33,8 @@ void closeAllWorkspaces();
 // Awaits `work` (a coroutine already started; what it throws is kept in its
 // task). A failure of the database files (an engine error, a file that does
 // not open, a password change that was undone) is shown in a stop box with
-// `title` unless a box has said it already; the answer is then false.
+// `title` unless a box has said it already, or the program's end has begun
+// (the end cut the work: nothing is told); the answer is then false.
 [[nodiscard]] QCoro::Task<bool> runDatabaseWork(QCoro::Task<> work, QString title = QString());
 
 } // namespace cc::startup

@@ -122,7 +122,10 @@ QCoro::Task<> Main(StartUpWindows &windows)
         }
     }());
     if (!readable) {
-        windows.endProgram(kStartRefused);
+        // A set-up the end kept from being read is no refusal: the event loop
+        // ends the program, which says why.
+        if (!os::programEnding())
+            windows.endProgram(kStartRefused);
         co_return;
     }
     if (!started || os::programEnding())

@@ -37,8 +37,9 @@ QCoro::Task<> startMasterCalendar(std::function<void(int exitCode)> endProgram)
 }
 
 // The default row of the tax-invoice parameters. A failure other than the end
-// of the program is reported and the load goes on: the number request adds the
-// row to an empty table itself.
+// of the program (asked by a box, or a refusal once it has begun) is reported
+// and the load goes on: the number request adds the row to an empty table
+// itself.
 QCoro::Task<> ensureTaxInvoiceParameter(std::function<void(int exitCode)> endProgram)
 {
     try {
@@ -46,10 +47,11 @@ QCoro::Task<> ensureTaxInvoiceParameter(std::function<void(int exitCode)> endPro
     } catch (const db::DatabaseOpenError &error) {
         if (error.programEndAsked() && endProgram)
             endProgram(1);
-        else
+        else if (!db::refusedByTheEnd(error))
             qWarning().noquote() << "ccserver: EnsureTaxInvoiceParameter failed:" << error.what();
     } catch (const std::exception &error) {
-        qWarning().noquote() << "ccserver: EnsureTaxInvoiceParameter failed:" << error.what();
+        if (!db::refusedByTheEnd(error))
+            qWarning().noquote() << "ccserver: EnsureTaxInvoiceParameter failed:" << error.what();
     }
 }
 

@@ -119,6 +119,8 @@ QCoro::Task<> UnattendedStart::runPanel(std::unique_ptr<PasswordPanelLogic> pane
                 .arg(QStringLiteral("ccserver.ini")));
         endProgram(1);
         co_return;
+    case LoginOutcome::ProgramEnds:
+        co_return;  // the event loop ends the program, which says why
     }
 }
 
@@ -141,7 +143,9 @@ void UnattendedStart::showMainWindow()
 void UnattendedStart::endProgram(int exitCode)
 {
     startValues().programEnding = true;
-    QCoreApplication::exit(exitCode);
+    // A work the program's end cut short asks for no code of its own: the
+    // end gives 0.
+    QCoreApplication::exit(os::programEnding() ? 0 : exitCode);
 }
 
 } // namespace cc::startup

@@ -5,6 +5,12 @@
 // signal comes ([Test] HoldStartBefore, which also writes each step's name as
 // it comes), as a long step keeps the thread from the event loop; a signal that
 // comes before the program's first moment waits, blocked, until then.
+// It also stands still at moments within the steps of the first set-up (a file
+// made, a table made, the log-in's password window, the set-up rows, the master
+// calendar service), after which the step goes on into what the end refuses
+// it: the work the end refused is no failure. The start tells nothing of it (no
+// box, no password asked again, no line that blames the settings) and ends
+// with one line that says the signal ended it.
 #include "RunningServer.h"
 
 #include "platform/dataguard/PasswordPieces.h"
@@ -33,36 +39,58 @@ namespace {
 const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\n";
 const QString kStepLine = QStringLiteral("ccserver: start step ");
 const QString kClosingLine = QStringLiteral("ccserver: ended after ");
+const QString kCutShortLine = QStringLiteral("ccserver: SIGTERM ended the start before it was done");
 
-// A step of the start, in the order the start takes them, and whether the
-// open-outlet recount (which leaves its row in VerifiedOpenOutletCounters)
-// has run before it.
+// What a start that the end cut must not write: the failures the refusals of
+// the end turned into before (a file never made reported missing, its open
+// taken for a wrong password, the log-in then given up), any stop box, and a
+// password window asked again once the end had begun.
+const char *const kFalseFailures[] = {
+    "Could not find file", "WRONG Password", "was not passed with the [Unattended] settings",
+    "icon: critical",      "the start failed",
+};
+
+// A step of the start (or a moment within one), in the order the start takes
+// them: the password windows the start has asked before it (the log-in's one,
+// answered from the settings; never one again once the signal has come), and
+// whether the open-outlet recount (which leaves its row in
+// VerifiedOpenOutletCounters) has run before it.
 struct Stage {
     const char *step;
+    int passwordWindows;
     bool recounted;
 };
 
 // The steps where the start waits on nothing (its conversions, its upgrades,
 // the recount, the pending-order rebuild) and those between its waits (the
 // log-in, the master calendar service, the info-center link and its checks,
-// the listeners).
+// the listeners); and the moments within the steps of the first set-up, where
+// the signal cuts a step as it runs (the password window's comes before it is
+// asked, and the window then asks the one password of the settings).
 constexpr Stage kStages[] = {
-    {"ConvertLocalDatabasesIfOld", false},
-    {"ReadLocalComputerSetup", false},
-    {"LogIn", false},
-    {"UpgradeDatabaseStructures", false},
-    {"IndexPendingOrderDates", false},
-    {"CheckDatabaseStructures", false},
-    {"EnsureTaxInvoiceParameter", false},
-    {"RemoveGeneralRowsFromMultiCredit", false},
-    {"RecountOutletPositions", false},
-    {"ClearNullHoldColumns", true},
-    {"RebuildPendingOrder", true},
-    {"StartMasterCalendarService", true},
-    {"ReadClosingStatus", true},
-    {"ConnectToInfoCenter", true},
-    {"InfoCenterChecks", true},
-    {"ListenForClients", true},
+    {"ConvertLocalDatabasesIfOld", 0, false},
+    {"CreateDatabaseIfMissing MainlocalZOTA.ZCC", 0, false},
+    {"CreateComputerSetupTable", 0, false},
+    {"ReadLocalComputerSetup", 0, false},
+    {"LogIn", 0, false},
+    {"PasswordForm", 1, false},
+    {"CreateDatabaseIfMissing MainZOTA.ZCC", 1, false},
+    {"GetCalenderParameter", 1, false},
+    {"ServerMASTER", 1, false},
+    {"CreateDatabaseIfMissing SvrSumCC.ZCC", 1, false},
+    {"UpgradeDatabaseStructures", 1, false},
+    {"IndexPendingOrderDates", 1, false},
+    {"CheckDatabaseStructures", 1, false},
+    {"EnsureTaxInvoiceParameter", 1, false},
+    {"RemoveGeneralRowsFromMultiCredit", 1, false},
+    {"RecountOutletPositions", 1, false},
+    {"ClearNullHoldColumns", 1, true},
+    {"RebuildPendingOrder", 1, true},
+    {"StartMasterCalendarService", 1, true},
+    {"ReadClosingStatus", 1, true},
+    {"ConnectToInfoCenter", 1, true},
+    {"InfoCenterChecks", 1, true},
+    {"ListenForClients", 1, true},
 };
 
 // The rows of VerifiedOpenOutletCounters in the folder's current database; -1
@@ -119,7 +147,7 @@ protected:
 
 } // namespace
 
-TEST_F(SignalDuringTheStart, NoStepBeginsOnceTheSignalHasComeAndTheProgramEndsWithCodeZero)
+TEST_F(SignalDuringTheStart, NoStepBeginsOnceTheSignalHasComeAndTheStartEndsQuietlyWithCodeZero)
 {
     for (const Stage &stage : kStages) {
         const QString step = QLatin1String(stage.step);
@@ -142,6 +170,11 @@ TEST_F(SignalDuringTheStart, NoStepBeginsOnceTheSignalHasComeAndTheProgramEndsWi
             if (line.startsWith(kStepLine) || line.contains(u"rows counted") || line.contains(u"the services listen"))
                 later << line;
         EXPECT_TRUE(later.isEmpty()) << "begun after the signal:\n" << qPrintable(later.join(u'\n'));
+        for (const char *falseFailure : kFalseFailures)
+            EXPECT_FALSE(errors.contains(QLatin1String(falseFailure), Qt::CaseInsensitive))
+                << "told: " << falseFailure << "\n" << qPrintable(errors);
+        EXPECT_EQ(errors.count(u"---- password window"_qs), stage.passwordWindows) << qPrintable(errors);
+        EXPECT_EQ(errors.count(kCutShortLine), 1) << qPrintable(errors);
         const int rows = verifiedCounterRows(home.path());
         if (stage.recounted)
             EXPECT_EQ(rows, 1) << "the recount before the signal keeps its row";

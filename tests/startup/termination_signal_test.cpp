@@ -1,8 +1,10 @@
 // The real program ended by SIGTERM or SIGINT: unattended and with its windows
 // (off-screen), on the log-in panel, with a box open, with the main window
-// serving, while a request waits for its client, and with the lines of
-// connections past its limit left out. It ends at once with exit code 0,
-// asking nothing, and its closing line is the last line it writes.
+// serving, while a request waits for its client, with the lines of
+// connections past its limit left out, and by a storm of both signals (while
+// it serves idle clients, and while its end waits for those clients to close).
+// It ends at once with exit code 0, asking nothing, and its closing line is the
+// last line it writes.
 #include "platform/dataguard/DataGuard.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
@@ -15,15 +17,22 @@
 #include "useridsvc/UserIdDispatch.h"
 #include "useridsvc/UserIdServiceFixture.h"
 
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <memory>
+#include <thread>
 #include <vector>
+
+#include <sys/socket.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace termination_signal_test {
 
@@ -79,6 +88,58 @@ protected:
 };
 
 class TerminationWhileServing : public RunningServer {};
+
+// SIGTERM and SIGINT in turn, sent to the process as fast as a thread of the
+// test can, from its making until the process has gone (through a descriptor
+// of the process, so that no signal reaches another that took its number) or
+// the storm ends.
+class SignalStorm {
+public:
+    explicit SignalStorm(qint64 pid)
+        : process_(int(::syscall(SYS_pidfd_open, pid_t(pid), 0))), thread_([this] { blow(); })
+    { }
+    ~SignalStorm()
+    {
+        blowing_ = false;
+        thread_.join();
+        if (process_ >= 0)
+            ::close(process_);
+    }
+    SignalStorm(const SignalStorm &) = delete;
+    SignalStorm &operator=(const SignalStorm &) = delete;
+
+    int sent() const { return sent_; }
+
+private:
+    void blow()
+    {
+        while (blowing_ && process_ >= 0) {
+            const int signal = sent_ % 2 == 0 ? SIGTERM : SIGINT;
+            if (::syscall(SYS_pidfd_send_signal, process_, signal, nullptr, 0) != 0)
+                return;  // the process has gone
+            ++sent_;
+        }
+    }
+
+    const int process_;
+    std::atomic<bool> blowing_{true};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+// True once the server has ended its sending side of the connection (the
+// end closes it and waits for its peer, which keeps it open, to close).
+bool sendingEndedWithin(const cc::test::TestClient &client, int ms)
+{
+    QDeadlineTimer deadline(cc::test::serverWait(ms));
+    char byte = 0;
+    while (::recv(int(client.descriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -179,6 +240,54 @@ TEST_F(TerminationWhileServing, TheClosingLineComesAfterTheCountOfTheConnections
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString &line) {
         return line.endsWith(u" more like the last one left out (connection limit)");
     })) << "no count of the connections left out";
+}
+
+// Thousands of signals, as fast as they come, at a server that serves idle
+// clients: the handler never waits (the socket pair it writes to is full long
+// before the end, and nothing empties it once the event loop has ended), and
+// the program ends as on one signal, with code 0 and its closing line last.
+// The same when the storm comes while the end waits for the clients, which
+// keep their connections open, to close.
+TEST_F(TerminationWhileServing, AStormOfSignalsEndsTheProgramWithItsClosingLine)
+{
+    constexpr int kIdleClients = 20;
+    constexpr int kAStorm = 1000;  // the socket pair holds a few hundred
+    struct Case {
+        const char *name;
+        bool duringTheEndsWait;
+    };
+    const Case cases[] = {{"while serving", false}, {"while the end waits for the clients", true}};
+    const QString findUser = cc::useridsvc::kFindUserID.toString() + QStringLiteral("NOBODY").leftJustified(20);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        start("[Unattended]\n" + kDemo);
+        ASSERT_TRUE(listenWithin({ports.userId}, 10000)) << qPrintable(server->errors);
+        std::vector<std::unique_ptr<cc::test::TestClient>> idle;
+        for (int i = 0; i < kIdleClients; ++i) {
+            auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), u"demolink"_qs);
+            client->send(findUser);
+            ASSERT_FALSE(client->readText().isEmpty()) << "client " << i << " was not served";
+            idle.push_back(std::move(client));
+        }
+        const qint64 pid = server->process.processId();
+        if (c.duringTheEndsWait) {
+            ::kill(pid_t(pid), SIGTERM);
+            ASSERT_TRUE(sendingEndedWithin(*idle.front(), 5000)) << qPrintable(server->errors);
+        }
+        int sent = 0;
+        {
+            SignalStorm storm(pid);
+            EXPECT_TRUE(server->finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(server->errors);
+            sent = storm.sent();
+        }
+        EXPECT_GE(sent, kAStorm) << "no storm";
+        EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
+        const QStringList lines = server->errors.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.last().startsWith(u"ccserver: ended after "_qs)) << qPrintable(server->errors);
+        server.reset();
+    }
 }
 
 } // namespace termination_signal_test

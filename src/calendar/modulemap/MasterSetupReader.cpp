@@ -72,6 +72,10 @@ QCoro::Task<SetupRead> ReadMasterComputerSetup()
     try {
         row = readComputerSetupRow(*db::programDatabases().SetupDatabase);
     } catch (const engine::DbError &error) {
+        // The program's end refused the upgrade of the row's table: no fault
+        // of the table, and the end takes the program.
+        if (error.number() == engine::err::ProgramEnds)
+            co_return SetupRead::TableNotOpened;
         qWarning().noquote() << QStringLiteral("%1 of MainZOTA: %2").arg(db::computerSetupTableName(), error.description());
         readable = false;
     }

@@ -22,7 +22,8 @@ inline constexpr auto kSetupUnreadableText = "Unable to run Inventory Package.\n
 enum class SetupRead {
     Read,            // the mirrors hold the row, or the defaults of an empty table
     FileNotOpened,   // MainZOTA did not open ("Illegal procedure encountered !" was shown)
-    TableNotOpened,  // ComputerSetup did not open or upgrade (kSetupUnreadableText was shown)
+    TableNotOpened,  // ComputerSetup did not open or upgrade (kSetupUnreadableText was shown,
+                     // unless the program's end refused the upgrade)
 };
 
 // The first row of the set-up table of `db`, upgrading an older table; nothing

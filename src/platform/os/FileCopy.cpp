@@ -76,13 +76,27 @@ CopyStep failed(CopyFailure failure)
     return {failure, errno, 0};
 }
 
+// A system call of the worker, made again when a signal interrupted it before
+// it did anything (the program's end may come as it works): an interruption is
+// no failure of the copy.
+template <typename Call>
+auto uninterrupted(Call call)
+{
+    for (;;) {
+        const auto result = call();
+        if (!(result < 0 && errno == EINTR))
+            return result;
+    }
+}
+
 // Copies up to `bytes` from the file positions of `in` to `out`; the bytes
 // copied (0 at the end of `in`), -1 on failure (errno tells). The kernel
 // copies them itself where it can, else they go through `buffer`.
 qint64 copyPiece(int in, int out, qint64 bytes, std::vector<char> &buffer, bool &inKernel)
 {
     if (inKernel) {
-        const ssize_t copied = ::copy_file_range(in, nullptr, out, nullptr, size_t(bytes), 0);
+        const ssize_t copied =
+            uninterrupted([&] { return ::copy_file_range(in, nullptr, out, nullptr, size_t(bytes), 0); });
         if (copied >= 0)
             return copied;
         if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
@@ -114,14 +128,15 @@ qint64 copyPiece(int in, int out, qint64 bytes, std::vector<char> &buffer, bool 
 
 CopyStep openBoth(CopyJob &job)
 {
-    job.in.fd = ::open(job.source.constData(), O_RDONLY | O_CLOEXEC);
+    job.in.fd = uninterrupted([&] { return ::open(job.source.constData(), O_RDONLY | O_CLOEXEC); });
     if (job.in.fd < 0)
         return failed(CopyFailure::OpenSource);
     struct stat info {};
     if (::fstat(job.in.fd, &info) != 0)
         return failed(CopyFailure::ReadSource);
     job.mode = info.st_mode & 07777;
-    job.out.fd = ::open(job.target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, job.mode);
+    job.out.fd = uninterrupted(
+        [&] { return ::open(job.target.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, job.mode); });
     if (job.out.fd < 0)
         return failed(CopyFailure::CreateTarget);
     return {};
@@ -136,11 +151,14 @@ CopyStep copyNextPiece(CopyJob &job)
         return failed(CopyFailure::CopyInto);
     if (copied == 0)
         return {};
-    const bool stored = ::sync_file_range(job.out.fd, job.offset, copied, SYNC_FILE_RANGE_WRITE) == 0
+    const bool stored =
+        uninterrupted([&] { return ::sync_file_range(job.out.fd, job.offset, copied, SYNC_FILE_RANGE_WRITE); }) == 0
         && (job.lastPiece == 0
-            || ::sync_file_range(job.out.fd, job.offset - job.lastPiece, job.lastPiece,
-                                 SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER)
-                   == 0);
+            || uninterrupted([&] {
+                   return ::sync_file_range(job.out.fd, job.offset - job.lastPiece, job.lastPiece,
+                                            SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE
+                                                | SYNC_FILE_RANGE_WAIT_AFTER);
+               }) == 0);
     if (!stored)
         return failed(CopyFailure::Store);
     job.offset += copied;
@@ -150,16 +168,16 @@ CopyStep copyNextPiece(CopyJob &job)
 
 CopyStep storeWhole(CopyJob &job)
 {
-    if (::fchmod(job.out.fd, job.mode) != 0)
+    if (uninterrupted([&] { return ::fchmod(job.out.fd, job.mode); }) != 0)
         return failed(CopyFailure::SetPermissions);
-    if (::fdatasync(job.out.fd) != 0)
+    if (uninterrupted([&] { return ::fdatasync(job.out.fd); }) != 0)
         return failed(CopyFailure::Store);
     return {};
 }
 
 CopyStep removeTarget(CopyJob &job)
 {
-    if (::unlink(job.target.constData()) != 0 && errno != ENOENT)
+    if (uninterrupted([&] { return ::unlink(job.target.constData()); }) != 0 && errno != ENOENT)
         return failed(CopyFailure::Remove);
     return {};
 }

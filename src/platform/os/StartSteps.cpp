@@ -18,22 +18,26 @@ namespace {
 constexpr std::chrono::minutes kLongestHold{1};
 constexpr unsigned long kHoldPollMs = 2;
 
+bool startIsDone = false;
+
 void writeStartLine(const QString &line)
 {
     std::fprintf(stderr, "ccserver: %s\n", qPrintable(line));
     std::fflush(stderr);
 }
 
-// The tests' line of the step, and their hold before it.
-void startStepComes(QStringView name)
+// The name of the step or moment held for the tests; empty without the setting.
+QString heldPoint()
 {
-    const QString heldStep = settings::Settings::value(QStringLiteral("Test/HoldStartBefore")).toString();
-    if (heldStep.isEmpty())
+    return settings::Settings::value(QStringLiteral("Test/HoldStartBefore")).toString();
+}
+
+// The tests' hold before the point `name` (a step or a moment).
+void holdBefore(const QString &heldName, QStringView name)
+{
+    if (name != heldName)
         return;
-    writeStartLine(QStringLiteral("start step ") + name.toString());
-    if (name != heldStep)
-        return;
-    writeStartLine(QStringLiteral("the start holds before ") + heldStep);
+    writeStartLine(QStringLiteral("the start holds before ") + heldName);
     // Blocking, not a wait in the event loop: the loop takes no signal meanwhile.
     const QDeadlineTimer until(kLongestHold);
     while (!terminationRequested() && !until.hasExpired())
@@ -44,8 +48,35 @@ void startStepComes(QStringView name)
 
 bool startStepBegins(QStringView name)
 {
-    startStepComes(name);
-    return !programEnding();
+    const QString held = heldPoint();
+    if (held.isEmpty())
+        return !programEnding();
+    holdBefore(held, name);
+    const bool begins = !programEnding();
+    // A step the end keeps from beginning has a line of its own, which no test
+    // takes for a step begun.
+    writeStartLine((begins ? QStringLiteral("start step ") : QStringLiteral("the start ends before "))
+                   + name.toString());
+    return begins;
+}
+
+void startMomentComes(QStringView name)
+{
+    const QString held = heldPoint();
+    if (held.isEmpty())
+        return;
+    writeStartLine(QStringLiteral("start moment ") + name.toString());
+    holdBefore(held, name);
+}
+
+void noteStartDone()
+{
+    startIsDone = true;
+}
+
+bool startDone()
+{
+    return startIsDone;
 }
 
 } // namespace cc::os

@@ -3,14 +3,23 @@
 // asks startStepBegins() with its name, and begins only when it answers true:
 // none begins once the program's end has begun (os::programEnding(), from the
 // moment SIGTERM or SIGINT arrives), and the start then ends quietly; the
-// next start does the rest.
+// next start does the rest. A step the end overtakes as it runs is refused
+// what it would write (engine::err::ProgramEnds) and ends as quietly: such a
+// refusal is no failure, and the start tells nothing of it (no box, no line,
+// no exit code of its own). The program says once, as it ends, that the start
+// was cut short (startDone()).
 //
 // For tests only, `[Test] HoldStartBefore=NAME` writes every step's name to
-// standard error as it comes, before the question ("ccserver: start step NAME"), and at the step of
-// that name the thread stands still ("ccserver: the start holds before NAME")
-// until SIGTERM or SIGINT arrives, as a long step keeps it from the event
-// loop: a test's signal is then sure to come between two steps of its choice.
-// The hold lasts a minute at most. Without the setting nothing is written.
+// standard error as it begins ("ccserver: start step NAME"; a step the end
+// keeps from beginning: "ccserver: the start ends before NAME"), and before
+// the step of that name the thread stands still ("ccserver: the start holds
+// before NAME") until SIGTERM or SIGINT arrives, as a long step keeps it from
+// the event loop: a test's signal is then sure to come between two steps of
+// its choice. A moment within a step (startMomentComes(), "ccserver: start
+// moment NAME") holds the same way, but the step goes on after it: the signal
+// then comes in the middle of the step, and the step meets what the end
+// refuses it. The hold lasts a minute at most. Without the setting nothing is
+// written.
 #pragma once
 
 #include <QStringView>
@@ -20,5 +29,14 @@ namespace cc::os {
 // The step comes (the tests' line and hold, above), then: true when it may
 // begin, false once the program's end has begun.
 [[nodiscard]] bool startStepBegins(QStringView name);
+
+// A moment within a step: the tests' line and hold, and nothing else; the
+// step goes on, whether the program's end has begun or not.
+void startMomentComes(QStringView name);
+
+// The start is done: the main window's first load has ended. A signal that
+// comes before then cuts the start short.
+void noteStartDone();
+[[nodiscard]] bool startDone();
 
 } // namespace cc::os

@@ -2,8 +2,11 @@
 // and writes a byte into a socket pair; a notifier on the other end leaves the
 // application's event loop at once, without asking any window, so every
 // destructor runs (the files are committed and closed) and the program ends
-// with exit code 0. Every signal is handled, also one that arrives while
-// another is being handled.
+// with exit code 0. The first signal is noted, also one that arrives while
+// the other is being handled; the handler never waits (the pair does not
+// block, and a full pair already carries the news) and leaves errno as it
+// found it. The signals that follow it are ignored: they tell nothing more,
+// and a storm of them costs the ending program nothing.
 //
 // The handlers are installed at the first moment of main(), before anything
 // else: a signal that comes before the application object exists, or while
@@ -39,7 +42,11 @@ bool quitOnTerminationSignals(QCoreApplication &app);
 // signal alone.
 bool terminationRequested();
 
-// For tests that note a signal in their own process: it is forgotten.
+// The number of the signal noted (SIGTERM or SIGINT); 0 before any.
+int terminationSignal();
+
+// For tests that note a signal in their own process: it is forgotten, and
+// the next one is noted again.
 void forgetTerminationRequest();
 
 } // namespace cc::os

@@ -141,6 +141,7 @@ QCoro::Task<> PasswordPanelWindow::loginOrSetup()
         co_return;
     switch (outcome) {
     case LoginOutcome::Unchanged:
+    case LoginOutcome::ProgramEnds:
         co_return;
     case LoginOutcome::MainWindow:
         handedOver_ = true;

@@ -87,7 +87,9 @@ QCoro::Task<> WindowedStart::showPanelAgain()
 void WindowedStart::endProgram(int exitCode)
 {
     startValues().programEnding = true;
-    QCoreApplication::exit(exitCode);
+    // A work the program's end cut short asks for no code of its own: the
+    // end gives 0.
+    QCoreApplication::exit(os::programEnding() ? 0 : exitCode);
 }
 
 } // namespace cc::startup::gui
