@@ -191,7 +191,10 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
     // the digit names (the level name sent is not trusted with it), and the
     // customers and division rows under it, whatever their outlet type: the
     // counters hold only the rows of registered types and may have drifted,
-    // so the larger figure stands.
+    // so the larger figure stands. A table that the rows of another code
+    // count in too (one that differs from the node's only by a tab or a
+    // blank at either end, which the table's name drops) holds more than the
+    // node's outlets: then the rows under the node decide alone.
     const schema::TableLayout *level = geographyLevel(request.level);
     const auto geographyLevel_ = schema::GeographyLevel(request.level);
     if (level) {
@@ -199,7 +202,11 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         bool counted = true;
         try {
             open = openOutletTotal(*database, outletPositionTableName(outletLevelOf(geographyLevel_), request.nodeCode));
-            if (const int held = outlets::countRowsUnderNode(*database, geographyLevel_, request.nodeCode))
+            const int held = outlets::countRowsUnderNode(*database, geographyLevel_, request.nodeCode);
+            if (open && *open > held
+                && outlets::countRowsOfTableSharersUnderNode(*database, geographyLevel_, request.nodeCode) > 0)
+                open = double(held);
+            if (held)
                 open = std::max(open.value_or(0), double(held));
         } catch (const std::exception &error) {
             report(*connection, command, QString::fromLocal8Bit(error.what()));
