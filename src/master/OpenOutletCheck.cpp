@@ -76,8 +76,16 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
             co_await db::slotDatabase(*connection, db::OpenFileCustomerOnline, &db::SlotDatabases::DepoDatabase);
         // The counters hold only the rows of registered outlet types, and a
         // counter may have drifted from its rows: the rows that name him are
-        // counted too, and the larger figure is the one that stands.
-        outlets.count = std::max(counterSum(*database, table), float(salesmanRowCount(*database, manPowerCode)));
+        // counted too, and the larger figure is the one that stands. A table
+        // that another salesman's rows count in too (a code that differs
+        // from his only by a tab or a blank at either end, which the table's
+        // name drops) holds more than his outlets: then his rows decide alone.
+        float counted = counterSum(*database, table);
+        const int rows = salesmanRowCount(*database, manPowerCode);
+        if (counted > float(rows)
+            && outlets::countRowsOfTableSharers(*database, outlets::RowColumn::Salesman, manPowerCode) > 0)
+            counted = float(rows);
+        outlets.count = std::max(counted, float(rows));
         outlets.mayDelete = std::nearbyint(outlets.count) == 0;
     } catch (const cc::engine::DbError &error) {
         outlets.count = 0;

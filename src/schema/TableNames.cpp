@@ -92,6 +92,11 @@ bool isAcceptableNodeCode(const QString &code)
     return true;
 }
 
+bool namesItsOwnTable(const QString &code)
+{
+    return isAcceptableNodeCode(code) && code.trimmed() == code;
+}
+
 QString tableName(const QString &baseName, NameForm form, const QString &dataSuffix, const NameParts &parts)
 {
     const QString suffix = dataSuffix.trimmed();

@@ -45,6 +45,12 @@ QString serverLogTableName(const QString &dataSuffix, const PeriodCode &periodCo
 // characters, none of them a control character or one of ' " ` [ ] ;
 bool isAcceptableNodeCode(const QString &code);
 
+// An acceptable node code that names its table as it stands: no space
+// character (a blank, a tab, a no-break space...) at either end, which the
+// table name would drop. "S1\t", "\tS1" and " S1" are acceptable but name
+// the table of S1, which S1 would then share with them.
+bool namesItsOwnTable(const QString &code);
+
 // The layout of the table that a stored name denotes, or nullptr when no creator
 // knows such a name. Names compare without regard to case; the name must end
 // with the (trimmed) data suffix. When parts is given it receives the node code,

@@ -62,6 +62,25 @@ TEST(TableNames, RefusePartsThatDoNotFitTheForm)
     EXPECT_FALSE(tableName(subRouteSequenceLayout(), kSuffix, NodeCode{QStringLiteral("S-1/2 B")}).isEmpty());
 }
 
+// A name drops the space characters at either end of its code, tabs too: a
+// code with one there names the table of the code without it, which the two
+// would share.
+TEST(TableNames, ACodeWithASpaceCharacterAtAnEndNamesTheTableOfTheCodeWithoutIt)
+{
+    const QString bare = tableName(outletPositionLayout(OutletLevel::Salesman), kSuffix, NodeCode{QStringLiteral("S1")});
+    for (const QString &code : {QStringLiteral("S1\t"), QStringLiteral("\tS1"), QStringLiteral(" S1"),
+                                QStringLiteral("S1\u00a0")}) {
+        SCOPED_TRACE(code.toUtf8().toHex().toStdString());
+        EXPECT_TRUE(isAcceptableNodeCode(code));
+        EXPECT_EQ(tableName(outletPositionLayout(OutletLevel::Salesman), kSuffix, NodeCode{code}), bare);
+        EXPECT_FALSE(namesItsOwnTable(code));
+    }
+    for (const QString &code : {QStringLiteral("S1"), QStringLiteral("S-1 2"), QString(20, QLatin1Char('A'))})
+        EXPECT_TRUE(namesItsOwnTable(code)) << code.toStdString();
+    for (const QString &code : {QString(), QStringLiteral("S;1"), QStringLiteral("S\t1"), QString(21, QLatin1Char('A'))})
+        EXPECT_FALSE(namesItsOwnTable(code)) << code.toStdString();
+}
+
 TEST(KnownTables, RecogniseEveryNameTheCreatorsMake)
 {
     const struct {

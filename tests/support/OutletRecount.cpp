@@ -2,9 +2,12 @@
 
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "platform/text/Padding.h"
 
 #include <QStringList>
+#include <QStringView>
 
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -14,6 +17,10 @@ namespace {
 
 using Row = std::vector<QString>; // the columns asked for
 
+// How the rows are read: the codes of customers and division rows trimmed of
+// blanks at both ends, as the counters read them; the columns that statements
+// compare (geography codes and Under columns, man-power codes) as stored, a
+// leading blank being part of the code there.
 enum class Blanks { Trimmed, Kept };
 
 // Every row of `columns` of `table`; nothing when there is no such table.
@@ -29,7 +36,7 @@ std::vector<Row> rowsOf(cc::engine::Database &db, const QString &table, const QS
         Row row;
         for (int i = 0; i < columns.size(); ++i) {
             const QString value = read->value(i).toString();
-            row.push_back(blanks == Blanks::Trimmed ? value.trimmed() : value);
+            row.push_back(blanks == Blanks::Trimmed ? cc::text::trimBlanks(value) : value);
         }
         rows.push_back(row);
     }
@@ -38,10 +45,27 @@ std::vector<Row> rowsOf(cc::engine::Database &db, const QString &table, const QS
 }
 
 // Codes are looked up as the engine compares them: letter case and trailing
-// blanks aside.
+// blanks aside. A leading blank or a tab counts: "S5\t" is not S5.
 QString key(const QString &code)
 {
-    return code.trimmed().toUpper();
+    return cc::text::trimTrailingBlanks(code).toUpper();
+}
+
+// The code a node's counter table is named after: trimmed of every space
+// character (tabs too), as table names are; nothing when that cannot stand in
+// a table name (more than 20 characters, a control character, a quote, a
+// bracket or a semicolon), and such a node has no counter table.
+std::optional<QString> tableCode(const QString &code)
+{
+    const QString trimmed = code.trimmed();
+    if (trimmed.size() > 20)
+        return std::nullopt;
+    for (QChar c : trimmed)
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"'\"`[];").contains(c))
+            return std::nullopt;
+    if (trimmed.isEmpty() && !cc::text::trimBlanks(code).isEmpty())
+        return std::nullopt; // no blank code: a node named by space characters alone
+    return trimmed;
 }
 
 const QStringList kPlace{u"UnderSubRouteCode"_qs, u"HandleBySalesman"_qs, u"OutletType"_qs};
@@ -67,7 +91,7 @@ public:
         for (const Row &type : rowsOf(db, typeTable, {u"Code"_qs}))
             types_.emplace(key(type[0]), type[0]);
         const QStringList chain{u"Code"_qs, u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
-        for (const Row &subRoute : rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + suffix, chain))
+        for (const Row &subRoute : rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + suffix, chain, Blanks::Kept))
             subRoutes_.emplace(key(subRoute[0]), subRoute);
         // The Stamp keeps its leading blanks: its tags stand at fixed places.
         for (const Row &man :
@@ -86,7 +110,8 @@ public:
             return;
         const QString &counted = typesRegistered_ ? registered->second : type; // the outlet type's own spelling
         const auto add = [&](const char *level, const QString &node) {
-            counts_[QStringLiteral("OutletPosition") + QLatin1String(level) + node + suffix_][counted] += 1;
+            if (const std::optional<QString> code = tableCode(node))
+                counts_[QStringLiteral("OutletPosition") + QLatin1String(level) + *code + suffix_][counted] += 1;
         };
         if (const auto found = subRoutes_.find(key(subRoute)); !subRoute.isEmpty() && found != subRoutes_.end()) {
             const Row &chain = found->second;
@@ -231,7 +256,7 @@ QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel 
 {
     using cc::schema::GeographyLevel;
     if (level == GeographyLevel::SubRoute)
-        return {node.trimmed()};
+        return {cc::text::trimBlanks(node)};
     const QStringList under{u"UnderArea"_qs, u"UnderDepo"_qs, u"UnderStockPoint"_qs, u"UnderRoute"_qs};
     const char *const tables[] = {"Area", "Depo", "StockPoint", "Route"};
     const auto levels = std::size_t(under.size());
@@ -242,16 +267,17 @@ QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel 
     removed[at].insert(key(node));
     for (std::size_t below = at + 1; below < levels; ++below)
         for (const Row &row : rowsOf(db, QStringLiteral("ServerGeographic") + QLatin1String(tables[below]) + dataSuffix,
-                                     {u"Code"_qs, under[qsizetype(at)]}))
+                                     {u"Code"_qs, under[qsizetype(at)]}, Blanks::Kept))
             if (key(row[1]) == key(node))
                 removed[below].insert(key(row[0]));
     // Every sub-route below one of them, by any of its Under columns.
     QStringList found;
     for (const Row &subRoute :
-         rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + dataSuffix, QStringList{u"Code"_qs} + under)) {
+         rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + dataSuffix, QStringList{u"Code"_qs} + under,
+                Blanks::Kept)) {
         for (std::size_t above = at; above < levels; ++above) {
             if (removed[above].count(key(subRoute[above + 1]))) {
-                found << subRoute[0];
+                found << cc::text::trimTrailingBlanks(subRoute[0]);
                 break;
             }
         }

@@ -18,7 +18,11 @@
 // sub-route, salesman or superior is found whatever the case of the code that
 // names it; and the stored tables and keys are held against the recount
 // without regard to case ("OutletPositionSalesmans8ZCC" is the table of S8,
-// a KeyCode "t1" the counter of T1).
+// a KeyCode "t1" the counter of T1). A leading blank or a tab is part of a
+// code ("S5\t" is not S5), but a node's table is named after its code
+// trimmed of every space character, tabs too: the rows of S5 and of "S5\t"
+// count in one table, OutletPositionSalesmanS5ZCC. A code that cannot stand
+// in a table name (a quote, a bracket, a semicolon) has no counter table.
 //
 // Read the database while no server holds it:
 //

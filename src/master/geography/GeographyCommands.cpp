@@ -110,17 +110,6 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     // save naming a sub-route table hands its customers over.
     const bool rollUp = tableName == kSubRouteTable;
     const bool subRouteTable = tableName.mid(16, 8) == QLatin1String("SubRoute");
-    // A code that cannot name a node's tables would make a node that keeps no
-    // counters and that no delete takes again, and a salesman's code that
-    // cannot name his counter tables would take his customers' counts off
-    // and count them nowhere: nothing is stored.
-    if (const std::optional<QString> field = codeFieldNamingNoNode(saved.row, subRouteTable)) {
-        report(*connection, command, QStringLiteral("the code in %1 cannot name a node").arg(*field));
-        const QString reply = errorReply(command, kRecordNotSaved);
-        co_await standardReplyLoop(connection, reply);
-        connection->currentText.clear();
-        co_return;
-    }
     const db::DatabasePtr database = co_await geographyDatabase(connection, command, true);
     if (!database)
         co_return;
@@ -131,6 +120,16 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     // A sub-route saved under another chain (or saved for the first time)
     // takes the counts of its rows with it, in the same step.
     const bool subRouteLevel = level == &schema::geographyLayout(schema::GeographyLevel::SubRoute);
+    // A new code that cannot name a node's tables would make a node that
+    // keeps no counters, a salesman's code that cannot name his counter
+    // tables would take his customers' counts off and count them nowhere,
+    // and a code with a tab or a blank at either end would count in the
+    // tables of the code without them: nothing is stored. A code the row
+    // already holds is saved again as it stands, so that a row an earlier
+    // version stored can still be renamed and moved.
+    const SaveCheck check = [&](const std::optional<GeographyRow> &stored) {
+        return refusedCodeField(saved.row, stored, subRouteTable);
+    };
     // The sub-route's customers are handed to its new salesman inside the
     // save's step, so that the save and the hand-over are stored together or
     // not at all: a save stored alone would name the new salesman while his
@@ -138,7 +137,9 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
     // would hand them over. A hand-over that fails fails the save.
     const std::function<void()> writes = [&] {
         const QString previousChain = subRouteLevel ? outlets::subRouteChainOf(*database, saved.row.code) : QString();
-        outcome = saveGeography(*database, *level, saved, rollUp);
+        outcome = saveGeography(*database, *level, saved, rollUp, check);
+        if (outcome.refusedField)
+            return;
         if (subRouteLevel)
             outlets::followSubRouteChain(*database, saved.row.code, previousChain);
         stampAccessDate(*database, AccessDate::Geography, stamp);
@@ -148,7 +149,9 @@ QCoro::Task<> ADDGeography(ConnectionPtr connection, QString text, GeographyServ
             ReassignSubRouteCustomers(*database, change);
         }
     };
-    const std::optional<QString> failure = co_await storeWrites(stepName, writes);
+    std::optional<QString> failure = co_await storeWrites(stepName, writes);
+    if (!failure && outcome.refusedField)
+        failure = QStringLiteral("the code in %1 can name no table of its own").arg(*outcome.refusedField);
     if (failure) {
         report(*connection, command, *failure);
         const QString reply = errorReply(command, kRecordNotSaved);
@@ -172,7 +175,10 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
 {
     const QStringView command = clientsvc::kDELETEGeography;
     const DeleteRequest request = readDeleteRequest(text);
-    if (request.nodeCode.isEmpty() || !schema::isAcceptableNodeCode(request.nodeCode)) {
+    // Only a blank code is refused: a node whose code names no table (an
+    // earlier version stored such codes) has no counter, and the rows that
+    // stand under it decide alone.
+    if (request.nodeCode.isEmpty()) {
         const QString reply = errorReply(command, QStringLiteral("No node of that code can be deleted."));
         co_await standardReplyLoop(connection, reply);
         co_return;
@@ -185,7 +191,10 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
     // the digit names (the level name sent is not trusted with it), and the
     // customers and division rows under it, whatever their outlet type: the
     // counters hold only the rows of registered types and may have drifted,
-    // so the larger figure stands.
+    // so the larger figure stands. A table that the rows of another code
+    // count in too (one that differs from the node's only by a tab or a
+    // blank at either end, which the table's name drops) holds more than the
+    // node's outlets: then the rows under the node decide alone.
     const schema::TableLayout *level = geographyLevel(request.level);
     const auto geographyLevel_ = schema::GeographyLevel(request.level);
     if (level) {
@@ -193,7 +202,11 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
         bool counted = true;
         try {
             open = openOutletTotal(*database, outletPositionTableName(outletLevelOf(geographyLevel_), request.nodeCode));
-            if (const int held = outlets::countRowsUnderNode(*database, geographyLevel_, request.nodeCode))
+            const int held = outlets::countRowsUnderNode(*database, geographyLevel_, request.nodeCode);
+            if (open && *open > held
+                && outlets::countRowsOfTableSharersUnderNode(*database, geographyLevel_, request.nodeCode) > 0)
+                open = double(held);
+            if (held)
                 open = std::max(open.value_or(0), double(held));
         } catch (const std::exception &error) {
             report(*connection, command, QString::fromLocal8Bit(error.what()));

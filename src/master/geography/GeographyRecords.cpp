@@ -92,21 +92,24 @@ SavedGeography readGeographyRecord(QStringView text)
     return saved;
 }
 
-std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row, bool salesman)
+std::optional<QString> refusedCodeField(const GeographyRow &row, const std::optional<GeographyRow> &stored,
+                                        bool salesman)
 {
-    if (!cc::schema::isAcceptableNodeCode(row.code))
+    if (row.code.isEmpty() || (!stored && !cc::schema::namesItsOwnTable(row.code)))
         return QStringLiteral("Code");
-    const std::pair<const char *, const QString *> under[] = {{"UnderArea", &row.underArea},
-                                                              {"UnderDepo", &row.underDepo},
-                                                              {"UnderStockPoint", &row.underStockPoint},
-                                                              {"UnderRoute", &row.underRoute}};
-    for (const auto &[field, value] : under) {
-        const QString code = trimmed(*value);
-        if (!code.isEmpty() && !cc::schema::isAcceptableNodeCode(code))
+    const std::pair<const char *, QString GeographyRow::*> under[] = {{"UnderArea", &GeographyRow::underArea},
+                                                                      {"UnderDepo", &GeographyRow::underDepo},
+                                                                      {"UnderStockPoint", &GeographyRow::underStockPoint},
+                                                                      {"UnderRoute", &GeographyRow::underRoute}};
+    for (const auto &[field, column] : under) {
+        const QString code = cc::text::trimTrailingBlanks(row.*column);
+        if (!code.isEmpty() && !(stored && code == cc::text::trimTrailingBlanks((*stored).*column))
+            && !cc::schema::namesItsOwnTable(code))
             return QLatin1String(field);
     }
     const QString salesmanCode = trimmed(row.handleBySalesman);
-    if (salesman && !salesmanCode.isEmpty() && !cc::schema::isAcceptableNodeCode(salesmanCode))
+    if (salesman && !salesmanCode.isEmpty() && !(stored && salesmanCode == trimmed(stored->handleBySalesman))
+        && !cc::schema::namesItsOwnTable(salesmanCode))
         return QStringLiteral("HandleBySalesman");
     return std::nullopt;
 }

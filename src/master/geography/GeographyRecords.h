@@ -58,14 +58,23 @@ struct SavedGeography {
 };
 SavedGeography readGeographyRecord(QStringView record);
 
-// The first field of a saved row whose code could not name a node's tables,
-// so that no delete could take the node again: the node's own code, blank or
-// not, or an Under field that is not blank, refused by
-// schema::isAcceptableNodeCode as the delete sees the code (trimmed of
-// blanks); with `salesman` (a sub-route's save, which hands its customers
-// over), also the salesman's code when it is not blank, which names his
-// counter tables. Nothing when every code can.
-std::optional<QString> codeFieldNamingNoNode(const GeographyRow &row, bool salesman);
+// The first code field whose new value a save refuses: a code that could name
+// no table (a control character, a quote, a bracket, a semicolon, more than
+// 20 characters), whose node would keep no counters, or one that would
+// name the table of another code (a tab, a blank or another space character
+// at either end, which table names drop: "S1\t" would count in the tables of
+// S1). Only the values the save changes are held to it, so that what a row
+// already holds is saved again. `stored` is the row of the code as stored
+// before the save, nothing for a new code. The node's own code is its key:
+// refused only when no row has it yet (a blank code always). An Under field
+// that is not blank: when it differs from the stored one once the blanks that
+// fill the field out are gone (a blank in front stays part of it, as the
+// cascades and the lists compare it). With `salesman` (a sub-route's save,
+// which hands its customers over) the salesman's code that is not blank: when
+// it is another than the stored one, both trimmed of blanks as the hand-over
+// compares them. Nothing when the save may store every code.
+std::optional<QString> refusedCodeField(const GeographyRow &row, const std::optional<GeographyRow> &stored,
+                                        bool salesman);
 
 // The result record of a find: `rowCount` in the sign-position form filled to
 // 10, then the row's columns as stored.

@@ -6,6 +6,7 @@
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Numbers.h"
+#include "platform/text/Padding.h"
 #include "schema/TableNames.h"
 
 namespace cc::master::geography {
@@ -115,21 +116,37 @@ std::optional<GeographyRow> findGeography(Database &db, const QString &table, co
     return row;
 }
 
-SavedOutcome saveGeography(Database &db, const schema::TableLayout &level, const SavedGeography &saved, bool rollUp)
+SavedOutcome saveGeography(Database &db, const schema::TableLayout &level, const SavedGeography &saved, bool rollUp,
+                           const SaveCheck &check)
 {
     const QString table = geographyTableName(level);
     const GeographyRow &row = saved.row;
     SavedOutcome outcome;
 
     const auto rows = db.openRecordset(selectByCode(table), RecordsetType::Dynaset, {row.code});
+    std::optional<GeographyRow> previous;
+    if (!rows->eof()) {
+        rows->moveFirst();
+        previous = geographyColumns().read(*rows);
+    }
+    if (check) {
+        outcome.refusedField = check(previous);
+        if (outcome.refusedField) {
+            rows->close();
+            return outcome;
+        }
+    }
     int stored_ = 0;
-    if (rows->eof()) {
+    if (!previous) {
         rows->addNew();
         rows->setValue(QStringLiteral("PotentialCustomer"), 0);
     } else {
-        rows->moveFirst();
-        outcome.previousSalesman = rows->value(QStringLiteral("HandleBySalesman")).toString().trimmed();
-        stored_ = rows->value(QStringLiteral("PotentialCustomer")).toInt();
+        // Trimmed of blanks only, as the new salesman is: a tab is part of
+        // the code. A save that keeps "S1\t" hands nobody's customers over,
+        // and one that gives the sub-route another salesman hands over those
+        // of "S1\t", not those of S1.
+        outcome.previousSalesman = cc::text::trimBlanks(previous->handleBySalesman);
+        stored_ = previous->potentialCustomer;
         rows->edit();
     }
     rows->setValue(QStringLiteral("Code"), stored(row.code));

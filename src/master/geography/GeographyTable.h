@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -35,20 +36,27 @@ std::optional<GeographyRow> findGeography(engine::Database &db, const QString &t
 
 // What a save changed.
 struct SavedOutcome {
-    QString previousSalesman;   // the row's HandleBySalesman before the save, trimmed; empty for a new row
+    std::optional<QString> refusedField; // the field the save's check refused: nothing was written
+    QString previousSalesman;   // the row's HandleBySalesman before the save, trimmed of blanks; empty for a new row
     int rowCount = 0;           // rows of the table after the save
     std::optional<int> subRoute;                  // the sub-route's new PotentialCustomer (roll-up saves)
     std::array<std::optional<int>, 4> ancestors;  // area, depot, stock point, route: their new values, when found
 };
 
-// Stores the row (edits the row of its code, or adds one). With `rollUp` (a save
-// naming the sub-route table) PotentialCustomer becomes the record's figure and
-// the difference to the stored one is added to the area, depot, stock point and
-// route whose Code is the sub-route's Under field (each found row rewritten,
-// also for a difference of 0); otherwise an existing row keeps its figure and a
-// new row gets 0. A figure outside the 32-bit range raises.
+// What a save may store, decided from the row of its code as stored (nothing
+// for a new code): the field it refuses, or nothing.
+using SaveCheck = std::function<std::optional<QString>(const std::optional<GeographyRow> &stored)>;
+
+// Stores the row (edits the row of its code, or adds one), once `check` (when
+// given) has passed the row as stored: a refusal writes nothing and comes back
+// as `refusedField`. With `rollUp` (a save naming the sub-route table)
+// PotentialCustomer becomes the record's figure and the difference to the
+// stored one is added to the area, depot, stock point and route whose Code is
+// the sub-route's Under field (each found row rewritten, also for a difference
+// of 0); otherwise an existing row keeps its figure and a new row gets 0. A
+// figure outside the 32-bit range raises.
 SavedOutcome saveGeography(engine::Database &db, const schema::TableLayout &level, const SavedGeography &saved,
-                           bool rollUp);
+                           bool rollUp, const SaveCheck &check = SaveCheck());
 
 // Deletes the level's row of `code`; false when there is none or the table is missing.
 bool deleteGeography(engine::Database &db, const schema::TableLayout &level, const QString &code);

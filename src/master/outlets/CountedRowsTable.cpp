@@ -3,8 +3,10 @@
 #include "db/DatabaseFiles.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/TextCollation.h"
 #include "schema/TableNames.h"
 
+#include <QStringList>
 #include <QVariant>
 
 #include <array>
@@ -83,6 +85,33 @@ QString geographyTableOf(cc::schema::GeographyLevel level)
     return cc::schema::tableName(cc::schema::geographyLayout(level), cc::db::dataSuffix());
 }
 
+// True when `other` names the counter tables of `code` without being `code`
+// as the engine compares them: the tables are named after the code trimmed
+// of every space character, and their names compare without regard to case.
+bool sharesTablesWith(const QString &other, const QString &code)
+{
+    return cc::schema::isAcceptableNodeCode(other)
+        && other.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0
+        && !cc::engine::textsEqual(other, code);
+}
+
+// The values of `column` in `table` that share the counter tables of `code`.
+QStringList sharersIn(Database &db, const QString &table, const QString &column, const QString &code)
+{
+    QStringList sharers;
+    if (!db.tableExists(table))
+        return sharers;
+    const auto read = db.openRecordset(QLatin1String("Select Distinct ") + column + QLatin1String(" from ") + table,
+                                       RecordsetType::Snapshot);
+    for (; !read->eof(); read->moveNext()) {
+        const QString value = read->value(0).toString();
+        if (sharesTablesWith(value, code) && !sharers.contains(value))
+            sharers << value;
+    }
+    read->close();
+    return sharers;
+}
+
 } // namespace
 
 std::vector<CountedRow> allCountedRows(Database &db)
@@ -128,6 +157,41 @@ int countRowsUnderNode(Database &db, cc::schema::GeographyLevel level, const QSt
                           QLatin1String(" Where UnderSubRouteCode In (Select Code from ") + subRoutes
                               + QLatin1String(" Where ") + under + QLatin1String(")"),
                           params);
+}
+
+int countRowsOfTableSharers(Database &db, RowColumn column, const QString &code)
+{
+    if (!cc::schema::isAcceptableNodeCode(code))
+        return 0; // a code that names no table shares none
+    QStringList sharers;
+    for (const QString &table : countedTables())
+        for (const QString &value : sharersIn(db, table, countedColumnName(column), code))
+            if (!sharers.contains(value))
+                sharers << value;
+    int count = 0;
+    for (const QString &sharer : sharers)
+        count += countRowsNaming(db, column, sharer);
+    return count;
+}
+
+int countRowsOfTableSharersUnderNode(Database &db, cc::schema::GeographyLevel level, const QString &code)
+{
+    const auto at = std::size_t(level);
+    if (at >= kUnderLevels.size())
+        return countRowsOfTableSharers(db, RowColumn::SubRoute, code);
+    if (!cc::schema::isAcceptableNodeCode(code))
+        return 0;
+    // A sub-route counts in the table of the node its Under column of the
+    // level names, as its chain has it.
+    const QString subRoutes = geographyTableOf(cc::schema::GeographyLevel::SubRoute);
+    const QLatin1String nodeColumn(kUnderLevels[at].second);
+    int count = 0;
+    for (const QString &sharer : sharersIn(db, subRoutes, nodeColumn, code))
+        count += countRowsWhere(db,
+                                QLatin1String(" Where UnderSubRouteCode In (Select Code from ") + subRoutes
+                                    + QLatin1String(" Where ") + nodeColumn + QLatin1String(" = ?)"),
+                                {sharer});
+    return count;
 }
 
 } // namespace cc::master::outlets

@@ -45,4 +45,17 @@ int countRowsNaming(engine::Database &db, RowColumn column, const QString &code)
 // under another).
 int countRowsUnderNode(engine::Database &db, schema::GeographyLevel level, const QString &code);
 
+// How many customers and division rows count in the counter tables of `code`
+// under another code: one the engine tells from it (a tab or a leading blank
+// counts in a comparison) but that names the same tables, whose names drop
+// every space character at either end ("S5\t" counts in
+// OutletPositionSalesmanS5 with S5). Whatever their type. The rows that name
+// such a salesman or sub-route in the column; for a node above the
+// sub-routes, the rows of the sub-routes whose Under column of its level
+// names such a node. Where there are any, the total of the table is not the
+// code's alone. Each reads every distinct code of its column once: for a
+// table whose total is more than the code's own rows, not for every delete.
+int countRowsOfTableSharers(engine::Database &db, RowColumn column, const QString &code);
+int countRowsOfTableSharersUnderNode(engine::Database &db, schema::GeographyLevel level, const QString &code);
+
 } // namespace cc::master::outlets

@@ -52,6 +52,14 @@ QString trimBlanks(QStringView text)
     return trimBlanksView(text).toString();
 }
 
+QString trimTrailingBlanks(QStringView text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+        --end;
+    return text.first(end).toString();
+}
+
 QString zeroFilled(QStringView digits, int width)
 {
     width = std::max(width, 0);

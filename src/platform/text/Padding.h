@@ -28,6 +28,9 @@ QString fieldAt(QStringView text, qsizetype position, qsizetype width);
 QString trimBlanks(QStringView text);
 // The same, as a view into the given text (no copy).
 QStringView trimBlanksView(QStringView text);
+// The text without the blanks at its end, those that fill a field out; the
+// blanks in front stay.
+QString trimTrailingBlanks(QStringView text);
 
 // The last `width` characters of `width` zeros followed by the text: "00" and
 // period 3 give "03". A longer text keeps its last `width` characters.

@@ -51,6 +51,21 @@ inline QString addGeography(const QString &table, const Node &node)
     return QStringLiteral("@@ADDGeography@@") + pad(table, 30) + geographyRecord(node);
 }
 
+// Writes a node into the level's table (base name) as a save stores it: the
+// texts trimmed, the Under and salesman fields as they came in, filled with
+// blanks to 20, whatever the codes. A row an earlier version stored, for a file
+// that no server holds.
+inline void storeNode(cc::engine::Database &db, const QString &table, const Node &n)
+{
+    const auto stored = [](const QString &text) { return text.isEmpty() ? QStringLiteral(" ") : text; };
+    db.execute(QStringLiteral("Insert into %1%2 (Code, Name, Scope1, Scope2, UnderArea, UnderDepo, UnderStockPoint, "
+                              "UnderRoute, HandleBySalesman, Distance, PotentialCustomer) "
+                              "values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)")
+                   .arg(table, kSuffix),
+               {n.code, stored(n.name), QStringLiteral("Scope one"), QStringLiteral("Scope two"), pad(n.underArea, 20),
+                pad(n.underDepo, 20), pad(n.underStockPoint, 20), pad(n.underRoute, 20), pad(n.salesman, 20)});
+}
+
 inline QString findGeography(const QString &key)
 {
     return QStringLiteral("@@FINDGeography:@@") + cc::text::lengthKey(key);

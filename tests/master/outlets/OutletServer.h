@@ -15,6 +15,7 @@
 #include "platform/text/Numbers.h"
 #include "schema/Layouts.h"
 #include "support/ServerWaits.h"
+#include "support/TextPrinters.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -96,17 +97,24 @@ struct Chain {
 inline const Chain kChain1{u"A1"_qs, u"D1"_qs, u"P1"_qs, u"R1"_qs};
 inline const Chain kChain2{u"A2"_qs, u"D2"_qs, u"P2"_qs, u"R2"_qs};
 
-// "@@ADDGeography@@" of a sub-route under `chain` handled by `salesman`.
-inline QString saveSubRoute(const QString &code, const Chain &chain, const QString &salesman)
+// A sub-route under `chain` handled by `salesman`.
+inline cc::master::geography::test::Node subRouteNode(const QString &code, const Chain &chain,
+                                                      const QString &salesman)
 {
-    using cc::master::geography::test::Node;
-    Node node{code};
+    cc::master::geography::test::Node node{code};
     node.underArea = chain.area;
     node.underDepo = chain.depo;
     node.underStockPoint = chain.stockPoint;
     node.underRoute = chain.route;
     node.salesman = salesman;
-    return cc::master::geography::test::addGeography(QStringLiteral("ServerGeographicSubRoute"), node);
+    return node;
+}
+
+// "@@ADDGeography@@" of a sub-route under `chain` handled by `salesman`.
+inline QString saveSubRoute(const QString &code, const Chain &chain, const QString &salesman)
+{
+    return cc::master::geography::test::addGeography(QStringLiteral("ServerGeographicSubRoute"),
+                                                     subRouteNode(code, chain, salesman));
 }
 
 inline const char *levelName(GeographyLevel level)
@@ -370,8 +378,24 @@ protected:
         EXPECT_TRUE(countersWhileServing()) << "after " << what;
     }
 
-    // The salesman a sub-route is stored with; empty when it has none or is
-    // not stored.
+    // The salesman of a customer's general row as stored; empty when there
+    // is no such customer.
+    QString customerSalesman(const QString &customer)
+    {
+        QString salesman;
+        readWhileServing([&](cc::engine::Database &db) {
+            const auto rows = db.openRecordset(
+                QStringLiteral("Select HandleBySalesman from ServerMasterCustomerZCC where Code = ?"),
+                cc::engine::RecordsetType::Snapshot, {customer});
+            if (!rows->eof())
+                salesman = rows->value(0).toString();
+            rows->close();
+        });
+        return salesman;
+    }
+
+    // The salesman a sub-route is stored with, trimmed of blanks (a tab is
+    // part of the code); empty when it has none or is not stored.
     QString subRouteSalesman(const QString &subRoute)
     {
         QString salesman;
@@ -381,7 +405,7 @@ protected:
                                        "Select HandleBySalesman from ServerGeographicSubRouteZCC where Code = ?"),
                                    cc::engine::RecordsetType::Snapshot, {subRoute});
             if (!rows->eof())
-                salesman = rows->value(0).toString().trimmed();
+                salesman = cc::text::trimBlanks(rows->value(0).toString());
             rows->close();
         });
         return salesman;
@@ -405,7 +429,7 @@ protected:
                                    "And HandleBySalesman = ?"),
                     cc::engine::RecordsetType::Snapshot, {subRoute, from});
                 for (; !rows->eof(); rows->moveNext())
-                    waiting += rows->value(0).toString().trimmed() == to ? 0 : 1;
+                    waiting += cc::text::trimBlanks(rows->value(0).toString()) == to ? 0 : 1;
                 rows->close();
             });
             if (waiting == 0 || deadline.hasExpired())

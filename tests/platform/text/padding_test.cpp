@@ -45,6 +45,8 @@ TEST(Padding, TrimBlanksRemovesSpacesOnly)
     EXPECT_EQ(trimBlanks(u"  a b  "), QStringLiteral("a b"));
     EXPECT_EQ(trimBlanks(u" \ta\t "), QStringLiteral("\ta\t"));
     EXPECT_EQ(trimBlanks(u"    "), QString());
+    EXPECT_EQ(trimTrailingBlanks(u" a b\t  "), QStringLiteral(" a b\t"));
+    EXPECT_EQ(trimTrailingBlanks(u"    "), QString());
 }
 
 TEST(Padding, ZeroFilledKeepsTheLastDigits)
