@@ -141,7 +141,10 @@ void Connection::wake(WaitFlag flag, int value)
         waiter->registered_ = false;
         waiter->value_ = value;
         const std::coroutine_handle<> handle = waiter->handle_;
-        QMetaObject::invokeMethod(this, [handle] { handle.resume(); }, Qt::QueuedConnection);
+        if (keepWakes_)
+            woken_.push_back(handle); // resumed later in the same turn (takeTurn)
+        else
+            QMetaObject::invokeMethod(this, [handle] { handle.resume(); }, Qt::QueuedConnection);
         waiter = next;
     }
 }
@@ -408,7 +411,14 @@ bool Connection::takeTurn(bool arrival)
     // others' (nothing of it is handed on ahead of them now), and however many
     // connections press at once, the loop soon gets to its other sockets.
     const bool moreMayWait = readSome(arrival ? 1 : kReadsPerTurn);
+    // The waits that these acknowledgements end go on in this turn, once all
+    // are taken: a request that ends so lets the next go below, and the next
+    // reaches its write step before the group commit of this turn of the loop.
+    keepWakes_ = true;
     offerAcknowledgements();
+    keepWakes_ = false;
+    for (const std::coroutine_handle<> handle : std::exchange(woken_, {}))
+        handle.resume();
     if (closed_)
         return false;
     if (arrival && underWay_ == 0 && (moreMayWait || line_.size() > kMessagesPerTurn))

@@ -60,6 +60,8 @@ inline constexpr qsizetype kDefaultAcknowledgementLookAhead = 4 * 1024 * 1024;
 
 // co_await conn->until(flag): resumes (through the event loop, never inside the event
 // that moved the flag) once the flag has left Waiting, with the value that moved it.
+// A wait that acknowledgements taken in the connection's turn end goes on in that
+// turn, once the turn has taken them all.
 class FlagAwaiter {
 public:
     FlagAwaiter(Connection &connection, WaitFlag flag) : connection_(connection), flag_(flag) {}
@@ -164,7 +166,11 @@ public:
     // acknowledgement is taken out of the line by the wait on its flag, ahead
     // of the requests waiting there, and a follow-up of the request under way
     // is handed on at once (MessageKind.h); what a message is, the owner says
-    // (setMessageKinds).
+    // (setMessageKinds). The wait that an acknowledgement taken in a turn ends
+    // goes on in that turn, so a request that ends with it lets the next go in
+    // the same turn of the loop: a record that came with the acknowledgement
+    // of the one before reaches its write step before that turn's group
+    // commit, not two turns (and two commits) later.
     //
     // The connection reads and hands on in its turns (TurnQueue): a turn reads
     // a bounded amount while it wants more requests (fewer than
@@ -334,6 +340,10 @@ private:
     int underWay_ = 0;
     bool queued_ = false;    // a turn is asked for
     bool inTurn_ = false;    // a turn is being taken (its hand-on decides what comes next)
+    // While a turn offers its acknowledgements, the waits they end are kept
+    // here instead of posted, and the turn resumes them once all are taken.
+    bool keepWakes_ = false;
+    std::vector<std::coroutine_handle<>> woken_;
     bool inputDone_ = false; // the peer ended its side and every whole request of it was handed on
     bool closed_ = false;
 };

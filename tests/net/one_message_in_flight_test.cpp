@@ -13,6 +13,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
@@ -102,6 +103,19 @@ QCoro::Task<> acknowledgedRow(ConnectionPtr connection, std::chrono::millisecond
     answer = co_await cc::net::acknowledgedSend(connection, QStringLiteral("ROW"), interval, WaitFlag::Record);
 }
 
+// The work of a request begun on the connection: its row waits for its
+// acknowledgement (the answer, kept in `answers`), then the request ends.
+void runAcknowledgedRequest(const ConnectionPtr &c, std::vector<std::optional<int>> &answers,
+                            std::vector<std::unique_ptr<QCoro::Task<>>> &requests)
+{
+    answers.emplace_back();
+    requests.push_back(std::make_unique<QCoro::Task<>>(
+        [](ConnectionPtr connection, std::optional<int> &answer) -> QCoro::Task<> {
+            co_await acknowledgedRow(connection, std::chrono::milliseconds(60000), answer);
+            connection->endRequest();
+        }(c, answers.back())));
+}
+
 // A connection on one end of a socket pair whose other end the test reads and
 // writes as the peer; the requests ("R..." ) wait for an acknowledgement of
 // their row, the "ACK"s acknowledge.
@@ -186,12 +200,7 @@ TEST(OneMessageInFlight, ARequestWaitsForTheOneBeforeAndTheAcknowledgementBehind
             }
             c->beginRequest();
             underWayAtOnce = std::max(underWayAtOnce, c->requestsUnderWay());
-            answers.emplace_back();
-            requests.push_back(std::make_unique<QCoro::Task<>>(
-                [](ConnectionPtr connection, std::optional<int> &answer) -> QCoro::Task<> {
-                    co_await acknowledgedRow(connection, std::chrono::milliseconds(60000), answer);
-                    connection->endRequest();
-                }(c, answers.back())));
+            runAcknowledgedRequest(c, answers, requests);
         });
         // Each request's acknowledgement comes behind the next requests, the
         // first one's behind three of them, all in one write.
@@ -215,6 +224,53 @@ TEST(OneMessageInFlight, ARequestWaitsForTheOneBeforeAndTheAcknowledgementBehind
         pair.send({"ACK"});
         ASSERT_TRUE(turnUntil([&] { return answers.size() == 5 && answers.back().has_value(); }));
         EXPECT_EQ(answers.back(), FlagValue::Done);
+    }
+}
+
+// A client that acknowledges a reply and at once sends its next request (both
+// in one write): the acknowledgement ends the request under way, and the next
+// is handed on in the same turn of the loop, before that turn's group commit.
+// Before, the wait went on in a call posted to the loop and the request's end
+// asked for a turn behind the others: the next request began two turns later,
+// and a call record missed two commits.
+TEST(OneMessageInFlight, ARequestThatCameWithTheAcknowledgementThatEndsTheOneBeforeIsHandedOnInThatTurn)
+{
+    for (const int limit : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "limit " << limit);
+        Pair pair(limit);
+        quint64 loopTurns = 0;
+        const QObject counting;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, &counting,
+                         [&] { ++loopTurns; });
+        std::vector<std::pair<QByteArray, quint64>> handed; // each message and the turn it came in
+        std::vector<std::optional<int>> answers;
+        std::vector<std::unique_ptr<QCoro::Task<>>> requests;
+        answers.reserve(4);
+        int underWayWhenHanded = 0;
+        pair.connection->setMessageSink([&](const ConnectionPtr &c, const QByteArray &message, Connection::Handing) {
+            handed.emplace_back(message, loopTurns);
+            if (message == "ACK") {
+                c->setFlag(WaitFlag::Record, FlagValue::Done);
+                return;
+            }
+            underWayWhenHanded = std::max(underWayWhenHanded, c->requestsUnderWay());
+            c->beginRequest();
+            runAcknowledgedRequest(c, answers, requests);
+        });
+        pair.send({"R1"});
+        ASSERT_TRUE(turnUntil([&] { return pair.receive().size() == 1; })); // R1's row, awaiting its acknowledgement
+        pair.send({"ACK", "R2"});
+        ASSERT_TRUE(turnUntil([&] { return handed.size() == 3; }));
+        ASSERT_EQ(handed[1].first, "ACK");
+        ASSERT_EQ(handed[2].first, "R2");
+        EXPECT_EQ(handed[2].second, handed[1].second) << "R2 was handed on turns after the acknowledgement";
+        EXPECT_EQ(answers[0], FlagValue::Done);
+        EXPECT_EQ(underWayWhenHanded, 0); // R1 had ended: one request at a time
+        // R2's row follows R1's; nothing waits that has no turn coming.
+        ASSERT_TRUE(turnUntil([&] { return pair.receive().size() == 1; }));
+        EXPECT_TRUE(pair.connection->turnStateHolds());
+        pair.send({"ACK"});
+        ASSERT_TRUE(turnUntil([&] { return answers.size() == 2 && answers.back().has_value(); }));
     }
 }
 

@@ -9,6 +9,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QPointer>
 #include <QTimer>
 
 #include <algorithm>
@@ -28,12 +29,19 @@ struct Group
     bool scheduled = false;
     quint64 turn = 0; // which scheduling a timer belongs to
     QMetaObject::Connection blocking;
+    // The turns of the loop, counted as it wakes, and the turn in which the
+    // commit was scheduled.
+    quint64 loopTurns = 0;
+    quint64 scheduledInTurn = 0;
+    QPointer<QAbstractEventDispatcher> counted; // the loop whose turns are counted
+    QPointer<QTimer> look; // the commit after the loop's next look at its sockets
     qint64 commits = 0;
     std::chrono::nanoseconds stepTime{0}; // of the steps since the last commit
 };
 
 // A loop that never runs out of work would never reach the point where it
-// waits; its turn's writes are committed after this long at the latest.
+// waits; its turn's writes are committed after this long at the latest (once
+// the loop has looked at its sockets after the turn of the first write).
 constexpr int kLongestTurnMs = 5;
 
 // Reads share their read transaction for this long: across the turns of a
@@ -131,6 +139,8 @@ void runScheduledCommit()
         return;
     g.scheduled = false;
     QObject::disconnect(g.blocking);
+    if (g.look)
+        g.look->stop();
     if (g.written.empty())
         return;
     if (stepWithWritesOpen()) {
@@ -144,6 +154,47 @@ void runScheduledCommit()
     GroupCommit::commitNow();
 }
 
+void commitAfterALook();
+
+// A timer of no interval: the loop's next turn looks at its sockets without
+// waiting (a timer is due) and serves what is ready, then the timer commits.
+void lookOnceMore()
+{
+    Group &g = group();
+    if (!g.look) {
+        g.look = new QTimer(QAbstractEventDispatcher::instance());
+        g.look->setSingleShot(true);
+        g.look->setInterval(0);
+        QObject::connect(g.look, &QTimer::timeout, g.look, commitAfterALook);
+    }
+    if (!g.look->isActive())
+        g.look->start();
+}
+
+// The commit, once the loop has looked at its sockets after the turn in which
+// it was scheduled: the requests whose bytes came while that turn was served
+// (the clients answered meanwhile) reach their write steps and join it.
+void commitAfterALook()
+{
+    Group &g = group();
+    if (!g.scheduled)
+        return;
+    if (g.loopTurns == g.scheduledInTurn)
+        lookOnceMore();
+    else
+        runScheduledCommit();
+}
+
+void countLoopTurns(QAbstractEventDispatcher *loop)
+{
+    Group &g = group();
+    if (g.counted == loop)
+        return;
+    g.counted = loop;
+    QObject::connect(loop, &QAbstractEventDispatcher::awake, loop, [] { ++group().loopTurns; },
+                     Qt::DirectConnection);
+}
+
 void schedule()
 {
     Group &g = group();
@@ -152,15 +203,18 @@ void schedule()
     QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance(); // this thread's
     if (!QCoreApplication::instance() || !loop)
         return; // no event loop: the commit comes with the next close or flush
+    countLoopTurns(loop);
     g.scheduled = true;
+    g.scheduledInTurn = g.loopTurns;
     // The turn ends when the loop has handled everything that is ready and is
-    // about to wait: every request that arrived meanwhile joins this commit.
-    g.blocking = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, runScheduledCommit,
+    // about to wait: it looks at its sockets once more, without waiting, and
+    // every request that arrived meanwhile joins this commit.
+    g.blocking = QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, loop, lookOnceMore,
                                   Qt::DirectConnection);
     const quint64 turn = ++g.turn;
     QTimer::singleShot(kLongestTurnMs, loop, [turn] {
         if (group().turn == turn)
-            runScheduledCommit();
+            commitAfterALook();
     });
 }
 

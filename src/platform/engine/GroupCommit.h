@@ -7,6 +7,12 @@
 // ticket of its group; the commit settles the tickets: stored, or failed with
 // every write of the group undone.
 //
+// The commit comes when the loop is about to wait, or a few milliseconds
+// after the first write when it never is, and in both cases only once the
+// loop has looked at its sockets after the turn of the first write: the
+// clients that answered their last replies while that turn was served (their
+// next requests wait in their sockets) are read, and their writes join it.
+//
 // Reads share a window: the first read of a file outside a transaction begins
 // a read transaction that ends a few milliseconds later (or at a commit), so
 // the further reads of that file meanwhile take no file lock of their own.

@@ -22,11 +22,14 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <coroutine>
 #include <functional>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace cc::engine::test {
@@ -149,6 +152,51 @@ TEST_F(WriteSteps, TwoRequestsOnOneFileKeepExactlyTheStepsThatEnded)
         db->close();
         QFile::remove(path(QStringLiteral("test.db")));
     }
+}
+
+// A request writes in a turn of the loop, and meanwhile another's client
+// answers (its bytes wait in its socket). The commit comes once the loop has
+// looked at its sockets after the turn of the first write, so the answer's
+// write joins it. Before, the commit came as the loop was about to wait,
+// before it looked at the sockets again: the clients that answered while a
+// turn was served missed its commit, and the commits held half the records.
+TEST_F(WriteSteps, AWriteWhoseBytesCameWhileTheTurnOfTheFirstWasServedJoinsItsCommit)
+{
+    auto db = table();
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    Gate readyA, readyB;
+    Outcome a, b;
+    auto taskA = request(*db, QStringLiteral("A"), QStringLiteral("a"), readyA, false, a);
+    auto taskB = request(*db, QStringLiteral("B"), QStringLiteral("b"), readyB, false, b);
+    QSocketNotifier answer(fds[0], QSocketNotifier::Read);
+    QObject::connect(&answer, &QSocketNotifier::activated, [&] {
+        char byte = 0;
+        EXPECT_EQ(::read(fds[0], &byte, 1), 1);
+        answer.setEnabled(false);
+        readyB.open();
+    });
+    const qint64 commitsBefore = GroupCommit::commitCount();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [&] {
+            readyA.open(); // A writes in this turn
+            EXPECT_EQ(::write(fds[1], "x", 1), 1); // B's client answers meanwhile
+        },
+        Qt::QueuedConnection);
+    // The loop as the server runs it, each turn free to wait for events (a
+    // beat keeps any wait short).
+    QTimer beat;
+    beat.start(50);
+    QDeadlineTimer deadline(10000);
+    while (!(a.settled && b.settled) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_TRUE(a.stored) << qPrintable(a.failure);
+    EXPECT_TRUE(b.stored) << qPrintable(b.failure);
+    EXPECT_EQ(GroupCommit::commitCount() - commitsBefore, 1);
+    EXPECT_EQ(rows(*db), (QStringList{QStringLiteral("a"), QStringLiteral("b")}));
+    ::close(fds[0]);
+    ::close(fds[1]);
 }
 
 TEST_F(WriteSteps, AStepBegunWhileAnotherIsOpenIsRefusedNamingBoth)
