@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <limits>
 #include <utility>
 
 namespace cc::net {
@@ -369,9 +368,11 @@ void Connection::takeInArrivals()
     if (closed_ || !stream_ || TurnQueue::endUnderWay())
         return;
     const ConnectionPtr self = shared_from_this();
-    // All that has arrived, while an acknowledgement is wanted: the look-ahead
-    // bounds it.
-    readSome(std::numeric_limits<int>::max());
+    // All that has arrived, while an acknowledgement is wanted, up to the
+    // look-ahead's worth of reads: bytes that make no message (dropped as they
+    // come) never fill the line, and a peer sending them without end must not
+    // hold the thread.
+    readSome(int(setup_.acknowledgementLookAhead / ByteStream::kReadChunk) + 1);
     offerAcknowledgements();
     if (!queued_ && !closed_)
         applyReading();

@@ -68,6 +68,8 @@ public:
     // What a socket gives one read: a chunk at most.
     QByteArray readAvailable() override
     {
+        if (endless)
+            return QByteArray(kReadChunk, 'x');
         QByteArray chunk = input.left(kReadChunk);
         input.remove(0, chunk.size());
         return chunk;
@@ -85,6 +87,8 @@ public:
     void abort() override { }
 
     QByteArray input;
+    // A peer that sends bytes that are no frame, without end.
+    bool endless = false;
     std::vector<QByteArray> written;
     bool reading = true;
 };
@@ -355,6 +359,8 @@ TEST(OneMessageInFlight, AnAcknowledgementBehindALongPipelineIsTakenInAndPastThe
         {"300 KB", 300 * 1024, cc::net::kDefaultAcknowledgementLookAhead, FlagValue::Done},
         {"1 MB", 1024 * 1024, cc::net::kDefaultAcknowledgementLookAhead, FlagValue::Done},
         {"1 MB past a look-ahead of 256 KB", 1024 * 1024, 256 * 1024, FlagValue::Closed},
+        {"200 KB past a look-ahead of 1 KB", 200 * 1024, 1024, FlagValue::Closed},
+        {"nothing before it, a look-ahead of 1 KB", 0, 1024, FlagValue::Done},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -376,6 +382,19 @@ TEST(OneMessageInFlight, AnAcknowledgementBehindALongPipelineIsTakenInAndPastThe
             EXPECT_LE(sent - row.stream->input.size(), c.lookAhead + ByteStream::kReadChunk);
         }
     }
+}
+
+// A peer that sends bytes that make no message, without end, while a row
+// waits for its acknowledgement: the watchdog's look at what has arrived reads
+// no more than the look-ahead's worth, and the row goes again.
+TEST(OneMessageInFlight, AWatchdogsLookAtAnEndlessStreamOfJunkEnds)
+{
+    RowBehindInput row({}, 256 * 1024, std::chrono::milliseconds(30));
+    row.stream->endless = true;
+    ASSERT_TRUE(turnUntil([&] { return row.stream->written.size() >= 2; }));
+    EXPECT_FALSE(row.answer.has_value());
+    row.connection->close();
+    ASSERT_TRUE(turnUntil([&] { return row.answer.has_value(); }));
 }
 
 // Once the program's end has begun, nothing more is read: a watchdog that
