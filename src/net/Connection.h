@@ -217,8 +217,6 @@ public:
     // for acknowledgements) and hands the acknowledgements among it to the
     // waits on their flags, whatever the connection's turn or limit.
     void takeInArrivals();
-    // The bytes of the messages waiting in the line.
-    qsizetype bytesWaiting() const { return line_.bytes(); }
     // True when the connection, between its turns, has a turn coming or reads
     // on (the states listed at takeTurn); the tests check it after each event.
     bool turnStateHolds() const;
