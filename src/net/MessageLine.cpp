@@ -77,8 +77,24 @@ std::optional<QByteArray> MessageLine::takeAcknowledgement(WaitFlag flag, const 
 
 bool MessageLine::holdsAcknowledgement(WaitFlag flag, const MessageKinds &kinds)
 {
-    return find(kinds, acknowledgementsOf(flag) > 0, [flag](const Mark &mark) { return mark.acknowledges == flag; })
-        != marks_.end();
+    // find() may add marks, which moves the deque's end: the end is read
+    // only once it has returned.
+    const auto it = find(kinds, acknowledgementsOf(flag) > 0, [flag](const Mark &mark) { return mark.acknowledges == flag; });
+    return it != marks_.end();
+}
+
+qsizetype MessageLine::bytesBeforeAcknowledgement(WaitFlag flag, const MessageKinds &kinds)
+{
+    const auto it = find(kinds, acknowledgementsOf(flag) > 0, [flag](const Mark &mark) { return mark.acknowledges == flag; });
+    if (it == marks_.end())
+        return bytes();
+    // The frames from the front up to it, but for those taken out already.
+    qsizetype before = qsizetype(it->position - source_.frontPosition());
+    for (auto mark = marks_.begin(); mark != it; ++mark) {
+        if (mark->taken)
+            before -= kHeaderWidth + source_.messageAt(mark->position).size();
+    }
+    return before;
 }
 
 std::optional<QByteArray> MessageLine::takeFollowUpOfRequestUnderWay(const Connection &connection,

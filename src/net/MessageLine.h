@@ -44,6 +44,10 @@ public:
     // (ahead of the messages before it, which stay in their order).
     std::optional<QByteArray> takeAcknowledgement(WaitFlag flag, const MessageKinds &kinds);
     bool holdsAcknowledgement(WaitFlag flag, const MessageKinds &kinds);
+    // The bytes of the messages ahead of the first acknowledgement of the
+    // flag, headers included (those taken out of the middle left out); all the
+    // line's bytes when it holds none.
+    qsizetype bytesBeforeAcknowledgement(WaitFlag flag, const MessageKinds &kinds);
     // Takes out the first follow-up whose request is under way on the connection.
     std::optional<QByteArray> takeFollowUpOfRequestUnderWay(const Connection &connection, const MessageKinds &kinds);
 

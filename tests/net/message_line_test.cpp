@@ -7,6 +7,8 @@
 #include "net/MessageLine.h"
 #include "net/Reassembler.h"
 
+#include "LetterKinds.h"
+
 #include "support/OfflineConnection.h"
 #include "support/TestClient.h"
 
@@ -14,34 +16,12 @@
 
 namespace message_line_test {
 
-using cc::net::MessageKind;
 using cc::net::MessageLine;
 using cc::net::Reassembler;
 using cc::net::WaitFlag;
+using cc::net::test::LetterKinds;
 
 namespace {
-
-// "A..." acknowledges on the record flag, "H..." on the history flag, "F..."
-// follows the request under way while `followsNow`; the rest are requests.
-struct Kinds {
-    bool followsNow = false;
-    int looks = 0; // messages read for their kind
-
-    cc::net::MessageKinds reader()
-    {
-        return [this](const QByteArray &message) {
-            ++looks;
-            MessageKind kind;
-            if (message.startsWith('A'))
-                kind.acknowledges = WaitFlag::Record;
-            else if (message.startsWith('H'))
-                kind.acknowledges = WaitFlag::History;
-            else if (message.startsWith('F'))
-                kind.followsRequestUnderWay = [this](const cc::net::Connection &) { return followsNow; };
-            return kind;
-        };
-    }
-};
 
 QByteArray framesOf(std::initializer_list<const char *> messages)
 {
@@ -58,7 +38,7 @@ TEST(MessageLine, AcknowledgementsAndFollowUpsLeaveAheadOfTheRequestsWhichKeepTh
 {
     Reassembler source;
     MessageLine line(source);
-    Kinds kinds;
+    LetterKinds kinds;
     const auto read = kinds.reader();
     const cc::net::ConnectionPtr connection = cc::test::offlineConnection();
     source.append(framesOf({"R1", "A1", "R2", "F1", "R3", "H1", "A2"}));
@@ -100,7 +80,7 @@ TEST(MessageLine, MarksKeepTheirMessagesWhileTheBytesMoveDownAndMoreArrive)
 {
     Reassembler source;
     MessageLine line(source);
-    Kinds kinds;
+    LetterKinds kinds;
     const auto read = kinds.reader();
     QByteArray first;
     for (int i = 0; i < 3000; ++i)
