@@ -15,6 +15,8 @@
 
 #include <QFile>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -74,26 +76,31 @@ void Database::close()
         return;
     const auto keepAlive = weak_from_this().lock(); // the workspace may hold the last reference
     closeRecordsets();
-    --connection_->handles;
-    if (exclusive_)
-        connection_->exclusive = false;
-    const bool lastHandle = connection_->handles == 0;
-    if (lastHandle) {
-        GroupCommit::endReadHold(connection_->db()); // the read window keeps no closed file open
-        FileConnection::keep(connection_); // idle, for the next open of the file
+    // Closed and forgotten before the commit below: the commit resumes the
+    // requests that waited for it, and they may open, use or close handles as
+    // they go on, this one too.
+    open_ = false;
+    bool lastHandle = false;
+    {
+        const std::shared_ptr<FileConnection> connection = std::exchange(connection_, nullptr);
+        --connection->handles;
+        if (exclusive_)
+            connection->exclusive = false;
+        lastHandle = connection->handles == 0;
+        if (lastHandle) {
+            GroupCommit::endReadHold(connection->db()); // the read window keeps no closed file open
+            FileConnection::keep(connection); // idle, for the next open of the file
+        }
     }
-    connection_.reset();
+    if (owner_) {
+        Workspace *owner = std::exchange(owner_, nullptr);
+        owner->forget(this);
+    }
     // The file closes with its last handle: what was written to it is stored
     // first (a failed commit settles its tickets as failed). Handles replaced
     // while requests run leave the commit to the end of the turn.
     if (lastHandle && GroupCommit::pending())
         GroupCommit::commitIfIdle();
-    open_ = false;
-    if (owner_) {
-        Workspace *owner = owner_;
-        owner_ = nullptr;
-        owner->forget(this);
-    }
 }
 
 int Database::execute(const QString &sql, const QVariantList &params)
@@ -110,6 +117,7 @@ int Database::execute(const QString &sql, const QVariantList &params)
         // attached inside a transaction: the turn's writes are committed first.
         refuseWritesAroundStepsOnceEnding(QStringLiteral("copy into another file"));
         GroupCommit::commitNow();
+        checkOpen(); // the requests the commit resumed may have closed this handle
         recordsAffected_ = runStatement(*connection_, statement, params);
         return recordsAffected_;
     }
@@ -223,7 +231,9 @@ void Database::createIndex(const QString &table, const IndexDef &index, const St
         raise(err::WriteStepOpen, open->name(), QStringLiteral("index definition"));
     refuseWritesAroundStepsOnceEnding(QStringLiteral("index definition"));
     GroupCommit::commitNow();
-    sqlite3 *db = connection_->db();
+    checkOpen(); // the requests the commit resumed may have closed this handle
+    const std::shared_ptr<FileConnection> connection = connection_;
+    sqlite3 *db = connection->db();
     GroupCommit::endReadHold(db);
     StopOnCheck stopper(db, stop);
     try {
@@ -258,17 +268,21 @@ void Database::changePassword(const QString &oldPassword, const QString &newPass
     if (KeyRing::rawKey(oldPassword) != connection_->key())
         raise(err::NotValidPassword);
     const QByteArray newKey = KeyRing::rawKey(newPassword);
-    if (!newKey.isEmpty() && !connection_->key().isEmpty()) {
-        connection_->rekey(newKey);
+    // The turn's writes are stored first; the requests that commit resumes
+    // may close this handle, and the file's connection is held meanwhile.
+    GroupCommit::commitNow();
+    checkOpen();
+    const std::shared_ptr<FileConnection> connection = connection_;
+    if (!newKey.isEmpty() && !connection->key().isEmpty()) {
+        connection->rekey(newKey);
         return;
     }
     // Adding or removing encryption: copy into a new file and put it in place.
-    GroupCommit::commitNow();
     closeRecordsets();
-    const QString copy = connection_->path() + QStringLiteral(".cc-rekey");
+    const QString copy = connection->path() + QStringLiteral(".cc-rekey");
     QFile::remove(copy);
-    exportDatabase(connection_->db(), copy, newKey, fileSpaceOf(connection_->db()).mode);
-    connection_->replaceFile(copy, newKey);
+    exportDatabase(connection->db(), copy, newKey, fileSpaceOf(connection->db()).mode);
+    connection->replaceFile(copy, newKey);
 }
 
 } // namespace cc::engine

@@ -47,6 +47,7 @@ DefinitionBatch::DefinitionBatch(Database &db)
     if (openBatch().work)
         raise(err::WriteStepOpen, QStringLiteral("definition batch"), QStringLiteral("a definition batch"));
     GroupCommit::commitNow();
+    db.checkOpen(); // the requests the commit resumed may have closed the handle
     // The catalogue read whole now: while the rows are aside it could not be.
     db.connection_->storedTableName(QString());
     work_ = std::make_unique<Work>(db.connection_);

@@ -85,10 +85,14 @@ void Workspace::close()
 {
     checkOpen();
     const auto keepAlive = weak_from_this().lock();
-    const auto databases = databases_;
-    for (const auto &database : databases)
+    // A close may commit the turn's writes, and the requests the commit
+    // resumes may open handles here as they go on: those are closed too,
+    // until none is left.
+    while (!databases_.empty()) {
+        const std::shared_ptr<Database> database = databases_.front();
         database->close();
-    databases_.clear();
+        std::erase(databases_, database); // closed before, and so not forgotten by its close
+    }
     if (!default_) {
         open_ = false;
         Engine::instance().remove(this);
