@@ -240,24 +240,61 @@ bool Connection::awaitsAcknowledgementNotInLine() const
 
 bool Connection::wantsAcknowledgement() const
 {
-    return line_.bytes() < setup_.acknowledgementLookAhead && awaitsAcknowledgementNotInLine();
+    return line_.bytes() <= setup_.acknowledgementLookAhead && awaitsAcknowledgementNotInLine();
+}
+
+bool Connection::awaited(WaitFlag flag) const
+{
+    const std::size_t i = flagIndex(flag);
+    return flag != WaitFlag::Send && waiters_[i] && flags_[i] == FlagValue::Waiting;
+}
+
+qsizetype Connection::bytesBeforeAcknowledgement(WaitFlag flag) const
+{
+    auto &line = const_cast<MessageLine &>(line_); // reads each message's kind once
+    return line.bytesBeforeAcknowledgement(flag, kinds_);
+}
+
+std::optional<WaitFlag> Connection::flagPastLookAhead() const
+{
+    if (line_.bytes() <= setup_.acknowledgementLookAhead)
+        return std::nullopt; // the usual case, at no cost
+    for (std::size_t i = 0; i < kWaitFlagCount; ++i) {
+        const auto flag = static_cast<WaitFlag>(i);
+        if (awaited(flag) && bytesBeforeAcknowledgement(flag) > setup_.acknowledgementLookAhead)
+            return flag;
+    }
+    return std::nullopt;
 }
 
 bool Connection::closeIfPastLookAhead()
 {
-    if (closed_ || line_.bytes() < setup_.acknowledgementLookAhead || !awaitsAcknowledgementNotInLine())
+    const std::optional<WaitFlag> flag = flagPastLookAhead();
+    return flag && closeIfPastLookAhead(*flag);
+}
+
+bool Connection::closeIfPastLookAhead(WaitFlag flag)
+{
+    if (closed_ || line_.bytes() <= setup_.acknowledgementLookAhead)
         return false;
-    // Its acknowledgement can only come behind what the line holds, which
-    // waits for that acknowledgement: the peer can be answered no more, and
-    // sending the message again would not help.
-    cc::os::logLimited("look-ahead",
-                       QStringLiteral("%1 connection %2: %3 KB of requests sent before the acknowledgement its "
-                                      "message waits for, the most a connection holds ([Net] "
-                                      "AcknowledgementLookAheadKB=%4), closed")
-                           .arg(QLatin1String(familyName(family())))
-                           .arg(slot())
-                           .arg(line_.bytes() / 1024)
-                           .arg(setup_.acknowledgementLookAhead / 1024));
+    const qsizetype before = bytesBeforeAcknowledgement(flag);
+    if (before <= setup_.acknowledgementLookAhead)
+        return false;
+    // The peer sent more than the look-ahead before the acknowledgement: the
+    // connection holds no more than that of what waits behind its message in
+    // flight, and sending the message again would not help. It closes at
+    // once, before anything more is sent on it: not even the message that
+    // taking an acknowledgement that did come would let go.
+    const QString held = lineHoldsAcknowledgement(flag)
+                             ? QStringLiteral("its message waited for an acknowledgement behind %1 bytes of messages")
+                             : QStringLiteral("its message waited for an acknowledgement, and %1 bytes of messages came "
+                                              "without it");
+    cc::os::logLimited("look-ahead", QStringLiteral("%1 connection %2: %3, more than a connection holds ([Net] "
+                                                    "AcknowledgementLookAheadKB=%4), closed")
+                                         .arg(QLatin1String(familyName(family())))
+                                         .arg(slot())
+                                         .arg(held.arg(before))
+                                         .arg(setup_.acknowledgementLookAhead / 1024));
     close(Closure::ByServer);
     return true;
 }
@@ -334,7 +371,7 @@ void Connection::serveTurn(bool arrival)
 
 bool Connection::awaitAcknowledgement(WaitFlag flag)
 {
-    if (flag == WaitFlag::Send || closed_)
+    if (flag == WaitFlag::Send || closed_ || closeIfPastLookAhead(flag))
         return false;
     const std::optional<QByteArray> acknowledgement = line_.takeAcknowledgement(flag, kinds_);
     if (!acknowledgement)
@@ -353,6 +390,10 @@ void Connection::handOutOfTurn(const QByteArray &message)
 
 void Connection::offerAcknowledgements()
 {
+    // An acknowledgement behind more than the look-ahead is not taken: its
+    // connection closes before anything more is sent on it.
+    if (closeIfPastLookAhead())
+        return;
     for (std::size_t i = 0; i < kWaitFlagCount && !closed_; ++i) {
         const auto flag = static_cast<WaitFlag>(i);
         if (flag == WaitFlag::Send || !waiters_[i] || flags_[i] != FlagValue::Waiting)
@@ -457,7 +498,10 @@ bool Connection::readSome(int reads)
 {
     bool arrivedNow = false;
     bool moreMayWait = false;
-    for (int read = 0; read < reads && stream_ && !closed_ && (wantsRequests() || wantsAcknowledgement()); ++read) {
+    // Past the look-ahead nothing more is read: the line holds at most the
+    // look-ahead and one read.
+    for (int read = 0; read < reads && stream_ && !closed_ && (wantsRequests() || wantsAcknowledgement()) && !flagPastLookAhead();
+         ++read) {
         const QByteArray chunk = stream_->readAvailable();
         moreMayWait = false;
         if (chunk.isEmpty())

@@ -184,10 +184,11 @@ public:
     // the line, the connection reads on for it past the requests that wait, and
     // its watchdog takes in all that has arrived before it sends the message
     // again (takeInArrivals). The line holds up to the look-ahead's bytes for
-    // it (Setup::acknowledgementLookAhead, and at most one read more): a peer
-    // that sent more than that before the acknowledgement can be answered no
-    // more, and its connection is closed at once, with a line in the log
-    // (closeIfPastLookAhead). Once the program's end has begun, nothing more is
+    // it, the bound included (Setup::acknowledgementLookAhead, and at most one
+    // read more): a peer that sent more than that before the acknowledgement
+    // can be answered no more, and its connection is closed at once, before
+    // anything more is sent on it (an acknowledgement that came behind them
+    // is not taken), with a line in the log (closeIfPastLookAhead). Once the program's end has begun, nothing more is
     // read or handed on.
     //
     // A peer that ends its side of the stream (a half-close) is still answered:
@@ -296,8 +297,18 @@ private:
     bool awaitsAcknowledgementNotInLine() const;
     // ... and the line has room to read on for it.
     bool wantsAcknowledgement() const;
-    // ... and the line has no room left: closes the connection (true).
+    // A wait on the flag has begun and its flag has not moved.
+    bool awaited(WaitFlag flag) const;
+    // The bytes in the line ahead of the flag's acknowledgement (all of them
+    // when it holds none).
+    qsizetype bytesBeforeAcknowledgement(WaitFlag flag) const;
+    // The flag awaited, if any, whose acknowledgement more than the
+    // look-ahead came ahead of.
+    std::optional<WaitFlag> flagPastLookAhead() const;
+    // ... and if so closes the connection (true): for any flag awaited, or
+    // for the one flag.
     bool closeIfPastLookAhead();
+    bool closeIfPastLookAhead(WaitFlag flag);
     // The peer can send nothing more that is not already in the line.
     bool peerSendsNoMore() const;
     // Reading on or not, as the turn asked for, the requests waiting and the

@@ -361,6 +361,9 @@ TEST(OneMessageInFlight, AnAcknowledgementBehindALongPipelineIsTakenInAndPastThe
         {"1 MB past a look-ahead of 256 KB", 1024 * 1024, 256 * 1024, FlagValue::Closed},
         {"200 KB past a look-ahead of 1 KB", 200 * 1024, 1024, FlagValue::Closed},
         {"nothing before it, a look-ahead of 1 KB", 0, 1024, FlagValue::Done},
+        // The edges: requests of exactly the look-ahead are held; a byte more is not.
+        {"exactly the look-ahead", 1000 * 80, 1000 * 80, FlagValue::Done},
+        {"a byte past the look-ahead", 1000 * 80, 1000 * 80 - 1, FlagValue::Closed},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
