@@ -78,8 +78,9 @@ QCoro::Task<OpenOutlets> CheckManPowerOpenOutlets(net::ConnectionPtr connection,
         // counter may have drifted from its rows: the rows that name him are
         // counted too, and the larger figure is the one that stands. A table
         // that another salesman's rows count in too (a code that differs
-        // from his only by a tab or a blank at either end, which the table's
-        // name drops) holds more than his outlets: then his rows decide alone.
+        // from his by a tab at either end, which the table's name drops,
+        // not by blanks, which the counters drop too) holds more than his
+        // outlets: then his rows decide alone.
         float counted = counterSum(*database, table);
         const int rows = salesmanRowCount(*database, manPowerCode);
         if (counted > float(rows)

@@ -4,10 +4,11 @@
 // name him, whatever their outlet type; the larger of the two figures, rounded to
 // a whole number (halves to the even number), must be 0. The counters alone
 // would let him go while rows of no or an unregistered outlet type, or rows a
-// drifted counter lost, still name him. Where rows of another salesman count
-// in his table (a code that differs from his only by a tab or a blank at
-// either end, which table names drop: "S5\t" and S5), its total is not his
-// alone, and the rows that name him decide.
+// drifted counter lost, still name him. The rows are read as the counters
+// read them: a row of " S5" is his. Where rows of another salesman count in
+// his table (a code that differs from his by a tab or another space
+// character but a blank at either end, which table names drop: "S5\t" and
+// S5), its total is not his alone, and the rows that name him decide.
 //
 // Only a table that does not exist counts as no open outlets; any other failure to
 // read it refuses the delete (count 0), so that a damaged or locked table never lets

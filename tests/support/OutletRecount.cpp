@@ -18,9 +18,11 @@ namespace {
 using Row = std::vector<QString>; // the columns asked for
 
 // How the rows are read: the codes of customers and division rows trimmed of
-// blanks at both ends, as the counters read them; the columns that statements
-// compare (geography codes and Under columns, man-power codes) as stored, a
-// leading blank being part of the code there.
+// blanks at both ends, as the counters read them; the codes of nodes
+// (geography and man-power codes) as stored, as the counters' look-ups find
+// them, a leading blank being part of the code there. A sub-route's Under
+// columns name counter tables, whose names drop every space character, and
+// stand under the node they name trimmed of blanks.
 enum class Blanks { Trimmed, Kept };
 
 // Every row of `columns` of `table`; nothing when there is no such table.
@@ -239,7 +241,7 @@ int rowsHandledBy(cc::engine::Database &db, const QString &salesman, const QStri
 {
     int rows = 0;
     for (const Row &row : placesOfRows(db, dataSuffix))
-        rows += key(row[1]) == key(salesman) ? 1 : 0;
+        rows += key(row[1]) == key(cc::text::trimBlanks(salesman)) ? 1 : 0;
     return rows;
 }
 
@@ -247,7 +249,7 @@ int rowsOfOutletType(cc::engine::Database &db, const QString &outletType, const 
 {
     int rows = 0;
     for (const Row &row : placesOfRows(db, dataSuffix))
-        rows += key(row[2]) == key(outletType) ? 1 : 0;
+        rows += key(row[2]) == key(cc::text::trimBlanks(outletType)) ? 1 : 0;
     return rows;
 }
 
@@ -262,13 +264,14 @@ QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel 
     const auto levels = std::size_t(under.size());
     const auto at = std::size_t(level);
     // The nodes the delete removes, level by level: the node, and every node
-    // below its level whose Under column of its level names it.
+    // below its level whose Under column of its level names it (a blank in
+    // front of it aside).
     std::vector<std::set<QString>> removed(levels);
-    removed[at].insert(key(node));
+    removed[at].insert(key(cc::text::trimBlanks(node)));
     for (std::size_t below = at + 1; below < levels; ++below)
         for (const Row &row : rowsOf(db, QStringLiteral("ServerGeographic") + QLatin1String(tables[below]) + dataSuffix,
                                      {u"Code"_qs, under[qsizetype(at)]}, Blanks::Kept))
-            if (key(row[1]) == key(node))
+            if (key(cc::text::trimBlanks(row[1])) == key(cc::text::trimBlanks(node)))
                 removed[below].insert(key(row[0]));
     // Every sub-route below one of them, by any of its Under columns.
     QStringList found;
@@ -276,7 +279,7 @@ QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel 
          rowsOf(db, QStringLiteral("ServerGeographicSubRoute") + dataSuffix, QStringList{u"Code"_qs} + under,
                 Blanks::Kept)) {
         for (std::size_t above = at; above < levels; ++above) {
-            if (removed[above].count(key(subRoute[above + 1]))) {
+            if (removed[above].count(key(cc::text::trimBlanks(subRoute[above + 1])))) {
                 found << cc::text::trimTrailingBlanks(subRoute[0]);
                 break;
             }

@@ -18,11 +18,16 @@
 // sub-route, salesman or superior is found whatever the case of the code that
 // names it; and the stored tables and keys are held against the recount
 // without regard to case ("OutletPositionSalesmans8ZCC" is the table of S8,
-// a KeyCode "t1" the counter of T1). A leading blank or a tab is part of a
-// code ("S5\t" is not S5), but a node's table is named after its code
-// trimmed of every space character, tabs too: the rows of S5 and of "S5\t"
-// count in one table, OutletPositionSalesmanS5ZCC. A code that cannot stand
-// in a table name (a quote, a bracket, a semicolon) has no counter table.
+// a KeyCode "t1" the counter of T1). The codes a row holds (a customer's or
+// division row's sub-route, salesman and type, a sub-route's Under fields)
+// are read as the counters read them, trimmed of blanks: a row of " S5" is
+// one of S5's, a sub-route under " A1" stands under A1. The code of a node
+// itself is found as stored, as the counters' look-ups find it. A tab is
+// part of a code ("S5\t" is not S5), but a node's table is named after its
+// code trimmed of every space character, tabs too: the rows of S5 and of
+// "S5\t" count in one table, OutletPositionSalesmanS5ZCC. A code that cannot
+// stand in a table name (a quote, a bracket, a semicolon) has no counter
+// table.
 //
 // Read the database while no server holds it:
 //
@@ -66,14 +71,16 @@ testing::AssertionResult countersMatchTheirRows(cc::engine::Database &db,
                                                 const QString &dataSuffix = QStringLiteral("ZCC"));
 
 // The rows that name a code, customers and division rows together, codes
-// compared letter case and trailing blanks aside: what keeps a salesman, a
-// geography node or an outlet type from being deleted.
+// compared as the counters read them (letter case and blanks at either end
+// aside): what keeps a salesman, a geography node or an outlet type from
+// being deleted.
 int rowsHandledBy(cc::engine::Database &db, const QString &salesman, const QString &dataSuffix = QStringLiteral("ZCC"));
 int rowsOfOutletType(cc::engine::Database &db, const QString &outletType,
                      const QString &dataSuffix = QStringLiteral("ZCC"));
 // The sub-routes a geography node stands over: a sub-route itself, or every
 // stored sub-route whose Under columns name the node or a node that its delete
-// takes with it (one whose Under column of the node's level names it).
+// takes with it (one whose Under column of the node's level names it), the
+// Under columns read as the counters read them.
 QStringList subRoutesUnder(cc::engine::Database &db, cc::schema::GeographyLevel level, const QString &node,
                            const QString &dataSuffix = QStringLiteral("ZCC"));
 int rowsUnderSubRoutes(cc::engine::Database &db, const QStringList &subRoutes,

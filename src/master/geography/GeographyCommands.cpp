@@ -191,10 +191,12 @@ QCoro::Task<> DELETEGeography(ConnectionPtr connection, QString text, GeographyS
     // the digit names (the level name sent is not trusted with it), and the
     // customers and division rows under it, whatever their outlet type: the
     // counters hold only the rows of registered types and may have drifted,
-    // so the larger figure stands. A table that the rows of another code
-    // count in too (one that differs from the node's only by a tab or a
-    // blank at either end, which the table's name drops) holds more than the
-    // node's outlets: then the rows under the node decide alone.
+    // so the larger figure stands. The rows and the Under columns are read
+    // as the counters read them: a customer of " SR3" is one of SR3's, a
+    // sub-route under " A1" stands under A1. A table that the rows of another
+    // code count in too (one that differs from the node's by a tab at either
+    // end, which the table's name drops) holds more than the node's
+    // outlets: then the rows under the node decide alone.
     const schema::TableLayout *level = geographyLevel(request.level);
     const auto geographyLevel_ = schema::GeographyLevel(request.level);
     if (level) {

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/RowCopy.h"
+#include "master/outlets/CountedCode.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
@@ -191,11 +192,14 @@ void deleteGeographyUnder(Database &db, GeographyLevel level, const QString &cod
     const auto at = std::size_t(level);
     if (at >= kUnderColumns.size())
         return;  // nothing stands below a sub-route
-    const QString condition = QLatin1String(" where ") + QLatin1String(kUnderColumns[at]) + QLatin1String(" = ?");
+    // The Under column read as the counters read it: a node under " A1"
+    // counts in the tables of A1, and goes with it.
+    const cc::master::outlets::CodeCondition under
+        = cc::master::outlets::columnNamesCode(QLatin1String(kUnderColumns[at]), code);
     for (std::size_t below = at + 1; below < kLevels.size(); ++below) {
         const QString table = geographyTableName(cc::schema::geographyLayout(kLevels[below]));
         if (db.tableExists(table))
-            db.execute(QLatin1String("Delete from ") + table + condition, {code});
+            db.execute(QLatin1String("Delete from ") + table + QLatin1String(" where ") + under.sql, under.params);
     }
 }
 

@@ -61,7 +61,8 @@ SavedOutcome saveGeography(engine::Database &db, const schema::TableLayout &leve
 // Deletes the level's row of `code`; false when there is none or the table is missing.
 bool deleteGeography(engine::Database &db, const schema::TableLayout &level, const QString &code);
 // Deletes from every level below `level` the rows whose Under column of that
-// level is `code` (an area's depots, stock points, routes and sub-routes ...).
+// level is `code` (an area's depots, stock points, routes and sub-routes ...),
+// read as the counters read it (a blank in front is no part of it).
 // A level table that does not exist holds nothing to delete.
 void deleteGeographyUnder(engine::Database &db, schema::GeographyLevel level, const QString &code);
 

@@ -1,6 +1,7 @@
 #include "master/geography/OutletPositionTable.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/outlets/CountedCode.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
@@ -82,9 +83,13 @@ void UpdateOutletPositionOpenOutlets(engine::Database &db, const OutletCounter &
             return;
         makeOutletPositionTable(db, counter, table);
     }
-    const auto rows = db.openRecordset(
-        QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),
-        RecordsetType::Dynaset, {keyCode});
+    // A KeyCode with a blank in front (another program's) is the key's row,
+    // as the counters' clean-up pass reads keys.
+    const cc::master::outlets::CodeCondition ofKey
+        = cc::master::outlets::columnNamesCode(QStringLiteral("KeyCode"), keyCode);
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table)
+                                           + QLatin1String(" where ") + ofKey.sql,
+                                       RecordsetType::Dynaset, ofKey.params);
     if (!rows->eof()) {
         rows->moveFirst();
         const double total = rows->value(QStringLiteral("TotalOpenOutlets")).toDouble();

@@ -47,7 +47,8 @@ void makeOutletPositionTable(engine::Database &db, const OutletCounter &counter,
 void startOutletPositionRow(engine::Recordset &rows, const QString &keyCode);
 
 // `UpdateOutletPositionOpenOutlets`: adds one to, or takes one off, the
-// TotalOpenOutlets of the row whose KeyCode is `keyCode`, and stores it whatever
+// TotalOpenOutlets of the row whose KeyCode is `keyCode` (a blank in front of
+// the stored KeyCode aside, as the counters read keys), and stores it whatever
 // its new value; no row is deleted. Taking off on a missing table or row
 // changes nothing. Adding makes a missing table and a missing row (every total
 // 0, then counted 1), so that the customer is counted under its node as a

@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 #include "db/RowCopy.h"
+#include "master/outlets/CountedCode.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "schema/Layouts.h"
@@ -11,6 +12,8 @@ namespace cc::master::geography {
 
 using cc::engine::Database;
 using cc::engine::RecordsetType;
+using cc::master::outlets::CodeCondition;
+using cc::master::outlets::columnNamesCode;
 
 namespace {
 
@@ -88,19 +91,22 @@ int countCustomersUnder(Database &db, const QString &code)
 
 std::vector<HandedCustomer> customersOfSalesman(Database &db, const QString &subRoute, const QString &salesman)
 {
+    const CodeCondition ofSubRoute = columnNamesCode(QStringLiteral("UnderSubRouteCode"), subRoute);
+    const CodeCondition ofSalesman = columnNamesCode(QStringLiteral("HandleBySalesman"), salesman);
     std::vector<HandedCustomer> handed;
     for (const SubRouteCustomer &customer :
-         readCustomers(db, QStringLiteral(" where UnderSubRouteCode = ? and HandleBySalesman = ?"),
-                       {subRoute, salesman}))
+         readCustomers(db, QLatin1String(" where ") + ofSubRoute.sql + QLatin1String(" and ") + ofSalesman.sql,
+                       ofSubRoute.params + ofSalesman.params))
         handed.push_back({customer.code, customer.outletType});
     return handed;
 }
 
 void setCustomerSalesman(Database &db, const QString &code, const QString &subRoute, const QString &salesman)
 {
+    const CodeCondition ofSubRoute = columnNamesCode(QStringLiteral("UnderSubRouteCode"), subRoute);
     db.execute(QLatin1String("Update ") + customerTableName()
-                   + QLatin1String(" Set HandleBySalesman = ? where Code = ? and UnderSubRouteCode = ?"),
-               {salesman.isEmpty() ? QStringLiteral(" ") : salesman, code, subRoute});
+                   + QLatin1String(" Set HandleBySalesman = ? where Code = ? and ") + ofSubRoute.sql,
+               QVariantList{salesman.isEmpty() ? QStringLiteral(" ") : salesman, code} + ofSubRoute.params);
 }
 
 } // namespace cc::master::geography

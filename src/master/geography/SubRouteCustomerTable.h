@@ -44,15 +44,17 @@ std::vector<SubRouteCustomer> customersOfSubRoute(engine::Database &db, const QS
 // The number of customers whose UnderSubRouteCode is `code`.
 int countCustomersUnder(engine::Database &db, const QString &code);
 
-// A customer of the sub-route handled by `salesman`: its code and its outlet
-// type as stored.
+// A customer of the sub-route handled by `salesman`, both codes read as the
+// open-outlet counters read them (a customer of " SR3" handled by " S5" is
+// one of SR3's handled by S5): its code and its outlet type as stored.
 struct HandedCustomer {
     QString code;
     QString outletType;
 };
 std::vector<HandedCustomer> customersOfSalesman(engine::Database &db, const QString &subRoute,
                                                 const QString &salesman);
-// HandleBySalesman := `salesman` on the customer of `code` in the sub-route.
+// HandleBySalesman := `salesman` on the customer of `code` in the sub-route
+// (read as above).
 void setCustomerSalesman(engine::Database &db, const QString &code, const QString &subRoute,
                          const QString &salesman);
 

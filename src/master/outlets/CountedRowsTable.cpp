@@ -1,14 +1,15 @@
 #include "master/outlets/CountedRowsTable.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/outlets/CountedCode.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
-#include "platform/engine/TextCollation.h"
 #include "schema/TableNames.h"
 
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -37,9 +38,12 @@ QLatin1String countedColumnName(RowColumn column)
     return QLatin1String("UnderSubRouteCode");
 }
 
-QString whereNaming(RowColumn column)
+// The rows whose column names `code`, as the counters read both.
+CodeCondition naming(RowColumn column, const QString &code)
 {
-    return QLatin1String(" Where ") + countedColumnName(column) + QLatin1String(" = ?");
+    CodeCondition condition = columnNamesCode(countedColumnName(column), code);
+    condition.sql.prepend(QLatin1String(" Where "));
+    return condition;
 }
 
 std::vector<CountedRow> countedRowsWhere(Database &db, const QString &where, const QVariantList &params)
@@ -85,17 +89,24 @@ QString geographyTableOf(cc::schema::GeographyLevel level)
     return cc::schema::tableName(cc::schema::geographyLayout(level), cc::db::dataSuffix());
 }
 
-// True when `other` names the counter tables of `code` without being `code`
-// as the engine compares them: the tables are named after the code trimmed
-// of every space character, and their names compare without regard to case.
-bool sharesTablesWith(const QString &other, const QString &code)
+// True when `codes` holds `code` as the counters read it.
+bool namesOneOf(const QStringList &codes, const QString &code)
 {
-    return cc::schema::isAcceptableNodeCode(other)
-        && other.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0
-        && !cc::engine::textsEqual(other, code);
+    return std::any_of(codes.begin(), codes.end(), [&](const QString &one) { return sameCountedCode(one, code); });
 }
 
-// The values of `column` in `table` that share the counter tables of `code`.
+// True when `other` names the counter tables of `code` without being `code`
+// as the counters read them: the tables are named after the code trimmed of
+// every space character, and their names compare without regard to case;
+// the codes are one where they differ by blanks alone.
+bool sharesTablesWith(const QString &other, const QString &code)
+{
+    return cc::schema::isAcceptableNodeCode(other) && other.trimmed().compare(code.trimmed(), Qt::CaseInsensitive) == 0
+        && !sameCountedCode(other, code);
+}
+
+// The values of `column` in `table` that share the counter tables of `code`,
+// one for each code as the counters read them ("S5\t" and " S5\t" are one).
 QStringList sharersIn(Database &db, const QString &table, const QString &column, const QString &code)
 {
     QStringList sharers;
@@ -105,11 +116,27 @@ QStringList sharersIn(Database &db, const QString &table, const QString &column,
                                        RecordsetType::Snapshot);
     for (; !read->eof(); read->moveNext()) {
         const QString value = read->value(0).toString();
-        if (sharesTablesWith(value, code) && !sharers.contains(value))
-            sharers << value;
+        if (sharesTablesWith(value, code) && !namesOneOf(sharers, value))
+            sharers << countedCode(value);
     }
     read->close();
     return sharers;
+}
+
+// The rows whose sub-route, as the counters read it, is one of the
+// sub-routes `subRoutes` selects (their Code).
+int countRowsOfSubRoutes(Database &db, const CodeCondition &subRoutes)
+{
+    CodeCondition rows = columnNamesOneOf(countedColumnName(RowColumn::SubRoute), subRoutes);
+    return countRowsWhere(db, QLatin1String(" Where ") + rows.sql, rows.params);
+}
+
+// The Codes of the nodes of `table` whose `column` names `code`.
+CodeCondition codesOfNodesNaming(const QString &table, QLatin1String column, const QString &code)
+{
+    CodeCondition condition = columnNamesCode(column, code);
+    condition.sql = QLatin1String("Select Code from ") + table + QLatin1String(" Where ") + condition.sql;
+    return condition;
 }
 
 } // namespace
@@ -121,12 +148,14 @@ std::vector<CountedRow> allCountedRows(Database &db)
 
 std::vector<CountedRow> countedRowsNaming(Database &db, RowColumn column, const QString &code)
 {
-    return countedRowsWhere(db, whereNaming(column), {code});
+    const CodeCondition where = naming(column, code);
+    return countedRowsWhere(db, where.sql, where.params);
 }
 
 int countRowsNaming(Database &db, RowColumn column, const QString &code)
 {
-    return countRowsWhere(db, whereNaming(column), {code});
+    const CodeCondition where = naming(column, code);
+    return countRowsWhere(db, where.sql, where.params);
 }
 
 int countRowsUnderNode(Database &db, cc::schema::GeographyLevel level, const QString &code)
@@ -141,22 +170,20 @@ int countRowsUnderNode(Database &db, cc::schema::GeographyLevel level, const QSt
     // node's level names it. A sub-route keeps the chain it was saved with,
     // so it stands under a node the delete takes when its own column names
     // the node, or when its column of a lower level names one of the lower
-    // nodes taken.
+    // nodes taken. Every column is read as the counters read it.
     const QLatin1String nodeColumn(kUnderLevels[at].second);
-    QString under = nodeColumn + QLatin1String(" = ?");
-    QVariantList params{code};
+    CodeCondition under = columnNamesCode(nodeColumn, code);
     for (std::size_t below = at + 1; below < kUnderLevels.size(); ++below) {
         const QString table = geographyTableOf(kUnderLevels[below].first);
         if (!db.tableExists(table))
             continue;
-        under += QLatin1String(" Or ") + QLatin1String(kUnderLevels[below].second) + QLatin1String(" In (Select Code from ")
-            + table + QLatin1String(" Where ") + nodeColumn + QLatin1String(" = ?)");
-        params << code;
+        const CodeCondition taken
+            = columnNamesOneOf(QLatin1String(kUnderLevels[below].second), codesOfNodesNaming(table, nodeColumn, code));
+        under.sql += QLatin1String(" Or ") + taken.sql;
+        under.params.append(taken.params);
     }
-    return countRowsWhere(db,
-                          QLatin1String(" Where UnderSubRouteCode In (Select Code from ") + subRoutes
-                              + QLatin1String(" Where ") + under + QLatin1String(")"),
-                          params);
+    under.sql = QLatin1String("Select Code from ") + subRoutes + QLatin1String(" Where ") + under.sql;
+    return countRowsOfSubRoutes(db, under);
 }
 
 int countRowsOfTableSharers(Database &db, RowColumn column, const QString &code)
@@ -166,7 +193,7 @@ int countRowsOfTableSharers(Database &db, RowColumn column, const QString &code)
     QStringList sharers;
     for (const QString &table : countedTables())
         for (const QString &value : sharersIn(db, table, countedColumnName(column), code))
-            if (!sharers.contains(value))
+            if (!namesOneOf(sharers, value))
                 sharers << value;
     int count = 0;
     for (const QString &sharer : sharers)
@@ -187,10 +214,7 @@ int countRowsOfTableSharersUnderNode(Database &db, cc::schema::GeographyLevel le
     const QLatin1String nodeColumn(kUnderLevels[at].second);
     int count = 0;
     for (const QString &sharer : sharersIn(db, subRoutes, nodeColumn, code))
-        count += countRowsWhere(db,
-                                QLatin1String(" Where UnderSubRouteCode In (Select Code from ") + subRoutes
-                                    + QLatin1String(" Where ") + nodeColumn + QLatin1String(" = ?)"),
-                                {sharer});
+        count += countRowsOfSubRoutes(db, codesOfNodesNaming(subRoutes, nodeColumn, sharer));
     return count;
 }
 

@@ -42,12 +42,13 @@ int countRowsNaming(engine::Database &db, RowColumn column, const QString &code)
 // node (the sub-routes the delete takes) or whose Under column of a lower
 // level names a depot, stock point or route that the delete takes (one whose
 // Under column of that level names the node, though the sub-route was saved
-// under another).
+// under another). The Under columns too are read as the counters read them:
+// a sub-route under " A1" stands under A1.
 int countRowsUnderNode(engine::Database &db, schema::GeographyLevel level, const QString &code);
 
 // How many customers and division rows count in the counter tables of `code`
-// under another code: one the engine tells from it (a tab or a leading blank
-// counts in a comparison) but that names the same tables, whose names drop
+// under another code: one the counters tell from it (a tab at either end
+// counts, blanks do not) but that names the same tables, whose names drop
 // every space character at either end ("S5\t" counts in
 // OutletPositionSalesmanS5 with S5). Whatever their type. The rows that name
 // such a salesman or sub-route in the column; for a node above the

@@ -1,6 +1,7 @@
 #include "master/outlets/DivisionRowOutletType.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/outlets/CountedCode.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/text/Padding.h"
@@ -19,10 +20,13 @@ std::vector<DivisionRowPlace> carryOutletTypeToDivisionRows(engine::Database &db
         return {};
     // A row saved without a type holds no value: a blank old type names those
     // rows, which an equal comparison never meets.
+    // Any other old type names the rows of that type as the counters read
+    // it: a row of " T1" is one of T1's, and its counts go over with it.
     const bool fromBlank = cc::text::trimBlanks(oldType).isEmpty();
+    const CodeCondition ofOldType = columnNamesCode(QStringLiteral("OutletType"), oldType);
     const QString where = fromBlank ? QStringLiteral(" where Code = ? And (OutletType Is Null Or OutletType = '')")
-                                    : QStringLiteral(" where Code = ? And OutletType = ?");
-    const QVariantList keys = fromBlank ? QVariantList{customerCode} : QVariantList{customerCode, oldType};
+                                    : QLatin1String(" where Code = ? And ") + ofOldType.sql;
+    const QVariantList keys = fromBlank ? QVariantList{customerCode} : QVariantList{customerCode} + ofOldType.params;
 
     std::vector<DivisionRowPlace> places;
     const auto rows = db.openRecordset(QLatin1String("Select UnderSubRouteCode, HandleBySalesman from ") + table + where,

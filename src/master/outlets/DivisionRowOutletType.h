@@ -20,7 +20,8 @@ struct DivisionRowPlace {
 };
 
 // Sets OutletType to `newType` on every division row of the customer whose
-// OutletType is `oldType` (rows of other types keep theirs); a blank `oldType`
+// OutletType is `oldType` as the counters read it, a blank in front aside
+// (rows of other types keep theirs); a blank `oldType`
 // names the rows without a type (no value, or blanks), a blank `newType`
 // leaves them without one (no value). A missing table rewrites nothing.
 // Returns the place of every row rewritten, so that its counters can follow

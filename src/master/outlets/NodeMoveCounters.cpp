@@ -1,5 +1,6 @@
 #include "master/outlets/NodeMoveCounters.h"
 
+#include "master/outlets/CountedCode.h"
 #include "master/outlets/CountedRowsTable.h"
 #include "master/outlets/OutletCountingRule.h"
 #include "master/outlets/OutletPositionCounters.h"
@@ -75,10 +76,11 @@ void countRowsOfNewOutletType(engine::Database &db, const QString &code)
     cc::engine::JoinedStep step(QStringLiteral("countRowsOfNewOutletType"));
     const RegisteredOutletTypes types = RegisteredOutletTypes::load(db);
     if (const std::optional<QString> key = types.keyOf(code)) {
-        // Each place is looked up once, with the rows that stand there.
-        std::map<std::pair<QString, QString>, int> rowsAtPlace; // (sub-route, salesman) as stored -> rows
+        // Each place is looked up once, with the rows that stand there, its
+        // codes read as every move reads them: trimmed of blanks.
+        std::map<std::pair<QString, QString>, int> rowsAtPlace; // (sub-route, salesman) trimmed -> rows
         for (const CountedRow &row : countedRowsNaming(db, RowColumn::OutletType, *key))
-            ++rowsAtPlace[{row.subRoute, row.salesman}];
+            ++rowsAtPlace[{countedCode(row.subRoute), countedCode(row.salesman)}];
         for (const auto &[place, rows] : rowsAtPlace)
             for (const OutletCounter &counter : countersOfPlace(db, place.first, place.second))
                 adjustOutletPosition(db, counter, *key, rows, types.codes());

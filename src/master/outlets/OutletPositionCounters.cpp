@@ -1,6 +1,7 @@
 #include "master/outlets/OutletPositionCounters.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/outlets/CountedCode.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/DbError.h"
 #include "platform/engine/Recordset.h"
@@ -66,8 +67,12 @@ bool adjustOutletPosition(engine::Database &db, const OutletCounter &counter, co
     if (!db.tableExists(table))
         geography::makeOutletPositionTable(db, counter, table);
 
-    const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table) + QLatin1String(" where KeyCode = ?"),
-                                       RecordsetType::Dynaset, {keyCode});
+    // The row of the key as the clean-up pass reads keys: a KeyCode with a
+    // blank in front (another program's) is the key's row.
+    const CodeCondition ofKey = columnNamesCode(kKeyCode, keyCode);
+    const auto rows = db.openRecordset(QLatin1String("Select * from ") + cc::schema::quotedName(table)
+                                           + QLatin1String(" where ") + ofKey.sql,
+                                       RecordsetType::Dynaset, ofKey.params);
     const bool found = !rows->eof();
     double total = 0;
     if (found) {

@@ -4,7 +4,8 @@
 // are missing; taking one off deletes a row that falls to 0 or below; after
 // either, a clean-up pass drops the rows whose KeyCode is not the code of an
 // outlet type (trimmed, compared as the engine compares codes: "t1" is T1's row,
-// as a keyed look-up of T1 finds it).
+// as a keyed look-up of T1 finds it; so is " T1", which another program may
+// have written, and the look-up finds it too).
 //
 // Runs inside the caller's write step; failures raise the engine's DbError.
 #pragma once

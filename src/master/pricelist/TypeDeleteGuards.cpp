@@ -1,6 +1,7 @@
 #include "master/pricelist/TypeDeleteGuards.h"
 
 #include "db/DatabaseFiles.h"
+#include "master/outlets/CountedCode.h"
 #include "master/outlets/CountedRowsTable.h"
 #include "master/pricelist/CodeTypeTable.h"
 #include "platform/engine/Database.h"
@@ -55,13 +56,14 @@ double outletTypeOpenOutlets(engine::Database &db, const QString &code)
         schema::tableName(schema::outletPositionLayout(schema::OutletLevel::LevelExecutive), db::dataSuffix());
     if (!db.tableExists(table))
         return 0;
-    const auto set = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where KeyCode = ?"),
-                                      engine::RecordsetType::Snapshot, {code});
+    // The key's row, a KeyCode with a blank in front (another program's)
+    // among them, as the counters' clean-up pass reads keys.
+    const outlets::CodeCondition ofKey = outlets::columnNamesCode(QStringLiteral("KeyCode"), code);
+    const auto set = db.openRecordset(QLatin1String("Select * from ") + table + QLatin1String(" where ") + ofKey.sql,
+                                      engine::RecordsetType::Snapshot, ofKey.params);
     double count = 0;
-    if (!set->eof()) {
-        set->moveFirst();
-        count = double(float(set->value(QStringLiteral("TotalOpenOutlets")).toDouble()));
-    }
+    for (; !set->eof(); set->moveNext())
+        count += double(float(set->value(QStringLiteral("TotalOpenOutlets")).toDouble()));
     set->close();
     return count;
 }

@@ -27,7 +27,9 @@ int positionInUse(engine::Database &db, schema::CodeTable types, const schema::T
                   const QString &column, const QString &code);
 
 // `CheckOutletTypeOpenOutlets`: TotalOpenOutlets of the type's row of the
-// company-wide OutletPositionLevelExecutive; 0 when there is no row or table.
+// company-wide OutletPositionLevelExecutive (of its rows, where another
+// program wrote one with a blank in front of the key too); 0 when there is no
+// row or table.
 double outletTypeOpenOutlets(engine::Database &db, const QString &code);
 
 // The customers and division rows of the outlet type (letter case aside).

@@ -126,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                    subRouteNode(u"SR2"_qs, {u"A1"_qs, u"D1"_qs, u"P1"_qs, u"R[1"_qs}, u"S8"_qs),
                    subRouteNode(u"SR2"_qs, {u"A1"_qs, u"D1"_qs, u"P1"_qs, u"R]1"_qs}, u"S8"_qs),
                    subRouteNode(u"SR2"_qs, kChain2, u"S8"_qs), {}},
-        // The sub-route counts in the tables of A1, which the cascades and
-        // the lists do not find it under.
+        // The sub-route counts in the tables of A1 and goes with it, though
+        // the lists do not find it under A1.
         StoredCode{"AnUnderAreaWithALeadingBlank", GeographyLevel::SubRoute,
                    subRouteNode(u"SR2"_qs, {u" A1"_qs, u"D1"_qs, u"P1"_qs, u"R1"_qs}, u"S8"_qs),
                    subRouteNode(u"SR2"_qs, {u" A2"_qs, u"D1"_qs, u"P1"_qs, u"R1"_qs}, u"S8"_qs),

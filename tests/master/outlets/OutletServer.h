@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -180,6 +181,30 @@ inline QString appendFindOutletType(const QString &code)
         + QStringLiteral("@@FINDOutletType:@@") + cc::text::lengthKey(code);
 }
 
+// A file the counters run on: with the outlet-type table (T1 and T2), or
+// without one, as a new file is until its first outlet type.
+struct CounterFile {
+    const char *name;
+    bool outletTypes;
+};
+
+inline void PrintTo(const CounterFile &f, std::ostream *out)
+{
+    *out << f.name;
+}
+
+// Both files, for INSTANTIATE_TEST_SUITE_P with counterFileName.
+inline auto counterFiles()
+{
+    return testing::Values(CounterFile{"WithTheOutletTypeTable", true},
+                           CounterFile{"WithoutTheOutletTypeTable", false});
+}
+
+inline std::string counterFileName(const testing::TestParamInfo<CounterFile> &info)
+{
+    return info.param.name;
+}
+
 // A delete of a code that customer and division rows may name: a salesman,
 // a geography node or an outlet type.
 struct CodeDelete {
@@ -327,6 +352,20 @@ protected:
         else
             EXPECT_EQ(reply, step.reply);
         EXPECT_TRUE(countersWhileServing()) << "after " << step.what;
+    }
+
+    // A customer saved as a client saves it (`before`: its place as stored;
+    // none for a first save), or deleted, each a step.
+    void saveRow(const char *customer, const RowAt &at, const std::optional<RowAt> &before = {})
+    {
+        expectStep({"customer " + std::string(customer) + " saved", saveCustomer(QLatin1String(customer), at, before),
+                    u"@@ADDCUSTOMERSDONE@@"_qs, true});
+    }
+
+    void deleteRow(const char *customer)
+    {
+        expectStep({"customer " + std::string(customer) + " deleted", deleteCustomer(QLatin1String(customer)),
+                    u"@@DELETERECORDis@@"_qs, true});
     }
 
     void expectSteps(const std::vector<Step> &steps)

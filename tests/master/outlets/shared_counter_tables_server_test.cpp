@@ -1,7 +1,8 @@
-// Two codes that differ only by a tab or a blank at either end, as earlier
-// versions stored them, name one counter table: "SR7\t" counts in the tables
-// of SR7, a salesman "S5\t" in those of S5, a sub-route under " A1" in those
-// of A1. The engine tells the codes apart, so each code's rows are its own:
+// Two codes that differ only by a tab at either end, as earlier versions
+// stored them, name one counter table: "SR7\t" counts in the tables of SR7, a
+// salesman "S5\t" in those of S5. The counters tell the codes apart, so each
+// code's rows are its own (a blank in front is no part of a code: a sub-route
+// under " A1" stands under A1, and its rows are A1's):
 // a delete is refused while rows name its own code, with their number, and
 // done once none do, whatever the rows of the other code add to the shared
 // table; a save that hands a sub-route to another salesman hands over the
@@ -11,8 +12,6 @@
 // a recount of their rows, shared tables and all.
 #include "OutletServer.h"
 
-#include <ostream>
-
 namespace shared_counter_tables_server_test {
 
 using namespace cc::master::outlets::test;
@@ -20,43 +19,18 @@ using cc::master::geography::test::Node;
 
 namespace {
 
-struct File {
-    const char *name;
-    bool outletTypes; // the file has the outlet-type table, with T1 and T2
-};
-
-void PrintTo(const File &f, std::ostream *out)
-{
-    *out << f.name;
-}
-
 const QString kSaved = QStringLiteral("@@ADDGeographyDONE@@");
-const QString kCustomerSaved = QStringLiteral("@@ADDCUSTOMERSDONE@@");
-const QString kCustomerDeleted = QStringLiteral("@@DELETERECORDis@@");
 
 } // namespace
 
-class SharedCounterTables : public OutletServer, public testing::WithParamInterface<File> {
-protected:
-    void saveRow(const char *customer, const RowAt &at)
-    {
-        expectStep({"customer " + std::string(customer) + " saved", saveCustomer(QLatin1String(customer), at),
-                    kCustomerSaved, true});
-    }
-
-    void deleteRow(const char *customer)
-    {
-        expectStep({"customer " + std::string(customer) + " deleted", deleteCustomer(QLatin1String(customer)),
-                    kCustomerDeleted, true});
-    }
-};
+class SharedCounterTables : public OutletServer, public testing::WithParamInterface<CounterFile> { };
 
 TEST_P(SharedCounterTables, EachCodesRowsDecideItsDeleteAndTheCountersStayARecount)
 {
     ASSERT_NO_FATAL_FAILURE(servePlaces(GetParam().outletTypes));
     // SR7 under chain 1 as a client saves it; beside it, as earlier versions
     // stored them, "SR7\t" under chain 2, SR2 handled by "S5\t", and SR6 under
-    // " A1" (with a depot, stock point and route no node has).
+    // " A1", which is A1 (with a depot, stock point and route no node has).
     expectStep({"SR7 saved", saveSubRoute(u"SR7"_qs, kChain1, u"S8"_qs), kSaved, true});
     seed({}, [](cc::engine::Database &db) {
         using cc::master::geography::test::storeNode;
@@ -74,11 +48,11 @@ TEST_P(SharedCounterTables, EachCodesRowsDecideItsDeleteAndTheCountersStayARecou
 
     // Refused with the rows of the code itself: S5 has C1 and C5 (his table
     // also holds C2 and C3 of "S5\t"), each sub-route of SR7 one (their table
-    // holds both), A1 C1, C3 and C5 (its table also holds C4 of " A1").
+    // holds both), A1 C1, C3, C5 and C4 of SR6 under " A1".
     expectRefused(salesmanDelete(u"S5"_qs), 2);
     expectRefused(nodeDelete(GeographyLevel::SubRoute, u"SR7\t"_qs), 1);
     expectRefused(nodeDelete(GeographyLevel::SubRoute, u"SR7"_qs), 1);
-    expectRefused(nodeDelete(GeographyLevel::Area, u"A1"_qs), 3);
+    expectRefused(nodeDelete(GeographyLevel::Area, u"A1"_qs), 4);
 
     // Saved again with its salesman "S5\t" kept: nobody's customers change
     // hands (C5 of S5 stays his).
@@ -95,7 +69,7 @@ TEST_P(SharedCounterTables, EachCodesRowsDecideItsDeleteAndTheCountersStayARecou
     EXPECT_EQ(customerSalesman(u"C5"_qs), u"S5"_qs);
     // The stored codes move: "SR7\t" under chain 1, C2 to SR7.
     expectSubRouteSave("SR7\\t moved under chain 1", u"SR7\t"_qs, kChain1, u"S8"_qs);
-    expectStep({"C2 moved to SR7", saveCustomer(u"C2"_qs, {u"SR7"_qs, u"S5\t"_qs, u"T2"_qs}), kCustomerSaved, true});
+    saveRow("C2", {u"SR7"_qs, u"S5\t"_qs, u"T2"_qs});
 
     // Once no row names a code its delete is done, whatever the rows of the
     // other code hold in the shared table.
@@ -106,17 +80,15 @@ TEST_P(SharedCounterTables, EachCodesRowsDecideItsDeleteAndTheCountersStayARecou
     deleteRow("C2");
     deleteRow("C3");
     expectDelete(nodeDelete(GeographyLevel::SubRoute, u"SR7"_qs), u"@@DELETEGeographyDONE@@"_qs);
-    // No row stands under A1 as its delete compares codes: done, though C4
-    // counts in its table. SR6 stays, under " A1", and is then moved.
-    expectDelete(nodeDelete(GeographyLevel::Area, u"A1"_qs), u"@@DELETEGeographyDONE@@"_qs);
+    // C4 of SR6, under " A1", keeps A1 until SR6 is moved away.
+    expectRefused(nodeDelete(GeographyLevel::Area, u"A1"_qs), 1);
     expectSubRouteSave("SR6 moved under chain 2", u"SR6"_qs, kChain2, u"S8"_qs);
+    expectDelete(nodeDelete(GeographyLevel::Area, u"A1"_qs), u"@@DELETEGeographyDONE@@"_qs);
     expectRefused(nodeDelete(GeographyLevel::SubRoute, u"SR6"_qs), 1);
     deleteRow("C4");
     expectDelete(nodeDelete(GeographyLevel::SubRoute, u"SR6"_qs), u"@@DELETEGeographyDONE@@"_qs);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, SharedCounterTables,
-                         testing::Values(File{"WithTheOutletTypeTable", true}, File{"WithoutTheOutletTypeTable", false}),
-                         [](const testing::TestParamInfo<File> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, SharedCounterTables, counterFiles(), counterFileName);
 
 } // namespace shared_counter_tables_server_test
