@@ -6,6 +6,7 @@
 #include "db/DatabaseHandles.h"
 #include "db/GuardBracket.h"
 #include "db/MaintenanceFiles.h"
+#include "db/OpenFailure.h"
 #include "db/PasswordFamilies.h"
 #include "db/PasswordMigration.h"
 
@@ -15,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/StartSteps.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
 
@@ -69,6 +71,20 @@ QString shownPath(const QString &path)
     return QDir::toNativeSeparators(QDir(cc::settings::Settings::programFolder()).relativeFilePath(path));
 }
 
+// Each step of the change asks first whether it may begin. None begins once
+// the program's end has begun: the change is then cut as a refused write cuts
+// it (err::ProgramEnds), and a long copy or a file moved in place no longer
+// holds the end up. For tests, `[Test] HoldPasswordChangeBefore` writes each
+// step's name ("<step> <file name>") and holds before the one it names
+// (os::heldStepBegins).
+void changeStepBegins(const char *step, const QString &path)
+{
+    const QString name = QLatin1String(step) + QLatin1Char(' ') + fileNameOfPath(path);
+    const QString held = cc::settings::Settings::value(QStringLiteral("Test/HoldPasswordChangeBefore")).toString();
+    if (!cc::os::heldStepBegins(u"password change", held, name))
+        cc::engine::raise(cc::engine::err::ProgramEnds, name);
+}
+
 // <file>.keyback, or the first <file>.keybackN that is free: a copy kept by an
 // earlier change that failed is never overwritten.
 QString freeCopyPath(const QString &path)
@@ -111,6 +127,7 @@ void storeNewPassword(cc::engine::Database &database, const QString &newLogin)
 
 void hold(ChangingFile &file, const QString &oldLogin)
 {
+    changeStepBegins("Hold", file.path);
     failIfAsked(PasswordChangeStep::Hold, file.path);
     cc::dataguard::setDataGuardMode(cc::dataguard::kMainFamilyMode);
     {
@@ -126,6 +143,7 @@ void hold(ChangingFile &file, const QString &oldLogin)
 // password changed.
 void makeNewFile(ChangingFile &file, const QString &oldLogin, const QString &newLogin)
 {
+    changeStepBegins("ReKey", file.path);
     removeWithJournal(file.fresh);
     copyFileOver(file.copy, file.fresh);
     failIfAsked(PasswordChangeStep::ReKey, file.fresh);
@@ -140,6 +158,7 @@ void makeNewFile(ChangingFile &file, const QString &oldLogin, const QString &new
 // The new file opens with the new password and holds what the live file holds.
 void verifyNewFile(const ChangingFile &file, const QString &newLogin)
 {
+    changeStepBegins("Verify", file.path);
     failIfAsked(PasswordChangeStep::Verify, file.fresh);
     const DatabasePtr fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
         file.fresh, false, true, openConnectText(mainPasswordWith(newLogin, file.middle)));
@@ -160,13 +179,17 @@ void closeHeld(std::vector<ChangingFile> &files)
 
 void storeInLocalRow(const QString &newLogin)
 {
+    changeStepBegins("LocalRow", databasePath(DbFile::MainLocal));
     failIfAsked(PasswordChangeStep::LocalRow, databasePath(DbFile::MainLocal));
     OpenMainLocal();
     storeNewPassword(*programDatabases().SetupDatabase, newLogin);
 }
 
 // After a failure: every live file that was replaced is put back from its
-// copy (the copy stays), the new files go. A copy is never removed here.
+// copy (the copy stays), the new files go. A copy is never removed here. This
+// runs also once the program's end has begun: the put-back brings nothing new
+// into the data, it makes the live file again what it was before the change,
+// as the end must leave it.
 void putBack(std::vector<ChangingFile> &files)
 {
     cc::engine::Engine::instance().defaultWorkspace()->close();
@@ -203,6 +226,45 @@ QString failureMessage(const std::vector<ChangingFile> &files, const QString &st
     if (!kept.isEmpty())
         text += QStringLiteral(" Kept with the old password: %1.").arg(kept.join(QStringLiteral("; ")));
     return text;
+}
+
+// After the program's end cut the change (and putBack has run): the copies of
+// the live files that are as they were (never replaced, or put back) go, as
+// after a change that succeeded. Removing them is no write the end refuses:
+// they are this change's own working files, which no one else reads, and the
+// live file beside each one holds the same. Left there, each would keep a
+// whole database's worth of disk with nothing said, and push the next
+// change's copy to another name. What is still left (a live file that could
+// not be put back, and its copy; a copy that could not be removed) is named in
+// one line on standard error with the password each opens with, and the live
+// files as they are beside them: there is no box any more to tell it.
+void clearCopiesCutByTheEnd(const std::vector<ChangingFile> &files)
+{
+    QStringList told;
+    bool left = false;
+    for (const ChangingFile &file : files) {
+        if (file.inPlace) {
+            left = true;
+            told << QStringLiteral("%1 could not be put back (%2) and opens with the new password, its copy %3 with "
+                                   "the old password")
+                        .arg(shownPath(file.path), file.putBackError, shownPath(file.copy));
+            continue;
+        }
+        if (file.copied) {
+            deleteFileQuietly(file.copy);
+            if (QFileInfo::exists(file.copy)) {
+                left = true;
+                told << QStringLiteral("%1 opens with the old password, and so does its copy %2, which could not be "
+                                       "removed")
+                            .arg(shownPath(file.path), shownPath(file.copy));
+                continue;
+            }
+        }
+        told << QStringLiteral("%1 opens with the old password").arg(shownPath(file.path));
+    }
+    if (left)
+        noteMaintenance(QStringLiteral("the program's end cut the change of the log-in password: %1.")
+                            .arg(told.join(QStringLiteral("; "))));
 }
 
 } // namespace
@@ -247,6 +309,7 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
         }
         for (ChangingFile &file : files) {
             step = fileNameOfPath(file.path);
+            changeStepBegins("Copy", file.path);
             copyFileOver(file.path, file.copy);
             file.copied = true;
         }
@@ -258,6 +321,7 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
         closeHeld(files);
         for (ChangingFile &file : files) {
             step = fileNameOfPath(file.path);
+            changeStepBegins("MoveIn", file.path);
             replaceWithWorkingFile(file.path, file.fresh);
             file.inPlace = true;
         }
@@ -266,16 +330,20 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     } catch (const std::exception &error) {
         putBack(files);
         const auto *dbError = dynamic_cast<const DbError *>(&error);
-        const int number = dbError ? dbError->number() : cc::engine::err::Generic;
         const QString description = dbError ? dbError->description() : QString::fromLocal8Bit(error.what());
-        failureText = failureMessage(files, step, description);
-        failed.emplace(step, number, description);
+        if (refusedByTheEnd(error)) {
+            // No failure: no box (there is none once the end has begun); the
+            // refusal stays err::ProgramEnds on its way up.
+            clearCopiesCutByTheEnd(files);
+            failed.emplace(step, cc::engine::err::ProgramEnds, description);
+        } else {
+            failureText = failureMessage(files, step, description);
+            failed.emplace(step, dbError ? dbError->number() : cc::engine::err::Generic, description);
+        }
     }
     if (failed) {
         // The box waits outside the handler: a coroutine cannot wait inside one.
-        // A change the program's end refused is put back and told nothing: the
-        // files keep the old password, as the operator left them.
-        if (failed->number() != cc::engine::err::ProgramEnds)
+        if (!failureText.isEmpty())
             co_await cc::ui::messageBox(failureText, cc::ui::Icon::Critical);
         throw *failed;
     }

@@ -41,11 +41,22 @@ private:
 // live file's place. When any step fails, every live file that was replaced
 // is put back from its copy, the new files are removed, the live files and
 // their copies are kept, the operator is told which file failed and where the
-// kept files are (not when the program's end refused the step: that is no
-// failure to tell), and the task ends with PasswordChangeError. Workspace 0 is
+// kept files are, and the task ends with PasswordChangeError. Workspace 0 is
 // closed first (the exclusive opens need it).
+//
+// The program's end is no failure to tell. No step begins once it has begun,
+// and a step it refuses cuts the change: what was replaced is put back as
+// above, and the copies of the live files that are as they were go too. What
+// could not be undone (a live file that could not be put back, and its copy)
+// is named in one line on standard error, with the password each file opens
+// with; no box is shown; PasswordChangeError carries err::ProgramEnds.
 [[nodiscard]] QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin);
 
+// For tests, `[Test] HoldPasswordChangeBefore=NAME` writes the name of each
+// step of the change as it begins ("Hold", "Copy", "ReKey", "Verify", "MoveIn"
+// with the live file's name, then "LocalRow MainlocalZOTA.<suffix>") and holds
+// before the one named until SIGTERM or SIGINT (os::heldStepBegins).
+//
 // The steps of a change on the database side (the file steps have their own
 // hook, setFileStepFault): tests make one fail. The hook is asked before each
 // step with the file it works on (the new file for ReKey and Verify); true

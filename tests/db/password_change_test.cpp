@@ -10,7 +10,9 @@
 #include "support/DbFilesTestSupport.h"
 
 #include "platform/engine/Recordset.h"
+#include "platform/os/PostedTurn.h"
 #include "support/AwaitTask.h"
+#include "support/ProgramEndForACase.h"
 
 #include <QDir>
 
@@ -237,6 +239,68 @@ TEST_F(PasswordChangeTest, AFileThatCannotBePutBackStaysBesideItsCopyAndTheMessa
     EXPECT_TRUE(told.contains(QStringLiteral("MainZOTA.ZCC could not be put back"))) << qPrintable(told);
     EXPECT_TRUE(told.contains(QStringLiteral("its copy MainZOTA.ZCC.keyback keeps the old one"))) << qPrintable(told);
     EXPECT_FALSE(told.contains(QStringLiteral("Every database file keeps its old password"))) << qPrintable(told);
+}
+
+// The program's end begins as a step runs (the window of the real process
+// holds between steps instead): the step is refused what it writes, or the
+// next step does not begin. What was replaced is put back, the copies of the
+// files as they were go, and the change ends with the end's refusal, no failure.
+TEST_F(PasswordChangeTest, TheProgramsEndCutsTheChangeAndLeavesNoCopyOfAFileAsItWas)
+{
+    const QString main = databasePath(DbFile::Main);
+    const QString current = databasePath(DbFile::Current);
+    const QString mainCopy = main + QStringLiteral(".keyback");
+    const struct {
+        const char *name;
+        PasswordChangeStep step;
+        QString path;      // the file the step works on as the end begins
+        bool putBackFails; // MainZOTA's put-back copy fails (it was moved in)
+        QString left;      // the live file left with the new password
+    } cases[] = {
+        {"as the current database is held", PasswordChangeStep::Hold, current, false, {}},
+        {"as MainZOTA's new file is re-keyed", PasswordChangeStep::ReKey, main + QStringLiteral(".newkey"), false, {}},
+        {"as the current database's new file is verified", PasswordChangeStep::Verify,
+         current + QStringLiteral(".newkey"), false, {}},
+        {"as the local row is written", PasswordChangeStep::LocalRow, databasePath(DbFile::MainLocal), false, {}},
+        {"as the local row is written, and MainZOTA cannot be put back", PasswordChangeStep::LocalRow,
+         databasePath(DbFile::MainLocal), true, main},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        cc::test::ProgramEndForACase end;
+        setPasswordChangeFault([&c](PasswordChangeStep step, const QString &on) {
+            if (step == c.step && on == c.path)
+                cc::os::beginProgramEnd();
+            return false;
+        });
+        int copiesOfMainCopy = 0;
+        setFileStepFault([&](FileStep step, const QString &on) {
+            return c.putBackFails && step == FileStep::CopyFile && on == mainCopy && ++copiesOfMainCopy == 2;
+        });
+        try {
+            cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+            ADD_FAILURE() << "the change was not cut";
+        } catch (const PasswordChangeError &error) {
+            EXPECT_EQ(error.number(), cc::engine::err::ProgramEnds);
+        }
+        setFileStepFault({});
+        setPasswordChangeFault({});
+        cc::engine::Engine::instance().closeAll();
+        for (const QString &file : {main, current}) {
+            const QString password = mainPassword(file == c.left ? kNewLogin : kLogin);
+            EXPECT_EQ(openWith(file, password), 0) << qPrintable(file);
+        }
+        EXPECT_EQ(LoginPassword(), kLogin);
+        if (c.left.isEmpty()) {
+            EXPECT_TRUE(leftOvers().isEmpty()) << qPrintable(leftOvers().join(u' '));
+        } else {
+            EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("MainZOTA.ZCC.keyback")});
+            EXPECT_EQ(openWith(mainCopy, mainPassword(kLogin)), 0);
+            // As the operator would, before the next case: the copy back in place.
+            copyFileOver(mainCopy, main);
+            QFile::remove(mainCopy);
+        }
+    }
 }
 
 TEST_F(PasswordChangeTest, ACopyKeptByAnEarlierChangeIsNeverOverwritten)

@@ -32,12 +32,13 @@ QString heldPoint()
     return settings::Settings::value(QStringLiteral("Test/HoldStartBefore")).toString();
 }
 
-// The tests' hold before the point `name` (a step or a moment).
-void holdBefore(const QString &heldName, QStringView name)
+// The tests' hold before the point `name` (a step or a moment) of the
+// sequence of steps named `sequence`.
+void holdBefore(QStringView sequence, const QString &heldName, QStringView name)
 {
     if (name != heldName)
         return;
-    writeStartLine(QStringLiteral("the start holds before ") + heldName);
+    writeStartLine(QStringLiteral("the %1 holds before %2").arg(sequence, heldName));
     // Blocking, not a wait in the event loop: the loop takes no signal meanwhile.
     const QDeadlineTimer until(kLongestHold);
     while (!terminationRequested() && !until.hasExpired())
@@ -46,18 +47,22 @@ void holdBefore(const QString &heldName, QStringView name)
 
 } // namespace
 
-bool startStepBegins(QStringView name)
+bool heldStepBegins(QStringView sequence, const QString &held, QStringView name)
 {
-    const QString held = heldPoint();
     if (held.isEmpty())
         return !programEnding();
-    holdBefore(held, name);
+    holdBefore(sequence, held, name);
     const bool begins = !programEnding();
     // A step the end keeps from beginning has a line of its own, which no test
     // takes for a step begun.
-    writeStartLine((begins ? QStringLiteral("start step ") : QStringLiteral("the start ends before "))
-                   + name.toString());
+    writeStartLine(begins ? QStringLiteral("%1 step %2").arg(sequence, name)
+                          : QStringLiteral("the %1 ends before %2").arg(sequence, name));
     return begins;
+}
+
+bool startStepBegins(QStringView name)
+{
+    return heldStepBegins(u"start", heldPoint(), name);
 }
 
 void startMomentComes(QStringView name)
@@ -66,7 +71,7 @@ void startMomentComes(QStringView name)
     if (held.isEmpty())
         return;
     writeStartLine(QStringLiteral("start moment ") + name.toString());
-    holdBefore(held, name);
+    holdBefore(u"start", held, name);
 }
 
 void noteStartDone()

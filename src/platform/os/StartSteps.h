@@ -22,6 +22,7 @@
 // written.
 #pragma once
 
+#include <QString>
 #include <QStringView>
 
 namespace cc::os {
@@ -29,6 +30,15 @@ namespace cc::os {
 // The step comes (the tests' line and hold, above), then: true when it may
 // begin, false once the program's end has begun.
 [[nodiscard]] bool startStepBegins(QStringView name);
+
+// The same lines and hold for another sequence of steps that the program's
+// end may cut (the change of the log-in password): `sequence` names it in the
+// lines ("ccserver: <sequence> step NAME", "ccserver: the <sequence> ends
+// before NAME", "ccserver: the <sequence> holds before NAME"), and `held` is
+// the step that its own setting of [Test] names (empty without the setting:
+// nothing is written and nothing holds). True when the step may begin, false
+// once the program's end has begun. startStepBegins() is this for the start.
+[[nodiscard]] bool heldStepBegins(QStringView sequence, const QString &held, QStringView name);
 
 // A moment within a step: the tests' line and hold, and nothing else; the
 // step goes on, whether the program's end has begun or not.
