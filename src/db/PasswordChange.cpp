@@ -80,8 +80,7 @@ QString shownPath(const QString &path)
 void changeStepBegins(const char *step, const QString &path)
 {
     const QString name = QLatin1String(step) + QLatin1Char(' ') + fileNameOfPath(path);
-    const QString held = cc::settings::Settings::value(QStringLiteral("Test/HoldPasswordChangeBefore")).toString();
-    if (!cc::os::heldStepBegins(u"password change", held, name))
+    if (!passwordChangeStepBegins(name))
         cc::engine::raise(cc::engine::err::ProgramEnds, name);
 }
 
@@ -268,6 +267,20 @@ void clearCopiesCutByTheEnd(const std::vector<ChangingFile> &files)
 }
 
 } // namespace
+
+bool passwordChangeStepBegins(const QString &step)
+{
+    const QString held = cc::settings::Settings::value(QStringLiteral("Test/HoldPasswordChangeBefore")).toString();
+    return cc::os::heldStepBegins(u"password change", held, step);
+}
+
+void notePasswordChangedBeforeTheEnd(const QStringList &files)
+{
+    noteMaintenance(QStringLiteral("the program's end came once the log-in password was changed: %1 %2 with the new "
+                                   "password.")
+                        .arg(files.join(QStringLiteral(", ")), files.size() == 1 ? QStringLiteral("opens")
+                                                                                  : QStringLiteral("open")));
+}
 
 PasswordChangeError::PasswordChangeError(QString file, int number, QString description)
     : std::runtime_error("The password was not changed."),

@@ -54,8 +54,19 @@ private:
 
 // For tests, `[Test] HoldPasswordChangeBefore=NAME` writes the name of each
 // step of the change as it begins ("Hold", "Copy", "ReKey", "Verify", "MoveIn"
-// with the live file's name, then "LocalRow MainlocalZOTA.<suffix>") and holds
+// with the live file's name, then "LocalRow MainlocalZOTA.<suffix>", and the
+// log-in panel's "Confirm" once the files hold the new password) and holds
 // before the one named until SIGTERM or SIGINT (os::heldStepBegins).
+//
+// A step of the change, or of what follows it, comes: the tests' line and
+// hold, then true when it may begin, false once the program's end has begun.
+[[nodiscard]] bool passwordChangeStepBegins(const QString &step);
+
+// The program's end came once the change had put the new password in place
+// (`files`, as ChangeDatabasePasswords answered them): what followed it is
+// left out, so one line on standard error says that those files open with
+// the new password; no box can tell it any more.
+void notePasswordChangedBeforeTheEnd(const QStringList &files);
 //
 // The steps of a change on the database side (the file steps have their own
 // hook, setFileStepFault): tests make one fail. The hook is asked before each

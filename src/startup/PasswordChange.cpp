@@ -28,6 +28,7 @@ QCoro::Task<> maintenanceBox(QString text, ui::Icon icon)
 QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
 {
     bool changed = false;
+    QStringList changedFiles; // hold the new password
     co_await runDatabaseWork(
         [&]() -> QCoro::Task<> {
             const bool proved = co_await proveCurrentPassword(prompt);
@@ -36,7 +37,9 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
             const bool chosen = co_await askNewPassword(prompt);
             if (!chosen)
                 co_return;
-            co_await db::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
+            changedFiles = co_await db::ChangeDatabasePasswords(oldLoginPassword_, newLoginPassword_);
+            if (!db::passwordChangeStepBegins(QStringLiteral("Confirm")))
+                co_return; // the program's end: told below
             // The previous password is not kept: nothing reads it, and a password
             // is stored only where the log-in bypass needs it.
             EnsureMainComputerSetupRow();
@@ -49,8 +52,16 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
             changed = true;
         }(),
         panel::kMaintenanceCaption);
-    if (!changed)
+    if (!changed) {
+        // The end came once the files held the new password (what it refused
+        // after that, clearing the previous password's field, changes none):
+        // the change stands, and with no box to tell it, a line does.
+        if (!changedFiles.isEmpty() && os::programEnding()) {
+            db::setLoginPassword(newLoginPassword_);
+            db::notePasswordChangedBeforeTheEnd(changedFiles);
+        }
         co_return false;
+    }
     db::setLoginPassword(newLoginPassword_);
     co_await maintenanceBox(panel::kChanged, ui::Icon::Information);
     co_return true;

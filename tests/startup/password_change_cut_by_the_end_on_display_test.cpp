@@ -7,7 +7,9 @@
 // comes). The end is no failure: the program ends with exit code 0 and shows
 // no box, no step of the change begins after the signal, what was replaced is
 // put back, and no copy is left beside a file that is as it was. Each file
-// opens with one of the two passwords, the one the test expects. Where a file
+// opens with one of the two passwords, the one the test expects. Once the
+// files hold the new password, the end leaves out only the panel's tidying of
+// its row, and a line says that the files open with the new password. Where a file
 // cannot be put back (the test puts a folder in the way of its put-back copy
 // while the change stands still), it keeps the new password and its copy the
 // old one, and one line on standard error names both and the password each
@@ -34,6 +36,9 @@ const QString kHoldLine = QStringLiteral("ccserver: the password change holds be
 const QString kStepLine = QStringLiteral("ccserver: password change step ");
 const QString kEndsBeforeLine = QStringLiteral("ccserver: the password change ends before ");
 const QString kCutLine = QStringLiteral("ccserver: the program's end cut the change of the log-in password: ");
+const QString kChangedLine = QStringLiteral(
+    "ccserver: the program's end came once the log-in password was changed: MainZOTA.ZCC, SvrSumCC.ZCC open with the "
+    "new password.");
 
 // The live files of the change, as the program names them (from its folder on).
 const QString kMain = QStringLiteral("MainZOTA.ZCC");
@@ -50,6 +55,8 @@ const char *const kFalseTellings[]
 struct Cut {
     const char *step;
     const char *putBackFails = nullptr;
+    // The change was done before the step: every file holds the new password.
+    bool changed = false;
 };
 
 void PrintTo(const Cut &cut, std::ostream *out)
@@ -73,6 +80,8 @@ const Cut kCuts[] = {
     {"MoveIn SvrSumCC.ZCC", "MainZOTA.ZCC"},
     // Both moved in: MainZOTA is put back and its copy goes, SvrSumCC is left.
     {"LocalRow MainlocalZOTA.ZCC", "SvrCC/SvrSumCC.ZCC"},
+    // The files hold the new password; the panel's tidying of its row is left out.
+    {"Confirm", nullptr, true},
 };
 
 class PasswordChangeCutByTheEnd : public ServerOnDisplay, public ::testing::WithParamInterface<Cut> {
@@ -185,7 +194,8 @@ TEST_P(PasswordChangeCutByTheEnd, PutsBackWhatItReplacedAndLeavesNoCopyOfAFileAs
     // the only copy left is the left file's, with the old password.
     ASSERT_NO_FATAL_FAILURE(takeServerFolder());
     for (const QString &file : {kMain, kCurrent})
-        EXPECT_EQ(passwordsOf(file), file == left ? QStringLiteral("new") : QStringLiteral("old")) << qPrintable(file);
+        EXPECT_EQ(passwordsOf(file), cut.changed || file == left ? QStringLiteral("new") : QStringLiteral("old"))
+            << qPrintable(file);
     const QString copy = left + QStringLiteral(".keyback");
     EXPECT_EQ(leftOvers(), left.isEmpty() ? QStringList{} : QStringList{copy});
     if (!left.isEmpty()) {
@@ -194,6 +204,7 @@ TEST_P(PasswordChangeCutByTheEnd, PutsBackWhatItReplacedAndLeavesNoCopyOfAFileAs
 
     // One line names what is left and the password each file opens with;
     // none where nothing is left.
+    EXPECT_EQ(errors.count(kChangedLine), cut.changed ? 1 : 0) << qPrintable(errors);
     const QStringList cutLines = errors.split(u'\n').filter(kCutLine);
     if (left.isEmpty()) {
         EXPECT_TRUE(cutLines.isEmpty()) << qPrintable(errors);
