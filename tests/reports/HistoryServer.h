@@ -33,8 +33,9 @@ protected:
     void startServer()
     {
         cc::engine::Engine::instance().closeAll();
-        start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port()) +
-                  "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=20\n",
+        start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port())
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(20))
+                  + "\n",
               kLink);
         ASSERT_TRUE(listenWithin({ports.transaction}, 10000));
     }
