@@ -57,6 +57,17 @@ int countOf(const QString &reply)
 
 class CloseUnderTraffic : public CallsServer {
 protected:
+    // How long the close-all waits for the requests that run, and a reply for
+    // its acknowledgement: longer than the test's own steps between them may
+    // take on a busy machine (thousands of requests sent and read), so that
+    // neither is given up here.
+    static constexpr int kCloseGiveUpSeconds = cc::test::giveUpSeconds(30);
+
+    void startServer(const QByteArray &moreSettings = {})
+    {
+        CallsServer::startServer(moreSettings, kCloseGiveUpSeconds);
+    }
+
     TestClient userIdClient() const
     {
         return TestClient(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword);
@@ -114,7 +125,7 @@ private:
 
 TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
 {
-    serve();
+    startServer();
     TestClient saver = client();
     for (const QString &outlet : {u"OUT1"_qs, u"OUT2"_qs, u"OUT3"_qs})
         ASSERT_TRUE(call(saver, successCall(outlet)).startsWith(kAccepted));
@@ -142,13 +153,13 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
 
     // The close ends, or gives up after the fixture's give-up time of waiting
     // for the requests that run.
-    const QDeadlineTimer until(cc::test::serverWait(30000));
+    const QDeadlineTimer until(kCloseGiveUpSeconds * 1000 + cc::test::serverWait(10000));
     while (!server->errors.contains(kReopened) && !server->errors.contains(kGaveUp) && !until.hasExpired()
            && server->running())
         server->readErrorsFor(50);
     EXPECT_FALSE(server->errors.contains(kGaveUp));
     ASSERT_TRUE(server->errors.contains(kReopened));
-    EXPECT_LT(clock.elapsed(), kGiveUpSeconds * 1000); // it never waited for the give-up
+    EXPECT_LT(clock.elapsed(), kCloseGiveUpSeconds * 1000); // it never waited for the give-up
     EXPECT_TRUE(server->errors.contains(u"compacting SvrCC/SvrSumCC.ZCC"_qs));
     ASSERT_EQ(log.size(), 4) << qPrintable(log.join(u'\n'));
     EXPECT_TRUE(log[1].startsWith(kLogRow));
