@@ -30,7 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <ostream>
+#include <string>
 
 namespace signal_during_the_start_test {
 
@@ -177,49 +180,65 @@ int nextStartCompletes(const QString &folder, const TestPorts &ports)
     return verifiedCounterRows(folder);
 }
 
+void PrintTo(const Stage &stage, std::ostream *out)
+{
+    *out << stage.step;
+}
+
 class SignalDuringTheStart : public ::testing::Test {
 protected:
     TestPorts ports = TestPorts::pick();
 };
 
+// The signal before each step (or moment) of kStages, a case each.
+class SignalBeforeAStep : public SignalDuringTheStart, public ::testing::WithParamInterface<Stage> { };
+
 } // namespace
 
-TEST_F(SignalDuringTheStart, NoStepBeginsOnceTheSignalHasComeAndTheStartEndsQuietlyWithCodeZero)
+TEST_P(SignalBeforeAStep, NoStepBeginsOnceTheSignalHasComeAndTheStartEndsQuietlyWithCodeZero)
 {
-    for (const Stage &stage : kStages) {
-        const QString step = QLatin1String(stage.step);
-        SCOPED_TRACE(stage.step);
-        QTemporaryDir home;
-        writeSettingsFile(home.path(), unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo
-                                           + "[Test]\nHoldStartBefore=" + stage.step + "\n");
-        QString errors;
-        {
-            StartedProgram program(home.path());
-            ASSERT_TRUE(program.waitForError(QStringLiteral("ccserver: the start holds before ") + step))
-                << qPrintable(program.errors);
-            ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
-            EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
-            errors = program.errors;
-        }
-        // The lines of later steps: their names, the recount's count, the listeners'.
-        QStringList later;
-        for (const QString &line : linesAfter(errors, QStringLiteral("ccserver: the start holds before ")))
-            if (line.startsWith(kStepLine) || line.contains(u"rows counted") || line.contains(u"the services listen"))
-                later << line;
-        EXPECT_TRUE(later.isEmpty()) << "begun after the signal:\n" << qPrintable(later.join(u'\n'));
-        expectNoFalseFailure(errors);
-        EXPECT_EQ(errors.count(u"---- password window"_qs), stage.passwordWindows) << qPrintable(errors);
-        EXPECT_EQ(errors.count(kCutShortLine), 1) << qPrintable(errors);
-        const int rows = verifiedCounterRows(home.path());
-        if (stage.recounted)
-            EXPECT_EQ(rows, 1) << "the recount before the signal keeps its row";
-        else
-            EXPECT_LE(rows, 0) << "the recount ran after the signal";
-
-        // What the start left undone, the next one does.
-        EXPECT_EQ(nextStartCompletes(home.path(), ports), 1) << "the next start left the recount undone";
+    const Stage &stage = GetParam();
+    const QString step = QLatin1String(stage.step);
+    QTemporaryDir home;
+    writeSettingsFile(home.path(),
+                      unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo
+                          + "[Test]\nHoldStartBefore=" + stage.step + "\n");
+    QString errors;
+    {
+        StartedProgram program(home.path());
+        ASSERT_TRUE(program.waitForError(QStringLiteral("ccserver: the start holds before ") + step))
+            << qPrintable(program.errors);
+        ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+        EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
+        errors = program.errors;
     }
+    // The lines of later steps: their names, the recount's count, the listeners'.
+    QStringList later;
+    for (const QString &line : linesAfter(errors, QStringLiteral("ccserver: the start holds before ")))
+        if (line.startsWith(kStepLine) || line.contains(u"rows counted") || line.contains(u"the services listen"))
+            later << line;
+    EXPECT_TRUE(later.isEmpty()) << "begun after the signal:\n" << qPrintable(later.join(u'\n'));
+    expectNoFalseFailure(errors);
+    EXPECT_EQ(errors.count(u"---- password window"_qs), stage.passwordWindows) << qPrintable(errors);
+    EXPECT_EQ(errors.count(kCutShortLine), 1) << qPrintable(errors);
+    const int rows = verifiedCounterRows(home.path());
+    if (stage.recounted)
+        EXPECT_EQ(rows, 1) << "the recount before the signal keeps its row";
+    else
+        EXPECT_LE(rows, 0) << "the recount ran after the signal";
+
+    // What the start left undone, the next one does.
+    EXPECT_EQ(nextStartCompletes(home.path(), ports), 1) << "the next start left the recount undone";
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, SignalBeforeAStep, ::testing::ValuesIn(kStages),
+                         [](const ::testing::TestParamInfo<Stage> &info) {
+                             std::string name = info.param.step;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 // A signal that comes before the program has begun (blocked by the process
 // that starts it, as a supervisor may leave it) is taken at the program's
