@@ -42,7 +42,7 @@ protected:
         withCreditTables_ = creditTables;
         startServer();
     }
-    void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
+    void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = kGiveUpSeconds)
     {
         PriceListServer::startServer(moreSettings, giveUpSeconds);
         if (!withCreditTables_ || creditTablesMade_)
@@ -65,7 +65,7 @@ protected:
     static QString call(TestClient &c, const CallRecordText &record, const QString &command = u"0@@SaveCallCycle@@MOD01"_qs)
     {
         c.send(command + record.text());
-        const QString reply = c.readText(8000);
+        const QString reply = c.readText(cc::test::serverWait(8000));
         if (reply.startsWith(kAccepted))
             c.send(kAccepted);
         return reply;

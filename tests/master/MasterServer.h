@@ -32,7 +32,9 @@ class MasterServer : public cc::startup::test::RunningServer {
 protected:
     void startServing()
     {
-        start("[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=5\n", kLink);
+        start("[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
+                  + QByteArray::number(cc::test::giveUpSeconds(5)) + "\n",
+              kLink);
         ASSERT_TRUE(listenWithin({ports.clientModule}, 15000));
     }
 

@@ -61,6 +61,9 @@ inline QString nextRecord(cc::test::TestClient &client, const QString &start, co
 
 class PriceListServer : public cc::startup::test::RunningServer {
 protected:
+    // The give-up time unless a test names its own (scaled for a sanitizer build).
+    static constexpr int kGiveUpSeconds = cc::test::giveUpSeconds(5);
+
     void SetUp() override
     {
         infoCenter = std::make_unique<cc::test::FakeInfoCenter>(cc::startup::test::serverVersionTag());
@@ -69,8 +72,9 @@ protected:
 
     // Starts the server against the fake info-center and waits for its services;
     // `moreSettings` is added to the settings file, and a connection that waits
-    // longer than `giveUpSeconds` for its client is given up.
-    void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
+    // longer than `giveUpSeconds` for its client is given up (a close-all as
+    // long for the requests that run).
+    void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = kGiveUpSeconds)
     {
         startAgainstFakes(moreSettings, giveUpSeconds);
         ASSERT_TRUE(listenWithin(servicePorts(), 8000));
@@ -78,7 +82,7 @@ protected:
 
     // The same without waiting: the services listen once the calendar
     // arrival's housekeeping has ended.
-    void startAgainstFakes(const QByteArray &moreSettings = {}, int giveUpSeconds = 5)
+    void startAgainstFakes(const QByteArray &moreSettings = {}, int giveUpSeconds = kGiveUpSeconds)
     {
         calendar::YearCalendars calendars;
         for (int year = today.year() - 1; year <= today.year() + 1; ++year)
@@ -113,7 +117,8 @@ protected:
     }
 
     // One request and its reply on a connection.
-    static QString exchange(cc::test::TestClient &client, const QString &text, int timeoutMs = 5000)
+    static QString exchange(cc::test::TestClient &client, const QString &text,
+                            int timeoutMs = cc::test::serverWait(5000))
     {
         client.send(text);
         return client.readText(timeoutMs);

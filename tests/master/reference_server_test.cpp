@@ -21,7 +21,8 @@ using cc::test::TestClient;
 
 namespace {
 
-const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=20\n";
+const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
+    + QByteArray::number(cc::test::giveUpSeconds(20)) + "\n";
 const QString kLink = QStringLiteral("demolink");
 
 QString field(const QString &value, int width)

@@ -32,7 +32,7 @@ QString ack(const QString &value) { return u"@@SendingPendingOrder-Accepted@@"_q
 
 TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
 {
-    startServer({}, 15); // the find's watchdog resends after 6000 ms
+    startServer({}, cc::test::giveUpSeconds(15)); // the find's watchdog resends after 6000 ms
     TestClient c = client();
     // SP-01: two lines of OUT1 in "$general$" (one with a fixed discount of 200);
     // SP-02: a line of another division.
@@ -56,7 +56,7 @@ TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
     c.send(ack(u"9"_qs));
     EXPECT_EQ(c.readText(3000), line1);
     // No answer: the same line after the 6000 ms watchdog.
-    EXPECT_EQ(c.readText(8000), line1);
+    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), line1);
     c.send(ack(u"1"_qs));
     const QString line2 = c.readText(3000);
     EXPECT_EQ(line2.mid(183, 20), f20(u" 2.5"_qs));

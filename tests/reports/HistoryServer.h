@@ -11,6 +11,9 @@
 #include "support/ServerWaits.h"
 #include "support/TestClient.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <functional>
 #include <memory>
 
@@ -33,10 +36,27 @@ protected:
     void startServer()
     {
         cc::engine::Engine::instance().closeAll();
-        start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port()) +
-                  "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=20\n",
+        start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port())
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(20))
+                  + "\n",
               kLink);
-        ASSERT_TRUE(listenWithin({ports.transaction}, 10000));
+        ASSERT_TRUE(listenWhileTheServerWorks());
+    }
+
+    // True once the transaction port takes connections, awaited as long as
+    // the server works towards it (it used the processor within the last two
+    // seconds): a start over many seeded rows reads them for as long as that
+    // takes on a busy machine.
+    bool listenWhileTheServerWorks()
+    {
+        for (long long ticks = server->cpuTicks();;) {
+            if (listenWithin({ports.transaction}, 2000))
+                return true;
+            const long long now = server->cpuTicks();
+            if (now == ticks)
+                return false;
+            ticks = now;
+        }
     }
 
     // The folder made by a first run, ready for rows.
@@ -93,6 +113,25 @@ protected:
                 return {};
             ticks = now;
         }
+    }
+
+    // True once `happened` holds, looked at every 20 ms for as long as the
+    // server works (as above); false once it idles without it.
+    bool whileTheServerWorks(const std::function<bool()> &happened) const
+    {
+        long long ticks = server->cpuTicks();
+        QDeadlineTimer window(2000);
+        while (!happened()) {
+            if (window.hasExpired()) {
+                const long long now = server->cpuTicks();
+                if (now == ticks)
+                    return false;
+                ticks = now;
+                window.setRemainingTime(2000);
+            }
+            QThread::msleep(20);
+        }
+        return true;
     }
 
     // The rest of a listing asked for on `c`, read as listing() does; `next`

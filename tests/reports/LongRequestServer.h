@@ -46,7 +46,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(seedLongRequestRows());
         cc::engine::Engine::instance().closeAll();
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port())
-                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=20\n[Server]\nTestPauseMicroseconds=2000\n",
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(20))
+                  + "\n[Server]\nTestPauseMicroseconds=2000\n",
               kLink);
         ASSERT_TRUE(listenWithin({ports.transaction, ports.clientModule, ports.userId}, 10000));
     }

@@ -26,7 +26,8 @@ namespace cc::reports::test {
 
 using Db = std::shared_ptr<cc::engine::Database>;
 
-inline const QByteArray kServeDemo = "[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=5\n";
+inline const QByteArray kServeDemo = "[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
+    + QByteArray::number(cc::test::giveUpSeconds(5)) + "\n";
 inline const QString kLink = QStringLiteral("demolink");
 
 // A field of 20, left-aligned.

@@ -14,8 +14,7 @@
 
 #include "schema/Creators.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
+#include <optional>
 
 namespace history_outside_writer_test {
 
@@ -35,12 +34,13 @@ QString serviceLevelOf(const QString &customers)
         + f20(QString());
 }
 
-// Customers "C000000", "C000001", ... named "Toko " and their code, without
-// orders; the year's record card is empty.
+// Customers "C000000", "C000001", ... named "Toko " and their code; the
+// year's record card holds an order of the customer `ordered`, if any.
 class HistoryBesideAnotherProgram : public SeededHistoryServer {
 protected:
-    explicit HistoryBesideAnotherProgram(int customers)
+    explicit HistoryBesideAnotherProgram(int customers, std::optional<int> ordered = std::nullopt)
         : customers_(customers)
+        , ordered_(ordered)
     { }
 
     void seed() override
@@ -59,6 +59,10 @@ protected:
         cc::engine::Engine::instance().closeAll();
         OutsideWriter current(currentPath(), currentPassword(), 0);
         ASSERT_TRUE(insertNumberedCustomers(current, customerTable_, customers_));
+        if (ordered_) {
+            OutsideWriter history(historyPath(kYear), historyPassword(), 0);
+            ASSERT_TRUE(history.run(orderOf(numberedCustomerCode(*ordered_), 1)));
+        }
     }
 
     // What the other program writes to the current database: a new customer,
@@ -69,14 +73,15 @@ protected:
             + code.toUtf8() + "', 'Toko " + code.toUtf8() + "', ' ', 0, 0)";
     }
 
-    // What the other program writes: a successful order of the customer, the
-    // columns a client module's call fills, the others blank.
-    QByteArray orderOf(const QString &customer) const
+    // What the other program writes: a successful order of the customer (the
+    // card's row `number`), the columns a client module's call fills, the
+    // others blank.
+    QByteArray orderOf(const QString &customer, int number) const
     {
         return "INSERT INTO [" + card_.toUtf8()
             + "] (NoUrut, DescKey, DescCode, Code, SPNumber, CallsType, CallsResult, TypeCall, SalesVolume, "
-              "SatuanPembagi, DateTRN) VALUES (1, 'outlet', '"
-            + customer.toUtf8() + "', 'I1', 'SP1', 0, 1, 1, 2, 1, " + QByteArray::number(day(2025, 3, 4)) + ")";
+              "SatuanPembagi, DateTRN) VALUES ("
+            + QByteArray::number(number) + ", 'outlet', '" + customer.toUtf8() + "', 'I1', 'SP1', 0, 1, 1, 2, 1, " + QByteArray::number(day(2025, 3, 4)) + ")";
     }
 
     // The customer and the order of a listed row.
@@ -86,15 +91,20 @@ protected:
     }
 
     const int customers_;
+    const std::optional<int> ordered_;
     QString customerTable_;
     QString card_;
 };
 
-// Long enough that the listing reads its customers for a good while in one go.
+// Long enough that the listing reads its customers for a good while in one go,
+// before and after the order of the middle one.
 class LongListing : public HistoryBesideAnotherProgram {
 protected:
+    static constexpr int kCustomers = 200000;
+    static constexpr int kOrdered = kCustomers / 2;
+
     LongListing()
-        : HistoryBesideAnotherProgram(200000)
+        : HistoryBesideAnotherProgram(kCustomers, kOrdered)
     { }
 };
 
@@ -110,38 +120,36 @@ TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
     OutsideWriter other(historyPath(kYear), historyPassword(), 30000);
     auto c = client();
     c->send(serviceLevelOf(u"*"_qs));
-    // The listing reads the history file (a moment's read would have let go of it).
-    const QDeadlineTimer deadline(30000);
+    // The listing reads the history file (a moment's read would have let go of
+    // it), however long it reads the customers first on a busy machine.
     int inUse = 0;
-    while (inUse < 2 && !deadline.hasExpired()) {
+    ASSERT_TRUE(whileTheServerWorks([&] {
         inUse = other.fileInUse() ? inUse + 1 : 0;
-        QThread::msleep(20);
-    }
-    ASSERT_EQ(inUse, 2) << "the listing never read the history file";
+        return inUse == 2;
+    })) << "the listing never read the history file";
     // A new customer in the current database, whose customers the listing
-    // read at its start, then an order of the last customer, which the
-    // listing has not reached yet: each gets in while the listing reads.
+    // read at its start, then an order of the last customer: each gets in
+    // while the listing reads. The listing has not reached the last customer
+    // yet: it stops at the middle one's order until that row is acknowledged,
+    // which comes only after these writes.
     OutsideWriter currentWriter(currentPath(), currentPassword(), 30000);
     ASSERT_TRUE(currentWriter.run(customerOf(u"X000000"_qs)));
     const QString last = numberedCustomerCode(customers_ - 1);
-    ASSERT_TRUE(other.run(orderOf(last)));
+    ASSERT_TRUE(other.run(orderOf(last, 2)));
 
     // The row comes once the listing has passed every customer before it,
     // however long that takes while the server goes on reading.
     const QStringList messages = listingMessages(*c, kSales, kRecordAccepted, [this](cc::test::TestClient &at) {
         return nextWhileTheServerWorks(at);
     });
-    ASSERT_EQ(messages.size(), 2) << qPrintable(messages.join(u'\n'));
-    EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + last + u"/SP1"_qs);
-    EXPECT_EQ(messages[1], kEnd);
+    ASSERT_EQ(messages.size(), 3) << qPrintable(messages.join(u'\n'));
+    EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + numberedCustomerCode(kOrdered) + u"/SP1"_qs);
+    EXPECT_EQ(listedOrder(messages[1]), u"Toko "_qs + last + u"/SP1"_qs);
+    EXPECT_EQ(messages[2], kEnd);
 
     // Its reads over, the listing leaves both files to the other program.
-    for (OutsideWriter *writer : {&other, &currentWriter}) {
-        const QDeadlineTimer freed(5000);
-        while (writer->fileInUse() && !freed.hasExpired())
-            QThread::msleep(20);
-        EXPECT_FALSE(writer->fileInUse());
-    }
+    for (OutsideWriter *writer : {&other, &currentWriter})
+        EXPECT_TRUE(whileTheServerWorks([writer] { return !writer->fileInUse(); }));
 }
 
 TEST_F(OneCustomer, AHistoryFileAnotherProgramCommitsToOpensOnceItIsFree)
@@ -149,7 +157,7 @@ TEST_F(OneCustomer, AHistoryFileAnotherProgramCommitsToOpensOnceItIsFree)
     // The other program holds the file, as while it commits, from before the
     // listing opens it until shortly after.
     OutsideWriter other(historyPath(kYear), historyPassword(), 0);
-    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE; " + orderOf(numberedCustomerCode(0))));
+    ASSERT_TRUE(other.run("BEGIN EXCLUSIVE; " + orderOf(numberedCustomerCode(0), 1)));
     auto c = client();
     c->send(serviceLevelOf(numberedCustomerCode(0)));
     EXPECT_TRUE(c->quietFor(150)) << "answered while the file was held";

@@ -40,6 +40,23 @@ inline bool portTakesConnections(quint16 port)
     return connected;
 }
 
+// True once every port takes connections (false when the time is up, which
+// is scaled for a sanitizer build, or once the program has ended).
+inline bool listensWithin(StartedProgram &program, const QList<quint16> &which, int ms)
+{
+    QDeadlineTimer deadline(cc::test::serverWait(ms));
+    for (;;) {
+        bool all = true;
+        for (quint16 port : which)
+            all = all && portTakesConnections(port);
+        if (all)
+            return true;
+        if (deadline.hasExpired() || !program.running())
+            return false;
+        program.readErrorsFor(100);
+    }
+}
+
 class RunningServer : public ::testing::Test {
 protected:
     void TearDown() override
@@ -76,20 +93,7 @@ protected:
 
     // True once every port takes connections (false when the time is up, which
     // is scaled for a sanitizer build).
-    bool listenWithin(const QList<quint16> &which, int ms)
-    {
-        QDeadlineTimer deadline(cc::test::serverWait(ms));
-        for (;;) {
-            bool all = true;
-            for (quint16 port : which)
-                all = all && portTakesConnections(port);
-            if (all)
-                return true;
-            if (deadline.hasExpired() || !server->running())
-                return false;
-            server->readErrorsFor(100);
-        }
-    }
+    bool listenWithin(const QList<quint16> &which, int ms) { return listensWithin(*server, which, ms); }
 
     bool noneListens(const QList<quint16> &which)
     {

@@ -57,6 +57,17 @@ int countOf(const QString &reply)
 
 class CloseUnderTraffic : public CallsServer {
 protected:
+    // How long the close-all waits for the requests that run, and a reply for
+    // its acknowledgement: longer than the test's own steps between them may
+    // take on a busy machine (thousands of requests sent and read), so that
+    // neither is given up here.
+    static constexpr int kCloseGiveUpSeconds = cc::test::giveUpSeconds(30);
+
+    void startServer(const QByteArray &moreSettings = {})
+    {
+        CallsServer::startServer(moreSettings, kCloseGiveUpSeconds);
+    }
+
     TestClient userIdClient() const
     {
         return TestClient(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword);
@@ -74,7 +85,7 @@ protected:
             ASSERT_TRUE(adders.back()->isConnected());
         }
         confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
-        const QString confirmation = confirming.readText(8000);
+        const QString confirmation = confirming.readText(cc::test::serverWait(8000));
         ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
         depot_ = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), cc::master::test::kLinkPassword);
         depot_->send(kCloseAndRefresh);
@@ -114,7 +125,7 @@ private:
 
 TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
 {
-    serve();
+    startServer();
     TestClient saver = client();
     for (const QString &outlet : {u"OUT1"_qs, u"OUT2"_qs, u"OUT3"_qs})
         ASSERT_TRUE(call(saver, successCall(outlet)).startsWith(kAccepted));
@@ -127,7 +138,7 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     // A call whose confirmation waits for its acknowledgement.
     TestClient confirming = client();
     confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall(u"OUT4"_qs).text());
-    const QString confirmation = confirming.readText(8000);
+    const QString confirmation = confirming.readText(cc::test::serverWait(8000));
     ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
 
     QElapsedTimer clock;
@@ -140,15 +151,15 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     confirming.send(kAccepted);
     const QStringList log = restOfLog(lister, {firstRow});
 
-    // The close ends, or gives up after the fixture's 5 s of waiting for the
-    // requests that run.
-    const QDeadlineTimer until(cc::test::serverWait(30000));
+    // The close ends, or gives up after the fixture's give-up time of waiting
+    // for the requests that run.
+    const QDeadlineTimer until(kCloseGiveUpSeconds * 1000 + cc::test::serverWait(10000));
     while (!server->errors.contains(kReopened) && !server->errors.contains(kGaveUp) && !until.hasExpired()
            && server->running())
         server->readErrorsFor(50);
     EXPECT_FALSE(server->errors.contains(kGaveUp));
     ASSERT_TRUE(server->errors.contains(kReopened));
-    EXPECT_LT(clock.elapsed(), cc::test::serverWait(5000));
+    EXPECT_LT(clock.elapsed(), kCloseGiveUpSeconds * 1000); // it never waited for the give-up
     EXPECT_TRUE(server->errors.contains(u"compacting SvrCC/SvrSumCC.ZCC"_qs));
     ASSERT_EQ(log.size(), 4) << qPrintable(log.join(u'\n'));
     EXPECT_TRUE(log[1].startsWith(kLogRow));
@@ -156,7 +167,7 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     EXPECT_TRUE(log[3].startsWith(kLogEnd)) << qPrintable(log[3]);
     EXPECT_EQ(QSet<QString>(log.begin(), log.end()).size(), 4); // every row once
 
-    const QString held = saver.readText(8000);
+    const QString held = saver.readText(cc::test::serverWait(8000));
     ASSERT_TRUE(held.startsWith(kAccepted)) << qPrintable(held);
     EXPECT_EQ(held.size(), confirmation.size());
     EXPECT_EQ(countOf(held), countOf(confirmation) + 1);

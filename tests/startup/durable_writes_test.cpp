@@ -17,7 +17,8 @@ using cc::text::padRight;
 
 namespace {
 
-const QByteArray kDemo = "MakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=3\n";
+const QByteArray kDemo
+    = "MakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(3)) + "\n";
 const QString kLink = QStringLiteral("demolink");
 const QString kAdded = QStringLiteral("@@AddUserIDIsDone@@");
 

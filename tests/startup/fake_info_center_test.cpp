@@ -34,7 +34,8 @@ protected:
     void startAgainstFake()
     {
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port())
-                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=3\n",
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(3))
+                  + "\n",
               QStringLiteral("demolink"));
     }
 
@@ -130,9 +131,10 @@ protected:
     {
         QByteArray settings = unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo"), true, ports);
         settings.replace("InfoCenterModule=4", "InfoCenterModule=11");
-        writeSettingsFile(folder(), settings + "RefreshSeconds=1\n[LinkPorts]\nModule11="
-                                        + QByteArray::number(fake->port())
-                                        + "\n[InfoCenter]\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=3\n");
+        writeSettingsFile(folder(),
+                          settings + "RefreshSeconds=1\n[LinkPorts]\nModule11=" + QByteArray::number(fake->port())
+                              + "\n[InfoCenter]\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds="
+                              + QByteArray::number(cc::test::giveUpSeconds(3)) + "\n");
         server = std::make_unique<StartedProgram>(folder());
         server->process.waitForStarted(5000);
     }

@@ -24,7 +24,8 @@ using namespace cc::startup::test;
 
 namespace {
 
-const QByteArray kDemo = "MakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=3\n[Server]\nHoldSeconds=3\n";
+const QByteArray kDemo = "MakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
+    + QByteArray::number(cc::test::giveUpSeconds(3)) + "\n[Server]\nHoldSeconds=3\n";
 
 class OwnInfoCenter : public RunningServer {
 protected:

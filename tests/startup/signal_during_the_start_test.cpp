@@ -10,7 +10,9 @@
 // calendar service), after which the step goes on into what the end refuses
 // it: the work the end refused is no failure. The start tells nothing of it (no
 // box, no password asked again, no line that blames the settings) and ends
-// with one line that says the signal ended it.
+// with one line that says the signal ended it. The next start in the folder
+// then does the rest, as that line says: it completes, its services listen
+// and the recount has left its row.
 #include "RunningServer.h"
 
 #include "platform/dataguard/PasswordPieces.h"
@@ -28,7 +30,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
+#include <ostream>
+#include <string>
 
 namespace signal_during_the_start_test {
 
@@ -140,48 +145,100 @@ QStringList linesAfter(const QString &errors, const QString &line)
     return ::testing::AssertionSuccess();
 }
 
+// None of the false failures in what the program wrote.
+void expectNoFalseFailure(const QString &errors)
+{
+    for (const char *falseFailure : kFalseFailures)
+        EXPECT_FALSE(errors.contains(QLatin1String(falseFailure), Qt::CaseInsensitive))
+            << "told: " << falseFailure << "\n"
+            << qPrintable(errors);
+}
+
+// The next start in the folder, without the hold, does the rest of what the
+// cut one left: it completes (its line that the services listen comes once
+// the start is done), every service takes connections, it tells no failure
+// and no cut start, and SIGTERM then ends it as any server ends. Returns the
+// rows of VerifiedOpenOutletCounters it leaves; -1 when it did not complete.
+int nextStartCompletes(const QString &folder, const TestPorts &ports)
+{
+    writeSettingsFile(folder, unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo);
+    QString errors;
+    {
+        StartedProgram program(folder);
+        const bool done = program.waitForError(QStringLiteral("ccserver: the services listen on ports"));
+        EXPECT_TRUE(done) << "the next start did not complete:\n" << qPrintable(program.errors);
+        if (!done)
+            return -1;
+        EXPECT_TRUE(listensWithin(program, {ports.userId, ports.transaction, ports.clientModule}, 10000))
+            << qPrintable(program.errors);
+        program.process.terminate();
+        EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
+        errors = program.errors;
+    }
+    EXPECT_FALSE(errors.contains(kCutShortLine)) << qPrintable(errors);
+    expectNoFalseFailure(errors);
+    return verifiedCounterRows(folder);
+}
+
+void PrintTo(const Stage &stage, std::ostream *out)
+{
+    *out << stage.step;
+}
+
 class SignalDuringTheStart : public ::testing::Test {
 protected:
     TestPorts ports = TestPorts::pick();
 };
 
+// The signal before each step (or moment) of kStages, a case each.
+class SignalBeforeAStep : public SignalDuringTheStart, public ::testing::WithParamInterface<Stage> { };
+
 } // namespace
 
-TEST_F(SignalDuringTheStart, NoStepBeginsOnceTheSignalHasComeAndTheStartEndsQuietlyWithCodeZero)
+TEST_P(SignalBeforeAStep, NoStepBeginsOnceTheSignalHasComeAndTheStartEndsQuietlyWithCodeZero)
 {
-    for (const Stage &stage : kStages) {
-        const QString step = QLatin1String(stage.step);
-        SCOPED_TRACE(stage.step);
-        QTemporaryDir home;
-        writeSettingsFile(home.path(), unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo
-                                           + "[Test]\nHoldStartBefore=" + stage.step + "\n");
-        QString errors;
-        {
-            StartedProgram program(home.path());
-            ASSERT_TRUE(program.waitForError(QStringLiteral("ccserver: the start holds before ") + step))
-                << qPrintable(program.errors);
-            ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
-            EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
-            errors = program.errors;
-        }
-        // The lines of later steps: their names, the recount's count, the listeners'.
-        QStringList later;
-        for (const QString &line : linesAfter(errors, QStringLiteral("ccserver: the start holds before ")))
-            if (line.startsWith(kStepLine) || line.contains(u"rows counted") || line.contains(u"the services listen"))
-                later << line;
-        EXPECT_TRUE(later.isEmpty()) << "begun after the signal:\n" << qPrintable(later.join(u'\n'));
-        for (const char *falseFailure : kFalseFailures)
-            EXPECT_FALSE(errors.contains(QLatin1String(falseFailure), Qt::CaseInsensitive))
-                << "told: " << falseFailure << "\n" << qPrintable(errors);
-        EXPECT_EQ(errors.count(u"---- password window"_qs), stage.passwordWindows) << qPrintable(errors);
-        EXPECT_EQ(errors.count(kCutShortLine), 1) << qPrintable(errors);
-        const int rows = verifiedCounterRows(home.path());
-        if (stage.recounted)
-            EXPECT_EQ(rows, 1) << "the recount before the signal keeps its row";
-        else
-            EXPECT_LE(rows, 0) << "the recount ran after the signal";
+    const Stage &stage = GetParam();
+    const QString step = QLatin1String(stage.step);
+    QTemporaryDir home;
+    writeSettingsFile(home.path(),
+                      unattendedSettings(u"CCTEST"_qs, u"demo"_qs, true, ports) + kDemo
+                          + "[Test]\nHoldStartBefore=" + stage.step + "\n");
+    QString errors;
+    {
+        StartedProgram program(home.path());
+        ASSERT_TRUE(program.waitForError(QStringLiteral("ccserver: the start holds before ") + step))
+            << qPrintable(program.errors);
+        ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+        EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
+        errors = program.errors;
     }
+    // The lines of later steps: their names, the recount's count, the listeners'.
+    QStringList later;
+    for (const QString &line : linesAfter(errors, QStringLiteral("ccserver: the start holds before ")))
+        if (line.startsWith(kStepLine) || line.contains(u"rows counted") || line.contains(u"the services listen"))
+            later << line;
+    EXPECT_TRUE(later.isEmpty()) << "begun after the signal:\n" << qPrintable(later.join(u'\n'));
+    expectNoFalseFailure(errors);
+    EXPECT_EQ(errors.count(u"---- password window"_qs), stage.passwordWindows) << qPrintable(errors);
+    EXPECT_EQ(errors.count(kCutShortLine), 1) << qPrintable(errors);
+    const int rows = verifiedCounterRows(home.path());
+    if (stage.recounted)
+        EXPECT_EQ(rows, 1) << "the recount before the signal keeps its row";
+    else
+        EXPECT_LE(rows, 0) << "the recount ran after the signal";
+
+    // What the start left undone, the next one does.
+    EXPECT_EQ(nextStartCompletes(home.path(), ports), 1) << "the next start left the recount undone";
 }
+
+INSTANTIATE_TEST_SUITE_P(Steps, SignalBeforeAStep, ::testing::ValuesIn(kStages),
+                         [](const ::testing::TestParamInfo<Stage> &info) {
+                             std::string name = info.param.step;
+                             for (char &c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
 
 // A signal that comes before the program has begun (blocked by the process
 // that starts it, as a supervisor may leave it) is taken at the program's
@@ -206,6 +263,7 @@ TEST_F(SignalDuringTheStart, ASignalPendingWhenTheProgramBeginsEndsItBeforeItBeg
          it.hasNext();)
         files << it.next();
     EXPECT_TRUE(files.isEmpty()) << qPrintable(files.join(u' '));
+    EXPECT_EQ(nextStartCompletes(home.path(), ports), 1) << "the next start left the recount undone";
 }
 
 } // namespace signal_during_the_start_test

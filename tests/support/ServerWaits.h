@@ -38,4 +38,15 @@ constexpr int serverWait(int ms)
 // starved of the processor for a while on a busy machine does it late.
 inline constexpr int kTimedEventWithinMs = serverWait(30000);
 
+// The [Net] GiveUpSeconds a test gives its server, scaled: how long a reply
+// waits for its acknowledgement before its connection is given up, and a
+// close-all for the requests that run. A test sets it short, so that a
+// client gone quiet does not hold the server for a minute; but the test's own
+// steps between a reply and its acknowledgement take longer in a sanitizer
+// build too, and a give-up in the middle of them fails the test.
+constexpr int giveUpSeconds(int seconds)
+{
+    return serverWait(seconds * 1000) / 1000;
+}
+
 } // namespace cc::test

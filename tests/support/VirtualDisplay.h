@@ -1,6 +1,8 @@
-// An X server of a test's own (Xvfb) and the end of a program a test
-// started.
+// An X server of a test's own (Xvfb), and with it the end of a program a test
+// started (EndProgram.h).
 #pragma once
+
+#include "support/EndProgram.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -8,17 +10,6 @@
 #include <QStringList>
 
 namespace cc::test {
-
-// A program the test started, ended: SIGTERM, then SIGKILL when it has not
-// ended within 3 s.
-inline void endProgram(QProcess &program)
-{
-    program.terminate();
-    if (!program.waitForFinished(3000)) {
-        program.kill();
-        program.waitForFinished(1000);
-    }
-}
 
 // An X server of its own for the test: Xvfb picks a free display number and
 // writes it on the descriptor named by -displayfd once it takes clients, so

@@ -68,7 +68,8 @@ protected:
     void startServer()
     {
         start("[Unattended]\nRefreshSeconds=1\n[InfoCenter]\nPort=" + QByteArray::number(fake->port())
-                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=3\n",
+                  + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(3))
+                  + "\n",
               QStringLiteral("demolink"));
         ASSERT_TRUE(listenWithin({ports.transaction}, 10000));
     }

@@ -17,8 +17,8 @@
 
 namespace cc::master::geography::test {
 
-inline const QByteArray kDemo =
-    "[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds=30\n[Server]\nHoldSeconds=3\n";
+inline const QByteArray kDemo = "[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
+    + QByteArray::number(cc::test::giveUpSeconds(30)) + "\n[Server]\nHoldSeconds=3\n";
 inline const QString kSuffix = QStringLiteral("ZCC");
 
 inline QString pad(const QString &text, int width)

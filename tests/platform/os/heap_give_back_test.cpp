@@ -1,15 +1,23 @@
 // A give-back in pieces releases only the pages of pieces it took itself: the
 // memory in use keeps every byte, the freed stretches are used again as
 // before, each step stays within the bytes it was given, and the allocator
-// maps large blocks apart afterwards as it did before.
+// maps large blocks apart afterwards as it did before (checked in a process
+// of its own, whose allocator is as at the program's start).
 #include "platform/os/HeapGiveBack.h"
+
+#include "support/ServerWaits.h"
+#include "support/ThisTestInAChild.h"
+
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -34,6 +42,46 @@ bool intact(const Block &block)
     std::memset(marks.data(), block.mark, block.size);
     return std::memcmp(block.bytes, marks.data(), block.size) == 0;
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+const char *const kFreshProcess = "CC_HEAP_GIVE_BACK_FRESH_PROCESS";
+
+// True in a process of the test program that runs this test alone: the test
+// goes on. Elsewhere false, once the test has run in such a child and taken
+// its outcome. The allocator's thresholds move for the rest of a process
+// whenever a block it mapped apart is freed (any earlier test may have done
+// so), and only a new process has them as at the program's start.
+bool inAFreshProcess()
+{
+    if (qEnvironmentVariableIsSet(kFreshProcess))
+        return true;
+    QProcessEnvironment variables;
+    variables.insert(QLatin1String(kFreshProcess), QStringLiteral("1"));
+    cc::test::passesInAChild(variables, cc::test::serverWait(60000), "in a process of its own");
+    return false;
+}
+
+// Holds a block of `bytes` in every free stretch of the heap that has room for
+// one, up to and with the first block the heap has to grow for (or that lies
+// outside it): the heap then keeps no free stretch of `bytes` or more but its
+// top, which the growth leaves at the allocator's pad (128 KB at the program's
+// start). What the process freed before is taken so, and a larger block the
+// allocator keeps in the heap afterwards shows its thresholds, not free room
+// left behind.
+void holdFreeStretches(std::vector<void *> &held, std::size_t bytes)
+{
+    for (;;) {
+        const auto heapEnd = reinterpret_cast<std::uintptr_t>(sbrk(0));
+        void *const block = std::malloc(bytes);
+        if (!block)
+            return;
+        held.push_back(block);
+        const auto from = reinterpret_cast<std::uintptr_t>(block);
+        if (reinterpret_cast<std::uintptr_t>(sbrk(0)) != heapEnd || from + bytes > heapEnd)
+            return;
+    }
+}
+#endif
 
 } // namespace
 
@@ -104,11 +152,17 @@ TEST(HeapGiveBack, LeavesTheAllocatorMappingLargeBlocksApartAsBefore)
 #if defined(__SANITIZE_ADDRESS__) || !defined(__GLIBC__)
     GTEST_SKIP() << "the give-back works on the C library's own heap only";
 #else
+    if (!inAFreshProcess())
+        return;
     // Blocks the allocator maps apart while its thresholds are those of the
     // program's start: between the two largest pieces, and below the largest.
     // Each is held to the end, so that none of them moves a threshold itself.
+    // The free stretches the process has left in the heap so far are held
+    // first, so that none of them serves such a block.
     const std::size_t sizes[] = {std::size_t(160) << 10, std::size_t(512) << 10, std::size_t(1536) << 10};
+    constexpr std::size_t kBlock = 100 * 1024;
     std::vector<void *> held;
+    holdFreeStretches(held, kBlock);
     const auto mappedApart = [&held](std::size_t bytes) {
         const std::size_t before = mallinfo2().hblks;
         held.push_back(std::malloc(bytes));
@@ -121,7 +175,6 @@ TEST(HeapGiveBack, LeavesTheAllocatorMappingLargeBlocksApartAsBefore)
     // is taken, no free stretch is left for a piece of 2 MB or 256 KB: the
     // allocator maps the next one apart.
     constexpr int kBlocks = 40;
-    constexpr std::size_t kBlock = 100 * 1024;
     std::vector<void *> stretch;
     for (int i = 0; i < kBlocks; ++i)
         stretch.push_back(std::malloc(kBlock));

@@ -7,12 +7,10 @@
 #pragma once
 
 #include "support/ServerWaits.h"
+#include "support/ThisTestInAChild.h"
 #include "support/VirtualDisplay.h"
 
-#include <QByteArray>
-#include <QCoreApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QString>
@@ -39,27 +37,10 @@ inline bool onVirtualDisplay()
         ADD_FAILURE() << "Xvfb did not start: " << qPrintable(display.errors());
         return false;
     }
-    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    environment.insert(QStringLiteral("DISPLAY"), display.name());
-    QProcess child;
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2")
-                     .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-    if (!child.waitForFinished(kDisplayRunWithinMs)) {
-        endProgram(child);
-        ADD_FAILURE() << "the test did not end on the display within " << kDisplayRunWithinMs << " ms:\n"
-                      << child.readAll().toStdString();
-        return false;
-    }
-    const QByteArray output = child.readAll();
-    // One test ran and passed: neither skipped nor filtered away.
-    const bool passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0
-                        && output.contains("[  PASSED  ] 1 test.") && !output.contains("[  SKIPPED ]");
-    EXPECT_TRUE(passed) << "on the display " << qPrintable(display.name()) << ":\n" << output.toStdString();
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    variables.insert(QStringLiteral("DISPLAY"), display.name());
+    passesInAChild(variables, kDisplayRunWithinMs, "on the display " + display.name().toStdString());
     return false;
 }
 
