@@ -521,6 +521,28 @@ protected:
         return operatorHands.windowTitled(title);
     }
 
+    // Operator::pressUntilWindowTitled, awaited for as long as the server
+    // works towards the window (it used the processor within the last
+    // kWindowWithinMs), at most five such times: a window that comes only once
+    // a long work has ended (a verification of many rows) comes as late as
+    // that work ends on a busy machine. Empty when the server idled, or ended,
+    // without it.
+    QString pressUntilWindowTitledWhileTheServerWorks(const QString &window, const QStringList &keys,
+                                                      const QString &pattern)
+    {
+        long long ticks = server->cpuTicks();
+        for (int round = 0; round < 5; ++round) {
+            const QString shown = hands->pressUntilWindowTitled(window, keys, pattern);
+            if (!shown.isEmpty())
+                return shown;
+            const long long now = server->cpuTicks();
+            if (now <= ticks)
+                break;
+            ticks = now;
+        }
+        return {};
+    }
+
     // Set by startLoggedInOnDisplay; the manager ends before its display.
     std::optional<VirtualDisplay> display;
     std::optional<WindowManager> manager;

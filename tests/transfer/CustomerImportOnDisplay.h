@@ -78,8 +78,9 @@ protected:
     // password open the window, whose file-name box has the focus: the name
     // and Enter search the file. "&Verify Incoming File" asks once the file is
     // loaded; OK (its default). "&Accept Result" asks only once the
-    // verification has ended (Alt+A pressed before types nothing): its
-    // question is shown when this returns, not yet answered. The window's id
+    // verification has ended (Alt+A pressed before types nothing; awaited
+    // as long as the server verifies): its question is shown when this
+    // returns, not yet answered. The window's id
     // and the question's.
     void openAndVerifyUpToTheAcceptance(const QString &path, QString &importWindow, QString &acceptQuestion)
     {
@@ -91,8 +92,8 @@ protected:
         ASSERT_FALSE(verifyQuestion.isEmpty()) << "no verification question; " << qPrintable(server->errors);
         ASSERT_TRUE(hands->press(verifyQuestion, {QStringLiteral("Return")}));
         ASSERT_TRUE(hands->noWindowTitled(startup::test::kBoxTitle));
-        acceptQuestion =
-            hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+a")}, startup::test::kBoxTitle);
+        acceptQuestion = pressUntilWindowTitledWhileTheServerWorks(importWindow, {QStringLiteral("alt+a")},
+                                                                   startup::test::kBoxTitle);
         ASSERT_FALSE(acceptQuestion.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
     }
 };
