@@ -157,9 +157,12 @@ void FilesBrowser::choose(const QString &fileName)
 {
     const QString path = pickedPath(folder_, fileName);
     FilesBrowserPath() = path;
-    const auto receiver = pickerReceivers().find(FilesBrowserCaller());
-    if (receiver != pickerReceivers().end() && receiver->second)
-        receiver->second(path);
+    // A copy is called: a receiver may replace or let go of itself (its
+    // window going), which would destroy the one in the table as it runs.
+    const auto found = pickerReceivers().find(FilesBrowserCaller());
+    const Receiver receiver = found != pickerReceivers().end() ? found->second : Receiver();
+    if (receiver)
+        receiver(path);
     done(QDialog::Accepted);
 }
 

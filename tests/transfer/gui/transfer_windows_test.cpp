@@ -760,6 +760,28 @@ TEST_F(TransferWindows, ThePickerStartsAtTheBoxAndHandsItsChoiceBack)
     EXPECT_EQ(control<QLineEdit>(window.get(), "Text1_1")->text(), QString());
 }
 
+TEST_F(TransferWindows, AReceiverThatLetsGoOfItselfAsItTakesTheChoiceKeepsWhatItHolds)
+{
+    constexpr int caller = 9;
+    const QString folderName = folder.path();
+    QString received;
+    gui::FilesBrowser::setReceiver(caller, [folderName, &received](const QString &path) {
+        gui::FilesBrowser::setReceiver(caller, {});
+        received = folderName + QLatin1Char('|') + path;
+    });
+    FilesBrowserPath() = folderName;
+    FilesBrowserCaller() = caller;
+    gui::FilesBrowser picker;
+    picker.choose(QStringLiteral("may.csv"));
+    EXPECT_EQ(received, folderName + QLatin1Char('|') + FilesBrowserPath());
+
+    // Let go, it takes the next choice no more.
+    received.clear();
+    gui::FilesBrowser again;
+    again.choose(QStringLiteral("may.csv"));
+    EXPECT_EQ(received, QString());
+}
+
 } // namespace
 
 } // namespace transfer_windows_test
