@@ -67,7 +67,7 @@ private:
 // left out, so one line on standard error says that those files open with
 // the new password; no box can tell it any more.
 void notePasswordChangedBeforeTheEnd(const QStringList &files);
-//
+
 // The steps of a change on the database side (the file steps have their own
 // hook, setFileStepFault): tests make one fail. The hook is asked before each
 // step with the file it works on (the new file for ReKey and Verify); true

@@ -188,8 +188,8 @@ public:
     // read more): a peer that sent more than that before the acknowledgement
     // can be answered no more, and its connection is closed at once, before
     // anything more is sent on it (an acknowledgement that came behind them
-    // is not taken), with a line in the log (closeIfPastLookAhead). Once the program's end has begun, nothing more is
-    // read or handed on.
+    // is not taken), with a line in the log (closeIfPastLookAhead). Once the
+    // program's end has begun, nothing more is read or handed on.
     //
     // A peer that ends its side of the stream (a half-close) is still answered:
     // every whole request it sent before is handed on in its turns, in order;
