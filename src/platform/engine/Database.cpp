@@ -13,7 +13,9 @@
 #include "platform/engine/Workspace.h"
 #include "platform/engine/WriteStep.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <utility>
 
@@ -283,6 +285,25 @@ void Database::changePassword(const QString &oldPassword, const QString &newPass
     QFile::remove(copy);
     exportDatabase(connection->db(), copy, newKey, fileSpaceOf(connection->db()).mode);
     connection->replaceFile(copy, newKey);
+}
+
+void Database::copyIntoNewFile(const QString &target, const QString &password, const StopCheck &stop)
+{
+    checkOpen();
+    if (WriteStep *open = WriteStep::current())
+        raise(err::WriteStepOpen, open->name(), QStringLiteral("copy into a new file"));
+    refuseWritesAroundStepsOnceEnding(QStringLiteral("copy into a new file"));
+    // The copy removes what it leaves unfinished: never a file that was there.
+    if (!QFileInfo(target).absoluteDir().exists())
+        raise(err::InvalidPath, target);
+    if (QFileInfo::exists(target))
+        raise(err::DatabaseExists);
+    GroupCommit::commitNow();
+    checkOpen(); // the requests the commit resumed may have closed this handle
+    const std::shared_ptr<FileConnection> connection = connection_;
+    sqlite3 *db = connection->db();
+    GroupCommit::endReadHold(db);
+    exportDatabase(db, target, KeyRing::rawKey(password), fileSpaceOf(db).mode, stop);
 }
 
 } // namespace cc::engine

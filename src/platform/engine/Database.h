@@ -99,6 +99,16 @@ public:
     // Re-encrypts the file; the handle must be the exclusive open.
     void changePassword(const QString &oldPassword, const QString &newPassword);
 
+    // Copies the file into the new file `target`, encrypted with `password`:
+    // every table with its rows, every index, view and trigger, in one
+    // transaction, the file's page size and free-page mode kept. `stop` is
+    // asked every few thousand of the engine's instructions; a stop raises
+    // err::Stopped. A stop or a failure removes `target`; this file is only
+    // read. The group writes are committed first. Raises "database already
+    // exists" (target), "invalid path", err::WriteStepOpen inside a step, and
+    // is refused once the program's end has begun.
+    void copyIntoNewFile(const QString &target, const QString &password, const StopCheck &stop);
+
 private:
     friend class Workspace;
     friend class DefinitionBatch;

@@ -40,6 +40,11 @@ public:
     // stays, empty.
     void closeAll();
 
+    // Lets go of the connection kept open for the next open of the closed
+    // file `path` (none: nothing happens): before the file is replaced by
+    // another under its name, so that no handle stays on the one replaced.
+    void letGoOfClosedFile(const QString &path);
+
     // The list is always current; kept for the callers' pattern.
     void refreshWorkspaces() const {}
 

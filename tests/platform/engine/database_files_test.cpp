@@ -131,6 +131,41 @@ TEST_F(DatabaseFiles, ChangePasswordReKeysTheFile)
     EXPECT_EQ(reopened->openRecordset(QStringLiteral("Item"))->recordCount(), 3);
 }
 
+// The copy a change of password makes of a file it holds: the new file takes
+// the new password and every row, the held file is only read, and a stop (the
+// program's end) leaves no new file behind.
+TEST_F(DatabaseFiles, ACopyIntoANewFileTakesItsPasswordAndAStopLeavesNoFile)
+{
+    makeFilledFile(QStringLiteral("held.db"), QStringLiteral("old"));
+    const auto wholeFile = [this] {
+        QFile file(path(QStringLiteral("held.db")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray before = wholeFile();
+    auto held = open(QStringLiteral("held.db"), QStringLiteral("old"), true);
+    const QString copy = path(QStringLiteral("held.db.new"));
+
+    for (const int asked : {1, 3}) {
+        SCOPED_TRACE(asked);
+        int questions = 0;
+        EXPECT_EQ(errorOf([&] {
+                      held->copyIntoNewFile(copy, QStringLiteral("new"), [&] { return ++questions >= asked; });
+                  }),
+                  err::Stopped);
+        EXPECT_FALSE(QFile::exists(copy));
+        EXPECT_FALSE(QFile::exists(copy + QStringLiteral("-journal")));
+    }
+
+    held->copyIntoNewFile(copy, QStringLiteral("new"), {});
+    EXPECT_EQ(errorOf([&] { held->copyIntoNewFile(copy, QStringLiteral("new"), {}); }), err::DatabaseExists);
+    held->close();
+    EXPECT_EQ(wholeFile(), before);
+    EXPECT_EQ(errorOf([&] { open(QStringLiteral("held.db.new"), QStringLiteral("old")); }), err::NotValidPassword);
+    auto made = open(QStringLiteral("held.db.new"), QStringLiteral("new"));
+    EXPECT_EQ(made->openRecordset(QStringLiteral("Item"))->recordCount(), 3);
+}
+
 TEST_F(DatabaseFiles, PasswordCanBeAddedToAFileWithoutOne)
 {
     makeFilledFile(QStringLiteral("plain.db"), QString());
