@@ -67,11 +67,15 @@ bool startStepBegins(QStringView name)
 
 void startMomentComes(QStringView name)
 {
-    const QString held = heldPoint();
+    heldMomentComes(u"start", heldPoint(), name);
+}
+
+void heldMomentComes(QStringView sequence, const QString &held, QStringView name)
+{
     if (held.isEmpty())
         return;
-    writeStartLine(QStringLiteral("start moment ") + name.toString());
-    holdBefore(u"start", held, name);
+    writeStartLine(QStringLiteral("%1 moment %2").arg(sequence, name));
+    holdBefore(sequence, held, name);
 }
 
 void noteStartDone()

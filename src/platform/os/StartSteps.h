@@ -44,6 +44,12 @@ namespace cc::os {
 // step goes on, whether the program's end has begun or not.
 void startMomentComes(QStringView name);
 
+// The same for a moment of another sequence ("ccserver: <sequence> moment
+// NAME"), with `held` as for heldStepBegins(): a moment the sequence goes on
+// from once it has come, whatever the end (the change of the log-in password
+// once its new files are recorded as ready).
+void heldMomentComes(QStringView sequence, const QString &held, QStringView name);
+
 // The start is done: the main window's first load has ended. A signal that
 // comes before then cuts the start short.
 void noteStartDone();
