@@ -2,6 +2,7 @@
 
 #include "db/MaintenanceFiles.h"
 
+#include "platform/os/StoredOnDisk.h"
 #include "platform/settings/Settings.h"
 
 #include <QDir>
@@ -13,27 +14,78 @@ namespace cc::db {
 
 namespace {
 
-bool writeJournal(const QList<FileReplacement> &files)
+// The journal: a first line "#<purpose> <stage>", then one destination per
+// line. A journal of an earlier version holds the destinations alone: a
+// restore that was swapping.
+constexpr auto kRestoreName = "restore";
+constexpr auto kPasswordChangeName = "password-change";
+constexpr auto kPreparingName = "preparing";
+constexpr auto kSwappingName = "swapping";
+
+struct Journal {
+    ReplacementPurpose purpose = ReplacementPurpose::Restore;
+    bool swapping = true;
+    QStringList destinations;
+};
+
+QByteArray purposeName(ReplacementPurpose purpose)
+{
+    return purpose == ReplacementPurpose::PasswordChange ? kPasswordChangeName : kRestoreName;
+}
+
+[[noreturn]] void failJournal(const QString &what)
+{
+    throw FileStepError(FileStep::MoveIn,
+                        QStringLiteral("cannot write ") + replacementJournalPath() + QStringLiteral(": ") + what);
+}
+
+// Written whole under its name in one step, stored on the disk with its folder.
+void writeJournal(ReplacementPurpose purpose, bool swapping, const QStringList &destinations)
 {
     QSaveFile journal(replacementJournalPath());
     if (!journal.open(QIODevice::WriteOnly))
-        return false;
-    for (const FileReplacement &file : files)
-        journal.write(file.destination.toUtf8() + '\n');
-    return journal.commit();
+        failJournal(journal.errorString());
+    journal.write('#' + purposeName(purpose) + ' ' + (swapping ? kSwappingName : kPreparingName) + '\n');
+    for (const QString &destination : destinations)
+        journal.write(destination.toUtf8() + '\n');
+    if (!journal.commit())
+        failJournal(journal.errorString());
+    cc::os::storeFolderOnDisk(cc::settings::Settings::programFolder());
 }
 
-QStringList readJournal()
+std::optional<Journal> readJournal()
 {
-    QFile journal(replacementJournalPath());
-    if (!journal.open(QIODevice::ReadOnly))
-        return {};
-    QStringList destinations;
-    for (const QByteArray &line : journal.readAll().split('\n')) {
-        if (!line.isEmpty())
-            destinations.append(QString::fromUtf8(line));
+    QFile file(replacementJournalPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Journal journal;
+    for (const QByteArray &line : file.readAll().split('\n')) {
+        if (line.startsWith('#')) {
+            const QList<QByteArray> words = line.mid(1).split(' ');
+            journal.purpose = words.value(0) == kPasswordChangeName ? ReplacementPurpose::PasswordChange
+                                                                    : ReplacementPurpose::Restore;
+            journal.swapping = words.value(1) != kPreparingName;
+        } else if (!line.isEmpty()) {
+            journal.destinations.append(QString::fromUtf8(line));
+        }
     }
-    return destinations;
+    return journal;
+}
+
+void removeJournal()
+{
+    deleteFileQuietly(replacementJournalPath());
+    cc::os::storeFolderOnDisk(cc::settings::Settings::programFolder());
+}
+
+// The staged files of a set, with the journal the engine may have left
+// beside one it was writing.
+void removeStaged(const QStringList &destinations)
+{
+    for (const QString &destination : destinations) {
+        deleteFileQuietly(stagedPath(destination));
+        deleteFileQuietly(stagedPath(destination) + QStringLiteral("-journal"));
+    }
 }
 
 // One destination from whatever state its swap reached to its end: the staged
@@ -59,10 +111,22 @@ void swapBack(const QString &destination, bool hadLiveFile)
         moveFile(asidePath(destination), destination, FileStep::PutBack);
 }
 
-void removeStaged(const QList<FileReplacement> &files)
+// Every destination of a swapping set swapped in, then what was set aside and
+// the journal removed. Throws FileStepError; the journal stays then.
+void completeSwap(const QStringList &destinations)
 {
-    for (const FileReplacement &file : files)
-        deleteFileQuietly(stagedPath(file.destination));
+    for (const QString &destination : destinations)
+        swapIn(destination);
+    for (const QString &destination : destinations) {
+        try {
+            deleteFile(asidePath(destination), FileStep::DeleteAside);
+        } catch (const FileStepError &) {
+            // Left for the next start, which deletes a file set aside once its
+            // replacement is in place.
+        }
+    }
+    cc::os::storeFolderOnDisk(cc::settings::Settings::programFolder());
+    removeJournal();
 }
 
 } // namespace
@@ -72,6 +136,72 @@ QString replacementJournalPath()
     return QDir(cc::settings::Settings::programFolder()).filePath(QStringLiteral("$replace$.lst"));
 }
 
+FileSetReplacement::FileSetReplacement(ReplacementPurpose purpose, QStringList destinations)
+    : purpose_(purpose)
+    , destinations_(std::move(destinations))
+{
+    if (const std::optional<InterruptedReplacement> earlier = finishInterruptedReplacement();
+        earlier && !earlier->error.isEmpty())
+        failJournal(QStringLiteral("an earlier set of replacements is unfinished (") + earlier->error
+                    + QLatin1Char(')'));
+    writeJournal(purpose_, false, destinations_);
+    // The staged names are the set's own from here: whatever was left there goes.
+    removeStaged(destinations_);
+}
+
+void FileSetReplacement::commit()
+{
+    for (const QString &destination : destinations_) {
+        if (!cc::os::storeFileOnDisk(stagedPath(destination)))
+            failJournal(QStringLiteral("%1 could not be stored").arg(stagedPath(destination)));
+    }
+    writeJournal(purpose_, true, destinations_);
+    // The journal now says swapping: every step from here is one of the swap.
+    stage_ = Stage::Swapping;
+}
+
+void FileSetReplacement::moveIn()
+{
+    swapIn(destinations_.at(movedIn_));
+    // The destinations before movedIn_ are swapped in.
+    ++movedIn_;
+}
+
+void FileSetReplacement::finish()
+{
+    completeSwap(destinations_);
+    stage_ = Stage::Ended;
+}
+
+void FileSetReplacement::abandon()
+{
+    removeStaged(destinations_);
+    removeJournal();
+    stage_ = Stage::Ended;
+}
+
+bool FileSetReplacement::putBack()
+{
+    try {
+        // The one that failed may stand half-way: live file aside, staged copy not in.
+        if (movedIn_ < destinations_.size()) {
+            const QString &half = destinations_.at(movedIn_);
+            if (!QFileInfo::exists(half) && QFileInfo::exists(asidePath(half)))
+                moveFile(asidePath(half), half, FileStep::PutBack);
+        }
+        for (; movedIn_ > 0; --movedIn_) {
+            const QString &destination = destinations_.at(movedIn_ - 1);
+            swapBack(destination, QFileInfo::exists(asidePath(destination)));
+        }
+    } catch (const FileStepError &error) {
+        noteMaintenance(QStringLiteral("restore interrupted, finished at the next start: ")
+                        + QString::fromStdString(error.what()));
+        return false;
+    }
+    abandon();
+    return true;
+}
+
 bool replaceFilesAllOrNone(const QList<FileReplacement> &files, QString *error)
 {
     auto failed = [&](const QString &text) {
@@ -79,74 +209,64 @@ bool replaceFilesAllOrNone(const QList<FileReplacement> &files, QString *error)
             *error = text;
         return false;
     };
+    QStringList destinations;
+    for (const FileReplacement &file : files)
+        destinations.append(file.destination);
 
-    // 1. Staging.
+    std::optional<FileSetReplacement> set;
     try {
-        for (const FileReplacement &file : files) {
-            if (!QFileInfo(file.source).isFile())
-                return removeStaged(files), failed(QStringLiteral("missing: ") + file.source);
-            copyToStaged(file.source, file.destination);
-        }
+        set.emplace(ReplacementPurpose::Restore, destinations);
     } catch (const FileStepError &stepError) {
-        removeStaged(files);
         return failed(QString::fromStdString(stepError.what()));
     }
 
-    // 2. The journal.
-    if (!writeJournal(files)) {
-        removeStaged(files);
-        return failed(QStringLiteral("cannot write ") + replacementJournalPath());
-    }
-
-    // 3. Swap.
-    QList<bool> hadLiveFile;
-    for (const FileReplacement &file : files)
-        hadLiveFile.append(QFileInfo::exists(file.destination));
-    qsizetype swapped = 0;
+    // Staging.
     try {
-        for (; swapped < files.size(); ++swapped)
-            swapIn(files[swapped].destination);
-    } catch (const FileStepError &stepError) {
-        const QString text = QString::fromStdString(stepError.what());
-        try {
-            // The one that failed may stand half-way: live file aside, staged copy not in.
-            const QString &half = files[swapped].destination;
-            if (hadLiveFile[swapped] && !QFileInfo::exists(half))
-                moveFile(asidePath(half), half, FileStep::PutBack);
-            for (qsizetype i = swapped - 1; i >= 0; --i)
-                swapBack(files[i].destination, hadLiveFile[i]);
-        } catch (const FileStepError &backError) {
-            noteMaintenance(QStringLiteral("restore interrupted, finished at the next start: ") +
-                 QString::fromStdString(backError.what()));
-            return failed(text);
+        for (const FileReplacement &file : files) {
+            if (!QFileInfo(file.source).isFile())
+                return set->abandon(), failed(QStringLiteral("missing: ") + file.source);
+            copyToStaged(file.source, file.destination);
         }
-        removeStaged(files);
-        deleteFileQuietly(replacementJournalPath());
-        return failed(text);
+        set->commit();
+    } catch (const FileStepError &stepError) {
+        set->abandon();
+        return failed(QString::fromStdString(stepError.what()));
     }
 
-    // 4. Clean up.
-    for (const FileReplacement &file : files)
-        deleteFileQuietly(asidePath(file.destination));
-    deleteFileQuietly(replacementJournalPath());
+    // Swap.
+    try {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            set->moveIn();
+    } catch (const FileStepError &stepError) {
+        set->putBack();
+        return failed(QString::fromStdString(stepError.what()));
+    }
+    set->finish();
     return true;
 }
 
-void finishInterruptedReplacement()
+std::optional<InterruptedReplacement> finishInterruptedReplacement()
 {
-    if (!QFileInfo::exists(replacementJournalPath()))
-        return;
-    const QStringList destinations = readJournal();
-    try {
-        for (const QString &destination : destinations)
-            swapIn(destination);
-    } catch (const FileStepError &error) {
-        noteMaintenance(QStringLiteral("cannot finish the interrupted restore: ") + QString::fromStdString(error.what()));
-        return;
+    const std::optional<Journal> journal = readJournal();
+    if (!journal)
+        return std::nullopt;
+    InterruptedReplacement done;
+    done.purpose = journal->purpose;
+    done.destinations = journal->destinations;
+    if (!journal->swapping) {
+        removeStaged(journal->destinations);
+        removeJournal();
+        return done;
     }
-    for (const QString &destination : destinations)
-        deleteFileQuietly(asidePath(destination));
-    deleteFileQuietly(replacementJournalPath());
+    try {
+        completeSwap(journal->destinations);
+        done.completed = true;
+    } catch (const FileStepError &error) {
+        done.error = QString::fromStdString(error.what());
+        if (done.purpose == ReplacementPurpose::Restore)
+            noteMaintenance(QStringLiteral("cannot finish the interrupted restore: ") + done.error);
+    }
+    return done;
 }
 
 } // namespace cc::db

@@ -4,11 +4,15 @@
 #include "db/DatabaseFiles.h"
 #include "db/FileSetReplacement.h"
 #include "db/MaintenanceFiles.h"
+#include "db/PasswordChange.h"
 
 #include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+
+#include <optional>
 
 namespace cc::db {
 
@@ -33,7 +37,15 @@ QString originalOfWorkingFile(const QString &name, const QString &suffix)
     return {};
 }
 
-void recoverFolder(const QString &folderPath, const QString &suffix, QStringList &done)
+// A file's path in the one form the kept files are compared in.
+QString keptKey(const QString &path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+// `kept`: the staged and aside files of a set whose swap is still to be
+// completed (FileSetReplacement.h): the next start needs them as they are.
+void recoverFolder(const QString &folderPath, const QString &suffix, const QSet<QString> &kept, QStringList &done)
 {
     const QDir folder(folderPath);
     if (!folder.exists())
@@ -45,6 +57,8 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
         if (!name.endsWith(QLatin1String(kAsideEnding)))
             continue;
         const QString aside = folder.filePath(name);
+        if (kept.contains(keptKey(aside)))
+            continue;
         const QString original = aside.left(aside.size() - int(qstrlen(kAsideEnding)));
         try {
             if (QFileInfo::exists(original))
@@ -59,6 +73,8 @@ void recoverFolder(const QString &folderPath, const QString &suffix, QStringList
 
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
+        if (kept.contains(keptKey(path)))
+            continue;
         if (name.endsWith(QLatin1String(kStagedEnding))) {
             deleteFileQuietly(path);
             done.append(name);
@@ -110,10 +126,18 @@ void clearUnfinishedBackup(QStringList &done)
 QStringList recoverMaintenanceLeftovers()
 {
     QStringList done;
-    finishInterruptedReplacement();
+    QSet<QString> kept;
+    if (const std::optional<InterruptedReplacement> set = finishInterruptedReplacement()) {
+        if (set->purpose == ReplacementPurpose::PasswordChange)
+            notePasswordChangeFinishedAtStart(*set);
+        if (!set->error.isEmpty()) {
+            for (const QString &destination : set->destinations)
+                kept << keptKey(stagedPath(destination)) << keptKey(asidePath(destination));
+        }
+    }
     const QString suffix = dataSuffix();
-    recoverFolder(cc::settings::Settings::programFolder(), suffix, done);
-    recoverFolder(dataFolderPath(), suffix, done);
+    recoverFolder(cc::settings::Settings::programFolder(), suffix, kept, done);
+    recoverFolder(dataFolderPath(), suffix, kept, done);
     clearUnfinishedBackup(done);
     return done;
 }

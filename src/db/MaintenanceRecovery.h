@@ -7,7 +7,11 @@
 namespace cc::db {
 
 // `recoverMaintenanceLeftovers`: in the program folder and its data folder,
-//  - an interrupted restore is finished (see FileSetReplacement.h);
+//  - a set of replacements cut short is finished (see FileSetReplacement.h):
+//    undone while it was being prepared, else completed; for a change of the
+//    log-in password one line says which password the files open with now.
+//    A set that cannot be completed keeps its staged and aside files, which
+//    the steps below leave alone, for the next start;
 //  - a file set aside (<file>.old$) is deleted when <file> is in place (the
 //    replacement moved in), else it takes its name back;
 //  - staged copies (<file>.new$) are deleted;

@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/PostedTurn.h"
 #include "platform/os/StartSteps.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -34,18 +35,17 @@ namespace {
 using cc::engine::DbError;
 using TableRows = QMap<QString, int>;
 
-// A main-family file while its password changes.
+// A file of the change: its live file and, once made, its new file under the
+// live file's staged name.
 struct ChangingFile {
     DbFile kind = DbFile::Main;
     QString path;       // the live file
-    QString copy;       // the live file as it was: kept when the change fails
-    QString fresh;      // made from the copy and re-keyed; renamed into place once verified
-    QString middle;     // the middle part the data guard gave for it
-    DatabasePtr held;   // the live file, held exclusively until the renames
+    QString middle;     // a main-family file: the middle part the data guard gave for it
+    DatabasePtr held;   // the live file, held exclusively until the new files are ready
     TableRows rows;     // the live file's tables and their row counts
-    bool copied = false;
-    bool inPlace = false;       // the new file has taken the live file's place
-    QString putBackError;       // why the live file could not be put back
+
+    QString fresh() const { return stagedPath(path); }
+    bool local() const { return kind == DbFile::MainLocal; }
 };
 
 PasswordChangeFault &passwordFaultHook()
@@ -65,40 +65,45 @@ QString fileNameOfPath(const QString &path)
     return QFileInfo(path).fileName();
 }
 
-// A path as the operator finds it: from the program folder on.
-QString shownPath(const QString &path)
-{
-    return QDir::toNativeSeparators(QDir(cc::settings::Settings::programFolder()).relativeFilePath(path));
-}
-
 // Each step of the change asks first whether it may begin. None begins once
 // the program's end has begun: the change is then cut as a refused write cuts
-// it (err::ProgramEnds), and a long copy or a file moved in place no longer
-// holds the end up. For tests, `[Test] HoldPasswordChangeBefore` writes each
-// step's name ("<step> <file name>") and holds before the one it names
-// (os::heldStepBegins).
-void changeStepBegins(const char *step, const QString &path)
+// it (err::ProgramEnds). For tests, `[Test] HoldPasswordChangeBefore` writes
+// each step's name and holds before the one it names (os::heldStepBegins).
+void changeStepBegins(const QString &name)
 {
-    const QString name = QLatin1String(step) + QLatin1Char(' ') + fileNameOfPath(path);
     if (!passwordChangeStepBegins(name))
         cc::engine::raise(cc::engine::err::ProgramEnds, name);
 }
 
-// <file>.keyback, or the first <file>.keybackN that is free: a copy kept by an
-// earlier change that failed is never overwritten.
-QString freeCopyPath(const QString &path)
+void changeStepBegins(const char *step, const QString &path)
 {
-    const QString base = path + QStringLiteral(".keyback");
-    QString candidate = base;
-    for (int n = 2; QFileInfo::exists(candidate); ++n)
-        candidate = base + QString::number(n);
-    return candidate;
+    changeStepBegins(QLatin1String(step) + QLatin1Char(' ') + fileNameOfPath(path));
 }
 
-void removeWithJournal(const QString &path)
+QString heldStepSetting()
 {
-    deleteFileQuietly(path);
-    deleteFileQuietly(path + QStringLiteral("-journal"));
+    return cc::settings::Settings::value(QStringLiteral("Test/HoldPasswordChangeBefore")).toString();
+}
+
+// The local family's password of the file, from a bracket of the data guard
+// in the local mode, as its openers take it.
+QString localPasswordOf(const QString &path)
+{
+    cc::dataguard::setDataGuardMode(cc::dataguard::kLocalFamilyMode);
+    QString password;
+    {
+        GuardBracket bracket(path);
+        password = openPassword(PasswordFamily::Local);
+    }
+    cc::dataguard::setDataGuardMode(cc::dataguard::kMainFamilyMode);
+    return password;
+}
+
+// The password the file opens with under `login`: MainLocalZOTA's does not
+// depend on it.
+QString passwordOf(const ChangingFile &file, const QString &login)
+{
+    return file.local() ? localPasswordOf(file.path) : mainPasswordWith(login, file.middle);
 }
 
 TableRows rowsOf(cc::engine::Database &database)
@@ -112,14 +117,18 @@ TableRows rowsOf(cc::engine::Database &database)
     return rows;
 }
 
-// Sets AutoLoginPassword in the first row of the open file's set-up table.
-void storeNewPassword(cc::engine::Database &database, const QString &newLogin)
+// Sets AutoLoginPassword in the first row of the open file's set-up table;
+// in MainZOTA's, the previous password's field stays one blank: nothing reads
+// it, and a password is stored only where the log-in bypass needs it.
+void storeNewPassword(cc::engine::Database &database, const QString &newLogin, bool blankPreviousPassword)
 {
     const auto table = database.openRecordset(computerSetupTableName(), cc::engine::RecordsetType::Table);
     table->moveFirst();
     table->edit();
     const bool bypassOn = setupNumber(*table, SetupColumn::LoginBypass) == 1;
     setSetupValue(*table, SetupColumn::KeptLoginPassword, storedLoginPassword(newLogin, bypassOn));
+    if (blankPreviousPassword)
+        setSetupValue(*table, SetupColumn::OldPassword, QLatin1String(kBlankPassword));
     table->update();
     table->close();
 }
@@ -128,8 +137,12 @@ void hold(ChangingFile &file, const QString &oldLogin)
 {
     changeStepBegins("Hold", file.path);
     failIfAsked(PasswordChangeStep::Hold, file.path);
-    cc::dataguard::setDataGuardMode(cc::dataguard::kMainFamilyMode);
-    {
+    if (file.local()) {
+        file.held = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(file.path, true, false,
+                                                                                    openConnectText(
+                                                                                        localPasswordOf(file.path)));
+    } else {
+        cc::dataguard::setDataGuardMode(cc::dataguard::kMainFamilyMode);
         GuardBracket bracket(file.path);
         file.middle = cc::dataguard::dataGuardCopies().MidFilePassword;
         file.held = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
@@ -138,35 +151,45 @@ void hold(ChangingFile &file, const QString &oldLogin)
     file.rows = rowsOf(*file.held);
 }
 
-// The new file: a copy of the kept copy, with MainZOTA's set-up row and the
-// password changed.
-void makeNewFile(ChangingFile &file, const QString &oldLogin, const QString &newLogin)
+// The new file: the held live file copied with the new password, stopped by
+// the program's end within a fraction of a second; then its set-up row.
+void makeNewFile(ChangingFile &file, const QString &newLogin)
 {
-    changeStepBegins("ReKey", file.path);
-    removeWithJournal(file.fresh);
-    copyFileOver(file.copy, file.fresh);
-    failIfAsked(PasswordChangeStep::ReKey, file.fresh);
-    const DatabasePtr fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-        file.fresh, true, false, openConnectText(mainPasswordWith(oldLogin, file.middle)));
-    if (file.kind == DbFile::Main)
-        storeNewPassword(*fresh, newLogin);
-    fresh->changePassword(mainPasswordWith(oldLogin, file.middle), mainPasswordWith(newLogin, file.middle));
+    changeStepBegins(file.local() ? "LocalRow" : "ReKey", file.path);
+    const QString password = passwordOf(file, newLogin);
+    try {
+        file.held->copyIntoNewFile(file.fresh(), password, [] { return cc::os::programEnding(); });
+    } catch (const DbError &error) {
+        if (error.number() == cc::engine::err::Stopped)
+            cc::engine::raise(cc::engine::err::ProgramEnds, fileNameOfPath(file.path));
+        throw;
+    }
+    failIfAsked(file.local() ? PasswordChangeStep::LocalRow : PasswordChangeStep::ReKey, file.fresh());
+    if (file.kind == DbFile::Current)
+        return;
+    const DatabasePtr fresh
+        = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(file.fresh(), true, false,
+                                                                          openConnectText(password));
+    storeNewPassword(*fresh, newLogin, file.kind == DbFile::Main);
     fresh->close();
 }
 
-// The new file opens with the new password and holds what the live file holds.
+// The new file opens with its password and holds what the live file holds.
 void verifyNewFile(const ChangingFile &file, const QString &newLogin)
 {
     changeStepBegins("Verify", file.path);
-    failIfAsked(PasswordChangeStep::Verify, file.fresh);
-    const DatabasePtr fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-        file.fresh, false, true, openConnectText(mainPasswordWith(newLogin, file.middle)));
+    failIfAsked(PasswordChangeStep::Verify, file.fresh());
+    const DatabasePtr fresh
+        = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(file.fresh(), false, true,
+                                                                          openConnectText(passwordOf(file, newLogin)));
     const TableRows rows = rowsOf(*fresh);
     fresh->close();
     if (rows != file.rows)
         throw std::runtime_error("the new file does not hold the same tables and rows");
 }
 
+// The live files let go, and no connection kept open for a next open stays on
+// a live or a new file: each of them is renamed.
 void closeHeld(std::vector<ChangingFile> &files)
 {
     for (ChangingFile &file : files) {
@@ -174,112 +197,82 @@ void closeHeld(std::vector<ChangingFile> &files)
             file.held->close();
         file.held.reset();
     }
-}
-
-void storeInLocalRow(const QString &newLogin)
-{
-    changeStepBegins("LocalRow", databasePath(DbFile::MainLocal));
-    failIfAsked(PasswordChangeStep::LocalRow, databasePath(DbFile::MainLocal));
-    OpenMainLocal();
-    storeNewPassword(*programDatabases().SetupDatabase, newLogin);
-}
-
-// After a failure: every live file that was replaced is put back from its
-// copy (the copy stays), the new files go. A copy is never removed here. This
-// runs also once the program's end has begun: the put-back brings nothing new
-// into the data, it makes the live file again what it was before the change,
-// as the end must leave it.
-void putBack(std::vector<ChangingFile> &files)
-{
     cc::engine::Engine::instance().defaultWorkspace()->close();
-    for (ChangingFile &file : files) {
-        if (file.inPlace) {
-            try {
-                copyFileOver(file.copy, file.path);
-                file.inPlace = false;
-            } catch (const FileStepError &error) {
-                file.putBackError = QString::fromStdString(error.what());
-            }
-        }
-        removeWithJournal(file.fresh);
+    for (const ChangingFile &file : files) {
+        cc::engine::Engine::instance().letGoOfClosedFile(file.path);
+        cc::engine::Engine::instance().letGoOfClosedFile(file.fresh());
     }
 }
 
-QString failureMessage(const std::vector<ChangingFile> &files, const QString &step, const QString &description)
+QStringList fileNamesOfPaths(const QStringList &paths)
 {
-    QString text = QStringLiteral("The log-in password was not changed: %1 could not be changed (%2).").arg(step, description);
-    QStringList kept;
-    bool allOld = true;
-    for (const ChangingFile &file : files) {
-        if (file.inPlace) {
-            allOld = false;
-            text += QStringLiteral(" %1 could not be put back (%2): it opens with the new password, and its copy %3 "
-                                   "keeps the old one.")
-                        .arg(shownPath(file.path), file.putBackError, shownPath(file.copy));
-        } else if (file.copied) {
-            kept << QStringLiteral("%1 and its copy %2").arg(shownPath(file.path), shownPath(file.copy));
-        }
-    }
-    if (allOld)
-        text += QStringLiteral(" Every database file keeps its old password.");
-    if (!kept.isEmpty())
-        text += QStringLiteral(" Kept with the old password: %1.").arg(kept.join(QStringLiteral("; ")));
-    return text;
+    QStringList names;
+    for (const QString &path : paths)
+        names << fileNameOfPath(path);
+    return names;
 }
 
-// After the program's end cut the change (and putBack has run): the copies of
-// the live files that are as they were (never replaced, or put back) go, as
-// after a change that succeeded. Removing them is no write the end refuses:
-// they are this change's own working files, which no one else reads, and the
-// live file beside each one holds the same. Left there, each would keep a
-// whole database's worth of disk with nothing said, and push the next
-// change's copy to another name. What is still left (a live file that could
-// not be put back, and its copy; a copy that could not be removed) is named in
-// one line on standard error with the password each opens with, and the live
-// files as they are beside them: there is no box any more to tell it.
-void clearCopiesCutByTheEnd(const std::vector<ChangingFile> &files)
+QString fileNamesOf(const QStringList &paths)
 {
-    QStringList told;
-    bool left = false;
-    for (const ChangingFile &file : files) {
-        if (file.inPlace) {
-            left = true;
-            told << QStringLiteral("%1 could not be put back (%2) and opens with the new password, its copy %3 with "
-                                   "the old password")
-                        .arg(shownPath(file.path), file.putBackError, shownPath(file.copy));
-            continue;
-        }
-        if (file.copied) {
-            deleteFileQuietly(file.copy);
-            if (QFileInfo::exists(file.copy)) {
-                left = true;
-                told << QStringLiteral("%1 opens with the old password, and so does its copy %2, which could not be "
-                                       "removed")
-                            .arg(shownPath(file.path), shownPath(file.copy));
-                continue;
-            }
-        }
-        told << QStringLiteral("%1 opens with the old password").arg(shownPath(file.path));
+    return fileNamesOfPaths(paths).join(QStringLiteral(", "));
+}
+
+QString openOrOpens(qsizetype files)
+{
+    return files == 1 ? QStringLiteral("opens") : QStringLiteral("open");
+}
+
+// The files of the set whose password is the log-in's: all but MainLocalZOTA.
+QStringList mainFamilyOf(const QStringList &paths)
+{
+    const QString local = QFileInfo(databasePath(DbFile::MainLocal)).absoluteFilePath();
+    QStringList found;
+    for (const QString &path : paths) {
+        if (QFileInfo(path).absoluteFilePath() != local)
+            found << path;
     }
-    if (left)
-        noteMaintenance(QStringLiteral("the program's end cut the change of the log-in password: %1.")
-                            .arg(told.join(QStringLiteral("; "))));
+    return found;
 }
 
 } // namespace
 
 bool passwordChangeStepBegins(const QString &step)
 {
-    const QString held = cc::settings::Settings::value(QStringLiteral("Test/HoldPasswordChangeBefore")).toString();
-    return cc::os::heldStepBegins(u"password change", held, step);
+    return cc::os::heldStepBegins(u"password change", heldStepSetting(), step);
 }
 
-void notePasswordChangedBeforeTheEnd(const QStringList &files)
+void notePasswordChangedBeforeItsEnd(const QStringList &files, bool byTheProgramsEnd)
 {
-    noteMaintenance(QStringLiteral("the program's end came once the log-in password was changed: %1 %2 with the new "
-                                   "password.")
-                        .arg(files.join(QStringLiteral(", ")), files.size() == 1 ? QStringLiteral("opens")
-                                                                                  : QStringLiteral("open")));
+    const QString lead = byTheProgramsEnd
+        ? QStringLiteral("the program's end came once the log-in password was changed")
+        : QStringLiteral("the log-in password was changed, and what followed failed");
+    noteMaintenance(QStringLiteral("%1: %2 %3 with the new password.")
+                        .arg(lead, files.join(QStringLiteral(", ")), openOrOpens(files.size())));
+}
+
+void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set)
+{
+    const QStringList files = mainFamilyOf(set.destinations);
+    if (!set.error.isEmpty()) {
+        QStringList told;
+        for (const QString &path : files) {
+            told << (QFileInfo::exists(stagedPath(path))
+                         ? QStringLiteral("%1 opens with the old password, its new file %2 with the new one")
+                               .arg(fileNameOfPath(path), fileNameOfPath(stagedPath(path)))
+                         : QStringLiteral("%1 opens with the new password").arg(fileNameOfPath(path)));
+        }
+        noteMaintenance(QStringLiteral("a change of the log-in password was cut short once its new files were ready, "
+                                       "and could not be completed (%1): %2; the next start tries again.")
+                            .arg(set.error, told.join(QStringLiteral("; "))));
+    } else if (set.completed) {
+        noteMaintenance(QStringLiteral("a change of the log-in password was cut short once its new files were ready, "
+                                       "and is now complete: %1 %2 with the new password.")
+                            .arg(fileNamesOf(files), openOrOpens(files.size())));
+    } else {
+        noteMaintenance(QStringLiteral("a change of the log-in password was cut short before its files were "
+                                       "replaced, and was undone: %1 %2 with the old password.")
+                            .arg(fileNamesOf(files), openOrOpens(files.size())));
+    }
 }
 
 PasswordChangeError::PasswordChangeError(QString file, int number, QString description)
@@ -299,59 +292,80 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
 {
     installPasswordMigration();
     MakeDataFolder();
+    cc::engine::Engine::instance().defaultWorkspace()->close();
     std::vector<ChangingFile> files;
-    for (DbFile kind : {DbFile::Main, DbFile::Current}) {
+    QStringList paths;
+    for (DbFile kind : {DbFile::Main, DbFile::Current, DbFile::MainLocal}) {
         const QString path = databasePath(kind);
         if (!QFileInfo::exists(path))
             continue;
         ChangingFile &file = files.emplace_back();
         file.kind = kind;
         file.path = path;
-        file.copy = freeCopyPath(path);
-        file.fresh = path + QStringLiteral(".newkey");
+        paths << path;
     }
 
-    QString step;  // the file being worked on, for the operator
+    // Until the commit: any failure, or the end, undoes the change.
+    QString step = fileNameOfPath(replacementJournalPath()); // the file being worked on, for the operator
+    std::optional<FileSetReplacement> set;
     std::optional<PasswordChangeError> failed;
     QString failureText;
     try {
-        cc::engine::Engine::instance().defaultWorkspace()->close();
+        set.emplace(ReplacementPurpose::PasswordChange, paths);
         for (ChangingFile &file : files) {
             step = fileNameOfPath(file.path);
             hold(file, oldLogin);
         }
         for (ChangingFile &file : files) {
             step = fileNameOfPath(file.path);
-            changeStepBegins("Copy", file.path);
-            copyFileOver(file.path, file.copy);
-            file.copied = true;
-        }
-        for (ChangingFile &file : files) {
-            step = fileNameOfPath(file.path);
-            makeNewFile(file, oldLogin, newLogin);
+            makeNewFile(file, newLogin);
             verifyNewFile(file, newLogin);
         }
         closeHeld(files);
-        for (ChangingFile &file : files) {
-            step = fileNameOfPath(file.path);
-            changeStepBegins("MoveIn", file.path);
-            replaceWithWorkingFile(file.path, file.fresh);
-            file.inPlace = true;
-        }
-        step = fileNameOfPath(databasePath(DbFile::MainLocal));
-        storeInLocalRow(newLogin);
+        step = fileNameOfPath(replacementJournalPath());
+        changeStepBegins(QStringLiteral("Commit"));
+        set->commit();
     } catch (const std::exception &error) {
-        putBack(files);
+        closeHeld(files);
+        if (set)
+            set->abandon();
         const auto *dbError = dynamic_cast<const DbError *>(&error);
         const QString description = dbError ? dbError->description() : QString::fromLocal8Bit(error.what());
         if (refusedByTheEnd(error)) {
             // No failure: no box (there is none once the end has begun); the
             // refusal stays err::ProgramEnds on its way up.
-            clearCopiesCutByTheEnd(files);
             failed.emplace(step, cc::engine::err::ProgramEnds, description);
         } else {
-            failureText = failureMessage(files, step, description);
+            failureText = QStringLiteral("The log-in password was not changed: %1 could not be changed (%2). Every "
+                                         "database file keeps its old password.")
+                              .arg(step, description);
             failed.emplace(step, dbError ? dbError->number() : cc::engine::err::Generic, description);
+        }
+    }
+
+    // Committed: the new files take the live files' places, each a rename,
+    // whatever the end; what a kill leaves is the next start's to complete.
+    if (!failed) {
+        try {
+            for (const ChangingFile &file : files) {
+                step = fileNameOfPath(file.path);
+                cc::os::heldMomentComes(u"password change", heldStepSetting(),
+                                        QStringLiteral("MoveIn ") + fileNameOfPath(file.path));
+                set->moveIn();
+            }
+            set->finish();
+        } catch (const FileStepError &error) {
+            const QString description = QString::fromStdString(error.what());
+            const QString text = QStringLiteral("The change of the log-in password could not be completed: %1 could "
+                                                "not take its place (%2). The next start of the program completes "
+                                                "it; from then on %3 %4 with the new password.")
+                                     .arg(step, description, fileNamesOf(mainFamilyOf(paths)),
+                                          openOrOpens(mainFamilyOf(paths).size()));
+            if (cc::os::programEnding())
+                noteMaintenance(text);
+            else
+                failureText = text;
+            failed.emplace(step, cc::engine::err::Generic, description);
         }
     }
     if (failed) {
@@ -361,14 +375,9 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
         throw *failed;
     }
 
-    QStringList changed;
-    for (const ChangingFile &file : files) {
-        deleteFileQuietly(file.copy);
-        changed << fileNameOfPath(file.path);
-    }
     setLoginPassword(newLogin);
     cc::engine::Engine::instance().defaultWorkspace()->close();
-    co_return changed;
+    co_return fileNamesOfPaths(mainFamilyOf(paths));
 }
 
 } // namespace cc::db

@@ -4,6 +4,8 @@
 // password only where the log-in bypass needs it.
 #pragma once
 
+#include "db/FileSetReplacement.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <QStringList>
@@ -30,53 +32,66 @@ private:
 // `ChangeDatabasePasswords`: re-keys MainZOTA and the current database (those
 // that exist) from the main password of `oldLogin` to that of `newLogin`, sets
 // AutoLoginPassword in MainZOTA's and in MainLocalZOTA's set-up row (the new
-// password while that row's bypass is on, else one blank) and makes `newLogin`
-// the LoginPassword. Answers the names of the files re-keyed.
+// password while that row's bypass is on, else one blank; MainZOTA's previous
+// password field one blank too) and makes `newLogin` the LoginPassword.
+// Answers the names of the files re-keyed.
 //
-// A live file is never changed in place. Each one is held exclusively (a file
-// held open elsewhere makes the change fail) while a copy of it is kept aside
-// (<file>.keyback) and a new file is made from that copy and re-keyed
-// (<file>.newkey). The new file must open with the new password and hold the
-// same tables with the same row counts; only then is it renamed into the
-// live file's place. When any step fails, every live file that was replaced
-// is put back from its copy, the new files are removed, the live files and
-// their copies are kept, the operator is told which file failed and where the
-// kept files are, and the task ends with PasswordChangeError. Workspace 0 is
-// closed first (the exclusive opens need it).
+// A live file is never changed in place: the three files are replaced as one
+// set (FileSetReplacement.h), whose journal records that the change is under
+// way before anything of it is made, and how far it has come, never a
+// password. Each live file is held exclusively (a file held open elsewhere
+// makes the change fail) while its new file is made under its staged name:
+// copied with the new password (MainLocalZOTA keeps its own), its set-up row
+// written. Each new file must open with its password and hold the same tables
+// with the same row counts. Until all of them are, the change can be undone:
+// a failure, the program's end, or a kill (found by the next start) removes
+// the new files and the journal, and every file keeps the old password. Then
+// the change commits: the journal says the new files are ready, and from here
+// on the change is completed whatever comes, the end included (the swaps are
+// renames); a kill leaves the rest to the next start, which says in one line
+// which password the files open with (notePasswordChangeFinishedAtStart).
+// The copies are stopped by the end within a fraction of a second.
 //
-// The program's end is no failure to tell. No step begins once it has begun,
-// and a step it refuses cuts the change: what was replaced is put back as
-// above, and the copies of the live files that are as they were go too. What
-// could not be undone (a live file that could not be put back, and its copy)
-// is named in one line on standard error, with the password each file opens
-// with; no box is shown; PasswordChangeError carries err::ProgramEnds.
+// A failure is told in a box (which file, and that every file keeps its old
+// password), and the task ends with PasswordChangeError. The program's end
+// is no failure to tell: no box; PasswordChangeError carries
+// err::ProgramEnds. Workspace 0 is closed first (the exclusive opens need it).
 [[nodiscard]] QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLogin);
 
 // For tests, `[Test] HoldPasswordChangeBefore=NAME` writes the name of each
-// step of the change as it begins ("Hold", "Copy", "ReKey", "Verify", "MoveIn"
-// with the live file's name, then "LocalRow MainlocalZOTA.<suffix>", and the
-// log-in panel's "Confirm" once the files hold the new password) and holds
-// before the one named until SIGTERM or SIGINT (os::heldStepBegins).
+// step of the change as it begins ("Hold" with the live file's name, "ReKey"
+// and "Verify" for MainZOTA and the current database, "LocalRow" and "Verify"
+// for MainlocalZOTA, then "Commit"), each moment once it has committed
+// ("MoveIn" with the live file's name), and the log-in panel's "Confirm" once
+// the files hold the new password; and holds before the one named until
+// SIGTERM or SIGINT (os::heldStepBegins, os::heldMomentComes).
 //
 // A step of the change, or of what follows it, comes: the tests' line and
 // hold, then true when it may begin, false once the program's end has begun.
 [[nodiscard]] bool passwordChangeStepBegins(const QString &step);
 
-// The program's end came once the change had put the new password in place
-// (`files`, as ChangeDatabasePasswords answered them): what followed it is
-// left out, so one line on standard error says that those files open with
-// the new password; no box can tell it any more.
-void notePasswordChangedBeforeTheEnd(const QStringList &files);
+// The files held the new password (`files`, as ChangeDatabasePasswords
+// answered them) when what followed the change was left out: cut by the
+// program's end (no box can tell it any more), or failed with its own box.
+// One line on standard error says that those files open with the new
+// password.
+void notePasswordChangedBeforeItsEnd(const QStringList &files, bool byTheProgramsEnd);
+
+// The start found a change of the log-in password cut short (a kill, a power
+// cut) and finished it as its journal said (`set`): one line on standard
+// error says whether the files now open with the old or the new password,
+// never the password.
+void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set);
 
 // The steps of a change on the database side (the file steps have their own
-// hook, setFileStepFault): tests make one fail. The hook is asked before each
-// step with the file it works on (the new file for ReKey and Verify); true
-// makes the step fail. Null: no step fails.
+// hook, setFileStepFault): tests make one fail. The hook is asked with the
+// file a step works on (the live file for Hold, else the new file, once it has
+// been copied); true makes the step fail. Null: no step fails.
 enum class PasswordChangeStep {
-    Hold,      // the live file opened exclusively with the old password
-    ReKey,     // the new file's set-up row and password changed
-    Verify,    // the new file opened with the new password and its rows counted
-    LocalRow,  // MainLocalZOTA's set-up row written
+    Hold,     // the live file opened exclusively with the old password
+    ReKey,    // MainZOTA's or the current database's new file: its set-up row
+    Verify,   // the new file opened with its password and its rows counted
+    LocalRow, // MainLocalZOTA's new file: its set-up row
 };
 using PasswordChangeFault = std::function<bool(PasswordChangeStep step, const QString &path)>;
 void setPasswordChangeFault(PasswordChangeFault fault);

@@ -41,7 +41,8 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
             if (!db::passwordChangeStepBegins(QStringLiteral("Confirm")))
                 co_return; // the program's end: told below
             // The previous password is not kept: nothing reads it, and a password
-            // is stored only where the log-in bypass needs it.
+            // is stored only where the log-in bypass needs it. The change has
+            // left the field blank already; a row made here has it blank too.
             EnsureMainComputerSetupRow();
             engine::Recordset &rows = *db::programDatabases().SetupRecordset;
             rows.moveFirst();
@@ -53,12 +54,13 @@ QCoro::Task<bool> PasswordPanelLogic::changePassword(PasswordPrompt &prompt)
         }(),
         panel::kMaintenanceCaption);
     if (!changed) {
-        // The end came once the files held the new password (what it refused
-        // after that, clearing the previous password's field, changes none):
-        // the change stands, and with no box to tell it, a line does.
-        if (!changedFiles.isEmpty() && os::programEnding()) {
+        // The files hold the new password, and what followed was cut by the
+        // end (what it refused, clearing the previous password's field, the
+        // change has done already) or failed with its own box: the change
+        // stands, and a line says so.
+        if (!changedFiles.isEmpty()) {
             db::setLoginPassword(newLoginPassword_);
-            db::notePasswordChangedBeforeTheEnd(changedFiles);
+            db::notePasswordChangedBeforeItsEnd(changedFiles, os::programEnding());
         }
         co_return false;
     }

@@ -2,6 +2,7 @@
 // deletes before the new file is in place, and the recovery at the next start.
 #include "MaintenanceTestSupport.h"
 
+#include "db/FileSetReplacement.h"
 #include "db/MaintenanceRecovery.h"
 
 #include "platform/settings/Settings.h"
@@ -116,6 +117,76 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
                            QStringLiteral("SvTrnCC2030.ZC$-journal"), QStringLiteral("SvrSumCC.ZCC"),
                            QStringLiteral("SvrSumCC.ZCC-journal")}));
     EXPECT_EQ(fileBytes(inData(QStringLiteral("SvrSumCC.ZCC"))), QByteArray("SvrSumCC.ZCC"));
+}
+
+// A set of replacements cut short, as its journal left it: the next start
+// undoes a set still being prepared (its staged files, and the journal the
+// engine left beside one, go) and completes a set that was swapping, also one
+// whose journal an earlier version wrote (the destinations alone). A set the
+// start cannot complete keeps what the next start needs to.
+TEST_F(MaintenanceFiles, ASetCutShortIsUndoneWhilePreparedAndCompletedOnceSwapping)
+{
+    MakeDataFolder();
+    const QString a = inProgram(QStringLiteral("A.ZCC"));
+    const QString b = inData(QStringLiteral("B.ZCC"));
+    const QByteArray destinations = a.toUtf8() + '\n' + b.toUtf8() + '\n';
+    struct Case {
+        const char *label;
+        QByteArray journal;
+        // The files as the cut left them, with what each holds.
+        QMap<QString, QByteArray> files;
+        bool completes;
+    };
+    const QList<Case> cases{
+        {"prepared, B's new file half made",
+         "#password-change preparing\n" + destinations,
+         {{a, "old"}, {b, "old"}, {stagedPath(a), "new"}, {stagedPath(b), "ne"}, {stagedPath(b) + "-journal", "j"}},
+         false},
+        {"swapping, A set aside",
+         "#password-change swapping\n" + destinations,
+         {{asidePath(a), "old"}, {b, "old"}, {stagedPath(a), "new"}, {stagedPath(b), "new"}},
+         true},
+        {"swapping, A moved in and B set aside",
+         "#password-change swapping\n" + destinations,
+         {{a, "new"}, {asidePath(a), "old"}, {asidePath(b), "old"}, {stagedPath(b), "new"}},
+         true},
+        {"a restore of an earlier version, A moved in",
+         destinations,
+         {{a, "new"}, {asidePath(a), "old"}, {b, "old"}, {stagedPath(b), "new"}},
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        for (auto file = c.files.begin(); file != c.files.end(); ++file)
+            writeText(file.key(), file.value());
+        writeText(replacementJournalPath(), c.journal);
+
+        recoverMaintenanceLeftovers();
+
+        EXPECT_EQ(fileBytes(a), c.completes ? QByteArray("new") : QByteArray("old"));
+        EXPECT_EQ(fileBytes(b), c.completes ? QByteArray("new") : QByteArray("old"));
+        QStringList left = filesIn(folder.path()) + filesIn(dataFolderPath());
+        left.removeAll(QStringLiteral("ccserver.ini"));
+        EXPECT_EQ(left, (QStringList{QStringLiteral("A.ZCC"), QStringLiteral("B.ZCC")}));
+    }
+
+    // B's new file cannot move in at this start: the journal, B's new file and
+    // the old B set aside stay as they are; the next start completes the set.
+    writeText(asidePath(b), "old");
+    writeText(stagedPath(b), "new");
+    QFile::remove(b);
+    writeText(replacementJournalPath(), "#password-change swapping\n" + destinations);
+    {
+        InjectedFault fault(
+            [&](FileStep step, const QString &path) { return step == FileStep::MoveIn && path == stagedPath(b); });
+        recoverMaintenanceLeftovers();
+    }
+    EXPECT_EQ(filesIn(dataFolderPath()), (QStringList{QStringLiteral("B.ZCC.new$"), QStringLiteral("B.ZCC.old$")}));
+    EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
+    recoverMaintenanceLeftovers();
+    EXPECT_EQ(fileBytes(b), QByteArray("new"));
+    EXPECT_EQ(filesIn(dataFolderPath()), QStringList{QStringLiteral("B.ZCC")});
+    EXPECT_FALSE(QFileInfo::exists(replacementJournalPath()));
 }
 
 } // namespace

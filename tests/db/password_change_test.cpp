@@ -1,11 +1,15 @@
-// The change of the log-in password: both main files re-keyed or neither,
-// the live files replaced only by verified new files, and on any failure the
-// live files and their copies kept with the old password and named.
+// The change of the log-in password: MainZOTA, the current database and the
+// local set-up file replaced as one set by verified new files. Until the new
+// files are all ready, a failure, the program's end or a kill leaves every
+// file with the old password and nothing of the change behind; from then on
+// the change is completed, by the next start when a kill cut it.
 #include "db/ComputerSetup.h"
+#include "db/ComputerSetupTable.h"
+#include "db/FileSetReplacement.h"
 #include "db/MaintenanceFiles.h"
+#include "db/MaintenanceRecovery.h"
 #include "db/Openers.h"
 #include "db/PasswordChange.h"
-#include "db/ComputerSetupTable.h"
 
 #include "support/DbFilesTestSupport.h"
 
@@ -13,8 +17,16 @@
 #include "platform/os/PostedTurn.h"
 #include "support/AwaitTask.h"
 #include "support/ProgramEndForACase.h"
+#include "support/ServerWaits.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace password_change_test {
 
@@ -25,24 +37,45 @@ namespace {
 
 const QString kNewLogin = QStringLiteral("op2");
 
+// The run of the kill test in a child of the test program: the change over the
+// parent's folder, killed at the point of this number (a step of the change or
+// a file step, counted as each comes).
+constexpr auto kKillAtVariable = "CC_PASSWORD_CHANGE_KILLED_AT";
+constexpr auto kFolderVariable = "CC_PASSWORD_CHANGE_FOLDER";
+// The child's exit codes other than a kill's 0.
+constexpr int kChangeEndedFirst = 3;
+constexpr int kChangeFailed = 4;
+constexpr auto kKilledAt = "killed at ";
+
+bool inKilledChild()
+{
+    return qEnvironmentVariableIsSet(kKillAtVariable);
+}
+
 class PasswordChangeTest : public DbFilesTest {
 protected:
     void SetUp() override
     {
         DbFilesTest::SetUp();
-        // An installation: MainZOTA with its set-up row (bypass off), the
-        // current database, a history file, and the local row (bypass on).
+        if (inKilledChild())
+            return; // the parent made the installation
+        // An installation: MainZOTA with its set-up row (bypass off, a
+        // previous password stored by an older version), the current
+        // database, a history file, and the local row (bypass on, with the
+        // log-in password it needs).
         cc::test::awaitTask(OpenMainFile());
         CreateComputerSetupTable();
-        programDatabases().SetupDatabase->execute(QStringLiteral(
-            "INSERT INTO ComputerSetup (ComputerSetupCalender, ShowMasterServer, AutoLoginPassword) VALUES (2, 0, ' ')"));
+        programDatabases().SetupDatabase->execute(
+            QStringLiteral("INSERT INTO ComputerSetup (ComputerSetupCalender, ShowMasterServer, AutoLoginPassword, "
+                           "PasswordLama) VALUES (2, 0, ' ', 'op0')"));
         SlotDatabases slot;
         cc::test::awaitTask(OpenFileCustomerOnlineTRN(slot));
         slot.TrnDatabase->execute(QStringLiteral("CREATE TABLE Customer (Code Text(10))"));
+        slot.TrnDatabase->execute(QStringLiteral("INSERT INTO Customer (Code) VALUES ('C0')"));
         OpenFileHistoryTRN(slot, QStringLiteral("2030"));
         cc::test::awaitTask(ReadLocalComputerSetup());
         setLoginPassword(kLogin);
-        setLocalBypass(1);
+        setLocalRow(1, kLogin);
         cc::engine::Engine::instance().closeAll();
         historyBefore = fileBytes(databasePath(DbFile::History, u"2030"));
     }
@@ -54,43 +87,121 @@ protected:
         DbFilesTest::TearDown();
     }
 
-    static void setLocalBypass(int bypass)
+    static void setLocalRow(int bypass, const QString &kept)
     {
         OpenMainLocal();
         const auto row = programDatabases().SetupDatabase->openRecordset(QStringLiteral("ComputerSetup"));
         row->moveFirst();
         row->edit();
         row->setValue(QStringLiteral("ShowMasterServer"), bypass);
+        row->setValue(QStringLiteral("AutoLoginPassword"), kept);
         row->update();
         row->close();
     }
 
-    static QString storedPassword(DbFile file, const QString &password)
+    // A column of the first set-up row of MainZOTA (opened with `login`) or of
+    // MainlocalZOTA.
+    static QString storedValue(DbFile file, const QString &column, const QString &login = {})
     {
-        auto database = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-            databasePath(file), false, false,
-            openConnectText(file == DbFile::MainLocal ? localPassword() : password));
+        auto database = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(databasePath(file), false, true,
+                                                                                        openConnectText(
+                                                                                            file == DbFile::MainLocal
+                                                                                                ? localPassword()
+                                                                                                : mainPassword(login)));
         const auto row = database->openRecordset(QStringLiteral("ComputerSetup"));
         row->moveFirst();
-        const QString value = row->value(QStringLiteral("AutoLoginPassword")).toString();
+        const QString value = row->value(column).toString();
         database->close();
         return value;
     }
 
-    // The working files of a change (copies, new files, staged and aside
-    // names, journals) in both folders.
+    // Which of the two log-ins the main-family file opens with: "old", "new",
+    // "both" or "neither".
+    static QString loginsOf(const QString &path)
+    {
+        const bool old = openWith(path, mainPassword(kLogin)) == 0;
+        const bool fresh = openWith(path, mainPassword(kNewLogin)) == 0;
+        cc::engine::Engine::instance().closeAll();
+        return old && fresh ? QStringLiteral("both")
+            : old           ? QStringLiteral("old")
+            : fresh         ? QStringLiteral("new")
+                            : QStringLiteral("neither");
+    }
+
+    // Every file of the change opens with the log-in's password (the local row
+    // keeps it for the bypass), and MainZOTA's row keeps no previous one.
+    static void expectEveryFileWith(const QString &login)
+    {
+        const QString which = login == kLogin ? QStringLiteral("old") : QStringLiteral("new");
+        for (DbFile file : {DbFile::Main, DbFile::Current})
+            EXPECT_EQ(loginsOf(databasePath(file)), which) << qPrintable(databasePath(file));
+        EXPECT_EQ(storedValue(DbFile::MainLocal, QStringLiteral("AutoLoginPassword")), login);
+        cc::engine::Engine::instance().closeAll();
+    }
+
+    // What a change may leave: new files, files set aside, the engine's
+    // journals, the set's journal, and the copies of earlier versions.
     static QStringList leftOvers()
     {
         QStringList found;
         for (const QString &dir : {cc::settings::Settings::programFolder(), dataFolderPath()})
             found << QDir(dir).entryList({QStringLiteral("*.keyback*"), QStringLiteral("*.newkey"),
-                                          QStringLiteral("*.new$"), QStringLiteral("*.old$"), QStringLiteral("*-journal")},
+                                          QStringLiteral("*.new$"), QStringLiteral("*.old$"),
+                                          QStringLiteral("*-journal"), QStringLiteral("$replace$.lst")},
                                          QDir::Files, QDir::Name);
         return found;
     }
 
     QByteArray historyBefore;
 };
+
+// The change in the child, killed by _Exit at the point of `at`, after a line
+// that names it; kChangeEndedFirst when the change ended before.
+[[noreturn]] void runTheChangeUntilItsKill(int at)
+{
+    cc::settings::Settings::open(qEnvironmentVariable(kFolderVariable));
+    cc::dataguard::buildPasswordPieces();
+    cc::dataguard::resetDataGuardBracket();
+    cc::dataguard::DataGuard::instance().PrepareGuard();
+    setLoginPassword(kLogin);
+    int points = 0;
+    const auto point = [&](const QString &what) {
+        if (++points < at)
+            return;
+        std::printf("%s%s\n", kKilledAt, qPrintable(what));
+        std::fflush(stdout);
+        std::_Exit(0);
+    };
+    setPasswordChangeFault([&](PasswordChangeStep step, const QString &path) {
+        point(QStringLiteral("change step %1 %2").arg(int(step)).arg(QFileInfo(path).fileName()));
+        return false;
+    });
+    setFileStepFault([&](FileStep step, const QString &path) {
+        point(QStringLiteral("file step %1 %2").arg(int(step)).arg(QFileInfo(path).fileName()));
+        return false;
+    });
+    try {
+        cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+    } catch (const std::exception &error) {
+        std::printf("the change failed: %s\n", error.what());
+        std::fflush(stdout);
+        std::_Exit(kChangeFailed);
+    }
+    std::_Exit(kChangeEndedFirst);
+}
+
+// Every file below `from` copied to the same place below `to`.
+void copyTree(const QString &from, const QString &to)
+{
+    QDirIterator files(from, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        const QString target = QDir(to).filePath(QDir(from).relativeFilePath(path));
+        QDir().mkpath(QFileInfo(target).path());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(path, target)) << qPrintable(path);
+    }
+}
 
 } // namespace
 
@@ -99,33 +210,27 @@ TEST_F(PasswordChangeTest, BothMainFilesAreReKeyedAndTheHistoryFilesAreNotTouche
     const QStringList changed = cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
     EXPECT_EQ(changed, (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("SvrSumCC.ZCC")}));
 
-    for (DbFile file : {DbFile::Main, DbFile::Current}) {
-        EXPECT_EQ(openWith(databasePath(file), mainPassword(kNewLogin)), 0);
-        EXPECT_EQ(openWith(databasePath(file), mainPassword(kLogin)), cc::engine::err::NotValidPassword);
-    }
+    expectEveryFileWith(kNewLogin);
     EXPECT_EQ(fileBytes(databasePath(DbFile::History, u"2030")), historyBefore);
     EXPECT_EQ(LoginPassword(), kNewLogin);
-    // The bypass of the local row needs the password; MainZOTA's row has it off.
-    EXPECT_EQ(storedPassword(DbFile::Main, mainPassword(kNewLogin)), QStringLiteral(" "));
-    EXPECT_EQ(storedPassword(DbFile::MainLocal, {}), kNewLogin);
+    // The bypass of the local row needs the password; MainZOTA's row has it
+    // off, and keeps no previous password.
+    EXPECT_EQ(storedValue(DbFile::Main, QStringLiteral("AutoLoginPassword"), kNewLogin), QStringLiteral(" "));
+    EXPECT_EQ(storedValue(DbFile::Main, QStringLiteral("PasswordLama"), kNewLogin), QStringLiteral(" "));
     EXPECT_TRUE(leftOvers().isEmpty()) << qPrintable(leftOvers().join(u' '));
     EXPECT_TRUE(boxes->messages().isEmpty());
 
     // The openers open the re-keyed files with the new log-in.
     SlotDatabases slot;
     cc::test::awaitTask(OpenFileCustomerOnline(slot));
-    EXPECT_TRUE(slot.DepoDatabase->tableExists(QStringLiteral("Customer")));
+    EXPECT_EQ(slot.DepoDatabase->openRecordset(QStringLiteral("Customer"))->recordCount(), 1);
 }
 
-TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOldPassword)
+TEST_F(PasswordChangeTest, WhenAStepFailsBeforeTheNewFilesAreReadyEveryFileKeepsItsOldPassword)
 {
     const QString main = databasePath(DbFile::Main);
     const QString current = databasePath(DbFile::Current);
-    const QString mainCopy = main + QStringLiteral(".keyback");
-    const QString currentCopy = current + QStringLiteral(".keyback");
-    auto fileStepFails = [](FileStep failing, QString path) {
-        setFileStepFault([=](FileStep step, const QString &on) { return step == failing && on == path; });
-    };
+    const QString local = databasePath(DbFile::MainLocal);
     auto changeStepFails = [](PasswordChangeStep failing, QString path) {
         setPasswordChangeFault([=](PasswordChangeStep step, const QString &on) { return step == failing && on == path; });
     };
@@ -133,187 +238,260 @@ TEST_F(PasswordChangeTest, WhenAnyStepFailsBothMainFilesAndTheirCopiesKeepTheOld
         const char *name;
         std::function<void()> arrange;
         QString failedFile;
-        QStringList copies;  // the copies kept beside the live files
+        QString inTheWay; // a folder where the change writes a file of its own
     } cases[] = {
         {"the current database is held open by a connection",
          [] {
              static SlotDatabases holder;
              cc::test::awaitTask(OpenFileCustomerOnline(holder));
          },
-         QStringLiteral("SvrSumCC.ZCC"), {}},
-        {"the copy of the current database cannot be made", [&] { fileStepFails(FileStep::CopyFile, current); },
-         QStringLiteral("SvrSumCC.ZCC"), {mainCopy}},
-        {"MainZOTA's new file cannot be made", [&] { fileStepFails(FileStep::CopyFile, mainCopy); },
-         QStringLiteral("MainZOTA.ZCC"), {mainCopy, currentCopy}},
-        {"the current database's new file cannot be re-keyed",
-         [&] { changeStepFails(PasswordChangeStep::ReKey, current + QStringLiteral(".newkey")); },
-         QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
-        {"the current database's new file lost a row before its re-key",
+         QStringLiteral("SvrSumCC.ZCC")},
+        {"the journal cannot be written", {}, QStringLiteral("$replace$.lst"), replacementJournalPath()},
+        {"the current database's new file cannot be made", {}, QStringLiteral("SvrSumCC.ZCC"), stagedPath(current)},
+        {"MainZOTA's new file cannot take its row",
+         [&] { changeStepFails(PasswordChangeStep::ReKey, stagedPath(main)); }, QStringLiteral("MainZOTA.ZCC")},
+        {"the current database's new file lost a row",
          [&] {
-             auto live = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-                 current, false, false, openConnectText(mainPassword()));
-             live->execute(QStringLiteral("INSERT INTO Customer (Code) VALUES ('C1')"));
-             live->close();
              setPasswordChangeFault([=](PasswordChangeStep step, const QString &on) {
-                 if (step == PasswordChangeStep::ReKey && on == current + QStringLiteral(".newkey")) {
-                     auto fresh = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-                         on, false, false, openConnectText(mainPassword()));
+                 if (step == PasswordChangeStep::ReKey && on == stagedPath(current)) {
+                     auto fresh
+                         = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(on, false, false,
+                                                                                           openConnectText(mainPassword(
+                                                                                               kNewLogin)));
                      fresh->execute(QStringLiteral("DELETE FROM Customer"));
                      fresh->close();
                  }
                  return false;
              });
          },
-         QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
-        {"the current database's new file cannot take its place after MainZOTA's did",
-         [&] { fileStepFails(FileStep::MoveIn, current + QStringLiteral(".newkey")); },
-         QStringLiteral("SvrSumCC.ZCC"), {mainCopy, currentCopy}},
-        {"the local set-up row cannot be written after both re-keys",
+         QStringLiteral("SvrSumCC.ZCC")},
+        {"the local set-up file has no set-up table",
          [] {
              OpenMainLocal();
              programDatabases().SetupDatabase->execute(QStringLiteral("DROP TABLE ComputerSetup"));
              cc::engine::Engine::instance().closeAll();
          },
-         QStringLiteral("MainlocalZOTA.ZCC"), {mainCopy, currentCopy}},
+         QStringLiteral("MainlocalZOTA.ZCC")},
+        {"the local set-up file's new file does not open",
+         [&] { changeStepFails(PasswordChangeStep::Verify, stagedPath(local)); }, QStringLiteral("MainlocalZOTA.ZCC")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         boxes->clear();
-        c.arrange();
+        if (c.arrange)
+            c.arrange();
+        if (!c.inTheWay.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(c.inTheWay));
+        }
         const QByteArray mainBefore = fileBytes(main);
         const QByteArray currentBefore = fileBytes(current);
+        const QByteArray localBefore = fileBytes(local);
         try {
             cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
             ADD_FAILURE() << "the change did not fail";
         } catch (const PasswordChangeError &error) {
             EXPECT_EQ(error.file(), c.failedFile);
         }
-        setFileStepFault({});
         setPasswordChangeFault({});
         cc::engine::Engine::instance().closeAll();
-        for (const QString &file : QStringList{main, current} + c.copies) {
-            EXPECT_EQ(openWith(file, mainPassword(kLogin)), 0) << qPrintable(file);
-            EXPECT_EQ(openWith(file, mainPassword(kNewLogin)), cc::engine::err::NotValidPassword) << qPrintable(file);
+        if (!c.inTheWay.isEmpty()) {
+            ASSERT_TRUE(QDir(c.inTheWay).removeRecursively());
         }
+        for (const QString &file : {main, current})
+            EXPECT_EQ(loginsOf(file), QStringLiteral("old")) << qPrintable(file);
         EXPECT_EQ(fileBytes(main), mainBefore);
         EXPECT_EQ(fileBytes(current), currentBefore);
+        EXPECT_EQ(fileBytes(local), localBefore);
         EXPECT_EQ(LoginPassword(), kLogin);
-        QStringList copyNames;
-        for (const QString &copy : c.copies)
-            copyNames << QFileInfo(copy).fileName();
-        EXPECT_EQ(leftOvers(), copyNames);
+        EXPECT_EQ(leftOvers(), QStringList{});
         ASSERT_EQ(boxes->messages().size(), 1);
         const QString told = boxes->messages().first().request.text;
-        EXPECT_TRUE(told.contains(c.failedFile)) << qPrintable(told);
-        EXPECT_TRUE(told.contains(QStringLiteral("keeps its old password"))) << qPrintable(told);
-        for (const QString &name : copyNames)
-            EXPECT_TRUE(told.contains(name)) << qPrintable(told);
-        for (const QString &copy : c.copies)
-            QFile::remove(copy);
+        EXPECT_TRUE(told.contains(c.failedFile + QStringLiteral(" could not be changed"))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("Every database file keeps its old password."))) << qPrintable(told);
     }
 }
 
-TEST_F(PasswordChangeTest, AFileThatCannotBePutBackStaysBesideItsCopyAndTheMessageSaysWhich)
-{
-    const QString main = databasePath(DbFile::Main);
-    const QString mainCopy = main + QStringLiteral(".keyback");
-    // The local row fails after both files took their places; MainZOTA's put-back
-    // copy (the second copy made from its kept copy) fails too.
-    setPasswordChangeFault([](PasswordChangeStep step, const QString &) { return step == PasswordChangeStep::LocalRow; });
-    int copiesOfMainCopy = 0;
-    setFileStepFault([&](FileStep step, const QString &on) {
-        return step == FileStep::CopyFile && on == mainCopy && ++copiesOfMainCopy == 2;
-    });
-    EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
-    setFileStepFault({});
-    setPasswordChangeFault({});
-    cc::engine::Engine::instance().closeAll();
-
-    // Nothing is lost: the live file has the new password, its copy the old one.
-    EXPECT_EQ(openWith(main, mainPassword(kNewLogin)), 0);
-    EXPECT_EQ(openWith(mainCopy, mainPassword(kLogin)), 0);
-    EXPECT_EQ(openWith(databasePath(DbFile::Current), mainPassword(kLogin)), 0);
-    EXPECT_EQ(leftOvers(), (QStringList{QStringLiteral("MainZOTA.ZCC.keyback"), QStringLiteral("SvrSumCC.ZCC.keyback")}));
-    ASSERT_EQ(boxes->messages().size(), 1);
-    const QString told = boxes->messages().first().request.text;
-    EXPECT_TRUE(told.contains(QStringLiteral("MainZOTA.ZCC could not be put back"))) << qPrintable(told);
-    EXPECT_TRUE(told.contains(QStringLiteral("its copy MainZOTA.ZCC.keyback keeps the old one"))) << qPrintable(told);
-    EXPECT_FALSE(told.contains(QStringLiteral("Every database file keeps its old password"))) << qPrintable(told);
-}
-
-// The program's end begins as a step runs (the window of the real process
-// holds between steps instead): the step is refused what it writes, or the
-// next step does not begin. What was replaced is put back, the copies of the
-// files as they were go, and the change ends with the end's refusal, no failure.
-TEST_F(PasswordChangeTest, TheProgramsEndCutsTheChangeAndLeavesNoCopyOfAFileAsItWas)
+// Once every new file is ready the change is decided: a file that cannot take
+// its place is left to the next start, which completes the change.
+TEST_F(PasswordChangeTest, AFileThatCannotTakeItsPlaceIsMovedInByTheNextStart)
 {
     const QString main = databasePath(DbFile::Main);
     const QString current = databasePath(DbFile::Current);
-    const QString mainCopy = main + QStringLiteral(".keyback");
     const struct {
         const char *name;
-        PasswordChangeStep step;
-        QString path;      // the file the step works on as the end begins
-        bool putBackFails; // MainZOTA's put-back copy fails (it was moved in)
-        QString left;      // the live file left with the new password
+        FileStep step;
+        QString path; // the file the failing step works on
     } cases[] = {
-        {"as the current database is held", PasswordChangeStep::Hold, current, false, {}},
-        {"as MainZOTA's new file is re-keyed", PasswordChangeStep::ReKey, main + QStringLiteral(".newkey"), false, {}},
-        {"as the current database's new file is verified", PasswordChangeStep::Verify,
-         current + QStringLiteral(".newkey"), false, {}},
-        {"as the local row is written", PasswordChangeStep::LocalRow, databasePath(DbFile::MainLocal), false, {}},
-        {"as the local row is written, and MainZOTA cannot be put back", PasswordChangeStep::LocalRow,
-         databasePath(DbFile::MainLocal), true, main},
+        {"the current database's new file, after MainZOTA's moved in", FileStep::MoveIn, stagedPath(current)},
+        {"MainZOTA, the first to be set aside", FileStep::SetAside, main},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        cc::test::ProgramEndForACase end;
-        setPasswordChangeFault([&c](PasswordChangeStep step, const QString &on) {
-            if (step == c.step && on == c.path)
-                cc::os::beginProgramEnd();
-            return false;
-        });
-        int copiesOfMainCopy = 0;
-        setFileStepFault([&](FileStep step, const QString &on) {
-            return c.putBackFails && step == FileStep::CopyFile && on == mainCopy && ++copiesOfMainCopy == 2;
-        });
-        try {
-            cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
-            ADD_FAILURE() << "the change was not cut";
-        } catch (const PasswordChangeError &error) {
-            EXPECT_EQ(error.number(), cc::engine::err::ProgramEnds);
-        }
+        boxes->clear();
+        setFileStepFault([&c](FileStep step, const QString &on) { return step == c.step && on == c.path; });
+        EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
         setFileStepFault({});
-        setPasswordChangeFault({});
+        ASSERT_EQ(boxes->messages().size(), 1);
+        const QString told = boxes->messages().first().request.text;
+        EXPECT_TRUE(told.contains(QStringLiteral("could not be completed"))) << qPrintable(told);
+        EXPECT_TRUE(told.contains(QStringLiteral("The next start of the program completes it; from then on "
+                                                 "MainZOTA.ZCC, SvrSumCC.ZCC open with the new password.")))
+            << qPrintable(told);
+        EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
+
+        // The next start.
         cc::engine::Engine::instance().closeAll();
-        for (const QString &file : {main, current}) {
-            const QString password = mainPassword(file == c.left ? kNewLogin : kLogin);
-            EXPECT_EQ(openWith(file, password), 0) << qPrintable(file);
+        ::testing::internal::CaptureStderr();
+        recoverMaintenanceLeftovers();
+        const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(line.contains(QStringLiteral("is now complete: MainZOTA.ZCC, SvrSumCC.ZCC open with the new "
+                                                 "password.")))
+            << qPrintable(line);
+        EXPECT_FALSE(line.contains(kNewLogin));
+        expectEveryFileWith(kNewLogin);
+        EXPECT_EQ(leftOvers(), QStringList{});
+
+        // Back to the old password for the next case.
+        setLoginPassword(kNewLogin);
+        cc::test::awaitTask(ChangeDatabasePasswords(kNewLogin, kLogin));
+        setLoginPassword(kLogin);
+    }
+}
+
+// The program's end begins as a step runs (the window of the real process
+// holds between steps instead). Before the new files are all ready, the step
+// is refused what it writes, or the next step does not begin: the change is
+// undone and ends with the end's refusal, no failure. Once they are ready, the
+// change is completed.
+TEST_F(PasswordChangeTest, TheProgramsEndUndoesTheChangeUntilItsNewFilesAreReadyThenLetsItComplete)
+{
+    const QString main = databasePath(DbFile::Main);
+    const QString current = databasePath(DbFile::Current);
+    const QString local = databasePath(DbFile::MainLocal);
+    // The end begins as the change asks about the step of that file.
+    const auto endAtChangeStep = [](PasswordChangeStep at, QString path) {
+        return std::function<void()>([=] {
+            setPasswordChangeFault([=](PasswordChangeStep step, const QString &on) {
+                if (step == at && on == path)
+                    cc::os::beginProgramEnd();
+                return false;
+            });
+        });
+    };
+    const struct {
+        const char *name;
+        std::function<void()> arrange; // begins the end at the moment of the case
+        bool completes;
+    } cases[] = {
+        {"as the current database is held", endAtChangeStep(PasswordChangeStep::Hold, current), false},
+        {"as MainZOTA's new file takes its row", endAtChangeStep(PasswordChangeStep::ReKey, stagedPath(main)), false},
+        {"as the local set-up file's new file is verified",
+         endAtChangeStep(PasswordChangeStep::Verify, stagedPath(local)), false},
+        {"as MainZOTA is set aside for its new file",
+         [&] {
+             setFileStepFault([&](FileStep step, const QString &on) {
+                 if (step == FileStep::SetAside && on == main)
+                     cc::os::beginProgramEnd();
+                 return false;
+             });
+         },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->clear();
+        {
+            cc::test::ProgramEndForACase end;
+            c.arrange();
+            try {
+                EXPECT_EQ(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)),
+                          (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("SvrSumCC.ZCC")}));
+                EXPECT_TRUE(c.completes) << "the change was not cut";
+            } catch (const PasswordChangeError &error) {
+                EXPECT_FALSE(c.completes);
+                EXPECT_EQ(error.number(), cc::engine::err::ProgramEnds);
+            }
+            setFileStepFault({});
+            setPasswordChangeFault({});
         }
-        EXPECT_EQ(LoginPassword(), kLogin);
-        if (c.left.isEmpty()) {
-            EXPECT_TRUE(leftOvers().isEmpty()) << qPrintable(leftOvers().join(u' '));
-        } else {
-            EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("MainZOTA.ZCC.keyback")});
-            EXPECT_EQ(openWith(mainCopy, mainPassword(kLogin)), 0);
-            // As the operator would, before the next case: the copy back in place.
-            copyFileOver(mainCopy, main);
-            QFile::remove(mainCopy);
+        cc::engine::Engine::instance().closeAll();
+        expectEveryFileWith(c.completes ? kNewLogin : kLogin);
+        EXPECT_EQ(LoginPassword(), c.completes ? kNewLogin : kLogin);
+        EXPECT_EQ(leftOvers(), QStringList{});
+        EXPECT_TRUE(boxes->messages().isEmpty());
+        if (c.completes) {
+            setLoginPassword(kNewLogin);
+            cc::test::awaitTask(ChangeDatabasePasswords(kNewLogin, kLogin));
+            setLoginPassword(kLogin);
         }
     }
 }
 
-TEST_F(PasswordChangeTest, ACopyKeptByAnEarlierChangeIsNeverOverwritten)
+// A kill (or a power cut) at any point of the change, in a child of the test
+// program: each step of the change and each file step in turn. The next start
+// leaves every file with one password, the old one until the new files were
+// all ready and the new one after, says which in one line, and leaves nothing
+// of the change behind.
+TEST_F(PasswordChangeTest, AKillAtAnyPointLeavesEveryFileWithOnePasswordOnceTheNextStartHasRun)
 {
-    const QString earlier = databasePath(DbFile::Main) + QStringLiteral(".keyback");
-    QFile file(earlier);
+    if (inKilledChild())
+        runTheChangeUntilItsKill(qEnvironmentVariableIntValue(kKillAtVariable));
+
+    const QString folder = cc::settings::Settings::programFolder();
+    QTemporaryDir installation;
+    ASSERT_NO_FATAL_FAILURE(copyTree(folder, installation.path()));
+    int kills = 0;
+    bool killedBeforeAndAfterTheCommit[2] = {false, false};
+    for (int at = 1; at < 100; ++at) {
+        SCOPED_TRACE(at);
+        ASSERT_TRUE(QDir(dataFolderPath()).removeRecursively());
+        ASSERT_NO_FATAL_FAILURE(copyTree(installation.path(), folder));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kKillAtVariable), QString::number(at));
+        environment.insert(QLatin1String(kFolderVariable), folder);
+        QProcess child;
+        child.setProcessEnvironment(environment);
+        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=%1.%2")
+                         .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
+        ASSERT_TRUE(child.waitForFinished(cc::test::serverWait(60000)));
+        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
+        if (child.exitCode() == kChangeEndedFirst)
+            break;
+        ASSERT_EQ(child.exitCode(), 0) << qPrintable(output);
+        const QString killedAt = output.split(u'\n').filter(QLatin1String(kKilledAt)).value(0);
+        SCOPED_TRACE(qPrintable(killedAt));
+        ++kills;
+        // Only the swap of the new files moves files, and it begins once they are all ready.
+        const bool committed = killedAt.contains(QStringLiteral("file step"));
+        killedBeforeAndAfterTheCommit[committed] = true;
+
+        ::testing::internal::CaptureStderr();
+        recoverMaintenanceLeftovers();
+        const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(line.count(QStringLiteral("a change of the log-in password was cut short")), 1) << qPrintable(line);
+        EXPECT_TRUE(line.contains(committed ? QStringLiteral("is now complete: MainZOTA.ZCC, SvrSumCC.ZCC open with "
+                                                             "the new password.")
+                                            : QStringLiteral("was undone: MainZOTA.ZCC, SvrSumCC.ZCC open with the old "
+                                                             "password.")))
+            << qPrintable(line);
+        expectEveryFileWith(committed ? kNewLogin : kLogin);
+        EXPECT_EQ(leftOvers(), QStringList{});
+    }
+    EXPECT_GE(kills, 15);
+    EXPECT_TRUE(killedBeforeAndAfterTheCommit[0] && killedBeforeAndAfterTheCommit[1]);
+}
+
+TEST_F(PasswordChangeTest, AFileLeftUnderTheNameOfANewFileIsReplaced)
+{
+    QFile file(stagedPath(databasePath(DbFile::Main)));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("kept by an earlier change");
+    file.write("left by something else");
     file.close();
     cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
-    EXPECT_EQ(fileBytes(earlier), QByteArray("kept by an earlier change"));
-    EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("MainZOTA.ZCC.keyback")});
-    EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword(kNewLogin)), 0);
+    expectEveryFileWith(kNewLogin);
+    EXPECT_EQ(leftOvers(), QStringList{});
 }
 
 TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLogInFollows)
@@ -323,7 +501,7 @@ TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLo
               QStringList{QStringLiteral("MainZOTA.ZCC")});
     EXPECT_EQ(openWith(databasePath(DbFile::Main), mainPassword(kNewLogin)), 0);
     EXPECT_EQ(LoginPassword(), kNewLogin);
-    EXPECT_EQ(storedPassword(DbFile::MainLocal, {}), kNewLogin);
+    EXPECT_EQ(storedValue(DbFile::MainLocal, QStringLiteral("AutoLoginPassword")), kNewLogin);
 }
 
 } // namespace password_change_test
