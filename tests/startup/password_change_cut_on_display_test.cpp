@@ -1,0 +1,313 @@
+// The real server with its windows on a virtual X display, on a program folder
+// made the server: the operator changes the log-in password on the log-in
+// panel ("CHANGE - PASSWORD", the current password, the new one twice), and
+// the change is cut before one of its steps, each in turn. The change stands
+// still there until the cut ([Test] HoldPasswordChangeBefore, which also
+// writes each step's name as it comes).
+//
+// SIGTERM: the end is no failure. The program ends with exit code 0 and shows
+// no box. Until the new files are all ready ("Commit"), no step begins after
+// the signal and every file keeps the old password; from then on the change
+// is completed, the panel's tidying of its row is left out, and a line says
+// that the files open with the new password.
+//
+// SIGKILL: the next start (unattended) finishes what the change's journal
+// recorded and says in one line which password the files open with; it serves
+// with that password, and every file opens with it.
+//
+// Either way nothing of the change is left behind. And SIGTERM as a large
+// current database is copied with its new password stops the copy at once.
+// Skipped where Xvfb or xdotool is not installed.
+#include "ServerOnDisplay.h"
+
+#include "platform/engine/DbError.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace password_change_cut_on_display_test {
+
+using namespace cc::startup::test;
+
+namespace {
+
+const QString kNewPassword = QStringLiteral("fresh7");
+const QString kHoldLine = QStringLiteral("ccserver: the password change holds before ");
+const QString kStepLine = QStringLiteral("ccserver: password change step ");
+const QString kEndsBeforeLine = QStringLiteral("ccserver: the password change ends before ");
+const QString kChangedLine = QStringLiteral(
+    "ccserver: the program's end came once the log-in password was changed: MainZOTA.ZCC, SvrSumCC.ZCC open with the "
+    "new password.");
+const QString kCutShortLine = QStringLiteral("ccserver: a change of the log-in password was cut short");
+const QString kCompletedLine
+    = QStringLiteral("is now complete: MainZOTA.ZCC, SvrSumCC.ZCC open with the new password.");
+const QString kUndoneLine = QStringLiteral("was undone: MainZOTA.ZCC, SvrSumCC.ZCC open with the old password.");
+
+// The live files of the change, as the program names them (from its folder on).
+const QString kMain = QStringLiteral("MainZOTA.ZCC");
+const QString kCurrent = QStringLiteral("SvrCC/SvrSumCC.ZCC");
+
+// What a change that was cut must not tell: a failure box, a wrong password,
+// the change's success, advice to delete files.
+const char *const kFalseTellings[]
+    = {"icon: critical", "WRONG Password", "Password changed!", "The log-in password was not changed", "Please delete"};
+
+// A step (or, once the new files are ready, a moment) of the change, in the
+// order the change takes them.
+struct Cut {
+    const char *step;
+    // The new files were all ready before it: the change is completed.
+    bool changed = false;
+    // No set of replacements is recorded any more: the change was done.
+    bool done = false;
+};
+
+void PrintTo(const Cut &cut, std::ostream *out)
+{
+    *out << cut.step;
+}
+
+const Cut kCuts[] = {
+    {"Hold MainZOTA.ZCC"},
+    {"Hold SvrSumCC.ZCC"},
+    {"Hold MainlocalZOTA.ZCC"},
+    {"ReKey MainZOTA.ZCC"},
+    {"Verify MainZOTA.ZCC"},
+    {"ReKey SvrSumCC.ZCC"},
+    {"Verify SvrSumCC.ZCC"},
+    {"LocalRow MainlocalZOTA.ZCC"},
+    {"Verify MainlocalZOTA.ZCC"},
+    {"Commit"},
+    {"MoveIn MainZOTA.ZCC", true},
+    {"MoveIn SvrSumCC.ZCC", true},
+    {"MoveIn MainlocalZOTA.ZCC", true},
+    // The files hold the new password; the panel's tidying of its row is left out.
+    {"Confirm", true, true},
+};
+
+class PasswordChangeCut : public ServerOnDisplay {
+protected:
+    // The panel's "CHANGE - PASSWORD" (Alt+C), the current password and OK,
+    // then the new password in both boxes of the next password window and OK.
+    ::testing::AssertionResult changePassword()
+    {
+        const QString panel = hands->windowTitled(kPanelTitle);
+        if (panel.isEmpty())
+            return ::testing::AssertionFailure() << "no panel";
+        const QString current = hands->pressUntilWindowTitled(panel, {QStringLiteral("alt+c")}, kPasswordTitle);
+        if (current.isEmpty())
+            return ::testing::AssertionFailure() << "no password window for the current password";
+        if (!hands->typeAndEnter(current, loginPassword))
+            return ::testing::AssertionFailure() << "the current password could not be typed";
+        const QString fresh = hands->nextWindowTitled(kPasswordTitle, current);
+        if (fresh.isEmpty())
+            return ::testing::AssertionFailure() << "no password window for the new password";
+        if (!hands->type(fresh, kNewPassword) || !hands->press(fresh, {QStringLiteral("Down")})
+            || !hands->typeAndEnter(fresh, kNewPassword))
+            return ::testing::AssertionFailure() << "the new password could not be typed";
+        return ::testing::AssertionSuccess();
+    }
+
+    void appendSettings(const QByteArray &text)
+    {
+        QFile file(QDir(folder()).filePath(QStringLiteral("ccserver.ini")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write(text);
+    }
+
+    // The server folder, the server started windowed on a display of the
+    // test's own, and the change asked for on its panel; each step's name
+    // written as it comes, and the change held before `heldStep`.
+    void startTheChangeHeldBefore(const QString &heldStep)
+    {
+        ASSERT_NO_FATAL_FAILURE(appendSettings("\n[Test]\nHoldPasswordChangeBefore=" + heldStep.toUtf8() + "\n"));
+        display.emplace();
+        ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start: " << qPrintable(display->errors());
+        hands.emplace(display->name());
+        startWindowed(display->name());
+        ASSERT_TRUE(changePassword()) << qPrintable(server->errors);
+    }
+
+    // Which of the two log-in passwords the file opens with: "old", "new",
+    // "both" or "neither". Only once the server has ended.
+    QString passwordsOf(const QString &relativePath)
+    {
+        const QString path = QDir(folder()).filePath(relativePath);
+        const auto opens = [&path](const QString &login) {
+            try {
+                cc::engine::Engine::instance()
+                    .defaultWorkspace()
+                    ->openDatabase(path, false, true,
+                                   cc::db::openConnectText(
+                                       cc::db::mainPasswordWith(login, cc::dataguard::passwordPieces().CurrentMidPart)))
+                    ->close();
+                return true;
+            } catch (const cc::engine::DbError &) {
+                return false;
+            }
+        };
+        const bool old = opens(QStringLiteral("demo"));
+        const bool fresh = opens(kNewPassword);
+        cc::engine::Engine::instance().closeAll();
+        return old && fresh ? QStringLiteral("both")
+            : old           ? QStringLiteral("old")
+            : fresh         ? QStringLiteral("new")
+                            : QStringLiteral("neither");
+    }
+
+    // The working files of a change (new files, files set aside, journals,
+    // copies of earlier versions) in the program folder and its data folder.
+    QStringList leftOvers() const
+    {
+        QStringList found;
+        for (const QString &dir : {folder(), QDir(folder()).filePath(QStringLiteral("SvrCC"))})
+            for (const QString &name :
+                 QDir(dir).entryList({QStringLiteral("*.keyback*"), QStringLiteral("*.newkey*"),
+                                      QStringLiteral("*.new$"), QStringLiteral("*.old$"), QStringLiteral("*-journal"),
+                                      QStringLiteral("$replace$.lst")},
+                                     QDir::Files, QDir::Name))
+                found << QDir(folder()).relativeFilePath(QDir(dir).filePath(name));
+        return found;
+    }
+
+    // Every file of the change opens with one password, the one expected, and
+    // nothing of the change is left. Only once the server has ended.
+    void expectEveryFileWith(const QString &which)
+    {
+        ASSERT_NO_FATAL_FAILURE(takeServerFolder());
+        for (const QString &file : {kMain, kCurrent})
+            EXPECT_EQ(passwordsOf(file), which) << qPrintable(file);
+        EXPECT_EQ(leftOvers(), QStringList{});
+    }
+};
+
+class PasswordChangeCutByTheEnd : public PasswordChangeCut, public ::testing::WithParamInterface<Cut> { };
+class PasswordChangeCutByAKill : public PasswordChangeCut, public ::testing::WithParamInterface<Cut> { };
+
+} // namespace
+
+TEST_P(PasswordChangeCutByTheEnd, UndoesTheChangeUntilItsNewFilesAreReadyThenCompletesIt)
+{
+    const Cut &cut = GetParam();
+    const QString step = QLatin1String(cut.step);
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    ASSERT_NO_FATAL_FAILURE(startTheChangeHeldBefore(step));
+    ASSERT_TRUE(server->waitForError(kHoldLine + step)) << qPrintable(server->errors);
+    ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
+    const QString errors = server->errors;
+
+    // No step begins after the signal; once the new files are ready, the
+    // change goes on to its end, and only the panel's tidying is left out.
+    EXPECT_EQ(errors.count(kEndsBeforeLine + (cut.changed ? QStringLiteral("Confirm") : step)), 1)
+        << qPrintable(errors);
+    EXPECT_FALSE(errors.mid(errors.indexOf(kHoldLine)).contains(kStepLine)) << qPrintable(errors);
+    for (const char *falseTelling : kFalseTellings)
+        EXPECT_FALSE(errors.contains(QLatin1String(falseTelling), Qt::CaseInsensitive))
+            << "told: " << falseTelling << "\n"
+            << qPrintable(errors);
+    EXPECT_EQ(errors.count(kChangedLine), cut.changed ? 1 : 0) << qPrintable(errors);
+    EXPECT_FALSE(errors.contains(kNewPassword)) << "the new password in the clear";
+
+    expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old"));
+}
+
+TEST_P(PasswordChangeCutByAKill, TheNextStartFinishesItAndServesWithThePasswordItNames)
+{
+    const Cut &cut = GetParam();
+    const QString step = QLatin1String(cut.step);
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    ASSERT_NO_FATAL_FAILURE(startTheChangeHeldBefore(step));
+    ASSERT_TRUE(server->waitForError(kHoldLine + step)) << qPrintable(server->errors);
+    server->process.kill();
+    ASSERT_TRUE(server->finishes()) << qPrintable(server->errors);
+    EXPECT_EQ(server->process.exitStatus(), QProcess::CrashExit);
+
+    // The next start, unattended, logs in with the password its line names.
+    loginPassword = cut.changed ? kNewPassword : QStringLiteral("demo");
+    start({});
+    ASSERT_TRUE(server->waitForError(QStringLiteral("ccserver: the services listen"))) << qPrintable(server->errors);
+    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    const QString errors = server->errors;
+    const QStringList told = errors.split(u'\n').filter(kCutShortLine);
+    if (cut.done) {
+        EXPECT_TRUE(told.isEmpty()) << qPrintable(errors);
+    } else {
+        ASSERT_EQ(told.size(), 1) << qPrintable(errors);
+        EXPECT_TRUE(told.first().endsWith(cut.changed ? kCompletedLine : kUndoneLine)) << qPrintable(told.first());
+    }
+    for (const char *falseTelling : kFalseTellings)
+        EXPECT_FALSE(errors.contains(QLatin1String(falseTelling), Qt::CaseInsensitive))
+            << "told: " << falseTelling << "\n"
+            << qPrintable(errors);
+    EXPECT_FALSE(errors.contains(kNewPassword)) << "the new password in the clear";
+    ASSERT_TRUE(stop()) << qPrintable(server->errors);
+
+    expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, PasswordChangeCutByTheEnd, ::testing::ValuesIn(kCuts));
+INSTANTIATE_TEST_SUITE_P(EachStep, PasswordChangeCutByAKill, ::testing::ValuesIn(kCuts));
+
+// The new file of a current database of about 130 MB takes seconds of the
+// processor to make. SIGTERM well into it: the copy stops at once, so the
+// program ends having used a fraction of what the rest of the copy would
+// cost, with exit code 0, and every file keeps the old password.
+TEST_F(PasswordChangeCut, SigtermStopsTheCopyOfALargeCurrentDatabaseAtOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(makeServerFolder());
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &current) {
+        current.execute(QStringLiteral("CREATE TABLE Ballast (A Text(250), B Text(250), C Text(250), D Text(250))"));
+        const QString filler(250, QLatin1Char('x'));
+        current.execute(QStringLiteral("INSERT INTO Ballast (A, B, C, D) VALUES (?, ?, ?, ?)"),
+                        {filler, filler, filler, filler});
+        // Doubled up to 131,072 rows of a kilobyte.
+        for (int i = 0; i < 17; ++i)
+            current.execute(QStringLiteral("INSERT INTO Ballast SELECT * FROM Ballast"));
+    }));
+    ASSERT_GT(QFileInfo(QDir(folder()).filePath(kCurrent)).size(), 100LL << 20);
+
+    // Each step's name is written; none is held.
+    ASSERT_NO_FATAL_FAILURE(startTheChangeHeldBefore(QStringLiteral("no step")));
+    ASSERT_TRUE(server->waitForError(kStepLine + QStringLiteral("ReKey SvrSumCC.ZCC"))) << qPrintable(server->errors);
+    // Well into the copy: a third of a second of the processor since it began.
+    constexpr long long kTicksIntoTheCopy = 33;
+    const long long began = server->cpuTicks();
+    QDeadlineTimer idle(2000);
+    for (long long seen = began; server->running() && seen - began < kTicksIntoTheCopy && !idle.hasExpired();) {
+        server->readErrorsFor(10);
+        if (const long long now = server->cpuTicks(); now > seen) {
+            seen = now;
+            idle.setRemainingTime(2000);
+        }
+    }
+    ASSERT_FALSE(server->errors.contains(kStepLine + QStringLiteral("Verify SvrSumCC.ZCC")))
+        << "the copy ended before the signal:\n"
+        << qPrintable(server->errors);
+
+    long long last = server->cpuTicks();
+    const long long atTheSignal = last;
+    server->process.terminate();
+    while (server->running()) {
+        const long long now = server->cpuTicks();
+        if (now > last)
+            last = now;
+        server->readErrorsFor(10);
+    }
+    server->finishes(); // what it wrote last
+    EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
+    // The whole copy takes seconds of the processor; what follows the signal,
+    // the end included, takes a fraction of one.
+    EXPECT_LT(last - atTheSignal, cc::test::serverWait(50)) << "clock ticks of the processor after the signal";
+    EXPECT_FALSE(server->errors.contains(kStepLine + QStringLiteral("Verify SvrSumCC.ZCC")))
+        << qPrintable(server->errors);
+
+    expectEveryFileWith(QStringLiteral("old"));
+}
+
+} // namespace password_change_cut_on_display_test
