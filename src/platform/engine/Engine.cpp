@@ -76,6 +76,11 @@ void Engine::closeAll()
     FileConnection::releaseAllKept();
 }
 
+void Engine::releaseClosedFile(const QString &path)
+{
+    FileConnection::releaseKept(path);
+}
+
 namespace {
 
 // Fewer free pages than this are not worth a copy of the file whatever its size.
