@@ -2,6 +2,7 @@
 
 #include "db/DatabaseFiles.h"
 
+#include "platform/engine/Engine.h"
 #include "platform/os/FileCopy.h"
 
 #include <QDir>
@@ -101,6 +102,9 @@ void moveFile(const QString &from, const QString &to, FileStep step)
         failStep(step, what, injected());
     if (QFileInfo::exists(to))
         failStep(step, what, QStringLiteral("the target exists"));
+    // The file leaves `from`; the one `to` held is gone already.
+    cc::engine::Engine::instance().releaseClosedFile(from);
+    cc::engine::Engine::instance().releaseClosedFile(to);
     QFile file(from);
     if (!file.rename(to))
         failStep(step, what, file.errorString());
@@ -112,6 +116,7 @@ void deleteFile(const QString &path, FileStep step)
         return;
     if (fileStepFails(step, path))
         failStep(step, path, injected());
+    cc::engine::Engine::instance().releaseClosedFile(path);
     QFile file(path);
     if (!file.remove())
         failStep(step, path, file.errorString());
@@ -119,6 +124,7 @@ void deleteFile(const QString &path, FileStep step)
 
 void deleteFileQuietly(const QString &path)
 {
+    cc::engine::Engine::instance().releaseClosedFile(path);
     QFile::remove(path);
 }
 

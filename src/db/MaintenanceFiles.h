@@ -9,6 +9,12 @@
 // failure of step 3 leaves the aside copy for recoverMaintenanceLeftovers() at
 // the next start. So at every moment the file, or its aside copy, opens with
 // all its rows.
+//
+// The engine keeps a closed database file open a while for its next open. A
+// step lets go of that connection before it moves or removes a file (the
+// file's own, and a stale one of the name it moves the file to): kept, it
+// would hold the file it opened, once removed still with its space on the
+// disk, or under another name the file now in place.
 #pragma once
 
 #include "platform/os/FileCopy.h"

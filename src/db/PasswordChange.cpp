@@ -188,8 +188,8 @@ void verifyNewFile(const ChangingFile &file, const QString &newLogin)
         throw std::runtime_error("the new file does not hold the same tables and rows");
 }
 
-// The live files let go, and no connection kept open for a next open stays on
-// a live or a new file: each of them is renamed.
+// The live files let go (the file steps that rename them let go of the
+// connections the engine keeps for their next open).
 void closeHeld(std::vector<ChangingFile> &files)
 {
     for (ChangingFile &file : files) {
@@ -198,10 +198,6 @@ void closeHeld(std::vector<ChangingFile> &files)
         file.held.reset();
     }
     cc::engine::Engine::instance().defaultWorkspace()->close();
-    for (const ChangingFile &file : files) {
-        cc::engine::Engine::instance().letGoOfClosedFile(file.path);
-        cc::engine::Engine::instance().letGoOfClosedFile(file.fresh());
-    }
 }
 
 QStringList fileNamesOfPaths(const QStringList &paths)

@@ -7,6 +7,10 @@
 
 #include "platform/settings/Settings.h"
 
+#include "support/HeldFiles.h"
+
+#include <QCoreApplication>
+
 namespace cc::db::test {
 namespace maintenance_files_test {
 
@@ -187,6 +191,75 @@ TEST_F(MaintenanceFiles, ASetCutShortIsUndoneWhilePreparedAndCompletedOnceSwappi
     EXPECT_EQ(fileBytes(b), QByteArray("new"));
     EXPECT_EQ(filesIn(dataFolderPath()), QStringList{QStringLiteral("B.ZCC")});
     EXPECT_FALSE(QFileInfo::exists(replacementJournalPath()));
+}
+
+// The engine keeps a closed database file open a while for its next open. A
+// file step that moves or removes such a file lets go of it first: kept, it
+// would hold the file it opened, which the steps then remove (the old file
+// set aside, a working file given up, a file deleted), or which lives on
+// under another name (a working file moved in). The files no step touches
+// stay kept.
+TEST_F(MaintenanceFiles, TheStepsLetGoOfTheClosedFilesTheyMoveOrRemove)
+{
+    const QString original = inProgram(QStringLiteral("F.ZCC"));
+    const QString working = inProgram(QStringLiteral("$$$F.ZCC"));
+    const QString copy = inProgram(QStringLiteral("Copy.ZCC"));
+    const struct {
+        const char *what;
+        std::function<void()> step;
+        QStringList heldAfter; // the names of the files the engine still holds
+        int rowsAfter;         // of the table of the file in place afterwards
+    } cases[] = {
+        {"a working file put in place",
+         [&] { replaceWithWorkingFile(original, working); },
+         {QStringLiteral("Copy.ZCC")},
+         5},
+        {"a working file that cannot move in",
+         [&] {
+             InjectedFault fault(failing(FileStep::MoveIn));
+             EXPECT_THROW(replaceWithWorkingFile(original, working), FileStepError);
+         },
+         {QStringLiteral("Copy.ZCC")},
+         3},
+        {"a file copied over another",
+         [&] { copyFileOver(copy, original); },
+         {QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC")},
+         7},
+        {"a file set restored over the files",
+         [&] {
+             EXPECT_TRUE(replaceFilesAllOrNone({{copy, original}}));
+         },
+         {QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC")},
+         7},
+        {"a file removed",
+         [&] { deleteFileQuietly(working); },
+         {QStringLiteral("Copy.ZCC"), QStringLiteral("F.ZCC")},
+         3},
+    };
+    const auto heldNames = [this] {
+        QStringList names;
+        for (const QString &file : cc::test::filesHeldIn(QCoreApplication::applicationPid(), folder.path()))
+            names.append(QFileInfo(file).fileName());
+        return names;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &name : filesIn(folder.path())) {
+            if (name != QLatin1String("ccserver.ini"))
+                QFile::remove(inProgram(name));
+        }
+        // Each file made and closed: the engine keeps it open.
+        makeFile(copy, localPassword(), {QStringLiteral("A")}, 7);
+        makeFile(original, localPassword(), {QStringLiteral("A")}, 3);
+        makeFile(working, localPassword(), {QStringLiteral("A")}, 5);
+        ASSERT_EQ(heldNames(),
+                  (QStringList{QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC"), QStringLiteral("F.ZCC")}));
+
+        c.step();
+        EXPECT_EQ(heldNames(), c.heldAfter);
+        EXPECT_EQ(rowCounts(original, localPassword()), (QMap<QString, int>{{QStringLiteral("A"), c.rowsAfter}}));
+        cc::engine::Engine::instance().closeAll();
+    }
 }
 
 } // namespace

@@ -14,9 +14,8 @@ constexpr int kEmptyingCommits = 4;
 // came back every time.
 bool emptyGroup()
 {
-    for (int i = 0; i < kEmptyingCommits && GroupCommit::pending(); ++i)
-        GroupCommit::commitNow();
-    return !GroupCommit::pending();
+    int commits = 0;
+    return GroupCommit::commitWhilePending([&commits] { return commits++ < kEmptyingCommits; });
 }
 
 } // namespace

@@ -232,8 +232,16 @@ void Database::createIndex(const QString &table, const IndexDef &index, const St
     if (WriteStep *open = WriteStep::current())
         raise(err::WriteStepOpen, open->name(), QStringLiteral("index definition"));
     refuseWritesAroundStepsOnceEnding(QStringLiteral("index definition"));
+    // The group's writes are stored first, and again those that the requests
+    // each commit resumes make at once, until none is left: else the index
+    // would be built inside their group transaction, where a stop would undo
+    // their writes too and fail their commit. The stop ends the emptying as
+    // it ends the build, with nothing built and the writes left to the turn's
+    // commit.
     GroupCommit::commitNow();
-    checkOpen(); // the requests the commit resumed may have closed this handle
+    if (!GroupCommit::commitWhilePending([&stop] { return !stop || !stop(); }))
+        raise(err::Stopped);
+    checkOpen(); // the requests the commits resumed may have closed this handle
     const std::shared_ptr<FileConnection> connection = connection_;
     sqlite3 *db = connection->db();
     GroupCommit::endReadHold(db);

@@ -86,10 +86,12 @@ public:
     void createIndex(const QString &table, const IndexDef &index);
     // The same outside any write step, with `stop` asked while the engine
     // builds the index (every few thousand of its instructions): the group
-    // writes are committed first and the index is made in a transaction of
-    // its own, which a stop rolls back (raising err::Stopped), and nothing
-    // else with it. Raises err::WriteStepOpen inside a step (a stop there
-    // would end the step's whole transaction).
+    // writes are committed first (and those that the requests the commit
+    // resumes write at once, until none is left; `stop` is asked before each
+    // further commit) and the index is made in a transaction of its own,
+    // which a stop rolls back (raising err::Stopped), and nothing else with
+    // it. Raises err::WriteStepOpen inside a step (a stop there would end the
+    // step's whole transaction).
     void createIndex(const QString &table, const IndexDef &index, const StopCheck &stop);
     void createField(const QString &table, const FieldDef &field);
     void renameTable(const QString &from, const QString &to);

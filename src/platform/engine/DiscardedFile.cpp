@@ -1,5 +1,6 @@
 #include "platform/engine/DiscardedFile.h"
 
+#include "platform/engine/FileConnection.h"
 #include "platform/engine/SetJournal.h"
 
 #include <QFile>
@@ -41,6 +42,9 @@ QStringList engineFilesBeside(const QString &path)
 
 QStringList discardFile(const QString &path)
 {
+    // Closed a moment ago, the file may still be kept open for its next
+    // open: that connection would hold it, removed, for a while.
+    FileConnection::releaseKept(path);
     // A set whose set journal is the file's own (it was the set's first
     // member): a member that kept its journal has its note naming this set
     // journal, and its recovery puts the journal back while the set journal

@@ -7,7 +7,9 @@
 // it is next opened, as the set's recovery would have done: removing the set
 // journal alone would leave them holding half of the set.
 //
-// Run before any handle opens the file or a file of its set.
+// Run while no handle has the file or a file of its set open; the connection
+// the engine keeps open a while after the file's last handle closed is let
+// go of first.
 //
 // What cannot be removed (a folder that no longer lets its files go, a
 // folder standing in a file's place) stays, and the caller is told each such

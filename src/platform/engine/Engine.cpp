@@ -76,7 +76,7 @@ void Engine::closeAll()
     FileConnection::releaseAllKept();
 }
 
-void Engine::letGoOfClosedFile(const QString &path)
+void Engine::releaseClosedFile(const QString &path)
 {
     FileConnection::releaseKept(path);
 }

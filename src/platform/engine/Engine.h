@@ -40,13 +40,16 @@ public:
     // stays, empty.
     void closeAll();
 
-    // Lets go of the connection kept open for the next open of the closed
-    // file `path` (none: nothing happens): before the file is replaced by
-    // another under its name, so that no handle stays on the one replaced.
-    void letGoOfClosedFile(const QString &path);
-
     // The list is always current; kept for the callers' pattern.
     void refreshWorkspaces() const {}
+
+    // Lets go of the connection kept open for the closed file `path` (see
+    // FileConnection.h), if there is one. Work that moves, replaces or
+    // removes a database file outside the engine calls it first: kept, the
+    // connection would go on holding the file it opened, a removed one with
+    // its space on the disk, until a later open or close of a file came by
+    // once its time was up.
+    void releaseClosedFile(const QString &path);
 
     // Copies the closed file `source` into the new file `target` (made in
     // incremental mode), keeping its tables, indexes and rows, encrypted with

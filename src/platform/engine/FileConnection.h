@@ -11,7 +11,10 @@
 // up, when its file was moved, replaced or removed since, or when another
 // program wrote the file in place since it was kept (a copy written over it, a
 // re-key): the connection's cache, schema and key would be the old file's. Work
-// on a file as a whole (compaction, closing everything) lets go of it first.
+// on a file as a whole (compaction, closing everything) lets go of it first,
+// and so does work that moves, replaces or removes the file (maintenance's
+// file steps, a discarded file: Engine::releaseClosedFile), which a kept
+// connection would otherwise go on holding, a removed file with its space.
 #pragma once
 
 #include "platform/engine/FreePages.h"

@@ -326,6 +326,13 @@ void GroupCommit::commitIfIdle()
         commitNow();
 }
 
+bool GroupCommit::commitWhilePending(const std::function<bool()> &again)
+{
+    while (pending() && again())
+        commitNow();
+    return !pending();
+}
+
 void GroupCommit::abandon(const QString &reason)
 {
     Group &g = group();

@@ -30,6 +30,7 @@
 
 #include <chrono>
 #include <coroutine>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -72,6 +73,12 @@ public:
     static void commitNow();
     // Commits now unless a step is open (the step's own end schedules it).
     static void commitIfIdle();
+    // Commits again and again while group writes are left and `again` answers
+    // true (asked before each commit): each commit resumes the requests that
+    // waited for it, and one of them may write again at once. True once no
+    // group writes are left. Work that must begin with the group empty (a
+    // transaction of its own on a file) empties it so.
+    static bool commitWhilePending(const std::function<bool()> &again);
 
     // True while a file has uncommitted group writes.
     static bool pending();

@@ -1,9 +1,14 @@
 // A discarded file goes with what the engine keeps beside it, and the caller
 // learns what stays: a name held by something that cannot be removed (a
 // folder in a file's place) is reported once, whatever else goes; files
-// that are not there are no failure.
+// that are not there are no failure. A file closed a moment ago, which the
+// engine keeps open for its next open, is let go of with it.
 #include "platform/engine/DiscardedFile.h"
 
+#include "support/DbTestSupport.h"
+#include "support/HeldFiles.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,6 +68,22 @@ TEST(DiscardedFile, ReportsEachNameThatStaysAndNothingElse)
         for (const QString &ending : engineEndings)
             EXPECT_EQ(QFileInfo::exists(path + ending), c.folders.contains(ending)) << qPrintable(ending);
     }
+}
+
+class DiscardedKeptFile : public cc::engine::test::DbTest { };
+
+TEST_F(DiscardedKeptFile, IsHeldOpenNoMore)
+{
+    const QString part = path(QStringLiteral("prices.XYZ.db~"));
+    auto db = create(QStringLiteral("prices.XYZ.db~"));
+    db->execute(QStringLiteral("CREATE TABLE Prices (Code Text(5))"));
+    db->close();
+    ASSERT_EQ(cc::test::filesHeldIn(QCoreApplication::applicationPid(), dir_.path()),
+              QStringList{QFileInfo(part).canonicalFilePath()});
+
+    EXPECT_EQ(cc::engine::discardFile(part), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(part));
+    EXPECT_EQ(cc::test::filesHeldIn(QCoreApplication::applicationPid(), dir_.path()), QStringList());
 }
 
 } // namespace
