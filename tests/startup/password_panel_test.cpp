@@ -1,5 +1,8 @@
 #include "db/FileCreation.h"
+#include "db/MaintenanceFiles.h"
+#include "db/PasswordFamilies.h"
 #include "platform/dataguard/DataGuardBracket.h"
+#include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
 #include "platform/os/SystemCalls.h"
@@ -244,6 +247,43 @@ TEST_F(PanelTest, PasswordChangeChecksTheCurrentPasswordAndTheNewLength)
     EXPECT_EQ(mainRow(fourteen).value(QStringLiteral("PasswordLama")).toString(), QStringLiteral(" "));
     cc::engine::Engine::instance().closeAll();
     EXPECT_ANY_THROW(mainDatabase(QStringLiteral("secret")));
+}
+
+// The files hold the new password when the panel's tidying of MainZOTA's row
+// fails (another work holds the file): the failure has its box, the log-in
+// takes the new password, and a line says that the files open with it.
+TEST_F(PanelTest, AFailureOnceTheFilesHoldTheNewPasswordSaysThatTheyDo)
+{
+    makeServer(QStringLiteral("secret"));
+    PasswordPanelLogic panel = loadedPanel();
+    auto answers = prompt({QStringLiteral("secret"), QStringLiteral("fresh")});
+    const std::shared_ptr<cc::engine::Workspace> holder
+        = cc::engine::Engine::instance().createWorkspace(QStringLiteral("Holder"));
+    std::shared_ptr<cc::engine::Database> held;
+    const QString main = mainZotaPath();
+    // As the change clears away the old MainZOTA, its new one is held.
+    cc::db::setFileStepFault([&](cc::db::FileStep step, const QString &path) {
+        if (step == cc::db::FileStep::DeleteAside && path == cc::db::asidePath(main))
+            held = holder->openDatabase(main, true, false,
+                                        cc::db::openConnectText(
+                                            cc::db::mainPasswordWith(QStringLiteral("fresh"),
+                                                                     cc::dataguard::passwordPieces().CurrentMidPart)));
+        return false;
+    });
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(cc::test::awaitTask(panel.changePassword(answers)));
+    const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    cc::db::setFileStepFault({});
+    ASSERT_TRUE(held);
+    held->close();
+    EXPECT_TRUE(line.contains(QStringLiteral("ccserver: the log-in password was changed, and what followed failed: "
+                                             "MainZOTA.ZCC opens with the new password.")))
+        << qPrintable(line);
+    EXPECT_FALSE(line.contains(QStringLiteral("fresh")));
+    EXPECT_EQ(cc::db::LoginPassword(), QStringLiteral("fresh"));
+    EXPECT_FALSE(messageTexts().contains(QStringLiteral("Password changed!")));
+    cc::engine::Engine::instance().closeAll();
+    EXPECT_NO_THROW(mainDatabase(QStringLiteral("fresh")));
 }
 
 TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
