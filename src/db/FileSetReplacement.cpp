@@ -151,6 +151,7 @@ FileSetReplacement::FileSetReplacement(ReplacementPurpose purpose, QStringList d
 
 void FileSetReplacement::commit()
 {
+    Q_ASSERT(stage_ == Stage::Preparing);
     for (const QString &destination : destinations_) {
         if (!cc::os::storeFileOnDisk(stagedPath(destination)))
             failJournal(QStringLiteral("%1 could not be stored").arg(stagedPath(destination)));
@@ -162,6 +163,7 @@ void FileSetReplacement::commit()
 
 void FileSetReplacement::moveIn()
 {
+    Q_ASSERT(stage_ == Stage::Swapping);
     swapIn(destinations_.at(movedIn_));
     // The destinations before movedIn_ are swapped in.
     ++movedIn_;
@@ -175,6 +177,7 @@ void FileSetReplacement::finish()
 
 void FileSetReplacement::abandon()
 {
+    Q_ASSERT(stage_ != Stage::Swapping || movedIn_ == 0);
     removeStaged(destinations_);
     removeJournal();
     stage_ = Stage::Ended;
@@ -182,6 +185,7 @@ void FileSetReplacement::abandon()
 
 bool FileSetReplacement::putBack()
 {
+    Q_ASSERT(stage_ == Stage::Swapping);
     try {
         // The one that failed may stand half-way: live file aside, staged copy not in.
         if (movedIn_ < destinations_.size()) {
