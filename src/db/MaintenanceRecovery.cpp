@@ -139,6 +139,7 @@ QStringList recoverMaintenanceLeftovers()
     recoverFolder(cc::settings::Settings::programFolder(), suffix, kept, done);
     recoverFolder(dataFolderPath(), suffix, kept, done);
     clearUnfinishedBackup(done);
+    noteCopiesOfEarlierPasswordChanges();
     return done;
 }
 

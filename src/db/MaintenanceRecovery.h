@@ -25,6 +25,8 @@ namespace cc::db {
 // And in the folder of a back-up cut short (BackupFiles.h, backupUnderWay)
 // and its data sub-folder, its staged and set-aside copies are deleted and
 // the folder is forgotten.
+// The copies that a change of the log-in password of an earlier version kept
+// are named on standard error and left (noteCopiesOfEarlierPasswordChanges).
 // Returns the names of the files deleted or renamed (for the log).
 QStringList recoverMaintenanceLeftovers();
 

@@ -271,6 +271,28 @@ void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set)
     }
 }
 
+void noteCopiesOfEarlierPasswordChanges()
+{
+    const QDir programFolder(cc::settings::Settings::programFolder());
+    QStringList found;
+    for (DbFile kind : {DbFile::Main, DbFile::Current, DbFile::MainLocal}) {
+        const QFileInfo file(databasePath(kind));
+        const QDir folder = file.absoluteDir();
+        const QStringList copies = folder.entryList({file.fileName() + QStringLiteral(".keyback*"),
+                                                     file.fileName() + QStringLiteral(".newkey")},
+                                                    QDir::Files, QDir::Name);
+        for (const QString &copy : copies)
+            found << QDir::toNativeSeparators(programFolder.relativeFilePath(folder.filePath(copy)));
+    }
+    if (found.isEmpty())
+        return;
+    noteMaintenance(QStringLiteral("kept beside the database files, what a change of the log-in password of an "
+                                   "earlier version left: %1 (a .keyback file is a file as it was before that "
+                                   "change, a .newkey file one with its new password); delete them once every file "
+                                   "opens with the password it should.")
+                        .arg(found.join(QStringLiteral(", "))));
+}
+
 PasswordChangeError::PasswordChangeError(QString file, int number, QString description)
     : std::runtime_error("The password was not changed."),
       file_(std::move(file)),

@@ -83,6 +83,14 @@ void notePasswordChangedBeforeItsEnd(const QStringList &files, bool byTheProgram
 // never the password.
 void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set);
 
+// At the start: the copies that a change of the log-in password of an earlier
+// version kept beside MainZOTA, the current database and MainLocalZOTA
+// (<file>.keyback, <file>.keybackN: the file as it was before that change;
+// <file>.newkey: the file with its new password) are named in one line on
+// standard error and left where they are: nothing tells which password each
+// holds, and one may be the only copy of the data. No line when there is none.
+void noteCopiesOfEarlierPasswordChanges();
+
 // The steps of a change on the database side (the file steps have their own
 // hook, setFileStepFault): tests make one fail. The hook is asked with the
 // file a step works on (the live file for Hold, else the new file, once it has

@@ -494,6 +494,35 @@ TEST_F(PasswordChangeTest, AFileLeftUnderTheNameOfANewFileIsReplaced)
     EXPECT_EQ(leftOvers(), QStringList{});
 }
 
+// An earlier version kept copies beside the files, and left them when it was
+// cut short: each start names them and leaves them, and a change goes on
+// beside them.
+TEST_F(PasswordChangeTest, CopiesAnEarlierVersionKeptAreNamedAtEachStartAndLeft)
+{
+    const QStringList copies{databasePath(DbFile::Main) + QStringLiteral(".keyback"),
+                             databasePath(DbFile::Main) + QStringLiteral(".keyback2"),
+                             databasePath(DbFile::Current) + QStringLiteral(".newkey")};
+    for (const QString &copy : copies) {
+        QFile file(copy);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept by an earlier version");
+    }
+    for (int start = 0; start < 2; ++start) {
+        ::testing::internal::CaptureStderr();
+        recoverMaintenanceLeftovers();
+        const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(
+            line.contains(QStringLiteral("what a change of the log-in password of an earlier version left: "
+                                         "MainZOTA.ZCC.keyback, MainZOTA.ZCC.keyback2, SvrCC/SvrSumCC.ZCC.newkey "
+                                         "(")))
+            << qPrintable(line);
+    }
+    cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+    expectEveryFileWith(kNewLogin);
+    for (const QString &copy : copies)
+        EXPECT_EQ(fileBytes(copy), QByteArray("kept by an earlier version")) << qPrintable(copy);
+}
+
 TEST_F(PasswordChangeTest, WithoutACurrentDatabaseMainZotaAloneIsReKeyedAndTheLogInFollows)
 {
     QFile::remove(databasePath(DbFile::Current));
