@@ -40,11 +40,11 @@ protected:
     void serve(bool creditTables = true)
     {
         withCreditTables_ = creditTables;
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
     void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = kGiveUpSeconds)
     {
-        PriceListServer::startServer(moreSettings, giveUpSeconds);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(moreSettings, giveUpSeconds));
         if (!withCreditTables_ || creditTablesMade_)
             return;
         creditTablesMade_ = true;
@@ -57,7 +57,7 @@ protected:
                                     u"ServerMasterCustomerMultiCreditLimitETCZCC"_qs);
             current->close();
         }
-        PriceListServer::startServer(moreSettings, giveUpSeconds);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(moreSettings, giveUpSeconds));
     }
     TestClient client() const { return transaction(); }
 

@@ -145,7 +145,8 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
 {
     // Paid in cash: no credit tables are needed. Commits that do not wait for
     // the disk keep the slices to the writes, whatever the disk of the machine.
-    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> callers;
     for (int i = 0; i < kCalls; ++i) {
         callers.push_back(std::make_unique<TestClient>(ports.transaction, serverVersionTag(),
@@ -197,7 +198,8 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
 // again to the next start, each unconfirmed call is stored once.
 TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUnconfirmed)
 {
-    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     for (int i = 0; i < kCalls; ++i)
         clients[std::size_t(i)]->send(callOf(i));
@@ -221,7 +223,7 @@ TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUncon
 
     // The clients send the unconfirmed calls to the next start.
     clients.clear();
-    PriceListServer::startServer("[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer("[Database]\nSync=Off\n"));
     for (int i = 0; i < kCalls; ++i) {
         if (confirmed.contains(referenceOf(i)))
             continue;
@@ -242,7 +244,8 @@ TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUncon
 TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStored)
 {
     constexpr int kLeaving = 4;
-    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     const int staying = kCalls - kLeaving;
     for (int i = 0; i < staying; ++i)

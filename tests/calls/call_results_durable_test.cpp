@@ -26,7 +26,7 @@ QString referenceOf(int client, int n) { return QStringLiteral("WS%1/K%2").arg(c
 
 TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     std::mutex lock;
     std::map<QString, QString> confirmed; // reference number -> confirmation number
     std::atomic<bool> killed = false;
@@ -61,7 +61,7 @@ TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
     ASSERT_GE(confirmed.size(), 150u);
 
     // A restart recovers the files; then they are read with the server stopped.
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     ASSERT_TRUE(stop());
     Db history = openHistory();
     ASSERT_TRUE(history);

@@ -40,7 +40,7 @@ CallRecordText placedSalesmansCall()
 
 TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     {
         cc::test::TestClient depot = clientModule();
         depot.send(geo::appendFind(u"ServerGeographicSubRoute"_qs, u"SR01"_qs));
@@ -116,7 +116,7 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
 // lower slots posts no executive row and keeps both codes where they stand.
 TEST_F(CallStatisticsServer, TheStampIsSlicedAsReceived)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     const QString stamp = QString(18, u' ') + u"Level2"_qs + field(u"E009"_qs, 12) + u"Level3"_qs + field(u"M009"_qs, 12);
     ASSERT_TRUE(call(c, placedSalesmansCall().put(21, field(stamp, 100))).startsWith(kAccepted));

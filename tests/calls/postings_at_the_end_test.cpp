@@ -144,7 +144,8 @@ protected:
         // With windows, the load opens the calendar window where this year's
         // calendar is missing: the first start makes the standard one, the
         // fake info-center's own.
-        PriceListServer::startServer(kSettings + (wanted == Mode::Windowed ? "[Unattended]\nMakeCalendar=1\n" : ""));
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(
+            kSettings + (wanted == Mode::Windowed ? "[Unattended]\nMakeCalendar=1\n" : "")));
         if (wanted == Mode::Unattended)
             return;
         ASSERT_TRUE(stop());
@@ -154,7 +155,7 @@ protected:
         mode = Mode::Windowed;
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display->name());
-        PriceListServer::startServer(kSettings);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(kSettings));
     }
 
     // The next start, as a service manager makes it: unattended.
@@ -162,7 +163,7 @@ protected:
     {
         mode = Mode::Unattended;
         environment = {};
-        PriceListServer::startServer(kSettings);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(kSettings));
     }
 
     // The log-in panel's button, then the log-in password: the main window loads.

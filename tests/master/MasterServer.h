@@ -106,7 +106,7 @@ protected:
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // Holds the open-outlet counters against the rows they count (read while
@@ -120,7 +120,7 @@ protected:
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // One step of a table: a request, its reply and what it does.
@@ -137,7 +137,7 @@ protected:
         for (const CountedStep &step : steps) {
             SCOPED_TRACE(step.what);
             ASSERT_EQ(ask(step.request), step.reply);
-            expectCountersCountTheirRows(step.what);
+            ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows(step.what));
         }
     }
 
@@ -156,7 +156,7 @@ protected:
                         .arg(QLatin1String(n))
                  << QStringLiteral("Insert into ServerMasterManPowerZCC (Code, Name, Stamp) values ('S0%1', 'S', ' ')")
                         .arg(QLatin1String(n));
-        seed(rows, [](cc::engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(seed(rows, [](cc::engine::Database &db) {
             const QString suffix = QStringLiteral("ZCC");
             if (!db.tableExists(QStringLiteral("ServerMasterOutletTypeZCC")))
                 cc::schema::CreateCodeTable(db, QStringLiteral("ServerMasterOutletType"), suffix);
@@ -164,7 +164,7 @@ protected:
                 cc::schema::CreateGeographicTable(db, QStringLiteral("ServerGeographicSubRoute"), suffix);
             if (!db.tableExists(QStringLiteral("ServerMasterManPowerZCC")))
                 cc::schema::CreateManPowerTable(db, suffix);
-        });
+        }));
     }
 
 private:

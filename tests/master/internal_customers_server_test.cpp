@@ -51,7 +51,7 @@ QString find(const QString &key, bool append = false)
 
 TEST_F(PriceListServer, InternalCustomersAreSavedFoundCountedAndDeleted)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // No table: a plain find answers the bare reply; an appending one creates it.
     EXPECT_EQ(exchange(client, find(u"C1"_qs)), QStringLiteral("@@FindInternalCustomer@@"));
@@ -124,7 +124,7 @@ TEST_F(PriceListServer, InternalCustomersAreSavedFoundCountedAndDeleted)
 
 TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, QStringLiteral("@@GetAllInternalCustomers@@")),
               QStringLiteral("@@AllInternalCustomers-NoRecords@@"));
@@ -159,7 +159,7 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
 // price type, tax number, zip) is saved; the blank price type is position 0.
 TEST_F(PriceListServer, AnInternalCustomerWithItsOptionalFieldsBlankIsSaved)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     const Customer bare{u"C1"_qs, {}, {}, {}, {}, {}};
     EXPECT_EQ(exchange(client, save(bare)), QStringLiteral("@@ADDINTERNALCUSTOMERSDONE@@ 1"));

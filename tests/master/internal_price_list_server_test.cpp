@@ -23,7 +23,7 @@ QString oneByOne(const QString &record)
 
 TEST_F(PriceListServer, InternalPriceListUploadsDownloadsAndTheSingleItem)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // The bulk upload needs the table: refused, not accepted.
     EXPECT_TRUE(exchange(client, QStringLiteral("@@SendingInternalPriceList@@") + itemRecord(u"B-01"_qs))

@@ -39,7 +39,7 @@ QString addCustomer(const QString &code, const QString &outletType, int priceTyp
 
 TEST_F(PriceListServer, InternalTypesAreAddedAndFoundOnTheTableNamed)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // An append prefix on a database without the table creates it: empty.
     EXPECT_EQ(exchange(client, QStringLiteral("@@APPENDInternalPriceType@@") + kPriceTable
@@ -75,7 +75,7 @@ TEST_F(PriceListServer, InternalTypesAreAddedAndFoundOnTheTableNamed)
 
 TEST_F(PriceListServer, InternalTypeListsGoRecordByRecord)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // Empty tables: only the end message with 0.
     client.send(QStringLiteral("@@GetAllInternalOutletType@@"));
@@ -116,7 +116,7 @@ TEST_F(PriceListServer, InternalTypeListsGoRecordByRecord)
 
 TEST_F(PriceListServer, InternalTypeDeletesAreGuardedByTheInternalCustomers)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (const char *code : {"P0", "P1", "P2", "P3", "P4"})
         exchange(client, addPriceType(QString::fromLatin1(code)));
@@ -164,7 +164,7 @@ TEST_F(PriceListServer, InternalTypeDeletesAreGuardedByTheInternalCustomers)
         current->execute(QStringLiteral("Create Table ServerMasterInternalCustomerZCC (Code Text(12))"));
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient again = clientModule();
     EXPECT_EQ(exchange(again, QStringLiteral("@@DELETERECORDInternalOutletType@@03OTA")),
               QStringLiteral("@@ERRORDELETERECORDINTERNALOUTLETTYPE@@ 0"));

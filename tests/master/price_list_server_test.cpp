@@ -41,7 +41,7 @@ QVariant valueOf(cc::engine::Database &db, const QString &sql, const QString &co
 
 TEST_F(PriceListServer, UploadsStoreTheirColumnsAndLogOneRowPerCodeAndChangeTime)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     ASSERT_TRUE(client.isConnected());
 
@@ -128,7 +128,7 @@ TEST_F(PriceListServer, UploadsStoreTheirColumnsAndLogOneRowPerCodeAndChangeTime
 
 TEST_F(PriceListServer, TheSingleItemAndItsDeletion)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ABCDE"_qs, u".5"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, QStringLiteral("@@GetPriceListProduct@@05ABCDE")),
@@ -163,7 +163,7 @@ TEST_F(PriceListServer, ThePrincipalRefillAsksTheInventoryModuleItemByItem)
     inventory->setScripts({{FakeInfoCenter::read(), inventory->reply(u"@@FoundItem@@  PR-01  "_qs), FakeInfoCenter::close()},
                            {FakeInfoCenter::read(), inventory->reply(u"@@NOFINDITEM@@ and more"_qs), FakeInfoCenter::close()},
                            {FakeInfoCenter::read(), FakeInfoCenter::close()}});
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ITEM001"_qs, u"1"_qs, u"old"_qs, u"01/01/2001"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I2"_qs))), kAccepted);
@@ -199,7 +199,7 @@ TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
     inventory->setScripts(
         {{FakeInfoCenter::read(), inventory->reply(u"@@FoundItem@@PR-01"_qs), FakeInfoCenter::close()},
          {FakeInfoCenter::read(), FakeInfoCenter::holdOpen()}});
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (const char *code : {"OLD1", "OLD2", "OLD3"})
         ASSERT_EQ(exchange(client,
@@ -226,7 +226,7 @@ TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
 
 TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     {
         cc::test::TestClient client = clientModule();
         const QString priceTypes = padRight(u"ServerMasterPriceType", 30);
@@ -291,7 +291,7 @@ TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
                                         "values ('OT2', 0.4)"));
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDPriceType@@02PC")),
               QStringLiteral("@@ERRORDELETERECORDPriceType@@")) << "position 0: a later one is held";
@@ -317,7 +317,7 @@ TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
 
 TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (int i = 0; i < 55; ++i) {
         const QString code = QStringLiteral("H%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -342,7 +342,7 @@ TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
 
 TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         // The internal log as its writer leaves it: two rows today, one earlier in
@@ -364,7 +364,7 @@ TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
         }
         history->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient trn = transaction();
     const QString end = QStringLiteral("@@EOF-SendingInternalPriceListHistory@@");
     const QString byDay = exchange(trn, historyRequest(false, period, true));
@@ -379,7 +379,7 @@ TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
 
 TEST_F(PriceListServer, ALogRowThatCannotBeWrittenLeavesTheItemStored)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         // This year's log exists without its columns: every write to it fails.
@@ -387,7 +387,7 @@ TEST_F(PriceListServer, ALogRowThatCannotBeWrittenLeavesTheItemStored)
         history->execute(QStringLiteral("Create table PriceListLogFilePeriod%1ZCC (Code Text(12))").arg(year));
         history->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"K-01"_qs, u"9"_qs, u"p"_qs, todayText()))), kAccepted);
     EXPECT_EQ(exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
@@ -413,7 +413,7 @@ const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
 
 TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (const char *code : {"PC", "PA", "PB"})
         exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)

@@ -22,7 +22,7 @@ QString findMoving(const QString &code) { return u"@@FindMovingControl@@"_qs + f
 
 TEST_F(PendingOrderClient, MovingControlOutstandingAndTheListOfADivision)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient t = client();
     CallRecordText dozen = orderCall(Order{.sp = u"SP01"_qs, .division = u"FOOD"_qs, .quantity = u"3"_qs});
     ASSERT_TRUE(call(t, dozen).startsWith(kAccepted));
@@ -87,7 +87,7 @@ TEST_F(PendingOrderClient, MovingControlOutstandingAndTheListOfADivision)
 
 TEST_F(PendingOrderClient, TheCalendarArrivalCancelsLinesOlderThanTheLimit)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient t = client();
     ASSERT_TRUE(order(t, Order{.sp = u"OLD"_qs, .refDateShift = 31}).startsWith(kAccepted));
     ASSERT_TRUE(order(t, Order{.sp = u"EDGE"_qs, .ref = u"R2"_qs, .refDateShift = 30}).startsWith(kAccepted));
@@ -98,7 +98,7 @@ TEST_F(PendingOrderClient, TheCalendarArrivalCancelsLinesOlderThanTheLimit)
     ASSERT_TRUE(stop());
 
     // The next start's calendar arrival runs the expiry.
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
 
     Db current = openCurrent();

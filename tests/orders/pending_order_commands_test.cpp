@@ -32,7 +32,7 @@ QString ack(const QString &value) { return u"@@SendingPendingOrder-Accepted@@"_q
 
 TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
 {
-    startServer({}, cc::test::giveUpSeconds(15)); // the find's watchdog resends after 6000 ms
+    ASSERT_NO_FATAL_FAILURE(startServer({}, cc::test::giveUpSeconds(15))); // the find's watchdog resends after 6000 ms
     TestClient c = client();
     // SP-01: two lines of OUT1 in "$general$" (one with a fixed discount of 200);
     // SP-02: a line of another division.
@@ -115,7 +115,7 @@ TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
 
 TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     ASSERT_TRUE(order(c, Order{}).startsWith(kAccepted));                                  // 1
     ASSERT_TRUE(order(c, Order{.item = u"ITEM2"_qs}).startsWith(kAccepted));               // 2
@@ -174,7 +174,7 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
 // optional fields blank (no division, no outlet type) makes its line too.
 TEST_F(PendingOrderCommands, AnOrderWithoutAnSPDateIsRekappedAndDeletedByDayZero)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     CallRecordText undated = orderCall(Order{.division = QString()});
     undated.put({{261, f20({})}, {181, f20({})}, {721, f20({})}});
@@ -203,7 +203,7 @@ TEST_F(PendingOrderCommands, AnOrderWithoutAnSPDateIsRekappedAndDeletedByDayZero
 // code) leaves the salesman's name blank; the listing goes on to its end.
 TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient t = client();
     ASSERT_TRUE(order(t, Order{}).startsWith(kAccepted));
     t.close();
@@ -216,7 +216,7 @@ TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)
         current->execute(u"Create Table "_qs + manPower + u" (Name Text(25))"_qs);
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
 
     TestClient c = client();
     c.send(u"@@GetAllPendingOrderListing@@"_qs + f20(u"0"_qs) + f20({}) + f20(u"0"_qs) + f20({}) + f20(u"$general$"_qs));

@@ -62,7 +62,7 @@ protected:
     // The folder made by a first run, ready for rows.
     void makeHistoryFolder()
     {
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startServer());
         ASSERT_TRUE(stop());
         cc::settings::Settings::open(folder());
     }
@@ -160,9 +160,9 @@ protected:
     void SetUp() override
     {
         HistoryServer::SetUp();
-        makeHistoryFolder();
-        seed();
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(makeHistoryFolder());
+        ASSERT_NO_FATAL_FAILURE(seed());
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
 
     virtual void seed() = 0;

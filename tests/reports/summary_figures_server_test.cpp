@@ -164,10 +164,10 @@ protected:
 
     void SetUp() override
     {
-        makeFolder();
+        ASSERT_NO_FATAL_FAILURE(makeFolder());
         seedCurrent();
         seedHistory();
-        serve();
+        ASSERT_NO_FATAL_FAILURE(serve());
     }
 };
 

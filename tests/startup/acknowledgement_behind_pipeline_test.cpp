@@ -131,7 +131,7 @@ class PastTheLookAheadInOneWrite : public AcknowledgementBehindPipeline,
 
 TEST_P(WithinTheLookAhead, EveryRowGoesOnceThenEveryRequestIsAnsweredInOrder)
 {
-    startWith("");
+    ASSERT_NO_FATAL_FAILURE(startWith(""));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Pipelines, WithinTheLookAhead,
 
 TEST_F(AcknowledgementBehindPipeline, PastTheLookAheadTheConnectionIsClosedAtOnceWithALineNamingTheBound)
 {
-    startWith("AcknowledgementLookAheadKB=256\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("AcknowledgementLookAheadKB=256\n"));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
@@ -175,7 +175,7 @@ TEST_F(AcknowledgementBehindPipeline, PastTheLookAheadTheConnectionIsClosedAtOnc
 // that said the requests came before that row's acknowledgement.
 TEST_F(AcknowledgementBehindPipeline, RequestsOfExactlyTheLookAheadAreAnsweredInOrder)
 {
-    startWith("AcknowledgementLookAheadKB=64\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("AcknowledgementLookAheadKB=64\n"));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
@@ -188,7 +188,7 @@ TEST_F(AcknowledgementBehindPipeline, RequestsOfExactlyTheLookAheadAreAnsweredIn
 
 TEST_P(PastTheLookAheadInOneWrite, TheAcknowledgementIsNotTakenNothingMoreIsSentAndTheLineSaysWhatWasHeld)
 {
-    startWith("AcknowledgementLookAheadKB=64\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("AcknowledgementLookAheadKB=64\n"));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;

@@ -65,7 +65,7 @@ protected:
 
     void startServer(const QByteArray &moreSettings = {})
     {
-        CallsServer::startServer(moreSettings, kCloseGiveUpSeconds);
+        ASSERT_NO_FATAL_FAILURE(CallsServer::startServer(moreSettings, kCloseGiveUpSeconds));
     }
 
     TestClient userIdClient() const
@@ -125,7 +125,7 @@ private:
 
 TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     TestClient saver = client();
     for (const QString &outlet : {u"OUT1"_qs, u"OUT2"_qs, u"OUT3"_qs})
         ASSERT_TRUE(call(saver, successCall(outlet)).startsWith(kAccepted));
@@ -206,7 +206,8 @@ TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWha
     constexpr int kAdders = 50;
     constexpr int kAddsEach = 60; // fewer than [Net] MaxPendingReplies: every one is read
     constexpr int kBoundMs = cc::test::serverWait(5000);
-    startServer("[Server]\nTestWritePauseMicroseconds=" + QByteArray::number(cc::test::serverWait(3000)) + "\n");
+    ASSERT_NO_FATAL_FAILURE(
+        startServer("[Server]\nTestWritePauseMicroseconds=" + QByteArray::number(cc::test::serverWait(3000)) + "\n"));
     const auto idOf = [](int adder, int add) { return QStringLiteral("H%1-%2").arg(adder).arg(add); };
     std::vector<std::unique_ptr<TestClient>> adders;
     TestClient confirming = client();
@@ -274,7 +275,7 @@ TEST_F(CloseUnderTraffic, ARequestSentAfterTheOpeningIsAnsweredAfterTheSameConne
 {
     constexpr int kAdders = 50;
     constexpr int kAddsEach = 20;
-    startServer("[Server]\nTestWritePauseMicroseconds=1000\n");
+    ASSERT_NO_FATAL_FAILURE(startServer("[Server]\nTestWritePauseMicroseconds=1000\n"));
     TestClient asker = userIdClient();
     ASSERT_TRUE(asker.isConnected());
     std::vector<std::unique_ptr<TestClient>> adders;

@@ -124,9 +124,9 @@ TEST_P(ExitWithWindowOpen, EndsWithCodeZeroAndItsLastWritesStored)
 
     ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
 
-    withServerDatabase([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
         EXPECT_EQ(storedUsers(db), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("WHILE")}));
-    });
+    }));
 }
 
 namespace {
@@ -234,9 +234,9 @@ protected:
     // describes them and of no largest unit (so no unit is compared).
     void preparePriceImport(const cc::transfer::PeerLink &inventory, const QString &path, int rows)
     {
-        withServerDatabase([](cc::engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
             cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), kOperatorPassword, QStringLiteral("Operator One"));
-        });
+        }));
         ASSERT_NO_FATAL_FAILURE(takeServerFolder());
         cc::settings::Settings::setValue(QStringLiteral("Ports/Inventory"), inventory.port);
         cc::settings::Settings::sync();
@@ -310,7 +310,8 @@ TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStore
     ASSERT_FALSE(question.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
     ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(question, QStringLiteral("y")));
 
-    withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); });
+    ASSERT_NO_FATAL_FAILURE(
+        withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); }));
 }
 
 // The same end while the verification of the price file waits for the
@@ -349,12 +350,12 @@ TEST_F(ExitDuringAnAcceptance, TheCustomerDataEndsAfterTheRunInHandWithTheRunsSt
     ASSERT_NO_FATAL_FAILURE(openAndVerifyUpToTheAcceptance(name, importWindow, acceptQuestion));
     ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(acceptQuestion, QStringLiteral("Return")));
 
-    withServerDatabase([&](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([&](cc::engine::Database &db) {
         const QStringList stored = acceptedCustomers(db);
         ASSERT_NO_FATAL_FAILURE(expectFirstOnesOnly(stored, kRows, acceptedCode));
         EXPECT_EQ(visitOrderOfSr1(db), stored);
         EXPECT_EQ(cc::master::test::outletCounters(db), rtCountedAtItsPlaces(double(stored.size())));
-    });
+    }));
 }
 
 namespace {
@@ -476,9 +477,9 @@ TEST_F(ExitDuringABackUp, EndsWithCodeZeroAndTheNextStartClearsWhatTheCutCopyLef
     const QString cut = QFileInfo(QFileInfo(staged).path()).path();
     EXPECT_TRUE(QFileInfo::exists(staged));
     EXPECT_LT(QFileInfo(staged).size(), QFileInfo(archive).size());
-    withServerDatabase([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
         EXPECT_EQ(storedUsers(db), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("WHILE")}));
-    });
+    }));
     EXPECT_EQ(cc::db::backupUnderWay(), cut);
 
     // The next start, as a service manager makes it.

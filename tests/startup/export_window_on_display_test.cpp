@@ -39,7 +39,7 @@ protected:
     // A row to export and the operator who signs in, written while no server runs.
     void seedServerFolder()
     {
-        withServerDatabase([](cc::engine::Database &current) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &current) {
             const SeedRow row{QStringLiteral("A1"),
                               QStringLiteral("First"),
                               10,
@@ -49,7 +49,7 @@ protected:
                               QString()};
             seedPriceRows(current, priceListBaseName(false) + cc::db::dataSuffix(), {row});
             seedUserAccount(current, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
-        });
+        }));
     }
 
     QStringList messageTexts() const

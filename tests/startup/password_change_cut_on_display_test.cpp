@@ -213,7 +213,7 @@ TEST_P(PasswordChangeCutByTheEnd, UndoesTheChangeUntilItsNewFilesAreReadyThenCom
     EXPECT_EQ(errors.count(kChangedLine), cut.changed ? 1 : 0) << qPrintable(errors);
     EXPECT_FALSE(errors.contains(kNewPassword)) << "the new password in the clear";
 
-    expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old")));
 }
 
 TEST_P(PasswordChangeCutByAKill, TheNextStartFinishesItAndServesWithThePasswordItNames)
@@ -247,7 +247,7 @@ TEST_P(PasswordChangeCutByAKill, TheNextStartFinishesItAndServesWithThePasswordI
     EXPECT_FALSE(errors.contains(kNewPassword)) << "the new password in the clear";
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
 
-    expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, PasswordChangeCutByTheEnd, ::testing::ValuesIn(kCuts));
@@ -307,7 +307,7 @@ TEST_F(PasswordChangeCut, SigtermStopsTheCopyOfALargeCurrentDatabaseAtOnce)
     EXPECT_FALSE(server->errors.contains(kStepLine + QStringLiteral("Verify SvrSumCC.ZCC")))
         << qPrintable(server->errors);
 
-    expectEveryFileWith(QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(expectEveryFileWith(QStringLiteral("old")));
 }
 
 } // namespace password_change_cut_on_display_test

@@ -59,7 +59,7 @@ qint64 sendWhatIsTaken(int fd, const QByteArray &bytes, int quietMs)
 
 TEST_F(ServerUnderPressure, AClientSendingWithoutReadingIsHeldBackWhileAnotherIsAnswered)
 {
-    startWith("MaxPendingReplies=4\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("MaxPendingReplies=4\n"));
     cc::test::TestClient flood(ports.userId, serverVersionTag(), kLink);
     ASSERT_TRUE(flood.isConnected());
     const QByteArray frame = flood.requestFrame(kTest);
@@ -85,7 +85,7 @@ TEST_F(ServerUnderPressure, AClientSendingWithoutReadingIsHeldBackWhileAnotherIs
 
 TEST_F(ServerUnderPressure, AHalfSentFrameIsClosedAfterItsLimitAndAnIdleConnectionStays)
 {
-    startWith("PartialFrameSeconds=1\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("PartialFrameSeconds=1\n"));
     const auto idle = client(ports.userId);
     idle->send(kTest);
     ASSERT_EQ(idle->readText(), QStringLiteral("@@OK@@"));
@@ -108,7 +108,7 @@ TEST_F(ServerUnderPressure, TheListenBacklogComesFromTheSettings)
     const QString ss = QStandardPaths::findExecutable(QStringLiteral("ss"));
     if (ss.isEmpty())
         GTEST_SKIP() << "no ss to read the backlog of a listening socket";
-    startWith("ListenBacklog=77\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("ListenBacklog=77\n"));
     QProcess probe;
     probe.start(ss, {QStringLiteral("-Hltn"), QStringLiteral("sport = :%1").arg(ports.userId)});
     ASSERT_TRUE(probe.waitForFinished(5000));
@@ -124,7 +124,7 @@ TEST_F(ServerUnderPressure, OutOfDescriptorsTheServerPausesAcceptingAndServesOnc
     if (prlimit.isEmpty())
         GTEST_SKIP() << "no prlimit to lower the server's descriptor limit";
     launcher = {prlimit, QStringLiteral("--nofile=160:160")};
-    startWith("");
+    ASSERT_NO_FATAL_FAILURE(startWith(""));
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < 220; ++i) {
         held.push_back(std::make_unique<QTcpSocket>());
@@ -150,7 +150,7 @@ TEST_F(ServerUnderPressure, OutOfDescriptorsTheServerPausesAcceptingAndServesOnc
 
 TEST_F(ServerUnderPressure, AFloodOfRefusedCommandsWritesFewLogLines)
 {
-    startWith("");
+    ASSERT_NO_FATAL_FAILURE(startWith(""));
     const auto c = client(ports.clientModule);
     for (int i = 0; i < 300; ++i) {
         c->send(QStringLiteral("@@FindDivision@@X"));

@@ -102,7 +102,7 @@ protected:
 
 TEST_F(TaxCommands, TheStartWritesTheDefaultRowOnceAndARestartLeavesAnEditedRowAlone)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         auto db = openCurrent();
@@ -120,7 +120,7 @@ TEST_F(TaxCommands, TheStartWritesTheDefaultRowOnceAndARestartLeavesAnEditedRowA
         db->close();
         cc::engine::Engine::instance().closeAll();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     auto db = openCurrent();
     auto rows = db->openRecordset(kTable);
@@ -133,7 +133,7 @@ TEST_F(TaxCommands, TheStartWritesTheDefaultRowOnceAndARestartLeavesAnEditedRowA
 
 TEST_F(TaxCommands, NumbersAreDrawnOnceRepeatedByTheFollowUpAndSavesKeepWhatWasIssued)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     const QString digits = u"999999999"_qs.leftJustified(20);
     EXPECT_EQ(ask(u"@@GetTaxNumberAvailability@@"_qs),
               u"@@SendingTaxNumberAvailability@@"_qs + digits + u"0"_qs.leftJustified(20));

@@ -29,7 +29,7 @@ protected:
     // a general customer, so a general row of a file overwrites it).
     void seedServerFolder()
     {
-        withServerDatabase([](engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](engine::Database &db) {
             const QString s = QStringLiteral("ZCC");
             const auto ensure = [&db, &s](const QString &name, const std::function<void()> &create) {
                 if (!db.tableExists(name + s))
@@ -49,7 +49,7 @@ protected:
                   "Insert into ServerMasterPriceTypeZCC (Code, Description) values ('P0', 'Price 0')",
                   "Insert into ServerMasterCustomerZCC (Code, Name) values ('E1', 'Else One')"})
                 db.execute(QLatin1String(sql));
-        });
+        }));
     }
 
     // Its outlet type, sub-route, salesman, division and name; nothing when there is no such customer.

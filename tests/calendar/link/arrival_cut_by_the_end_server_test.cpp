@@ -60,7 +60,7 @@ protected:
 
 TEST_F(ArrivalCutByTheEnd, NoLaterStepBeginsAndNothingMoreIsAsked)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     ASSERT_NO_FATAL_FAILURE(earlierPriceList());
 

@@ -60,7 +60,7 @@ QStringList listed(cc::test::TestClient &client, const Twin &twin, const QString
 
 TEST_F(ExtrasServer, GroupsAndDivisionsAreSavedFoundListedAndDeleted)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const Twin *twin : {&kGroups, &kDivisions}) {
         SCOPED_TRACE(twin->add.toStdString());
         cc::test::TestClient c = client();
@@ -93,7 +93,7 @@ TEST_F(ExtrasServer, GroupsAndDivisionsAreSavedFoundListedAndDeleted)
 
 TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const char *code : {"D01", "D02", "D03"})
         ASSERT_EQ(ask(kDivisions.add + record(QLatin1String(code), u"Division"_qs)), kDivisions.done);
     CustomerFields customer;
@@ -112,7 +112,8 @@ TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
         EXPECT_TRUE(ask(kDivisions.find + QLatin1String(kept)).startsWith(kDivisions.found)) << kept;
 
     // A table that cannot take the row: the failure reply, never the done text.
-    seed({QStringLiteral("Create Table ServerMasterCustomerGroupZCC (Code Text(12), Description Text(5))")});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({QStringLiteral("Create Table ServerMasterCustomerGroupZCC (Code Text(12), Description Text(5))")}));
     EXPECT_TRUE(ask(kGroups.add + record(u"G1"_qs, u"A description too long"_qs))
                     .startsWith(QStringLiteral("@@ERRORAddGroupCustomer@@")));
 
@@ -129,7 +130,7 @@ TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
 
 TEST_F(ExtrasServer, GuaranteesAreSavedListedByNumberAndDeleted)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const auto save = [this](const QString &division, const QString &number, const QString &amount,
                              const QString &received, const QString &validThru) {
         return ask(QStringLiteral("@@AddBankGuarantee@@") + padRight(u"C1", 20) + padRight(division, 20)

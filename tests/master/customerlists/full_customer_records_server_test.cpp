@@ -54,7 +54,7 @@ class FullCustomerRecords : public MasterServer {
 protected:
     void SetUp() override
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         ASSERT_TRUE(stop());
         auto db = openCurrent();
         const QString customers = cc::schema::CreateCustomerTable(*db, kSuffix);
@@ -97,7 +97,7 @@ protected:
         db->execute(u"Insert into %1 (Code, Name, UnderArea, UnderDepo, UnderStockPoint, UnderRoute) "
                     "values ('SR1', 'Sub', 'AR1', 'DP1', 'STP1', 'RT1')"_qs.arg(subRoutes));
         db->close();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // Every message of a listing, each acknowledged with its number.

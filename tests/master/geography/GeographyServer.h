@@ -89,7 +89,7 @@ protected:
     // A first run makes the demo folder's files, which the test may then seed.
     void makeDemoFolder()
     {
-        startDemo();
+        ASSERT_NO_FATAL_FAILURE(startDemo());
         ASSERT_TRUE(stop());
     }
 

@@ -308,7 +308,7 @@ protected:
     // table, as a new one has until its first type.
     void servePlaces(bool outletTypes = true)
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         if (outletTypes) {
             for (const char *type : {"T1", "T2"})
                 ASSERT_TRUE(ask(addOutletType(QLatin1String(type))).startsWith(u"@@ADDOutletTypeDONE@@"));
