@@ -65,7 +65,7 @@ protected:
     static QString call(TestClient &c, const CallRecordText &record, const QString &command = u"0@@SaveCallCycle@@MOD01"_qs)
     {
         c.send(command + record.text());
-        const QString reply = c.readText(cc::test::serverWait(8000));
+        const QString reply = c.readText();
         if (reply.startsWith(kAccepted))
             c.send(kAccepted);
         return reply;

@@ -46,15 +46,12 @@ TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
             }
         });
     }
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        QThread::msleep(20);
+    whileTheServerWorks([&] {
         std::lock_guard<std::mutex> held(lock);
-        if (confirmed.size() >= 150)
-            break;
-    }
+        return confirmed.size() >= 150;
+    });
     server->process.kill();
-    ASSERT_TRUE(server->process.waitForFinished(5000));
+    ASSERT_TRUE(server->finishes());
     killed = true;
     for (std::thread &c : clients)
         c.join();

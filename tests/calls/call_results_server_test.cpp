@@ -24,12 +24,12 @@ TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
 
     // A plain success call: the 46-character reply, resent until acknowledged.
     c.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
-    const QString first = c.readText(8000);
+    const QString first = c.readText();
     ASSERT_TRUE(first.startsWith(kAccepted)) << first.toStdString();
     EXPECT_EQ(first.size(), 46);
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not acknowledged: sent again
+    EXPECT_EQ(c.readText(), first);        // not acknowledged: sent again
     c.send(u"@@SaveCallCycle-FoUp@@"_qs);  // the follow-up repeats it and stores nothing
-    EXPECT_EQ(c.readText(1500), first);
+    EXPECT_EQ(c.readText(), first);
     c.send(kAccepted);
     while (c.read(900)) {
     }

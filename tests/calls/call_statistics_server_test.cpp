@@ -44,7 +44,7 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
     {
         cc::test::TestClient depot = clientModule();
         depot.send(geo::appendFind(u"ServerGeographicSubRoute"_qs, u"SR01"_qs));
-        depot.readText(5000);
+        depot.readText();
         geo::Node subRoute;
         subRoute.code = u"SR01"_qs;
         subRoute.underArea = u"A1"_qs;
@@ -52,7 +52,7 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
         subRoute.underStockPoint = u"P1"_qs;
         subRoute.underRoute = u"R1"_qs;
         depot.send(geo::addGeography(u"ServerGeographicSubRoute"_qs, subRoute));
-        ASSERT_TRUE(depot.readText(5000).startsWith(u"@@ADDGeographyDONE@@"_qs));
+        ASSERT_TRUE(depot.readText().startsWith(u"@@ADDGeographyDONE@@"_qs));
     }
     TestClient c = client();
     ASSERT_TRUE(call(c, placedSalesmansCall()).startsWith(kAccepted));

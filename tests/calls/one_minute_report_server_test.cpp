@@ -79,7 +79,7 @@ TEST_F(OneMinuteServer, AReportIsStoredPerCustomerAndReportAndReplacedWhenSentAg
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R1"_qs, u"first"_qs)), kReportAccepted);
     // Not acknowledged: the acceptance goes again.
-    EXPECT_EQ(trn.readText(3000), kReportAccepted);
+    EXPECT_EQ(trn.readText(), kReportAccepted);
     trn.send(kDataAccepted);
     EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R1"_qs, u"second"_qs, u" "_qs)), kReportAccepted);
     trn.send(kDataAccepted);

@@ -120,7 +120,7 @@ TEST_F(ApprovalServer, ListingsOf49And50Approvals)
     // A slow client: the batch waits for its answer and is not sent again.
     EXPECT_TRUE(trn.quietFor(4000)) << "the batch was resent";
     trn.send(acknowledge(1));
-    EXPECT_EQ(trn.readText(5000), kEnd);
+    EXPECT_EQ(trn.readText(), kEnd);
     EXPECT_TRUE(trn.quietFor(300));
 }
 
@@ -135,11 +135,11 @@ TEST_F(ApprovalServer, A120ListingGoesInTwoBatchesAndAStopEndsIt)
     ASSERT_TRUE(first.startsWith(header));
     EXPECT_EQ(first.mid(header.size() + 20, 20), padRight(u"K000", 20));
     trn.send(acknowledge(1));
-    const QString second = trn.readText(5000);
+    const QString second = trn.readText();
     ASSERT_TRUE(second.startsWith(header));
     EXPECT_EQ(second.mid(header.size() + 20, 20), padRight(u"K050", 20));
     trn.send(QStringLiteral("@@SendingPriceListHistoryReport-Accepted@@"));
-    const QString end = trn.readText(5000);
+    const QString end = trn.readText();
     ASSERT_TRUE(end.startsWith(kEnd));
     EXPECT_EQ(end.size(), kEnd.size() + 20 * kRecord);
     EXPECT_EQ(end.mid(kEnd.size() + 20, 20), padRight(u"K100", 20));
@@ -148,7 +148,7 @@ TEST_F(ApprovalServer, A120ListingGoesInTwoBatchesAndAStopEndsIt)
     const QString again = exchange(trn, listRequest(u"1"_qs, QString::number(period)));
     ASSERT_TRUE(again.startsWith(header));
     trn.send(acknowledge(5));
-    EXPECT_EQ(trn.readText(5000), kEnd);
+    EXPECT_EQ(trn.readText(), kEnd);
     EXPECT_TRUE(trn.quietFor(300));
 }
 

@@ -35,12 +35,13 @@ protected:
         start("[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
                   + QByteArray::number(cc::test::giveUpSeconds(5)) + "\n",
               kLink);
-        ASSERT_TRUE(listenWithin({ports.clientModule}, 15000));
+        ASSERT_TRUE(listens({ports.clientModule}));
     }
 
     cc::test::TestClient client() const
     {
-        return cc::test::TestClient(ports.clientModule, cc::startup::test::serverVersionTag(), kLink);
+        return cc::test::TestClient(ports.clientModule, cc::startup::test::serverVersionTag(), kLink,
+                                    server->working());
     }
 
     QString ask(const QString &text) const

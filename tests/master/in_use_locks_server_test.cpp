@@ -116,7 +116,7 @@ TEST_F(InUseLocks, TheLockListIsAcknowledgedRecordByRecordStoppedOrErased)
     // A record not acknowledged goes again on its watchdog; a stop ends the list.
     c.send(u"@@GetAllMasterInUsed@@"_qs);
     const QString first = c.readText();
-    EXPECT_EQ(c.readText(5000), first);
+    EXPECT_EQ(c.readText(), first);
     c.send(u"@@StopLoadingCustomers@@"_qs);
     ASSERT_TRUE(c.serverHasRead());
     c.read(300); // a resend that crossed the stop, sent before the server read it

@@ -137,20 +137,20 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
         ASSERT_TRUE(exchange(client, save(Customer{QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}))
                         .startsWith(QStringLiteral("@@ADDINTERNALCUSTOMERSDONE@@")));
     client.send(QStringLiteral("@@GetAllInternalCustomers@@"));
-    const QString first = client.readText(5000);
+    const QString first = client.readText();
     EXPECT_EQ(first, customerRecord(Customer{u"C01"_qs, u"Central Warehouse"_qs, u"OTA"_qs, u"2"_qs,
                                              u"NoTaxNumber"_qs}));
-    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first) << "sent again after the watchdog";
+    EXPECT_EQ(client.readText(), first) << "sent again after the watchdog";
     client.send(kAck);
     for (int i = 2; i <= 25; ++i) {
-        EXPECT_TRUE(client.readText(5000).startsWith(padRight(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 20)));
+        EXPECT_TRUE(client.readText().startsWith(padRight(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 20)));
         client.send(kAck + QStringLiteral(" %1").arg(i));
     }
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@AllInternalCustomers-EOF@@"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@AllInternalCustomers-EOF@@"));
 
     // A stop ends the list without its end marker.
     client.send(QStringLiteral("@@GetAllInternalCustomers@@"));
-    EXPECT_TRUE(client.readText(5000).startsWith(padRight(u"C01", 20)));
+    EXPECT_TRUE(client.readText().startsWith(padRight(u"C01", 20)));
     client.send(QStringLiteral("@@StopLoadingInternalCustomers@@"));
     EXPECT_TRUE(client.quietFor(500));
 }

@@ -130,7 +130,7 @@ TEST_F(ManPowerHierarchy, MembersArePlacedAndTheHierarchyGoesDownBottomUpWithThe
     plain.send(u"@@GetMasterAllManPower@@"_qs);
     const QString first = plain.readText();
     EXPECT_TRUE(first.startsWith(u"@@SendingLevel0@@E1"));
-    EXPECT_EQ(plain.readText(5000), first);
+    EXPECT_EQ(plain.readText(), first);
 }
 
 TEST_F(ManPowerHierarchy, TheTurboListGoesInBatchesOf24Then25AndTakesAPrefix)

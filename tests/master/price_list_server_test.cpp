@@ -168,7 +168,7 @@ TEST_F(PriceListServer, ThePrincipalRefillAsksTheInventoryModuleItemByItem)
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ITEM001"_qs, u"1"_qs, u"old"_qs, u"01/01/2001"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I2"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I3"_qs))), kAccepted);
-    EXPECT_EQ(exchange(client, QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@"), 15000),
+    EXPECT_EQ(exchange(client, QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@")),
               QStringLiteral("@@UpdateExtraEffortOnPrincipalCodeIsDone@@"));
     const QStringList asked = inventory->requestTexts();
     ASSERT_EQ(asked.size(), 3);
@@ -207,7 +207,7 @@ TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
                                itemRecord(QStringLiteral("I-") + QLatin1String(code), u"1"_qs, QLatin1String(code)))),
                   kAccepted);
     client.send(QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@"));
-    ASSERT_TRUE(inventory->waitForFrames(2, cc::test::serverWait(5000))) << "the second look-up waits";
+    ASSERT_TRUE(whileTheServerWorks([&] { return inventory->frames().size() >= 2; })) << "the second look-up waits";
     ASSERT_TRUE(stop());
     const std::optional<cc::test::WireReply> reply = client.read(cc::test::serverWait(1000));
     EXPECT_FALSE(reply) << "no reply to a refill the end cut short: " << qPrintable(reply->text);
@@ -331,9 +331,9 @@ TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
     EXPECT_EQ(batch.mid(header.size(), 20), padRight(u"H000", 20));
     EXPECT_EQ(batch.mid(header.size() + 70, 20), padRight(u"1,25", 20));
     // No acknowledgement: the same batch again after the watchdog.
-    EXPECT_EQ(trn.readText(6000), batch);
+    EXPECT_EQ(trn.readText(), batch);
     trn.send(QStringLiteral("@@SendingPriceListHistoryReport-Accepted@@"));
-    const QString end = trn.readText(5000);
+    const QString end = trn.readText();
     ASSERT_TRUE(end.startsWith(kEndOfHistory));
     EXPECT_EQ(end.size(), kEndOfHistory.size() + 5 * 330);
     EXPECT_EQ(end.mid(kEndOfHistory.size(), 20), padRight(u"H050", 20));
@@ -433,7 +433,7 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     EXPECT_EQ(nextRecord(client, u"1@@SendingPriceType@@PC"_qs).size(), 141);
     nextRecord(client, u"0@@SendingPriceType@@PA"_qs, u"@@SubRouteAccepted@@"_qs);
     nextRecord(client, u"0@@SendingPriceType@@PB"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceTypeFinished@@3"));
     // A stop ends the price types without their end marker ...
     client.send(QStringLiteral("@@GetAllPriceType@@"));
     nextRecord(client, u"1@@SendingPriceType@@PC"_qs, kStop);
@@ -442,23 +442,23 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     client.send(QStringLiteral("@@GetAllOutletType@@"));
     EXPECT_EQ(nextRecord(client, u"1@@SendingOutletType@@OT1"_qs).size(), 142);
     nextRecord(client, u"0@@SendingOutletType@@OT2"_qs, kStop);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingOutletTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingOutletTypeFinished@@3"));
 
     // A prefix download: the prelude, the start text, 25 items, the table's count.
     client.send(QStringLiteral("@@GetAllPriceList@@AB"));
     nextRecord(client, u"1@@SendingPriceList@@PC"_qs);
     nextRecord(client, u"0@@SendingPriceList@@PA"_qs);
     nextRecord(client, u"0@@SendingPriceList@@PB"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingPriceList-StartHere"));
+    EXPECT_EQ(client.readText(), QStringLiteral("SendingPriceList-StartHere"));
     // No acknowledgement: the first item again after the watchdog, still flagged "1".
-    const QString first = client.readText(5000);
+    const QString first = client.readText();
     EXPECT_EQ(first.size(), 421);
     EXPECT_TRUE(first.startsWith(QStringLiteral("1@@SendingPriceList@@AB01")));
-    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(client.readText(), first);
     client.send(kGoOn);
     for (int i = 2; i <= 25; ++i)
         nextRecord(client, QStringLiteral("0@@SendingPriceList@@AB%1").arg(i, 2, 10, QLatin1Char('0')));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceListFinished@@33"));
 
     // A stop in the prelude ends only the prelude; a stop among the items still
     // ends with the marker.
@@ -467,13 +467,13 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     nextRecord(client, u"1@@SendingPriceList@@AB01"_qs);
     nextRecord(client, u"0@@SendingPriceList@@AB02"_qs);
     nextRecord(client, u"0@@SendingPriceList@@AB03"_qs, kStop);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceListFinished@@33"));
 
     // By principal: every item of it, with its user, no cap.
     client.send(QStringLiteral("@@GetAllPriceListByPrincipal@@") + padRight(u"*", 20) + padRight(u"PR1", 20));
     for (int i = 0; i < 3; ++i)
         nextRecord(client, u"@@SendingPriceList@@"_qs.prepend(i == 0 ? u'1' : u'0'));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingPriceList-StartHere"));
+    EXPECT_EQ(client.readText(), QStringLiteral("SendingPriceList-StartHere"));
     const QStringList expected{u"AB10"_qs, u"AB20"_qs, u"AB30"_qs, u"ZZ1"_qs, u"ZZ2"_qs, u"ZZ3"_qs};
     for (const QString &code : expected) {
         const QString record = nextRecord(client, QString(code == expected.first() ? u'1' : u'0')
@@ -481,7 +481,7 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
         EXPECT_EQ(record.size(), 441);
         EXPECT_EQ(record.mid(421, 20), padRight(u"user7", 20));
     }
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceListFinished@@33"));
 }
 
 } // namespace price_list_server_test

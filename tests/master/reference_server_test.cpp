@@ -59,12 +59,12 @@ protected:
     void serve()
     {
         start(kDemo, kLink);
-        ASSERT_TRUE(listenWithin({ports.clientModule}, 15000));
+        ASSERT_TRUE(listens({ports.clientModule}));
     }
 
     std::unique_ptr<TestClient> client()
     {
-        auto c = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), kLink);
+        auto c = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), kLink, server->working());
         EXPECT_TRUE(c->isConnected());
         return c;
     }
@@ -114,7 +114,7 @@ QStringList readListing(TestClient &c, const Family &f)
 {
     QStringList texts;
     for (;;) {
-        const QString text = c.readText(3000);
+        const QString text = c.readText();
         texts << text;
         if (!text.startsWith(f.record))
             return texts;
@@ -165,8 +165,8 @@ TEST_P(EachReferenceFamily, TheNextRecordWaitsForTheAcknowledgementAndTheWatchdo
     const QString first = listRecord(f, u"K1"_qs, u"One"_qs);
     EXPECT_EQ(c->readText(), first);
     // No acknowledgement: the same record again after the watchdog (701 ms), and again.
-    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), first);
-    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(c->readText(), first);
+    EXPECT_EQ(c->readText(), first);
     c->send(f.accepted);
     QString next = c->readText();
     while (next == first) // a resend that crossed the acknowledgement

@@ -111,9 +111,9 @@ protected:
 
     QString ask(const QString &text)
     {
-        cc::test::TestClient client(ports.userId, cc::startup::test::serverVersionTag(), kLink);
+        cc::test::TestClient client(ports.userId, cc::startup::test::serverVersionTag(), kLink, server->working());
         client.send(text);
-        return client.readText(8000);
+        return client.readText();
     }
 
     // The 40 characters of the time stamp: a blank and a whole day number, a

@@ -48,8 +48,8 @@ protected:
     void connectIdleClients()
     {
         for (int i = 0; i < kIdleClients; ++i) {
-            auto client =
-                std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+            auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(),
+                                                                 QStringLiteral("demolink"), server->working());
             ASSERT_TRUE(client->isConnected());
             const std::vector<QString> listed = cc::useridsvc::test::listUsers(*client);
             ASSERT_FALSE(listed.empty()) << "client " << i << " was not served; " << qPrintable(server->errors);

@@ -100,7 +100,7 @@ TEST_F(ExportWindowOnDisplay, AnExportWithTheDefaultOfALongLogInPasswordImportsA
     // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(exportWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kExportTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);

@@ -92,8 +92,8 @@ protected:
         ASSERT_FALSE(verifyQuestion.isEmpty()) << "no verification question; " << qPrintable(server->errors);
         ASSERT_TRUE(hands->press(verifyQuestion, {QStringLiteral("Return")}));
         ASSERT_TRUE(hands->noWindowTitled(startup::test::kBoxTitle));
-        acceptQuestion = pressUntilWindowTitledWhileTheServerWorks(importWindow, {QStringLiteral("alt+a")},
-                                                                   startup::test::kBoxTitle);
+        acceptQuestion
+            = hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+a")}, startup::test::kBoxTitle);
         ASSERT_FALSE(acceptQuestion.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
     }
 };

@@ -55,7 +55,7 @@ TEST_F(CustomerDataImportOnDisplay, AnUntypedCustomerOverwrittenByTheFileIsStore
     // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kCustomerImportTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 

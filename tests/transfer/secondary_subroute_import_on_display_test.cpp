@@ -199,7 +199,7 @@ protected:
     {
         ASSERT_TRUE(hands->press(window, {QStringLiteral("alt+c")}));
         EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
-        ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     }
 
     static QString firstSlot(cc::engine::Database &db, const QString &outlet)

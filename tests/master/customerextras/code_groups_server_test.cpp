@@ -45,7 +45,7 @@ QStringList listed(cc::test::TestClient &client, const Twin &twin, const QString
     client.send(request);
     QStringList codes;
     for (;;) {
-        const QString text = client.readText(5000);
+        const QString text = client.readText();
         if (!text.startsWith(twin.record)) {
             EXPECT_EQ(text, twin.end);
             return codes;
@@ -120,11 +120,11 @@ TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
     // Not acknowledged: the same record again; a stop: no more records, the end marker.
     cc::test::TestClient c = client();
     c.send(kDivisions.list);
-    const QString first = c.readText(5000);
+    const QString first = c.readText();
     EXPECT_TRUE(first.startsWith(kDivisions.record + u"D01"_qs));
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first) << "resent after the watchdog";
+    EXPECT_EQ(c.readText(), first) << "resent after the watchdog";
     c.send(QStringLiteral("@@StopLoadingPriceList@@"));
-    EXPECT_EQ(c.readText(5000), kDivisions.end);
+    EXPECT_EQ(c.readText(), kDivisions.end);
     EXPECT_TRUE(c.quietFor(800));
 }
 
@@ -141,8 +141,8 @@ TEST_F(ExtrasServer, GuaranteesAreSavedListedByNumberAndDeleted)
         cc::test::TestClient c = client();
         c.send(QStringLiteral("@@GetBankGuaranteeCustomer@@") + padRight(u"C1", 20) + padRight(division, 20));
         QStringList records;
-        for (QString text = c.readText(5000); text.startsWith(QStringLiteral("@@BankGuaranteeInfo@@"));
-             text = c.readText(5000)) {
+        for (QString text = c.readText(); text.startsWith(QStringLiteral("@@BankGuaranteeInfo@@"));
+             text = c.readText()) {
             records << text.mid(21);
             c.send(QStringLiteral("@@SubRouteAccepted@@"));
         }

@@ -50,7 +50,7 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
     const QString end = QStringLiteral("@@EOF-SendingAllCustomerByGroup@@");
     cc::test::TestClient c = client();
     c.send(QStringLiteral("@@GetAllCustomersByGroup@@") + padRight(u"G1", 20) + u"ignored"_qs);
-    const QString message = c.readText(3000);
+    const QString message = c.readText();
     ASSERT_EQ(message.size(), 29 + 960);
     EXPECT_TRUE(message.startsWith(marker));
     EXPECT_EQ(message.mid(29 + 20, 20).trimmed(), QStringLiteral("C001"));
@@ -59,15 +59,15 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
     EXPECT_EQ(message.mid(29, 20).trimmed(), QStringLiteral("RETAIL"));
     EXPECT_EQ(message.mid(29 + 40, 50).trimmed(), QStringLiteral("Toko Sinar"));
     EXPECT_EQ(message.mid(29 + 260, 60), padRight(u"5000", 20) + padRight(u"5000", 20) + padRight(u"30", 20));
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), message) << "no confirmation within 701 ms: the same message again";
+    EXPECT_EQ(c.readText(), message) << "no confirmation within 701 ms: the same message again";
     c.send(QStringLiteral("@@GetAllCustomersByGroup-Confirmed@@ GoAhead "));
-    QString next = c.readText(3000);
+    QString next = c.readText();
     if (next == message) // a resend crossed the confirmation
-        next = c.readText(3000);
+        next = c.readText();
     EXPECT_EQ(next, end);
 
     c.send(QStringLiteral("@@GetAllCustomersByGroup@@G1"));
-    EXPECT_EQ(c.readText(3000), message);
+    EXPECT_EQ(c.readText(), message);
     c.send(QStringLiteral("@@GetAllCustomersByGroup-Confirmed@@stop"));
     while (c.read(1200)) {
     }
@@ -75,7 +75,7 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
 
     cc::test::TestClient empty = client();
     empty.send(QStringLiteral("@@GetAllCustomersByGroup@@G9"));
-    EXPECT_EQ(empty.readText(3000), end);
+    EXPECT_EQ(empty.readText(), end);
 }
 
 TEST_F(ExtrasServer, SecondarySubRoutesMoveSlotsAndVisitOrders)
@@ -188,8 +188,7 @@ TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
     cc::test::TestClient u = userIdClient();
     u.send(QStringLiteral("@@GetSelectedItem@@04C001"));
     QStringList records;
-    for (QString text = u.readText(5000); text.startsWith(QStringLiteral("@@SendingSelectedItem@@"));
-         text = u.readText(5000)) {
+    for (QString text = u.readText(); text.startsWith(QStringLiteral("@@SendingSelectedItem@@")); text = u.readText()) {
         EXPECT_EQ(text.size(), 23 + 71);
         records << text.mid(23, 21).trimmed();
         u.send(QStringLiteral("@@SelectedItem-Accepted@@"));
@@ -213,7 +212,7 @@ TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
               QStringLiteral("@@SendingAssignedItems@@") + padRight(u"ABC", 20)) << "another customer's list stays";
     cc::test::TestClient none = userIdClient();
     none.send(QStringLiteral("@@GetSelectedItem@@04C001"));
-    EXPECT_EQ(none.readText(5000), QStringLiteral("@@SendingSelectedItem-EOF@@"));
+    EXPECT_EQ(none.readText(), QStringLiteral("@@SendingSelectedItem-EOF@@"));
 }
 
 TEST_F(ExtrasServer, SignaturesKeepTheirPropertiesAndWholeRecords)

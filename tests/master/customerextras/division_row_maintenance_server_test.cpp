@@ -37,7 +37,7 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
          QStringLiteral("Insert into %1 (Code, GroupCode) values ('C020', '$General$')").arg(kRows),
          QStringLiteral("Insert into %1 (Code, GroupCode) values ('C021', '$general$')").arg(kRows),
          QStringLiteral("Insert into %1 (Code, GroupCode, Description) values ('C020', 'D09', 'Kept')").arg(kRows)}));
-    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit")));
 
     ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         const auto codes = [&db](const QString &sql) {
@@ -96,7 +96,7 @@ TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
 
     ASSERT_NO_FATAL_FAILURE(
         seed({QStringLiteral("Update %1 set Division = 'D02' where Code = 'C001'").arg(kCustomers)}));
-    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit")));
     ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows("the start and the calendar arrival"));
     EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
     EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S02"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
@@ -117,7 +117,7 @@ TEST_F(ExtrasServer, ARemovedDivisionRowStaysRemovedAfterTheCalendarArrives)
               QStringLiteral("@@RemoveMultiDivisionIsDone@@"));
 
     ASSERT_NO_FATAL_FAILURE(seed({})); // a start, and the calendar's arrival after the migration's place
-    EXPECT_TRUE(server->waitForError(QStringLiteral("VerifyCustomerRemainingCredit"), 20000));
+    EXPECT_TRUE(server->waitForError(QStringLiteral("VerifyCustomerRemainingCredit")));
     ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         const auto rows = db.openRecordset(QStringLiteral("Select Code from %1").arg(kRows),
                                            cc::engine::RecordsetType::Snapshot);

@@ -21,7 +21,7 @@ QStringList divisionRows(cc::test::TestClient &client, const QString &code)
     client.send(QStringLiteral("@@GetCustomerMultiDivision@@") + code);
     QStringList records;
     for (;;) {
-        const QString text = client.readText(5000);
+        const QString text = client.readText();
         if (!text.startsWith(QStringLiteral("@@CustomerMultiDivisionInfo@@"))) {
             EXPECT_EQ(text, QStringLiteral("@@EOF-CustomerMultiDivision@@"));
             return records;

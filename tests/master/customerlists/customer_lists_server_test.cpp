@@ -72,7 +72,7 @@ protected:
         c.send(text);
         QStringList got;
         for (;;) {
-            const QString message = c.readText(cc::test::serverWait(6000));
+            const QString message = c.readText();
             got << message;
             if (message.isEmpty() || message.startsWith(kEof) || message == kNoRecords ||
                 message == u"@@EOF-SendingAllCustomerByName@@"_qs)
@@ -148,8 +148,8 @@ TEST_F(CustomerLists, NamePagesAreCumulativeAndAStopOrResendFollowsTheClient)
 
     cc::test::TestClient c = client();
     c.send(u"@@GetAllCustomersOnlyByName@@"_qs + padRight(u"All"_qs, 20));
-    const QString first = c.readText(3000);
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not confirmed within 701 ms: the same page again
+    const QString first = c.readText();
+    EXPECT_EQ(c.readText(), first); // not confirmed within 701 ms: the same page again
     c.send(u"@@GetAllCustomersOnlyByName-Confirmed@@ STOP "_qs);
     c.quietFor(1500);
     EXPECT_TRUE(c.quietFor(1500));

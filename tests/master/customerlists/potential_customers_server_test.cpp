@@ -75,7 +75,7 @@ protected:
         c.send(text);
         QStringList got;
         for (;;) {
-            const QString message = c.readText(cc::test::serverWait(5000));
+            const QString message = c.readText();
             got << message;
             if (!message.startsWith(u"@@SendingPotentialCustomer@@"))
                 return got;
@@ -137,11 +137,11 @@ TEST_F(PotentialCustomers, ARecordGoesAgainUntilAcceptedAndAStopEndsWithoutMarke
     ASSERT_NO_FATAL_FAILURE(seed(true));
     cc::test::TestClient c = client();
     c.send(request(u"ByItem"_qs, u"I1"_qs));
-    const QString first = c.readText(5000);
+    const QString first = c.readText();
     EXPECT_EQ(first, record(u"T1"_qs, u"Warung"_qs, u"4"_qs));
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // the watchdog sends the same record again
+    EXPECT_EQ(c.readText(), first); // the watchdog sends the same record again
     c.send(kAccepted);
-    EXPECT_TRUE(c.readText(5000).startsWith(u"@@SendingPotentialCustomer@@T2"));
+    EXPECT_TRUE(c.readText().startsWith(u"@@SendingPotentialCustomer@@T2"));
     c.send(u"@@StopLoadingCustomers@@"_qs);
     EXPECT_TRUE(c.quietFor(4500));
 }

@@ -64,7 +64,7 @@ TEST_F(GeographyLists, ThePlainListSendsEachRecordOnItsAcknowledgementAndEndsWit
     EXPECT_EQ(first.left(20), QStringLiteral("1@@SendingArea@@A001"));
     EXPECT_EQ(first.mid(16 + 270, 20), pad(QStringLiteral("1"), 20));
     // Without an acknowledgement the same record goes again after 3500 ms.
-    EXPECT_EQ(depot->readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(depot->readText(), first);
     depot->send(kAck);
     EXPECT_EQ(depot->readText().left(20), QStringLiteral("0@@SendingArea@@A002"));
     depot->send(QStringLiteral("@@SubRouteAccepted@@"));
