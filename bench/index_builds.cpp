@@ -165,7 +165,7 @@ bool refreshWithYearInPlace(const Options &o, const QString &built, const QStrin
     depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
     const QDeadlineTimer deadline(3600000);
     bool loggedIn = false;
-    while (!(loggedIn = server.infoCenter().waitForEndedConnections(2, 0)) && !deadline.hasExpired())
+    while (!(loggedIn = server.infoCenter().endedConnections() >= 2) && !deadline.hasExpired())
         server.pump(20);
     const qint64 refreshMs = clock.elapsed();
     // The arrival goes on after the log-in (it asks the inventory module,

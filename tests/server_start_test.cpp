@@ -27,13 +27,13 @@ TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
     ASSERT_TRUE(first.waitForError(started)) << qPrintable(first.errors);
 
     Server second(folder);
-    ASSERT_TRUE(second.finishes(10000)) << qPrintable(second.errors);
+    ASSERT_TRUE(second.finishes()) << qPrintable(second.errors);
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 1);
     EXPECT_EQ(second.errors, QString());  // a second instance ends silently
 
     first.process.terminate();  // SIGTERM
-    ASSERT_TRUE(first.finishes(5000)) << qPrintable(first.errors);
+    ASSERT_TRUE(first.finishes()) << qPrintable(first.errors);
     EXPECT_EQ(first.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.process.exitCode(), 0);
 
@@ -41,7 +41,7 @@ TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
     Server third(folder);
     ASSERT_TRUE(third.waitForError(started)) << qPrintable(third.errors);
     ::kill(static_cast<pid_t>(third.process.processId()), SIGINT);
-    ASSERT_TRUE(third.finishes(5000)) << qPrintable(third.errors);
+    ASSERT_TRUE(third.finishes()) << qPrintable(third.errors);
     EXPECT_EQ(third.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(third.process.exitCode(), 0);
 }

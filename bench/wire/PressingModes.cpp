@@ -5,6 +5,7 @@
 #include "wire/WireFrames.h"
 
 #include "support/PressingPeers.h"
+#include "support/WhileItWorks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -173,7 +174,7 @@ Figures memoryBesideLookAheads(const QString &program, int connections, std::siz
     {
         PressingPeers pressing(server.userIdPort(), connections, held, PressingPeers::Sending::Once);
         figures["connections"] = pressing.connected();
-        figures["all sent"] = pressing.allSentOnce(60000) ? 1 : 0;
+        figures["all sent"] = pressing.allSentOnce(cc::test::WorkingProcess(server.pid())) ? 1 : 0;
         // Until the server has taken in what they sent, then the hold.
         settled([&] { return peak = std::max(peak, server.residentKb()); }, 1500, 60000);
         const std::int64_t end = nowMicros() + std::int64_t(holdSeconds * 1e6);

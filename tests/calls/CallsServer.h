@@ -40,11 +40,11 @@ protected:
     void serve(bool creditTables = true)
     {
         withCreditTables_ = creditTables;
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
     void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = kGiveUpSeconds)
     {
-        PriceListServer::startServer(moreSettings, giveUpSeconds);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(moreSettings, giveUpSeconds));
         if (!withCreditTables_ || creditTablesMade_)
             return;
         creditTablesMade_ = true;
@@ -57,7 +57,7 @@ protected:
                                     u"ServerMasterCustomerMultiCreditLimitETCZCC"_qs);
             current->close();
         }
-        PriceListServer::startServer(moreSettings, giveUpSeconds);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(moreSettings, giveUpSeconds));
     }
     TestClient client() const { return transaction(); }
 
@@ -65,7 +65,7 @@ protected:
     static QString call(TestClient &c, const CallRecordText &record, const QString &command = u"0@@SaveCallCycle@@MOD01"_qs)
     {
         c.send(command + record.text());
-        const QString reply = c.readText(cc::test::serverWait(8000));
+        const QString reply = c.readText();
         if (reply.startsWith(kAccepted))
             c.send(kAccepted);
         return reply;

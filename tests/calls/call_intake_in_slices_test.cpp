@@ -20,7 +20,6 @@
 #include "platform/engine/KeyRing.h"
 #include "useridsvc/UserIdDispatch.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QMap>
 #include <QMultiMap>
@@ -46,21 +45,25 @@ QString referenceOf(int client)
     return QStringLiteral("WS01/SL%1").arg(client);
 }
 
-// The first of the clients that has a message, waiting for one up to `ms`.
-std::optional<std::size_t> firstWithAMessage(const std::vector<std::unique_ptr<TestClient>> &clients, int ms)
+// The first of the clients that has a message, awaited while the server
+// works towards one.
+std::optional<std::size_t> firstWithAMessage(const std::vector<std::unique_ptr<TestClient>> &clients,
+                                             const cc::test::WorkingProcess &server)
 {
-    const QDeadlineTimer deadline(ms);
-    for (;;) {
+    std::optional<std::size_t> first;
+    cc::test::whileItWorksWaiting(server, [&](int ms) {
         std::vector<pollfd> descriptors;
         for (std::size_t i = 0; i < clients.size(); ++i) {
-            if (!clients[i]->quietFor(0))
-                return i;
+            if (!clients[i]->quietFor(0)) {
+                first = i;
+                return true;
+            }
             descriptors.push_back({int(clients[i]->descriptor()), POLLIN, 0});
         }
-        if (deadline.hasExpired())
-            return std::nullopt;
-        ::poll(descriptors.data(), descriptors.size(), int(std::max<qint64>(deadline.remainingTime(), 1)));
-    }
+        ::poll(descriptors.data(), descriptors.size(), ms);
+        return false;
+    });
+    return first;
 }
 
 // Confirmation numbers by reference number.
@@ -87,7 +90,7 @@ protected:
         std::vector<std::unique_ptr<TestClient>> made;
         for (int i = 0; i < count; ++i) {
             made.push_back(std::make_unique<TestClient>(ports.transaction, serverVersionTag(),
-                                                        cc::master::test::kTransactionPassword));
+                                                        cc::master::test::kTransactionPassword, server->working()));
             made.back()->sendWithoutDelay();
         }
         return made;
@@ -145,14 +148,15 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
 {
     // Paid in cash: no credit tables are needed. Commits that do not wait for
     // the disk keep the slices to the writes, whatever the disk of the machine.
-    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> callers;
     for (int i = 0; i < kCalls; ++i) {
         callers.push_back(std::make_unique<TestClient>(ports.transaction, serverVersionTag(),
-                                                       cc::master::test::kTransactionPassword));
+                                                       cc::master::test::kTransactionPassword, server->working()));
         callers.back()->sendWithoutDelay();
     }
-    TestClient userId(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword);
+    TestClient userId(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword, server->working());
     userId.sendWithoutDelay();
 
     for (int i = 0; i < kCalls; ++i)
@@ -160,10 +164,10 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
             u"0@@SaveCallCycle@@MOD01"_qs
             + successCall().put({{141, referenceOf(i).leftJustified(20)}, {601, u"0 "_qs}}).text());
     // The first confirmation, whichever call it is: the first slice has been stored.
-    ASSERT_TRUE(firstWithAMessage(callers, cc::test::serverWait(8000))) << "no call was confirmed";
+    ASSERT_TRUE(firstWithAMessage(callers, server->working())) << "no call was confirmed";
 
     userId.send(cc::useridsvc::kFindUserID.toString() + cc::text::padRight(u"NOBODY", 20));
-    ASSERT_FALSE(userId.readText(cc::test::serverWait(8000)).isEmpty()) << "no answer to the user-ID request";
+    ASSERT_FALSE(userId.readText().isEmpty()) << "no answer to the user-ID request";
     int confirmedBefore = 0;
     for (const auto &caller : callers)
         confirmedBefore += caller->quietFor(0) ? 0 : 1;
@@ -172,7 +176,7 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
 
     QStringList numbers;
     for (int i = 0; i < kCalls; ++i) {
-        const QString reply = callers[std::size_t(i)]->readText(cc::test::serverWait(8000));
+        const QString reply = callers[std::size_t(i)]->readText();
         ASSERT_TRUE(reply.startsWith(kAccepted)) << i << ": " << qPrintable(reply);
         numbers << reply.mid(kAccepted.size(), 12);
         callers[std::size_t(i)]->send(kAccepted);
@@ -197,18 +201,19 @@ TEST_F(CallIntakeInSlices, AUserIdRequestIsServedBetweenSlicesOfCallsReadyAtOnce
 // again to the next start, each unconfirmed call is stored once.
 TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUnconfirmed)
 {
-    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     for (int i = 0; i < kCalls; ++i)
         clients[std::size_t(i)]->send(callOf(i));
     // The first confirmation: the rest wait in line, a slice at a time.
-    ASSERT_TRUE(firstWithAMessage(clients, cc::test::serverWait(8000))) << "no call was confirmed";
+    ASSERT_TRUE(firstWithAMessage(clients, server->working())) << "no call was confirmed";
     ASSERT_TRUE(stop());
 
     QMap<QString, QString> confirmed;
     for (int i = 0; i < kCalls; ++i) {
-        for (QString reply = clients[std::size_t(i)]->readText(cc::test::serverWait(2000)); !reply.isEmpty();
-             reply = clients[std::size_t(i)]->readText(cc::test::serverWait(2000))) {
+        for (QString reply = clients[std::size_t(i)]->readText(); !reply.isEmpty();
+             reply = clients[std::size_t(i)]->readText()) {
             const QString number = confirmedNumber(reply);
             ASSERT_FALSE(number.isEmpty()) << i << ": " << qPrintable(reply);
             ASSERT_FALSE(confirmed.contains(referenceOf(i))) << i << " was confirmed twice";
@@ -221,13 +226,13 @@ TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUncon
 
     // The clients send the unconfirmed calls to the next start.
     clients.clear();
-    PriceListServer::startServer("[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer("[Database]\nSync=Off\n"));
     for (int i = 0; i < kCalls; ++i) {
         if (confirmed.contains(referenceOf(i)))
             continue;
         TestClient again = transaction();
         again.send(callOf(i));
-        const QString number = confirmedNumber(again.readText(cc::test::serverWait(8000)));
+        const QString number = confirmedNumber(again.readText());
         ASSERT_FALSE(number.isEmpty()) << i << " was not confirmed when sent again";
         again.send(kAccepted);
         confirmed.insert(referenceOf(i), number);
@@ -242,12 +247,13 @@ TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUncon
 TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStored)
 {
     constexpr int kLeaving = 4;
-    PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n");
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     const int staying = kCalls - kLeaving;
     for (int i = 0; i < staying; ++i)
         clients[std::size_t(i)]->send(callOf(i));
-    ASSERT_TRUE(firstWithAMessage(clients, cc::test::serverWait(8000))) << "no call was confirmed";
+    ASSERT_TRUE(firstWithAMessage(clients, server->working())) << "no call was confirmed";
     // Behind the others in line: each leaves once the server has read its call.
     for (int i = staying; i < kCalls; ++i) {
         clients[std::size_t(i)]->send(callOf(i));
@@ -257,7 +263,7 @@ TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStor
 
     QMap<QString, QString> confirmed;
     for (int i = 0; i < staying; ++i) {
-        const QString number = confirmedNumber(clients[std::size_t(i)]->readText(cc::test::serverWait(8000)));
+        const QString number = confirmedNumber(clients[std::size_t(i)]->readText());
         ASSERT_FALSE(number.isEmpty()) << i << " was not confirmed";
         clients[std::size_t(i)]->send(kAccepted);
         confirmed.insert(referenceOf(i), number);
@@ -267,7 +273,7 @@ TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStor
     {
         TestClient again = transaction();
         again.send(callOf(staying));
-        const QString number = confirmedNumber(again.readText(cc::test::serverWait(8000)));
+        const QString number = confirmedNumber(again.readText());
         ASSERT_FALSE(number.isEmpty()) << "the call sent again was not confirmed";
         again.send(kAccepted);
         confirmed.insert(referenceOf(staying), number);

@@ -26,7 +26,7 @@ QString referenceOf(int client, int n) { return QStringLiteral("WS%1/K%2").arg(c
 
 TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     std::mutex lock;
     std::map<QString, QString> confirmed; // reference number -> confirmation number
     std::atomic<bool> killed = false;
@@ -46,22 +46,19 @@ TEST_F(CallResultsDurable, EveryConfirmedCallSurvivesAKillAndNoneIsStoredInPart)
             }
         });
     }
-    QDeadlineTimer deadline(15000);
-    while (!deadline.hasExpired()) {
-        QThread::msleep(20);
+    whileTheServerWorks([&] {
         std::lock_guard<std::mutex> held(lock);
-        if (confirmed.size() >= 150)
-            break;
-    }
+        return confirmed.size() >= 150;
+    });
     server->process.kill();
-    ASSERT_TRUE(server->process.waitForFinished(5000));
+    ASSERT_TRUE(server->finishes());
     killed = true;
     for (std::thread &c : clients)
         c.join();
     ASSERT_GE(confirmed.size(), 150u);
 
     // A restart recovers the files; then they are read with the server stopped.
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     ASSERT_TRUE(stop());
     Db history = openHistory();
     ASSERT_TRUE(history);

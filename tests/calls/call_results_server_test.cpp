@@ -19,17 +19,17 @@ QString numberOf(const QString &reply) { return reply.mid(kAccepted.size(), 12);
 
 TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
 
     // A plain success call: the 46-character reply, resent until acknowledged.
     c.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
-    const QString first = c.readText(8000);
+    const QString first = c.readText();
     ASSERT_TRUE(first.startsWith(kAccepted)) << first.toStdString();
     EXPECT_EQ(first.size(), 46);
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not acknowledged: sent again
+    EXPECT_EQ(c.readText(), first);        // not acknowledged: sent again
     c.send(u"@@SaveCallCycle-FoUp@@"_qs);  // the follow-up repeats it and stores nothing
-    EXPECT_EQ(c.readText(1500), first);
+    EXPECT_EQ(c.readText(), first);
     c.send(kAccepted);
     while (c.read(900)) {
     }
@@ -107,7 +107,7 @@ TEST_F(CallResultsServer, ASalesCallIsStoredWholeAndConfirmedOnlyAfterwards)
 // refused with the reason, nothing of it is stored and no number is used.
 TEST_F(CallResultsServer, ACallWhoseCreditCannotChangeIsRefusedWhole)
 {
-    serve(false);
+    ASSERT_NO_FATAL_FAILURE(serve(false));
     TestClient c = client();
     const struct {
         CallRecordText record;
@@ -144,7 +144,7 @@ TEST_F(CallResultsServer, ACallWhoseCreditCannotChangeIsRefusedWhole)
 // are stored the same way.
 TEST_F(CallResultsServer, CallsWithoutADivisionAreStoredAndChangeNoCredit)
 {
-    serve(false);
+    ASSERT_NO_FATAL_FAILURE(serve(false));
     ASSERT_TRUE(stop());
     {
         const Db current = openCurrent();
@@ -154,7 +154,7 @@ TEST_F(CallResultsServer, CallsWithoutADivisionAreStoredAndChangeNoCredit)
                          "values ('OUT1', '$general$', 500)"_qs);
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     TestClient c = client();
     const QString blank20(20, u' ');
     const CallRecordText noDivision = successCall().put(446, QString(15, u' '));

@@ -40,11 +40,11 @@ CallRecordText placedSalesmansCall()
 
 TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     {
         cc::test::TestClient depot = clientModule();
         depot.send(geo::appendFind(u"ServerGeographicSubRoute"_qs, u"SR01"_qs));
-        depot.readText(5000);
+        depot.readText();
         geo::Node subRoute;
         subRoute.code = u"SR01"_qs;
         subRoute.underArea = u"A1"_qs;
@@ -52,7 +52,7 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
         subRoute.underStockPoint = u"P1"_qs;
         subRoute.underRoute = u"R1"_qs;
         depot.send(geo::addGeography(u"ServerGeographicSubRoute"_qs, subRoute));
-        ASSERT_TRUE(depot.readText(5000).startsWith(u"@@ADDGeographyDONE@@"_qs));
+        ASSERT_TRUE(depot.readText().startsWith(u"@@ADDGeographyDONE@@"_qs));
     }
     TestClient c = client();
     ASSERT_TRUE(call(c, placedSalesmansCall()).startsWith(kAccepted));
@@ -116,7 +116,7 @@ TEST_F(CallStatisticsServer, ASuccessCallPostsItsStatisticsWithItsCard)
 // lower slots posts no executive row and keeps both codes where they stand.
 TEST_F(CallStatisticsServer, TheStampIsSlicedAsReceived)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     const QString stamp = QString(18, u' ') + u"Level2"_qs + field(u"E009"_qs, 12) + u"Level3"_qs + field(u"M009"_qs, 12);
     ASSERT_TRUE(call(c, placedSalesmansCall().put(21, field(stamp, 100))).startsWith(kAccepted));

@@ -92,7 +92,7 @@ protected:
 
 TEST_F(CardPostingServer, PaymentsAndClearingsAddToTheNamedLineAndPostOneRowEach)
 {
-    seedCustomers();
+    ASSERT_NO_FATAL_FAILURE(seedCustomers());
     cc::test::TestClient trn = transaction();
     const QString clearingReply =
         kAccepted + padRight(u"C/CC/0000002"_qs, 20) + padRight(u"12345"_qs, 20);
@@ -134,7 +134,7 @@ TEST_F(CardPostingServer, PaymentsAndClearingsAddToTheNamedLineAndPostOneRowEach
 
 TEST_F(CardPostingServer, GirosAndServiceMovementsPostTheirRowsAndLeaveTheCredit)
 {
-    seedCustomers();
+    ASSERT_NO_FATAL_FAILURE(seedCustomers());
     cc::test::TestClient trn = transaction();
     const struct {
         QString request;
@@ -194,7 +194,7 @@ TEST_F(CardPostingServer, GirosAndServiceMovementsPostTheirRowsAndLeaveTheCredit
 
 TEST_F(CardPostingServer, APostingThatCannotBeStoredFailsAloneWithNothingMoved)
 {
-    seedCustomers(false);
+    ASSERT_NO_FATAL_FAILURE(seedCustomers(false));
     cc::test::TestClient trn = transaction();
     // No customer table: the payment cannot read its credit.
     const QString noCredit = exchange(trn, payment(u"C1"_qs, u"100"_qs, u"general"_qs));

@@ -73,13 +73,13 @@ protected:
 
 TEST_F(OneMinuteServer, AReportIsStoredPerCustomerAndReportAndReplacedWhenSentAgain)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     const QString y = newNeighbourYear();
     ASSERT_FALSE(historyExists(fileOf(y)));
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R1"_qs, u"first"_qs)), kReportAccepted);
     // Not acknowledged: the acceptance goes again.
-    EXPECT_EQ(trn.readText(3000), kReportAccepted);
+    EXPECT_EQ(trn.readText(), kReportAccepted);
     trn.send(kDataAccepted);
     EXPECT_EQ(exchange(trn, report(y, u"C1"_qs, u"R1"_qs, u"second"_qs, u" "_qs)), kReportAccepted);
     trn.send(kDataAccepted);
@@ -117,7 +117,7 @@ TEST_F(OneMinuteServer, AReportIsStoredPerCustomerAndReportAndReplacedWhenSentAg
 
 TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     const QString y = newNeighbourYear();
     cc::test::TestClient trn = transaction();
     const struct {
@@ -156,7 +156,7 @@ TEST_F(OneMinuteServer, ARequestThatCannotBeStoredFailsWholeAndNamesNoOtherFile)
 TEST_F(OneMinuteServer, OnlyAYearKeptOrNextToTheWorkingYearNamesAHistoryFile)
 {
     // History kept from an earlier year, made while no server runs.
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     const QString kept = QString::number(today.year() - 5);
     cc::settings::Settings::open(folder());
@@ -165,7 +165,7 @@ TEST_F(OneMinuteServer, OnlyAYearKeptOrNextToTheWorkingYearNamesAHistoryFile)
         ->createDatabase(QDir(folder()).filePath(u"SvrCC/"_qs + fileOf(kept)),
                          cc::db::creationConnectText(cc::dataguard::buildPasswordPieces().LocalFilePassword))
         ->close();
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
 
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, report(kept, u"C1"_qs, u"R1"_qs, u"kept year"_qs)), kReportAccepted);
@@ -195,7 +195,7 @@ TEST_F(OneMinuteServer, OnlyAYearKeptOrNextToTheWorkingYearNamesAHistoryFile)
 
 TEST_F(OneMinuteServer, ItemInformationAnswersTheStoredFiguresOrZeros)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         const auto current = openCurrent();
@@ -208,7 +208,7 @@ TEST_F(OneMinuteServer, ItemInformationAnswersTheStoredFiguresOrZeros)
                          {u"C2"_qs, 4.0});
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient trn = transaction();
     const QString c1 = exchange(trn, itemQuery(u"IT1"_qs, u"C1"_qs));
     QString expected = u"@@IntelItemInfo@@"_qs;

@@ -37,7 +37,6 @@ using Mode = cc::startup::test::StartedProgram::Mode;
 namespace {
 
 constexpr int kClients = 10;
-constexpr int kEndsWithinMs = 5000;
 
 // The reference number of a client's n-th call: what tells the calls apart in
 // the stored rows.
@@ -144,17 +143,18 @@ protected:
         // With windows, the load opens the calendar window where this year's
         // calendar is missing: the first start makes the standard one, the
         // fake info-center's own.
-        PriceListServer::startServer(kSettings + (wanted == Mode::Windowed ? "[Unattended]\nMakeCalendar=1\n" : ""));
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(
+            kSettings + (wanted == Mode::Windowed ? "[Unattended]\nMakeCalendar=1\n" : "")));
         if (wanted == Mode::Unattended)
             return;
         ASSERT_TRUE(stop());
         display.emplace();
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start: " << qPrintable(display->errors());
-        hands.emplace(display->name());
+        hands.emplace(display->name(), [this] { return working(); });
         mode = Mode::Windowed;
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("DISPLAY"), display->name());
-        PriceListServer::startServer(kSettings);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(kSettings));
     }
 
     // The next start, as a service manager makes it: unattended.
@@ -162,7 +162,7 @@ protected:
     {
         mode = Mode::Unattended;
         environment = {};
-        PriceListServer::startServer(kSettings);
+        ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(kSettings));
     }
 
     // The log-in panel's button, then the log-in password: the main window loads.
@@ -249,10 +249,10 @@ TEST_P(PostingsAtTheEnd, EveryCallStoredWasConfirmedAndSentAgainIsStoredOnce)
     posters.start();
     // Runs the clients until `more` further calls are confirmed, stopping
     // before or after the last one's acknowledgement.
-    const auto postFurther = [&posters](int more, SteadyPosters::Stop where) {
+    const auto postFurther = [&](int more, SteadyPosters::Stop where) {
         const int until = posters.confirmedCount() + more;
         return posters.runUntil([&](const SteadyPosters::Reply &) { return posters.confirmedCount() >= until; },
-                                cc::test::serverWait(30000), where);
+                                server->working(), where);
     };
     if (c.backUp != BackUp::None) {
         ASSERT_TRUE(postFurther(kSteadyConfirmations / 2, SteadyPosters::Stop::AfterAnswering));
@@ -280,8 +280,8 @@ TEST_P(PostingsAtTheEnd, EveryCallStoredWasConfirmedAndSentAgainIsStoredOnce)
     }
     ::kill(pid_t(server->process.processId()), SIGTERM);
     // The clients go on as ever until the server has closed every connection.
-    EXPECT_TRUE(posters.runUntilAllClosed(cc::test::serverWait(kEndsWithinMs)));
-    ASSERT_TRUE(server->finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(server->errors);
+    EXPECT_TRUE(posters.runUntilAllClosed(server->working()));
+    ASSERT_TRUE(server->finishes()) << "still running:\n" << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
@@ -306,7 +306,7 @@ TEST_P(PostingsAtTheEnd, EveryCallStoredWasConfirmedAndSentAgainIsStoredOnce)
     for (const QString &call : unanswered) {
         TestClient again = transaction();
         again.send(call);
-        const QString number = confirmedNumber(again.readText(cc::test::serverWait(8000)));
+        const QString number = confirmedNumber(again.readText());
         ASSERT_FALSE(number.isEmpty()) << "a call sent again was not confirmed";
         again.send(kAccepted);
         confirmed.insert(call.mid(23 + 140, 20).trimmed(), number);

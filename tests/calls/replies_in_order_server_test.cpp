@@ -45,7 +45,7 @@ protected:
     cc::test::TestClient userId() const
     {
         return cc::test::TestClient(ports.userId, cc::startup::test::serverVersionTag(),
-                                    cc::master::test::kLinkPassword);
+                                    cc::master::test::kLinkPassword, server->working());
     }
 
     // The replies to requests sent in one write, until `count` have come or
@@ -58,7 +58,7 @@ protected:
         c.sendRaw(all);
         QStringList replies;
         while (replies.size() < count) {
-            const QString reply = c.readText(cc::test::serverWait(8000));
+            const QString reply = c.readText();
             if (reply.isEmpty())
                 break;
             replies << reply;

@@ -25,9 +25,9 @@ TEST_P(ResendLogServer, AnUnacknowledgedConfirmationSentAgainIsLoggedOnlyWhenAsk
     ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(logged ? "[Net]\nLogResends=1\n" : ""));
     TestClient c = client();
     c.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().put(601, u"0 "_qs).text());
-    const QString first = c.readText(8000);
+    const QString first = c.readText();
     ASSERT_TRUE(first.startsWith(kAccepted)) << first.toStdString();
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not acknowledged: sent again
+    EXPECT_EQ(c.readText(), first); // not acknowledged: sent again
     if (logged) {
         ASSERT_TRUE(server->waitForError(QStringLiteral("ccserver: resend due ")));
         const QRegularExpressionMatch line

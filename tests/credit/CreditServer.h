@@ -27,7 +27,7 @@ protected:
     // The customer lines: C1 general 1000 and division DIV1 500, C2 general 100.
     void seedCustomers(bool withTables = true, double lastNumber = 0)
     {
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startServer());
         ASSERT_TRUE(stop());
         const auto current = openCurrent();
         if (withTables) {
@@ -47,7 +47,7 @@ protected:
             numbers.writeLast(static_cast<qint32>(lastNumber), today);
         }
         current->close();
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
 
     // The first column of the first row; -1 without a row, -2 without the table.

@@ -52,7 +52,7 @@ protected:
 TEST_F(ApprovalServer, SavesKeyByCustomerAndDayAndListByDayOrPeriod)
 {
     // C2 has a general row, the other customers have none.
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         const auto db = openCurrent();
@@ -64,7 +64,7 @@ TEST_F(ApprovalServer, SavesKeyByCustomerAndDayAndListByDayOrPeriod)
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     cc::test::TestClient trn = transaction();
     EXPECT_EQ(exchange(trn, listRequest(u"0"_qs)), kEnd) << "no approval yet: the end message alone";
@@ -103,15 +103,15 @@ TEST_F(ApprovalServer, SavesKeyByCustomerAndDayAndListByDayOrPeriod)
 
 TEST_F(ApprovalServer, ListingsOf49And50Approvals)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
-    saveMany(client, 49);
+    ASSERT_NO_FATAL_FAILURE(saveMany(client, 49));
     cc::test::TestClient trn = transaction();
     const QString all49 = exchange(trn, listRequest(u"0"_qs));
     ASSERT_TRUE(all49.startsWith(kEnd));
     EXPECT_EQ(all49.size(), kEnd.size() + 49 * kRecord);
 
-    saveMany(client, 50);  // K000 to K048 again (overwritten) and K049
+    ASSERT_NO_FATAL_FAILURE(saveMany(client, 50)); // K000 to K048 again (overwritten) and K049
     const QString header = kBatch + padRight(u"50", 20);
     const QString batch = exchange(trn, listRequest(u"0"_qs));
     ASSERT_EQ(batch.size(), header.size() + 50 * kRecord);
@@ -120,26 +120,26 @@ TEST_F(ApprovalServer, ListingsOf49And50Approvals)
     // A slow client: the batch waits for its answer and is not sent again.
     EXPECT_TRUE(trn.quietFor(4000)) << "the batch was resent";
     trn.send(acknowledge(1));
-    EXPECT_EQ(trn.readText(5000), kEnd);
+    EXPECT_EQ(trn.readText(), kEnd);
     EXPECT_TRUE(trn.quietFor(300));
 }
 
 TEST_F(ApprovalServer, A120ListingGoesInTwoBatchesAndAStopEndsIt)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
-    saveMany(client, 120);
+    ASSERT_NO_FATAL_FAILURE(saveMany(client, 120));
     cc::test::TestClient trn = transaction();
     const QString header = kBatch + padRight(u"120", 20);
     const QString first = exchange(trn, listRequest(u"0"_qs));
     ASSERT_TRUE(first.startsWith(header));
     EXPECT_EQ(first.mid(header.size() + 20, 20), padRight(u"K000", 20));
     trn.send(acknowledge(1));
-    const QString second = trn.readText(5000);
+    const QString second = trn.readText();
     ASSERT_TRUE(second.startsWith(header));
     EXPECT_EQ(second.mid(header.size() + 20, 20), padRight(u"K050", 20));
     trn.send(QStringLiteral("@@SendingPriceListHistoryReport-Accepted@@"));
-    const QString end = trn.readText(5000);
+    const QString end = trn.readText();
     ASSERT_TRUE(end.startsWith(kEnd));
     EXPECT_EQ(end.size(), kEnd.size() + 20 * kRecord);
     EXPECT_EQ(end.mid(kEnd.size() + 20, 20), padRight(u"K100", 20));
@@ -148,13 +148,13 @@ TEST_F(ApprovalServer, A120ListingGoesInTwoBatchesAndAStopEndsIt)
     const QString again = exchange(trn, listRequest(u"1"_qs, QString::number(period)));
     ASSERT_TRUE(again.startsWith(header));
     trn.send(acknowledge(5));
-    EXPECT_EQ(trn.readText(5000), kEnd);
+    EXPECT_EQ(trn.readText(), kEnd);
     EXPECT_TRUE(trn.quietFor(300));
 }
 
 TEST_F(ApprovalServer, ASaveWithoutADayNumberIsRefusedNotConfirmed)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // Not a number, or a number that is no date: infinite, not a number, or beyond
     // 31 Dec 9999 (such values were once stored dated 30 Dec 1899).

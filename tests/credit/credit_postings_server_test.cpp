@@ -21,7 +21,7 @@ using cc::credit::test::requestWith;
 
 TEST_F(CreditServer, CreditNotesAndDirectPostingsMoveTheLineTheirGroupNames)
 {
-    seedCustomers();
+    ASSERT_NO_FATAL_FAILURE(seedCustomers());
     cc::test::TestClient trn = transaction();
     // Credit note: + 100 on the general line ("GENERAL" in capitals).
     EXPECT_EQ(exchange(trn, u"@@SendCNDirectToUpdateAR@@"_qs
@@ -55,7 +55,7 @@ TEST_F(CreditServer, CreditNotesAndDirectPostingsMoveTheLineTheirGroupNames)
 
 TEST_F(CreditServer, TheExtraDiscountReleasesTheLockAndMovesCreditOnlyForAnAmount)
 {
-    seedCustomers(true, 999999);
+    ASSERT_NO_FATAL_FAILURE(seedCustomers(true, 999999));
     cc::test::TestClient trn = transaction();
     const auto discount = [](const QString &amount) {
         return u"@@SendingExtraDiscount@@MOD01"_qs
@@ -74,7 +74,7 @@ TEST_F(CreditServer, TheExtraDiscountReleasesTheLockAndMovesCreditOnlyForAnAmoun
 
 TEST_F(CreditServer, APostingWhoseCreditCannotBeReadFailsAloneWithNothingMoved)
 {
-    seedCustomers(false);
+    ASSERT_NO_FATAL_FAILURE(seedCustomers(false));
     cc::test::TestClient trn = transaction();
     const QString reply = exchange(trn, u"@@SendCNDirectToUpdateAR@@"_qs
                                             + requestWith({{1, u"C1"_qs}, {61, u"100"_qs}, {381, u"general"_qs}}));

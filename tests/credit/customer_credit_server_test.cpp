@@ -40,7 +40,7 @@ protected:
     // The customer rows, written while no server runs; then it serves again.
     void seed(const QStringList &statements)
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         ASSERT_TRUE(stop());
         {
             const auto db = openCurrent();
@@ -54,7 +54,7 @@ protected:
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // One request, its one answer, and nothing more.
@@ -93,9 +93,10 @@ protected:
 
 TEST_F(CustomerCreditServer, HoldAndReleaseReachTheGeneralOrTheDivisionRowAndAnswerOnce)
 {
-    seed({u"Insert into "_qs + kGeneral + u" (Code, Name, Division) values ('C1', 'Toko Satu', '$General$')"_qs,
-          u"Insert into "_qs + kGeneral + u" (Code, Name, Division) values ('C2', 'Toko Dua', '$general$')"_qs,
-          u"Insert into "_qs + kDivision + u" (Code, GroupCode) values ('C1', 'DIV-A')"_qs});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({u"Insert into "_qs + kGeneral + u" (Code, Name, Division) values ('C1', 'Toko Satu', '$General$')"_qs,
+              u"Insert into "_qs + kGeneral + u" (Code, Name, Division) values ('C2', 'Toko Dua', '$general$')"_qs,
+              u"Insert into "_qs + kDivision + u" (Code, GroupCode) values ('C1', 'DIV-A')"_qs}));
 
     const struct {
         QString command, user, division, code, status, reply;
@@ -144,8 +145,10 @@ TEST_F(CustomerCreditServer, HoldAndReleaseReachTheGeneralOrTheDivisionRowAndAns
 // is stored like "0" and answered done.
 TEST_F(CustomerCreditServer, AReleaseWithABlankStatusStoresStatusZero)
 {
-    seed({u"Insert into "_qs + kGeneral + u" (Code, Name, Division, StatusCust) values ('C1', 'Toko Satu', '$general$', 3)"_qs,
-          u"Insert into "_qs + kDivision + u" (Code, GroupCode, StatusCust) values ('C1', 'DIV-A', 7)"_qs});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({u"Insert into "_qs + kGeneral
+                  + u" (Code, Name, Division, StatusCust) values ('C1', 'Toko Satu', '$general$', 3)"_qs,
+              u"Insert into "_qs + kDivision + u" (Code, GroupCode, StatusCust) values ('C1', 'DIV-A', 7)"_qs}));
     for (const QString &division : {u"$general$"_qs, u"DIV-A"_qs})
         EXPECT_EQ(askOnce(holdText(u"@@ReleaseCustomer@@"_qs, u"rel"_qs, division, u"C1"_qs, QString())), kReleaseDone)
             << qPrintable(division);
@@ -159,15 +162,16 @@ TEST_F(CustomerCreditServer, AReleaseWithABlankStatusStoresStatusZero)
 
 TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
 {
-    seed({u"Insert into "_qs + kGeneral
-              + u" (Code, Division, CreditLimit, CreditRemains) values ('G0', '$general$', 0, -20000)"_qs,
-          u"Insert into "_qs + kGeneral
-              + u" (Code, Division, CreditLimit, CreditRemains) values ('G1', '$general$', 0.01, 0.01)"_qs,
-          u"Insert into "_qs + kDivision
-              + u" (Code, GroupCode, CreditLimit, CreditRemains) values ('G0', 'DIV-A', 0, 0)"_qs,
-          u"Insert into "_qs + kDivision
-              + u" (Code, GroupCode, CreditLimit, CreditRemains) values ('G0', 'DIV-B', 5, 4)"_qs,
-          u"Insert into "_qs + kDivision + u" (Code, GroupCode, CreditLimit) values ('G1', 'DIV-A', 0)"_qs});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({u"Insert into "_qs + kGeneral
+                  + u" (Code, Division, CreditLimit, CreditRemains) values ('G0', '$general$', 0, -20000)"_qs,
+              u"Insert into "_qs + kGeneral
+                  + u" (Code, Division, CreditLimit, CreditRemains) values ('G1', '$general$', 0.01, 0.01)"_qs,
+              u"Insert into "_qs + kDivision
+                  + u" (Code, GroupCode, CreditLimit, CreditRemains) values ('G0', 'DIV-A', 0, 0)"_qs,
+              u"Insert into "_qs + kDivision
+                  + u" (Code, GroupCode, CreditLimit, CreditRemains) values ('G0', 'DIV-B', 5, 4)"_qs,
+              u"Insert into "_qs + kDivision + u" (Code, GroupCode, CreditLimit) values ('G1', 'DIV-A', 0)"_qs}));
 
     // The settings row the minimum credit goes to (a find makes it).
     EXPECT_EQ(ask(u"@@FindStatusCheckPricedStock@@"_qs).mid(15 + 40), padRight(u"500000"_qs, 20));
@@ -201,8 +205,9 @@ TEST_F(CustomerCreditServer, TheMinimumCreditGoesToEveryRowWithoutALimit)
 TEST_F(CustomerCreditServer, TheMinimumCreditMakesNoSettingsTable)
 {
     const QString settings = u"MasterStatusCheckPricedStockZCC"_qs;
-    seed({u"Insert into "_qs + kGeneral
-          + u" (Code, Division, CreditLimit, CreditRemains) values ('G0', '$general$', 0, 0)"_qs});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({u"Insert into "_qs + kGeneral
+              + u" (Code, Division, CreditLimit, CreditRemains) values ('G0', '$general$', 0, 0)"_qs}));
     ASSERT_TRUE(stop());
     {
         const auto db = openCurrent();
@@ -211,7 +216,7 @@ TEST_F(CustomerCreditServer, TheMinimumCreditMakesNoSettingsTable)
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
 
     EXPECT_EQ(askOnce(u"@@UpdateAllCreditLimitForNewCustomer@@"_qs + padRight(u"750000"_qs, 20)), kFinished);
     ASSERT_TRUE(stop());

@@ -128,7 +128,7 @@ protected:
     void restart()
     {
         cc::engine::Engine::instance().closeAll();
-        startServer(location());
+        ASSERT_NO_FATAL_FAILURE(startServer(location()));
     }
 };
 
@@ -136,14 +136,14 @@ protected:
 
 TEST_F(RemainingCreditCheck, MissingFilesWaitForTheNextArrivalWhichSetsTheRowsOnceOnly)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(server->waitForError(u"the sales-invoice data was not found"_qs)) << "no location in the registry";
     ASSERT_TRUE(stop());
-    seedCustomers();
+    ASSERT_NO_FATAL_FAILURE(seedCustomers());
     makeLocalFile();  // the sales-invoice database itself is missing
     const std::vector<double> before = allRemains();
 
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_TRUE(server->waitForError(u"the sales-invoice data was not found"_qs));
     EXPECT_EQ(server->errors.count(u'\a'), 16) << "16 beeps";
     ASSERT_TRUE(stop());
@@ -160,7 +160,7 @@ TEST_F(RemainingCreditCheck, MissingFilesWaitForTheNextArrivalWhichSetsTheRowsOn
     // A file that does not open with the password the sibling's log-in gives:
     // the check stops, changes nothing and is not recorded either.
     makeSalesInvoiceFile({u"'C1', '$general$', 9, 300, 0, 0, 0, 0"_qs}, u"other"_qs);
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_TRUE(server->waitForError(u"; the check is tried again at the next arrival"_qs));
     ASSERT_TRUE(stop());
     EXPECT_EQ(allRemains(), before);
@@ -179,7 +179,7 @@ TEST_F(RemainingCreditCheck, MissingFilesWaitForTheNextArrivalWhichSetsTheRowsOn
         u"'C1', 'DIV-A', 16, 400, 0, 0, 25, 0"_qs,
         u"'C2', 'DIV-B', 9, 10, 0, 0, 0, 0"_qs,
     });
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_TRUE(server->waitForError(u"VerifyCustomerRemainingCredit: done"_qs));
     ASSERT_TRUE(stop());
     const std::vector<double> expected{290, 77, 5, 130, 575, 50};
@@ -195,7 +195,7 @@ TEST_F(RemainingCreditCheck, MissingFilesWaitForTheNextArrivalWhichSetsTheRowsOn
                     "values ('C2', '$general$', 9, 40)"_qs);
         si->close();
     }
-    restart();
+    ASSERT_NO_FATAL_FAILURE(restart());
     ASSERT_TRUE(stop());
     EXPECT_EQ(allRemains(), expected);
     EXPECT_FALSE(server->errors.contains(u"VerifyCustomerRemainingCredit"_qs)) << qPrintable(server->errors);

@@ -35,12 +35,13 @@ protected:
         start("[Unattended]\nMakeCalendar=1\nRefreshSeconds=1\n[Net]\nGiveUpSeconds="
                   + QByteArray::number(cc::test::giveUpSeconds(5)) + "\n",
               kLink);
-        ASSERT_TRUE(listenWithin({ports.clientModule}, 15000));
+        ASSERT_TRUE(listens({ports.clientModule}));
     }
 
     cc::test::TestClient client() const
     {
-        return cc::test::TestClient(ports.clientModule, cc::startup::test::serverVersionTag(), kLink);
+        return cc::test::TestClient(ports.clientModule, cc::startup::test::serverVersionTag(), kLink,
+                                    server->working());
     }
 
     QString ask(const QString &text) const
@@ -106,7 +107,7 @@ protected:
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // Holds the open-outlet counters against the rows they count (read while
@@ -120,7 +121,7 @@ protected:
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // One step of a table: a request, its reply and what it does.
@@ -137,7 +138,7 @@ protected:
         for (const CountedStep &step : steps) {
             SCOPED_TRACE(step.what);
             ASSERT_EQ(ask(step.request), step.reply);
-            expectCountersCountTheirRows(step.what);
+            ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows(step.what));
         }
     }
 
@@ -156,7 +157,7 @@ protected:
                         .arg(QLatin1String(n))
                  << QStringLiteral("Insert into ServerMasterManPowerZCC (Code, Name, Stamp) values ('S0%1', 'S', ' ')")
                         .arg(QLatin1String(n));
-        seed(rows, [](cc::engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(seed(rows, [](cc::engine::Database &db) {
             const QString suffix = QStringLiteral("ZCC");
             if (!db.tableExists(QStringLiteral("ServerMasterOutletTypeZCC")))
                 cc::schema::CreateCodeTable(db, QStringLiteral("ServerMasterOutletType"), suffix);
@@ -164,7 +165,7 @@ protected:
                 cc::schema::CreateGeographicTable(db, QStringLiteral("ServerGeographicSubRoute"), suffix);
             if (!db.tableExists(QStringLiteral("ServerMasterManPowerZCC")))
                 cc::schema::CreateManPowerTable(db, suffix);
-        });
+        }));
     }
 
 private:

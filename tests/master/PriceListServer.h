@@ -53,7 +53,7 @@ inline const QString kListGoOn = QStringLiteral("@@GetAllGeography-Accepted@@");
 // Reads the next record, checks its start and acknowledges it.
 inline QString nextRecord(cc::test::TestClient &client, const QString &start, const QString &ack = kListGoOn)
 {
-    const QString record = client.readText(cc::test::serverWait(5000));
+    const QString record = client.readText();
     EXPECT_TRUE(record.startsWith(start)) << qPrintable(record.left(60)) << " is not " << qPrintable(start);
     client.send(ack);
     return record;
@@ -77,7 +77,7 @@ protected:
     void startServer(const QByteArray &moreSettings = {}, int giveUpSeconds = kGiveUpSeconds)
     {
         startAgainstFakes(moreSettings, giveUpSeconds);
-        ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+        ASSERT_TRUE(listens(servicePorts()));
     }
 
     // The same without waiting: the services listen once the calendar
@@ -109,19 +109,20 @@ protected:
 
     cc::test::TestClient clientModule() const
     {
-        return cc::test::TestClient(ports.clientModule, cc::startup::test::serverVersionTag(), kLinkPassword);
+        return cc::test::TestClient(ports.clientModule, cc::startup::test::serverVersionTag(), kLinkPassword,
+                                    server->working());
     }
     cc::test::TestClient transaction() const
     {
-        return cc::test::TestClient(ports.transaction, cc::startup::test::serverVersionTag(), kTransactionPassword);
+        return cc::test::TestClient(ports.transaction, cc::startup::test::serverVersionTag(), kTransactionPassword,
+                                    server->working());
     }
 
     // One request and its reply on a connection.
-    static QString exchange(cc::test::TestClient &client, const QString &text,
-                            int timeoutMs = cc::test::serverWait(5000))
+    static QString exchange(cc::test::TestClient &client, const QString &text)
     {
         client.send(text);
-        return client.readText(timeoutMs);
+        return client.readText();
     }
 
     // Only while no server runs: the server holds the files.

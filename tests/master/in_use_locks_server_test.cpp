@@ -26,7 +26,7 @@ protected:
                             .arg(table),
                         {l[0], l[1], l[2], l[3]});
         db->close();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     static QString test(const QString &currentSubRoute, const QString &newSubRoute, const QString &currentSalesman,
@@ -60,14 +60,15 @@ QString lockRecord(const QString &ws, const QString &subRoute, const QString &sa
 
 TEST_F(InUseLocks, TheChangeTestsRefuseOnlyAChangeOntoALock)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     // No lock table yet: every change is free.
     EXPECT_EQ(ask(test(u"SR1"_qs, u"SR2"_qs, u"S1"_qs, u"S2"_qs)), kOk);
     EXPECT_EQ(ask(geoTest(u"SR1"_qs, u"S1"_qs, u"S2"_qs)), kOk);
 
     for (const QString &code : {u"S1"_qs, u"S3"_qs})
         ASSERT_TRUE(ask(addManPower({.code = code})).startsWith(u"@@ADDMANPOWERDONE@@"));
-    seedLocks({{u"WS1"_qs, u"SR1"_qs, u"S1"_qs, u"CC   "_qs}, {u"WS2"_qs, u"SR2"_qs, u"S2"_qs, u"CC"_qs}});
+    ASSERT_NO_FATAL_FAILURE(
+        seedLocks({{u"WS1"_qs, u"SR1"_qs, u"S1"_qs, u"CC   "_qs}, {u"WS2"_qs, u"SR2"_qs, u"S2"_qs, u"CC"_qs}}));
 
     // The man-power list marks the salesman a lock names.
     cc::test::TestClient list = client();
@@ -101,8 +102,9 @@ TEST_F(InUseLocks, TheChangeTestsRefuseOnlyAChangeOntoALock)
 
 TEST_F(InUseLocks, TheLockListIsAcknowledgedRecordByRecordStoppedOrErased)
 {
-    startServing();
-    seedLocks({{u"WS2"_qs, u"SR2"_qs, u"S2"_qs, u"CC"_qs}, {u"WS1"_qs, u"SR1"_qs, u"S1"_qs, u"CC   "_qs}});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(
+        seedLocks({{u"WS2"_qs, u"SR2"_qs, u"S2"_qs, u"CC"_qs}, {u"WS1"_qs, u"SR1"_qs, u"S1"_qs, u"CC   "_qs}}));
     cc::test::TestClient c = client();
     c.send(u"@@GetAllMasterInUsed@@"_qs);
     EXPECT_EQ(c.readText(), lockRecord(u"WS1"_qs, u"SR1"_qs, u"S1"_qs, u"CC"_qs));
@@ -114,7 +116,7 @@ TEST_F(InUseLocks, TheLockListIsAcknowledgedRecordByRecordStoppedOrErased)
     // A record not acknowledged goes again on its watchdog; a stop ends the list.
     c.send(u"@@GetAllMasterInUsed@@"_qs);
     const QString first = c.readText();
-    EXPECT_EQ(c.readText(5000), first);
+    EXPECT_EQ(c.readText(), first);
     c.send(u"@@StopLoadingCustomers@@"_qs);
     ASSERT_TRUE(c.serverHasRead());
     c.read(300); // a resend that crossed the stop, sent before the server read it

@@ -51,7 +51,7 @@ QString find(const QString &key, bool append = false)
 
 TEST_F(PriceListServer, InternalCustomersAreSavedFoundCountedAndDeleted)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // No table: a plain find answers the bare reply; an appending one creates it.
     EXPECT_EQ(exchange(client, find(u"C1"_qs)), QStringLiteral("@@FindInternalCustomer@@"));
@@ -124,7 +124,7 @@ TEST_F(PriceListServer, InternalCustomersAreSavedFoundCountedAndDeleted)
 
 TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, QStringLiteral("@@GetAllInternalCustomers@@")),
               QStringLiteral("@@AllInternalCustomers-NoRecords@@"));
@@ -137,20 +137,20 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
         ASSERT_TRUE(exchange(client, save(Customer{QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0'))}))
                         .startsWith(QStringLiteral("@@ADDINTERNALCUSTOMERSDONE@@")));
     client.send(QStringLiteral("@@GetAllInternalCustomers@@"));
-    const QString first = client.readText(5000);
+    const QString first = client.readText();
     EXPECT_EQ(first, customerRecord(Customer{u"C01"_qs, u"Central Warehouse"_qs, u"OTA"_qs, u"2"_qs,
                                              u"NoTaxNumber"_qs}));
-    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first) << "sent again after the watchdog";
+    EXPECT_EQ(client.readText(), first) << "sent again after the watchdog";
     client.send(kAck);
     for (int i = 2; i <= 25; ++i) {
-        EXPECT_TRUE(client.readText(5000).startsWith(padRight(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 20)));
+        EXPECT_TRUE(client.readText().startsWith(padRight(QStringLiteral("C%1").arg(i, 2, 10, QLatin1Char('0')), 20)));
         client.send(kAck + QStringLiteral(" %1").arg(i));
     }
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@AllInternalCustomers-EOF@@"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@AllInternalCustomers-EOF@@"));
 
     // A stop ends the list without its end marker.
     client.send(QStringLiteral("@@GetAllInternalCustomers@@"));
-    EXPECT_TRUE(client.readText(5000).startsWith(padRight(u"C01", 20)));
+    EXPECT_TRUE(client.readText().startsWith(padRight(u"C01", 20)));
     client.send(QStringLiteral("@@StopLoadingInternalCustomers@@"));
     EXPECT_TRUE(client.quietFor(500));
 }
@@ -159,7 +159,7 @@ TEST_F(PriceListServer, InternalCustomerListIsAcknowledgedAndCappedAt25)
 // price type, tax number, zip) is saved; the blank price type is position 0.
 TEST_F(PriceListServer, AnInternalCustomerWithItsOptionalFieldsBlankIsSaved)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     const Customer bare{u"C1"_qs, {}, {}, {}, {}, {}};
     EXPECT_EQ(exchange(client, save(bare)), QStringLiteral("@@ADDINTERNALCUSTOMERSDONE@@ 1"));

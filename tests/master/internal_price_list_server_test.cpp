@@ -23,7 +23,7 @@ QString oneByOne(const QString &record)
 
 TEST_F(PriceListServer, InternalPriceListUploadsDownloadsAndTheSingleItem)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // The bulk upload needs the table: refused, not accepted.
     EXPECT_TRUE(exchange(client, QStringLiteral("@@SendingInternalPriceList@@") + itemRecord(u"B-01"_qs))
@@ -47,26 +47,26 @@ TEST_F(PriceListServer, InternalPriceListUploadsDownloadsAndTheSingleItem)
     client.send(QStringLiteral("@@GetAllInternalPriceList@@") + padRight(u"A", 20) + padRight(u"P01", 20));
     nextRecord(client, u"1@@SendingInternalPriceList@@IP2"_qs);
     nextRecord(client, u"0@@SendingInternalPriceList@@IP1"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingInternalPriceList-StartHere"));
+    EXPECT_EQ(client.readText(), QStringLiteral("SendingInternalPriceList-StartHere"));
     const QString first = nextRecord(client, u"1@@SendingInternalPriceList@@A-01"_qs);
     EXPECT_EQ(first.size(), 1 + 28 + 420);
     EXPECT_EQ(first.mid(29 + 400, 20), padRight(u"user7", 20));
     nextRecord(client, u"0@@SendingInternalPriceList@@A-02"_qs);
     nextRecord(client, u"0@@SendingInternalPriceList@@A-03"_qs, kStop);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceListFinished@@5"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalPriceListFinished@@5"));
     // A stop among the types ends only them (without the start text): the items follow.
     client.send(QStringLiteral("@@GetAllInternalPriceList@@") + padRight(u"*", 20) + padRight(u"P02", 20));
     nextRecord(client, u"1@@SendingInternalPriceList@@IP2"_qs, kStop);
     nextRecord(client, u"1@@SendingInternalPriceList@@A-09"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceListFinished@@5"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalPriceListFinished@@5"));
     // Items stored without a principal (the bulk upload's, and a one-by-one
     // upload naming none) match no principal, an empty one included.
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"A-05"_qs, u"2"_qs, u""_qs, todayText()))), kAccepted);
     client.send(QStringLiteral("@@GetAllInternalPriceList@@") + padRight(u"*", 20) + QString(20, u' '));
     nextRecord(client, u"1@@SendingInternalPriceList@@IP2"_qs);
     nextRecord(client, u"0@@SendingInternalPriceList@@IP1"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingInternalPriceList-StartHere"));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceListFinished@@6"));
+    EXPECT_EQ(client.readText(), QStringLiteral("SendingInternalPriceList-StartHere"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalPriceListFinished@@6"));
 
     // The single item: its key read untrimmed, the internal types behind it.
     const QString product = exchange(client, QStringLiteral("@@GetInternalPriceListProduct@@04B-01"));

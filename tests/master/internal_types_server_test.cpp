@@ -39,7 +39,7 @@ QString addCustomer(const QString &code, const QString &outletType, int priceTyp
 
 TEST_F(PriceListServer, InternalTypesAreAddedAndFoundOnTheTableNamed)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // An append prefix on a database without the table creates it: empty.
     EXPECT_EQ(exchange(client, QStringLiteral("@@APPENDInternalPriceType@@") + kPriceTable
@@ -75,13 +75,13 @@ TEST_F(PriceListServer, InternalTypesAreAddedAndFoundOnTheTableNamed)
 
 TEST_F(PriceListServer, InternalTypeListsGoRecordByRecord)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     // Empty tables: only the end message with 0.
     client.send(QStringLiteral("@@GetAllInternalOutletType@@"));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalOutletTypeFinished@@0"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalOutletTypeFinished@@0"));
     client.send(QStringLiteral("@@GetAllInternalPriceType@@"));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceTypeFinished@@0"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalPriceTypeFinished@@0"));
 
     for (const char *code : {"OT3", "OT1", "OT2"})
         exchange(client, addOutletType(QString::fromLatin1(code)));
@@ -90,25 +90,25 @@ TEST_F(PriceListServer, InternalTypeListsGoRecordByRecord)
 
     // Outlet types by Code; the first one resent after the watchdog with its flag.
     client.send(QStringLiteral("@@GetAllInternalOutletType@@"));
-    const QString first = client.readText(5000);
+    const QString first = client.readText();
     EXPECT_EQ(first, QStringLiteral("1@@SendingInternalOutletType@@") + padRight(u"OT1", 20) + padRight(u"outlet", 50)
                          + padRight(today.toString(u"dd MMM yyyy"), 50));
-    EXPECT_EQ(client.readText(6000), first);
+    EXPECT_EQ(client.readText(), first);
     client.send(kGoOn);
     nextRecord(client, u"0@@SendingInternalOutletType@@OT2"_qs);
     nextRecord(client, u"0@@SendingInternalOutletType@@OT3"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalOutletTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalOutletTypeFinished@@3"));
     // A stop still ends the outlet types with their end message ...
     client.send(QStringLiteral("@@GetAllInternalOutletType@@"));
     nextRecord(client, u"1@@SendingInternalOutletType@@OT1"_qs, kStop);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalOutletTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalOutletTypeFinished@@3"));
 
     // ... not the price types, which come in stored order.
     client.send(QStringLiteral("@@GetAllInternalPriceType@@"));
     nextRecord(client, u"1@@SendingInternalPriceType@@PC"_qs);
     nextRecord(client, u"0@@SendingInternalPriceType@@PA"_qs);
     nextRecord(client, u"0@@SendingInternalPriceType@@PB"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingInternalPriceTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingInternalPriceTypeFinished@@3"));
     client.send(QStringLiteral("@@GetAllInternalPriceType@@"));
     nextRecord(client, u"1@@SendingInternalPriceType@@PC"_qs, kStop);
     EXPECT_TRUE(client.quietFor(500));
@@ -116,7 +116,7 @@ TEST_F(PriceListServer, InternalTypeListsGoRecordByRecord)
 
 TEST_F(PriceListServer, InternalTypeDeletesAreGuardedByTheInternalCustomers)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (const char *code : {"P0", "P1", "P2", "P3", "P4"})
         exchange(client, addPriceType(QString::fromLatin1(code)));
@@ -164,7 +164,7 @@ TEST_F(PriceListServer, InternalTypeDeletesAreGuardedByTheInternalCustomers)
         current->execute(QStringLiteral("Create Table ServerMasterInternalCustomerZCC (Code Text(12))"));
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient again = clientModule();
     EXPECT_EQ(exchange(again, QStringLiteral("@@DELETERECORDInternalOutletType@@03OTA")),
               QStringLiteral("@@ERRORDELETERECORDINTERNALOUTLETTYPE@@ 0"));

@@ -65,8 +65,8 @@ const QString kAccepted = QStringLiteral("@@ServerMasterManPowerLevel-Accepted@@
 
 TEST_F(ManPowerHierarchy, MembersArePlacedAndTheHierarchyGoesDownBottomUpWithTheManPowerList)
 {
-    startServing();
-    addAll({u"E1"_qs, u"M1"_qs, u"S1"_qs, u"S2"_qs});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(addAll({u"E1"_qs, u"M1"_qs, u"S1"_qs, u"S2"_qs}));
     cc::test::TestClient c = client();
     for (const QString &request : {place(u"$Organize$"_qs, u"X"_qs, {}, {}, u"E1"_qs),
                                    place(u"$Organize$"_qs, u"X"_qs, u"E1"_qs, {}, u"M1"_qs),
@@ -130,12 +130,12 @@ TEST_F(ManPowerHierarchy, MembersArePlacedAndTheHierarchyGoesDownBottomUpWithThe
     plain.send(u"@@GetMasterAllManPower@@"_qs);
     const QString first = plain.readText();
     EXPECT_TRUE(first.startsWith(u"@@SendingLevel0@@E1"));
-    EXPECT_EQ(plain.readText(5000), first);
+    EXPECT_EQ(plain.readText(), first);
 }
 
 TEST_F(ManPowerHierarchy, TheTurboListGoesInBatchesOf24Then25AndTakesAPrefix)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     QStringList codes;
     for (int i = 1; i <= 50; ++i)
         codes << QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -143,7 +143,7 @@ TEST_F(ManPowerHierarchy, TheTurboListGoesInBatchesOf24Then25AndTakesAPrefix)
         codes << QStringLiteral("Q%1").arg(i, 2, 10, QLatin1Char('0'));
     for (int i = 1; i <= 24; ++i)
         codes << QStringLiteral("R%1").arg(i, 2, 10, QLatin1Char('0'));
-    addAll(codes);
+    ASSERT_NO_FATAL_FAILURE(addAll(codes));
     const int kRecord = 144;
     const QString batch = QStringLiteral("@@SendingAllManPowerInProgress@@");
     const QString closing = QStringLiteral("@@SendingAllManPowerHierarchyTurboisDone@@");
@@ -188,8 +188,8 @@ TEST_F(ManPowerHierarchy, TheTurboListGoesInBatchesOf24Then25AndTakesAPrefix)
 
 TEST_F(ManPowerHierarchy, LevelRecordsAreUploadedTheFirstEmptyingItsTableAndAHostileTailIsRefused)
 {
-    startServing();
-    addAll({u"E1"_qs, u"M1"_qs, u"M2"_qs});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(addAll({u"E1"_qs, u"M1"_qs, u"M2"_qs}));
     cc::test::TestClient c = client();
     c.send(u"@@SendingHierarchy@@"_qs);
     EXPECT_EQ(c.readText(), u"@@HierarchyReadyToAccept@@"_qs);
@@ -220,7 +220,7 @@ TEST_F(ManPowerHierarchy, LevelRecordsAreUploadedTheFirstEmptyingItsTableAndAHos
     EXPECT_EQ(codesOf(u"ServerMasterManPowerLevel1ExecutiveZCC"_qs), QStringList{u"E1"_qs});
     EXPECT_EQ(codesOf(u"ServerMasterManPowerZCC"_qs).size(), 3);
 
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     cc::test::TestClient again = client();
     again.send(u"@@DeleteLevel1Executive@@"_qs);
     EXPECT_EQ(again.readText(), kAccepted);

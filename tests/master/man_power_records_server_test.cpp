@@ -22,7 +22,7 @@ const QString kVanTaken = QStringLiteral("@@ERROR-ADDMANPOWER@@Canvass-Van has b
 
 TEST_F(ManPowerRecords, SaveFindAndDeleteAnswerWithTheirExactTexts)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(ask(addManPower({.code = QStringLiteral("S1"), .van = QStringLiteral("V1")})),
               u"@@ADDMANPOWERDONE@@ 1"_qs);
     // Another man-power may not take V1; any number may say "$na$".
@@ -61,7 +61,7 @@ TEST_F(ManPowerRecords, SaveFindAndDeleteAnswerWithTheirExactTexts)
 
 TEST_F(ManPowerRecords, ADeleteIsRefusedByOpenOutletsAndKeptByAPlaceInTheHierarchy)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const char *code : {"S1", "S2", "S3", "S4", "D'4"})
         ASSERT_TRUE(ask(addManPower({.code = QString::fromLatin1(code)})).startsWith(u"@@ADDMANPOWERDONE@@"));
     ASSERT_TRUE(stop());
@@ -81,7 +81,7 @@ TEST_F(ManPowerRecords, ADeleteIsRefusedByOpenOutletsAndKeptByAPlaceInTheHierarc
                     {QStringLiteral("Level1Executive   "), QStringLiteral("S2")});
         db->close();
     }
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S1"))), u"@@ERRORDELETERECORDMANPOWER@@ 3"_qs);
     // A code that cannot name an outlet-position table cannot be checked: refused.
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("D'4"))), u"@@ERRORDELETERECORDMANPOWER@@ 0"_qs);
@@ -95,7 +95,7 @@ TEST_F(ManPowerRecords, ADeleteIsRefusedByOpenOutletsAndKeptByAPlaceInTheHierarc
 
 TEST_F(ManPowerRecords, TheVanListSendsTheVansOfItsScopeEachConfirmed)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     ASSERT_TRUE(ask(addManPower({.code = QStringLiteral("A1"), .title = QStringLiteral("SALESMAN"),
                                  .van = QStringLiteral("VA")}))
                     .startsWith(u"@@ADDMANPOWERDONE@@"));
@@ -141,8 +141,8 @@ TEST_F(ManPowerRecords, TheVanListSendsTheVansOfItsScopeEachConfirmed)
 TEST_F(ManPowerRecords, TheDeleteCountsCustomersSavedWithOptionalFieldsBlank)
 {
     using cc::master::customers::test::CustomerFields;
-    startServing();
-    seedOutletPlaces({QStringLiteral("OT1")}); // man-power S01 and S02
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("OT1")})); // man-power S01 and S02
     ASSERT_EQ(ask(addManPower({.code = QStringLiteral("S03"), .name = {}, .title = {}, .van = {}, .percentage = {},
                                .password = {}})),
               u"@@ADDMANPOWERDONE@@ 3"_qs);
@@ -177,8 +177,8 @@ TEST_F(ManPowerRecords, TheDeleteCountsCustomersSavedWithOptionalFieldsBlank)
 TEST_F(ManPowerRecords, TheDeleteCountsDivisionRowsWithOrWithoutAnOutletType)
 {
     using namespace cc::master::customerextras::test;
-    startServing();
-    seedOutletPlaces({QStringLiteral("OT1")}); // man-power S01 and S02
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("OT1")})); // man-power S01 and S02
     MultiCycle untyped; // every optional field blank
     untyped.outletType.clear();
     untyped.subRoute.clear();

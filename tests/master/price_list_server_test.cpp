@@ -41,7 +41,7 @@ QVariant valueOf(cc::engine::Database &db, const QString &sql, const QString &co
 
 TEST_F(PriceListServer, UploadsStoreTheirColumnsAndLogOneRowPerCodeAndChangeTime)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     ASSERT_TRUE(client.isConnected());
 
@@ -128,7 +128,7 @@ TEST_F(PriceListServer, UploadsStoreTheirColumnsAndLogOneRowPerCodeAndChangeTime
 
 TEST_F(PriceListServer, TheSingleItemAndItsDeletion)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ABCDE"_qs, u".5"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, QStringLiteral("@@GetPriceListProduct@@05ABCDE")),
@@ -163,12 +163,12 @@ TEST_F(PriceListServer, ThePrincipalRefillAsksTheInventoryModuleItemByItem)
     inventory->setScripts({{FakeInfoCenter::read(), inventory->reply(u"@@FoundItem@@  PR-01  "_qs), FakeInfoCenter::close()},
                            {FakeInfoCenter::read(), inventory->reply(u"@@NOFINDITEM@@ and more"_qs), FakeInfoCenter::close()},
                            {FakeInfoCenter::read(), FakeInfoCenter::close()}});
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"ITEM001"_qs, u"1"_qs, u"old"_qs, u"01/01/2001"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I2"_qs))), kAccepted);
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"I3"_qs))), kAccepted);
-    EXPECT_EQ(exchange(client, QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@"), 15000),
+    EXPECT_EQ(exchange(client, QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@")),
               QStringLiteral("@@UpdateExtraEffortOnPrincipalCodeIsDone@@"));
     const QStringList asked = inventory->requestTexts();
     ASSERT_EQ(asked.size(), 3);
@@ -199,7 +199,7 @@ TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
     inventory->setScripts(
         {{FakeInfoCenter::read(), inventory->reply(u"@@FoundItem@@PR-01"_qs), FakeInfoCenter::close()},
          {FakeInfoCenter::read(), FakeInfoCenter::holdOpen()}});
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (const char *code : {"OLD1", "OLD2", "OLD3"})
         ASSERT_EQ(exchange(client,
@@ -207,7 +207,7 @@ TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
                                itemRecord(QStringLiteral("I-") + QLatin1String(code), u"1"_qs, QLatin1String(code)))),
                   kAccepted);
     client.send(QStringLiteral("@@UpdateExtraEffortOnPrincipalCode@@"));
-    ASSERT_TRUE(inventory->waitForFrames(2, cc::test::serverWait(5000))) << "the second look-up waits";
+    ASSERT_TRUE(whileTheServerWorks([&] { return inventory->frames().size() >= 2; })) << "the second look-up waits";
     ASSERT_TRUE(stop());
     const std::optional<cc::test::WireReply> reply = client.read(cc::test::serverWait(1000));
     EXPECT_FALSE(reply) << "no reply to a refill the end cut short: " << qPrintable(reply->text);
@@ -226,7 +226,7 @@ TEST_F(PriceListServer, ThePrincipalRefillThatTheEndCutsShortWritesNothing)
 
 TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     {
         cc::test::TestClient client = clientModule();
         const QString priceTypes = padRight(u"ServerMasterPriceType", 30);
@@ -291,7 +291,7 @@ TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
                                         "values ('OT2', 0.4)"));
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, QStringLiteral("@@DELETERECORDPriceType@@02PC")),
               QStringLiteral("@@ERRORDELETERECORDPriceType@@")) << "position 0: a later one is held";
@@ -317,7 +317,7 @@ TEST_F(PriceListServer, TypesAreAddedFoundAndDeletedOnlyWhileNothingHoldsThem)
 
 TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (int i = 0; i < 55; ++i) {
         const QString code = QStringLiteral("H%1").arg(i, 3, 10, QLatin1Char('0'));
@@ -331,9 +331,9 @@ TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
     EXPECT_EQ(batch.mid(header.size(), 20), padRight(u"H000", 20));
     EXPECT_EQ(batch.mid(header.size() + 70, 20), padRight(u"1,25", 20));
     // No acknowledgement: the same batch again after the watchdog.
-    EXPECT_EQ(trn.readText(6000), batch);
+    EXPECT_EQ(trn.readText(), batch);
     trn.send(QStringLiteral("@@SendingPriceListHistoryReport-Accepted@@"));
-    const QString end = trn.readText(5000);
+    const QString end = trn.readText();
     ASSERT_TRUE(end.startsWith(kEndOfHistory));
     EXPECT_EQ(end.size(), kEndOfHistory.size() + 5 * 330);
     EXPECT_EQ(end.mid(kEndOfHistory.size(), 20), padRight(u"H050", 20));
@@ -342,7 +342,7 @@ TEST_F(PriceListServer, AHistoryBatchIsSentAgainUntilTheClientAcknowledgesIt)
 
 TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         // The internal log as its writer leaves it: two rows today, one earlier in
@@ -364,7 +364,7 @@ TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
         }
         history->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient trn = transaction();
     const QString end = QStringLiteral("@@EOF-SendingInternalPriceListHistory@@");
     const QString byDay = exchange(trn, historyRequest(false, period, true));
@@ -379,7 +379,7 @@ TEST_F(PriceListServer, TheInternalHistoryReadsTheInternalLogByDayAndByPeriod)
 
 TEST_F(PriceListServer, ALogRowThatCannotBeWrittenLeavesTheItemStored)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         // This year's log exists without its columns: every write to it fails.
@@ -387,7 +387,7 @@ TEST_F(PriceListServer, ALogRowThatCannotBeWrittenLeavesTheItemStored)
         history->execute(QStringLiteral("Create table PriceListLogFilePeriod%1ZCC (Code Text(12))").arg(year));
         history->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     EXPECT_EQ(exchange(client, oneByOne(itemRecord(u"K-01"_qs, u"9"_qs, u"p"_qs, todayText()))), kAccepted);
     EXPECT_EQ(exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
@@ -413,7 +413,7 @@ const QString kStop = QStringLiteral("@@StopLoadingPriceList@@");
 
 TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     cc::test::TestClient client = clientModule();
     for (const char *code : {"PC", "PA", "PB"})
         exchange(client, QStringLiteral("@@ADDPriceType@@") + padRight(u"ServerMasterPriceType", 30)
@@ -433,7 +433,7 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     EXPECT_EQ(nextRecord(client, u"1@@SendingPriceType@@PC"_qs).size(), 141);
     nextRecord(client, u"0@@SendingPriceType@@PA"_qs, u"@@SubRouteAccepted@@"_qs);
     nextRecord(client, u"0@@SendingPriceType@@PB"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceTypeFinished@@3"));
     // A stop ends the price types without their end marker ...
     client.send(QStringLiteral("@@GetAllPriceType@@"));
     nextRecord(client, u"1@@SendingPriceType@@PC"_qs, kStop);
@@ -442,23 +442,23 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     client.send(QStringLiteral("@@GetAllOutletType@@"));
     EXPECT_EQ(nextRecord(client, u"1@@SendingOutletType@@OT1"_qs).size(), 142);
     nextRecord(client, u"0@@SendingOutletType@@OT2"_qs, kStop);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingOutletTypeFinished@@3"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingOutletTypeFinished@@3"));
 
     // A prefix download: the prelude, the start text, 25 items, the table's count.
     client.send(QStringLiteral("@@GetAllPriceList@@AB"));
     nextRecord(client, u"1@@SendingPriceList@@PC"_qs);
     nextRecord(client, u"0@@SendingPriceList@@PA"_qs);
     nextRecord(client, u"0@@SendingPriceList@@PB"_qs);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingPriceList-StartHere"));
+    EXPECT_EQ(client.readText(), QStringLiteral("SendingPriceList-StartHere"));
     // No acknowledgement: the first item again after the watchdog, still flagged "1".
-    const QString first = client.readText(5000);
+    const QString first = client.readText();
     EXPECT_EQ(first.size(), 421);
     EXPECT_TRUE(first.startsWith(QStringLiteral("1@@SendingPriceList@@AB01")));
-    EXPECT_EQ(client.readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(client.readText(), first);
     client.send(kGoOn);
     for (int i = 2; i <= 25; ++i)
         nextRecord(client, QStringLiteral("0@@SendingPriceList@@AB%1").arg(i, 2, 10, QLatin1Char('0')));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceListFinished@@33"));
 
     // A stop in the prelude ends only the prelude; a stop among the items still
     // ends with the marker.
@@ -467,13 +467,13 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
     nextRecord(client, u"1@@SendingPriceList@@AB01"_qs);
     nextRecord(client, u"0@@SendingPriceList@@AB02"_qs);
     nextRecord(client, u"0@@SendingPriceList@@AB03"_qs, kStop);
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceListFinished@@33"));
 
     // By principal: every item of it, with its user, no cap.
     client.send(QStringLiteral("@@GetAllPriceListByPrincipal@@") + padRight(u"*", 20) + padRight(u"PR1", 20));
     for (int i = 0; i < 3; ++i)
         nextRecord(client, u"@@SendingPriceList@@"_qs.prepend(i == 0 ? u'1' : u'0'));
-    EXPECT_EQ(client.readText(5000), QStringLiteral("SendingPriceList-StartHere"));
+    EXPECT_EQ(client.readText(), QStringLiteral("SendingPriceList-StartHere"));
     const QStringList expected{u"AB10"_qs, u"AB20"_qs, u"AB30"_qs, u"ZZ1"_qs, u"ZZ2"_qs, u"ZZ3"_qs};
     for (const QString &code : expected) {
         const QString record = nextRecord(client, QString(code == expected.first() ? u'1' : u'0')
@@ -481,7 +481,7 @@ TEST_F(PriceListServer, ListsAndDownloadsGoRecordByRecord)
         EXPECT_EQ(record.size(), 441);
         EXPECT_EQ(record.mid(421, 20), padRight(u"user7", 20));
     }
-    EXPECT_EQ(client.readText(5000), QStringLiteral("@@SendingPriceListFinished@@33"));
+    EXPECT_EQ(client.readText(), QStringLiteral("@@SendingPriceListFinished@@33"));
 }
 
 } // namespace price_list_server_test

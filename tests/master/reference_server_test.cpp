@@ -59,12 +59,12 @@ protected:
     void serve()
     {
         start(kDemo, kLink);
-        ASSERT_TRUE(listenWithin({ports.clientModule}, 15000));
+        ASSERT_TRUE(listens({ports.clientModule}));
     }
 
     std::unique_ptr<TestClient> client()
     {
-        auto c = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), kLink);
+        auto c = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), kLink, server->working());
         EXPECT_TRUE(c->isConnected());
         return c;
     }
@@ -114,7 +114,7 @@ QStringList readListing(TestClient &c, const Family &f)
 {
     QStringList texts;
     for (;;) {
-        const QString text = c.readText(3000);
+        const QString text = c.readText();
         texts << text;
         if (!text.startsWith(f.record))
             return texts;
@@ -127,7 +127,7 @@ QStringList readListing(TestClient &c, const Family &f)
 TEST_P(EachReferenceFamily, SavesFindsListsAndDeletesByKey)
 {
     const Family &f = GetParam();
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     for (const QString &key : {u"B2"_qs, u"A1"_qs, u"O'Neil"_qs})
         EXPECT_EQ(ask(saveText(f, key, u"Old "_qs + key, f.fourthSent)), f.saved) << qPrintable(key);
     // An existing key: changed, not added; blanks around the key play no part.
@@ -156,7 +156,7 @@ TEST_P(EachReferenceFamily, SavesFindsListsAndDeletesByKey)
 TEST_P(EachReferenceFamily, TheNextRecordWaitsForTheAcknowledgementAndTheWatchdogSendsTheSameAgain)
 {
     const Family &f = GetParam();
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     EXPECT_EQ(ask(saveText(f, u"K1"_qs, u"One"_qs, f.fourthSent)), f.saved);
     EXPECT_EQ(ask(saveText(f, u"K2"_qs, u"Two"_qs, f.fourthSent)), f.saved);
 
@@ -165,8 +165,8 @@ TEST_P(EachReferenceFamily, TheNextRecordWaitsForTheAcknowledgementAndTheWatchdo
     const QString first = listRecord(f, u"K1"_qs, u"One"_qs);
     EXPECT_EQ(c->readText(), first);
     // No acknowledgement: the same record again after the watchdog (701 ms), and again.
-    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), first);
-    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(c->readText(), first);
+    EXPECT_EQ(c->readText(), first);
     c->send(f.accepted);
     QString next = c->readText();
     while (next == first) // a resend that crossed the acknowledgement
@@ -192,14 +192,14 @@ TEST_F(ReferenceServer, MissingTablesAreMadeByListingFindAndSaveNeverByTheDelete
 {
     const Family &documents = kFamilies[0];
     const Family &competitors = kFamilies[1];
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     EXPECT_EQ(ask(documents.remove + u"K1"_qs), documents.deleted);
     EXPECT_EQ(ask(competitors.remove + u"K1"_qs), competitors.deleted);
     ASSERT_TRUE(stop());
     EXPECT_FALSE(tableExists(documents.table));
     EXPECT_FALSE(tableExists(competitors.table));
 
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     EXPECT_EQ(ask(documents.list), documents.end); // the end marker alone
     EXPECT_EQ(ask(competitors.find + u"K1"_qs), competitors.notFound);
     ASSERT_TRUE(stop());
@@ -213,7 +213,7 @@ TEST_F(ReferenceServer, MissingTablesAreMadeByListingFindAndSaveNeverByTheDelete
         cc::engine::Engine::instance().closeAll();
     }
 
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     for (const Family &f : kFamilies) {
         EXPECT_EQ(ask(saveText(f, u"K1"_qs, u"Made"_qs, f.fourthSent)), f.saved);
         auto c = client();
@@ -225,7 +225,7 @@ TEST_F(ReferenceServer, MissingTablesAreMadeByListingFindAndSaveNeverByTheDelete
 TEST_F(ReferenceServer, ADocumentSavedWithADateTextOrADayNumberListsTheSameDay)
 {
     const Family &f = kFamilies[0];
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     const QString dayNumber = u"38791"_qs; // 15 March 2006
     // New rows with a date text and with a day number, then each saved again the other way.
     EXPECT_EQ(ask(saveText(f, u"T"_qs, u"Text"_qs, u"15/03/2006"_qs)), f.saved);
@@ -251,7 +251,7 @@ TEST_F(ReferenceServer, ADocumentSavedWithADateTextOrADayNumberListsTheSameDay)
 
 TEST_F(ReferenceServer, ThePricedStockSettingsStartAtTheirDefaultsAndTheSaveChangesOnlyTheFlags)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     const QString find = u"@@FindStatusCheckPricedStock@@"_qs;
     const QString save = u"@@SaveStatusCheckPricedStock@@"_qs;
     const QString done = u"@@SaveStatusCheckPricedStockIsDone@@"_qs;

@@ -18,7 +18,7 @@ QString numberOf(const QString &reply) { return reply.mid(kAccepted.size(), 12);
 
 TEST_F(PendingOrderCalls, OrderCallsMakeLinesAndDeliveriesSettleThem)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
 
     // The first line of order SP-01: a fixed discount only, no bonus, division "general".
@@ -93,7 +93,7 @@ TEST_F(PendingOrderCalls, OrderCallsMakeLinesAndDeliveriesSettleThem)
 
 TEST_F(PendingOrderCalls, TheComprehensiveDiscountBlockAndTheBonusLandOnTheLine)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     CallRecordText comprehensive = orderCall(Order{.division = u"Generalist"_qs});
     comprehensive.put({{441, u"1"_qs}, {1711, f20(u"9"_qs)}, {2071, f20(u"7"_qs)}, {2451, f20(u"1"_qs)},
@@ -132,7 +132,7 @@ TEST_F(PendingOrderCalls, TheComprehensiveDiscountBlockAndTheBonusLandOnTheLine)
 // (rounded) TypeCall: both or neither.
 TEST_F(PendingOrderCalls, TheCardAndTheLineFollowOneTypeCall)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     const struct {
         QString typeCall;

@@ -22,7 +22,7 @@ QString findMoving(const QString &code) { return u"@@FindMovingControl@@"_qs + f
 
 TEST_F(PendingOrderClient, MovingControlOutstandingAndTheListOfADivision)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient t = client();
     CallRecordText dozen = orderCall(Order{.sp = u"SP01"_qs, .division = u"FOOD"_qs, .quantity = u"3"_qs});
     ASSERT_TRUE(call(t, dozen).startsWith(kAccepted));
@@ -64,20 +64,20 @@ TEST_F(PendingOrderClient, MovingControlOutstandingAndTheListOfADivision)
 
     // The list of the prefix SP0: oldest SP date first, then outlet; customers unknown: blank names.
     c.send(u"@@GetPendingOrder@@"_qs + f20(u"SP0"_qs) + f20(u"FOOD"_qs));
-    const QString first = c.readText(5000);
+    const QString first = c.readText();
     ASSERT_EQ(first.size(), 173) << first.toStdString();
     EXPECT_EQ(first.left(28), u"@@SendingPendingOrderList@@1"_qs);
     EXPECT_EQ(first.mid(28, 20), f20(u"SP02"_qs)); // OUT0 before OUT1
     EXPECT_EQ(first.mid(148, 25), QString(25, u' '));
     c.send(u"@@PotentialCustomer-Accepted@@"_qs);
-    const QString second = c.readText(5000);
+    const QString second = c.readText();
     EXPECT_EQ(second.left(28), u"@@SendingPendingOrderList@@0"_qs);
     EXPECT_EQ(second.mid(28, 20), f20(u"SP01"_qs));
     c.send(u"@@PotentialCustomer-Accepted@@"_qs);
-    EXPECT_EQ(c.readText(5000), u"@@AllPendingOrder-EOF@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@AllPendingOrder-EOF@@"_qs);
     // Stopped after the first record: nothing more.
     c.send(u"@@GetPendingOrder@@"_qs + f20({}) + f20(u"FOOD"_qs));
-    ASSERT_TRUE(c.readText(5000).startsWith(u"@@SendingPendingOrderList@@1"_qs));
+    ASSERT_TRUE(c.readText().startsWith(u"@@SendingPendingOrderList@@1"_qs));
     c.send(u"@@StopLoadingCustomers@@"_qs);
     EXPECT_TRUE(c.quietFor(1000));
     EXPECT_EQ(exchange(c, u"@@GetPendingOrder@@"_qs + f20({}) + f20(u"NONE"_qs)), u"@@PendingOrder-NoRecords@@"_qs);
@@ -87,7 +87,7 @@ TEST_F(PendingOrderClient, MovingControlOutstandingAndTheListOfADivision)
 
 TEST_F(PendingOrderClient, TheCalendarArrivalCancelsLinesOlderThanTheLimit)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient t = client();
     ASSERT_TRUE(order(t, Order{.sp = u"OLD"_qs, .refDateShift = 31}).startsWith(kAccepted));
     ASSERT_TRUE(order(t, Order{.sp = u"EDGE"_qs, .ref = u"R2"_qs, .refDateShift = 30}).startsWith(kAccepted));
@@ -98,7 +98,7 @@ TEST_F(PendingOrderClient, TheCalendarArrivalCancelsLinesOlderThanTheLimit)
     ASSERT_TRUE(stop());
 
     // The next start's calendar arrival runs the expiry.
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
 
     Db current = openCurrent();

@@ -32,7 +32,7 @@ QString ack(const QString &value) { return u"@@SendingPendingOrder-Accepted@@"_q
 
 TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
 {
-    startServer({}, cc::test::giveUpSeconds(15)); // the find's watchdog resends after 6000 ms
+    ASSERT_NO_FATAL_FAILURE(startServer({}, cc::test::giveUpSeconds(15))); // the find's watchdog resends after 6000 ms
     TestClient c = client();
     // SP-01: two lines of OUT1 in "$general$" (one with a fixed discount of 200);
     // SP-02: a line of another division.
@@ -45,7 +45,7 @@ TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
 
     // The find: a value other than 1 sends the same line again, 1 the next, 2 ends.
     c.send(find(u"SP-01"_qs, u"$general$"_qs));
-    const QString line1 = c.readText(5000);
+    const QString line1 = c.readText();
     ASSERT_EQ(line1.size(), 1218) << line1.left(60).toStdString();
     EXPECT_TRUE(line1.startsWith(u"@@SendingPendingOrder@@ 1 "_qs));
     EXPECT_EQ(line1.mid(143, 20), f20(u"SP-01"_qs));
@@ -54,68 +54,68 @@ TEST_F(PendingOrderCommands, FindListAndTotalsReadTheOpenLines)
     EXPECT_EQ(line1.mid(943, 25), QString(25, u' ')); // no customer row
     EXPECT_EQ(line1.mid(988, 230), QString(230, u' '));
     c.send(ack(u"9"_qs));
-    EXPECT_EQ(c.readText(3000), line1);
+    EXPECT_EQ(c.readText(), line1);
     // No answer: the same line after the 6000 ms watchdog.
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), line1);
+    EXPECT_EQ(c.readText(), line1);
     c.send(ack(u"1"_qs));
-    const QString line2 = c.readText(3000);
+    const QString line2 = c.readText();
     EXPECT_EQ(line2.mid(183, 20), f20(u" 2.5"_qs));
     c.send(ack(u"1"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@EndOfSendingPendingOrder@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@EndOfSendingPendingOrder@@"_qs);
     // 5 stops at once; an SP number without lines in the division is not found.
     c.send(find(u"SP-01"_qs, u"$general$"_qs));
-    ASSERT_EQ(c.readText(3000), line1);
+    ASSERT_EQ(c.readText(), line1);
     c.send(ack(u"5"_qs));
     EXPECT_TRUE(c.quietFor(1000));
     c.send(find(u"SP-02"_qs, u"$general$"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@NoFindPendingOrder@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@NoFindPendingOrder@@"_qs);
     c.send(find(u"SP-01'"_qs, u"$general$"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@NoFindPendingOrder@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@NoFindPendingOrder@@"_qs);
 
     // The listing of the division with the SP-number pattern, the deleted customer's fields.
     c.send(u"@@GetAllPendingOrderListing@@"_qs + f20(u"0"_qs) + f20({}) + f20(u"3"_qs) + f20(u"SP-0*"_qs) +
            f20(u"$general$"_qs));
-    const QString row1 = c.readText(5000);
+    const QString row1 = c.readText();
     ASSERT_EQ(row1.size(), 1030);
     EXPECT_EQ(row1.mid(800, 20), f20(u"(Deleted)"_qs));
     EXPECT_EQ(row1.mid(920, 20), f20(u"0"_qs));
     c.send(u"@@SendingCCLogFromServerAccepted@@1"_qs);
-    const QString row2 = c.readText(5000);
+    const QString row2 = c.readText();
     EXPECT_EQ(row2.mid(180, 20), f20(u"2.5"_qs));
     c.send(u"@@RecordCard-Accepted@@"_qs);
-    EXPECT_EQ(c.readText(5000), u"@@EOF-PendingOrderListingFromServer@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@EOF-PendingOrderListingFromServer@@"_qs);
     // A date flag of 2 selects nothing.
     c.send(u"@@GetAllPendingOrderListing@@"_qs + f20(u"2"_qs) + f20({}) + f20(u"0"_qs) + f20({}) + f20(u"FOOD"_qs));
-    EXPECT_EQ(c.readText(5000), u"@@EOF-PendingOrderListingFromServer@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@EOF-PendingOrderListingFromServer@@"_qs);
 
     // Totals: 10 x 12 and 2.5 x 12 small units; values (10 x 1000 - 200) x 1.1 and 2.5 x 1000 x 1.1.
     c.send(u"@@GetTotalPendingOrderPerCustomer@@"_qs + f20(u"OUT1"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@SendingTotalValueForCustomer@@"_qs + f20(u"13530"_qs) + f20(u"150"_qs));
+    EXPECT_EQ(c.readText(), u"@@SendingTotalValueForCustomer@@"_qs + f20(u"13530"_qs) + f20(u"150"_qs));
     c.send(u"@@GetTotalPendingOrderPerCustomer@@"_qs + f20(u"NOBODY"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@NoFindPendingOrderForThisCustomer@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@NoFindPendingOrderForThisCustomer@@"_qs);
     c.send(u"@@GetTotalQtyPendingOrderPerItem@@"_qs + f20(u"ITEM1"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@SendingTotalQtyForItem@@"_qs + f20(u"240"_qs));
+    EXPECT_EQ(c.readText(), u"@@SendingTotalQtyForItem@@"_qs + f20(u"240"_qs));
 
     // References: the order is found in any letter case; this week's log rows follow.
     c.send(u"@@FINDINVOICEREFERENCE@@"_qs + f20(u"sp-01"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@ReferenceNumberFound@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@ReferenceNumberFound@@"_qs);
     c.send(u"@@findinvoicereference@@"_qs + f20(u"SP-09"_qs));
-    EXPECT_EQ(c.readText(3000), u"@@ReferenceNumberNotFound@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@ReferenceNumberNotFound@@"_qs);
     c.send(u"@@getallreference@@"_qs);
     for (int i = 0; i < 3; ++i) {
-        const QString reference = c.readText(3000);
+        const QString reference = c.readText();
         ASSERT_EQ(reference.size(), 57) << reference.toStdString();
         EXPECT_EQ(reference.left(37), u"@@DualAgreeInfo@@"_qs + f20(dayText()));
         c.send(u"@@DualAgreeInfo-Accepted@@"_qs);
     }
-    EXPECT_EQ(c.readText(3000), u"@@EOF-AllReference@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@EOF-AllReference@@"_qs);
     c.close();
     ASSERT_TRUE(stop());
 }
 
 TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     ASSERT_TRUE(order(c, Order{}).startsWith(kAccepted));                                  // 1
     ASSERT_TRUE(order(c, Order{.item = u"ITEM2"_qs}).startsWith(kAccepted));               // 2
@@ -174,7 +174,7 @@ TEST_F(PendingOrderCommands, CancellationsDeletionsAndRekapChangeTheStoredRows)
 // optional fields blank (no division, no outlet type) makes its line too.
 TEST_F(PendingOrderCommands, AnOrderWithoutAnSPDateIsRekappedAndDeletedByDayZero)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     CallRecordText undated = orderCall(Order{.division = QString()});
     undated.put({{261, f20({})}, {181, f20({})}, {721, f20({})}});
@@ -203,7 +203,7 @@ TEST_F(PendingOrderCommands, AnOrderWithoutAnSPDateIsRekappedAndDeletedByDayZero
 // code) leaves the salesman's name blank; the listing goes on to its end.
 TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient t = client();
     ASSERT_TRUE(order(t, Order{}).startsWith(kAccepted));
     t.close();
@@ -216,15 +216,15 @@ TEST_F(PendingOrderCommands, AFailedSalesmanLookUpLeavesTheNameBlank)
         current->execute(u"Create Table "_qs + manPower + u" (Name Text(25))"_qs);
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
 
     TestClient c = client();
     c.send(u"@@GetAllPendingOrderListing@@"_qs + f20(u"0"_qs) + f20({}) + f20(u"0"_qs) + f20({}) + f20(u"$general$"_qs));
-    const QString row = c.readText(5000);
+    const QString row = c.readText();
     ASSERT_EQ(row.size(), 1030) << row.left(80).toStdString();
     EXPECT_EQ(row.mid(960, 50), QString(50, u' '));
     c.send(u"@@RecordCard-Accepted@@"_qs);
-    EXPECT_EQ(c.readText(5000), u"@@EOF-PendingOrderListingFromServer@@"_qs);
+    EXPECT_EQ(c.readText(), u"@@EOF-PendingOrderListingFromServer@@"_qs);
     c.close();
     ASSERT_TRUE(stop());
 }

@@ -11,9 +11,6 @@
 #include "support/ServerWaits.h"
 #include "support/TestClient.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-
 #include <functional>
 #include <memory>
 
@@ -40,29 +37,13 @@ protected:
                   + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(20))
                   + "\n",
               kLink);
-        ASSERT_TRUE(listenWhileTheServerWorks());
-    }
-
-    // True once the transaction port takes connections, awaited as long as
-    // the server works towards it (it used the processor within the last two
-    // seconds): a start over many seeded rows reads them for as long as that
-    // takes on a busy machine.
-    bool listenWhileTheServerWorks()
-    {
-        for (long long ticks = server->cpuTicks();;) {
-            if (listenWithin({ports.transaction}, 2000))
-                return true;
-            const long long now = server->cpuTicks();
-            if (now == ticks)
-                return false;
-            ticks = now;
-        }
+        ASSERT_TRUE(listens({ports.transaction}));
     }
 
     // The folder made by a first run, ready for rows.
     void makeHistoryFolder()
     {
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(startServer());
         ASSERT_TRUE(stop());
         cc::settings::Settings::open(folder());
     }
@@ -86,7 +67,7 @@ protected:
     std::unique_ptr<cc::test::TestClient> client()
     {
         return std::make_unique<cc::test::TestClient>(ports.transaction, cc::startup::test::serverVersionTag(),
-                                                      kTrnPassword);
+                                                      kTrnPassword, server->working());
     }
 
     // A whole listing on its own connection, every row acknowledged at once:
@@ -98,51 +79,15 @@ protected:
         return listingMessages(*c, rowMarker, acknowledgement);
     }
 
-    // The next message on `c`, awaited as long as the server works towards it
-    // (it used the processor within the last two seconds): a listing that
-    // passes many customers before its next row reads for as long as that
-    // takes on a busy machine. Empty once the server idles without a message.
-    QString nextWhileTheServerWorks(cc::test::TestClient &c) const
-    {
-        for (long long ticks = server->cpuTicks();;) {
-            const QString message = c.readText(2000);
-            if (!message.isEmpty())
-                return message;
-            const long long now = server->cpuTicks();
-            if (now == ticks)
-                return {};
-            ticks = now;
-        }
-    }
-
-    // True once `happened` holds, looked at every 20 ms for as long as the
-    // server works (as above); false once it idles without it.
-    bool whileTheServerWorks(const std::function<bool()> &happened) const
-    {
-        long long ticks = server->cpuTicks();
-        QDeadlineTimer window(2000);
-        while (!happened()) {
-            if (window.hasExpired()) {
-                const long long now = server->cpuTicks();
-                if (now == ticks)
-                    return false;
-                ticks = now;
-                window.setRemainingTime(2000);
-            }
-            QThread::msleep(20);
-        }
-        return true;
-    }
-
-    // The rest of a listing asked for on `c`, read as listing() does; `next`
-    // reads each message (by default it waits a fixed time for it).
+    // The rest of a listing asked for on `c`, read as listing() does: each
+    // message awaited while the server works towards it (a listing that passes
+    // many customers before its next row reads for as long as that takes).
     static QStringList listingMessages(cc::test::TestClient &c, const QString &rowMarker,
-                                       const QString &acknowledgement = kRecordAccepted,
-                                       const std::function<QString(cc::test::TestClient &)> &next = {})
+                                       const QString &acknowledgement = kRecordAccepted)
     {
         QStringList messages;
         for (int row = 1;; ++row) {
-            const QString message = next ? next(c) : c.readText(cc::test::serverWait(8000));
+            const QString message = c.readText();
             messages << (message.isEmpty() ? QStringLiteral("(no answer)") : message);
             if (!message.startsWith(rowMarker))
                 return messages;
@@ -160,9 +105,9 @@ protected:
     void SetUp() override
     {
         HistoryServer::SetUp();
-        makeHistoryFolder();
-        seed();
-        startServer();
+        ASSERT_NO_FATAL_FAILURE(makeHistoryFolder());
+        ASSERT_NO_FATAL_FAILURE(seed());
+        ASSERT_NO_FATAL_FAILURE(startServer());
     }
 
     virtual void seed() = 0;

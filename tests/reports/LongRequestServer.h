@@ -49,7 +49,7 @@ protected:
                   + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(20))
                   + "\n[Server]\nTestPauseMicroseconds=2000\n",
               kLink);
-        ASSERT_TRUE(listenWithin({ports.transaction, ports.clientModule, ports.userId}, 10000));
+        ASSERT_TRUE(listens({ports.transaction, ports.clientModule, ports.userId}));
     }
 
     // Rows a fixture writes before the long requests' own, while no server runs.
@@ -70,7 +70,8 @@ protected:
 
     std::unique_ptr<cc::test::TestClient> userIdClient() const
     {
-        auto c = std::make_unique<cc::test::TestClient>(ports.userId, cc::startup::test::serverVersionTag(), kLink);
+        auto c = std::make_unique<cc::test::TestClient>(ports.userId, cc::startup::test::serverVersionTag(), kLink,
+                                                        server->working());
         c->sendWithoutDelay();
         return c;
     }
@@ -80,13 +81,13 @@ protected:
     {
         const auto c = userIdClient();
         c->send(cc::useridsvc::kFindUserID.toString() + f20(u"NOBODY"_qs));
-        return c->readText(cc::test::serverWait(10000));
+        return c->readText();
     }
 
     std::unique_ptr<cc::test::TestClient> figureClient() const
     {
         auto c = std::make_unique<cc::test::TestClient>(ports.clientModule, cc::startup::test::serverVersionTag(),
-                                                        kLink);
+                                                        kLink, server->working());
         c->sendWithoutDelay();
         return c;
     }
@@ -105,7 +106,7 @@ protected:
     {
         QStringList messages;
         for (;;) {
-            const QString message = c.readText(cc::test::serverWait(15000));
+            const QString message = c.readText();
             messages << (message.isEmpty() ? u"(no answer)"_qs : message);
             if (!message.startsWith(marker))
                 return messages;

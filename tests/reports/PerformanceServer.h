@@ -60,7 +60,7 @@ protected:
     void makeFolder()
     {
         start(kServeDemo, kLink);
-        ASSERT_TRUE(listenWithin(servicePorts(), 10000));
+        ASSERT_TRUE(listens(servicePorts()));
         ASSERT_TRUE(stop());
         cc::settings::Settings::open(folder());
     }
@@ -69,7 +69,7 @@ protected:
     {
         cc::engine::Engine::instance().closeAll();
         start(kServeDemo, kLink);
-        ASSERT_TRUE(listenWithin(servicePorts(), 10000));
+        ASSERT_TRUE(listens(servicePorts()));
     }
 
     // Only while no server runs.
@@ -108,11 +108,12 @@ protected:
     };
     Answer askFigure(const QString &text, quint16 port = 0)
     {
-        cc::test::TestClient client(port ? port : ports.clientModule, cc::startup::test::serverVersionTag(), kLink);
+        cc::test::TestClient client(port ? port : ports.clientModule, cc::startup::test::serverVersionTag(), kLink,
+                                    server->working());
         client.send(text);
         Answer answer;
         for (;;) {
-            const QString message = client.readText(8000);
+            const QString message = client.readText();
             if (message.startsWith(QLatin1String("@@PMProgressIs@@"))) {
                 answer.progress << message;
                 continue;

@@ -338,14 +338,14 @@ TEST_F(HistoryListings, ASaveIntoAnotherYearSentWhileTheOverviewWaitsComesAfterI
     for (const char *customer : {"C2", "C9"}) {
         auto saver = client();
         saver->send(progressSave(kYear, QString::fromLatin1(customer), u"R1"_qs));
-        ASSERT_EQ(saver->readText(5000), saved);
+        ASSERT_EQ(saver->readText(), saved);
         saver->send(savedAck);
         EXPECT_TRUE(saver->quietFor(300));
     }
     const QString otherYear = newNeighbourYear();
     auto c = client();
     c->send(overviewRequest(u"4"_qs, kYear, u"0"_qs, QString(), u"1"_qs));
-    const QString first = c->readText(5000);
+    const QString first = c->readText();
     ASSERT_TRUE(first.startsWith(kOverview)) << qPrintable(first.left(60));
     EXPECT_EQ(at(first.mid(kOverview.size()), 41, 20), f20(u"C1"_qs));
     // While the row waits, the same connection asks to save into another
@@ -356,9 +356,9 @@ TEST_F(HistoryListings, ASaveIntoAnotherYearSentWhileTheOverviewWaitsComesAfterI
     QString previous = first;
     const auto next = [&] {
         c->send(kRecordAccepted);
-        QString message = c->readText(5000);
+        QString message = c->readText();
         while (message == previous)
-            message = c->readText(5000);
+            message = c->readText();
         previous = message;
         return message;
     };
@@ -370,7 +370,7 @@ TEST_F(HistoryListings, ASaveIntoAnotherYearSentWhileTheOverviewWaitsComesAfterI
     }
     EXPECT_EQ(next(), u"@@EOF-OMR@@"_qs);
     // Then the save, answered after the overview's end.
-    EXPECT_EQ(c->readText(5000), saved);
+    EXPECT_EQ(c->readText(), saved);
     c->send(savedAck);
     c->close();
 }
@@ -491,13 +491,13 @@ TEST_F(HistoryListings, AWithheldRowComesAgainAndOthersAreServedMeanwhile)
 {
     auto waiting = client();
     waiting->send(progressRequest(u"C1"_qs, kYear, u"R1"_qs));
-    const QString row = waiting->readText(5000);
+    const QString row = waiting->readText();
     ASSERT_TRUE(row.startsWith(kProgress));
     // Another connection's whole listing runs while this one withholds.
     EXPECT_EQ(listing(omrRequest(u"C1"_qs, kYear, u"R1"_qs), kOmr).size(), 3);
-    EXPECT_EQ(waiting->readText(cc::test::kTimedEventWithinMs), row);  // the watchdog's resend, identical
+    EXPECT_EQ(waiting->readText(), row); // the watchdog's resend, identical
     waiting->send(kRecordAccepted);
-    const QString next = waiting->readText(5000);
+    const QString next = waiting->readText();
     ASSERT_TRUE(next.startsWith(kProgress));
     EXPECT_EQ(at(next.mid(kProgress.size()), 61, 2), u"P2"_qs);
     waiting->close();
@@ -507,7 +507,7 @@ TEST_F(HistoryListings, AClosedConnectionStopsItsListingAndTheServerGoesOn)
 {
     auto leaving = client();
     leaving->send(progressRequest(u"C1"_qs, kYear, u"R1"_qs));
-    ASSERT_TRUE(leaving->readText(5000).startsWith(kProgress));
+    ASSERT_TRUE(leaving->readText().startsWith(kProgress));
     leaving->close();
     EXPECT_EQ(listing(progressRequest(u"C1"_qs, kYear, u"R1"_qs), kProgress).size(), 14);
 }
@@ -516,20 +516,20 @@ TEST_F(HistoryListings, ASecondRequestOfTheSameConnectionWaitsForTheFirstListing
 {
     auto c = client();
     c->send(omrRequest(u"C1"_qs, kYear, u"R1"_qs));
-    ASSERT_TRUE(c->readText(5000).startsWith(kOmr));
+    ASSERT_TRUE(c->readText().startsWith(kOmr));
     c->send(omrRequest(u"C1"_qs, kYear, u"R2"_qs));
     EXPECT_TRUE(c->quietFor(800));  // held: nothing of the second listing yet
     c->send(kRecordAccepted);
-    const QString second = c->readText(5000);
+    const QString second = c->readText();
     ASSERT_TRUE(second.startsWith(kOmr));
     EXPECT_EQ(at(second.mid(kOmr.size()), 101, 5), u"later"_qs);
     c->send(kRecordAccepted);
-    EXPECT_EQ(c->readText(5000), u"@@EOF-OneMinuteReport@@2"_qs);
-    const QString held = c->readText(5000);
+    EXPECT_EQ(c->readText(), u"@@EOF-OneMinuteReport@@2"_qs);
+    const QString held = c->readText();
     ASSERT_TRUE(held.startsWith(kOmr));
     EXPECT_EQ(at(held.mid(kOmr.size()), 101, 10), u"other code"_qs);
     c->send(kRecordAccepted);
-    EXPECT_EQ(c->readText(5000), u"@@EOF-OneMinuteReport@@1"_qs);
+    EXPECT_EQ(c->readText(), u"@@EOF-OneMinuteReport@@1"_qs);
 }
 
 } // namespace

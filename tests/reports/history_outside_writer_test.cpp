@@ -139,9 +139,7 @@ TEST_F(LongListing, AnOrderAnotherProgramWritesWhileTheListingReadsIsListed)
 
     // The row comes once the listing has passed every customer before it,
     // however long that takes while the server goes on reading.
-    const QStringList messages = listingMessages(*c, kSales, kRecordAccepted, [this](cc::test::TestClient &at) {
-        return nextWhileTheServerWorks(at);
-    });
+    const QStringList messages = listingMessages(*c, kSales);
     ASSERT_EQ(messages.size(), 3) << qPrintable(messages.join(u'\n'));
     EXPECT_EQ(listedOrder(messages[0]), u"Toko "_qs + numberedCustomerCode(kOrdered) + u"/SP1"_qs);
     EXPECT_EQ(listedOrder(messages[1]), u"Toko "_qs + last + u"/SP1"_qs);

@@ -180,14 +180,14 @@ TEST_F(ServerLogListings, ARowIsSentAgainWhileTheEchoedNumberIsAnotherRows)
 {
     auto c = client();
     c->send(logRequest(kWeek));
-    ASSERT_TRUE(c->readText(5000).startsWith(kLogRow));
+    ASSERT_TRUE(c->readText().startsWith(kLogRow));
     c->send(kEcho + u"1"_qs);
-    const QString second = c->readText(5000);
+    const QString second = c->readText();
     ASSERT_TRUE(second.startsWith(kLogRow));
     // Unacknowledged, with the echo still naming row 1: the same message again.
-    EXPECT_EQ(c->readText(6000), second);
+    EXPECT_EQ(c->readText(), second);
     c->send(kEcho + u"2"_qs);
-    EXPECT_TRUE(c->readText(5000).startsWith(kLogRow));
+    EXPECT_TRUE(c->readText().startsWith(kLogRow));
     c->close();
 }
 

@@ -202,9 +202,9 @@ TEST_F(ServiceLevel, AWithheldRowComesAgainAndACloseStopsTheCustomers)
 {
     auto c = client();
     c->send(serviceRequest(u"*"_qs));
-    const QString row = c->readText(5000);
+    const QString row = c->readText();
     ASSERT_TRUE(row.startsWith(kSales));
-    EXPECT_EQ(c->readText(cc::test::kTimedEventWithinMs), row);  // the watchdog's resend, identical
+    EXPECT_EQ(c->readText(), row); // the watchdog's resend, identical
     c->close();
     // The server goes on serving.
     EXPECT_EQ(listing(serviceRequest(u"C2"_qs), kSales).size(), 2);

@@ -12,7 +12,6 @@
 // figure but one whose pass had reached its last order.
 #include "LongRequestServer.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -42,7 +41,7 @@ protected:
     // Everything `c` receives until the server has closed it.
     static QStringList untilClosed(TestClient &c)
     {
-        c.waitForClosed(cc::test::serverWait(5000));
+        c.waitForClosed();
         return arrived(c);
     }
 
@@ -71,17 +70,19 @@ TEST_F(LongRequestsAtTheEnd, EndWithTheProgramLeavingNothingSuspended)
     // Each listing lists its first customer's row; once it is acknowledged the
     // listing passes the 398 customers without orders, a slice at a time.
     for (const auto &listing : listings) {
-        ASSERT_TRUE(listing->readText(cc::test::serverWait(15000)).startsWith(kSales));
+        ASSERT_TRUE(listing->readText().startsWith(kSales));
         listing->send(kRecordAccepted);
     }
     // A figure walks the period's orders: its first progress message tells so.
     bool walking = false;
-    for (QDeadlineTimer bound(cc::test::serverWait(15000)); !walking && !bound.hasExpired();)
+    whileTheServerWorks([&] {
         for (int i = 0; i < kFigures; ++i)
             if (const QString message = figures[i]->readText(20); !message.isEmpty()) {
                 figureMessages[i] << message;
                 walking = walking || message.startsWith(kProgress);
             }
+        return walking;
+    });
     ASSERT_TRUE(walking) << "no figure began its pass";
     // Answered only once the server has read what came before it: the
     // acknowledgements and every request.
@@ -99,7 +100,7 @@ TEST_F(LongRequestsAtTheEnd, EndWithTheProgramLeavingNothingSuspended)
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
-    ASSERT_TRUE(server->finishes(kEndsWithinMs)) << "still running";
+    ASSERT_TRUE(server->finishes()) << "still running";
     const qint64 endMs = sinceSignal.elapsed();
     RecordProperty("endMilliseconds", static_cast<int>(endMs));
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);

@@ -82,7 +82,7 @@ TEST_F(LongRequests, AUserIdRequestIsAnsweredWhileALevelZeroFigureRuns)
     const auto figure = figureClient();
     figure->send(levelZeroOnTime());
     // The pass has begun: its first progress message tells so.
-    ASSERT_TRUE(figure->readText(cc::test::serverWait(10000)).startsWith(kProgress));
+    ASSERT_TRUE(figure->readText().startsWith(kProgress));
 
     const QString userId = findUserId();
     ASSERT_FALSE(userId.isEmpty()) << "no answer to the user-ID request";
@@ -112,7 +112,7 @@ TEST_F(LongRequests, AUserIdRequestIsAnsweredWhileAPatternsServiceLevelPassesCus
     auto c = client();
     c->sendWithoutDelay();
     c->send(serviceLevelOf(u"C*"_qs));
-    const QString first = c->readText(cc::test::serverWait(10000));
+    const QString first = c->readText();
     ASSERT_EQ(first, alone[0]);
     // The listing passes the customers between the first and the last once
     // this row is acknowledged.
@@ -141,13 +141,13 @@ TEST_F(LongRequests, AClientThatLeavesInTheMiddleLeavesTheServerAsItWas)
     {
         const auto figure = figureClient();
         figure->send(levelZeroOnTime());
-        ASSERT_TRUE(figure->readText(cc::test::serverWait(10000)).startsWith(kProgress));
+        ASSERT_TRUE(figure->readText().startsWith(kProgress));
         figure->close();
     }
     {
         auto c = client();
         c->send(serviceLevelOf(u"C*"_qs));
-        ASSERT_TRUE(c->readText(cc::test::serverWait(10000)).startsWith(kSales));
+        ASSERT_TRUE(c->readText().startsWith(kSales));
         c->close();
     }
     EXPECT_EQ(findUserId(), userIdAlone);

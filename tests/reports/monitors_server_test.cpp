@@ -111,9 +111,9 @@ protected:
 
     QString ask(const QString &text)
     {
-        cc::test::TestClient client(ports.userId, cc::startup::test::serverVersionTag(), kLink);
+        cc::test::TestClient client(ports.userId, cc::startup::test::serverVersionTag(), kLink, server->working());
         client.send(text);
-        return client.readText(8000);
+        return client.readText();
     }
 
     // The 40 characters of the time stamp: a blank and a whole day number, a
@@ -134,15 +134,15 @@ protected:
 
 TEST_F(Monitors, TheCallsCycleMonitorAnswersTheChosenNodeTheCountsTotalsAndPendingOrders)
 {
-    makeFolder();
+    ASSERT_NO_FATAL_FAILURE(makeFolder());
     seedCurrent(true);
     seedHistory();
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
 
     const QString reply = ask(u"@@CCMonitoring:@@"_qs + f20(u"A1"_qs) + f20(u"D7"_qs) + kAll + f20(u"All routes"_qs) + kAll);
     ASSERT_TRUE(reply.startsWith(u"@@Sending-CCMonitor@@"_qs)) << qPrintable(reply);
     const QString text = reply.mid(kMonitorMarker);
-    expectTimeStamp(text.left(40));
+    ASSERT_NO_FATAL_FAILURE(expectTimeStamp(text.left(40)));
     EXPECT_EQ(text.mid(40, 20), f20(u"12.5"_qs));  // open outlets of depot D7
     EXPECT_EQ(text.mid(60, 20), f20(u"2"_qs));     // customers
     EXPECT_EQ(text.mid(80, 20), f20(u"3"_qs));     // man-power
@@ -170,7 +170,7 @@ TEST_F(Monitors, TheCallsCycleMonitorAnswersTheChosenNodeTheCountsTotalsAndPendi
     const QString both = profit(u"P1"_qs, u"0"_qs, u"I100"_qs, levels);
     ASSERT_TRUE(both.startsWith(u"@@Sending-CCProfitMonitor@@"_qs)) << qPrintable(both);
     EXPECT_EQ(both.size(), 567);
-    expectTimeStamp(both.mid(kProfitMarker, 40));
+    ASSERT_NO_FATAL_FAILURE(expectTimeStamp(both.mid(kProfitMarker, 40)));
     const QString i100 = f20(u"10"_qs) + f20(u"100"_qs) + f20(u"1"_qs) + f20(u"10"_qs) + f20(u"2"_qs) + f20(u"0"_qs)
                          + f20(u"80"_qs) + f20(u"8"_qs) + f20(u"1.5"_qs) + f20({});
     EXPECT_EQ(both.mid(kProfitMarker + 40, 200), i100);
@@ -213,9 +213,9 @@ TEST_F(Monitors, TheCallsCycleMonitorAnswersTheChosenNodeTheCountsTotalsAndPendi
 
 TEST_F(Monitors, WithoutPendingOrdersTheReplyEndsAt520AndAnyNodeCodeGetsItsReply)
 {
-    makeFolder();
+    ASSERT_NO_FATAL_FAILURE(makeFolder());
     seedCurrent(false);
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
 
     const QString none = ask(u"@@CCMonitoring:@@"_qs + f20(u"A1"_qs) + f20(u"D7"_qs) + kAll + kAll + kAll).mid(kMonitorMarker);
     EXPECT_EQ(none.size(), 520);

@@ -164,10 +164,10 @@ protected:
 
     void SetUp() override
     {
-        makeFolder();
+        ASSERT_NO_FATAL_FAILURE(makeFolder());
         seedCurrent();
         seedHistory();
-        serve();
+        ASSERT_NO_FATAL_FAILURE(serve());
     }
 };
 
@@ -330,13 +330,14 @@ TEST_F(SummaryFigures, ConnectionsAskingAtOnceEachGetTheirOwnFigure)
     std::vector<std::unique_ptr<cc::test::TestClient>> clients;
     for (const QString &text : asked) {
         clients.push_back(std::make_unique<cc::test::TestClient>(ports.clientModule,
-                                                                 cc::startup::test::serverVersionTag(), kLink));
+                                                                 cc::startup::test::serverVersionTag(), kLink,
+                                                                 server->working()));
         clients.back()->send(text);
     }
     for (std::size_t i = 0; i < clients.size(); ++i) {
         QStringList messages;
         do
-            messages << clients[i]->readText(8000);
+            messages << clients[i]->readText();
         while (messages.last().startsWith(u"@@PMProgressIs@@"_qs));
         EXPECT_EQ(messages, alone[i]) << qPrintable(asked[i].simplified());
     }

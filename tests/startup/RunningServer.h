@@ -12,6 +12,7 @@
 #include "net/Frame.h"
 #include "support/ServerWaits.h"
 #include "support/TestClient.h"
+#include "support/WhileItWorks.h"
 
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace cc::startup::test {
@@ -40,21 +42,18 @@ inline bool portTakesConnections(quint16 port)
     return connected;
 }
 
-// True once every port takes connections (false when the time is up, which
-// is scaled for a sanitizer build, or once the program has ended).
-inline bool listensWithin(StartedProgram &program, const QList<quint16> &which, int ms)
+// True once every port takes connections, awaited while the program works
+// towards it (support/WhileItWorks.h); false once it has ended or idled first.
+// What the program wrote before it listened is in `errors` then.
+inline bool listensWhileItWorks(StartedProgram &program, const QList<quint16> &which)
 {
-    QDeadlineTimer deadline(cc::test::serverWait(ms));
-    for (;;) {
+    return cc::test::whileItWorksWaiting(program.working(), [&](int ms) {
         bool all = true;
         for (quint16 port : which)
             all = all && portTakesConnections(port);
-        if (all)
-            return true;
-        if (deadline.hasExpired() || !program.running())
-            return false;
-        program.readErrorsFor(100);
-    }
+        program.readErrorsFor(all ? 1 : ms);
+        return all;
+    });
 }
 
 class RunningServer : public ::testing::Test {
@@ -82,18 +81,38 @@ protected:
     virtual void afterStart() { }
 
     // Ends the server as SIGTERM does (it closes its files first); false when it
-    // did not end in time.
+    // idled, still running, or had ended before.
     bool stop()
     {
         server->process.terminate();
-        return server->finishes(10000);
+        return server->finishes();
     }
 
     QList<quint16> servicePorts() const { return {ports.userId, ports.transaction, ports.clientModule}; }
 
-    // True once every port takes connections (false when the time is up, which
-    // is scaled for a sanitizer build).
-    bool listenWithin(const QList<quint16> &which, int ms) { return listensWithin(*server, which, ms); }
+    // True once every port takes connections, awaited while the server works
+    // towards it.
+    bool listens(const QList<quint16> &which) { return listensWhileItWorks(*server, which); }
+
+    // The server as a wait on it sees it at this moment (none before its start).
+    cc::test::WorkingProcess working() const { return server ? server->working() : cc::test::WorkingProcess(); }
+
+    // True once `happened` holds, looked at every `everyMs` while the server
+    // works towards it (support/WhileItWorks.h): what the test sees of the
+    // server's work from outside (a file, a peer of its own).
+    bool whileTheServerWorks(const std::function<bool()> &happened, cc::test::Idling idling = {},
+                             int everyMs = cc::test::kLookEveryMs) const
+    {
+        return cc::test::whileItWorks(working(), happened, idling, everyMs);
+    }
+
+    // A client of the server on one of its ports; its reads wait while the
+    // server works.
+    cc::test::TestClient clientOn(quint16 port, const QString &password,
+                                  const QString &versionTag = serverVersionTag()) const
+    {
+        return cc::test::TestClient(port, versionTag, password, server->working());
+    }
 
     bool noneListens(const QList<quint16> &which)
     {
@@ -105,17 +124,17 @@ protected:
     }
 
     // One request on a new connection and the frame that answers it.
-    static std::optional<cc::test::WireReply> ask(quint16 port, const QString &password, const QString &text,
-                                                  const QString &versionTag = serverVersionTag())
+    std::optional<cc::test::WireReply> ask(quint16 port, const QString &password, const QString &text,
+                                           const QString &versionTag = serverVersionTag()) const
     {
-        cc::test::TestClient client(port, versionTag, password);
+        cc::test::TestClient client = clientOn(port, password, versionTag);
         if (!client.isConnected())
             return std::nullopt;
         client.send(text);
         return client.read();
     }
 
-    static QString answer(quint16 port, const QString &password, const QString &text)
+    QString answer(quint16 port, const QString &password, const QString &text) const
     {
         const auto reply = ask(port, password, text);
         return reply ? reply->text : QStringLiteral("(no answer)");

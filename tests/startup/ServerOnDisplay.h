@@ -12,6 +12,7 @@
 
 #include "support/ServerWaits.h"
 #include "support/VirtualDisplay.h"
+#include "support/WhileItWorks.h"
 
 #include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
@@ -26,6 +27,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QMargins>
@@ -45,8 +47,6 @@
 
 namespace cc::startup::test {
 
-inline constexpr int kWindowWithinMs = cc::test::serverWait(20000);
-
 // Window titles, as xdotool's patterns.
 inline const QString kPanelTitle = QStringLiteral("^Password Panel - CALLS-CYCLE Module");
 inline const QString kLogInTitle = QStringLiteral("^PASSWORD TO LOGIN by Vantrel Corporation$");
@@ -63,8 +63,11 @@ inline constexpr int kEndsWithinMs = 5000;
 // is the last it writes.
 inline void endByTerminationSignal(StartedProgram &program)
 {
+    QElapsedTimer clock;
+    clock.start();
     program.process.terminate();
-    ASSERT_TRUE(program.finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(program.errors);
+    ASSERT_TRUE(program.finishes()) << "still running:\n" << qPrintable(program.errors);
+    ASSERT_LE(clock.elapsed(), cc::test::serverWait(kEndsWithinMs)) << qPrintable(program.errors);
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0) << qPrintable(program.errors);
     QStringList lines = program.errors.trimmed().split(u'\n');
@@ -121,15 +124,18 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), display);
         process_.setProcessEnvironment(env);
-        // It reads its theme and fonts first: seconds on a busy machine. One
-        // that ends before it announced itself is started again.
-        QDeadlineTimer deadline(kWindowWithinMs);
-        for (int start = 0; start < 3 && !ready_ && !deadline.hasExpired(); ++start) {
+        // It reads its theme and fonts first: seconds on a busy machine, as
+        // long as it works towards it. One that ends before it announced
+        // itself is started again.
+        for (int start = 0; start < 3 && !ready_; ++start) {
             process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-            while (!(ready_ = announced(env)) && !deadline.hasExpired() && !process_.waitForFinished(50)) { }
-            if (!ready_ && process_.state() == QProcess::NotRunning)
-                errors_ += QStringLiteral("[openbox ended with code %1] ").arg(process_.exitCode())
-                           + QString::fromLocal8Bit(process_.readAllStandardError());
+            ready_ = cc::test::whileItWorks(
+                cc::test::WorkingProcess(process_.processId()), [&] { return announced(env); }, {}, 50);
+            // Still running without a word: it will not announce itself.
+            if (ready_ || !process_.waitForFinished(1000))
+                break;
+            errors_ += QStringLiteral("[openbox ended with code %1] ").arg(process_.exitCode())
+                + QString::fromLocal8Bit(process_.readAllStandardError());
         }
     }
     ~WindowManager() { endProgram(process_); }
@@ -167,38 +173,44 @@ private:
 };
 
 // The operator's hands on the display: xdotool finds windows by their title,
-// gives them the keyboard focus and types into them.
+// gives them the keyboard focus and types into them. What it waits for (a
+// window, its going, its size) it awaits while the server works towards it
+// (support/WhileItWorks.h).
 class Operator {
 public:
-    explicit Operator(const QString &display) { environment_.insert(QStringLiteral("DISPLAY"), display); }
+    // `server`: the program whose windows these are, as it is at each wait (a
+    // test may start it again).
+    Operator(const QString &display, std::function<cc::test::WorkingProcess()> server)
+        : server_(std::move(server))
+    {
+        environment_.insert(QStringLiteral("DISPLAY"), display);
+    }
 
     // The first shown window whose title matches the pattern, once there is
-    // one; empty when none came in time.
-    QString windowTitled(const QString &pattern, int ms = kWindowWithinMs) { return nextWindowTitled(pattern, {}, ms); }
+    // one; empty when none came.
+    QString windowTitled(const QString &pattern) { return nextWindowTitled(pattern, {}); }
 
     // The same, for a window other than `earlier` (which may still show a moment).
-    QString nextWindowTitled(const QString &pattern, const QString &earlier, int ms = kWindowWithinMs)
+    QString nextWindowTitled(const QString &pattern, const QString &earlier)
     {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            QStringList found = shownWindows(pattern);
-            found.removeAll(earlier);
-            if (!found.isEmpty() || deadline.hasExpired())
-                return found.value(0);
-            QThread::msleep(100);
-        }
+        QString found;
+        whileItWorks([&] { return !(found = shownWindowTitled(pattern, earlier)).isEmpty(); });
+        return found;
+    }
+
+    // The first window shown at this moment whose title matches the pattern,
+    // other than `earlier`; empty when there is none.
+    QString shownWindowTitled(const QString &pattern, const QString &earlier = {})
+    {
+        QStringList found = shownWindows(pattern);
+        found.removeAll(earlier);
+        return found.value(0);
     }
 
     // True once no shown window's title matches the pattern.
-    bool noWindowTitled(const QString &pattern, int ms = kWindowWithinMs)
+    bool noWindowTitled(const QString &pattern)
     {
-        QDeadlineTimer deadline(ms);
-        while (!shownWindows(pattern).isEmpty()) {
-            if (deadline.hasExpired())
-                return false;
-            QThread::msleep(100);
-        }
-        return true;
+        return whileItWorks([&] { return shownWindows(pattern).isEmpty(); });
     }
 
     // The keys (xdotool's names, e.g. "F6", "alt+c") pressed in the window.
@@ -214,41 +226,39 @@ public:
     // title matches the pattern shows, other than `earlier` (which may still
     // show a moment): a step whose end the window does not show otherwise (the
     // keys do nothing until it has ended). What ends the wait is that window,
-    // shown (looked for before every press too), or the time limit, nothing
-    // else: a busy server may show it long after the press that asked for it,
-    // and a press may fail meanwhile (xdotool not done in time on a busy
-    // machine, or the focus taken from the window as the one looked for comes
-    // up); the keys of a press made while it comes up are blocked behind it.
-    // The window's id; empty when none came in time.
+    // shown (looked for before every press too), or the server idling without
+    // it, nothing else: a busy server may show it long after the press that
+    // asked for it (a window that comes only once a long work has ended, a
+    // verification of many rows, comes as late as that work ends), and a
+    // press may fail meanwhile (xdotool not done in time on a busy machine, or
+    // the focus taken from the window as the one looked for comes up); the
+    // keys of a press made while it comes up are blocked behind it. The
+    // window's id; empty when none came.
     QString pressUntilWindowTitled(const QString &window, const QStringList &keys, const QString &pattern,
-                                   const QString &earlier = {}, int ms = kWindowWithinMs)
+                                   const QString &earlier = {})
     {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
-            QString shown = nextWindowTitled(pattern, earlier, 0);
-            if (!shown.isEmpty() || deadline.hasExpired())
-                return shown;
+        QString shown;
+        cc::test::whileItWorksWaiting(server_(), [&](int) {
+            if (!(shown = shownWindowTitled(pattern, earlier)).isEmpty())
+                return true;
             press(window, keys);
-            shown = nextWindowTitled(pattern, earlier, 1000);
-            if (!shown.isEmpty())
-                return shown;
-        }
+            // The next press a second later at the soonest.
+            for (QDeadlineTimer pace(1000); shown.isEmpty() && !pace.hasExpired(); QThread::msleep(100))
+                shown = shownWindowTitled(pattern, earlier);
+            return !shown.isEmpty();
+        });
+        return shown;
     }
 
     // True once the window's height differs from `height` (a window that
     // grows or shrinks as its controls show or hide); `height` itself comes
     // from heightOf.
-    bool heightChangesFrom(const QString &window, int height, int ms = kWindowWithinMs)
+    bool heightChangesFrom(const QString &window, int height)
     {
-        QDeadlineTimer deadline(ms);
-        for (;;) {
+        return whileItWorks([&] {
             const int now = heightOf(window);
-            if (now != 0 && now != height)
-                return true;
-            if (deadline.hasExpired())
-                return false;
-            QThread::msleep(100);
-        }
+            return now != 0 && now != height;
+        });
     }
 
     // The window's height in pixels; 0 when it could not be read.
@@ -278,23 +288,21 @@ public:
     // The window with its frame once it has kept its place and size for
     // `quietMs`: the window manager's answers to the window's resizes and
     // moves, and the window's own answers to them, have ended. Empty when it
-    // did not settle in time or the manager did not frame it.
-    QRect settledFramedGeometryOf(const QString &window, int quietMs = 1500, int ms = kWindowWithinMs)
+    // did not settle or the manager did not frame it.
+    QRect settledFramedGeometryOf(const QString &window, int quietMs = 1500)
     {
-        QDeadlineTimer deadline(ms);
         QRect last = framedGeometryOf(window);
         QDeadlineTimer quiet(quietMs);
-        while (!deadline.hasExpired()) {
-            QThread::msleep(100);
+        const bool settled = whileItWorks([&] {
             const QRect now = framedGeometryOf(window);
             if (now != last) {
                 last = now;
                 quiet.setRemainingTime(quietMs);
-            } else if (quiet.hasExpired()) {
-                return last;
+                return false;
             }
-        }
-        return {};
+            return quiet.hasExpired();
+        });
+        return settled ? last : QRect{};
     }
 
     // The text pressed in the window one key each (xdotool's "type" followed
@@ -377,7 +385,15 @@ private:
         return QString::fromLocal8Bit(tool.readAllStandardOutput());
     }
 
+    // True once `happened` holds, looked at every tenth of a second (each
+    // look runs a tool) while the server works.
+    bool whileItWorks(const std::function<bool()> &happened)
+    {
+        return cc::test::whileItWorks(server_(), happened, {}, 100);
+    }
+
     QProcessEnvironment environment_;
+    std::function<cc::test::WorkingProcess()> server_;
 };
 
 class ServerOnDisplay : public RunningServer {
@@ -468,7 +484,7 @@ protected:
         ASSERT_TRUE(operatorHands.press(panel, {QStringLiteral("Return")}));
         ASSERT_TRUE(logIn(operatorHands, kLogInTitle)) << qPrintable(server->errors);
         ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);
-        ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     }
 
     // A display of the test's own, the server started windowed on it and
@@ -484,7 +500,7 @@ protected:
             manager.emplace(display->name());
             ASSERT_TRUE(manager->ready()) << "openbox did not start: " << qPrintable(manager->errors());
         }
-        hands.emplace(display->name());
+        hands.emplace(display->name(), [this] { return working(); });
         startWindowed(display->name());
         ASSERT_NO_FATAL_FAILURE(logInOnThePanel(*hands));
     }
@@ -519,28 +535,6 @@ protected:
         if (question.isEmpty() || !operatorHands.press(question, {QStringLiteral("y")}))
             return {};
         return operatorHands.windowTitled(title);
-    }
-
-    // Operator::pressUntilWindowTitled, awaited for as long as the server
-    // works towards the window (it used the processor within the last
-    // kWindowWithinMs), at most five such times: a window that comes only once
-    // a long work has ended (a verification of many rows) comes as late as
-    // that work ends on a busy machine. Empty when the server idled, or ended,
-    // without it.
-    QString pressUntilWindowTitledWhileTheServerWorks(const QString &window, const QStringList &keys,
-                                                      const QString &pattern)
-    {
-        long long ticks = server->cpuTicks();
-        for (int round = 0; round < 5; ++round) {
-            const QString shown = hands->pressUntilWindowTitled(window, keys, pattern);
-            if (!shown.isEmpty())
-                return shown;
-            const long long now = server->cpuTicks();
-            if (now <= ticks)
-                break;
-            ticks = now;
-        }
-        return {};
     }
 
     // Set by startLoggedInOnDisplay; the manager ends before its display.

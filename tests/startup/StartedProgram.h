@@ -9,10 +9,12 @@
 #include <QProcess>
 #include <QString>
 
+#include <algorithm>
 #include <functional>
 
 #include "startup/TestPorts.h"
 #include "support/ServerWaits.h"
+#include "support/WhileItWorks.h"
 
 namespace cc::startup::test {
 
@@ -79,52 +81,77 @@ public:
     StartedProgram(const StartedProgram &) = delete;
     StartedProgram &operator=(const StartedProgram &) = delete;
 
-    // Reads standard error until it holds the text, the program has ended or the
-    // time is up (scaled for a sanitizer build).
-    bool waitForError(const QString &text, int ms = 20000) { return readErrors(text, cc::test::serverWait(ms)); }
+    // The program as a wait on it sees it (support/WhileItWorks.h).
+    cc::test::WorkingProcess working() const { return cc::test::WorkingProcess(process.processId()); }
+
+    // Reads standard error until it holds the text: false once the program
+    // has ended, or idled for `idling`, without it.
+    bool waitForError(const QString &text, cc::test::Idling idling = {})
+    {
+        return readErrorsUntil([&] { return errors.contains(text); }, idling);
+    }
+
+    // Reads standard error until `found` holds (it looks at `errors`), as
+    // waitForError does.
+    bool readErrorsUntil(const std::function<bool()> &found, cc::test::Idling idling = {})
+    {
+        const bool seen = cc::test::whileItWorksWaiting(
+            working(),
+            [&](int ms) {
+                if (found())
+                    return true;
+                process.waitForReadyRead(ms);
+                errors += QString::fromUtf8(process.readAllStandardError());
+                return found();
+            },
+            idling);
+        return seen || drainErrors(found);
+    }
 
     // Reads standard error for the time or until the program has ended: a
     // pause that keeps `errors` up to date.
-    void readErrorsFor(int ms) { readErrors({}, ms); }
-
-    // True once the program has ended within the time (scaled for a sanitizer build).
-    bool finishes(int ms = 20000)
+    void readErrorsFor(int ms)
     {
-        const bool done = process.waitForFinished(cc::test::serverWait(ms));
+        QDeadlineTimer deadline(ms);
+        while (!deadline.hasExpired() && !(process.state() == QProcess::NotRunning && !process.bytesAvailable())) {
+            process.waitForReadyRead(int(std::min<qint64>(deadline.remainingTime(), 50)));
+            errors += QString::fromUtf8(process.readAllStandardError());
+        }
+        errors += QString::fromUtf8(process.readAllStandardError());
+    }
+
+    // True once the program has ended (false when it had ended before, as
+    // QProcess has it); false once it idles, still running.
+    bool finishes(cc::test::Idling idling = {})
+    {
+        const bool done = cc::test::whileItWorksWaiting(
+            working(), [this](int ms) { return process.waitForFinished(ms); }, idling);
+        errors += QString::fromUtf8(process.readAllStandardError());
+        return done;
+    }
+
+    // True once the program has ended within the time: for a test whose claim
+    // is that bound (an end that clients busy the server with must not hold).
+    bool finishesWithin(int ms)
+    {
+        const bool done = process.waitForFinished(ms);
         errors += QString::fromUtf8(process.readAllStandardError());
         return done;
     }
 
     bool running() const { return process.state() == QProcess::Running; }
 
-    // The processor time the program has used so far, in clock ticks; -1 when
-    // it cannot be read (the program has ended).
-    long long cpuTicks() const
-    {
-        QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
-        if (!stat.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray line = stat.readAll();
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        return fields.value(11).toLongLong() + fields.value(12).toLongLong();
-    }
-
     QProcess process;
     QString errors;
 
 private:
-    // Reads standard error until it holds the text (never for an empty one),
-    // the program has ended or the time is up.
-    bool readErrors(const QString &text, int ms)
+    // Once the program has ended: the rest of what it wrote, and whether
+    // `found` holds with it.
+    bool drainErrors(const std::function<bool()> &found)
     {
-        const auto found = [&] { return !text.isEmpty() && errors.contains(text); };
-        QDeadlineTimer deadline(ms);
-        while (!found()) {
-            if (deadline.hasExpired() || (process.state() == QProcess::NotRunning && !process.bytesAvailable()))
-                break;
-            process.waitForReadyRead(50);
-            errors += QString::fromUtf8(process.readAllStandardError());
-        }
+        if (process.state() != QProcess::NotRunning && !working().ended())
+            return false;
+        process.waitForFinished(1000);
         errors += QString::fromUtf8(process.readAllStandardError());
         return found();
     }

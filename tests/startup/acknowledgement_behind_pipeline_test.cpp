@@ -37,12 +37,12 @@ protected:
     void startWith(const QByteArray &net)
     {
         start(kDemo + "[Net]\n" + net);
-        ASSERT_TRUE(listenWithin({ports.userId}, 30000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens({ports.userId})) << qPrintable(server->errors);
     }
 
     std::unique_ptr<cc::test::TestClient> clientWithUsers()
     {
-        auto c = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), kLink);
+        auto c = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), kLink, server->working());
         for (const QString &id : kUsers) {
             c->send(addUserRequest(id));
             EXPECT_EQ(c->readText(), QStringLiteral("@@AddUserIDIsDone@@"));
@@ -97,19 +97,19 @@ void expectRowsThenAnswers(cc::test::TestClient &c, const QStringList &asked)
 {
     QSet<QString> rows;
     int rowsRead = 1;
-    QString reply = c.readText(cc::test::serverWait(20000));
+    QString reply = c.readText();
     while (reply.startsWith(kRow)) {
         ++rowsRead;
         rows.insert(reply);
         c.send(kRowAccepted);
-        reply = c.readText(cc::test::serverWait(20000));
+        reply = c.readText();
     }
     ASSERT_EQ(reply, kEndOfList);
     EXPECT_EQ(rows.size() + 1, rowsRead);
     EXPECT_GE(rowsRead, kUsers.size());
 
     for (qsizetype i = 0; i < asked.size(); ++i) {
-        const QString answer = c.readText(cc::test::serverWait(20000));
+        const QString answer = c.readText();
         if (asked[i] == QLatin1String("NOSUCH"))
             ASSERT_EQ(answer, kNotFound) << i;
         else
@@ -131,7 +131,7 @@ class PastTheLookAheadInOneWrite : public AcknowledgementBehindPipeline,
 
 TEST_P(WithinTheLookAhead, EveryRowGoesOnceThenEveryRequestIsAnsweredInOrder)
 {
-    startWith("");
+    ASSERT_NO_FATAL_FAILURE(startWith(""));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Pipelines, WithinTheLookAhead,
 
 TEST_F(AcknowledgementBehindPipeline, PastTheLookAheadTheConnectionIsClosedAtOnceWithALineNamingTheBound)
 {
-    startWith("AcknowledgementLookAheadKB=256\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("AcknowledgementLookAheadKB=256\n"));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
@@ -155,12 +155,12 @@ TEST_F(AcknowledgementBehindPipeline, PastTheLookAheadTheConnectionIsClosedAtOnc
     c->sendRaw(frames + c->requestFrame(kRowAccepted));
     // Closed well before the row's watchdog would send it again (3.5 s), and
     // nothing came after the first row.
-    EXPECT_TRUE(c->waitForClosed(cc::test::serverWait(20000)));
+    EXPECT_TRUE(c->waitForClosed());
     EXPECT_FALSE(c->read(0).has_value());
     EXPECT_TRUE(server->waitForError(QStringLiteral("AcknowledgementLookAheadKB=256), closed")));
 
     // The server goes on serving the others.
-    cc::test::TestClient other(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient other(ports.userId, serverVersionTag(), kLink, server->working());
     other.send(QStringLiteral("@@FindUserID@@PIPE1"));
     EXPECT_TRUE(other.readText().startsWith(kFound));
 }
@@ -175,7 +175,7 @@ TEST_F(AcknowledgementBehindPipeline, PastTheLookAheadTheConnectionIsClosedAtOnc
 // that said the requests came before that row's acknowledgement.
 TEST_F(AcknowledgementBehindPipeline, RequestsOfExactlyTheLookAheadAreAnsweredInOrder)
 {
-    startWith("AcknowledgementLookAheadKB=64\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("AcknowledgementLookAheadKB=64\n"));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
@@ -188,14 +188,14 @@ TEST_F(AcknowledgementBehindPipeline, RequestsOfExactlyTheLookAheadAreAnsweredIn
 
 TEST_P(PastTheLookAheadInOneWrite, TheAcknowledgementIsNotTakenNothingMoreIsSentAndTheLineSaysWhatWasHeld)
 {
-    startWith("AcknowledgementLookAheadKB=64\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("AcknowledgementLookAheadKB=64\n"));
     const auto c = clientWithUsers();
     ASSERT_NO_FATAL_FAILURE(beginListing(*c));
     QByteArray frames;
     lookUpsOfExactly(*c, GetParam().bytes, frames);
     ASSERT_EQ(frames.size(), GetParam().bytes);
     c->sendRaw(frames + c->requestFrame(kRowAccepted));
-    EXPECT_TRUE(c->waitForClosed(cc::test::serverWait(20000)));
+    EXPECT_TRUE(c->waitForClosed());
     EXPECT_FALSE(c->read(0).has_value()); // no row after the first
     ASSERT_TRUE(server->waitForError(QStringLiteral("AcknowledgementLookAheadKB=64), closed"))) << qPrintable(server->errors);
 
@@ -212,7 +212,7 @@ TEST_P(PastTheLookAheadInOneWrite, TheAcknowledgementIsNotTakenNothingMoreIsSent
     EXPECT_LE(bytes, GetParam().bytes);
 
     // The server goes on serving the others.
-    cc::test::TestClient other(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient other(ports.userId, serverVersionTag(), kLink, server->working());
     other.send(QStringLiteral("@@FindUserID@@PIPE1"));
     EXPECT_TRUE(other.readText().startsWith(kFound));
 }

@@ -166,7 +166,7 @@ protected:
     {
         ASSERT_NO_FATAL_FAILURE(makeDemoSettings());
         startAsItStands();
-        ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
         ASSERT_TRUE(stop()) << qPrintable(server->errors);
     }
 
@@ -232,7 +232,7 @@ protected:
     void expectStartEndsWith(const QString &box)
     {
         startAsItStands();
-        EXPECT_TRUE(server->finishes(20000)) << qPrintable(server->errors);
+        EXPECT_TRUE(server->finishes()) << qPrintable(server->errors);
         EXPECT_TRUE(server->errors.contains(box)) << qPrintable(server->errors);
         EXPECT_EQ(server->process.exitCode(), 1) << qPrintable(server->errors);
         EXPECT_TRUE(noneListens(servicePorts()));
@@ -349,7 +349,7 @@ TEST_F(AnotherProgram, APieceChangedAfterTheFirstStartOpensNothingButAnOldMiddle
                                                 QStringLiteral("CurrentMidPart=") + newMiddle
                                                     + QStringLiteral("\nPreviousMidPart=") + middle));
     startAsItStands();
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     const ShellRun read = runShell(examples.first().script, folder());
     EXPECT_EQ(read.exitCode, 0) << qPrintable(read.output);

@@ -48,8 +48,8 @@ protected:
     void connectIdleClients()
     {
         for (int i = 0; i < kIdleClients; ++i) {
-            auto client =
-                std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+            auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(),
+                                                                 QStringLiteral("demolink"), server->working());
             ASSERT_TRUE(client->isConnected());
             const std::vector<QString> listed = cc::useridsvc::test::listUsers(*client);
             ASSERT_FALSE(listed.empty()) << "client " << i << " was not served; " << qPrintable(server->errors);
@@ -62,14 +62,14 @@ protected:
     // with `password` (none: no password window), written while no server runs.
     void seedExport(const QString &password)
     {
-        withServerDatabase([&password](cc::engine::Database &current) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([&password](cc::engine::Database &current) {
             const cc::transfer::test::SeedRow row{QStringLiteral("A1"),   QStringLiteral("First"), 10,
                                                   QStringLiteral("n/a"), 1, QStringLiteral("x"), QString()};
             cc::transfer::test::seedPriceRows(
                 current, cc::transfer::priceListBaseName(false) + cc::db::dataSuffix(), {row});
             cc::transfer::test::seedUserAccount(current, QStringLiteral("OP1"), password,
                                                 QStringLiteral("Operator One"));
-        });
+        }));
     }
 
     // F9, the log-in password and Yes open the export window; the operator's
@@ -183,7 +183,8 @@ TEST_F(BoxUpAtTheEnd, TheAcceptanceQuestionGoesWithTheProgramAndNothingIsAccepte
     ASSERT_NO_FATAL_FAILURE(openAndVerifyUpToTheAcceptance(path, importWindow, acceptQuestion));
 
     ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
-    withServerDatabase([](cc::engine::Database &db) { EXPECT_EQ(storedCustomer(db, QStringLiteral("N1")), QStringList()); });
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase(
+        [](cc::engine::Database &db) { EXPECT_EQ(storedCustomer(db, QStringLiteral("N1")), QStringList()); }));
 }
 
 } // namespace box_up_at_the_end_on_display_test

@@ -8,7 +8,6 @@
 
 #include "support/HeldFiles.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -28,15 +27,9 @@ const QString kReopened = QStringLiteral("the databases are closed, compacted an
 class CloseAllLetsGoOfFiles : public RunningServer {
 protected:
     // Reads the server's standard error until it holds `line` `times` times.
-    bool waitForLineTimes(const QString &line, int times, int ms)
+    bool waitForLineTimes(const QString &line, int times)
     {
-        QDeadlineTimer deadline(cc::test::serverWait(ms));
-        while (server->errors.count(line) < times) {
-            if (deadline.hasExpired() || !server->running())
-                return false;
-            server->readErrorsFor(50);
-        }
-        return true;
+        return server->readErrorsUntil([&] { return server->errors.count(line) >= times; });
     }
 
     QString mainLocal() const { return QDir(folder()).filePath(QStringLiteral("MainlocalZOTA.ZCC")); }
@@ -56,14 +49,14 @@ protected:
 TEST_F(CloseAllLetsGoOfFiles, NoFileTheServerHoldsIsARemovedOne)
 {
     start(kDemo);
-    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
-    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
+    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"), server->working());
     ASSERT_TRUE(depot.isConnected());
     for (int round = 1; round <= 2; ++round) {
         SCOPED_TRACE(round);
         const quint64 before = inodeOf(mainLocal());
         depot.send(kCloseAndRefresh);
-        ASSERT_TRUE(waitForLineTimes(kReopened, round, 20000)) << qPrintable(server->errors);
+        ASSERT_TRUE(waitForLineTimes(kReopened, round)) << qPrintable(server->errors);
         // The close-all put a new MainlocalZOTA in place of the old one.
         EXPECT_NE(inodeOf(mainLocal()), before);
         EXPECT_EQ(removedFilesHeld(), QStringList());

@@ -504,7 +504,7 @@ protected:
 TEST_F(CloseAllWithARunningRequest, IsAbandonedWithEverythingOpenAndALaterCloseSucceeds)
 {
     auto waiting = connectedClient();
-    holdARequest();
+    ASSERT_NO_FATAL_FAILURE(holdARequest());
 
     // A request sent once the close-all has begun waits at the gate.
     bool closed = true;
@@ -584,10 +584,10 @@ TEST_F(CloseAllWithARunningRequest, NoCallerGoesOnAfterAnAbandonedCloseAndTheNex
         SCOPED_TRACE(c.name);
         cc::settings::Settings::setValue(QStringLiteral("Server/EndAfterCloseAndRefresh"), false);
         cc::db::computerSetup().ShowMasterServer = 0;
-        freshWindow();
+        ASSERT_NO_FATAL_FAILURE(freshWindow());
         c.arrange();
         const qint64 before = currentDatabaseWithFreeSpace();
-        holdARequest();
+        ASSERT_NO_FATAL_FAILURE(holdARequest());
         boxes->clear();
         face.calls.clear();
         face.exitCodes.clear();

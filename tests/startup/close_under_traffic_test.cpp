@@ -65,12 +65,12 @@ protected:
 
     void startServer(const QByteArray &moreSettings = {})
     {
-        CallsServer::startServer(moreSettings, kCloseGiveUpSeconds);
+        ASSERT_NO_FATAL_FAILURE(CallsServer::startServer(moreSettings, kCloseGiveUpSeconds));
     }
 
     TestClient userIdClient() const
     {
-        return TestClient(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword);
+        return TestClient(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword, server->working());
     }
 
     // A close-all that waits for a call's confirmation (sent on `confirming`,
@@ -81,15 +81,17 @@ protected:
                             TestClient &confirming)
     {
         for (int a = 0; a < count; ++a) {
-            adders.push_back(std::make_unique<TestClient>(ports.userId, serverVersionTag(), cc::master::test::kLinkPassword));
+            adders.push_back(std::make_unique<TestClient>(ports.userId, serverVersionTag(),
+                                                          cc::master::test::kLinkPassword, server->working()));
             ASSERT_TRUE(adders.back()->isConnected());
         }
         confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall().text());
-        const QString confirmation = confirming.readText(cc::test::serverWait(8000));
+        const QString confirmation = confirming.readText();
         ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
-        depot_ = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), cc::master::test::kLinkPassword);
+        depot_ = std::make_unique<TestClient>(ports.clientModule, serverVersionTag(), cc::master::test::kLinkPassword,
+                                              server->working());
         depot_->send(kCloseAndRefresh);
-        ASSERT_TRUE(server->waitForError(kClosing, 10000));
+        ASSERT_TRUE(server->waitForError(kClosing));
         for (int a = 0; a < count; ++a) {
             QByteArray all;
             for (int n = 0; n < addsEach; ++n)
@@ -109,7 +111,7 @@ protected:
             c.send(kLogRowAccepted + QString::number(messages.size()));
             QString next;
             do
-                next = c.readText(cc::test::serverWait(8000));
+                next = c.readText();
             while (!next.isEmpty() && next == messages.last());
             messages << (next.isEmpty() ? u"(no answer)"_qs : next);
             if (!next.startsWith(kLogRow))
@@ -125,7 +127,7 @@ private:
 
 TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     TestClient saver = client();
     for (const QString &outlet : {u"OUT1"_qs, u"OUT2"_qs, u"OUT3"_qs})
         ASSERT_TRUE(call(saver, successCall(outlet)).startsWith(kAccepted));
@@ -133,30 +135,28 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     // A listing of the week's three calls, its first row not acknowledged yet.
     TestClient lister = client();
     lister.send(weekLogRequest(periodCode));
-    const QString firstRow = lister.readText(cc::test::serverWait(8000));
+    const QString firstRow = lister.readText();
     ASSERT_TRUE(firstRow.startsWith(kLogRow)) << qPrintable(firstRow);
     // A call whose confirmation waits for its acknowledgement.
     TestClient confirming = client();
     confirming.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall(u"OUT4"_qs).text());
-    const QString confirmation = confirming.readText(cc::test::serverWait(8000));
+    const QString confirmation = confirming.readText();
     ASSERT_TRUE(confirmation.startsWith(kAccepted)) << qPrintable(confirmation);
 
     QElapsedTimer clock;
     clock.start();
     TestClient depot = clientModule();
     depot.send(kCloseAndRefresh);
-    ASSERT_TRUE(server->waitForError(kClosing, 10000));
+    ASSERT_TRUE(server->waitForError(kClosing));
     // Sent once the gate is closed: held until the services are open again.
     saver.send(u"0@@SaveCallCycle@@MOD01"_qs + successCall(u"OUT5"_qs).text());
     confirming.send(kAccepted);
     const QStringList log = restOfLog(lister, {firstRow});
 
     // The close ends, or gives up after the fixture's give-up time of waiting
-    // for the requests that run.
-    const QDeadlineTimer until(kCloseGiveUpSeconds * 1000 + cc::test::serverWait(10000));
-    while (!server->errors.contains(kReopened) && !server->errors.contains(kGaveUp) && !until.hasExpired()
-           && server->running())
-        server->readErrorsFor(50);
+    // for the requests that run (the server idles meanwhile).
+    server->readErrorsUntil([&] { return server->errors.contains(kReopened) || server->errors.contains(kGaveUp); },
+                            {kCloseGiveUpSeconds * 1000 + cc::test::kIdleMs});
     EXPECT_FALSE(server->errors.contains(kGaveUp));
     ASSERT_TRUE(server->errors.contains(kReopened));
     EXPECT_LT(clock.elapsed(), kCloseGiveUpSeconds * 1000); // it never waited for the give-up
@@ -167,7 +167,7 @@ TEST_F(CloseUnderTraffic, AcknowledgementsReachTheirRepliesWhileNewRequestsWait)
     EXPECT_TRUE(log[3].startsWith(kLogEnd)) << qPrintable(log[3]);
     EXPECT_EQ(QSet<QString>(log.begin(), log.end()).size(), 4); // every row once
 
-    const QString held = saver.readText(cc::test::serverWait(8000));
+    const QString held = saver.readText();
     ASSERT_TRUE(held.startsWith(kAccepted)) << qPrintable(held);
     EXPECT_EQ(held.size(), confirmation.size());
     EXPECT_EQ(countOf(held), countOf(confirmation) + 1);
@@ -206,18 +206,19 @@ TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWha
     constexpr int kAdders = 50;
     constexpr int kAddsEach = 60; // fewer than [Net] MaxPendingReplies: every one is read
     constexpr int kBoundMs = cc::test::serverWait(5000);
-    startServer("[Server]\nTestWritePauseMicroseconds=" + QByteArray::number(cc::test::serverWait(3000)) + "\n");
+    ASSERT_NO_FATAL_FAILURE(
+        startServer("[Server]\nTestWritePauseMicroseconds=" + QByteArray::number(cc::test::serverWait(3000)) + "\n"));
     const auto idOf = [](int adder, int add) { return QStringLiteral("H%1-%2").arg(adder).arg(add); };
     std::vector<std::unique_ptr<TestClient>> adders;
     TestClient confirming = client();
     ASSERT_NO_FATAL_FAILURE(holdAddsAtTheClose(adders, kAdders, kAddsEach, confirming));
     confirming.send(kAccepted);
-    ASSERT_TRUE(server->waitForError(kReopened, 30000)) << qPrintable(server->errors);
+    ASSERT_TRUE(server->waitForError(kReopened)) << qPrintable(server->errors);
 
     QElapsedTimer clock;
     clock.start();
     ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
-    const bool ended = server->finishes(kBoundMs);
+    const bool ended = server->finishes();
     std::printf("  SIGTERM to exit: %lld ms\n", static_cast<long long>(clock.elapsed()));
     ASSERT_TRUE(ended) << "still running " << clock.elapsed() << " ms after SIGTERM";
     EXPECT_LE(clock.elapsed(), kBoundMs);
@@ -274,7 +275,7 @@ TEST_F(CloseUnderTraffic, ARequestSentAfterTheOpeningIsAnsweredAfterTheSameConne
 {
     constexpr int kAdders = 50;
     constexpr int kAddsEach = 20;
-    startServer("[Server]\nTestWritePauseMicroseconds=1000\n");
+    ASSERT_NO_FATAL_FAILURE(startServer("[Server]\nTestWritePauseMicroseconds=1000\n"));
     TestClient asker = userIdClient();
     ASSERT_TRUE(asker.isConnected());
     std::vector<std::unique_ptr<TestClient>> adders;
@@ -283,11 +284,11 @@ TEST_F(CloseUnderTraffic, ARequestSentAfterTheOpeningIsAnsweredAfterTheSameConne
     asker.send(addUserRequest(u"C1"_qs)); // held behind all the others
     ASSERT_TRUE(asker.serverHasRead());
     confirming.send(kAccepted);
-    ASSERT_TRUE(server->waitForError(kReopened, 30000)) << qPrintable(server->errors);
+    ASSERT_TRUE(server->waitForError(kReopened)) << qPrintable(server->errors);
 
     asker.send(u"@@FindUserID@@C1"_qs);
-    EXPECT_EQ(asker.readText(cc::test::serverWait(8000)), u"@@AddUserIDIsDone@@"_qs);
-    const QString found = asker.readText(cc::test::serverWait(8000));
+    EXPECT_EQ(asker.readText(), u"@@AddUserIDIsDone@@"_qs);
+    const QString found = asker.readText();
     EXPECT_TRUE(found.startsWith(u"@@UserIDFound@@Clerk C1"_qs)) << qPrintable(found.left(60));
     EXPECT_TRUE(asker.quietFor(300));
 }

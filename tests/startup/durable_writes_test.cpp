@@ -38,7 +38,7 @@ class DurableWrites : public RunningServer {};
 TEST_F(DurableWrites, EveryAcknowledgedAccountSurvivesAKillWholeAndNoneInPart)
 {
     start("[Unattended]\n" + kDemo, kLink);
-    ASSERT_TRUE(listenWithin({ports.userId}, 10000));
+    ASSERT_TRUE(listens({ports.userId}));
 
     std::mutex lock;
     std::set<QString> acknowledged;
@@ -46,11 +46,11 @@ TEST_F(DurableWrites, EveryAcknowledgedAccountSurvivesAKillWholeAndNoneInPart)
     std::vector<std::thread> clients;
     for (int t = 0; t < 8; ++t) {
         clients.emplace_back([&, t] {
-            cc::test::TestClient client(ports.userId, serverVersionTag(), kLink);
+            cc::test::TestClient client(ports.userId, serverVersionTag(), kLink, server->working());
             for (int n = 0; !killed; ++n) {
                 const QString id = QStringLiteral("K%1-%2").arg(t).arg(n);
                 client.send(addUser(id));
-                const QString reply = client.readText(2000);
+                const QString reply = client.readText();
                 if (reply == kAdded) {
                     std::lock_guard<std::mutex> held(lock);
                     acknowledged.insert(id);
@@ -61,15 +61,12 @@ TEST_F(DurableWrites, EveryAcknowledgedAccountSurvivesAKillWholeAndNoneInPart)
         });
     }
     // Kill it in the middle of the adds.
-    QDeadlineTimer deadline(10000);
-    while (!deadline.hasExpired()) {
-        QThread::msleep(20);
+    whileTheServerWorks([&] {
         std::lock_guard<std::mutex> held(lock);
-        if (acknowledged.size() >= 300)
-            break;
-    }
+        return acknowledged.size() >= 300;
+    });
     server->process.kill();
-    ASSERT_TRUE(server->process.waitForFinished(5000));
+    ASSERT_TRUE(server->finishes());
     killed = true;
     for (std::thread &client : clients)
         client.join();
@@ -78,12 +75,12 @@ TEST_F(DurableWrites, EveryAcknowledgedAccountSurvivesAKillWholeAndNoneInPart)
     // Restarted, the server lists every account; each one acknowledged is
     // there, and every one listed is whole.
     start("[Unattended]\n" + kDemo, kLink);
-    ASSERT_TRUE(listenWithin({ports.userId}, 10000));
-    cc::test::TestClient client(ports.userId, serverVersionTag(), kLink);
+    ASSERT_TRUE(listens({ports.userId}));
+    cc::test::TestClient client(ports.userId, serverVersionTag(), kLink, server->working());
     client.send(QStringLiteral("@@GetAllUserIDs@@"));
     std::set<QString> listed;
     for (;;) {
-        const QString record = client.readText(5000);
+        const QString record = client.readText();
         ASSERT_FALSE(record.isEmpty());
         if (!record.startsWith(u"@@SendingUserIDInfo@@"))
             break;

@@ -44,12 +44,10 @@
 #include "useridsvc/UserIdServiceFixture.h"
 #include "useridsvc/UsersTable.h"
 
-#include <QDeadlineTimer>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <ostream>
 
@@ -107,7 +105,7 @@ TEST_P(ExitWithWindowOpen, EndsWithCodeZeroAndItsLastWritesStored)
     ASSERT_NO_FATAL_FAILURE(makeServerFolder());
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
-    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink, server->working());
     ASSERT_TRUE(earlier.isConnected());
     ASSERT_EQ(cc::useridsvc::test::ask(earlier, cc::useridsvc::test::addUserText({.userId = QStringLiteral("BEFORE")})),
               kAdded);
@@ -124,9 +122,9 @@ TEST_P(ExitWithWindowOpen, EndsWithCodeZeroAndItsLastWritesStored)
 
     ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
 
-    withServerDatabase([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
         EXPECT_EQ(storedUsers(db), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("WHILE")}));
-    });
+    }));
 }
 
 namespace {
@@ -209,10 +207,8 @@ protected:
     {
         const qint64 before = QFileInfo(databaseFile).size();
         ASSERT_TRUE(hands->press(question, {answer}));
-        const QDeadlineTimer deadline(kWindowWithinMs);
-        while (QFileInfo(databaseFile).size() < before + 32 * 1024 && !deadline.hasExpired())
-            QThread::msleep(5);
-        ASSERT_FALSE(deadline.hasExpired()) << "no run was stored; " << qPrintable(server->errors);
+        ASSERT_TRUE(whileTheServerWorks([&] { return QFileInfo(databaseFile).size() >= before + 32 * 1024; }, {}, 5))
+            << "no run was stored; " << qPrintable(server->errors);
         ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
     }
 
@@ -234,9 +230,9 @@ protected:
     // describes them and of no largest unit (so no unit is compared).
     void preparePriceImport(const cc::transfer::PeerLink &inventory, const QString &path, int rows)
     {
-        withServerDatabase([](cc::engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
             cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), kOperatorPassword, QStringLiteral("Operator One"));
-        });
+        }));
         ASSERT_NO_FATAL_FAILURE(takeServerFolder());
         cc::settings::Settings::setValue(QStringLiteral("Ports/Inventory"), inventory.port);
         cc::settings::Settings::sync();
@@ -300,7 +296,7 @@ TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStore
     // The file verified item by item with the inventory module; its end box has OK.
     QString importWindow;
     ASSERT_NO_FATAL_FAILURE(beginVerification(name, importWindow));
-    const QString verified = hands->windowTitled(kBoxTitle, kWindowWithinMs * 3);
+    const QString verified = hands->windowTitled(kBoxTitle);
     ASSERT_FALSE(verified.isEmpty()) << "no end of the verification; " << qPrintable(server->errors);
     ASSERT_TRUE(hands->press(verified, {QStringLiteral("Return")}));
     ASSERT_TRUE(hands->noWindowTitled(kBoxTitle));
@@ -310,7 +306,8 @@ TEST_F(ExitDuringAnAcceptance, ThePriceListEndsAfterTheRunInHandWithTheRunsStore
     ASSERT_FALSE(question.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
     ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(question, QStringLiteral("y")));
 
-    withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); });
+    ASSERT_NO_FATAL_FAILURE(
+        withServerDatabase([&](cc::engine::Database &db) { expectFirstOnesOnly(storedPrices(db), kRows, priceCode); }));
 }
 
 // The same end while the verification of the price file waits for the
@@ -327,9 +324,7 @@ TEST_F(ExitDuringAnAcceptance, AVerificationWaitingForTheInventoryModuleEndsWith
 
     QString importWindow;
     ASSERT_NO_FATAL_FAILURE(beginVerification(name, importWindow));
-    const QDeadlineTimer asked(kWindowWithinMs);
-    while (inventory.asked() == 0 && !asked.hasExpired())
-        QThread::msleep(5);
+    whileTheServerWorks([&] { return inventory.asked() > 0; }, {}, 5);
     ASSERT_EQ(inventory.asked(), 1) << "no item was looked up; " << qPrintable(server->errors);
 
     ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
@@ -349,12 +344,12 @@ TEST_F(ExitDuringAnAcceptance, TheCustomerDataEndsAfterTheRunInHandWithTheRunsSt
     ASSERT_NO_FATAL_FAILURE(openAndVerifyUpToTheAcceptance(name, importWindow, acceptQuestion));
     ASSERT_NO_FATAL_FAILURE(endOnceTheFirstRunsAreStored(acceptQuestion, QStringLiteral("Return")));
 
-    withServerDatabase([&](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([&](cc::engine::Database &db) {
         const QStringList stored = acceptedCustomers(db);
         ASSERT_NO_FATAL_FAILURE(expectFirstOnesOnly(stored, kRows, acceptedCode));
         EXPECT_EQ(visitOrderOfSr1(db), stored);
         EXPECT_EQ(cc::master::test::outletCounters(db), rtCountedAtItsPlaces(double(stored.size())));
-    });
+    }));
 }
 
 namespace {
@@ -379,22 +374,22 @@ protected:
 
     // Once the back-up copies the archive: its staged copy, under way. Empty
     // when a back-up had copied it whole before it was seen (the copy can be
-    // that quick on an idle machine), or when none began in time.
+    // that quick on an idle machine), or when the server idled without one.
     QString stagedArchiveUnderWay(const QString &archive)
     {
         const QString name = QFileInfo(archive).fileName();
-        const QDeadlineTimer deadline(kWindowWithinMs);
         const QString staged = name + QLatin1String(cc::db::kStagedEnding);
-        while (!deadline.hasExpired()) {
-            // The copies go wherever the back-up puts its data files.
-            QDirIterator it(backups(), {name, staged}, QDir::Files, QDirIterator::Subdirectories);
-            if (it.hasNext()) {
-                const QString found = it.next();
-                return found.endsWith(staged) ? found : QString();
-            }
-            QThread::usleep(500);
-        }
-        return {};
+        QString found;
+        whileTheServerWorks(
+            [&] {
+                // The copies go wherever the back-up puts its data files.
+                QDirIterator it(backups(), {name, staged}, QDir::Files, QDirIterator::Subdirectories);
+                if (it.hasNext())
+                    found = it.next();
+                return !found.isEmpty();
+            },
+            {}, 1);
+        return found.endsWith(staged) ? found : QString();
     }
 
     // Files below the back-up folder that a copy stages or sets aside.
@@ -442,7 +437,7 @@ TEST_F(ExitDuringABackUp, EndsWithCodeZeroAndTheNextStartClearsWhatTheCutCopyLef
     }
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
-    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink, server->working());
     ASSERT_TRUE(earlier.isConnected());
     ASSERT_EQ(cc::useridsvc::test::ask(earlier, cc::useridsvc::test::addUserText({.userId = QStringLiteral("BEFORE")})),
               kAdded);
@@ -476,9 +471,9 @@ TEST_F(ExitDuringABackUp, EndsWithCodeZeroAndTheNextStartClearsWhatTheCutCopyLef
     const QString cut = QFileInfo(QFileInfo(staged).path()).path();
     EXPECT_TRUE(QFileInfo::exists(staged));
     EXPECT_LT(QFileInfo(staged).size(), QFileInfo(archive).size());
-    withServerDatabase([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
         EXPECT_EQ(storedUsers(db), (QStringList{QStringLiteral("BEFORE"), QStringLiteral("WHILE")}));
-    });
+    }));
     EXPECT_EQ(cc::db::backupUnderWay(), cut);
 
     // The next start, as a service manager makes it.
@@ -569,9 +564,7 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
 
     // The end comes once the export writes its part.
     ASSERT_TRUE(hands->press(overwrite, {QStringLiteral("shift+Tab"), QStringLiteral("space")}));
-    const QDeadlineTimer deadline(kWindowWithinMs);
-    while (!QFileInfo::exists(part) && !deadline.hasExpired())
-        QThread::usleep(500);
+    whileTheServerWorks([&] { return QFileInfo::exists(part); }, {}, 1);
     ASSERT_TRUE(QFileInfo::exists(part)) << "no export began; " << qPrintable(server->errors);
     if (end.killed) {
         server->process.kill();

@@ -39,7 +39,7 @@ protected:
     // A row to export and the operator who signs in, written while no server runs.
     void seedServerFolder()
     {
-        withServerDatabase([](cc::engine::Database &current) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &current) {
             const SeedRow row{QStringLiteral("A1"),
                               QStringLiteral("First"),
                               10,
@@ -49,7 +49,7 @@ protected:
                               QString()};
             seedPriceRows(current, priceListBaseName(false) + cc::db::dataSuffix(), {row});
             seedUserAccount(current, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
-        });
+        }));
     }
 
     QStringList messageTexts() const
@@ -100,7 +100,7 @@ TEST_F(ExportWindowOnDisplay, AnExportWithTheDefaultOfALongLogInPasswordImportsA
     // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(exportWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kExportTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);

@@ -59,7 +59,7 @@ TEST_F(AgainstFakeInfoCenter, TheFullCalendarExchangeOpensTheThreeServices)
 {
     fake->setScripts({exchange()});
     startAgainstFake();
-    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    ASSERT_TRUE(listens(servicePorts()));
     EXPECT_TRUE(portTakesConnections(ports.masterCalendar));
 
     const QString station = QStringLiteral("WS01").leftJustified(15) + QStringLiteral("new1").leftJustified(15) + "  ";
@@ -102,13 +102,13 @@ TEST_P(InfoCenterFailure, NothingListensUntilTheInfoCenterAnswersAgain)
 {
     fake->setScripts({failingScript()});
     startAgainstFake();
-    ASSERT_TRUE(server->waitForError(logLine(), 8000));
+    ASSERT_TRUE(server->waitForError(logLine()));
     EXPECT_TRUE(noneListens(servicePorts()));
     EXPECT_TRUE(server->running());
 
     // The info-center is back: the next Refresh logs in and opens the services.
     fake->setScripts({exchange()});
-    EXPECT_TRUE(listenWithin(servicePorts(), 6000));
+    EXPECT_TRUE(listens(servicePorts()));
     EXPECT_TRUE(server->errors.contains(QStringLiteral("Refresh in 1 seconds")));
 }
 
@@ -145,7 +145,7 @@ TEST_F(AnotherModulesInfoCenter, ItIsReachedOnItsMovedPortAndItsPositionIsPassed
     const FakeInfoCenter::Script script = exchange();
     fake->setScripts({script});
     startAgainstModule11();
-    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    ASSERT_TRUE(listens(servicePorts()));
 
     // A module logging in on this server's calendar port gets the position the
     // info-center sent, although no local year table holds the working date.
@@ -173,7 +173,7 @@ TEST_F(AnotherModulesInfoCenter, ThePreviousPeriodOfItsCalendarBlockFollowsTheCa
     // calendar window would, while no server runs.
     fake->setScripts({exchange(date)});
     startAgainstModule11();
-    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    ASSERT_TRUE(listens(servicePorts()));
     ASSERT_TRUE(stop());
     {
         cc::settings::Settings::open(folder());
@@ -189,8 +189,9 @@ TEST_F(AnotherModulesInfoCenter, ThePreviousPeriodOfItsCalendarBlockFollowsTheCa
 
     fake->setScripts({exchange(date)});
     startAgainstModule11();
-    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
-    cc::test::TestClient module(ports.masterCalendar, serverVersionTag(), QStringLiteral("demolink"));
+    ASSERT_TRUE(listens(servicePorts()));
+    cc::test::TestClient module(ports.masterCalendar, serverVersionTag(), QStringLiteral("demolink"),
+                                server->working());
     module.send(cc::calendar::serverInventoryLogin(u"10.0.0.9", u"demolink", 4));
     ASSERT_TRUE(module.readText().startsWith(QStringLiteral("@ACCEPTED@")));
     module.send(QStringLiteral("@@GETCONNECTIONMAP@@"));

@@ -30,8 +30,6 @@ const std::string kNotFound = "@@UserIDNotFound@@";
 const std::string kRefused = "Invalid Password !";
 // Twenty clients: every count once, four of them twice.
 const std::vector<int> kCounts{1, 7, 8, 9, 15, 16, 17, 24, 32, 40, 64, 65, 128, 512, 1000, 1024, 3008, 16, 24, 64};
-// Far beyond what a round takes on a busy machine (and scaled for a sanitizer build).
-constexpr int kRoundBoundMs = cc::test::serverWait(120000);
 
 struct Limits {
     const char *name;
@@ -48,8 +46,8 @@ protected:
         if (*GetParam().maxPendingReplies)
             settings += QByteArray("MaxPendingReplies=") + GetParam().maxPendingReplies + "\n";
         start(settings);
-        ASSERT_TRUE(listenWithin({ports.userId}, 30000)) << qPrintable(server->errors);
-        const cc::test::TestClient framer(ports.userId, serverVersionTag(), kLink);
+        ASSERT_TRUE(listens({ports.userId})) << qPrintable(server->errors);
+        const cc::test::TestClient framer(ports.userId, serverVersionTag(), kLink, server->working());
         find_ = framer.requestFrame(QStringLiteral("@@FindUserID@@NOBODY")).toStdString();
         refused_ = find_;
         refused_.replace(10 + 20, 20, std::string("WRONG").append(15, ' '));
@@ -90,13 +88,7 @@ protected:
     // True once the server holds no connection on the user-ID port.
     bool noConnectionLeft() const
     {
-        QDeadlineTimer deadline(cc::test::serverWait(10000));
-        while (cc::test::serverConnectionsOn(ports.userId) > 0) {
-            if (deadline.hasExpired())
-                return false;
-            QThread::msleep(10);
-        }
-        return true;
+        return whileTheServerWorks([this] { return cc::test::serverConnectionsOn(ports.userId) == 0; });
     }
 
     std::string find_;
@@ -123,7 +115,7 @@ TEST_P(HalfClosingClients, EveryRequestIsAnsweredInOrderAndEveryHalfClosedConnec
         std::vector<PipelinedPlan> plans;
         for (const int count : kCounts)
             plans.push_back(plan(count, round.split, round.halfClose));
-        const std::vector<PipelinedOutcome> outcomes = cc::test::runPipelined(ports.userId, plans, kRoundBoundMs);
+        const std::vector<PipelinedOutcome> outcomes = cc::test::runPipelined(ports.userId, plans, server->working());
         double longestClose = 0;
         for (std::size_t i = 0; i < plans.size(); ++i) {
             EXPECT_TRUE(answeredInOrder(plans[i], outcomes[i])) << kCounts[i] << " requests";
@@ -158,7 +150,7 @@ TEST_P(SlowReaders, GetEveryReplyOnceAndInTheirOrder)
         slow.receiveBuffer = 4096;
         plans.push_back(std::move(slow));
     }
-    const std::vector<PipelinedOutcome> outcomes = cc::test::runPipelined(ports.userId, plans, kRoundBoundMs);
+    const std::vector<PipelinedOutcome> outcomes = cc::test::runPipelined(ports.userId, plans, server->working());
     for (std::size_t i = 0; i < plans.size(); ++i) {
         EXPECT_TRUE(answeredInOrder(plans[i], outcomes[i])) << "client " << i;
         std::printf("  client %zu: %zu replies in %.2f s\n", i, outcomes[i].replies.size(), outcomes[i].lastReplyAt);

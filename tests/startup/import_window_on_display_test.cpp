@@ -28,10 +28,10 @@ TEST_F(ImportWindowOnDisplay, AnEarlierClientIsAnsweredWhileTheImportWindowIsOpe
     ASSERT_NO_FATAL_FAILURE(makeServerFolder());
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
 
-    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient earlier(ports.userId, serverVersionTag(), kLink, server->working());
     ASSERT_TRUE(earlier.isConnected());
     earlier.send(kTestRequest);
-    ASSERT_EQ(earlier.readText(10000), kOk);
+    ASSERT_EQ(earlier.readText(), kOk);
 
     // F6 (Tools > Import > Price List), the log-in password, Yes to the closing question.
     const QString importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kImportTitle);
@@ -40,17 +40,17 @@ TEST_F(ImportWindowOnDisplay, AnEarlierClientIsAnsweredWhileTheImportWindowIsOpe
     // The connection made before the window opened goes on being served; no
     // new one is taken while the window is open.
     earlier.send(kTestRequest);
-    EXPECT_EQ(earlier.readText(10000), kOk);
+    EXPECT_EQ(earlier.readText(), kOk);
     EXPECT_TRUE(noneListens(servicePorts()));
-    EXPECT_FALSE(hands->windowTitled(kImportTitle, 0).isEmpty()); // still open
+    EXPECT_FALSE(hands->shownWindowTitled(kImportTitle).isEmpty()); // still open
 
     // "&C l o s e": the services listen again and answer a new connection.
     ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     EXPECT_EQ(answer(ports.userId, kLink, kTestRequest), kOk);
     earlier.send(kTestRequest);
-    EXPECT_EQ(earlier.readText(10000), kOk);
+    EXPECT_EQ(earlier.readText(), kOk);
 
     ASSERT_TRUE(stop()) << qPrintable(server->errors); // SIGTERM
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);

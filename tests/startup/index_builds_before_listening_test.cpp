@@ -56,7 +56,7 @@ protected:
         start("[InfoCenter]\nPort=" + QByteArray::number(fake->port()) + "\nLoginMilliseconds=1000\n[Server]\n"
                   + "HoldSeconds=" + QByteArray::number(double(kHoldMs) / 1000) + "\n",
               kLink);
-        ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     }
 
     QString historyPath(const QString &year) const
@@ -134,10 +134,10 @@ TEST_F(IndexBuildsBeforeListening, AYearPutInPlaceWhileServingIsIndexedByTheNext
 
     // The close-all and the log-in after it; the server closes the link to
     // the info-center once it has the calendar, and the arrival goes on.
-    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), kLink);
+    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), kLink, server->working());
     depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
-    ASSERT_TRUE(fake->waitForEndedConnections(2, cc::test::serverWait(20000))) << qPrintable(server->errors);
-    cc::test::TestClient user(ports.userId, serverVersionTag(), kLink);
+    ASSERT_TRUE(whileTheServerWorks([&] { return fake->endedConnections() >= 2; })) << qPrintable(server->errors);
+    cc::test::TestClient user(ports.userId, serverVersionTag(), kLink, server->working());
     user.send(QStringLiteral("@@FindUserID@@") + padded(QStringLiteral("NOBODY")));
     EXPECT_FALSE(user.readText(kHoldMs).isEmpty()) << "no answer within the hold";
     ASSERT_TRUE(stop()) << qPrintable(server->errors);

@@ -67,10 +67,11 @@ protected:
     void startCompaction()
     {
         start(kDemo);
-        ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
-        cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
+        cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"),
+                                   server->working());
         depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
-        ASSERT_TRUE(server->waitForError(kCompacting, 10000)) << qPrintable(server->errors);
+        ASSERT_TRUE(server->waitForError(kCompacting)) << qPrintable(server->errors);
     }
 };
 
@@ -81,7 +82,7 @@ TEST_F(InterruptedCompaction, LeavesTheFileWholeAfterSigtermOrSigkill)
     // A first run makes the demo folder; then about 10,000 free pages spread
     // over the file, each of which the compaction moves (half a second).
     start(kDemo);
-    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
     onCurrent([](sqlite3 *db) {
         cc::engine::execSql(db, QStringLiteral("CREATE TABLE Spare (Body TEXT)"));
@@ -98,7 +99,7 @@ TEST_F(InterruptedCompaction, LeavesTheFileWholeAfterSigtermOrSigkill)
     QElapsedTimer clock;
     clock.start();
     ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
-    ASSERT_TRUE(server->finishes(5000)) << qPrintable(server->errors);
+    ASSERT_TRUE(server->finishes()) << qPrintable(server->errors);
     EXPECT_LT(clock.elapsed(), cc::test::serverWait(5000));
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0);
@@ -114,7 +115,7 @@ TEST_F(InterruptedCompaction, LeavesTheFileWholeAfterSigtermOrSigkill)
     ASSERT_NO_FATAL_FAILURE(startCompaction());
     QThread::msleep(100);
     server->process.kill();
-    ASSERT_TRUE(server->finishes(5000));
+    ASSERT_TRUE(server->finishes());
     const FileState afterKill = stateOfCurrent();
     EXPECT_EQ(afterKill.integrity, QStringLiteral("ok"));
     EXPECT_EQ(afterKill.spareRows, before.spareRows);

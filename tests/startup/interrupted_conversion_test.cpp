@@ -162,7 +162,7 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
     // fill the new rows' columns): the file as the server keeps it.
     for (int run = 0; run < 2; ++run) {
         start(kDemo);
-        ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
         ASSERT_TRUE(stop());
         if (run == 0)
             onCurrent(currentPassword(), [](cc::engine::Database &db, sqlite3 *) { addKeyedTables(db); });
@@ -174,11 +174,11 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
 
     // SIGTERM while the start converts it: a prompt end, the file as it was.
     start(kDemo + kOlderFormat + kSlowConversion);
-    ASSERT_TRUE(server->waitForError(kConverting, 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(server->waitForError(kConverting)) << qPrintable(server->errors);
     QElapsedTimer clock;
     clock.start();
     ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
-    ASSERT_TRUE(server->finishes(10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(server->finishes()) << qPrintable(server->errors);
     EXPECT_LT(clock.elapsed(), cc::test::serverWait(5000));
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0);
@@ -191,7 +191,7 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
     // The next start converts it and its load repairs the indexes: the file
     // holds what it held before.
     start(kDemo + kOlderFormat);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
     EXPECT_TRUE(server->errors.contains(QStringLiteral("SvrSumCC.ZCC converted"))) << qPrintable(server->errors);
     const FileState converted = stateWith(currentPassword());
@@ -215,14 +215,14 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
 TEST_F(InterruptedConversion, AFileMovedInBeforeItsFormatWasRecordedIsRecordedAtTheNextStart)
 {
     start(kDemo);
-    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
 
     // A kill between the converted file's move-in and the record of its
     // format leaves the file in the current format and the settings saying
     // the older one.
     start(kDemo + kOlderFormat);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
     EXPECT_FALSE(server->errors.contains(QStringLiteral("is not converted"))) << qPrintable(server->errors);
     EXPECT_TRUE(server->errors.contains(QStringLiteral("SvrCC/SvrSumCC.ZCC opens in the current storage format")))

@@ -69,7 +69,7 @@ protected:
 TEST_F(OwnInfoCenter, WithOneRequestAtATimeTheLogInWithItselfEndsAndEveryServiceListens)
 {
     start("[Unattended]\n" + kDemo + "[Net]\nMaxPendingReplies=1\n", QStringLiteral("demolink"));
-    ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 8000))
+    ASSERT_TRUE(listens({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}))
         << qPrintable(server->errors);
     EXPECT_FALSE(server->errors.contains(QStringLiteral("given up"))) << qPrintable(server->errors);
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
@@ -79,8 +79,8 @@ TEST_F(OwnInfoCenter, WithOneRequestAtATimeTheLogInWithItselfEndsAndEveryService
 TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers)
 {
     start("[Unattended]\n" + kDemo, QStringLiteral("demolink"));
-    ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 8000));
-    EXPECT_TRUE(server->errors.contains(QStringLiteral("the services listen on ports"))) << qPrintable(server->errors);
+    ASSERT_TRUE(listens({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}));
+    EXPECT_TRUE(server->waitForError(QStringLiteral("the services listen on ports"))) << qPrintable(server->errors);
 
     // One exchange with each service, through its own table.
     EXPECT_EQ(answer(ports.userId, QStringLiteral("demolink"), QStringLiteral("@@TESTTCPIP@@demolink")),
@@ -116,14 +116,14 @@ TEST_F(OwnInfoCenter, APortHeldAtTheStartIsTriedAgainAndTheServicesThenSayTheyLi
     start("[Unattended]\n" + kDemo);
     ASSERT_TRUE(server->waitForError(QStringLiteral("a port of the services cannot be taken")))
         << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin({ports.userId}, 8000));
+    ASSERT_TRUE(listens({ports.userId}));
     EXPECT_TRUE(noneListens({ports.clientModule}));  // skipped after the transaction port
     server->readErrorsFor(1500);                     // a timed retry or more, still in vain
     EXPECT_FALSE(server->errors.contains(listeningLine)) << qPrintable(server->errors);
 
     holder.close();
-    ASSERT_TRUE(server->waitForError(listeningLine, 8000)) << qPrintable(server->errors);
-    EXPECT_TRUE(listenWithin(servicePorts(), 2000));
+    ASSERT_TRUE(server->waitForError(listeningLine)) << qPrintable(server->errors);
+    EXPECT_TRUE(listens(servicePorts()));
     EXPECT_EQ(answer(ports.clientModule, QStringLiteral("demolink"), QStringLiteral("@@FindMovingControl@@D1")),
               QStringLiteral("@@MovingNotFound@@"));
 }
@@ -132,7 +132,7 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
 {
     // A first run makes the demo folder; the rows are written while no server runs.
     start("[Unattended]\n" + kDemo);
-    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+    ASSERT_TRUE(listens(servicePorts()));
     ASSERT_TRUE(stop());
 
     // Rows that stay and rows deleted, so that the compaction has space to give back.
@@ -151,11 +151,11 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
     const QByteArray saltBefore = saltOf(currentDatabase());
 
     start("[Unattended]\n" + kDemo);
-    ASSERT_TRUE(listenWithin(servicePorts(), 8000));
-    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
+    ASSERT_TRUE(listens(servicePorts()));
+    cc::test::TestClient depot(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"), server->working());
     depot.send(QStringLiteral("@@CloseAndRefreshAllDatabasesNow@@"));
-    ASSERT_TRUE(server->waitForError(QStringLiteral("open to the services again"), 8000));
-    ASSERT_TRUE(listenWithin({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}, 5000));
+    ASSERT_TRUE(server->waitForError(QStringLiteral("open to the services again")));
+    ASSERT_TRUE(listens({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}));
 
     // The server made the file in incremental mode: its free pages went back in place.
     EXPECT_EQ(saltOf(currentDatabase()), saltBefore);
@@ -179,11 +179,11 @@ TEST_F(OwnInfoCenter, CloseAndRefreshCompactsTheFilesKeepsTheirRowsAndListensAga
 TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
 {
     start("[Unattended]\n" + kDemo, QStringLiteral("demolink"));
-    ASSERT_TRUE(listenWithin({ports.clientModule, ports.userId}, 8000));
+    ASSERT_TRUE(listens({ports.clientModule, ports.userId}));
 
     // A follow-up repeats the connection's last reply within the reply loop's
     // time: the save's own answer (a member that is not there is not placed).
-    cc::test::TestClient client(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"));
+    cc::test::TestClient client(ports.clientModule, serverVersionTag(), QStringLiteral("demolink"), server->working());
     client.send(QStringLiteral("@@SaveManPowerHierarchy@@$Organize$"));
     const QString first = client.readText();
     EXPECT_EQ(first, QStringLiteral("@@SaveManPowerHierarchyIsNotDone@@"));
@@ -191,7 +191,7 @@ TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
     EXPECT_EQ(client.readText(700), first);
 
     // Ten characters that are no header: an empty message, refused.
-    cc::test::TestClient garbage(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+    cc::test::TestClient garbage(ports.userId, serverVersionTag(), QStringLiteral("demolink"), server->working());
     garbage.sendRaw("ABCDEFGHIJ");
     const auto refused = garbage.read();
     ASSERT_TRUE(refused.has_value());
@@ -199,7 +199,7 @@ TEST_F(OwnInfoCenter, FollowUpsAndBrokenFramesAreAnswered)
     EXPECT_EQ(refused->text, QStringLiteral("Wrong Version !"));
 
     // A frame given up half-way, then sent whole again: answered normally.
-    cc::test::TestClient resending(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+    cc::test::TestClient resending(ports.userId, serverVersionTag(), QStringLiteral("demolink"), server->working());
     const QByteArray frame = resending.requestFrame(QStringLiteral("@@TESTTCPIP@@demolink"));
     resending.sendRaw(frame.left(frame.size() / 2));
     ASSERT_TRUE(resending.serverHasRead()) << "the half frame was not read";

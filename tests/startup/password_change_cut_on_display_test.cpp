@@ -22,12 +22,12 @@
 
 #include "platform/engine/DbError.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 
 namespace password_change_cut_on_display_test {
@@ -128,7 +128,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(appendSettings("\n[Test]\nHoldPasswordChangeBefore=" + heldStep.toUtf8() + "\n"));
         display.emplace();
         ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start: " << qPrintable(display->errors());
-        hands.emplace(display->name());
+        hands.emplace(display->name(), [this] { return working(); });
         startWindowed(display->name());
         ASSERT_TRUE(changePassword()) << qPrintable(server->errors);
     }
@@ -213,7 +213,7 @@ TEST_P(PasswordChangeCutByTheEnd, UndoesTheChangeUntilItsNewFilesAreReadyThenCom
     EXPECT_EQ(errors.count(kChangedLine), cut.changed ? 1 : 0) << qPrintable(errors);
     EXPECT_FALSE(errors.contains(kNewPassword)) << "the new password in the clear";
 
-    expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old")));
 }
 
 TEST_P(PasswordChangeCutByAKill, TheNextStartFinishesItAndServesWithThePasswordItNames)
@@ -231,7 +231,7 @@ TEST_P(PasswordChangeCutByAKill, TheNextStartFinishesItAndServesWithThePasswordI
     loginPassword = cut.changed ? kNewPassword : QStringLiteral("demo");
     start({});
     ASSERT_TRUE(server->waitForError(QStringLiteral("ccserver: the services listen"))) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     const QString errors = server->errors;
     const QStringList told = errors.split(u'\n').filter(kCutShortLine);
     if (cut.done) {
@@ -247,7 +247,7 @@ TEST_P(PasswordChangeCutByAKill, TheNextStartFinishesItAndServesWithThePasswordI
     EXPECT_FALSE(errors.contains(kNewPassword)) << "the new password in the clear";
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
 
-    expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(expectEveryFileWith(cut.changed ? QStringLiteral("new") : QStringLiteral("old")));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, PasswordChangeCutByTheEnd, ::testing::ValuesIn(kCuts));
@@ -275,39 +275,38 @@ TEST_F(PasswordChangeCut, SigtermStopsTheCopyOfALargeCurrentDatabaseAtOnce)
     ASSERT_NO_FATAL_FAILURE(startTheChangeHeldBefore(QStringLiteral("no step")));
     ASSERT_TRUE(server->waitForError(kStepLine + QStringLiteral("ReKey SvrSumCC.ZCC"))) << qPrintable(server->errors);
     // Well into the copy: a third of a second of the processor since it began.
-    constexpr long long kTicksIntoTheCopy = 33;
-    const long long began = server->cpuTicks();
-    QDeadlineTimer idle(2000);
-    for (long long seen = began; server->running() && seen - began < kTicksIntoTheCopy && !idle.hasExpired();) {
-        server->readErrorsFor(10);
-        if (const long long now = server->cpuTicks(); now > seen) {
-            seen = now;
-            idle.setRemainingTime(2000);
-        }
-    }
+    using std::chrono::milliseconds;
+    const cc::test::WorkingProcess program = server->working();
+    const auto began = program.processorTime();
+    ASSERT_TRUE(began);
+    server->readErrorsUntil([&] {
+        const auto now = program.processorTime();
+        return !now || *now - *began >= milliseconds(330);
+    });
     ASSERT_FALSE(server->errors.contains(kStepLine + QStringLiteral("Verify SvrSumCC.ZCC")))
         << "the copy ended before the signal:\n"
         << qPrintable(server->errors);
 
-    long long last = server->cpuTicks();
-    const long long atTheSignal = last;
+    // Its processor time from the signal to its end, read while it lasts.
+    std::chrono::nanoseconds last = program.processorTime().value_or(std::chrono::nanoseconds(0));
+    const std::chrono::nanoseconds atTheSignal = last;
     server->process.terminate();
-    while (server->running()) {
-        const long long now = server->cpuTicks();
-        if (now > last)
-            last = now;
-        server->readErrorsFor(10);
-    }
+    ASSERT_TRUE(cc::test::whileItWorksWaiting(program, [&](int ms) {
+        if (const auto now = program.processorTime(); now && *now > last)
+            last = *now;
+        return server->process.waitForFinished(ms);
+    })) << qPrintable(server->errors);
     server->finishes(); // what it wrote last
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
     // The whole copy takes seconds of the processor; what follows the signal,
     // the end included, takes a fraction of one.
-    EXPECT_LT(last - atTheSignal, cc::test::serverWait(50)) << "clock ticks of the processor after the signal";
+    EXPECT_LT(std::chrono::duration_cast<milliseconds>(last - atTheSignal).count(), cc::test::serverWait(500))
+        << "milliseconds of the processor after the signal";
     EXPECT_FALSE(server->errors.contains(kStepLine + QStringLiteral("Verify SvrSumCC.ZCC")))
         << qPrintable(server->errors);
 
-    expectEveryFileWith(QStringLiteral("old"));
+    ASSERT_NO_FATAL_FAILURE(expectEveryFileWith(QStringLiteral("old")));
 }
 
 } // namespace password_change_cut_on_display_test

@@ -138,7 +138,7 @@ TEST_F(PanelTest, FirstTimeSetupMakesThisComputerTheServer)
 TEST_F(PanelTest, WithTheBypassTheLocalRowKeepsThePasswordForTheNextStart)
 {
     newServer.loginBypass = 1;
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     EXPECT_EQ(localRow().value(QStringLiteral("AutoLoginPassword")).toString(), QStringLiteral("secret"));
     cc::test::awaitTask(cc::db::ReadLocalComputerSetup());
     EXPECT_EQ(cc::db::computerSetup().ShowMasterServer, 1);
@@ -161,7 +161,7 @@ TEST_F(PanelTest, NoToMakeServerOrNoPasswordChangesNothing)
 
 TEST_F(PanelTest, WrongLogInPasswordIsRefusedAndAskedAgain)
 {
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("wrong"), QStringLiteral("secret")});
     EXPECT_EQ(cc::test::awaitTask(panel.loginOrSetup(answers)), LoginOutcome::MainWindow);
@@ -178,7 +178,7 @@ TEST_F(PanelTest, WrongLogInPasswordIsRefusedAndAskedAgain)
 
 TEST_F(PanelTest, ALogInOnAComputerThatIsNotTheServerClosesThePanel)
 {
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     {
         auto database = mainDatabase(QStringLiteral("secret"));
         database->execute(QStringLiteral("UPDATE ComputerSetup SET ComputerSetupCalender = 1"));
@@ -229,7 +229,7 @@ TEST_F(PanelTest, NewServerIsRefusedWhileThisYearsHistoryFileExists)
 
 TEST_F(PanelTest, PasswordChangeChecksTheCurrentPasswordAndTheNewLength)
 {
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     PasswordPanelLogic panel = loadedPanel();
     const QString fourteen = QStringLiteral("abcdefghijklmn");
     auto answers = prompt({QStringLiteral("wrong"), QStringLiteral("secret"), fourteen + QLatin1Char('o'), fourteen});
@@ -254,7 +254,7 @@ TEST_F(PanelTest, PasswordChangeChecksTheCurrentPasswordAndTheNewLength)
 // takes the new password, and a line says that the files open with it.
 TEST_F(PanelTest, AFailureOnceTheFilesHoldTheNewPasswordSaysThatTheyDo)
 {
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("secret"), QStringLiteral("fresh")});
     const std::shared_ptr<cc::engine::Workspace> holder
@@ -288,7 +288,7 @@ TEST_F(PanelTest, AFailureOnceTheFilesHoldTheNewPasswordSaysThatTheyDo)
 
 TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
 {
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     PasswordPanelLogic panel = loadedPanel();
     auto answers = prompt({QStringLiteral("secret")});  // then the new password is cancelled
     EXPECT_FALSE(cc::test::awaitTask(panel.changePassword(answers)));
@@ -299,7 +299,7 @@ TEST_F(PanelTest, PasswordChangeEndsWithoutChangeWhenNothingIsTyped)
 
 TEST_F(PanelTest, ChangeButtonOnlyAtTheFirstShowing)
 {
-    makeServer(QStringLiteral("secret"));
+    ASSERT_NO_FATAL_FAILURE(makeServer(QStringLiteral("secret")));
     startValues().PanelFirstShowing = false;
     EXPECT_FALSE(loadedPanel().look().changeButtonVisible);
 }

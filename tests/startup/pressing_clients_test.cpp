@@ -34,12 +34,12 @@ protected:
     void startServer()
     {
         start(kDemo);
-        ASSERT_TRUE(listenWithin({ports.userId}, 30000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens({ports.userId})) << qPrintable(server->errors);
     }
 
     std::string findFrame() const
     {
-        const cc::test::TestClient framer(ports.userId, serverVersionTag(), kLink);
+        const cc::test::TestClient framer(ports.userId, serverVersionTag(), kLink, server->working());
         return framer.requestFrame(kFind).toStdString();
     }
 
@@ -50,7 +50,7 @@ protected:
         QElapsedTimer clock;
         clock.start();
         ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
-        const bool ended = server->finishes(kBoundMs);
+        const bool ended = server->finishesWithin(kBoundMs);
         const qint64 took = clock.elapsed();
         std::printf("  SIGTERM to exit: %lld ms\n", static_cast<long long>(took));
         if (!ended || took > kBoundMs)
@@ -87,7 +87,7 @@ TEST_F(PressingClients, FloodingPeersDoNotHoldTheEnd)
         PressingPeers flood(ports.userId, c.connections, block, PressingPeers::Sending::Again);
         ASSERT_EQ(flood.connected(), c.connections);
         // Pressing on every connection: the server has taken a few blocks of each.
-        ASSERT_TRUE(flood.sentAtLeast(std::uint64_t(c.connections) * 4 * kBlock, 20000));
+        ASSERT_TRUE(flood.sentAtLeast(std::uint64_t(c.connections) * 4 * kBlock, server->working()));
         EXPECT_TRUE(endsInTime()) << qPrintable(server->errors);
         server.reset();
     }
@@ -98,7 +98,7 @@ TEST_F(PressingClients, FloodingPeersDoNotHoldTheEnd)
 TEST_F(PressingClients, PipeliningPeersNeitherHoldAnotherClientNorTheEnd)
 {
     ASSERT_NO_FATAL_FAILURE(startServer());
-    cc::test::TestClient wellBehaved(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient wellBehaved(ports.userId, serverVersionTag(), kLink, server->working());
     wellBehaved.send(kFind);
     ASSERT_EQ(wellBehaved.readText(), QStringLiteral("@@UserIDNotFound@@"));
 
@@ -107,7 +107,7 @@ TEST_F(PressingClients, PipeliningPeersNeitherHoldAnotherClientNorTheEnd)
     PressingPeers pipelining(ports.userId, 300, requests, PressingPeers::Sending::Once);
     ASSERT_EQ(pipelining.connected(), 300);
     // Half of them have sent all their requests.
-    ASSERT_TRUE(pipelining.sentAtLeast(std::uint64_t(requests.size()) * 150, 20000));
+    ASSERT_TRUE(pipelining.sentAtLeast(std::uint64_t(requests.size()) * 150, server->working()));
 
     QElapsedTimer clock;
     clock.start();
@@ -128,22 +128,22 @@ TEST_F(PressingClients, AHalfClosingPeerIsAnsweredEveryRequestBeforeTheClose)
     ASSERT_NO_FATAL_FAILURE(startServer());
     for (const int count : {16, 24, 64, 100, 1000, 3008}) {
         SCOPED_TRACE(count);
-        cc::test::TestClient client(ports.userId, serverVersionTag(), kLink);
+        cc::test::TestClient client(ports.userId, serverVersionTag(), kLink, server->working());
         QByteArray all;
         for (int i = 0; i < count; ++i)
             all += client.requestFrame(QStringLiteral("@@FindUserID@@NOBODY%1").arg(i));
         client.sendRaw(all);
         ASSERT_EQ(::shutdown(int(client.descriptor()), SHUT_WR), 0);
         int answered = 0;
-        while (const auto reply = client.read(kBoundMs)) {
+        while (const auto reply = client.read()) {
             ASSERT_EQ(reply->text, QStringLiteral("@@UserIDNotFound@@")) << "reply " << answered;
             ++answered;
         }
         EXPECT_EQ(answered, count);
-        EXPECT_TRUE(client.waitForClosed(kBoundMs));
+        EXPECT_TRUE(client.waitForClosed());
     }
     // And the server serves on.
-    cc::test::TestClient next(ports.userId, serverVersionTag(), kLink);
+    cc::test::TestClient next(ports.userId, serverVersionTag(), kLink, server->working());
     next.send(kFind);
     EXPECT_EQ(next.readText(), QStringLiteral("@@UserIDNotFound@@"));
 }

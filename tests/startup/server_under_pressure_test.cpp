@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -29,12 +30,12 @@ protected:
     void startWith(const QByteArray &net)
     {
         start(kDemo + "[Net]\n" + net);
-        ASSERT_TRUE(listenWithin({ports.userId}, 30000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens({ports.userId})) << qPrintable(server->errors);
     }
 
     std::unique_ptr<cc::test::TestClient> client(quint16 port)
     {
-        return std::make_unique<cc::test::TestClient>(port, serverVersionTag(), kLink);
+        return std::make_unique<cc::test::TestClient>(port, serverVersionTag(), kLink, server->working());
     }
 };
 
@@ -59,8 +60,8 @@ qint64 sendWhatIsTaken(int fd, const QByteArray &bytes, int quietMs)
 
 TEST_F(ServerUnderPressure, AClientSendingWithoutReadingIsHeldBackWhileAnotherIsAnswered)
 {
-    startWith("MaxPendingReplies=4\n");
-    cc::test::TestClient flood(ports.userId, serverVersionTag(), kLink);
+    ASSERT_NO_FATAL_FAILURE(startWith("MaxPendingReplies=4\n"));
+    cc::test::TestClient flood(ports.userId, serverVersionTag(), kLink, server->working());
     ASSERT_TRUE(flood.isConnected());
     const QByteArray frame = flood.requestFrame(kTest);
     QByteArray all;
@@ -75,17 +76,17 @@ TEST_F(ServerUnderPressure, AClientSendingWithoutReadingIsHeldBackWhileAnotherIs
 
     const auto other = client(ports.userId);
     other->send(kTest);
-    EXPECT_EQ(other->readText(5000), QStringLiteral("@@OK@@"));
+    EXPECT_EQ(other->readText(), QStringLiteral("@@OK@@"));
 
     raw.abort();
     const auto after = client(ports.userId);
     after->send(kTest);
-    EXPECT_EQ(after->readText(5000), QStringLiteral("@@OK@@"));
+    EXPECT_EQ(after->readText(), QStringLiteral("@@OK@@"));
 }
 
 TEST_F(ServerUnderPressure, AHalfSentFrameIsClosedAfterItsLimitAndAnIdleConnectionStays)
 {
-    startWith("PartialFrameSeconds=1\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("PartialFrameSeconds=1\n"));
     const auto idle = client(ports.userId);
     idle->send(kTest);
     ASSERT_EQ(idle->readText(), QStringLiteral("@@OK@@"));
@@ -94,8 +95,8 @@ TEST_F(ServerUnderPressure, AHalfSentFrameIsClosedAfterItsLimitAndAnIdleConnecti
     bareHeader->sendRaw(" 4990");
     const auto halfFrame = client(ports.userId);
     halfFrame->sendRaw(halfFrame->requestFrame(kTest).left(30));
-    EXPECT_TRUE(bareHeader->waitForClosed(8000));
-    EXPECT_TRUE(halfFrame->waitForClosed(8000));
+    EXPECT_TRUE(bareHeader->waitForClosed());
+    EXPECT_TRUE(halfFrame->waitForClosed());
 
     // Whole frames and then silence: the connection stays and is served.
     EXPECT_TRUE(idle->quietFor(1500));
@@ -108,7 +109,7 @@ TEST_F(ServerUnderPressure, TheListenBacklogComesFromTheSettings)
     const QString ss = QStandardPaths::findExecutable(QStringLiteral("ss"));
     if (ss.isEmpty())
         GTEST_SKIP() << "no ss to read the backlog of a listening socket";
-    startWith("ListenBacklog=77\n");
+    ASSERT_NO_FATAL_FAILURE(startWith("ListenBacklog=77\n"));
     QProcess probe;
     probe.start(ss, {QStringLiteral("-Hltn"), QStringLiteral("sport = :%1").arg(ports.userId)});
     ASSERT_TRUE(probe.waitForFinished(5000));
@@ -124,7 +125,7 @@ TEST_F(ServerUnderPressure, OutOfDescriptorsTheServerPausesAcceptingAndServesOnc
     if (prlimit.isEmpty())
         GTEST_SKIP() << "no prlimit to lower the server's descriptor limit";
     launcher = {prlimit, QStringLiteral("--nofile=160:160")};
-    startWith("");
+    ASSERT_NO_FATAL_FAILURE(startWith(""));
     std::vector<std::unique_ptr<QTcpSocket>> held;
     for (int i = 0; i < 220; ++i) {
         held.push_back(std::make_unique<QTcpSocket>());
@@ -134,27 +135,29 @@ TEST_F(ServerUnderPressure, OutOfDescriptorsTheServerPausesAcceptingAndServesOnc
     // Some are queued in the backlog, never accepted: once the server has run
     // out of descriptors, it does not spin on them.
     ASSERT_TRUE(server->waitForError(QStringLiteral("cannot accept connections"))) << qPrintable(server->errors);
-    const long long before = server->cpuTicks();
+    const auto before = server->working().processorTime();
     QThread::sleep(2);
-    const long long used = server->cpuTicks() - before;
-    EXPECT_LT(used, sysconf(_SC_CLK_TCK) / 2) << "the server spun while out of descriptors";
+    const auto after = server->working().processorTime();
+    ASSERT_TRUE(before && after);
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(*after - *before).count(), 500)
+        << "the server spun while out of descriptors";
 
     for (int i = 0; i < 120; ++i)
         held[std::size_t(i)]->abort();
     const auto late = client(ports.userId);
     late->send(kTest);
-    EXPECT_EQ(late->readText(10000), QStringLiteral("@@OK@@"));
+    EXPECT_EQ(late->readText(), QStringLiteral("@@OK@@"));
     server->readErrorsFor(200);
     EXPECT_EQ(server->errors.count(QStringLiteral("cannot accept connections")), 1) << qPrintable(server->errors);
 }
 
 TEST_F(ServerUnderPressure, AFloodOfRefusedCommandsWritesFewLogLines)
 {
-    startWith("");
+    ASSERT_NO_FATAL_FAILURE(startWith(""));
     const auto c = client(ports.clientModule);
     for (int i = 0; i < 300; ++i) {
         c->send(QStringLiteral("@@FindDivision@@X"));
-        ASSERT_FALSE(c->readText(5000).isEmpty());
+        ASSERT_FALSE(c->readText().isEmpty());
     }
     ASSERT_TRUE(stop());
     EXPECT_LE(server->errors.count(QStringLiteral("FindDivision")), 5) << qPrintable(server->errors);

@@ -42,9 +42,9 @@ protected:
         map[4] = {QStringLiteral("10.0.0.4"), kLinkPassword, 4};
         fake.setScripts({fake.standardCalendarExchange(calendarDay, map, {}, blockWorkingDate)});
         start("[InfoCenter]\nPort=" + QByteArray::number(fake.port()) + "\nLoginMilliseconds=1000\n", kLinkPassword);
-        if (!listenWithin({ports.userId}, 10000))
+        if (!listens({ports.userId}))
             return QStringLiteral("(the user-ID port does not listen)");
-        TestClient client(ports.userId, serverVersionTag(), kLinkPassword);
+        TestClient client(ports.userId, serverVersionTag(), kLinkPassword, server->working());
         const QString added = cc::useridsvc::test::ask(client, cc::useridsvc::test::addUserText({.userId = u"ann"_qs}));
         if (added != u"@@AddUserIDIsDone@@"_qs)
             return QStringLiteral("(not added: ") + added + u')';

@@ -59,7 +59,7 @@ TEST_F(SignalDuringTheSetUpOnDisplay, TheWorkTheEndRefusedIsNoFailure)
     const char *const moments[] = {"CreateDatabaseIfMissing MainZOTA.ZCC", "GetCalenderParameter"};
     display.emplace();
     ASSERT_FALSE(display->name().isEmpty()) << "Xvfb did not start: " << qPrintable(display->errors());
-    hands.emplace(display->name());
+    hands.emplace(display->name(), [this] { return working(); });
     for (const char *moment : moments) {
         SCOPED_TRACE(moment);
         QTemporaryDir fresh;

@@ -135,7 +135,7 @@ QStringList linesAfter(const QString &errors, const QString &line)
 
 ::testing::AssertionResult endedWithCodeZeroAndItsClosingLineLast(StartedProgram &program)
 {
-    if (!program.finishes(10000))
+    if (!program.finishes())
         return ::testing::AssertionFailure() << "still running";
     if (program.process.exitStatus() != QProcess::NormalExit || program.process.exitCode() != 0)
         return ::testing::AssertionFailure() << "ended by a signal or with code " << program.process.exitCode();
@@ -169,7 +169,7 @@ int nextStartCompletes(const QString &folder, const TestPorts &ports)
         EXPECT_TRUE(done) << "the next start did not complete:\n" << qPrintable(program.errors);
         if (!done)
             return -1;
-        EXPECT_TRUE(listensWithin(program, {ports.userId, ports.transaction, ports.clientModule}, 10000))
+        EXPECT_TRUE(listensWhileItWorks(program, {ports.userId, ports.transaction, ports.clientModule}))
             << qPrintable(program.errors);
         program.process.terminate();
         EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);

@@ -17,7 +17,7 @@
 #include "useridsvc/UserIdDispatch.h"
 #include "useridsvc/UserIdServiceFixture.h"
 
-#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -48,9 +48,14 @@ const QByteArray kDemo = "MakeCalendar=1\n";
 // Sends the signal and tells whether the program ended with code 0 in time.
 ::testing::AssertionResult endsCleanlyOn(StartedProgram &program, int signal)
 {
+    QElapsedTimer clock;
+    clock.start();
     ::kill(static_cast<pid_t>(program.process.processId()), signal);
-    if (!program.finishes(kEndsWithinMs))
+    if (!program.finishes())
         return ::testing::AssertionFailure() << "still running:\n" << qPrintable(program.errors);
+    if (clock.elapsed() > cc::test::serverWait(kEndsWithinMs))
+        return ::testing::AssertionFailure() << "ended only after " << clock.elapsed() << " ms:\n"
+                                             << qPrintable(program.errors);
     if (program.process.exitStatus() != QProcess::NormalExit || program.process.exitCode() != 0)
         return ::testing::AssertionFailure()
                << "exit code " << program.process.exitCode() << "\n" << qPrintable(program.errors);
@@ -129,16 +134,15 @@ private:
 
 // True once the server has ended its sending side of the connection (the
 // end closes it and waits for its peer, which keeps it open, to close).
-bool sendingEndedWithin(const cc::test::TestClient &client, int ms)
+bool sendingEnded(const cc::test::TestClient &client, const cc::test::WorkingProcess &server)
 {
-    QDeadlineTimer deadline(cc::test::serverWait(ms));
-    char byte = 0;
-    while (::recv(int(client.descriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) != 0) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
+    return cc::test::whileItWorks(
+        server,
+        [&] {
+            char byte = 0;
+            return ::recv(int(client.descriptor()), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0;
+        },
+        {}, 1);
 }
 
 } // namespace
@@ -195,8 +199,8 @@ TEST_F(TerminationSignal, AWindowedServerEndsWithoutTheExitQuestion)
 TEST_F(TerminationWhileServing, AListingThatWaitsForItsAcknowledgementEndsWithTheProgram)
 {
     start("[Unattended]\n" + kDemo);
-    ASSERT_TRUE(listenWithin({ports.userId}, 10000));
-    cc::test::TestClient client(ports.userId, serverVersionTag(), QStringLiteral("demolink"));
+    ASSERT_TRUE(listens({ports.userId}));
+    cc::test::TestClient client(ports.userId, serverVersionTag(), QStringLiteral("demolink"), server->working());
     ASSERT_EQ(cc::useridsvc::test::ask(client, cc::useridsvc::test::addUserText({.userId = QStringLiteral("ann")})),
               QStringLiteral("@@AddUserIDIsDone@@"));
     client.send(QStringLiteral("@@GetAllUserIDs@@"));
@@ -214,21 +218,22 @@ TEST_F(TerminationWhileServing, TheClosingLineComesAfterTheCountOfTheConnections
     constexpr int kLimit = 2;
     constexpr int kPastTheLimit = 5;
     start("[Unattended]\n" + kDemo + "[Net]\nMaxConnections=" + QByteArray::number(kLimit) + "\n");
-    ASSERT_TRUE(listenWithin({ports.userId}, 10000));
+    ASSERT_TRUE(listens({ports.userId}));
     const QString findUser = cc::useridsvc::kFindUserID.toString() + QStringLiteral("NOBODY").leftJustified(20);
     // The connections that fill the slots, each served once. A slot of a
-    // probe of listenWithin may still be in use for a moment: a connection
+    // probe of listens() may still be in use for a moment: a connection
     // closed for the limit is made again.
     std::vector<std::unique_ptr<cc::test::TestClient>> held;
     for (int tries = 0; int(held.size()) < kLimit && tries < 20; ++tries) {
-        auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), u"demolink"_qs);
+        auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), u"demolink"_qs,
+                                                             server->working());
         client->send(findUser);
         if (!client->readText().isEmpty())
             held.push_back(std::move(client));
     }
     ASSERT_EQ(int(held.size()), kLimit) << "the slots were not filled";
     for (int i = 0; i < kPastTheLimit; ++i) {
-        cc::test::TestClient pastTheLimit(ports.userId, serverVersionTag(), u"demolink"_qs);
+        cc::test::TestClient pastTheLimit(ports.userId, serverVersionTag(), u"demolink"_qs, server->working());
         ASSERT_TRUE(pastTheLimit.waitForClosed()) << "a connection past the limit was served";
     }
     ASSERT_TRUE(server->waitForError(u"connections in use, a new one is closed"_qs));
@@ -261,10 +266,11 @@ TEST_F(TerminationWhileServing, AStormOfSignalsEndsTheProgramWithItsClosingLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         start("[Unattended]\n" + kDemo);
-        ASSERT_TRUE(listenWithin({ports.userId}, 10000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens({ports.userId})) << qPrintable(server->errors);
         std::vector<std::unique_ptr<cc::test::TestClient>> idle;
         for (int i = 0; i < kIdleClients; ++i) {
-            auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), u"demolink"_qs);
+            auto client = std::make_unique<cc::test::TestClient>(ports.userId, serverVersionTag(), u"demolink"_qs,
+                                                                 server->working());
             client->send(findUser);
             ASSERT_FALSE(client->readText().isEmpty()) << "client " << i << " was not served";
             idle.push_back(std::move(client));
@@ -272,12 +278,14 @@ TEST_F(TerminationWhileServing, AStormOfSignalsEndsTheProgramWithItsClosingLine)
         const qint64 pid = server->process.processId();
         if (c.duringTheEndsWait) {
             ::kill(pid_t(pid), SIGTERM);
-            ASSERT_TRUE(sendingEndedWithin(*idle.front(), 5000)) << qPrintable(server->errors);
+            ASSERT_TRUE(sendingEnded(*idle.front(), server->working())) << qPrintable(server->errors);
         }
         int sent = 0;
         {
             SignalStorm storm(pid);
-            EXPECT_TRUE(server->finishes(kEndsWithinMs)) << "still running:\n" << qPrintable(server->errors);
+            // Bounded: a storm that held the end would keep it busy.
+            EXPECT_TRUE(server->finishesWithin(cc::test::serverWait(kEndsWithinMs))) << "still running:\n"
+                                                                                     << qPrintable(server->errors);
             sent = storm.sent();
         }
         EXPECT_GE(sent, kAStorm) << "no storm";

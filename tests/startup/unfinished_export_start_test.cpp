@@ -50,7 +50,7 @@ TEST_F(UnfinishedExportAtTheStart, WhatStaysIsNamedAndKeptNotedUntilAStartRemove
 {
     // A first start makes the folder; the export's note is written as the server writes it.
     start(kDemo);
-    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("out")));
     const QString part = cc::transfer::exportPartPath(QDir(folder()).filePath(QStringLiteral("out/prices.ZCC")));
@@ -61,7 +61,7 @@ TEST_F(UnfinishedExportAtTheStart, WhatStaysIsNamedAndKeptNotedUntilAStartRemove
     ASSERT_TRUE(QDir().mkpath(journal + QStringLiteral("/inside")));
 
     startAgain();
-    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
     const QStringList named = server->errors.split(QLatin1Char('\n')).filter(QStringLiteral("could not remove"));
     ASSERT_EQ(named.size(), 1) << qPrintable(server->errors);
@@ -73,7 +73,7 @@ TEST_F(UnfinishedExportAtTheStart, WhatStaysIsNamedAndKeptNotedUntilAStartRemove
     ASSERT_TRUE(QDir(journal).removeRecursively());
     ASSERT_TRUE(makeEmptyFile(journal));
     startAgain();
-    ASSERT_TRUE(listenWithin(servicePorts(), 10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop());
     EXPECT_FALSE(server->errors.contains(QStringLiteral("could not remove"))) << qPrintable(server->errors);
     EXPECT_FALSE(QFileInfo::exists(part));

@@ -158,17 +158,6 @@ bool FakeInfoCenter::waitForFrames(int count, int timeoutMs) const
     return true;
 }
 
-bool FakeInfoCenter::waitForEndedConnections(int count, int timeoutMs) const
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (ended_.load() < count) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(1);
-    }
-    return true;
-}
-
 void FakeInfoCenter::record(const QByteArray &frame)
 {
     const std::lock_guard lock(mutex_);

@@ -100,11 +100,13 @@ public:
     // password field (a frame without them: its text behind the header).
     QStringList requestTexts() const;
     int connections() const { return connections_.load(); }
-    // Waits until this many connections ended, closed by the link or by the
-    // script (true), or the time is up: the server closes the link once it
-    // has the calendar block, and goes on with the calendar arrival.
-    bool waitForEndedConnections(int count, int timeoutMs = 3000) const;
-    // Waits until this many frames came (true) or the time is up.
+    // The connections that have ended, closed by the link or by the script:
+    // the server closes the link once it has the calendar block, and goes on
+    // with the calendar arrival.
+    int endedConnections() const { return ended_.load(); }
+    // Waits until this many frames came (true) or the time is up: a link in
+    // the test's own process (a server process is awaited while it works,
+    // on frames()).
     bool waitForFrames(int count, int timeoutMs = 3000) const;
 
 private:

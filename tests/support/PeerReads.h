@@ -8,6 +8,7 @@
 #pragma once
 
 #include "support/ServerWaits.h"
+#include "support/WhileItWorks.h"
 
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
@@ -42,22 +43,37 @@ inline std::optional<qint64> unreadBytesAt(quint16 localPort, quint16 remotePort
     return std::nullopt;
 }
 
-// Waits until the peer of `socket` (connected over loopback, nothing left in
-// its own write buffer) has read every byte written to it; false when the time
-// is up first (scaled for a sanitizer build).
+// True when the peer of `socket` (connected over loopback, nothing left in
+// its own write buffer) has read every byte written to it.
+inline bool peerHasReadAll(const QAbstractSocket &socket)
+{
+    int unacknowledged = 0;
+    const bool taken = socket.bytesToWrite() == 0
+        && ::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    return taken && unreadBytesAt(socket.peerPort(), socket.localPort()).value_or(0) == 0;
+}
+
+// Waits until the peer of `socket` has read every byte written to it; false
+// when the time is up first (scaled for a sanitizer build): a peer in the
+// test's own process.
 inline bool peerHasRead(const QAbstractSocket &socket, int timeoutMs = 5000)
 {
     const QDeadlineTimer deadline(serverWait(timeoutMs));
     for (;;) {
-        int unacknowledged = 0;
-        const bool taken = socket.bytesToWrite() == 0
-            && ::ioctl(int(socket.socketDescriptor()), SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
-        if (taken && unreadBytesAt(socket.peerPort(), socket.localPort()).value_or(0) == 0)
+        if (peerHasReadAll(socket))
             return true;
         if (deadline.hasExpired())
             return false;
         QThread::msleep(1);
     }
+}
+
+// The same for a peer that is a process of its own, awaited while it works
+// towards it (WhileItWorks.h).
+inline bool peerHasRead(const QAbstractSocket &socket, const WorkingProcess &peer)
+{
+    return whileItWorks(
+        peer, [&] { return peerHasReadAll(socket); }, {}, 1);
 }
 
 } // namespace cc::test

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -62,7 +63,10 @@ void takeReplies(std::string &buffer, PipelinedOutcome &outcome, double at)
     buffer.erase(0, offset);
 }
 
-PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::time_point start, Clock::time_point end)
+// One client's exchange, until it is done or `stop` is set; `progress`
+// counts the bytes it sends and reads.
+PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::time_point start,
+                        const std::atomic<bool> &stop, std::atomic<std::uint64_t> &progress)
 {
     PipelinedOutcome outcome;
     const int fd = connectPipelining(port, plan.receiveBuffer);
@@ -78,7 +82,7 @@ PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::ti
     std::string buffer;
     std::vector<char> chunk(64 * 1024);
     const auto seconds = [start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    while (Clock::now() < end) {
+    while (!stop) {
         // Writes while the network takes them (a few at a time, so that
         // replies are read as they come).
         for (int writes = 0; !ended && writes < 64; ++writes) {
@@ -93,9 +97,11 @@ PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::ti
             if (n < 0)
                 break;
             sent += std::size_t(n);
+            progress += std::uint64_t(n);
         }
         const ssize_t n = ::recv(fd, chunk.data(), readChunk, MSG_DONTWAIT);
         if (n > 0) {
+            progress += std::uint64_t(n);
             buffer.append(chunk.data(), std::size_t(n));
             takeReplies(buffer, outcome, seconds());
             if (!plan.halfClose && outcome.replies.size() >= plan.frames.size())
@@ -119,15 +125,28 @@ PipelinedOutcome runOne(std::uint16_t port, const PipelinedPlan &plan, Clock::ti
 
 } // namespace
 
-std::vector<PipelinedOutcome> runPipelined(std::uint16_t port, const std::vector<PipelinedPlan> &plans, int boundMs)
+std::vector<PipelinedOutcome> runPipelined(std::uint16_t port, const std::vector<PipelinedPlan> &plans,
+                                           const WorkingProcess &server)
 {
     std::vector<PipelinedOutcome> outcomes(plans.size());
     const Clock::time_point start = Clock::now();
-    const Clock::time_point end = start + std::chrono::milliseconds(boundMs);
+    std::atomic<bool> stop{false};
+    std::atomic<std::size_t> done{0};
+    std::atomic<std::uint64_t> progress{0};
     std::vector<std::thread> clients;
     clients.reserve(plans.size());
     for (std::size_t i = 0; i < plans.size(); ++i)
-        clients.emplace_back([&, i] { outcomes[i] = runOne(port, plans[i], start, end); });
+        clients.emplace_back([&, i] {
+            outcomes[i] = runOne(port, plans[i], start, stop, progress);
+            ++done;
+        });
+    // The clients go on while the server works, or while they send and read
+    // (a slow reader's pace is its own).
+    for (std::uint64_t seen = progress; done < plans.size(); seen = progress) {
+        if (!whileItWorks(server, [&] { return done == plans.size() || progress != seen; }))
+            break;
+    }
+    stop = true;
     for (std::thread &client : clients)
         client.join();
     return outcomes;

@@ -6,6 +6,8 @@
 // came, and whether and when the server closed the connection.
 #pragma once
 
+#include "support/WhileItWorks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,8 +40,10 @@ struct PipelinedOutcome {
 // Runs every plan at once against the loopback port and returns when each
 // client is done: a half-closing one once the server closed its connection,
 // another once it has read a reply for each of its frames (it then closes
-// itself); or when `boundMs` has passed.
-std::vector<PipelinedOutcome> runPipelined(std::uint16_t port, const std::vector<PipelinedPlan> &plans, int boundMs);
+// itself); or once the server idles (WhileItWorks.h) while no client sends
+// or reads.
+std::vector<PipelinedOutcome> runPipelined(std::uint16_t port, const std::vector<PipelinedPlan> &plans,
+                                           const WorkingProcess &server);
 
 // The connections the server still holds on the port (of every process in
 // this network namespace: accepted sockets whose local port is `port`, open

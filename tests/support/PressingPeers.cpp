@@ -13,23 +13,6 @@
 
 namespace cc::test {
 
-namespace {
-
-// Polls `done` every few milliseconds for at most `ms`.
-template <class Done>
-bool within(int ms, Done done)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
-} // namespace
-
 std::string wholeCopies(const std::string &unit, std::size_t size)
 {
     std::string block = unit;
@@ -64,14 +47,16 @@ void PressingPeers::stop()
         sender_.join();
 }
 
-bool PressingPeers::sentAtLeast(std::uint64_t bytes, int ms) const
+bool PressingPeers::sentAtLeast(std::uint64_t bytes, const WorkingProcess &server) const
 {
-    return within(ms, [&] { return sent_ >= bytes; });
+    return whileItWorks(
+        server, [&] { return sent_ >= bytes; }, {}, 5);
 }
 
-bool PressingPeers::allSentOnce(int ms) const
+bool PressingPeers::allSentOnce(const WorkingProcess &server) const
 {
-    return within(ms, [&] { return sentOnce_ >= connected(); });
+    return whileItWorks(
+        server, [&] { return sentOnce_ >= connected(); }, {}, 5);
 }
 
 void PressingPeers::run()

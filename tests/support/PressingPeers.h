@@ -5,6 +5,8 @@
 // to end the server. Used by the integration tests and the wire benchmark.
 #pragma once
 
+#include "support/WhileItWorks.h"
+
 #include <atomic>
 #include <cstdint>
 #include <string>
@@ -33,10 +35,11 @@ public:
     int connected() const { return int(descriptors_.size()); }
     // Bytes the network has taken so far, over all connections.
     std::uint64_t bytesSent() const { return sent_; }
-    // True once the network has taken at least `bytes` (false when the time is up).
-    bool sentAtLeast(std::uint64_t bytes, int ms) const;
-    // True once every connection has sent its bytes once (false when the time is up).
-    bool allSentOnce(int ms) const;
+    // True once the network has taken at least `bytes`, awaited while the
+    // server reads (false once it has ended or idled first).
+    bool sentAtLeast(std::uint64_t bytes, const WorkingProcess &server) const;
+    // True once every connection has sent its bytes once, awaited as above.
+    bool allSentOnce(const WorkingProcess &server) const;
     // Stops sending (the connections stay open).
     void stop();
 

@@ -1,12 +1,14 @@
-// How long the tests give a server to start, listen, show a window or end.
+// The times of a sanitizer build: what a test claims of a time (an end within
+// a bound), the waits for a server in the test's own process, and the
+// settings that give a server time ([Net] GiveUpSeconds).
 //
 // A build with the sanitizers (CC_SANITIZE) runs every instrumented line
 // several times slower, and a server built so checks the whole heap for leaks
-// as it ends; on a machine busy with other work it then needs many seconds to
-// listen or to end, and a listing over many rows takes it seconds longer to
-// send its next message. The fixtures pass each such wait through
-// `serverWait`, which scales it there and leaves it as written elsewhere. Waits that a test
-// uses to show that something does not happen, and pauses, are not scaled.
+// as it ends. A test waits for a server process of its own as long as that
+// process works (WhileItWorks.h), never for a time; what is left of times
+// goes through `serverWait`, which scales it there and leaves it as written
+// elsewhere. Waits that a test uses to show that something does not happen,
+// and pauses, are not scaled.
 #pragma once
 
 namespace cc::test {
@@ -32,10 +34,11 @@ constexpr int serverWait(int ms)
     return ms * kSanitizerSlowdown;
 }
 
-// How long a test waits for what the code does of its own once a time has
-// passed (a resend when a watchdog falls due, a close when a silent peer is
-// given up, a timer that fires): the wait ends as it happens, and a thread
-// starved of the processor for a while on a busy machine does it late.
+// How long a test waits for what a server in its own process does of its own
+// once a time has passed (a resend when a watchdog falls due, a close when a
+// silent peer is given up, a timer that fires): the wait ends as it happens,
+// and a thread starved of the processor for a while on a busy machine does it
+// late.
 inline constexpr int kTimedEventWithinMs = serverWait(30000);
 
 // The [Net] GiveUpSeconds a test gives its server, scaled: how long a reply

@@ -163,14 +163,18 @@ int SteadyPosters::confirmedCount() const
     return count;
 }
 
-bool SteadyPosters::runUntil(const std::function<bool(const Reply &)> &stop, int timeoutMs, Stop where)
+bool SteadyPosters::runUntil(const std::function<bool(const Reply &)> &stop, const WorkingProcess &server, Stop where)
 {
-    return serve(stop, timeoutMs, where, false);
+    WorkWatch watch(server, {});
+    return serve(
+        stop, [&] { return watch.works(); }, where, false);
 }
 
-bool SteadyPosters::runUntilAllClosed(int timeoutMs)
+bool SteadyPosters::runUntilAllClosed(const WorkingProcess &server)
 {
-    return serve({}, timeoutMs, Stop::AfterAnswering, true);
+    WorkWatch watch(server, {});
+    return serve(
+        {}, [&] { return watch.works(); }, Stop::AfterAnswering, true);
 }
 
 void SteadyPosters::runInBackground()
@@ -179,7 +183,9 @@ void SteadyPosters::runInBackground()
     background_ = std::thread([this] {
         // Short runs, so that the stop is seen soon; each ends after answering.
         while (!backgroundStops_) {
-            if (!serve([this](const Reply &) { return bool(backgroundStops_); }, 20, Stop::AfterAnswering, false)
+            const QDeadlineTimer run(20);
+            if (!serve([this](const Reply &) { return bool(backgroundStops_); }, [&] { return !run.hasExpired(); },
+                       Stop::AfterAnswering, false)
                 && std::all_of(clients_.begin(), clients_.end(), [](const Client &c) { return c.descriptor < 0; }))
                 return;
         }
@@ -193,13 +199,15 @@ void SteadyPosters::stopBackground()
         background_.join();
 }
 
-bool SteadyPosters::serve(const std::function<bool(const Reply &)> &stop, int timeoutMs, Stop where, bool untilClosed)
+bool SteadyPosters::serve(const std::function<bool(const Reply &)> &stop, const std::function<bool()> &goesOn,
+                          Stop where, bool untilClosed)
 {
     const std::vector<Reply> held = std::exchange(held_, {});
     for (const Reply &reply : held)
         answer(reply);
-    const QDeadlineTimer deadline(timeoutMs);
-    for (;;) {
+    // Once `goesOn` says no more, a wait for the closes still reads what has
+    // come already (the server's last replies and closes).
+    for (bool last = false;;) {
         std::vector<pollfd> open;
         std::vector<int> indexes;
         for (int i = 0; i < int(clients_.size()); ++i) {
@@ -210,11 +218,17 @@ bool SteadyPosters::serve(const std::function<bool(const Reply &)> &stop, int ti
         }
         if (open.empty())
             return untilClosed;
-        if (deadline.hasExpired())
-            return false;
-        const int ready = ::poll(open.data(), open.size(), int(std::max<qint64>(deadline.remainingTime(), 1)));
-        if (ready <= 0)
+        if (!last && !goesOn()) {
+            if (!untilClosed)
+                return false;
+            last = true;
+        }
+        const int ready = ::poll(open.data(), open.size(), last ? 0 : kLookEveryMs);
+        if (ready <= 0) {
+            if (last)
+                return false;
             continue;
+        }
         for (std::size_t k = 0; k < open.size(); ++k) {
             if (open[k].revents == 0)
                 continue;

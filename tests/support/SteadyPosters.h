@@ -10,6 +10,8 @@
 // still read.
 #pragma once
 
+#include "support/WhileItWorks.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -65,13 +67,13 @@ public:
     enum class Stop { BeforeAnswering, AfterAnswering };
 
     // Serves the clients (reads, acknowledges, sends on) until `stop` says so
-    // for a reply just read. False when the time ran out first, or every
-    // client closed.
-    bool runUntil(const std::function<bool(const Reply &)> &stop, int timeoutMs, Stop where);
+    // for a reply just read. False when the server idled or ended first
+    // (WhileItWorks.h), or every client closed.
+    bool runUntil(const std::function<bool(const Reply &)> &stop, const WorkingProcess &server, Stop where);
     // The same without a stop: until every connection is closed by the server
     // (the replies still on their way are read and answered as ever). False
-    // when the time ran out first.
-    bool runUntilAllClosed(int timeoutMs);
+    // when the server idled first, or ended with a connection still open.
+    bool runUntilAllClosed(const WorkingProcess &server);
 
     // Serves the clients on a thread of their own until stopBackground(),
     // while the test does something else (drives a window). Nothing else may
@@ -90,7 +92,10 @@ private:
     // Reads what a client has; the replies completed by it, in order.
     std::vector<Reply> receive(int index);
     void answer(const Reply &reply);
-    bool serve(const std::function<bool(const Reply &)> &stop, int timeoutMs, Stop where, bool untilClosed);
+    // Serves until `stop`, or once `goesOn` says no more (asked between
+    // looks, each at most kLookEveryMs).
+    bool serve(const std::function<bool(const Reply &)> &stop, const std::function<bool()> &goesOn, Stop where,
+               bool untilClosed);
 
     QString versionTag_;
     QString password_;

@@ -16,9 +16,10 @@ QByteArray padded(const QString &text, int width)
 
 } // namespace
 
-TestClient::TestClient(quint16 port, QString versionTag, QString password)
+TestClient::TestClient(quint16 port, QString versionTag, QString password, WorkingProcess server)
     : versionTag_(std::move(versionTag))
     , password_(std::move(password))
+    , server_(server)
 {
     socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
     socket_.waitForConnected(3000);
@@ -42,7 +43,7 @@ void TestClient::sendRaw(const QByteArray &bytes)
 
 bool TestClient::serverHasRead()
 {
-    return peerHasRead(socket_);
+    return server_.known() ? peerHasRead(socket_, server_) : peerHasRead(socket_);
 }
 
 bool TestClient::fill(qsizetype bytes, int timeoutMs)
@@ -58,16 +59,22 @@ bool TestClient::fill(qsizetype bytes, int timeoutMs)
     return true;
 }
 
-std::optional<WireReply> TestClient::read(int timeoutMs)
+bool TestClient::frameWithin(int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
     if (!fill(10, timeoutMs))
-        return std::nullopt;
+        return false;
+    bool ok = false;
+    const qsizetype length = buffer_.left(10).trimmed().toLongLong(&ok);
+    // A header that is no length is taken (and refused) at once.
+    return !ok || length < 0 || fill(10 + length, int(std::max<qint64>(deadline.remainingTime(), 1)));
+}
+
+std::optional<WireReply> TestClient::takeFrame()
+{
     bool ok = false;
     const qsizetype length = buffer_.left(10).trimmed().toLongLong(&ok);
     if (!ok || length < 0)
-        return std::nullopt;
-    if (!fill(10 + length, int(std::max<qint64>(deadline.remainingTime(), 1))))
         return std::nullopt;
 
     WireReply reply;
@@ -84,9 +91,34 @@ std::optional<WireReply> TestClient::read(int timeoutMs)
     return reply;
 }
 
+std::optional<WireReply> TestClient::read(int timeoutMs)
+{
+    if (!frameWithin(timeoutMs))
+        return std::nullopt;
+    return takeFrame();
+}
+
+std::optional<WireReply> TestClient::read(Idling idling)
+{
+    if (!server_.known())
+        return read(kAnswerWithinMs);
+    // A connection the server has closed brings no more frame.
+    const auto settled
+        = [this](int ms) { return frameWithin(ms) || socket_.state() == QAbstractSocket::UnconnectedState; };
+    if (!whileItWorksWaiting(server_, settled, idling) || !frameWithin(0))
+        return std::nullopt;
+    return takeFrame();
+}
+
 QString TestClient::readText(int timeoutMs)
 {
     const auto reply = read(timeoutMs);
+    return reply ? reply->text : QString();
+}
+
+QString TestClient::readText(Idling idling)
+{
+    const auto reply = read(idling);
     return reply ? reply->text : QString();
 }
 
@@ -97,7 +129,7 @@ bool TestClient::quietFor(int ms)
     return !socket_.waitForReadyRead(ms);
 }
 
-bool TestClient::waitForClosed(int timeoutMs)
+bool TestClient::closedWithin(int timeoutMs)
 {
     if (socket_.state() == QAbstractSocket::UnconnectedState)
         return true;
@@ -110,6 +142,19 @@ bool TestClient::waitForClosed(int timeoutMs)
             return true;
     }
     return socket_.state() == QAbstractSocket::UnconnectedState;
+}
+
+bool TestClient::waitForClosed(int timeoutMs)
+{
+    return closedWithin(timeoutMs);
+}
+
+bool TestClient::waitForClosed(Idling idling)
+{
+    if (!server_.known())
+        return closedWithin(kAnswerWithinMs);
+    return whileItWorksWaiting(
+        server_, [this](int ms) { return closedWithin(ms); }, idling);
 }
 
 void TestClient::close()

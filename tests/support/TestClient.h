@@ -6,6 +6,7 @@
 #pragma once
 
 #include "support/ServerWaits.h"
+#include "support/WhileItWorks.h"
 
 #include <QByteArray>
 #include <QString>
@@ -23,12 +24,16 @@ struct WireReply {
     QString text;          // the text behind the version tag (or the refusal text)
 };
 
-// How long a read waits for an answer when the test names no time of its own.
+// How long a read of a server in the test's own process waits for an answer
+// when the test names no time of its own.
 inline constexpr int kAnswerWithinMs = serverWait(3000);
 
 class TestClient {
 public:
-    TestClient(quint16 port, QString versionTag, QString password);
+    // `server`: the server process at the other end, when the test started
+    // one: a read that names no time waits for as long as it works towards
+    // the answer (WhileItWorks.h), else for kAnswerWithinMs.
+    TestClient(quint16 port, QString versionTag, QString password, WorkingProcess server = {});
 
     bool isConnected() const { return socket_.state() == QAbstractSocket::ConnectedState; }
     // The socket's descriptor, for a test that waits on several clients at once.
@@ -44,14 +49,21 @@ public:
     // that what is sent next arrives in a read of its own.
     bool serverHasRead();
 
-    // The next whole frame; nothing when none arrived in time.
-    std::optional<WireReply> read(int timeoutMs = kAnswerWithinMs);
-    // The text of the next reply; empty when none arrived in time.
-    QString readText(int timeoutMs = kAnswerWithinMs);
+    // The next whole frame, awaited while the server works towards it (a
+    // server that waits on a timer of its own first idles for `idling`);
+    // nothing once it idled, or ended, without one.
+    std::optional<WireReply> read(Idling idling = {});
+    // The next whole frame within the time; nothing when none arrived: a read
+    // that shows that nothing comes, or of a server with no process of its own.
+    std::optional<WireReply> read(int timeoutMs);
+    // The text of the next reply, read as above; empty when none arrived.
+    QString readText(Idling idling = {});
+    QString readText(int timeoutMs);
     // True when no byte arrives within the time.
     bool quietFor(int ms);
-    // True when the server closed the connection within the time.
-    bool waitForClosed(int timeoutMs = kAnswerWithinMs);
+    // True once the server has closed the connection, awaited as a read is.
+    bool waitForClosed(Idling idling = {});
+    bool waitForClosed(int timeoutMs);
     void close();
 
     void setVersionTag(const QString &tag) { versionTag_ = tag; }
@@ -62,11 +74,16 @@ public:
 
 private:
     bool fill(qsizetype bytes, int timeoutMs);
+    // Whether a whole frame has come within the time (kept in buffer_).
+    bool frameWithin(int timeoutMs);
+    std::optional<WireReply> takeFrame();
+    bool closedWithin(int timeoutMs);
 
     QTcpSocket socket_;
     QByteArray buffer_;
     QString versionTag_;
     QString password_;
+    WorkingProcess server_;
 };
 
 } // namespace cc::test

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "support/EndProgram.h"
+#include "support/WhileItWorks.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -22,12 +22,14 @@ public:
         process_.start(QStringLiteral("Xvfb"),
                        {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
-        QDeadlineTimer deadline(10000);
+        // It writes the number once it takes clients: as long as it works
+        // towards it on a busy machine (WhileItWorks.h).
         QByteArray number;
-        while (!number.contains('\n') && !deadline.hasExpired() && process_.state() != QProcess::NotRunning) {
-            process_.waitForReadyRead(100);
+        whileItWorksWaiting(WorkingProcess(process_.processId()), [&](int ms) {
+            process_.waitForReadyRead(ms);
             number += process_.readAllStandardOutput();
-        }
+            return number.contains('\n');
+        });
         if (number.contains('\n'))
             name_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
     }

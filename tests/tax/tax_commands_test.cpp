@@ -71,7 +71,7 @@ protected:
                   + "\nLoginMilliseconds=1000\n[Net]\nGiveUpSeconds=" + QByteArray::number(cc::test::giveUpSeconds(3))
                   + "\n",
               QStringLiteral("demolink"));
-        ASSERT_TRUE(listenWithin({ports.transaction}, 10000));
+        ASSERT_TRUE(listens({ports.transaction}));
     }
 
     FakeInfoCenter::Script exchange() const
@@ -102,7 +102,7 @@ protected:
 
 TEST_F(TaxCommands, TheStartWritesTheDefaultRowOnceAndARestartLeavesAnEditedRowAlone)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         auto db = openCurrent();
@@ -120,7 +120,7 @@ TEST_F(TaxCommands, TheStartWritesTheDefaultRowOnceAndARestartLeavesAnEditedRowA
         db->close();
         cc::engine::Engine::instance().closeAll();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     auto db = openCurrent();
     auto rows = db->openRecordset(kTable);
@@ -133,7 +133,7 @@ TEST_F(TaxCommands, TheStartWritesTheDefaultRowOnceAndARestartLeavesAnEditedRowA
 
 TEST_F(TaxCommands, NumbersAreDrawnOnceRepeatedByTheFollowUpAndSavesKeepWhatWasIssued)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     const QString digits = u"999999999"_qs.leftJustified(20);
     EXPECT_EQ(ask(u"@@GetTaxNumberAvailability@@"_qs),
               u"@@SendingTaxNumberAvailability@@"_qs + digits + u"0"_qs.leftJustified(20));
@@ -146,7 +146,7 @@ TEST_F(TaxCommands, NumbersAreDrawnOnceRepeatedByTheFollowUpAndSavesKeepWhatWasI
 
     // Consecutive draws of both kinds on one connection, and the follow-up.
     {
-        TestClient client(ports.transaction, serverVersionTag(), kPassword);
+        TestClient client(ports.transaction, serverVersionTag(), kPassword, server->working());
         client.send(u"@@GetTaxProperties@@71"_qs);
         EXPECT_EQ(recordField(client.readText(), 291, 20), u"1"_qs);
         client.send(u"@@GetTaxProperties@@7"_qs);
@@ -164,7 +164,7 @@ TEST_F(TaxCommands, NumbersAreDrawnOnceRepeatedByTheFollowUpAndSavesKeepWhatWasI
     // The follow-up drew nothing; a fresh connection's follow-up gets no answer.
     EXPECT_EQ(recordField(ask(u"@@GetTaxProperties@@"_qs), 291, 20), u"2"_qs);
     {
-        TestClient fresh(ports.transaction, serverVersionTag(), kPassword);
+        TestClient fresh(ports.transaction, serverVersionTag(), kPassword, server->working());
         fresh.send(u"@@GetTaxProperties-FoUp@@"_qs);
         EXPECT_TRUE(fresh.quietFor(1500));
     }

@@ -29,7 +29,7 @@ protected:
     // a general customer, so a general row of a file overwrites it).
     void seedServerFolder()
     {
-        withServerDatabase([](engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](engine::Database &db) {
             const QString s = QStringLiteral("ZCC");
             const auto ensure = [&db, &s](const QString &name, const std::function<void()> &create) {
                 if (!db.tableExists(name + s))
@@ -49,7 +49,7 @@ protected:
                   "Insert into ServerMasterPriceTypeZCC (Code, Description) values ('P0', 'Price 0')",
                   "Insert into ServerMasterCustomerZCC (Code, Name) values ('E1', 'Else One')"})
                 db.execute(QLatin1String(sql));
-        });
+        }));
     }
 
     // Its outlet type, sub-route, salesman, division and name; nothing when there is no such customer.
@@ -92,8 +92,8 @@ protected:
         ASSERT_FALSE(verifyQuestion.isEmpty()) << "no verification question; " << qPrintable(server->errors);
         ASSERT_TRUE(hands->press(verifyQuestion, {QStringLiteral("Return")}));
         ASSERT_TRUE(hands->noWindowTitled(startup::test::kBoxTitle));
-        acceptQuestion = pressUntilWindowTitledWhileTheServerWorks(importWindow, {QStringLiteral("alt+a")},
-                                                                   startup::test::kBoxTitle);
+        acceptQuestion
+            = hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+a")}, startup::test::kBoxTitle);
         ASSERT_FALSE(acceptQuestion.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
     }
 };

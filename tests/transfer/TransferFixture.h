@@ -7,6 +7,7 @@
 
 #include "support/AwaitTask.h"
 #include "support/DbFilesTestSupport.h"
+#include "support/WhileItWorks.h"
 
 #include "calendar/year/CalendarState.h"
 #include "db/DatabaseFiles.h"
@@ -28,12 +29,12 @@
 #include "useridsvc/UsersTable.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <map>
@@ -301,18 +302,21 @@ protected:
         file.write(bytes);
     }
 
-    // Short turns of the event loop until `done`: a loop that writes a run of
-    // rows in a turn is looked at after each run or so. False when it did not
-    // come in time.
-    static bool turnsUntil(const std::function<bool()> &done, int ms = 20000)
+    // Turns of the event loop until `done`: a loop that writes a run of rows
+    // in a turn is looked at after each run or so. The work is this process's
+    // own, so it is awaited as a server's is (support/WhileItWorks.h): as long
+    // as this process works towards it, each turn sleeping until an event
+    // comes. False once the process idles without it.
+    static bool turnsUntil(const std::function<bool()> &done)
     {
-        const QDeadlineTimer deadline(ms);
-        while (!done()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        }
-        return true;
+        QTimer wake; // an event at least every look, so that a turn never sleeps longer
+        wake.start(cc::test::kLookEveryMs);
+        return cc::test::whileItWorksWaiting(cc::test::WorkingProcess::self(), [&](int) {
+            if (done())
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            return done();
+        });
     }
 
     // What the program's exit runs once its windows have gone (main.cpp),

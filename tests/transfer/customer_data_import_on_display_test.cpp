@@ -55,18 +55,18 @@ TEST_F(CustomerDataImportOnDisplay, AnUntypedCustomerOverwrittenByTheFileIsStore
     // "&C l o s e", then SIGTERM once the services listen again.
     ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("alt+c")}));
     EXPECT_TRUE(hands->noWindowTitled(kCustomerImportTitle)) << qPrintable(server->errors);
-    ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+    ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
-    withServerDatabase([&](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([&](cc::engine::Database &db) {
         EXPECT_EQ(storedCustomer(db, QStringLiteral("E1")),
                   (QStringList{QStringLiteral("RT"), QStringLiteral("SR1"), QStringLiteral("S1"),
                                QStringLiteral("$general$"), QStringLiteral("Else Again")}));
         // RT counted once at each of its new places; the blank type it left
         // had no count, and no row of a blank key was made anywhere.
         EXPECT_EQ(cc::master::test::outletCounters(db), rtCountedAtItsPlaces(1));
-    });
+    }));
 }
 
 } // namespace customer_data_import_on_display_test

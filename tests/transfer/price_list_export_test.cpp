@@ -369,7 +369,7 @@ TEST_F(ExportUnderWay, WritesDuringTheExportLeaveTheFileAllBeforeOrAllAfter)
         });
         after = listedPrices(*client, priceTable());
     });
-    ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }, 60000));
+    ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }));
     ASSERT_TRUE(firstRunSeen);
     ASSERT_EQ(messageTexts().last(), QLatin1String(exporttext::kDone));
     ASSERT_EQ(before.size(), std::size_t(kRows));
@@ -428,7 +428,7 @@ TEST_F(ExportUnderWay, AFailingPartFailsTheExportAndNoClientsWrite)
                 seedPriceRows(db, priceTable(), {{code, QStringLiteral("Client"), 3}});
             });
         });
-        ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }, 60000));
+        ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }));
         ASSERT_TRUE(firstRunSeen);
         ASSERT_TRUE(turnsUntil([&] { return clientWrite.settled(); }));
         EXPECT_TRUE(clientWrite.stored()) << qPrintable(clientWrite.failure());
@@ -501,7 +501,7 @@ TEST_F(ExportUnderWay, APartThatCannotBeRemovedStaysNotedUntilAStartRemovesIt)
             client->close();
         bool blocked = false;
         const QCoro::Task<> exporting = start(out + QStringLiteral("/prices"), [&] { blocked = block(); });
-        ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }, 60000));
+        ASSERT_TRUE(turnsUntil([&] { return exporting.isReady(); }));
         ASSERT_TRUE(firstRunSeen);
         ASSERT_TRUE(blocked);
         EXPECT_EQ(messageTexts().last(), QLatin1String(exporttext::kCannotCreate));

@@ -268,7 +268,7 @@ TEST_F(PriceListImportTest, ALookUpWaitingWhenTheWindowClosesEndsWithIt)
     ASSERT_TRUE(turnsUntil([&] { return silent.requests().size() == 1; })) << "no look-up was asked";
 
     import->close();
-    EXPECT_TRUE(turnsUntil([&] { return verifying.isReady(); }, 5000)) << "the look-up still waits for its answer";
+    EXPECT_TRUE(turnsUntil([&] { return verifying.isReady(); })) << "the look-up still waits for its answer";
     EXPECT_EQ(messageTexts(), QStringList()) << "a box after the window went";
     EXPECT_EQ(silent.requests().size(), 1) << "another item was looked up after the window went";
 }

@@ -108,7 +108,7 @@ protected:
     // in (no password).
     void seedServerFolder()
     {
-        withServerDatabase([](cc::engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
             const QString s = QStringLiteral("ZCC");
             if (!db.tableExists(QStringLiteral("ServerMasterCustomerZCC")))
                 cc::schema::CreateCustomerTable(db, s);
@@ -129,7 +129,7 @@ protected:
                                {i + 1, kCases[i].outlet});
             }
             cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
-        });
+        }));
     }
 
     // One record a line: sequence, salesman, outlet, primary sub-route, the
@@ -199,7 +199,7 @@ protected:
     {
         ASSERT_TRUE(hands->press(window, {QStringLiteral("alt+c")}));
         EXPECT_TRUE(hands->noWindowTitled(kImportTitle)) << qPrintable(server->errors);
-        ASSERT_TRUE(listenWithin(servicePorts(), 20000)) << qPrintable(server->errors);
+        ASSERT_TRUE(listens(servicePorts())) << qPrintable(server->errors);
     }
 
     static QString firstSlot(cc::engine::Database &db, const QString &outlet)
@@ -252,7 +252,7 @@ TEST_F(SecondarySubRouteImportOnDisplay, CodesWithBlanksOrMarksFillTheirOwnVisit
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
-    withServerDatabase([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
         QStringList everyOutlet;
         for (const Case &c : kCases) {
             SCOPED_TRACE(qPrintable(c.code));
@@ -263,7 +263,7 @@ TEST_F(SecondarySubRouteImportOnDisplay, CodesWithBlanksOrMarksFillTheirOwnVisit
         }
         for (const QString &table : kLookAlikes)
             EXPECT_EQ(stops(db, table), everyOutlet) << qPrintable(table);
-    });
+    }));
 }
 
 // The window opened, signed in and loaded again and again on the busy

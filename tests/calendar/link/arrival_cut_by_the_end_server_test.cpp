@@ -60,18 +60,18 @@ protected:
 
 TEST_F(ArrivalCutByTheEnd, NoLaterStepBeginsAndNothingMoreIsAsked)
 {
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop()) << qPrintable(server->errors);
     ASSERT_NO_FATAL_FAILURE(earlierPriceList());
 
     // The inventory module takes each look-up and never answers it.
     inventory->setScripts({FakeInfoCenter::silence()});
     startAgainstFakes();
-    ASSERT_TRUE(inventory->waitForFrames(1, cc::test::serverWait(20000))) << qPrintable(server->errors);
+    ASSERT_TRUE(whileTheServerWorks([&] { return !inventory->frames().isEmpty(); })) << qPrintable(server->errors);
     ASSERT_TRUE(server->running()) << qPrintable(server->errors);
 
     server->process.terminate();
-    ASSERT_TRUE(server->finishes(10000)) << qPrintable(server->errors);
+    ASSERT_TRUE(server->finishes()) << qPrintable(server->errors);
     EXPECT_EQ(server->process.exitCode(), 0) << qPrintable(server->errors);
 
     // The look-up the end cut short is the last: no other item is asked, and

@@ -60,7 +60,7 @@ protected:
 
 TEST_F(CheckListServer, ASalesCallIsFiledAgainUnderItsRelatedOutlet)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     const struct {
         const char *what;
@@ -160,7 +160,7 @@ TEST_F(CheckListServer, ASalesCallIsFiledAgainUnderItsRelatedOutlet)
 
 TEST_F(CheckListServer, ASupervisorVisitIsGatheredPerReferenceAndLoggedWithSalesCalls)
 {
-    serve();
+    ASSERT_NO_FATAL_FAILURE(serve());
     TestClient c = client();
     // One quote in the reference: stored as sent, and the connection goes on.
     const QString reference = u"V'1"_qs;
@@ -258,7 +258,7 @@ TEST_F(CheckListServer, AnItemInfoAuditSetsTheSellingOutPriceBesideTheListPrice)
     // The customer master: OUT1 served by SM1 at price type 0 (Price1), OUT3
     // without a salesman; the price list: ITEM1 at 30 per box of 12 pcs, ITEM2
     // at 8 per box of 4.
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     ASSERT_TRUE(stop());
     {
         const auto current = openCurrent();
@@ -278,7 +278,7 @@ TEST_F(CheckListServer, AnItemInfoAuditSetsTheSellingOutPriceBesideTheListPrice)
                          "ContainedSmallUnit) Values ('ITEM2', 8, 'pcs', 'box', 4)"_qs);
         current->close();
     }
-    startServer();
+    ASSERT_NO_FATAL_FAILURE(startServer());
     TestClient c = client();
     const QString first = CallsServer::call(c, itemInfo(u"A-1"_qs, u"OUT1"_qs, u"ITEM1"_qs, u"BOX"_qs, u"24"_qs));
     const QString second = CallsServer::call(c, itemInfo(u"A-1"_qs, u"OUT1"_qs, u"ITEM1"_qs, u"Pcs"_qs, u"12.345"_qs));

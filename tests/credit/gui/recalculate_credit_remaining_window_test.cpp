@@ -172,8 +172,8 @@ protected:
         DbFilesTest::SetUp();
         ownFolder = QDir(root.path()).filePath(u"cc"_qs);
         siFolder = QDir(root.path()).filePath(u"si"_qs);
-        setLocation(u"DuruzaDULocation"_qs, ownFolder);
-        setLocation(u"ServerSILocation"_qs, siFolder);
+        ASSERT_NO_FATAL_FAILURE(setLocation(u"DuruzaDULocation"_qs, ownFolder));
+        ASSERT_NO_FATAL_FAILURE(setLocation(u"ServerSILocation"_qs, siFolder));
         makeOwnSide();
         makeSalesInvoiceSide(siFolder);
         cc::engine::Engine::instance().closeAll();
@@ -263,7 +263,7 @@ TEST_F(RecalculateWindow, CancelInEitherQuestionOpensNothing)
         boxes->clear();
         for (Answer a : c.answers)
             boxes->queueAnswer(a);
-        act(c.boxes);
+        ASSERT_NO_FATAL_FAILURE(act(c.boxes));
         QTest::qWait(50);
         EXPECT_EQ(boxes->messages().size(), c.boxes);
         EXPECT_EQ(boxes->messages().front().request.defaultAnswer, Answer::Cancel);
@@ -279,7 +279,7 @@ TEST_F(RecalculateWindow, ARunSetsTheRemainingCreditAndResetsTheWindow)
     open();
     boxes->queueAnswer(Answer::OK);
     boxes->queueAnswer(Answer::OK);
-    act(3);
+    ASSERT_NO_FATAL_FAILURE(act(3));
     EXPECT_EQ(boxTexts(), (QStringList{kRecalculateQuestion, kRecalculateReconfirm, kRecalculateDone}));
     expectProgressReset();
     window->close();
@@ -292,7 +292,7 @@ TEST_F(RecalculateWindow, AMissingSalesInvoiceFileChangesNothingAndIsReported)
     open();
     boxes->queueAnswer(Answer::OK);
     boxes->queueAnswer(Answer::OK);
-    act(3);
+    ASSERT_NO_FATAL_FAILURE(act(3));
     ASSERT_EQ(boxTexts().size(), 3);
     EXPECT_NE(boxTexts()[2], kRecalculateDone);
     EXPECT_TRUE(boxTexts()[2].contains(u"Sales-Invoice"_qs)) << boxTexts()[2].toStdString();
@@ -371,7 +371,7 @@ TEST_F(RecalculateInAServersFolder, ARunFindsTheDataWhereTheServersCalendarArriv
     open();
     boxes->queueAnswer(Answer::OK);
     boxes->queueAnswer(Answer::OK);
-    act(3);
+    ASSERT_NO_FATAL_FAILURE(act(3));
     EXPECT_EQ(boxTexts(), (QStringList{kRecalculateQuestion, kRecalculateReconfirm, kRecalculateDone}));
     window->close();
     cc::engine::Engine::instance().closeAll();

@@ -29,7 +29,8 @@ protected:
 
     cc::test::TestClient userIdClient() const
     {
-        return cc::test::TestClient(ports.userId, cc::startup::test::serverVersionTag(), cc::master::test::kLink);
+        return cc::test::TestClient(ports.userId, cc::startup::test::serverVersionTag(), cc::master::test::kLink,
+                                    server->working());
     }
 
     // Outlet type T1 and the places of MasterServer::seedOutletPlaces.

@@ -45,7 +45,7 @@ QStringList listed(cc::test::TestClient &client, const Twin &twin, const QString
     client.send(request);
     QStringList codes;
     for (;;) {
-        const QString text = client.readText(5000);
+        const QString text = client.readText();
         if (!text.startsWith(twin.record)) {
             EXPECT_EQ(text, twin.end);
             return codes;
@@ -60,7 +60,7 @@ QStringList listed(cc::test::TestClient &client, const Twin &twin, const QString
 
 TEST_F(ExtrasServer, GroupsAndDivisionsAreSavedFoundListedAndDeleted)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const Twin *twin : {&kGroups, &kDivisions}) {
         SCOPED_TRACE(twin->add.toStdString());
         cc::test::TestClient c = client();
@@ -93,7 +93,7 @@ TEST_F(ExtrasServer, GroupsAndDivisionsAreSavedFoundListedAndDeleted)
 
 TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const char *code : {"D01", "D02", "D03"})
         ASSERT_EQ(ask(kDivisions.add + record(QLatin1String(code), u"Division"_qs)), kDivisions.done);
     CustomerFields customer;
@@ -112,24 +112,25 @@ TEST_F(ExtrasServer, ADivisionInUseStaysAndAListStopsWithItsEndMarker)
         EXPECT_TRUE(ask(kDivisions.find + QLatin1String(kept)).startsWith(kDivisions.found)) << kept;
 
     // A table that cannot take the row: the failure reply, never the done text.
-    seed({QStringLiteral("Create Table ServerMasterCustomerGroupZCC (Code Text(12), Description Text(5))")});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({QStringLiteral("Create Table ServerMasterCustomerGroupZCC (Code Text(12), Description Text(5))")}));
     EXPECT_TRUE(ask(kGroups.add + record(u"G1"_qs, u"A description too long"_qs))
                     .startsWith(QStringLiteral("@@ERRORAddGroupCustomer@@")));
 
     // Not acknowledged: the same record again; a stop: no more records, the end marker.
     cc::test::TestClient c = client();
     c.send(kDivisions.list);
-    const QString first = c.readText(5000);
+    const QString first = c.readText();
     EXPECT_TRUE(first.startsWith(kDivisions.record + u"D01"_qs));
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first) << "resent after the watchdog";
+    EXPECT_EQ(c.readText(), first) << "resent after the watchdog";
     c.send(QStringLiteral("@@StopLoadingPriceList@@"));
-    EXPECT_EQ(c.readText(5000), kDivisions.end);
+    EXPECT_EQ(c.readText(), kDivisions.end);
     EXPECT_TRUE(c.quietFor(800));
 }
 
 TEST_F(ExtrasServer, GuaranteesAreSavedListedByNumberAndDeleted)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const auto save = [this](const QString &division, const QString &number, const QString &amount,
                              const QString &received, const QString &validThru) {
         return ask(QStringLiteral("@@AddBankGuarantee@@") + padRight(u"C1", 20) + padRight(division, 20)
@@ -140,8 +141,8 @@ TEST_F(ExtrasServer, GuaranteesAreSavedListedByNumberAndDeleted)
         cc::test::TestClient c = client();
         c.send(QStringLiteral("@@GetBankGuaranteeCustomer@@") + padRight(u"C1", 20) + padRight(division, 20));
         QStringList records;
-        for (QString text = c.readText(5000); text.startsWith(QStringLiteral("@@BankGuaranteeInfo@@"));
-             text = c.readText(5000)) {
+        for (QString text = c.readText(); text.startsWith(QStringLiteral("@@BankGuaranteeInfo@@"));
+             text = c.readText()) {
             records << text.mid(21);
             c.send(QStringLiteral("@@SubRouteAccepted@@"));
         }

@@ -17,12 +17,12 @@ const QString kDecoyColumns = QStringLiteral("(NoUrut Long, OutletCode Text(20),
 
 TEST_F(ExtrasServer, ARemovalTakesTheCustomerOutOfItsOwnSubRoutesVisitOrderOnly)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     seedGeography();
-    seed({QStringLiteral("Create Table SubRouteSequenceSR ") + kDecoyColumns,
-          QStringLiteral("Insert into SubRouteSequenceSR values (1, 'DECOY', 'x')"),
-          QStringLiteral("Create Table SubRouteSequenceA ") + kDecoyColumns,
-          QStringLiteral("Insert into SubRouteSequenceA values (1, 'DECOY', 'x')")});
+    ASSERT_NO_FATAL_FAILURE(seed({QStringLiteral("Create Table SubRouteSequenceSR ") + kDecoyColumns,
+                                  QStringLiteral("Insert into SubRouteSequenceSR values (1, 'DECOY', 'x')"),
+                                  QStringLiteral("Create Table SubRouteSequenceA ") + kDecoyColumns,
+                                  QStringLiteral("Insert into SubRouteSequenceA values (1, 'DECOY', 'x')")}));
 
     const QString codes[] = {u"SR1"_qs, u"SR 01"_qs, u"SR-01"_qs, u"A(1)"_qs};
     for (int i = 0; i < 4; ++i) {
@@ -31,11 +31,11 @@ TEST_F(ExtrasServer, ARemovalTakesTheCustomerOutOfItsOwnSubRoutesVisitOrderOnly)
         m.subRoute = codes[i];
         ASSERT_EQ(ask(addMultiCycle(m)), QStringLiteral("@@AddMultiCycle-Accepted@@")) << qPrintable(codes[i]);
     }
-    inspect([&codes](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([&codes](cc::engine::Database &db) {
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(visitOrder(db, codes[i]), QStringList{QStringLiteral("C%1").arg(i)}) << qPrintable(codes[i]);
-    });
-    startServing();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startServing());
 
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ask(removeMultiDivision(QStringLiteral("C%1").arg(i), u"D01"_qs, codes[i])),
@@ -48,7 +48,7 @@ TEST_F(ExtrasServer, ARemovalTakesTheCustomerOutOfItsOwnSubRoutesVisitOrderOnly)
     ASSERT_EQ(ask(addMultiCycle(kept)), QStringLiteral("@@AddMultiCycle-Accepted@@"));
     EXPECT_TRUE(ask(removeMultiDivision(u"C9"_qs, u"D01"_qs, u"SR]1"_qs)).startsWith(u"@@ERRORRemoveMultiDivision@@"));
 
-    inspect([&codes](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([&codes](cc::engine::Database &db) {
         for (const QString &code : codes)
             EXPECT_EQ(visitOrder(db, code), QStringList()) << qPrintable(code);
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), QStringList{u"C9"_qs});
@@ -63,7 +63,7 @@ TEST_F(ExtrasServer, ARemovalTakesTheCustomerOutOfItsOwnSubRoutesVisitOrderOnly)
                                           cc::engine::RecordsetType::Snapshot);
         EXPECT_FALSE(row->eof()) << "the refused removal deleted nothing";
         row->close();
-    });
+    }));
 }
 
 } // namespace coded_sub_routes_server_test

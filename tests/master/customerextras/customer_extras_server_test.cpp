@@ -34,7 +34,7 @@ QString findBody(const QString &reply)
 
 TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const char *code : {"C003", "C001", "C002"}) {
         CustomerFields f;
         f.code = QLatin1String(code);
@@ -50,7 +50,7 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
     const QString end = QStringLiteral("@@EOF-SendingAllCustomerByGroup@@");
     cc::test::TestClient c = client();
     c.send(QStringLiteral("@@GetAllCustomersByGroup@@") + padRight(u"G1", 20) + u"ignored"_qs);
-    const QString message = c.readText(3000);
+    const QString message = c.readText();
     ASSERT_EQ(message.size(), 29 + 960);
     EXPECT_TRUE(message.startsWith(marker));
     EXPECT_EQ(message.mid(29 + 20, 20).trimmed(), QStringLiteral("C001"));
@@ -59,15 +59,15 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
     EXPECT_EQ(message.mid(29, 20).trimmed(), QStringLiteral("RETAIL"));
     EXPECT_EQ(message.mid(29 + 40, 50).trimmed(), QStringLiteral("Toko Sinar"));
     EXPECT_EQ(message.mid(29 + 260, 60), padRight(u"5000", 20) + padRight(u"5000", 20) + padRight(u"30", 20));
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), message) << "no confirmation within 701 ms: the same message again";
+    EXPECT_EQ(c.readText(), message) << "no confirmation within 701 ms: the same message again";
     c.send(QStringLiteral("@@GetAllCustomersByGroup-Confirmed@@ GoAhead "));
-    QString next = c.readText(3000);
+    QString next = c.readText();
     if (next == message) // a resend crossed the confirmation
-        next = c.readText(3000);
+        next = c.readText();
     EXPECT_EQ(next, end);
 
     c.send(QStringLiteral("@@GetAllCustomersByGroup@@G1"));
-    EXPECT_EQ(c.readText(3000), message);
+    EXPECT_EQ(c.readText(), message);
     c.send(QStringLiteral("@@GetAllCustomersByGroup-Confirmed@@stop"));
     while (c.read(1200)) {
     }
@@ -75,12 +75,12 @@ TEST_F(ExtrasServer, AGroupsCustomersTravelInOneConfirmedMessage)
 
     cc::test::TestClient empty = client();
     empty.send(QStringLiteral("@@GetAllCustomersByGroup@@G9"));
-    EXPECT_EQ(empty.readText(3000), end);
+    EXPECT_EQ(empty.readText(), end);
 }
 
 TEST_F(ExtrasServer, SecondarySubRoutesMoveSlotsAndVisitOrders)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     ASSERT_TRUE(ask(addCustomers(CustomerFields())).startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@"))); // in SR1
 
     // From SR1 (position 1) to B at 1, slot 12.
@@ -113,7 +113,7 @@ TEST_F(ExtrasServer, SecondarySubRoutesMoveSlotsAndVisitOrders)
     const QString again = findBody(ask(QString(32, u' ') + QStringLiteral("@@FINDCustomer:@@04C001")));
     EXPECT_EQ(again.mid(1340, 620), body.mid(1340, 620)) << "the general row keeps its slots";
 
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList());
         EXPECT_EQ(visitOrder(db, u"B"_qs), QStringList{u"C001"_qs});
         EXPECT_EQ(visitOrder(db, u"C"_qs), QStringList()) << "the multi-division move took it out of C";
@@ -124,12 +124,12 @@ TEST_F(ExtrasServer, SecondarySubRoutesMoveSlotsAndVisitOrders)
         ASSERT_FALSE(row->eof());
         EXPECT_EQ(row->value(0).toString().mid(200, 20), QStringLiteral("D           2       "));
         row->close();
-    });
+    }));
 }
 
 TEST_F(ExtrasServer, AMoveWithoutACustomerIsRefusedAndARemovalMakesNoTable)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const QString saved = ask(addCustomers(plainCustomer(u"C001"_qs)));
     ASSERT_TRUE(saved.startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@"))) << qPrintable(saved);
     ASSERT_EQ(ask(secondary(kPlainSecondary, {u""_qs, u""_qs, u"KEEP"_qs, u"1"_qs, u"C001"_qs, u"4"_qs, u"1"_qs})),
@@ -153,17 +153,17 @@ TEST_F(ExtrasServer, AMoveWithoutACustomerIsRefusedAndARemovalMakesNoTable)
     EXPECT_EQ(ask(secondary(kPlainSecondary, {u"NOTABLE"_qs, u"3"_qs, u"KEEP"_qs, u"2"_qs, u"C001"_qs, u""_qs, u""_qs})),
               kSecondaryAccepted);
 
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         for (const char *subRoute : {"NEW1", "NEW2", "NEW3", "NOTABLE"})
             EXPECT_FALSE(db.tableExists(QStringLiteral("SubRouteSequence%1ZCC").arg(QLatin1String(subRoute))))
                 << subRoute;
         EXPECT_EQ(visitOrder(db, u"KEEP"_qs), QStringList{u"C001"_qs}) << "the customer, once";
-    });
+    }));
 }
 
 TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const QString accepted = QStringLiteral("@@AssignedItemIsAccepted@@");
     const auto item = [](const QString &customer, const QString &code) {
         return QStringLiteral("@@AssignedItemIs@@") + padRight(customer, 20) + cc::text::lengthKey(code);
@@ -188,8 +188,7 @@ TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
     cc::test::TestClient u = userIdClient();
     u.send(QStringLiteral("@@GetSelectedItem@@04C001"));
     QStringList records;
-    for (QString text = u.readText(5000); text.startsWith(QStringLiteral("@@SendingSelectedItem@@"));
-         text = u.readText(5000)) {
+    for (QString text = u.readText(); text.startsWith(QStringLiteral("@@SendingSelectedItem@@")); text = u.readText()) {
         EXPECT_EQ(text.size(), 23 + 71);
         records << text.mid(23, 21).trimmed();
         u.send(QStringLiteral("@@SelectedItem-Accepted@@"));
@@ -213,12 +212,12 @@ TEST_F(ExtrasServer, AssignedItemsAreErasedAddedFoundListedAndStreamed)
               QStringLiteral("@@SendingAssignedItems@@") + padRight(u"ABC", 20)) << "another customer's list stays";
     cc::test::TestClient none = userIdClient();
     none.send(QStringLiteral("@@GetSelectedItem@@04C001"));
-    EXPECT_EQ(none.readText(5000), QStringLiteral("@@SendingSelectedItem-EOF@@"));
+    EXPECT_EQ(none.readText(), QStringLiteral("@@SendingSelectedItem-EOF@@"));
 }
 
 TEST_F(ExtrasServer, SignaturesKeepTheirPropertiesAndWholeRecords)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const auto save = [this](const QString &code, const QString &number, const QString &data) {
         return ask(QStringLiteral("@@SaveCustomerSignature@@") + padRight(code, 20) + padRight(number, 20)
                    + padRight(u"KTP-123", 20) + padRight(u"USER1", 20) + data);
@@ -258,7 +257,7 @@ TEST_F(ExtrasServer, SignaturesKeepTheirPropertiesAndWholeRecords)
 
 TEST_F(ExtrasServer, DeliveryAddressesKeepTheirPhoneTexts)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const auto record = [](const QString &code, const QString &name, const QString &mobile) {
         return padRight(code, 20) + padRight(name, 50) + padRight(u"Jl. Merdeka 1", 50) + padRight(u"", 50)
                + padRight(u"Bandung", 20) + padRight(u"Jabar", 20) + padRight(u"ID", 20) + padRight(u"40111", 20)
@@ -277,12 +276,12 @@ TEST_F(ExtrasServer, DeliveryAddressesKeepTheirPhoneTexts)
     EXPECT_EQ(reply.mid(31), record(u"C001"_qs, u"Toko Baru"_qs, u"0812-999"_qs));
     EXPECT_TRUE(ask(QStringLiteral("@@SaveDeliveryAddress@@") + record(u""_qs, u"No code"_qs, u"1"_qs))
                     .startsWith(QStringLiteral("@@ERRORSaveDeliveryAddress@@")));
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         const auto rows = db.openRecordset(QStringLiteral("Select * from DeliveryAddressZCC"),
                                            cc::engine::RecordsetType::Snapshot);
         EXPECT_EQ(rows->recordCount(), 1);
         rows->close();
-    });
+    }));
 }
 
 } // namespace customer_extras_server_test

@@ -53,8 +53,8 @@ class DivisionCustomer : public ExtrasServer, public testing::WithParamInterface
 TEST_P(DivisionCustomer, CountsItsGeneralRowAndItsDivisionRowUntilBothAreGone)
 {
     const Moves moves = GetParam();
-    startServing();
-    seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")}));
     const QString saved = QStringLiteral("@@ADDCUSTOMERSDONE@@ 1");
     const struct {
         const char *what;
@@ -72,7 +72,7 @@ TEST_P(DivisionCustomer, CountsItsGeneralRowAndItsDivisionRowUntilBothAreGone)
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
         ASSERT_EQ(ask(step.request), step.reply);
-        expectCountersCountTheirRows(step.what);
+        ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows(step.what));
         if (step.rowsNamingS02 > 0) {
             EXPECT_EQ(ask(deleteManPower(u"S02"_qs)),
                       QStringLiteral("@@ERRORDELETERECORDMANPOWER@@ %1").arg(step.rowsNamingS02));

@@ -17,7 +17,7 @@ const QString kCustomers = QStringLiteral("ServerMasterCustomerZCC");
 
 TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomers)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     ASSERT_EQ(ask(QStringLiteral("@@AddDivision@@") + padRight(u"D02", 20) + padRight(u"Division Two", 50)),
               QStringLiteral("@@ADDDivisionIsDONE@@"));
     CustomerFields withRow; // D01: the save gives it its division row
@@ -28,16 +28,18 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
     for (const CustomerFields &f : {withRow, withoutRow})
         ASSERT_TRUE(ask(addCustomers(f)).startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@")));
 
-    seed({QStringLiteral("Update %1 set Division = 'D02', WeeklyCC = 3, MonthlyCC = 1, DailyCC = 2, "
-                         "DailyIntervalCC = 7, CreditLimit = 900, CreditRemains = 400, UserID = 'U9', "
-                         "StatusCust = 2 where Code = 'C011'").arg(kCustomers),
-          QStringLiteral("Update %1 set Division = 'd01' where Code = 'C010'").arg(kCustomers),
-          QStringLiteral("Insert into %1 (Code, GroupCode) values ('C020', '$General$')").arg(kRows),
-          QStringLiteral("Insert into %1 (Code, GroupCode) values ('C021', '$general$')").arg(kRows),
-          QStringLiteral("Insert into %1 (Code, GroupCode, Description) values ('C020', 'D09', 'Kept')").arg(kRows)});
-    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
+    ASSERT_NO_FATAL_FAILURE(seed(
+        {QStringLiteral("Update %1 set Division = 'D02', WeeklyCC = 3, MonthlyCC = 1, DailyCC = 2, "
+                        "DailyIntervalCC = 7, CreditLimit = 900, CreditRemains = 400, UserID = 'U9', "
+                        "StatusCust = 2 where Code = 'C011'")
+             .arg(kCustomers),
+         QStringLiteral("Update %1 set Division = 'd01' where Code = 'C010'").arg(kCustomers),
+         QStringLiteral("Insert into %1 (Code, GroupCode) values ('C020', '$General$')").arg(kRows),
+         QStringLiteral("Insert into %1 (Code, GroupCode) values ('C021', '$general$')").arg(kRows),
+         QStringLiteral("Insert into %1 (Code, GroupCode, Description) values ('C020', 'D09', 'Kept')").arg(kRows)}));
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit")));
 
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         const auto codes = [&db](const QString &sql) {
             QStringList found;
             const auto rows = db.openRecordset(sql, cc::engine::RecordsetType::Snapshot);
@@ -70,7 +72,7 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
         EXPECT_EQ(value("UserID").toString(), QStringLiteral("U9"));
         EXPECT_EQ(value("StatusCust").toInt(), 2);
         row->close();
-    });
+    }));
 }
 
 // The rows the upkeep drops and adds move the open-outlet counters as every
@@ -80,8 +82,8 @@ TEST_F(ExtrasServer, TheStartCleansAndTheCalendarArrivalMigratesDivisionCustomer
 // the customer's own row (S01 is held by both).
 TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
 {
-    startServing();
-    seedOutletPlaces({QStringLiteral("T1")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("T1")}));
     CustomerFields customer; // general, under SR1 and S01
     customer.outletType = QStringLiteral("T1");
     ASSERT_EQ(ask(addCustomers(customer)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
@@ -90,11 +92,12 @@ TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
     general.subRoute = QStringLiteral("SR2");
     general.salesman = QStringLiteral("S02");
     ASSERT_EQ(ask(addMultiCycle(general)), QStringLiteral("@@AddMultiCycle-Accepted@@"));
-    expectCountersCountTheirRows("the rows are saved");
+    ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows("the rows are saved"));
 
-    seed({QStringLiteral("Update %1 set Division = 'D02' where Code = 'C001'").arg(kCustomers)});
-    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit"), 20000));
-    expectCountersCountTheirRows("the start and the calendar arrival");
+    ASSERT_NO_FATAL_FAILURE(
+        seed({QStringLiteral("Update %1 set Division = 'D02' where Code = 'C001'").arg(kCustomers)}));
+    EXPECT_TRUE(server->waitForError(QStringLiteral("MigrateDivisionCustomersToMultiCredit")));
+    ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows("the start and the calendar arrival"));
     EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@ERRORDELETERECORDMANPOWER@@ 2"_qs);
     EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S02"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
@@ -104,8 +107,8 @@ TEST_F(ExtrasServer, TheRowsTheUpkeepDropsAndAddsMoveTheCounters)
 // calendar arrival makes no row from it, and the customer may be deleted.
 TEST_F(ExtrasServer, ARemovedDivisionRowStaysRemovedAfterTheCalendarArrives)
 {
-    startServing();
-    seedOutletPlaces({QStringLiteral("T1")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("T1")}));
     CustomerFields customer; // under D01, SR1 and S01
     customer.division = QStringLiteral("D01");
     customer.outletType = QStringLiteral("T1");
@@ -113,9 +116,9 @@ TEST_F(ExtrasServer, ARemovedDivisionRowStaysRemovedAfterTheCalendarArrives)
     ASSERT_EQ(ask(removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs)),
               QStringLiteral("@@RemoveMultiDivisionIsDone@@"));
 
-    seed({}); // a start, and the calendar's arrival after the migration's place
-    EXPECT_TRUE(server->waitForError(QStringLiteral("VerifyCustomerRemainingCredit"), 20000));
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed({})); // a start, and the calendar's arrival after the migration's place
+    EXPECT_TRUE(server->waitForError(QStringLiteral("VerifyCustomerRemainingCredit")));
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         const auto rows = db.openRecordset(QStringLiteral("Select Code from %1").arg(kRows),
                                            cc::engine::RecordsetType::Snapshot);
         EXPECT_TRUE(rows->eof()) << "the removed row came back";
@@ -126,8 +129,8 @@ TEST_F(ExtrasServer, ARemovedDivisionRowStaysRemovedAfterTheCalendarArrives)
         EXPECT_EQ(general->value(0).toString(), QStringLiteral("$general$"));
         general->close();
         EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
-    });
-    startServing();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(ask(QStringLiteral("@@DELETERECORD@@04C001")), QStringLiteral("@@DELETERECORDis@@ 0"));
     EXPECT_EQ(ask(cc::master::test::deleteManPower(u"S01"_qs)), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }

@@ -21,7 +21,7 @@ QStringList divisionRows(cc::test::TestClient &client, const QString &code)
     client.send(QStringLiteral("@@GetCustomerMultiDivision@@") + code);
     QStringList records;
     for (;;) {
-        const QString text = client.readText(5000);
+        const QString text = client.readText();
         if (!text.startsWith(QStringLiteral("@@CustomerMultiDivisionInfo@@"))) {
             EXPECT_EQ(text, QStringLiteral("@@EOF-CustomerMultiDivision@@"));
             return records;
@@ -41,7 +41,7 @@ QString field(const QString &record, int position, int width)
 
 TEST_F(ExtrasServer, DivisionRowsCarryTheirCreditCyclesAndGuarantees)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     seedGeography();
     cc::test::TestClient c = client();
     EXPECT_EQ(divisionRows(c, u"C001"_qs), QStringList()) << "no rows: the end marker alone";
@@ -78,8 +78,9 @@ TEST_F(ExtrasServer, DivisionRowsCarryTheirCreditCyclesAndGuarantees)
 
     // Spent credit and a hold, then an overwrite with a new limit and blank
     // sub-route and salesman.
-    seed({QStringLiteral("Update %1 set CreditRemains = 1200, UserID = 'U1', StatusCust = 1 "
-                         "where Code = 'C001' and GroupCode = 'D01'").arg(kTable)});
+    ASSERT_NO_FATAL_FAILURE(seed({QStringLiteral("Update %1 set CreditRemains = 1200, UserID = 'U1', StatusCust = 1 "
+                                                 "where Code = 'C001' and GroupCode = 'D01'")
+                                      .arg(kTable)}));
     MultiCycle overwrite;
     overwrite.creditLimit = QStringLiteral("8000");
     overwrite.subRoute.clear();
@@ -95,7 +96,7 @@ TEST_F(ExtrasServer, DivisionRowsCarryTheirCreditCyclesAndGuarantees)
     EXPECT_EQ(field(rows[0], 151, 40), QStringLiteral("S01                 SR1")) << "blank keeps the stored";
     EXPECT_EQ(rows[0].mid(190, 13), QStringLiteral("SR8         4"));
 
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         const auto row = db.openRecordset(
             QStringLiteral("Select * from %1 where Code = 'C001' and GroupCode = 'D01'").arg(kTable),
             cc::engine::RecordsetType::Snapshot);
@@ -109,12 +110,12 @@ TEST_F(ExtrasServer, DivisionRowsCarryTheirCreditCyclesAndGuarantees)
         EXPECT_EQ(counters(db)[u"OutletPositionSubRouteSR1ZCC"_qs], (std::map<QString, double>{{u"T1"_qs, 1}}));
         EXPECT_EQ(counters(db)[u"OutletPositionSalesmanS01ZCC"_qs], (std::map<QString, double>{{u"T1"_qs, 2}}));
         EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
-    });
+    }));
 }
 
 TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThemOff)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     seedGeography();
     ASSERT_EQ(ask(addMultiCycle(MultiCycle())), QStringLiteral("@@AddMultiCycle-Accepted@@"));
 
@@ -134,7 +135,7 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
     EXPECT_EQ(field(rows[0], 151, 40), QStringLiteral("S02                 SR2"));
     EXPECT_EQ(rows[0].mid(190, 13), QStringLiteral("SRX         2"));
 
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList());
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), (QStringList{u"C002"_qs, u"C001"_qs}));
         const Counters all = counters(db);
@@ -154,26 +155,26 @@ TEST_F(ExtrasServer, ACycleUpdateMovesCountersAndVisitOrdersAndARemovalTakesThem
         EXPECT_FALSE(fresh->value(QStringLiteral("LastUpdate")).isNull());
         fresh->close();
         EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
-    });
-    startServing();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startServing());
 
     const QString removed = QStringLiteral("@@RemoveMultiDivisionIsDone@@");
     EXPECT_EQ(ask(removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs)), removed);
     EXPECT_EQ(ask(removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs)), removed) << "nothing left to remove";
     cc::test::TestClient after = client();
     EXPECT_EQ(divisionRows(after, u"C001"_qs), QStringList());
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), QStringList{u"C002"_qs});
         const Counters all = counters(db);
         EXPECT_EQ(all.at(u"OutletPositionSubRouteSR2ZCC"_qs), (std::map<QString, double>()))
             << "the second removal moved no counter below zero";
         EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
-    });
+    }));
 }
 
 TEST_F(ExtrasServer, ABlankNewSubRouteLeavesTheRowItsCountersAndItsVisitOrderUnderNone)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     seedGeography();
     ASSERT_EQ(ask(addMultiCycle(MultiCycle())), QStringLiteral("@@AddMultiCycle-Accepted@@")); // T1, SR1, S01
     ASSERT_EQ(ask(updateMultiDivisionCycle(u"C001"_qs, u"D01"_qs, u""_qs, u"S01"_qs, u"SR1"_qs, u"3"_qs)),
@@ -184,7 +185,7 @@ TEST_F(ExtrasServer, ABlankNewSubRouteLeavesTheRowItsCountersAndItsVisitOrderUnd
     EXPECT_EQ(field(rows[0], 151, 40), QStringLiteral("S01")) << "the row names no sub-route";
     EXPECT_EQ(field(rows[0], 871, 20), QStringLiteral("T1"));
 
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         for (const char *subRoute : {"SR1", "SR2"})
             EXPECT_EQ(visitOrder(db, QLatin1String(subRoute)), QStringList()) << subRoute;
         const Counters all = counters(db);
@@ -195,26 +196,26 @@ TEST_F(ExtrasServer, ABlankNewSubRouteLeavesTheRowItsCountersAndItsVisitOrderUnd
             EXPECT_EQ(all.at(QLatin1String(left)), Rows()) << left << ": counted under no sub-route";
         EXPECT_EQ(all.at(u"OutletPositionSalesmanS01ZCC"_qs), (Rows{{u"T1"_qs, 1}}));
         EXPECT_TRUE(cc::test::countersMatchTheirRows(db));
-    });
+    }));
 }
 
 TEST_F(ExtrasServer, ACounterThatCannotMoveRefusesTheDivisionRowWrite)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     seedGeography();
     // S02's counter table lacks its total: no count can be moved there.
-    seed({QStringLiteral("Create Table OutletPositionSalesmanS02ZCC (KeyCode Text(20))")});
+    ASSERT_NO_FATAL_FAILURE(seed({QStringLiteral("Create Table OutletPositionSalesmanS02ZCC (KeyCode Text(20))")}));
     MultiCycle toS02;
     toS02.salesman = QStringLiteral("S02");
     EXPECT_TRUE(ask(addMultiCycle(toS02)).startsWith(QStringLiteral("@@ERRORAddMultiCycle@@")));
     cc::test::TestClient c = client();
     EXPECT_EQ(divisionRows(c, u"C001"_qs), QStringList()) << "no row stored";
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         EXPECT_EQ(visitOrder(db, u"SR1"_qs), QStringList());
         db.execute(QStringLiteral("Drop Table OutletPositionSalesmanS02ZCC"));
         for (const auto &[table, rows] : counters(db))
             EXPECT_TRUE(rows.empty()) << table.toStdString() << " counts a row that was not stored";
-    });
+    }));
 }
 
 // Division rows need no outlet type, sub-route or salesman: such a row is
@@ -223,7 +224,7 @@ TEST_F(ExtrasServer, ACounterThatCannotMoveRefusesTheDivisionRowWrite)
 TEST_F(ExtrasServer, RowsWithoutAnOutletTypeAndATypeTakenAwayAreStored)
 {
     using cc::master::customers::test::CustomerFields;
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     seedGeography();
     MultiCycle bare;
     bare.outletType.clear();
@@ -260,12 +261,12 @@ TEST_F(ExtrasServer, RowsWithoutAnOutletTypeAndATypeTakenAwayAreStored)
     const QStringList rows = divisionRows(c, u"C002"_qs);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(field(rows[0], 871, 20), QString()) << "the row of T1 took the customer's blank";
-    inspect([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(inspect([](cc::engine::Database &db) {
         EXPECT_EQ(visitOrder(db, u"SR2"_qs), QStringList());
         for (const auto &[table, keys] : counters(db))
             EXPECT_EQ(keys.count(QString()), 0u) << table.toStdString() << " has a row for a blank type";
         EXPECT_TRUE(cc::test::countersMatchTheirRows(db)) << "the row of T1 left T1's counters with its type";
-    });
+    }));
 }
 
 // A customer's type change goes over to its division rows of the old type,
@@ -290,8 +291,8 @@ TEST_P(RowTypeOfItsCustomer, MovesTheRowsCountersAndLetsItsSalesmanGo)
     using cc::master::customers::test::CustomerFields;
     using cc::master::test::deleteManPower;
     const TypeChange change = GetParam();
-    startServing();
-    seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")}));
     MultiCycle row; // under SR1 and S02, where the customer is not
     row.code = QStringLiteral("C009");
     row.outletType = QLatin1String(change.from);
@@ -326,7 +327,7 @@ TEST_P(RowTypeOfItsCustomer, MovesTheRowsCountersAndLetsItsSalesmanGo)
             ASSERT_EQ(rows.size(), 1);
             EXPECT_EQ(field(rows[0], 871, 20), QLatin1String(change.to)) << "the row took its customer's type";
         }
-        expectCountersCountTheirRows(step.what);
+        ASSERT_NO_FATAL_FAILURE(expectCountersCountTheirRows(step.what));
     }
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
@@ -341,8 +342,8 @@ INSTANTIATE_TEST_SUITE_P(TypeChanges, RowTypeOfItsCustomer,
 TEST_F(ExtrasServer, ARowSavedAgainWithAnotherTypeTakesItsCountersAlong)
 {
     using cc::master::test::deleteManPower;
-    startServing();
-    seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("T1"), QStringLiteral("T2")}));
     const auto saved = [](const char *type, bool stored) {
         MultiCycle m; // under SR1 and S02
         m.outletType = QLatin1String(type);
@@ -354,13 +355,14 @@ TEST_F(ExtrasServer, ARowSavedAgainWithAnotherTypeTakesItsCountersAlong)
         return addMultiCycle(m);
     };
     const QString accepted = QStringLiteral("@@AddMultiCycle-Accepted@@");
-    askEachAndRecount({
+    ASSERT_NO_FATAL_FAILURE(askEachAndRecount({
         {"a row of T1", saved("T1", false), accepted},
         {"saved again as T2", saved("T2", true), accepted},
         {"saved again without a type", saved("", true), accepted},
         {"saved again as T1", saved("T1", true), accepted},
-        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
-    });
+        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR1"_qs),
+         QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+    }));
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
 
@@ -370,8 +372,8 @@ TEST_F(ExtrasServer, ARowSavedAgainWithAnotherTypeTakesItsCountersAlong)
 TEST_F(ExtrasServer, ARowSavedAgainCountsFromWhereItIsStored)
 {
     using cc::master::test::deleteManPower;
-    startServing();
-    seedOutletPlaces({QStringLiteral("T1")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("T1")}));
     MultiCycle row; // under SR1 and S02, new
     row.salesman = QStringLiteral("S02");
     MultiCycle elsewhere = row; // to SR2, naming S01 as its salesman before
@@ -379,12 +381,13 @@ TEST_F(ExtrasServer, ARowSavedAgainCountsFromWhereItIsStored)
     elsewhere.previousSubRoute = QStringLiteral("SR1");
     elsewhere.previousSalesman = QStringLiteral("S01");
     const QString accepted = QStringLiteral("@@AddMultiCycle-Accepted@@");
-    askEachAndRecount({
+    ASSERT_NO_FATAL_FAILURE(askEachAndRecount({
         {"a row of T1", addMultiCycle(row), accepted},
         {"the same add again", addMultiCycle(row), accepted},
         {"moved, naming a salesman it never had", addMultiCycle(elsewhere), accepted},
-        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs), QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
-    });
+        {"removed", removeMultiDivision(u"C001"_qs, u"D01"_qs, u"SR2"_qs),
+         QStringLiteral("@@RemoveMultiDivisionIsDone@@")},
+    }));
     EXPECT_EQ(ask(deleteManPower(QStringLiteral("S02"))), u"@@DELETERECORDMANPOWERis@@ 1"_qs);
 }
 

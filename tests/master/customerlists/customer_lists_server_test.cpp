@@ -37,7 +37,7 @@ protected:
     // and C901 of division DIV1 (division rows), C902 a division row without a customer.
     void seed(const std::vector<int> &counts)
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         ASSERT_TRUE(stop());
         auto db = openCurrent();
         if (!db->tableExists(u"ServerMasterCustomerZCC"_qs))
@@ -62,7 +62,7 @@ protected:
                         "HandleBySalesman, UnderSubRouteCode) values (?, 'DIV1', 'T1', 'S24', 'SR1')"_qs,
                         {code(i)});
         db->close();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // Every message of a listing, accepting each that waits for an answer.
@@ -72,7 +72,7 @@ protected:
         c.send(text);
         QStringList got;
         for (;;) {
-            const QString message = c.readText(cc::test::serverWait(6000));
+            const QString message = c.readText();
             got << message;
             if (message.isEmpty() || message.startsWith(kEof) || message == kNoRecords ||
                 message == u"@@EOF-SendingAllCustomerByName@@"_qs)
@@ -86,7 +86,7 @@ protected:
 
 TEST_F(CustomerLists, HierarchyBatchesOf25AndTheRestBehindTheEndMarker)
 {
-    seed({24, 25, 26});
+    ASSERT_NO_FATAL_FAILURE(seed({24, 25, 26}));
     struct Case {
         QString salesman;
         int first; // the first code of the salesman
@@ -112,7 +112,7 @@ TEST_F(CustomerLists, HierarchyBatchesOf25AndTheRestBehindTheEndMarker)
 
 TEST_F(CustomerLists, CodePrefixAndDivisionListingsSendAtMost25Records)
 {
-    seed({24, 25, 26});
+    ASSERT_NO_FATAL_FAILURE(seed({24, 25, 26}));
     const QStringList all = listing(u"@@GetAllCustomers@@"_qs);
     ASSERT_EQ(all.size(), 26);
     EXPECT_EQ(all[0], padRight(code(1), 20) + padRight(u"Name "_qs + code(1), 50) + padRight(u"1"_qs, 20) +
@@ -138,7 +138,7 @@ TEST_F(CustomerLists, CodePrefixAndDivisionListingsSendAtMost25Records)
 
 TEST_F(CustomerLists, NamePagesAreCumulativeAndAStopOrResendFollowsTheClient)
 {
-    seed({26});
+    ASSERT_NO_FATAL_FAILURE(seed({26}));
     const QString confirm = u"@@GetAllCustomersOnlyByName-Confirmed@@goahead"_qs;
     const QStringList pages = listing(u"@@GetAllCustomersOnlyByName@@"_qs + padRight(u"All"_qs, 20), confirm);
     ASSERT_EQ(pages.size(), 3);
@@ -148,8 +148,8 @@ TEST_F(CustomerLists, NamePagesAreCumulativeAndAStopOrResendFollowsTheClient)
 
     cc::test::TestClient c = client();
     c.send(u"@@GetAllCustomersOnlyByName@@"_qs + padRight(u"All"_qs, 20));
-    const QString first = c.readText(3000);
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // not confirmed within 701 ms: the same page again
+    const QString first = c.readText();
+    EXPECT_EQ(c.readText(), first); // not confirmed within 701 ms: the same page again
     c.send(u"@@GetAllCustomersOnlyByName-Confirmed@@ STOP "_qs);
     c.quietFor(1500);
     EXPECT_TRUE(c.quietFor(1500));

@@ -54,7 +54,7 @@ class FullCustomerRecords : public MasterServer {
 protected:
     void SetUp() override
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         ASSERT_TRUE(stop());
         auto db = openCurrent();
         const QString customers = cc::schema::CreateCustomerTable(*db, kSuffix);
@@ -97,7 +97,7 @@ protected:
         db->execute(u"Insert into %1 (Code, Name, UnderArea, UnderDepo, UnderStockPoint, UnderRoute) "
                     "values ('SR1', 'Sub', 'AR1', 'DP1', 'STP1', 'RT1')"_qs.arg(subRoutes));
         db->close();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // Every message of a listing, each acknowledged with its number.
@@ -107,7 +107,7 @@ protected:
         c.send(text);
         QStringList got;
         for (int n = 0;; ++n) {
-            const QString message = c.readText(cc::test::serverWait(6000));
+            const QString message = c.readText();
             got << message;
             if (message.isEmpty() || message == kEof || message == kNoRecords)
                 return got;
@@ -214,20 +214,20 @@ TEST_F(FullCustomerRecords, AStopEndsTheListingAndAnUnacknowledgedRecordComesAga
     {
         cc::test::TestClient c = client();
         c.send(request());
-        ASSERT_EQ(c.readText(5000), kCount + u"3"_qs);
+        ASSERT_EQ(c.readText(), kCount + u"3"_qs);
         c.send(u"@@StopLoadingCustomers@@"_qs);
         EXPECT_TRUE(c.quietFor(800));
     }
     cc::test::TestClient c = client();
     c.send(request());
-    ASSERT_EQ(c.readText(5000), kCount + u"3"_qs);
+    ASSERT_EQ(c.readText(), kCount + u"3"_qs);
     c.send(kAccepted);
-    const QString first = c.readText(5000);
+    const QString first = c.readText();
     ASSERT_TRUE(first.startsWith(kRecord));
     // Unacknowledged: the watchdog sends it again.
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(c.readText(), first);
     c.send(kAccepted + u"1"_qs);
-    EXPECT_EQ(at(c.readText(5000), 25, 2), u"A1"_qs);
+    EXPECT_EQ(at(c.readText(), 25, 2), u"A1"_qs);
 }
 
 } // namespace

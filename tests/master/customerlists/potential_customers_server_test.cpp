@@ -33,7 +33,7 @@ protected:
     // Outlet types, customers and (optionally) assignments, seeded while the server is stopped.
     void seed(bool withAssignments)
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         ASSERT_TRUE(stop());
         auto db = openCurrent();
         if (!db->tableExists(u"ServerMasterOutletTypeZCC"_qs))
@@ -65,7 +65,7 @@ protected:
                         {p[1], p[2].toDouble()});
         }
         db->close();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     // Every message of a transfer, acknowledging each record.
@@ -75,7 +75,7 @@ protected:
         c.send(text);
         QStringList got;
         for (;;) {
-            const QString message = c.readText(cc::test::serverWait(5000));
+            const QString message = c.readText();
             got << message;
             if (!message.startsWith(u"@@SendingPotentialCustomer@@"))
                 return got;
@@ -89,7 +89,7 @@ protected:
 
 TEST_F(PotentialCustomers, ByItemCountsFreeCustomersAndEachAssignmentOfTheItem)
 {
-    seed(true);
+    ASSERT_NO_FATAL_FAILURE(seed(true));
     const QString t2 = QString(50, u'd');
     EXPECT_EQ(transfer(request(u"ByItem"_qs, u"I1"_qs)),
               (QStringList{record(u"T1"_qs, u"Warung"_qs, u"4"_qs), record(u"T2"_qs, t2, u"1"_qs),
@@ -102,7 +102,7 @@ TEST_F(PotentialCustomers, ByItemCountsFreeCustomersAndEachAssignmentOfTheItem)
 
 TEST_F(PotentialCustomers, ByItemWithoutAssignedItemTableCountsNoAssignmentAndEnds)
 {
-    seed(false);
+    ASSERT_NO_FATAL_FAILURE(seed(false));
     const QStringList got = transfer(request(u"ByItem"_qs, u"I1"_qs));
     ASSERT_EQ(got.size(), 4);
     EXPECT_EQ(got[0], record(u"T1"_qs, u"Warung"_qs, u"2"_qs));
@@ -111,7 +111,7 @@ TEST_F(PotentialCustomers, ByItemWithoutAssignedItemTableCountsNoAssignmentAndEn
 
 TEST_F(PotentialCustomers, ByLevelReadsOnlyTheOutletPositionTables)
 {
-    seed(true);
+    ASSERT_NO_FATAL_FAILURE(seed(true));
     EXPECT_EQ(transfer(request(u"salesman"_qs, u"S1"_qs)),
               (QStringList{record(u"GONE"_qs, u"Not Available"_qs, u"1.5"_qs),
                            record(u"T2"_qs, QString(50, u'd'), u"3"_qs), kEnd}));
@@ -134,14 +134,14 @@ TEST_F(PotentialCustomers, ByLevelReadsOnlyTheOutletPositionTables)
 
 TEST_F(PotentialCustomers, ARecordGoesAgainUntilAcceptedAndAStopEndsWithoutMarker)
 {
-    seed(true);
+    ASSERT_NO_FATAL_FAILURE(seed(true));
     cc::test::TestClient c = client();
     c.send(request(u"ByItem"_qs, u"I1"_qs));
-    const QString first = c.readText(5000);
+    const QString first = c.readText();
     EXPECT_EQ(first, record(u"T1"_qs, u"Warung"_qs, u"4"_qs));
-    EXPECT_EQ(c.readText(cc::test::kTimedEventWithinMs), first); // the watchdog sends the same record again
+    EXPECT_EQ(c.readText(), first); // the watchdog sends the same record again
     c.send(kAccepted);
-    EXPECT_TRUE(c.readText(5000).startsWith(u"@@SendingPotentialCustomer@@T2"));
+    EXPECT_TRUE(c.readText().startsWith(u"@@SendingPotentialCustomer@@T2"));
     c.send(u"@@StopLoadingCustomers@@"_qs);
     EXPECT_TRUE(c.quietFor(4500));
 }

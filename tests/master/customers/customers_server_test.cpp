@@ -62,7 +62,7 @@ protected:
 
 TEST_F(CustomersServer, SaveFindAndDeleteAGeneralCustomer)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     CustomerFields f;
     f.taxBlock = taxBlock(QStringLiteral("PT Sinar"), QStringLiteral("Jakarta"));
     EXPECT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
@@ -135,7 +135,7 @@ TEST_F(CustomersServer, SaveFindAndDeleteAGeneralCustomer)
 
 TEST_F(CustomersServer, DivisionCustomersAreShownAsTheirDivisionSeesThem)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     CustomerFields f;
     f.division = QStringLiteral("D1");
     f.weeklyCC = QStringLiteral("0");
@@ -171,18 +171,19 @@ TEST_F(CustomersServer, DivisionCustomersAreShownAsTheirDivisionSeesThem)
 
 TEST_F(CustomersServer, GuaranteesGiveTheGeneralLimit)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     CustomerFields f;
     f.weeklyCC = QStringLiteral("2");
     f.creditLimit = QStringLiteral("5000");
     ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
-    seed({QStringLiteral("Update %1 set CreditRemains = 4000").arg(kCustomerTable),
-          QStringLiteral("Create Table ServerMasterCustomerBGZCC (Code Text(12), GroupCode Text(12), BGNumber Text(20), "
-                         "BGName Text(50), Amounted Double, ReceivedDate Date, ValidThru Date, Stamp Text(20))"),
-          QStringLiteral("Insert into ServerMasterCustomerBGZCC (Code, GroupCode, BGNumber, Amounted, ValidThru) "
-                         "values ('C001', '$general$', 'B1', 1000, 80000)"),
-          QStringLiteral("Insert into ServerMasterCustomerBGZCC (Code, GroupCode, BGNumber, Amounted, ValidThru) "
-                         "values ('C001', '$general$', 'B2', 500, 2)")});
+    ASSERT_NO_FATAL_FAILURE(seed(
+        {QStringLiteral("Update %1 set CreditRemains = 4000").arg(kCustomerTable),
+         QStringLiteral("Create Table ServerMasterCustomerBGZCC (Code Text(12), GroupCode Text(12), BGNumber Text(20), "
+                        "BGName Text(50), Amounted Double, ReceivedDate Date, ValidThru Date, Stamp Text(20))"),
+         QStringLiteral("Insert into ServerMasterCustomerBGZCC (Code, GroupCode, BGNumber, Amounted, ValidThru) "
+                        "values ('C001', '$general$', 'B1', 1000, 80000)"),
+         QStringLiteral("Insert into ServerMasterCustomerBGZCC (Code, GroupCode, BGNumber, Amounted, ValidThru) "
+                        "values ('C001', '$general$', 'B2', 500, 2)")}));
 
     const QString body = findBody(QStringLiteral("C001"), QStringLiteral("$general$"));
     ASSERT_EQ(body.size(), 2634) << "no division summary";
@@ -199,7 +200,7 @@ TEST_F(CustomersServer, GuaranteesGiveTheGeneralLimit)
 
 TEST_F(CustomersServer, RefusedAndFailedSavesStoreNothing)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     CustomerFields blank;
     blank.division.clear();
     EXPECT_TRUE(ask(addCustomers(blank)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
@@ -211,8 +212,9 @@ TEST_F(CustomersServer, RefusedAndFailedSavesStoreNothing)
 
     // A stamp table that cannot take the stamp fails the save after the rows
     // were written: the whole save is undone.
-    seed({QStringLiteral("Create Table ServerCustomersLastAccessedZCC (LastUpDate Integer)"),
-          QStringLiteral("Insert into ServerCustomersLastAccessedZCC (LastUpDate) values (1)")});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({QStringLiteral("Create Table ServerCustomersLastAccessedZCC (LastUpDate Integer)"),
+              QStringLiteral("Insert into ServerCustomersLastAccessedZCC (LastUpDate) values (1)")}));
     CustomerFields f;
     f.taxBlock = taxBlock(QStringLiteral("PT Sinar"), QStringLiteral("Jakarta"));
     EXPECT_TRUE(ask(addCustomers(f)).startsWith(QStringLiteral("@@ERRORADDCUSTOMERS@@")));
@@ -230,33 +232,34 @@ TEST_F(CustomersServer, RefusedAndFailedSavesStoreNothing)
 
 TEST_F(CustomersServer, FindsBringOldAndMissingTablesUpToDate)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     // A 46-column table of an older version.
-    seed({QStringLiteral("Create Table %1 (Code Text(12), Name Text(25), Address1 Text(50), Address2 Text(50), "
-                         "City Text(20), Region Text(20), Country Text(20), Zip Text(12), Phone1 Text(20), "
-                         "Phone2 Text(20), Fax Text(20), EmailAddress Text(50), WebAddress Text(50), "
-                         "ContactPerson Text(20), Position Text(25), HomePhone Text(20), MobilePhone Text(20), "
-                         "CreditTerm Integer, CreditLimit Double, BankName Text(50), Account1 Text(25), "
-                         "Account2 Text(25), COACode Text(15), COAName Text(50), DailyCC Integer, "
-                         "DailyIntervalCC Integer, WeeklyCC Integer, WeeklyIntervalCC Integer, MonthlyCC Integer, "
-                         "MonthlyIntervalCC Integer, LastDateCallCycle Date, DailyCollectCycle Integer, "
-                         "DailyIntervalCollectCycle Integer, WeeklyCollectCycle Integer, "
-                         "WeeklyIntervalCollectCycle Integer, MonthlyCollectCycle Integer, "
-                         "MonthlyIntervalCollectCycle Integer, LastDateCollection Date, UnderSubRouteCode Text(20), "
-                         "HandleBySalesman Text(20), HandleByCollector Text(20), HandleByDeliveryMan Text(20), "
-                         "OutletType Text(12), CreditRemains Double, ActivateAssignCapability Integer, "
-                         "RecordStatus Integer)")
-              .arg(kCustomerTable),
-          QStringLiteral("Insert into %1 (Code, Name, CreditLimit, WeeklyCC) values ('OLD1', 'Old', 10, 1)")
-              .arg(kCustomerTable)});
+    ASSERT_NO_FATAL_FAILURE(seed(
+        {QStringLiteral("Create Table %1 (Code Text(12), Name Text(25), Address1 Text(50), Address2 Text(50), "
+                        "City Text(20), Region Text(20), Country Text(20), Zip Text(12), Phone1 Text(20), "
+                        "Phone2 Text(20), Fax Text(20), EmailAddress Text(50), WebAddress Text(50), "
+                        "ContactPerson Text(20), Position Text(25), HomePhone Text(20), MobilePhone Text(20), "
+                        "CreditTerm Integer, CreditLimit Double, BankName Text(50), Account1 Text(25), "
+                        "Account2 Text(25), COACode Text(15), COAName Text(50), DailyCC Integer, "
+                        "DailyIntervalCC Integer, WeeklyCC Integer, WeeklyIntervalCC Integer, MonthlyCC Integer, "
+                        "MonthlyIntervalCC Integer, LastDateCallCycle Date, DailyCollectCycle Integer, "
+                        "DailyIntervalCollectCycle Integer, WeeklyCollectCycle Integer, "
+                        "WeeklyIntervalCollectCycle Integer, MonthlyCollectCycle Integer, "
+                        "MonthlyIntervalCollectCycle Integer, LastDateCollection Date, UnderSubRouteCode Text(20), "
+                        "HandleBySalesman Text(20), HandleByCollector Text(20), HandleByDeliveryMan Text(20), "
+                        "OutletType Text(12), CreditRemains Double, ActivateAssignCapability Integer, "
+                        "RecordStatus Integer)")
+             .arg(kCustomerTable),
+         QStringLiteral("Insert into %1 (Code, Name, CreditLimit, WeeklyCC) values ('OLD1', 'Old', 10, 1)")
+             .arg(kCustomerTable)}));
     const QString body = findBody(QStringLiteral("OLD1"));
     EXPECT_EQ(at(body, 1, 20), QStringLiteral("OLD1"));
     EXPECT_EQ(at(body, 541, 20), QStringLiteral("10"));
 
     // "@@APPENDCustomer@@" on a file without a customer table creates it.
-    seed({QStringLiteral("Drop Table %1").arg(kCustomerTable)}, [](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed({QStringLiteral("Drop Table %1").arg(kCustomerTable)}, [](cc::engine::Database &db) {
         EXPECT_TRUE(db.tableDef(kCustomerTable).hasField(QStringLiteral("SecondCC3"))) << "the find upgraded it";
-    });
+    }));
     const QString plain = findBody(QStringLiteral("X1"));
     EXPECT_TRUE(plain.endsWith(QStringLiteral("$$##Status##$$") + QString(60, u' ')));
     EXPECT_FALSE(plain.startsWith(QStringLiteral("@@NoFindCustomers@@"))) << "no table: the common tail alone";
@@ -274,8 +277,8 @@ TEST_F(CustomersServer, FindsBringOldAndMissingTablesUpToDate)
 
 TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
 {
-    startServing();
-    seedOutletPlaces({QStringLiteral("RETAIL"), QStringLiteral("GROSIR")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("RETAIL"), QStringLiteral("GROSIR")}));
 
     CustomerFields f; // SR1, S01, RETAIL, new
     ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
@@ -301,7 +304,7 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
 
     ASSERT_EQ(ask(deleteRecord(QStringLiteral("C001"))), QStringLiteral("@@DELETERECORDis@@ 0"));
     ASSERT_TRUE(stop());
@@ -314,10 +317,10 @@ TEST_F(CustomersServer, SavesAndTheDeleteMoveTheOpenOutletCounters)
 
 TEST_F(CustomersServer, CountersThatCannotMoveRefuseTheSaveAndTheDeleteWhole)
 {
-    startServing();
-    seedOutletPlaces({QStringLiteral("RETAIL")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("RETAIL")}));
     // S02's counter table lacks its total: no count can be moved there.
-    seed({QStringLiteral("Create Table OutletPositionSalesmanS02ZCC (KeyCode Text(20))")});
+    ASSERT_NO_FATAL_FAILURE(seed({QStringLiteral("Create Table OutletPositionSalesmanS02ZCC (KeyCode Text(20))")}));
 
     CustomerFields f; // SR1, S01, RETAIL, new
     ASSERT_EQ(ask(addCustomers(f)), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
@@ -337,9 +340,10 @@ TEST_F(CustomersServer, CountersThatCannotMoveRefuseTheSaveAndTheDeleteWhole)
               QStringLiteral("S01"));
 
     // C001's own counter table broken too: its delete is refused and it stays.
-    seed({QStringLiteral("Drop Table OutletPositionSalesmanS01ZCC"),
-          QStringLiteral("Create Table OutletPositionSalesmanS01ZCC (KeyCode Text(20))"),
-          QStringLiteral("Insert into OutletPositionSalesmanS01ZCC (KeyCode) values ('RETAIL')")});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({QStringLiteral("Drop Table OutletPositionSalesmanS01ZCC"),
+              QStringLiteral("Create Table OutletPositionSalesmanS01ZCC (KeyCode Text(20))"),
+              QStringLiteral("Insert into OutletPositionSalesmanS01ZCC (KeyCode) values ('RETAIL')")}));
     EXPECT_TRUE(ask(deleteRecord(QStringLiteral("C001"))).startsWith(QStringLiteral("@@ERRORDELETERECORD@@")));
     EXPECT_EQ(at(bodyOf(ask(findOnly(QStringLiteral("C001"))), u"@@FindCustomerOnly@@"), 1, 20),
               QStringLiteral("C001"));
@@ -367,7 +371,7 @@ TEST_F(CustomersServer, CountersThatCannotMoveRefuseTheSaveAndTheDeleteWhole)
 
 TEST_F(CustomersServer, TheFindSendsTheFirstTenPriceTypesInStoredOrder)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     QStringList codes;
     for (int i = 12; i >= 1; --i) // stored from P12 down: stored order is not code order
         codes << QStringLiteral("P%1").arg(i);
@@ -391,7 +395,7 @@ TEST_F(CustomersServer, TheFindSendsTheFirstTenPriceTypesInStoredOrder)
 
 TEST_F(CustomersServer, ACodeOnlyAnInternalCustomerHasIsShownAsThatCustomer)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const QString internal = padRight(u"IC1", 20) + padRight(u"Central Warehouse", 50) + padRight(u"Street 1", 50)
                              + padRight(u"Floor 2", 50) + padRight(u"Town", 20) + padRight(u"North", 20)
                              + padRight(u"Land", 20) + padRight(u"12345", 20) + QString(60, u' ')
@@ -428,17 +432,17 @@ TEST_F(CustomersServer, ACodeOnlyAnInternalCustomerHasIsShownAsThatCustomer)
 // are saved as well.
 TEST_F(CustomersServer, CustomersWithoutAnOutletTypeAreSavedMovedAndDeleted)
 {
-    startServing();
-    seedOutletPlaces({QStringLiteral("OT1")});
+    ASSERT_NO_FATAL_FAILURE(startServing());
+    ASSERT_NO_FATAL_FAILURE(seedOutletPlaces({QStringLiteral("OT1")}));
     QStringList typeless;
     for (const char *code : {"C007", "C008", "C009"})
         typeless << QStringLiteral("Insert into %1 (Code, Division, UnderSubRouteCode, HandleBySalesman) "
                                    "values ('%2', '$general$', 'SR1', 'S01')")
                         .arg(kCustomerTable, QLatin1String(code));
-    seed(typeless, [](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed(typeless, [](cc::engine::Database &db) {
         if (!db.tableExists(kCustomerTable))
             cc::schema::CreateCustomerTable(db, QStringLiteral("ZCC"));
-    });
+    }));
 
     const Place kNew{"@@New@@", "@@New@@", "@@New@@"};
     CustomerFields bare; // a general customer with every optional field blank

@@ -49,7 +49,7 @@ protected:
 
 TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
 {
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     ASSERT_EQ(ask(addCustomers(CustomerFields())), QStringLiteral("@@ADDCUSTOMERSDONE@@ 1"));
     const QString saved = ask(addCustomers(plainCustomer(u"C002"_qs)));
     ASSERT_TRUE(saved.startsWith(QStringLiteral("@@ADDCUSTOMERSDONE@@"))) << qPrintable(saved);
@@ -58,7 +58,7 @@ TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
     ASSERT_TRUE(stop());
     for (const QString &file : historyFiles())
         ASSERT_TRUE(QFile::remove(dataFolder().filePath(file)));
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(countsOf(findC001()), QStringLiteral("0    0    0    0    "));
     ASSERT_TRUE(stop());
     const QStringList made = historyFiles();
@@ -88,7 +88,7 @@ TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     const QString whole[] = {findC001(), find(u"C002"_qs)};
     EXPECT_EQ(countsOf(whole[0]), QStringLiteral("0    3    2    0    "));
 
@@ -100,7 +100,7 @@ TEST_F(RecordCardCounts, TheFindCountsTheOutletsRowsOfEachRecordCardOfThisYear)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
     broken.write(QByteArray(8192, 'x'));
     broken.close();
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     for (const QString &found : whole) {
         ASSERT_GT(found.size(), 16 + 1200);
         EXPECT_EQ(find(found.mid(16, 20).trimmed()), found.left(16 + 1200)) << qPrintable(found.left(36));

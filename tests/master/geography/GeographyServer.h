@@ -83,20 +83,20 @@ protected:
     void startDemo()
     {
         start(kDemo);
-        ASSERT_TRUE(listenWithin(servicePorts(), 8000));
+        ASSERT_TRUE(listens(servicePorts()));
     }
 
     // A first run makes the demo folder's files, which the test may then seed.
     void makeDemoFolder()
     {
-        startDemo();
+        ASSERT_NO_FATAL_FAILURE(startDemo());
         ASSERT_TRUE(stop());
     }
 
     std::unique_ptr<cc::test::TestClient> client()
     {
         return std::make_unique<cc::test::TestClient>(ports.clientModule, cc::startup::test::serverVersionTag(),
-                                                      QStringLiteral("demolink"));
+                                                      QStringLiteral("demolink"), server->working());
     }
 
     // Only while no server runs: the server holds the file.

@@ -17,7 +17,7 @@ protected:
     // Rows written while no server runs: `count` nodes prefix + 001 ... of a level.
     void seed(const std::function<void(cc::engine::Database &)> &more = {})
     {
-        makeDemoFolder();
+        ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
         auto db = openCurrent();
         for (const cc::schema::TableLayout *level : cc::schema::geographyLayouts())
             cc::schema::CreateGeographicTable(*db, level->baseName, kSuffix);
@@ -52,11 +52,11 @@ protected:
 
 TEST_F(GeographyLists, ThePlainListSendsEachRecordOnItsAcknowledgementAndEndsWithItsMarker)
 {
-    seed([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed([](cc::engine::Database &db) {
         nodes(db, "ServerGeographicArea", "A", 2);
         nodes(db, "ServerGeographicRoute", "R", 3);
-    });
-    startDemo();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(QStringLiteral("@@GetAllArea@@"));
     const QString first = depot->readText();
@@ -64,7 +64,7 @@ TEST_F(GeographyLists, ThePlainListSendsEachRecordOnItsAcknowledgementAndEndsWit
     EXPECT_EQ(first.left(20), QStringLiteral("1@@SendingArea@@A001"));
     EXPECT_EQ(first.mid(16 + 270, 20), pad(QStringLiteral("1"), 20));
     // Without an acknowledgement the same record goes again after 3500 ms.
-    EXPECT_EQ(depot->readText(cc::test::kTimedEventWithinMs), first);
+    EXPECT_EQ(depot->readText(), first);
     depot->send(kAck);
     EXPECT_EQ(depot->readText().left(20), QStringLiteral("0@@SendingArea@@A002"));
     depot->send(QStringLiteral("@@SubRouteAccepted@@"));
@@ -84,7 +84,7 @@ TEST_F(GeographyLists, ThePlainListSendsEachRecordOnItsAcknowledgementAndEndsWit
 
 TEST_F(GeographyLists, TurboBatchesHoldExactlyOneHundredRecordsWithTheNodesCounts)
 {
-    seed([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed([](cc::engine::Database &db) {
         nodes(db, "ServerGeographicDepo", "D", 101);
         nodes(db, "ServerGeographicRoute", "R", 100);
         cc::schema::CreateOutletPositionTable(db, cc::schema::OutletLevel::Depo, kSuffix, cc::schema::NodeCode{QStringLiteral("D001")});
@@ -94,8 +94,8 @@ TEST_F(GeographyLists, TurboBatchesHoldExactlyOneHundredRecordsWithTheNodesCount
         for (const char *code : {"C1", "C2"})
             db.execute(QStringLiteral("Insert into ServerMasterCustomerZCC (Code, UnderSubRouteCode) values (?, 'D001')"),
                        {QLatin1String(code)});
-    });
-    startDemo();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(QStringLiteral("@@GetAllDepoTurbo@@"));
     const QString batch = depot->readText();
@@ -117,11 +117,11 @@ TEST_F(GeographyLists, TurboBatchesHoldExactlyOneHundredRecordsWithTheNodesCount
 
 TEST_F(GeographyLists, AllSubRoutesAtOnceComeInBatchesOfFortyNineThenFifty)
 {
-    seed([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed([](cc::engine::Database &db) {
         nodes(db, "ServerGeographicSubRoute", "S", 49, {QStringLiteral("A1"), QStringLiteral("D1")});
         nodes(db, "ServerGeographicArea", "A", 1);
-    });
-    startDemo();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(QStringLiteral("@@GetAllAreaTurbo@@1"));
     const QString only = depot->readText();
@@ -161,13 +161,13 @@ TEST_F(GeographyLists, AllSubRoutesAtOnceComeInBatchesOfFortyNineThenFifty)
 
 TEST_F(GeographyLists, FiltersAndParentCodesSelectTheRows)
 {
-    seed([](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed([](cc::engine::Database &db) {
         nodes(db, "ServerGeographicDepo", "D0", 3, {QStringLiteral("A1")});
         nodes(db, "ServerGeographicDepo", "E0", 1, {QStringLiteral("A2")});
         nodes(db, "ServerGeographicStockPoint", "S", 2, {QStringLiteral("A1"), QStringLiteral("D1")});
         nodes(db, "ServerGeographicStockPoint", "T", 1, {QStringLiteral("A1"), QStringLiteral("D2")});
-    });
-    startDemo();
+    }));
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     const auto turbo = [&](const QString &request) {
         depot->send(request);

@@ -55,16 +55,16 @@ protected:
     // sub-route SR1; depot D2 and its sub-route SR2.
     void saveTwoBranches(cc::test::TestClient &depot)
     {
-        makeLevels(depot);
+        ASSERT_NO_FATAL_FAILURE(makeLevels(depot));
         const QString a1 = QStringLiteral("A1"), d1 = QStringLiteral("D1"), s1 = QStringLiteral("SP1"),
                       r1 = QStringLiteral("R1");
-        saveNode(depot, kArea, Node{a1});
-        saveNode(depot, kDepo, Node{d1, {}, a1});
-        saveNode(depot, kDepo, Node{QStringLiteral("D2"), {}, a1});
-        saveNode(depot, kStockPoint, Node{s1, {}, a1, d1});
-        saveNode(depot, kRoute, Node{r1, {}, a1, d1, s1});
-        saveNode(depot, kSubRoute, Node{QStringLiteral("SR1"), {}, a1, d1, s1, r1});
-        saveNode(depot, kSubRoute, Node{QStringLiteral("SR2"), {}, a1, QStringLiteral("D2")});
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kArea, Node{a1}));
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kDepo, Node{d1, {}, a1}));
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kDepo, Node{QStringLiteral("D2"), {}, a1}));
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kStockPoint, Node{s1, {}, a1, d1}));
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kRoute, Node{r1, {}, a1, d1, s1}));
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kSubRoute, Node{QStringLiteral("SR1"), {}, a1, d1, s1, r1}));
+        ASSERT_NO_FATAL_FAILURE(saveNode(depot, kSubRoute, Node{QStringLiteral("SR2"), {}, a1, QStringLiteral("D2")}));
     }
 };
 
@@ -109,7 +109,7 @@ void expectFirstBranchHeld(cc::test::TestClient &depot, int held)
 
 TEST_F(GeographyRecords, SavesAndFindsANodeAtEveryLevelWithTheExactLayouts)
 {
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
 
     // Without its table a save is refused, not reported as done.
@@ -178,9 +178,9 @@ TEST_F(GeographyRecords, SavesAndFindsANodeAtEveryLevelWithTheExactLayouts)
 
 TEST_F(GeographyRecords, ASubRouteSaveRollsTheDifferenceUpIntoItsAncestors)
 {
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
-    makeLevels(*depot);
+    ASSERT_NO_FATAL_FAILURE(makeLevels(*depot));
     Node area{QStringLiteral("A1")};
     depot->send(addGeography(kArea, area));
     depot->readText();
@@ -234,9 +234,9 @@ TEST_F(GeographyRecords, ASubRouteSaveRollsTheDifferenceUpIntoItsAncestors)
 // distance, potential: blank numbers are 0) is saved and found, its figures 0.
 TEST_F(GeographyRecords, ASubRouteWithItsOptionalFieldsBlankIsSaved)
 {
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
-    makeLevels(*depot);
+    ASSERT_NO_FATAL_FAILURE(makeLevels(*depot));
     Node bare{QStringLiteral("SR9"), QString()};
     bare.distance.clear();
     bare.potential.clear();
@@ -251,9 +251,9 @@ TEST_F(GeographyRecords, ASubRouteWithItsOptionalFieldsBlankIsSaved)
 
 TEST_F(GeographyRecords, ACodeTheDeleteRefusesIsRefusedBySaveAndAnOrdinaryOneIsSavedAndDeleted)
 {
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
-    makeLevels(*depot);
+    ASSERT_NO_FATAL_FAILURE(makeLevels(*depot));
     const QString refused = QStringLiteral("@@ERRORADDGeography@@The record could not be saved.");
 
     // Codes no node's table can be named after: a control character, a quote,
@@ -293,14 +293,14 @@ TEST_F(GeographyRecords, ACodeTheDeleteRefusesIsRefusedBySaveAndAnOrdinaryOneIsS
     // blank: saved, and deleted again.
     const QStringList areas{QStringLiteral("A 1"), QStringLiteral("A-1"), QStringLiteral("A.1")};
     for (const QString &area : areas)
-        saveNode(*depot, kArea, Node{area});
-    saveNode(*depot, kSubRoute,
-             Node{QStringLiteral("S-1.2 3"),
-                  {},
-                  QStringLiteral("A 1"),
-                  QStringLiteral("D-1"),
-                  QStringLiteral("P.1"),
-                  QStringLiteral("R 1")});
+        ASSERT_NO_FATAL_FAILURE(saveNode(*depot, kArea, Node{area}));
+    ASSERT_NO_FATAL_FAILURE(saveNode(*depot, kSubRoute,
+                                     Node{QStringLiteral("S-1.2 3"),
+                                          {},
+                                          QStringLiteral("A 1"),
+                                          QStringLiteral("D-1"),
+                                          QStringLiteral("P.1"),
+                                          QStringLiteral("R 1")}));
     depot->send(appendFind(kSubRoute, QStringLiteral("S-1.2 3")));
     EXPECT_EQ(depot->readText().mid(17, 10), countField(1));
     const auto deleteNode = [&](const QString &digit, const QString &level, const QString &code) {
@@ -324,7 +324,7 @@ TEST_F(GeographyRecords, ACodeTheDeleteRefusesIsRefusedBySaveAndAnOrdinaryOneIsS
 
 TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCountersOnly)
 {
-    makeDemoFolder();
+    ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
     {
         auto db = openCurrent();
         cc::schema::CreateCustomerTable(*db, kSuffix);
@@ -359,7 +359,7 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
                         {QString::fromLatin1(code), QString::fromLatin1(salesman), QString::fromLatin1(subRoute)});
         closeCurrent(db);
     }
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     Node subRoute{QStringLiteral("SR1")};
     subRoute.salesman = QStringLiteral("S1");
@@ -412,7 +412,7 @@ TEST_F(GeographyRecords, ASalesmanChangeMovesThatSalesmansCustomersAndTheirCount
 
 TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesAndStamps)
 {
-    makeDemoFolder();
+    ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
     {
         auto db = openCurrent();
         cc::schema::CreateOutletPositionTable(*db, cc::schema::OutletLevel::Area, kSuffix, cc::schema::NodeCode{QStringLiteral("A1")});
@@ -420,9 +420,9 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesA
         db->execute(QStringLiteral("Insert into OutletPositionAreaA1ZCC (KeyCode, TotalOpenOutlets) values ('T2', 9)"));
         closeCurrent(db);
     }
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
-    makeLevels(*depot);
+    ASSERT_NO_FATAL_FAILURE(makeLevels(*depot));
     const auto save = [&](const QString &table, const Node &node) { saveNode(*depot, table, node); };
     save(kArea, Node{QStringLiteral("A1")});
     save(kArea, Node{QStringLiteral("A2")});
@@ -473,7 +473,7 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileOutletsAreOpenAndOtherwiseCascadesA
 // node above it, so that no node is deleted from under them.
 TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersAreUnderTheNodeWhateverTheCounters)
 {
-    makeDemoFolder();
+    ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
     {
         auto db = openCurrent();
         cc::schema::CreateCustomerTable(*db, kSuffix);
@@ -484,9 +484,9 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersAreUnderTheNodeWhateverThe
                                    "values ('C3', 'SR2', 'T1')"));
         closeCurrent(db);
     }
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
-    saveTwoBranches(*depot);
+    ASSERT_NO_FATAL_FAILURE(saveTwoBranches(*depot));
 
     // SR2's only customer has a type but no counter row here: it holds SR2,
     // D2 and the area all the same.
@@ -515,9 +515,9 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileCustomersAreUnderTheNodeWhateverThe
 TEST_F(GeographyRecords, DeleteIsRefusedWhileDivisionRowsWithoutAnOutletTypeAreUnderTheNode)
 {
     using namespace cc::master::customerextras::test;
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
-    saveTwoBranches(*depot);
+    ASSERT_NO_FATAL_FAILURE(saveTwoBranches(*depot));
     MultiCycle added; // C001 of D01 under SR1, its other optional fields blank
     added.outletType.clear();
     added.salesman.clear();
@@ -544,7 +544,7 @@ TEST_F(GeographyRecords, DeleteIsRefusedWhileDivisionRowsWithoutAnOutletTypeAreU
 
 TEST_F(GeographyRecords, TheAccessDateQuestionsAnswerTheStoredStampsOrTheirEmptyForms)
 {
-    makeDemoFolder();
+    ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
     {
         auto db = openCurrent();
         cc::schema::CreateAccessDateTable(*db, cc::schema::AccessDate::Geography, kSuffix);
@@ -552,7 +552,7 @@ TEST_F(GeographyRecords, TheAccessDateQuestionsAnswerTheStoredStampsOrTheirEmpty
         db->execute(QStringLiteral("Insert into ServerCustomersLastAccessedZCC (LastUpDate) values ('05 03 2004 14:07:09')"));
         closeCurrent(db);
     }
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     // An empty geography table: twenty blanks.
     depot->send(QStringLiteral("@@GeographicList-Request@@"));
@@ -568,7 +568,7 @@ TEST_F(GeographyRecords, TheAccessDateQuestionsAnswerTheStoredStampsOrTheirEmpty
 
 TEST_F(GeographyRecords, TheFirstLastUpdateQuestionMakesTheTableWithThisMomentsStamp)
 {
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(QStringLiteral("@@GeographicList-Request@@"));
     const QString first = depot->readText();

@@ -18,7 +18,7 @@ protected:
     // GONE has no customer.
     void seed()
     {
-        makeDemoFolder();
+        ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
         auto db = openCurrent();
         cc::schema::CreateCustomerTable(*db, kSuffix);
         const QString insert = QStringLiteral(
@@ -49,8 +49,8 @@ protected:
 
 TEST_F(SequenceSenders, OneMessageFormsCarryTheirMarkerInFrontOfTheRecords)
 {
-    seed();
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(seed());
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(QStringLiteral("@@GetPrimarySubRouteListTurbo@@SR1"));
     const QString primary = depot->readText();
@@ -84,8 +84,8 @@ TEST_F(SequenceSenders, OneMessageFormsCarryTheirMarkerInFrontOfTheRecords)
 
 TEST_F(SequenceSenders, TheAcknowledgedVisitOrderGoesCustomerByCustomerAndStopsOnRequest)
 {
-    seed();
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(seed());
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(QStringLiteral("@@GetTodaySubRouteSequence@@SR1"));
     EXPECT_EQ(depot->readText(), QStringLiteral("@@SendingCallsSequence@@") + customer(QStringLiteral("C3")));

@@ -68,7 +68,8 @@ TEST_P(StoredCodesSavedAgain, IsRenamedMovedAndDeletedButNotChangedToAnotherRefu
     const QString table = tableOf(c.level);
     const QString code = c.stored.code;
     ASSERT_NO_FATAL_FAILURE(servePlaces());
-    seed({}, [&](cc::engine::Database &db) { cc::master::geography::test::storeNode(db, table, c.stored); });
+    ASSERT_NO_FATAL_FAILURE(
+        seed({}, [&](cc::engine::Database &db) { cc::master::geography::test::storeNode(db, table, c.stored); }));
     ASSERT_TRUE(countersWhileServing()) << "the seeded row";
 
     Node renamed = c.stored;

@@ -59,7 +59,7 @@ protected:
 // new salesman stored and the later save found nothing to hand over).
 TEST_F(SubRouteSalesman, AHandOverThatFailsFailsTheWholeSaveAndALaterSaveHandsOver)
 {
-    makeDemoFolder();
+    ASSERT_NO_FATAL_FAILURE(makeDemoFolder());
     {
         auto db = openCurrent();
         cc::schema::CreateCustomerTable(*db, kSuffix);
@@ -73,14 +73,14 @@ TEST_F(SubRouteSalesman, AHandOverThatFailsFailsTheWholeSaveAndALaterSaveHandsOv
                         {QString::fromLatin1(code)});
         closeCurrent(db);
     }
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     ASSERT_TRUE(saveSubRoute(*client(), QStringLiteral("S1"), QStringLiteral("First")).startsWith(u"@@ADDGeographyDONE@@"));
     ASSERT_TRUE(stop());
     runOnCurrent("CREATE TRIGGER KeepTheSalesman BEFORE UPDATE OF HandleBySalesman ON ServerMasterCustomerZCC "
                  "WHEN NEW.HandleBySalesman <> OLD.HandleBySalesman "
                  "BEGIN SELECT RAISE(ABORT, 'the customers keep their salesman'); END");
 
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     {
         auto depot = client();
         EXPECT_EQ(saveSubRoute(*depot, QStringLiteral("S2"), QStringLiteral("Second")), kRefused);
@@ -111,7 +111,7 @@ TEST_F(SubRouteSalesman, AHandOverThatFailsFailsTheWholeSaveAndALaterSaveHandsOv
     }
 
     runOnCurrent("DROP TRIGGER KeepTheSalesman");
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     EXPECT_TRUE(saveSubRoute(*client(), QStringLiteral("S2"), QStringLiteral("Second")).startsWith(u"@@ADDGeographyDONE@@"));
     ASSERT_TRUE(stop());
     auto db = openCurrent();
@@ -136,7 +136,7 @@ TEST_F(SubRouteSalesman, AHandOverThatFailsFailsTheWholeSaveAndALaterSaveHandsOv
 // blank, are saved.
 TEST_F(SubRouteSalesman, ACodeNoCounterTableCanBeNamedAfterIsRefusedAndAnOrdinaryOneIsSaved)
 {
-    startDemo();
+    ASSERT_NO_FATAL_FAILURE(startDemo());
     auto depot = client();
     depot->send(appendFind(kSubRoute, QStringLiteral("X")));
     ASSERT_TRUE(depot->readText().startsWith(QStringLiteral("@@FindGeography@@")));

@@ -17,9 +17,6 @@
 #include "support/ServerWaits.h"
 #include "support/TextPrinters.h"
 
-#include <QDeadlineTimer>
-#include <QThread>
-
 #include <optional>
 #include <ostream>
 #include <string>
@@ -308,7 +305,7 @@ protected:
     // table, as a new one has until its first type.
     void servePlaces(bool outletTypes = true)
     {
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
         if (outletTypes) {
             for (const char *type : {"T1", "T2"})
                 ASSERT_TRUE(ask(addOutletType(QLatin1String(type))).startsWith(u"@@ADDOutletTypeDONE@@"));
@@ -453,14 +450,13 @@ protected:
     // A save that gives a sub-route another salesman hands its customers of
     // the old one over with it: waits until no customer of the
     // sub-route is stored with the old salesman's code any more (letter case
-    // aside) unless it already holds the new one, or the time is up. A code
+    // aside) unless it already holds the new one, or the server idles. A code
     // that changes its letter case only counts the same before and after.
     void waitForHandOver(const QString &subRoute, const QString &from, const QString &to)
     {
         if (from.isEmpty() || from.compare(to, Qt::CaseInsensitive) == 0)
             return;
-        QDeadlineTimer deadline(cc::test::serverWait(3000));
-        for (;;) {
+        whileTheServerWorks([&] {
             int waiting = 0;
             readWhileServing([&](cc::engine::Database &db) {
                 const auto rows = db.openRecordset(
@@ -471,10 +467,8 @@ protected:
                     waiting += cc::text::trimBlanks(rows->value(0).toString()) == to ? 0 : 1;
                 rows->close();
             });
-            if (waiting == 0 || deadline.hasExpired())
-                return;
-            QThread::msleep(20);
-        }
+            return waiting == 0;
+        });
     }
 
     // Asks the delete and holds its reply against the rows: the rows that

@@ -34,9 +34,9 @@ TEST_P(CodesWithABlankInFront, AreTheCodesThemselvesForEveryDeleteHandOverAndMov
     // SR3 under chain 1, handled by S5; SR6 stored under " A2" ... " R2",
     // handled by " S8".
     expectStep({"SR3 saved", saveSubRoute(u"SR3"_qs, kChain1, u"S5"_qs), kSaved, true});
-    seed({}, [](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed({}, [](cc::engine::Database &db) {
         cc::master::geography::test::storeNode(db, kSubRoutes, subRouteNode(u"SR6"_qs, kBlankChain2, u" S8"_qs));
-    });
+    }));
     saveRow("C1", {u"SR3"_qs, u"S5"_qs, u"T1"_qs});
     saveRow("C2", {u"SR5"_qs, u"S8"_qs, u"T2"_qs});
     expectStep({"division row of C2", addDivisionRow(u"C2"_qs, u"D01"_qs, {u"SR3"_qs, u"S5"_qs, u"T1"_qs}),
@@ -46,18 +46,19 @@ TEST_P(CodesWithABlankInFront, AreTheCodesThemselvesForEveryDeleteHandOverAndMov
     saveRow("C5", {u"SR5"_qs, u"S8"_qs, u"T3"_qs});
     // The codes the rows hold get a blank in front, as another program writes
     // them: each row still counts where it did.
-    seed({u"Update ServerMasterCustomerZCC Set UnderSubRouteCode = ' SR3', HandleBySalesman = ' S5' "
-          u"Where Code = 'C1'"_qs,
-          u"Update ServerMasterCustomerMultiCreditLimitETCZCC Set UnderSubRouteCode = ' SR3', "
-          u"HandleBySalesman = '  s5', OutletType = ' T1' Where Code = 'C2'"_qs,
-          u"Update ServerMasterCustomerZCC Set HandleBySalesman = ' S1' Where Code = 'C3'"_qs,
-          u"Update ServerMasterCustomerZCC Set UnderSubRouteCode = ' SR6' Where Code = 'C4'"_qs,
-          u"Update ServerMasterCustomerZCC Set UnderSubRouteCode = ' SR5', HandleBySalesman = ' S8', "
-          u"OutletType = ' T3' Where Code = 'C5'"_qs,
-          // The counters' own keys too, where the hand-over and a customer's
-          // move take off.
-          u"Update OutletPositionSalesmanS5ZCC Set KeyCode = ' T1' Where KeyCode = 'T1'"_qs,
-          u"Update OutletPositionSubRouteSR3ZCC Set KeyCode = ' T1' Where KeyCode = 'T1'"_qs});
+    ASSERT_NO_FATAL_FAILURE(
+        seed({u"Update ServerMasterCustomerZCC Set UnderSubRouteCode = ' SR3', HandleBySalesman = ' S5' "
+              u"Where Code = 'C1'"_qs,
+              u"Update ServerMasterCustomerMultiCreditLimitETCZCC Set UnderSubRouteCode = ' SR3', "
+              u"HandleBySalesman = '  s5', OutletType = ' T1' Where Code = 'C2'"_qs,
+              u"Update ServerMasterCustomerZCC Set HandleBySalesman = ' S1' Where Code = 'C3'"_qs,
+              u"Update ServerMasterCustomerZCC Set UnderSubRouteCode = ' SR6' Where Code = 'C4'"_qs,
+              u"Update ServerMasterCustomerZCC Set UnderSubRouteCode = ' SR5', HandleBySalesman = ' S8', "
+              u"OutletType = ' T3' Where Code = 'C5'"_qs,
+              // The counters' own keys too, where the hand-over and a customer's
+              // move take off.
+              u"Update OutletPositionSalesmanS5ZCC Set KeyCode = ' T1' Where KeyCode = 'T1'"_qs,
+              u"Update OutletPositionSubRouteSR3ZCC Set KeyCode = ' T1' Where KeyCode = 'T1'"_qs}));
     ASSERT_EQ(customerSalesman(u"C1"_qs), u" S5"_qs);
     ASSERT_TRUE(countersWhileServing()) << "the codes with a blank in front";
 

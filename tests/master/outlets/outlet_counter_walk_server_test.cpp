@@ -295,14 +295,14 @@ private:
 
 TEST_F(OutletCounterWalk, TheCountersStayARecountOfTheRowsAndNoDeleteLeavesARowBehind)
 {
-    walkFrom(true, kSeed);
+    ASSERT_NO_FATAL_FAILURE(walkFrom(true, kSeed));
 }
 
 // The rows saved before the first outlet type count under their types as
 // written; the step that adds the first type makes the table.
 TEST_F(OutletCounterWalk, FromAFileWithoutOutletTypesTheCountersStayARecountOfTheRows)
 {
-    walkFrom(false, kSeed + 1);
+    ASSERT_NO_FATAL_FAILURE(walkFrom(false, kSeed + 1));
 }
 
 } // namespace outlet_counter_walk_server_test

@@ -41,7 +41,7 @@ protected:
     void serveManyTables()
     {
         ASSERT_NO_FATAL_FAILURE(servePlaces(false));
-        seed({}, [](cc::engine::Database &db) {
+        ASSERT_NO_FATAL_FAILURE(seed({}, [](cc::engine::Database &db) {
             cc::engine::WriteStep step(QStringLiteral("more sub-routes"));
             const QString subRoutes = cc::schema::tableName(
                 cc::schema::geographyLayout(cc::schema::GeographyLevel::SubRoute), kSuffix);
@@ -57,7 +57,7 @@ protected:
                                         counter.arg(code));
             }
             step.end();
-        });
+        }));
         int tables = 0;
         readWhileServing([&](cc::engine::Database &db) { tables = int(db.tableNames().size()); });
         ASSERT_GT(tables, 2 * kMoreSubRoutes);

@@ -95,7 +95,7 @@ protected:
     // and any further `more` statements; then the server starts on it.
     void startOnEarlierDatabase(const Drift &d, const QStringList &more = {})
     {
-        startServing(); // makes the program folder
+        ASSERT_NO_FATAL_FAILURE(startServing()); // makes the program folder
         ASSERT_TRUE(stop());
         ASSERT_TRUE(QFile::remove(currentDatabasePath()));
         {
@@ -149,7 +149,7 @@ protected:
             db->close();
         }
         cc::engine::Engine::instance().closeAll();
-        startServing();
+        ASSERT_NO_FATAL_FAILURE(startServing());
     }
 
     std::map<QString, QStringList> counterTablesWhileServing()
@@ -177,7 +177,7 @@ TEST_P(OutletRecountOnStart, TheFirstStartRecountsEveryCounterAndALaterStartChan
     const std::map<QString, QStringList> before = counterTablesWhileServing();
     ASSERT_TRUE(stop());
     cc::engine::Engine::instance().closeAll();
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_EQ(counterTablesWhileServing(), before) << "the second start changed the counters";
     EXPECT_TRUE(countersWhileServing()) << "after the second start";
 }
@@ -252,7 +252,7 @@ TEST_F(EarlierDatabase, ARecountCutShortRunsAgainAtTheNextStart)
         db->close();
     }
     cc::engine::Engine::instance().closeAll();
-    startServing();
+    ASSERT_NO_FATAL_FAILURE(startServing());
     EXPECT_TRUE(countersWhileServing()) << "after the start that could recount";
 }
 

@@ -32,13 +32,13 @@ TEST_P(SharedCounterTables, EachCodesRowsDecideItsDeleteAndTheCountersStayARecou
     // stored them, "SR7\t" under chain 2, SR2 handled by "S5\t", and SR6 under
     // " A1", which is A1 (with a depot, stock point and route no node has).
     expectStep({"SR7 saved", saveSubRoute(u"SR7"_qs, kChain1, u"S8"_qs), kSaved, true});
-    seed({}, [](cc::engine::Database &db) {
+    ASSERT_NO_FATAL_FAILURE(seed({}, [](cc::engine::Database &db) {
         using cc::master::geography::test::storeNode;
         storeNode(db, u"ServerGeographicSubRoute"_qs, subRouteNode(u"SR7\t"_qs, kChain2, u"S8"_qs));
         storeNode(db, u"ServerGeographicSubRoute"_qs, subRouteNode(u"SR2"_qs, kChain1, u"S5\t"_qs));
         storeNode(db, u"ServerGeographicSubRoute"_qs,
                   subRouteNode(u"SR6"_qs, {u" A1"_qs, u"D3"_qs, u"P3"_qs, u"R3"_qs}, u"S8"_qs));
-    });
+    }));
     ASSERT_TRUE(countersWhileServing()) << "the seeded sub-routes";
     saveRow("C1", {u"SR7"_qs, u"S5"_qs, u"T1"_qs});
     saveRow("C2", {u"SR7\t"_qs, u"S5\t"_qs, u"T2"_qs});
