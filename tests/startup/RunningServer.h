@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         if (server && HasFailure())
-            std::fprintf(stderr, "---- the server wrote:\n%s\n", qPrintable(server->errors));
+            std::fprintf(stderr, "---- the server wrote:\n%s\n", qPrintable(server->account()));
     }
 
     QString folder() const { return home.path(); }

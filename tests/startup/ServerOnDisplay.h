@@ -207,6 +207,17 @@ public:
         return found.value(0);
     }
 
+    // The titles of the windows shown at this moment, for a failure to tell.
+    QString shownTitles()
+    {
+        QStringList titles;
+        for (const QString &window : shownWindows(QStringLiteral("."))) {
+            const auto title = run({QStringLiteral("getwindowname"), window});
+            titles << (title ? u'"' + title->trimmed() + u'"' : window);
+        }
+        return titles.isEmpty() ? QStringLiteral("no window shown") : QStringLiteral("shown: ") + titles.join(u", ");
+    }
+
     // True once no shown window's title matches the pattern.
     bool noWindowTitled(const QString &pattern)
     {
@@ -480,7 +491,8 @@ protected:
     void logInOnThePanel(Operator &operatorHands)
     {
         const QString panel = operatorHands.windowTitled(kPanelTitle);
-        ASSERT_FALSE(panel.isEmpty()) << qPrintable(server->errors);
+        ASSERT_FALSE(panel.isEmpty()) << "no log-in panel; " << qPrintable(operatorHands.shownTitles()) << '\n'
+                                      << qPrintable(server->account());
         ASSERT_TRUE(operatorHands.press(panel, {QStringLiteral("Return")}));
         ASSERT_TRUE(logIn(operatorHands, kLogInTitle)) << qPrintable(server->errors);
         ASSERT_TRUE(server->waitForError(QLatin1String(kMainWindowOpen))) << qPrintable(server->errors);

@@ -141,6 +141,23 @@ public:
 
     bool running() const { return process.state() == QProcess::Running; }
 
+    // What a failed test shows of the program: all it wrote so far, and how
+    // it stands (running, ended with its code or signal, never started).
+    QString account()
+    {
+        errors += QString::fromUtf8(process.readAllStandardError());
+        QString state;
+        if (process.state() != QProcess::NotRunning)
+            state = QStringLiteral("still running as process %1").arg(process.processId());
+        else if (process.error() == QProcess::FailedToStart)
+            state = QStringLiteral("not started: %1").arg(process.errorString());
+        else if (process.exitStatus() == QProcess::CrashExit)
+            state = QStringLiteral("ended by a signal");
+        else
+            state = QStringLiteral("ended with exit code %1").arg(process.exitCode());
+        return errors + QStringLiteral("\n[the program: %1]").arg(state);
+    }
+
     QProcess process;
     QString errors;
 
