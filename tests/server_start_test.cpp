@@ -40,7 +40,7 @@ TEST(ServerStart, StartsUnattendedRefusesASecondInstanceAndEndsCleanlyOnSignals)
     // The folder is free again; SIGINT ends the program the same way.
     Server third(folder);
     ASSERT_TRUE(third.waitForError(started)) << qPrintable(third.errors);
-    ::kill(static_cast<pid_t>(third.process.processId()), SIGINT);
+    third.signal(SIGINT);
     ASSERT_TRUE(third.finishes()) << qPrintable(third.errors);
     EXPECT_EQ(third.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(third.process.exitCode(), 0);

@@ -278,7 +278,7 @@ TEST_P(PostingsAtTheEnd, EveryCallStoredWasConfirmedAndSentAgainIsStoredOnce)
             << "the clients did not get far: " << posters.confirmedCount() << " confirmed";
         break;
     }
-    ::kill(pid_t(server->process.processId()), SIGTERM);
+    server->signal(SIGTERM);
     // The clients go on as ever until the server has closed every connection.
     EXPECT_TRUE(posters.runUntilAllClosed(server->working()));
     ASSERT_TRUE(server->finishes()) << "still running:\n" << qPrintable(server->errors);

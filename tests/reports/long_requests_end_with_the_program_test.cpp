@@ -99,7 +99,7 @@ TEST_F(LongRequestsAtTheEnd, EndWithTheProgramLeavingNothingSuspended)
 
     QElapsedTimer sinceSignal;
     sinceSignal.start();
-    ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+    server->signal(SIGTERM);
     ASSERT_TRUE(server->finishes()) << "still running";
     const qint64 endMs = sinceSignal.elapsed();
     RecordProperty("endMilliseconds", static_cast<int>(endMs));

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 
 #include "startup/TestPorts.h"
@@ -140,6 +141,15 @@ public:
     }
 
     bool running() const { return process.state() == QProcess::Running; }
+
+    // Sends the signal to the program, as the system's kill would; nothing
+    // once it has ended and been collected (its id is 0 then, and a signal to
+    // 0 would reach every process of the test's group).
+    void signal(int number)
+    {
+        if (const qint64 pid = process.processId(); pid > 0)
+            ::kill(pid_t(pid), number);
+    }
 
     // What a failed test shows of the program: all it wrote so far, and how
     // it stands (running, ended with its code or signal, never started).

@@ -217,7 +217,7 @@ TEST_F(CloseUnderTraffic, SigtermAsTheHeldRequestsGoOnEndsInTimeAndStoresOnlyWha
 
     QElapsedTimer clock;
     clock.start();
-    ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+    server->signal(SIGTERM);
     const bool ended = server->finishes();
     std::printf("  SIGTERM to exit: %lld ms\n", static_cast<long long>(clock.elapsed()));
     ASSERT_TRUE(ended) << "still running " << clock.elapsed() << " ms after SIGTERM";

@@ -98,7 +98,7 @@ TEST_F(InterruptedCompaction, LeavesTheFileWholeAfterSigtermOrSigkill)
     ASSERT_NO_FATAL_FAILURE(startCompaction());
     QElapsedTimer clock;
     clock.start();
-    ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+    server->signal(SIGTERM);
     ASSERT_TRUE(server->finishes()) << qPrintable(server->errors);
     EXPECT_LT(clock.elapsed(), cc::test::serverWait(5000));
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);

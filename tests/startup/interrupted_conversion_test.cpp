@@ -177,7 +177,7 @@ TEST_F(InterruptedConversion, SigtermLeavesTheOlderFileAndTheNextStartConvertsIt
     ASSERT_TRUE(server->waitForError(kConverting)) << qPrintable(server->errors);
     QElapsedTimer clock;
     clock.start();
-    ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+    server->signal(SIGTERM);
     ASSERT_TRUE(server->finishes()) << qPrintable(server->errors);
     EXPECT_LT(clock.elapsed(), cc::test::serverWait(5000));
     EXPECT_EQ(server->process.exitStatus(), QProcess::NormalExit);

@@ -49,7 +49,7 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+        server->signal(SIGTERM);
         const bool ended = server->finishesWithin(kBoundMs);
         const qint64 took = clock.elapsed();
         std::printf("  SIGTERM to exit: %lld ms\n", static_cast<long long>(took));

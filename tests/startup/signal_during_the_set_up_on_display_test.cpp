@@ -69,7 +69,7 @@ TEST_F(SignalDuringTheSetUpOnDisplay, TheWorkTheEndRefusedIsNoFailure)
         startWindowed(display->name());
         ASSERT_TRUE(makeServer()) << qPrintable(server->errors);
         ASSERT_TRUE(server->waitForError(kHoldLine + QLatin1String(moment))) << qPrintable(server->errors);
-        ::kill(static_cast<pid_t>(server->process.processId()), SIGTERM);
+        server->signal(SIGTERM);
         ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
         for (const char *falseFailure : kFalseFailures)
             EXPECT_FALSE(server->errors.contains(QLatin1String(falseFailure), Qt::CaseInsensitive))

@@ -208,7 +208,7 @@ TEST_P(SignalBeforeAStep, NoStepBeginsOnceTheSignalHasComeAndTheStartEndsQuietly
         StartedProgram program(home.path());
         ASSERT_TRUE(program.waitForError(QStringLiteral("ccserver: the start holds before ") + step))
             << qPrintable(program.errors);
-        ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+        program.signal(SIGTERM);
         EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
         errors = program.errors;
     }
@@ -255,7 +255,7 @@ TEST_F(SignalDuringTheStart, ASignalPendingWhenTheProgramBeginsEndsItBeforeItBeg
     };
     StartedProgram program(home.path(), StartedProgram::Mode::Unattended, {}, {}, blockTermination);
     ASSERT_TRUE(program.process.waitForStarted(5000));
-    ::kill(static_cast<pid_t>(program.process.processId()), SIGTERM);
+    program.signal(SIGTERM);
     EXPECT_TRUE(endedWithCodeZeroAndItsClosingLineLast(program)) << qPrintable(program.errors);
     EXPECT_FALSE(program.errors.contains(QLatin1String(kMainWindowOpen))) << qPrintable(program.errors);
     QStringList files;

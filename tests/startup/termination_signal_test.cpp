@@ -50,7 +50,7 @@ const QByteArray kDemo = "MakeCalendar=1\n";
 {
     QElapsedTimer clock;
     clock.start();
-    ::kill(static_cast<pid_t>(program.process.processId()), signal);
+    program.signal(signal);
     if (!program.finishes())
         return ::testing::AssertionFailure() << "still running:\n" << qPrintable(program.errors);
     if (clock.elapsed() > cc::test::serverWait(kEndsWithinMs))
