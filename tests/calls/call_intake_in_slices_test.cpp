@@ -247,19 +247,33 @@ TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUncon
 TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStored)
 {
     constexpr int kLeaving = 4;
-    ASSERT_NO_FATAL_FAILURE(
-        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
+    // Each write of the line stands still a quarter of a second (longer in a
+    // sanitizer build, whose other steps are slower too): the leavers' calls
+    // come while the others' are still being written, on a busy machine too.
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds="
+                                                         + QByteArray::number(cc::test::serverWait(250000))
+                                                         + "\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     const int staying = kCalls - kLeaving;
     for (int i = 0; i < staying; ++i)
         clients[std::size_t(i)]->send(callOf(i));
     ASSERT_TRUE(firstWithAMessage(clients, server->working())) << "no call was confirmed";
-    // Behind the others in line: each leaves once the server has read its call.
-    for (int i = staying; i < kCalls; ++i) {
+    // Behind the others in line: they leave once the server has read their
+    // calls (sent together, read at one turn of the server's loop).
+    for (int i = staying; i < kCalls; ++i)
         clients[std::size_t(i)]->send(callOf(i));
+    for (int i = staying; i < kCalls; ++i)
         ASSERT_TRUE(clients[std::size_t(i)]->serverHasRead()) << i;
+    for (int i = staying; i < kCalls; ++i)
         clients[std::size_t(i)]->close();
-    }
+    // A call of the others still unconfirmed now is still being written, or
+    // waits: the leavers' turns have not come yet. (Were they all confirmed,
+    // the leavers' calls would have had their turns while their clients were
+    // still there, and been stored, as they should.)
+    bool aheadStillWritten = false;
+    for (int i = 0; i < staying; ++i)
+        aheadStillWritten = aheadStillWritten || clients[std::size_t(i)]->quietFor(0);
+    ASSERT_TRUE(aheadStillWritten) << "every call ahead was written before the leavers left";
 
     QMap<QString, QString> confirmed;
     for (int i = 0; i < staying; ++i) {
