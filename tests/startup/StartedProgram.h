@@ -155,6 +155,10 @@ public:
     // it stands (running, ended with its code or signal, never started).
     QString account()
     {
+        // A program that has ended is collected first: QProcess hears of its
+        // end only in an event loop, which the test may not have turned.
+        if (process.state() != QProcess::NotRunning && working().ended())
+            process.waitForFinished(1000);
         errors += QString::fromUtf8(process.readAllStandardError());
         QString state;
         if (process.state() != QProcess::NotRunning)
