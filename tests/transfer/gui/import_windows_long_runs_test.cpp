@@ -57,18 +57,25 @@ constexpr auto kBetweenLooks = cc::ui::gui::PacedRepaint::kFrame;
 constexpr int kPriceStatusColumn = 1;
 constexpr auto kLongestRun = std::chrono::milliseconds(cc::test::serverWait(120000));
 
-// How much of the bar shows done: its pixels of the highlight colour (the
-// chunk's gradient comes within a few shades of it).
-int donePixels(const QImage &bar, const QColor &highlight)
+// How far the bar shows done: its columns with a pixel of the highlight
+// colour (the chunk's gradient comes within a few shades of it). Columns, not
+// pixels: the bar's percentage is drawn over the chunk in another colour, and
+// a new figure there covers more of its pixels than the chunk's growth adds,
+// but never all of a column's.
+int doneColumns(const QImage &bar, const QColor &highlight)
 {
     int done = 0;
-    for (int y = 0; y < bar.height(); ++y)
-        for (int x = 0; x < bar.width(); ++x) {
+    for (int x = 0; x < bar.width(); ++x) {
+        for (int y = 0; y < bar.height(); ++y) {
             const QColor c(bar.pixel(x, y));
-            done += std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
-                        + std::abs(c.blue() - highlight.blue())
-                    <= 60;
+            if (std::abs(c.red() - highlight.red()) + std::abs(c.green() - highlight.green())
+                    + std::abs(c.blue() - highlight.blue())
+                <= 60) {
+                ++done;
+                break;
+            }
         }
+    }
     return done;
 }
 
@@ -131,7 +138,7 @@ QCoro::Task<QList<Look>> lookWhileRunning(Watched watched)
             if (!control || cc::test::onlyOneColour(cc::test::shownOnScreen(*watched.window, *control)))
                 look.blankControls << name;
         }
-        look.barDone = donePixels(cc::test::shownOnScreen(*watched.window, *watched.bar),
+        look.barDone = doneColumns(cc::test::shownOnScreen(*watched.window, *watched.bar),
                                   watched.bar->palette().color(QPalette::Highlight));
         const QStringList statuses = watched.statuses();
         look.statusNotShown = firstStatusNotShown(*watched.grid, watched.statusColumn, statuses);
