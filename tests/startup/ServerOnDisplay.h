@@ -243,22 +243,43 @@ public:
     // verification of many rows, comes as late as that work ends), and a
     // press may fail meanwhile (xdotool not done in time on a busy machine, or
     // the focus taken from the window as the one looked for comes up); the
-    // keys of a press made while it comes up are blocked behind it. The
-    // window's id; empty when none came.
+    // keys of a press made while it comes up are blocked behind it. A press
+    // that did not reach the window says nothing of the server's idling,
+    // which is watched afresh after it (up to kFailedPressesInARow in a row).
+    // The window's id; empty when none came.
     QString pressUntilWindowTitled(const QString &window, const QStringList &keys, const QString &pattern,
                                    const QString &earlier = {})
     {
         QString shown;
-        cc::test::whileItWorksWaiting(server_(), [&](int) {
+        presses_ = {};
+        cc::test::WorkWatch watch(server_(), {});
+        for (;;) {
             if (!(shown = shownWindowTitled(pattern, earlier)).isEmpty())
-                return true;
-            press(window, keys);
+                return shown;
+            ++presses_.made;
+            if (press(window, keys)) {
+                presses_.failedInARow = 0;
+            } else {
+                ++presses_.failed;
+                // Keys that never reached the server say nothing of its
+                // idling: it is watched afresh from here, a few times over.
+                if (++presses_.failedInARow <= kFailedPressesInARow)
+                    watch = cc::test::WorkWatch(server_(), {});
+            }
             // The next press a second later at the soonest.
             for (QDeadlineTimer pace(1000); shown.isEmpty() && !pace.hasExpired(); QThread::msleep(100))
                 shown = shownWindowTitled(pattern, earlier);
-            return !shown.isEmpty();
-        });
-        return shown;
+            if (!shown.isEmpty() || !watch.works())
+                return shown.isEmpty() ? shownWindowTitled(pattern, earlier) : shown;
+        }
+    }
+
+    // What the last pressUntilWindowTitled did, for a failure to tell.
+    QString pressAccount() const
+    {
+        return QStringLiteral("%1 presses, %2 of them not made (the window's focus did not come)")
+            .arg(presses_.made)
+            .arg(presses_.failed);
     }
 
     // True once the window's height differs from `height` (a window that
@@ -327,6 +348,15 @@ public:
     }
 
 private:
+    // Presses in a row that may fail before the server's idling ends a wait.
+    static constexpr int kFailedPressesInARow = 5;
+    struct Presses {
+        int made = 0;
+        int failed = 0;
+        int failedInARow = 0;
+    };
+    Presses presses_;
+
     struct WindowInfo {
         QRect geometry;
         std::optional<QMargins> frame;

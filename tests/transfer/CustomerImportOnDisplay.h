@@ -89,12 +89,16 @@ protected:
         ASSERT_TRUE(hands->typeAndEnter(importWindow, path));
         const QString verifyQuestion =
             hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+v")}, startup::test::kBoxTitle);
-        ASSERT_FALSE(verifyQuestion.isEmpty()) << "no verification question; " << qPrintable(server->errors);
+        ASSERT_FALSE(verifyQuestion.isEmpty())
+            << "no verification question; " << qPrintable(hands->pressAccount()) << "; "
+            << qPrintable(hands->shownTitles()) << '\n' << qPrintable(server->account());
         ASSERT_TRUE(hands->press(verifyQuestion, {QStringLiteral("Return")}));
         ASSERT_TRUE(hands->noWindowTitled(startup::test::kBoxTitle));
         acceptQuestion
             = hands->pressUntilWindowTitled(importWindow, {QStringLiteral("alt+a")}, startup::test::kBoxTitle);
-        ASSERT_FALSE(acceptQuestion.isEmpty()) << "no acceptance question; " << qPrintable(server->errors);
+        ASSERT_FALSE(acceptQuestion.isEmpty())
+            << "no acceptance question; " << qPrintable(hands->pressAccount()) << "; "
+            << qPrintable(hands->shownTitles()) << '\n' << qPrintable(server->account());
     }
 };
 
