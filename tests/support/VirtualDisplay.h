@@ -19,9 +19,13 @@ class VirtualDisplay {
 public:
     explicit VirtualDisplay(const QString &screen = QStringLiteral("1280x1024x24"))
     {
+        // -noreset: an X server that resets as its last client leaves refuses
+        // a client that connects meanwhile, now and then ("could not connect
+        // to display"); the tests' tools come and go as clients all the time.
         process_.start(QStringLiteral("Xvfb"),
-                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
-                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"), screen});
+                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"),
+                        QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
+                        QStringLiteral("0"), screen});
         // It writes the number once it takes clients: as long as it works
         // towards it on a busy machine (WhileItWorks.h).
         QByteArray number;
