@@ -1,4 +1,5 @@
 #include "support/FakeInfoCenter.h"
+#include "support/ServerWaits.h"
 #include "support/TestClient.h"
 
 #include "calendar/year/CalendarPosition.h"
@@ -24,7 +25,11 @@ namespace {
 constexpr int kHeader = 10;
 constexpr int kTag = 20;
 constexpr int kPollMs = 20;
-constexpr int kReadTimeoutMs = 5000;
+// How long a script's read waits for the server's next frame before the
+// script ends: a peer's patience, scaled as the tests' bounds are in a
+// sanitizer build, where a server on a busy machine may take seconds to send
+// what it sends at once elsewhere.
+constexpr int kReadTimeoutMs = serverWait(5000);
 
 QByteArray field(const QString &text, int width)
 {
