@@ -355,6 +355,11 @@ TEST_F(BackupRestore, ABackUpCutShortLeavesNoStagedCopyAfterTheNextStart)
     // A file of four pieces, copied after MainZOTA, MainlocalZOTA and SvrSumCC.
     const QString large = QDir(dataFolderPath()).filePath(QStringLiteral("SvTrnCC2030.ZCC"));
     writeText(large, QByteArray(3 * 8 * 1024 * 1024 + 5, 'x'));
+    // This year's history, quiet for long, is copied while the services still
+    // serve, before the large file's copy is cut short (however long the test
+    // takes to get there: a file written a moment ago would be copied early or
+    // not by the time the test takes).
+    ASSERT_NO_FATAL_FAILURE(lastWrittenAnHourAgo(databasePath(DbFile::History, QStringLiteral("2031"))));
     const QString largeCopy = QDir(firstBackup()).filePath(QStringLiteral("SVRCC/SvTrnCC2030.ZCC"));
     const QString staged = stagedPath(largeCopy);
     {
@@ -383,7 +388,7 @@ TEST_F(BackupRestore, ABackUpCutShortLeavesNoStagedCopyAfterTheNextStart)
 
     recoverMaintenanceLeftovers(); // the next start
     EXPECT_EQ(backedUpFiles(), (QStringList{QStringLiteral("MainZOTA.ZCC"), QStringLiteral("MainlocalZOTA.ZCC"),
-                                            QStringLiteral("SVRCC/SvrSumCC.ZCC")}));
+                                            QStringLiteral("SVRCC/SvTrnCC2031.ZCC"), QStringLiteral("SVRCC/SvrSumCC.ZCC")}));
     EXPECT_EQ(backupUnderWay(), QString());
     cc::test::awaitTask(session.load());
     EXPECT_TRUE(session.state().grid.entries.isEmpty());
