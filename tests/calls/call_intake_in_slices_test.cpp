@@ -247,12 +247,11 @@ TEST_F(CallIntakeInSlices, CallsWaitingInLineWhenTheProgramEndsAreNotStoredUncon
 TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStored)
 {
     constexpr int kLeaving = 4;
-    // Each write of the line stands still a quarter of a second (longer in a
-    // sanitizer build, whose other steps are slower too): the leavers' calls
-    // come while the others' are still being written, on a busy machine too.
-    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds="
-                                                         + QByteArray::number(cc::test::serverWait(250000))
-                                                         + "\n[Database]\nSync=Off\n"));
+    // Each write step stands still a while (the start's too, so not long:
+    // a server that stands still for seconds in a row idles, and the wait for
+    // its start gives up on it).
+    ASSERT_NO_FATAL_FAILURE(
+        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     const int staying = kCalls - kLeaving;
     for (int i = 0; i < staying; ++i)
