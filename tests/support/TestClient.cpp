@@ -5,6 +5,8 @@
 
 #include <QDeadlineTimer>
 
+#include <optional>
+
 namespace cc::test {
 
 namespace {
@@ -12,6 +14,14 @@ namespace {
 QByteArray padded(const QString &text, int width)
 {
     return cc::text::toCp1252(text.left(width).leftJustified(width, QLatin1Char(' ')));
+}
+
+// The length a frame's 10-byte header gives; nothing when it is no length.
+std::optional<qsizetype> frameLength(const QByteArray &buffer)
+{
+    bool ok = false;
+    const qsizetype length = buffer.left(10).trimmed().toLongLong(&ok);
+    return ok && length >= 0 ? std::optional<qsizetype>(length) : std::nullopt;
 }
 
 } // namespace
@@ -64,18 +74,17 @@ bool TestClient::frameWithin(int timeoutMs)
     QDeadlineTimer deadline(timeoutMs);
     if (!fill(10, timeoutMs))
         return false;
-    bool ok = false;
-    const qsizetype length = buffer_.left(10).trimmed().toLongLong(&ok);
     // A header that is no length is taken (and refused) at once.
-    return !ok || length < 0 || fill(10 + length, int(std::max<qint64>(deadline.remainingTime(), 1)));
+    const std::optional<qsizetype> length = frameLength(buffer_);
+    return !length || fill(10 + *length, int(std::max<qint64>(deadline.remainingTime(), 1)));
 }
 
 std::optional<WireReply> TestClient::takeFrame()
 {
-    bool ok = false;
-    const qsizetype length = buffer_.left(10).trimmed().toLongLong(&ok);
-    if (!ok || length < 0)
+    const std::optional<qsizetype> framed = frameLength(buffer_);
+    if (!framed)
         return std::nullopt;
+    const qsizetype length = *framed;
 
     WireReply reply;
     reply.raw = buffer_.left(10 + length);
