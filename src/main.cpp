@@ -6,6 +6,7 @@
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
+#include "platform/os/FailedEnd.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/os/LogLimiter.h"
 #include "platform/os/PostedTurn.h"
@@ -89,6 +90,8 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
         return std::nullopt; // another instance serves this folder: end at once, without a message
 
     cc::os::quitOnTerminationSignals(*app);
+    // Files left half replaced end the loop at once, with their own exit code.
+    cc::os::setFailedEndAction([](int exitCode) { QCoreApplication::exit(exitCode); });
     // One descriptor per connection: as many as the system lets this process have.
     cc::os::raiseDescriptorLimit();
 
@@ -105,8 +108,10 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
     const int loopCode = app->exec();
     // A signal ends the program with code 0, also where a work it cut short
     // (a step of the start refused) asked for another code before the loop
-    // took the signal.
-    const int code = cc::os::terminationRequested() ? 0 : loopCode;
+    // took the signal; a failure that left files half replaced keeps its own.
+    const int code = cc::os::failedEndCode() != 0         ? cc::os::failedEndCode()
+                   : cc::os::terminationRequested() ? 0
+                                                    : loopCode;
     // The work of a start the signal cut short ended quietly; this line says why.
     if (cc::os::terminationRequested() && !cc::os::startDone())
         say(QStringLiteral("%1 ended the start before it was done; the next start does the rest")

@@ -3,13 +3,18 @@
 // with the next case.
 #pragma once
 
+#include "platform/os/FailedEnd.h"
 #include "platform/os/PostedTurn.h"
 
 namespace cc::test {
 
 struct ProgramEndForACase {
     ProgramEndForACase() = default;
-    ~ProgramEndForACase() { cc::os::cancelProgramEnd(); }
+    ~ProgramEndForACase()
+    {
+        cc::os::cancelProgramEnd();
+        cc::os::forgetFailedEnd();
+    }
     ProgramEndForACase(const ProgramEndForACase &) = delete;
     ProgramEndForACase &operator=(const ProgramEndForACase &) = delete;
 };

@@ -1,5 +1,7 @@
 #include "platform/os/StoredOnDisk.h"
 
+#include "platform/os/FileSteps.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -32,11 +34,13 @@ bool storeOnDisk(const QString &path, int flags)
 
 bool storeFileOnDisk(const QString &path)
 {
+    noteFileEvent(FileEvent::StoreFile, path);
     return storeOnDisk(path, O_RDONLY);
 }
 
 bool storeFolderOnDisk(const QString &path)
 {
+    noteFileEvent(FileEvent::StoreFolder, path);
     return storeOnDisk(path, O_RDONLY | O_DIRECTORY);
 }
 
