@@ -1,6 +1,7 @@
 #include "db/BackupFiles.h"
 
 #include "db/DatabaseFiles.h"
+#include "db/MaintenanceFiles.h"
 
 #include "platform/settings/Settings.h"
 
@@ -117,6 +118,24 @@ QList<FileReplacement> restoreReplacements(const BackupRole &role, const QString
     for (const QString &file : dataFiles)
         replacements.append({file, entryIgnoringCase(into, QFileInfo(file).fileName())});
     return replacements;
+}
+
+QString restoredFilesState(const QStringList &destinations)
+{
+    QStringList told;
+    for (const QString &destination : destinations) {
+        const QString name = QFileInfo(destination).fileName();
+        switch (destinationState(destination)) {
+        case DestinationState::Old: told << QStringLiteral("%1 is as it was").arg(name); break;
+        case DestinationState::New: told << QStringLiteral("%1 holds the back-up's copy").arg(name); break;
+        case DestinationState::Missing:
+            told << QStringLiteral("%1 is missing: it is set aside as %2, the back-up's copy waits as %3")
+                        .arg(name, QFileInfo(asidePath(destination)).fileName(),
+                             QFileInfo(stagedPath(destination)).fileName());
+            break;
+        }
+    }
+    return told.join(QStringLiteral("; "));
 }
 
 } // namespace cc::db

@@ -62,4 +62,8 @@ QString backupUnderWay();
 QList<FileReplacement> restoreReplacements(const BackupRole &role, const QString &backupFolder,
                                            const QStringList &dataFiles);
 
+// Where each file of a restore stands, for the operator ("MainZOTA.ZCC holds
+// the back-up's copy; SvrSumCC.ZCC is as it was"), by destinationState().
+QString restoredFilesState(const QStringList &destinations);
+
 } // namespace cc::db

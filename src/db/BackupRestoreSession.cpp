@@ -4,12 +4,14 @@
 #include "db/ComputerSetup.h"
 #include "db/CurrentPeriod.h"
 #include "db/DatabaseFiles.h"
+#include "db/FileSetReplacement.h"
 #include "db/MaintenanceFiles.h"
 #include "db/ServicesGate.h"
 
 #include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/FailedEnd.h"
 #include "platform/os/FileCopy.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/MessageBox.h"
@@ -430,10 +432,27 @@ QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
     closeDefaultWorkspace();
     // Restored, the files stay closed until the window goes: the main window
     // then opens the services and logs in to the info-center again.
-    if (!replaceFilesAllOrNone(restoreReplacements(role, state_.backupFolderPath, *listed))) {
+    QString failure;
+    const QList<FileReplacement> replacements = restoreReplacements(role, state_.backupFolderPath, *listed);
+    switch (replaceFilesAllOrNone(replacements, &failure)) {
+    case ReplacementOutcome::Replaced:
+        break;
+    case ReplacementOutcome::Unchanged:
         if (closing == ServicesClosing::ClosedNow)
             openServicesAfterFileWork();
         co_await warning(kRestoreFailed);
+        co_return false;
+    case ReplacementOutcome::Unfinished:
+        // Some files hold the back-up's copies, others not, and they could not
+        // be put back: nothing may open them. The program ends, and its next
+        // start completes the restore before it opens any file.
+        QStringList destinations;
+        for (const FileReplacement &replacement : replacements)
+            destinations << replacement.destination;
+        noteMaintenance(QStringLiteral("the restore could neither be completed nor undone (%1): %2. The program "
+                                       "ends; its next start completes the restore.")
+                            .arg(failure, restoredFilesState(destinations)));
+        cc::os::endProgramOnFailure(1);
         co_return false;
     }
     co_await info(kRestoreFinished);

@@ -4,6 +4,8 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/os/FileCopy.h"
+#include "platform/os/FileSteps.h"
+#include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -42,6 +44,37 @@ QString stepName(FileStep step)
 QString injected()
 {
     return QStringLiteral("refused");
+}
+
+// The step's name as [Test] FailFileSteps names it.
+QString stepSettingName(FileStep step)
+{
+    switch (step) {
+    case FileStep::SetAside: return QStringLiteral("SetAside");
+    case FileStep::MoveIn: return QStringLiteral("MoveIn");
+    case FileStep::PutBack: return QStringLiteral("PutBack");
+    case FileStep::DeleteAside: return QStringLiteral("DeleteAside");
+    case FileStep::CopyFile: return QStringLiteral("CopyFile");
+    case FileStep::CopyTable: return QStringLiteral("CopyTable");
+    }
+    return {};
+}
+
+// For tests of the real process: [Test] FailFileSteps lists steps that fail,
+// each as the step's name and the name of the file it works on ("MoveIn
+// SvrSumCC.ZCC.new$"), separated by commas (the settings file reads them as a
+// list).
+bool failsBySetting(FileStep step, const QString &path)
+{
+    const QStringList listed = cc::settings::Settings::value(QStringLiteral("Test/FailFileSteps")).toStringList();
+    if (listed.isEmpty())
+        return false;
+    const QString wanted = stepSettingName(step) + QLatin1Char(' ') + QFileInfo(path).fileName();
+    for (const QString &item : listed) {
+        if (item.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -92,7 +125,9 @@ void setFileStepFault(FileStepFault fault)
 
 bool fileStepFails(FileStep step, const QString &path)
 {
-    return faultHook() && faultHook()(step, path);
+    if (faultHook())
+        return faultHook()(step, path);
+    return failsBySetting(step, path);
 }
 
 void moveFile(const QString &from, const QString &to, FileStep step)
@@ -105,9 +140,9 @@ void moveFile(const QString &from, const QString &to, FileStep step)
     // The file leaves `from`; the one `to` held is gone already.
     cc::engine::Engine::instance().releaseClosedFile(from);
     cc::engine::Engine::instance().releaseClosedFile(to);
-    QFile file(from);
-    if (!file.rename(to))
-        failStep(step, what, file.errorString());
+    QString why;
+    if (!cc::os::renameFile(from, to, &why))
+        failStep(step, what, why);
 }
 
 void deleteFile(const QString &path, FileStep step)
@@ -117,15 +152,15 @@ void deleteFile(const QString &path, FileStep step)
     if (fileStepFails(step, path))
         failStep(step, path, injected());
     cc::engine::Engine::instance().releaseClosedFile(path);
-    QFile file(path);
-    if (!file.remove())
-        failStep(step, path, file.errorString());
+    QString why;
+    if (!cc::os::removeFile(path, &why))
+        failStep(step, path, why);
 }
 
 void deleteFileQuietly(const QString &path)
 {
     cc::engine::Engine::instance().releaseClosedFile(path);
-    QFile::remove(path);
+    cc::os::removeFile(path);
 }
 
 void copyToStaged(const QString &from, const QString &to)

@@ -73,7 +73,8 @@ private:
 
 // Tests make chosen steps fail: the hook is asked before each step with the
 // step and the file it works on (the source of a rename or copy); true makes
-// that step fail as if the system had refused it. Null: no step fails.
+// that step fail as if the system had refused it. Null: the steps that
+// [Test] FailFileSteps names fail (a test of the real process), no other.
 using FileStepFault = std::function<bool(FileStep step, const QString &path)>;
 void setFileStepFault(FileStepFault fault);
 // True when the installed hook makes this step fail.

@@ -121,26 +121,62 @@ void clearUnfinishedBackup(QStringList &done)
     forgetBackupUnderWay();
 }
 
+// What the start did with a restore of a back-up cut short, in one line.
+void noteRestoreFinishedAtStart(const InterruptedReplacement &set)
+{
+    QStringList names;
+    for (const QString &destination : set.destinations)
+        names << QFileInfo(destination).fileName();
+    const QString cut = set.wasUndoing
+        ? QStringLiteral("a restore of a back-up was put back after a copy could not take its place")
+        : QStringLiteral("a restore of a back-up was cut short");
+    if (!set.error.isEmpty()) {
+        noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program "
+                                       "ends, and its next start tries again.")
+                            .arg(cut, set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"),
+                                 set.error, restoredFilesState(set.destinations)));
+        return;
+    }
+    if (set.completed)
+        noteMaintenance(QStringLiteral("%1 once its copies were ready, and is now complete: %2 hold the back-up's "
+                                       "copies.")
+                            .arg(cut, names.join(QStringLiteral(", "))));
+    else
+        noteMaintenance(QStringLiteral("%1, and was undone: %2 are as they were before it.")
+                            .arg(set.wasUndoing ? cut : cut + QStringLiteral(" before its files were replaced"),
+                                 names.join(QStringLiteral(", "))));
+    if (!set.leftOver.isEmpty())
+        noteMaintenance(QStringLiteral("the copies of that restore are kept, a later start removes them: ")
+                        + set.leftOver);
+}
+
 } // namespace
 
-QStringList recoverMaintenanceLeftovers()
+MaintenanceRecovery recoverMaintenanceLeftovers()
 {
-    QStringList done;
+    MaintenanceRecovery recovery;
     QSet<QString> kept;
     if (const std::optional<InterruptedReplacement> set = finishInterruptedReplacement()) {
         if (set->purpose == ReplacementPurpose::PasswordChange)
             notePasswordChangeFinishedAtStart(*set);
+        else
+            noteRestoreFinishedAtStart(*set);
         if (!set->error.isEmpty()) {
+            recovery.setUnfinished = true;
             for (const QString &destination : set->destinations)
                 kept << keptKey(stagedPath(destination)) << keptKey(asidePath(destination));
+        } else if (!set->leftOver.isEmpty()) {
+            for (const QString &destination : set->destinations)
+                kept << keptKey(stagedPath(destination));
         }
     }
+    recovery.done << removeUnfinishedJournalWrites();
     const QString suffix = dataSuffix();
-    recoverFolder(cc::settings::Settings::programFolder(), suffix, kept, done);
-    recoverFolder(dataFolderPath(), suffix, kept, done);
-    clearUnfinishedBackup(done);
+    recoverFolder(cc::settings::Settings::programFolder(), suffix, kept, recovery.done);
+    recoverFolder(dataFolderPath(), suffix, kept, recovery.done);
+    clearUnfinishedBackup(recovery.done);
     noteCopiesOfEarlierPasswordChanges();
-    return done;
+    return recovery;
 }
 
 } // namespace cc::db

@@ -8,10 +8,13 @@ namespace cc::db {
 
 // `recoverMaintenanceLeftovers`: in the program folder and its data folder,
 //  - a set of replacements cut short is finished (see FileSetReplacement.h):
-//    undone while it was being prepared, else completed; for a change of the
-//    log-in password one line says which password the files open with now.
-//    A set that cannot be completed keeps its staged and aside files, which
-//    the steps below leave alone, for the next start;
+//    undone while it was being prepared or put back, else completed; one line
+//    says what the start did with it (for a change of the log-in password,
+//    which password the files open with). A set that cannot be completed
+//    keeps its staged and aside files, which the steps below leave alone, for
+//    the next start; the start must then end before it opens any file
+//    (`setUnfinished`);
+//  - the temporary files of a journal's write cut short are deleted;
 //  - a file set aside (<file>.old$) is deleted when <file> is in place (the
 //    replacement moved in), else it takes its name back;
 //  - staged copies (<file>.new$) are deleted;
@@ -27,7 +30,13 @@ namespace cc::db {
 // the folder is forgotten.
 // The copies that a change of the log-in password of an earlier version kept
 // are named on standard error and left (noteCopiesOfEarlierPasswordChanges).
-// Returns the names of the files deleted or renamed (for the log).
-QStringList recoverMaintenanceLeftovers();
+struct MaintenanceRecovery {
+    // The names of the files deleted or renamed (for the log).
+    QStringList done;
+    // A set of replacements could not be completed: its files stand half
+    // replaced, and nothing may open them before a later start completes it.
+    bool setUnfinished = false;
+};
+MaintenanceRecovery recoverMaintenanceLeftovers();
 
 } // namespace cc::db

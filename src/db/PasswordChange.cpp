@@ -16,6 +16,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/Workspace.h"
+#include "platform/os/FailedEnd.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/os/StartSteps.h"
 #include "platform/settings/Settings.h"
@@ -34,6 +35,9 @@ namespace {
 
 using cc::engine::DbError;
 using TableRows = QMap<QString, int>;
+
+// The program's exit code when a change can neither be completed nor undone.
+constexpr int kUnfinishedChangeExitCode = 1;
 
 // A file of the change: its live file and, once made, its new file under the
 // live file's staged name.
@@ -246,51 +250,105 @@ void notePasswordChangedBeforeItsEnd(const QStringList &files, bool byTheProgram
                         .arg(lead, files.join(QStringLiteral(", ")), openOrOpens(files.size())));
 }
 
+namespace {
+
+// Where each file of a change stands, for the operator: the password each
+// file of the main family opens with.
+QString passwordsOfChangedFiles(const QStringList &paths)
+{
+    const QString local = QFileInfo(databasePath(DbFile::MainLocal)).absoluteFilePath();
+    QStringList told;
+    for (const QString &path : paths) {
+        const QString name = fileNameOfPath(path);
+        const bool isLocal = QFileInfo(path).absoluteFilePath() == local;
+        switch (destinationState(path)) {
+        case DestinationState::Old:
+            told << (isLocal ? QStringLiteral("%1 is its old file") : QStringLiteral("%1 opens with the old password"))
+                        .arg(name);
+            break;
+        case DestinationState::New:
+            told << (isLocal ? QStringLiteral("%1 is its new file") : QStringLiteral("%1 opens with the new password"))
+                        .arg(name);
+            break;
+        case DestinationState::Missing:
+            told << (isLocal ? QStringLiteral("%1 is missing: its old file is %2, its new file %3")
+                             : QStringLiteral("%1 is missing: its old file %2 opens with the old password, its new "
+                                              "file %3 with the new one"))
+                        .arg(name, fileNameOfPath(asidePath(path)), fileNameOfPath(stagedPath(path)));
+            break;
+        }
+    }
+    return told.join(QStringLiteral("; "));
+}
+
+} // namespace
+
 void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set)
 {
     const QStringList files = mainFamilyOf(set.destinations);
+    // A set being undone was put back after a new file could not take its
+    // place: what was left of it went now.
+    const QString cut = set.wasUndoing
+        ? QStringLiteral("a change of the log-in password was put back after a new file could not take its place")
+        : QStringLiteral("a change of the log-in password was cut short");
     if (!set.error.isEmpty()) {
-        QStringList told;
-        for (const QString &path : files) {
-            told << (QFileInfo::exists(stagedPath(path))
-                         ? QStringLiteral("%1 opens with the old password, its new file %2 with the new one")
-                               .arg(fileNameOfPath(path), fileNameOfPath(stagedPath(path)))
-                         : QStringLiteral("%1 opens with the new password").arg(fileNameOfPath(path)));
-        }
-        noteMaintenance(QStringLiteral("a change of the log-in password was cut short once its new files were ready, "
-                                       "and could not be completed (%1): %2; the next start tries again.")
-                            .arg(set.error, told.join(QStringLiteral("; "))));
-    } else if (set.completed) {
-        noteMaintenance(QStringLiteral("a change of the log-in password was cut short once its new files were ready, "
-                                       "and is now complete: %1 %2 with the new password.")
-                            .arg(fileNamesOf(files), openOrOpens(files.size())));
-    } else {
-        noteMaintenance(QStringLiteral("a change of the log-in password was cut short before its files were "
-                                       "replaced, and was undone: %1 %2 with the old password.")
-                            .arg(fileNamesOf(files), openOrOpens(files.size())));
+        noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program "
+                                       "ends, and its next start tries again.")
+                            .arg(cut,
+                                 set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"), set.error,
+                                 passwordsOfChangedFiles(set.destinations)));
+        return;
     }
+    if (set.completed) {
+        noteMaintenance(QStringLiteral("%1 once its new files were ready, and is now complete: %2 %3 with the new "
+                                       "password.")
+                            .arg(cut, fileNamesOf(files), openOrOpens(files.size())));
+    } else {
+        const QString when = set.wasUndoing ? cut : cut + QStringLiteral(" before its files were replaced");
+        noteMaintenance(QStringLiteral("%1, and was undone: %2 %3 with the old password.")
+                            .arg(when, fileNamesOf(files), openOrOpens(files.size())));
+    }
+    if (!set.leftOver.isEmpty())
+        noteMaintenance(QStringLiteral("the new files of that change are kept, a later start removes them: ")
+                        + set.leftOver);
 }
 
 void noteCopiesOfEarlierPasswordChanges()
 {
     const QDir programFolder(cc::settings::Settings::programFolder());
     QStringList found;
+    QStringList unfinished;
     for (DbFile kind : {DbFile::Main, DbFile::Current, DbFile::MainLocal}) {
         const QFileInfo file(databasePath(kind));
         const QDir folder = file.absoluteDir();
         const QStringList copies = folder.entryList({file.fileName() + QStringLiteral(".keyback*"),
-                                                     file.fileName() + QStringLiteral(".newkey")},
+                                                     file.fileName() + QStringLiteral(".newkey"),
+                                                     file.fileName() + QStringLiteral(".newkey-journal")},
                                                     QDir::Files, QDir::Name);
-        for (const QString &copy : copies)
-            found << QDir::toNativeSeparators(programFolder.relativeFilePath(folder.filePath(copy)));
+        const auto named = [&](const QString &copy) {
+            return QDir::toNativeSeparators(programFolder.relativeFilePath(folder.filePath(copy)));
+        };
+        for (const QString &copy : copies) {
+            found << named(copy);
+            // The engine's journal beside a copy: the copy was cut while it was
+            // being written, and reads as it was before only with its journal.
+            if (copy.endsWith(QStringLiteral("-journal")))
+                unfinished << QStringLiteral("%1 is unfinished, and %2 holds what undoes it")
+                                  .arg(named(copy.chopped(8)), named(copy));
+        }
     }
     if (found.isEmpty())
         return;
+    const QString unfinishedText = unfinished.isEmpty()
+        ? QString()
+        : QStringLiteral("; ") + unfinished.join(QStringLiteral("; "))
+            + QStringLiteral(": the change was cut while it wrote that copy, which opens, with the password it had "
+                             "before, only beside its journal; keep the two together");
     noteMaintenance(QStringLiteral("kept beside the database files, what a change of the log-in password of an "
                                    "earlier version left: %1 (a .keyback file is a file as it was before that "
-                                   "change, a .newkey file one with its new password); delete them once every file "
-                                   "opens with the password it should.")
-                        .arg(found.join(QStringLiteral(", "))));
+                                   "change, a .newkey file one with its new password%2); delete them once every "
+                                   "file opens with the password it should.")
+                        .arg(found.join(QStringLiteral(", ")), unfinishedText));
 }
 
 PasswordChangeError::PasswordChangeError(QString file, int number, QString description)
@@ -362,7 +420,10 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
     }
 
     // Committed: the new files take the live files' places, each a rename,
-    // whatever the end; what a kill leaves is the next start's to complete.
+    // whatever the end; what a kill leaves is the next start's to complete. A
+    // file that cannot take its place puts the set back; where even that
+    // fails, nothing may work on the files: the program ends, and its next
+    // start completes the change.
     if (!failed) {
         try {
             for (const ChangingFile &file : files) {
@@ -371,21 +432,29 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
                                         QStringLiteral("MoveIn ") + fileNameOfPath(file.path));
                 set->moveIn();
             }
-            set->finish();
         } catch (const FileStepError &error) {
             const QString description = QString::fromStdString(error.what());
-            const QString text = QStringLiteral("The change of the log-in password could not be completed: %1 could "
-                                                "not take its place (%2). The next start of the program completes "
-                                                "it; from then on %3 %4 with the new password.")
-                                     .arg(step, description, fileNamesOf(mainFamilyOf(paths)),
-                                          openOrOpens(mainFamilyOf(paths).size()));
-            if (cc::os::programEnding())
-                noteMaintenance(text);
-            else
-                failureText = text;
-            failed.emplace(step, cc::engine::err::Generic, description);
+            if (set->putBack()) {
+                const QString text = QStringLiteral("The log-in password was not changed: %1 could not take its "
+                                                    "place (%2). Every database file keeps its old password.")
+                                         .arg(step, description);
+                if (cc::os::programEnding())
+                    noteMaintenance(text);
+                else
+                    failureText = text;
+                failed.emplace(step, cc::engine::err::Generic, description);
+            } else {
+                noteMaintenance(QStringLiteral("the change of the log-in password could neither be completed nor "
+                                               "undone: %1 could not take its place (%2): %3. The program ends; its "
+                                               "next start completes the change.")
+                                    .arg(step, description, passwordsOfChangedFiles(paths)));
+                cc::os::endProgramOnFailure(kUnfinishedChangeExitCode);
+                failed.emplace(step, cc::engine::err::ProgramEnds, description);
+            }
         }
     }
+    if (!failed)
+        set->finish();
     if (failed) {
         // The box waits outside the handler: a coroutine cannot wait inside one.
         if (!failureText.isEmpty())

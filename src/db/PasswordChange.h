@@ -50,6 +50,11 @@ private:
 // on the change is completed whatever comes, the end included (the swaps are
 // renames); a kill leaves the rest to the next start, which says in one line
 // which password the files open with (notePasswordChangeFinishedAtStart).
+// A new file that cannot take its place puts the set back, and every file
+// keeps its old password; where that fails too, one line names each file and
+// the password it opens with, and the program ends at once with exit code 1
+// (PasswordChangeError carries err::ProgramEnds): its next start completes
+// the change before it opens any file.
 // The copies are stopped by the end within a fraction of a second.
 //
 // A failure is told in a box (which file, and that every file keeps its old

@@ -7,6 +7,7 @@
 #include "db/OpenFailure.h"
 #include "master/customerextras/DivisionRowMaintenance.h"
 #include "master/outlets/OutletRecount.h"
+#include "platform/os/FailedEnd.h"
 #include "startup/ServiceComposition.h"
 #include "startup/StartUpHooks.h"
 #include "startup/StartValues.h"
@@ -22,8 +23,13 @@ namespace {
 QCoro::Task<> convertLocalDatabases()
 {
     // What an interrupted maintenance or price-list export left is put right
-    // before any file opens.
-    db::recoverMaintenanceLeftovers();
+    // before any file opens. A set of files left half replaced, which this
+    // start could not complete, ends the program here: no file is opened, and
+    // the next start tries again (its line has said which file stands how).
+    if (db::recoverMaintenanceLeftovers().setUnfinished) {
+        os::endProgramOnFailure(1);
+        co_return;
+    }
     transfer::clearUnfinishedExport();
     co_await db::ConvertLocalDatabasesIfOld();
 }

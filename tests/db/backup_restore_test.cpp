@@ -10,7 +10,9 @@
 #include "db/ServicesGate.h"
 
 #include "platform/settings/Settings.h"
+#include "platform/os/FailedEnd.h"
 #include "support/AwaitTask.h"
+#include "support/ProgramEndForACase.h"
 
 #include <QDirIterator>
 #include <QEventLoop>
@@ -239,20 +241,46 @@ TEST_F(BackupRestore, ARestoreThatCannotPutEveryFileInPlaceChangesNothing)
     }
 }
 
-TEST_F(BackupRestore, ARestoreInterruptedWhileSwappingIsFinishedAtTheNextStart)
+// A copy cannot take its place and nothing can be swapped back: the files
+// stand half restored, so the services stay closed and the program ends
+// (exit code 1) with a line that says how each file stands, no box; the next
+// start completes the restore and says so.
+TEST_F(BackupRestore, ARestoreThatCanNeitherFinishNorPutBackEndsTheProgramAndTheNextStartCompletesIt)
 {
     const QMap<QString, QByteArray> backedUp = snapshot();
     backUp();
     spoilLiveFiles();
+    serveUntilClosed();
+    pauses.clear();
+    boxes->clear();
+    QString line;
     {
+        cc::test::ProgramEndForACase end;
         // The third file cannot move in, and nothing can be swapped back.
         InjectedFault fault([](FileStep step, const QString &path) {
             return (step == FileStep::MoveIn && path.contains("SvrSumCC")) || step == FileStep::PutBack;
         });
+        ::testing::internal::CaptureStderr();
         restore();
+        line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(cc::os::failedEndCode(), 1);
     }
+    EXPECT_EQ(shownTexts(), QStringList{QLatin1String(kConfirmRestore)});
+    EXPECT_EQ(pauses, QStringList{QStringLiteral("close")});
+    EXPECT_TRUE(line.contains(QStringLiteral("the restore could neither be completed nor undone"))) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QStringLiteral(
+        "MainZOTA.ZCC holds the back-up's copy; MainlocalZOTA.ZCC holds the back-up's copy; SvrSumCC.ZCC is missing: "
+        "it is set aside as SvrSumCC.ZCC.old$, the back-up's copy waits as SvrSumCC.ZCC.new$; SvTrnCC2031.ZCC is as "
+        "it was. The program ends; its next start completes the restore.")))
+        << qPrintable(line);
     EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
-    recoverMaintenanceLeftovers();
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+    line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(line.contains(QStringLiteral("a restore of a back-up was cut short once its copies were ready, and is "
+                                             "now complete: MainZOTA.ZCC, MainlocalZOTA.ZCC, SvrSumCC.ZCC")))
+        << qPrintable(line);
     EXPECT_EQ(snapshot(), backedUp);
     EXPECT_EQ(leftovers(), QStringList());
 }

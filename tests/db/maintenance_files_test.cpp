@@ -227,7 +227,7 @@ TEST_F(MaintenanceFiles, TheStepsLetGoOfTheClosedFilesTheyMoveOrRemove)
          7},
         {"a file set restored over the files",
          [&] {
-             EXPECT_TRUE(replaceFilesAllOrNone({{copy, original}}));
+             EXPECT_EQ(replaceFilesAllOrNone({{copy, original}}), ReplacementOutcome::Replaced);
          },
          {QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC")},
          7},

@@ -11,18 +11,20 @@
 #include "db/Openers.h"
 #include "db/PasswordChange.h"
 
+#include "MaintenanceTestSupport.h"
 #include "support/DbFilesTestSupport.h"
 
 #include "platform/engine/Recordset.h"
+#include "platform/os/FailedEnd.h"
 #include "platform/os/PostedTurn.h"
 #include "support/AwaitTask.h"
 #include "support/ProgramEndForACase.h"
 #include "support/ServerWaits.h"
+#include "support/ThisTestInAChild.h"
+#include "support/UnwritableFolder.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -45,7 +47,6 @@ constexpr auto kFolderVariable = "CC_PASSWORD_CHANGE_FOLDER";
 // The child's exit codes other than a kill's 0.
 constexpr int kChangeEndedFirst = 3;
 constexpr int kChangeFailed = 4;
-constexpr auto kKilledAt = "killed at ";
 
 bool inKilledChild()
 {
@@ -164,14 +165,7 @@ protected:
     cc::dataguard::resetDataGuardBracket();
     cc::dataguard::DataGuard::instance().PrepareGuard();
     setLoginPassword(kLogin);
-    int points = 0;
-    const auto point = [&](const QString &what) {
-        if (++points < at)
-            return;
-        std::printf("%s%s\n", kKilledAt, qPrintable(what));
-        std::fflush(stdout);
-        std::_Exit(0);
-    };
+    cc::test::KillAtPoint point(at);
     setPasswordChangeFault([&](PasswordChangeStep step, const QString &path) {
         point(QStringLiteral("change step %1 %2").arg(int(step)).arg(QFileInfo(path).fileName()));
         return false;
@@ -297,6 +291,13 @@ TEST_F(PasswordChangeTest, WhenAStepFailsBeforeTheNewFilesAreReadyEveryFileKeeps
         if (!c.inTheWay.isEmpty()) {
             ASSERT_TRUE(QDir(c.inTheWay).removeRecursively());
         }
+        if (c.inTheWay == stagedPath(current)) {
+            // What stood under the new file's name could not be removed with
+            // the change: its journal stays, and the next start removes what
+            // is left of it.
+            EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
+            recoverMaintenanceLeftovers();
+        }
         for (const QString &file : {main, current})
             EXPECT_EQ(loginsOf(file), QStringLiteral("old")) << qPrintable(file);
         EXPECT_EQ(fileBytes(main), mainBefore);
@@ -311,43 +312,133 @@ TEST_F(PasswordChangeTest, WhenAStepFailsBeforeTheNewFilesAreReadyEveryFileKeeps
     }
 }
 
-// Once every new file is ready the change is decided: a file that cannot take
-// its place is left to the next start, which completes the change.
-TEST_F(PasswordChangeTest, AFileThatCannotTakeItsPlaceIsMovedInByTheNextStart)
+// Once every new file is ready the change is decided, unless a new file cannot
+// take its place: the set is then put back whole, every file keeps its old
+// password (byte for byte), nothing of the change is left, and the box says
+// so. A change afterwards goes through.
+TEST_F(PasswordChangeTest, AFileThatCannotTakeItsPlacePutsTheSetBack)
+{
+    const QString main = databasePath(DbFile::Main);
+    const QString current = databasePath(DbFile::Current);
+    const QString local = databasePath(DbFile::MainLocal);
+    const struct {
+        const char *name;
+        FileStep step;
+        QString path; // the file the failing step works on
+        QString failedFile;
+        bool staleAside = false; // an older file set aside stands beside the current database
+    } cases[] = {
+        {"MainZOTA, the first to be set aside", FileStep::SetAside, main, QStringLiteral("MainZOTA.ZCC")},
+        {"the current database's new file, after MainZOTA's moved in", FileStep::MoveIn, stagedPath(current),
+         QStringLiteral("SvrSumCC.ZCC")},
+        {"the local set-up file's new file, the last", FileStep::MoveIn, stagedPath(local),
+         QStringLiteral("MainlocalZOTA.ZCC")},
+        {"an older file set aside beside the current database cannot be removed", FileStep::DeleteAside,
+         asidePath(current), QStringLiteral("SvrSumCC.ZCC"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes->clear();
+        if (c.staleAside)
+            writeText(asidePath(current), "older");
+        const QByteArray mainBefore = fileBytes(main);
+        const QByteArray currentBefore = fileBytes(current);
+        const QByteArray localBefore = fileBytes(local);
+        setFileStepFault([&c](FileStep step, const QString &on) { return step == c.step && on == c.path; });
+        try {
+            cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+            ADD_FAILURE() << "the change did not fail";
+        } catch (const PasswordChangeError &error) {
+            EXPECT_EQ(error.file(), c.failedFile);
+            EXPECT_EQ(error.number(), cc::engine::err::Generic);
+        }
+        setFileStepFault({});
+        EXPECT_FALSE(cc::os::programEnding());
+        ASSERT_EQ(boxes->messages().size(), 1);
+        const QString told = boxes->messages().first().request.text;
+        EXPECT_TRUE(told.startsWith(QStringLiteral("The log-in password was not changed: %1 could not take its place (")
+                                        .arg(c.failedFile)))
+            << qPrintable(told);
+        EXPECT_TRUE(told.endsWith(QStringLiteral("Every database file keeps its old password."))) << qPrintable(told);
+
+        EXPECT_EQ(fileBytes(main), mainBefore);
+        EXPECT_EQ(fileBytes(current), currentBefore);
+        EXPECT_EQ(fileBytes(local), localBefore);
+        EXPECT_EQ(LoginPassword(), kLogin);
+        expectEveryFileWith(kLogin);
+        if (c.staleAside) {
+            EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("SvrSumCC.ZCC.old$")});
+            QFile::remove(asidePath(current));
+        }
+        EXPECT_EQ(leftOvers(), QStringList{});
+    }
+    cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+    expectEveryFileWith(kNewLogin);
+    EXPECT_EQ(leftOvers(), QStringList{});
+}
+
+// A new file cannot take its place, and the set cannot be put back either:
+// nothing may work on files of two passwords, so the program ends (exit code
+// 1, no box) with one line naming each file and the password it opens with;
+// the next start completes the change and says so.
+TEST_F(PasswordChangeTest, APutBackThatFailsTooEndsTheProgramAndTheNextStartCompletesTheChange)
 {
     const QString main = databasePath(DbFile::Main);
     const QString current = databasePath(DbFile::Current);
     const struct {
         const char *name;
-        FileStep step;
-        QString path; // the file the failing step works on
+        FileStep failingStep;
+        QString failingOn;
+        QString putBackFailsOn; // the file whose rename back fails
+        QString told;           // how the line tells the files
     } cases[] = {
-        {"the current database's new file, after MainZOTA's moved in", FileStep::MoveIn, stagedPath(current)},
-        {"MainZOTA, the first to be set aside", FileStep::SetAside, main},
+        {"MainZOTA's new file cannot leave its place", FileStep::MoveIn, stagedPath(current), main,
+         QStringLiteral("MainZOTA.ZCC opens with the new password; SvrSumCC.ZCC opens with the old password; "
+                        "MainlocalZOTA.ZCC is its old file")},
+        {"the old MainZOTA cannot take its name back", FileStep::SetAside, current, asidePath(main),
+         QStringLiteral("MainZOTA.ZCC is missing: its old file MainZOTA.ZCC.old$ opens with the old password, its new "
+                        "file MainZOTA.ZCC.new$ with the new one; SvrSumCC.ZCC opens with the old password")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         boxes->clear();
-        setFileStepFault([&c](FileStep step, const QString &on) { return step == c.step && on == c.path; });
-        EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
-        setFileStepFault({});
-        ASSERT_EQ(boxes->messages().size(), 1);
-        const QString told = boxes->messages().first().request.text;
-        EXPECT_TRUE(told.contains(QStringLiteral("could not be completed"))) << qPrintable(told);
-        EXPECT_TRUE(told.contains(QStringLiteral("The next start of the program completes it; from then on "
-                                                 "MainZOTA.ZCC, SvrSumCC.ZCC open with the new password.")))
-            << qPrintable(told);
+        QString line;
+        {
+            cc::test::ProgramEndForACase end;
+            setFileStepFault([&c](FileStep step, const QString &on) {
+                return (step == c.failingStep && on == c.failingOn) || (step == FileStep::PutBack && on == c.putBackFailsOn);
+            });
+            ::testing::internal::CaptureStderr();
+            try {
+                cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+                ADD_FAILURE() << "the change did not fail";
+            } catch (const PasswordChangeError &error) {
+                EXPECT_EQ(error.number(), cc::engine::err::ProgramEnds);
+            }
+            line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+            setFileStepFault({});
+            EXPECT_TRUE(cc::os::programEnding());
+            EXPECT_EQ(cc::os::failedEndCode(), 1);
+        }
+        EXPECT_TRUE(boxes->messages().isEmpty());
+        EXPECT_EQ(line.count(QStringLiteral("the change of the log-in password could neither be completed nor undone")),
+                  1)
+            << qPrintable(line);
+        EXPECT_TRUE(line.contains(c.told)) << qPrintable(line);
+        EXPECT_TRUE(line.contains(QStringLiteral("The program ends; its next start completes the change.")))
+            << qPrintable(line);
+        EXPECT_FALSE(line.contains(kNewLogin));
+        EXPECT_EQ(LoginPassword(), kLogin);
         EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
 
         // The next start.
         cc::engine::Engine::instance().closeAll();
         ::testing::internal::CaptureStderr();
-        recoverMaintenanceLeftovers();
-        const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+        line = QString::fromStdString(::testing::internal::GetCapturedStderr());
         EXPECT_TRUE(line.contains(QStringLiteral("is now complete: MainZOTA.ZCC, SvrSumCC.ZCC open with the new "
                                                  "password.")))
             << qPrintable(line);
-        EXPECT_FALSE(line.contains(kNewLogin));
         expectEveryFileWith(kNewLogin);
         EXPECT_EQ(leftOvers(), QStringList{});
 
@@ -356,6 +447,100 @@ TEST_F(PasswordChangeTest, AFileThatCannotTakeItsPlaceIsMovedInByTheNextStart)
         cc::test::awaitTask(ChangeDatabasePasswords(kNewLogin, kLogin));
         setLoginPassword(kLogin);
     }
+}
+
+// The same with a folder the system really refuses to change, made so as the
+// step that needs it comes. The data folder: the current database cannot be
+// set aside; MainZOTA is put back, but the current database's new file cannot
+// be removed, so the set's journal stays for a later start; every file keeps
+// its old password, and what is written into them afterwards (as the work
+// after a log-in from the panel) stays. The program folder: MainZOTA cannot
+// be set aside, and the set's journal cannot say it is being undone: the
+// program ends; a start while the folder stays unwritable ends before it
+// opens a file, and the first start after completes the change.
+TEST_F(PasswordChangeTest, AnUnwritableFolderPutsTheChangeBackOrEndsTheProgram)
+{
+    const QString main = databasePath(DbFile::Main);
+    const QString current = databasePath(DbFile::Current);
+    cc::test::UnwritableFolder probe;
+    if (!probe.make(dataFolderPath()))
+        GTEST_SKIP() << "chattr cannot make a folder unwritable here";
+    probe.release();
+
+    // The data folder.
+    {
+        cc::test::UnwritableFolder unwritable;
+        setFileStepFault([&](FileStep step, const QString &on) {
+            if (step == FileStep::SetAside && on == current)
+                unwritable.make(dataFolderPath());
+            return false;
+        });
+        EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
+        setFileStepFault({});
+        ASSERT_TRUE(unwritable.made());
+        ASSERT_EQ(boxes->messages().size(), 1);
+        EXPECT_TRUE(boxes->messages().first().request.text.endsWith(
+            QStringLiteral("Every database file keeps its old password.")))
+            << qPrintable(boxes->messages().first().request.text);
+        EXPECT_TRUE(QFileInfo::exists(replacementJournalPath()));
+        EXPECT_FALSE(cc::os::programEnding());
+        // A start while it stays so: the files stand whole, and it goes on.
+        cc::engine::Engine::instance().closeAll();
+        EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+    }
+    expectEveryFileWith(kLogin);
+    {
+        auto written = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
+            current, false, false, openConnectText(mainPassword(kLogin)));
+        written->execute(QStringLiteral("CREATE TABLE AfterTheFailure (Code Text(10))"));
+        written->close();
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+    const QString undone = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(undone.contains(QStringLiteral("was undone: MainZOTA.ZCC, SvrSumCC.ZCC open with the old password.")))
+        << qPrintable(undone);
+    expectEveryFileWith(kLogin);
+    EXPECT_TRUE(rowCounts(current, mainPassword(kLogin)).contains(QStringLiteral("AfterTheFailure")));
+    EXPECT_EQ(leftOvers(), QStringList{});
+
+    // The program folder.
+    boxes->clear();
+    {
+        cc::test::UnwritableFolder unwritable;
+        {
+            cc::test::ProgramEndForACase end;
+            setFileStepFault([&](FileStep step, const QString &on) {
+                if (step == FileStep::SetAside && on == main)
+                    unwritable.make(cc::settings::Settings::programFolder());
+                return false;
+            });
+            EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
+            setFileStepFault({});
+            EXPECT_EQ(cc::os::failedEndCode(), 1);
+        }
+        EXPECT_TRUE(boxes->messages().isEmpty());
+        cc::engine::Engine::instance().closeAll();
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(recoverMaintenanceLeftovers().setUnfinished);
+        const QString stuck = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_TRUE(stuck.contains(QStringLiteral("MainZOTA.ZCC opens with the old password; SvrSumCC.ZCC opens with "
+                                                  "the old password")))
+            << qPrintable(stuck);
+        EXPECT_TRUE(stuck.contains(QStringLiteral("No database file is opened: the program ends, and its next start "
+                                                  "tries again.")))
+            << qPrintable(stuck);
+        EXPECT_FALSE(stuck.contains(QStringLiteral("Please delete")));
+    }
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+    const QString completed = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_TRUE(completed.contains(QStringLiteral("is now complete: MainZOTA.ZCC, SvrSumCC.ZCC open with the new "
+                                                  "password.")))
+        << qPrintable(completed);
+    expectEveryFileWith(kNewLogin);
+    EXPECT_TRUE(rowCounts(current, mainPassword(kNewLogin)).contains(QStringLiteral("AfterTheFailure")));
+    EXPECT_EQ(leftOvers(), QStringList{});
 }
 
 // The program's end begins as a step runs (the window of the real process
@@ -446,21 +631,15 @@ TEST_F(PasswordChangeTest, AKillAtAnyPointLeavesEveryFileWithOnePasswordOnceTheN
         SCOPED_TRACE(at);
         ASSERT_TRUE(QDir(dataFolderPath()).removeRecursively());
         ASSERT_NO_FATAL_FAILURE(copyTree(installation.path(), folder));
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QLatin1String(kKillAtVariable), QString::number(at));
-        environment.insert(QLatin1String(kFolderVariable), folder);
-        QProcess child;
-        child.setProcessEnvironment(environment);
-        const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=%1.%2")
-                         .arg(QLatin1String(test->test_suite_name()), QLatin1String(test->name()))});
-        ASSERT_TRUE(child.waitForFinished(cc::test::serverWait(60000)));
-        const QString output = QString::fromLocal8Bit(child.readAllStandardOutput());
-        if (child.exitCode() == kChangeEndedFirst)
+        QProcessEnvironment variables;
+        variables.insert(QLatin1String(kKillAtVariable), QString::number(at));
+        variables.insert(QLatin1String(kFolderVariable), folder);
+        const cc::test::ChildRun child = cc::test::runThisTestInAChild(variables, cc::test::serverWait(60000));
+        ASSERT_TRUE(child.finished);
+        if (child.exitCode == kChangeEndedFirst)
             break;
-        ASSERT_EQ(child.exitCode(), 0) << qPrintable(output);
-        const QString killedAt = output.split(u'\n').filter(QLatin1String(kKilledAt)).value(0);
+        ASSERT_EQ(child.exitCode, 0) << qPrintable(child.output);
+        const QString killedAt = cc::test::KillAtPoint::killedAt(child.output);
         SCOPED_TRACE(qPrintable(killedAt));
         ++kills;
         // Only the swap of the new files moves files, and it begins once they are all ready.
@@ -501,7 +680,8 @@ TEST_F(PasswordChangeTest, CopiesAnEarlierVersionKeptAreNamedAtEachStartAndLeft)
 {
     const QStringList copies{databasePath(DbFile::Main) + QStringLiteral(".keyback"),
                              databasePath(DbFile::Main) + QStringLiteral(".keyback2"),
-                             databasePath(DbFile::Current) + QStringLiteral(".newkey")};
+                             databasePath(DbFile::Current) + QStringLiteral(".newkey"),
+                             databasePath(DbFile::Current) + QStringLiteral(".newkey-journal")};
     for (const QString &copy : copies) {
         QFile file(copy);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -513,8 +693,12 @@ TEST_F(PasswordChangeTest, CopiesAnEarlierVersionKeptAreNamedAtEachStartAndLeft)
         const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
         EXPECT_TRUE(
             line.contains(QStringLiteral("what a change of the log-in password of an earlier version left: "
-                                         "MainZOTA.ZCC.keyback, MainZOTA.ZCC.keyback2, SvrCC/SvrSumCC.ZCC.newkey "
-                                         "(")))
+                                         "MainZOTA.ZCC.keyback, MainZOTA.ZCC.keyback2, SvrCC/SvrSumCC.ZCC.newkey, "
+                                         "SvrCC/SvrSumCC.ZCC.newkey-journal (")))
+            << qPrintable(line);
+        // A copy with the engine's journal beside it was cut while it was written.
+        EXPECT_TRUE(line.contains(QStringLiteral("SvrCC/SvrSumCC.ZCC.newkey is unfinished, and "
+                                                 "SvrCC/SvrSumCC.ZCC.newkey-journal holds what undoes it")))
             << qPrintable(line);
     }
     cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));

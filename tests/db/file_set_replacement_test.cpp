@@ -1,0 +1,304 @@
+// A set of file replacements (a restore's): a kill at any point of it, of its
+// put-back after a failed move-in included, leaves the destinations all as
+// they were or all replaced once the next start has run, and the start's line
+// says which; each folder the set touches reaches the disk before the
+// journal's next state; what a kill left of a journal's write is removed.
+#include "MaintenanceTestSupport.h"
+
+#include "db/FileSetReplacement.h"
+#include "db/MaintenanceRecovery.h"
+
+#include "platform/os/FileSteps.h"
+#include "platform/settings/Settings.h"
+#include "support/ThisTestInAChild.h"
+
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace cc::db::test {
+namespace file_set_replacement_test {
+
+namespace {
+
+// The run of the kill test in a child of the test program: the restore over
+// the parent's folder, killed at the point of this number (a file event or a
+// file step, counted as each comes), with a failing move-in or without.
+constexpr auto kKillAtVariable = "CC_FILE_SET_KILLED_AT";
+constexpr auto kFolderVariable = "CC_FILE_SET_FOLDER";
+constexpr auto kPutBackVariable = "CC_FILE_SET_PUT_BACK";
+// The child's exit code when the restore ended before the point.
+constexpr int kEndedFirst = 3;
+
+// A, C in the program folder and B in the data folder hold "old"; D is not
+// there before the restore. Their sources hold "new".
+constexpr const char *kDestinations[] = {"A.ZCC", "B.ZCC", "D.ZCC", "C.ZCC"};
+
+class FileSetReplacementTest : public DbFilesTest {
+public:
+    void SetUp() override
+    {
+        DbFilesTest::SetUp();
+        MakeDataFolder();
+    }
+    void TearDown() override
+    {
+        setFileStepFault({});
+        cc::os::setFileEventWatch({});
+        DbFilesTest::TearDown();
+    }
+
+    static QString destination(const char *name)
+    {
+        const QString file = QLatin1String(name);
+        return file == QStringLiteral("B.ZCC") ? QDir(dataFolderPath()).filePath(file)
+                                              : cc::settings::Settings::inProgramFolder(file);
+    }
+    static QString source(const char *name)
+    {
+        return QDir(cc::settings::Settings::programFolder()).filePath(QStringLiteral("from/") + QLatin1String(name));
+    }
+    static QList<FileReplacement> replacements()
+    {
+        QList<FileReplacement> all;
+        for (const char *name : kDestinations)
+            all.append({source(name), destination(name)});
+        return all;
+    }
+    // The destinations and the sources as before a restore.
+    static void arrange()
+    {
+        QDir().mkpath(QFileInfo(source("A.ZCC")).path());
+        for (const char *name : kDestinations) {
+            writeText(source(name), "new");
+            QFile::remove(destination(name));
+            if (QByteArray(name) != "D.ZCC")
+                writeText(destination(name), "old");
+        }
+    }
+    // "old" when every destination is as before the restore, "new" when every
+    // one holds its source, else each destination's bytes.
+    static QString destinationsHold()
+    {
+        QStringList held;
+        for (const char *name : kDestinations)
+            held << (QFileInfo::exists(destination(name)) ? QString::fromUtf8(fileBytes(destination(name)))
+                                                          : QStringLiteral("-"));
+        if (held == QStringList{"old", "old", "-", "old"})
+            return QStringLiteral("old");
+        if (held == QStringList{"new", "new", "new", "new"})
+            return QStringLiteral("new");
+        return held.join(QLatin1Char(' '));
+    }
+    // Working files of a set left in either folder.
+    static QStringList leftOvers()
+    {
+        QStringList found;
+        for (const QString &folder : {cc::settings::Settings::programFolder(), dataFolderPath()}) {
+            for (const QString &name : filesIn(folder)) {
+                if (name.contains(QLatin1Char('$')) || name.endsWith(QLatin1String("-journal")))
+                    found << name;
+            }
+        }
+        return found;
+    }
+};
+
+// The restore in the child, killed by _Exit at the point of `at`, after a line
+// that names it; kEndedFirst when the restore ended before.
+[[noreturn]] void runTheRestoreUntilItsKill(int at, bool putBack)
+{
+    cc::settings::Settings::open(qEnvironmentVariable(kFolderVariable));
+    cc::test::KillAtPoint point(at);
+    cc::os::setFileEventWatch([&](cc::os::FileEvent event, const QString &path, const QString &) {
+        point(QStringLiteral("file event %1 %2").arg(int(event)).arg(QFileInfo(path).fileName()));
+    });
+    setFileStepFault([&](FileStep step, const QString &path) {
+        point(QStringLiteral("file step %1 %2").arg(int(step)).arg(QFileInfo(path).fileName()));
+        return putBack && step == FileStep::MoveIn && QFileInfo(path).fileName() == QStringLiteral("C.ZCC.new$");
+    });
+    const ReplacementOutcome outcome = replaceFilesAllOrNone(FileSetReplacementTest::replacements());
+    std::printf("the restore ended: %d\n", int(outcome));
+    std::fflush(stdout);
+    std::_Exit(kEndedFirst);
+}
+
+// One event of the set as the platform layer saw it.
+struct Seen {
+    cc::os::FileEvent event;
+    QString path;
+    QString to;
+};
+
+// The folders whose entries (or files) the event changed or stored.
+QStringList foldersTouchedBy(const Seen &seen)
+{
+    switch (seen.event) {
+    case cc::os::FileEvent::Rename: return {QFileInfo(seen.path).absolutePath(), QFileInfo(seen.to).absolutePath()};
+    case cc::os::FileEvent::Remove:
+    case cc::os::FileEvent::StoreFile: return {QFileInfo(seen.path).absolutePath()};
+    case cc::os::FileEvent::WriteWhole:
+    case cc::os::FileEvent::StoreFolder: return {};
+    }
+    return {};
+}
+
+bool isJournalState(const Seen &seen)
+{
+    return seen.path == replacementJournalPath()
+        && (seen.event == cc::os::FileEvent::WriteWhole || seen.event == cc::os::FileEvent::Remove);
+}
+
+// Each folder that a step changed since the journal's last state is stored
+// after that step and before the journal's next state: the failures, one per
+// line.
+QStringList foldersNotStoredBeforeTheJournal(const std::vector<Seen> &seen)
+{
+    QStringList failures;
+    QStringList unstored; // folders changed since the journal's last state and not stored since
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        if (isJournalState(seen[i])) {
+            for (const QString &folder : unstored)
+                failures << QStringLiteral("event %1 (the journal's next state): %2 not stored").arg(i).arg(folder);
+            unstored.clear();
+            continue;
+        }
+        if (seen[i].event == cc::os::FileEvent::StoreFolder) {
+            unstored.removeAll(QDir::cleanPath(QFileInfo(seen[i].path).absoluteFilePath()));
+            continue;
+        }
+        for (const QString &folder : foldersTouchedBy(seen[i])) {
+            if (!unstored.contains(QDir::cleanPath(folder)))
+                unstored << QDir::cleanPath(folder);
+        }
+    }
+    return failures;
+}
+
+} // namespace
+
+// A kill (or a power cut) at any point of a restore, in a child of the test
+// program: each file event and file step in turn, with the last destination's
+// move-in failing (the set is put back) and without. The next start leaves
+// every destination as it was or every one replaced, never a mix, says which
+// in one line when it found the set's journal, and leaves nothing behind.
+TEST_F(FileSetReplacementTest, AKillAtAnyPointLeavesTheDestinationsAllOldOrAllNew)
+{
+    if (qEnvironmentVariableIsSet(kKillAtVariable))
+        runTheRestoreUntilItsKill(qEnvironmentVariableIntValue(kKillAtVariable),
+                                  qEnvironmentVariableIntValue(kPutBackVariable) != 0);
+
+    for (const bool putBack : {true, false}) {
+        SCOPED_TRACE(putBack ? "the last move-in fails" : "every file moves in");
+        int kills = 0;
+        bool ended[2] = {false, false}; // seen all old, all new
+        for (int at = 1; at < 200; ++at) {
+            SCOPED_TRACE(at);
+            arrange();
+            QProcessEnvironment variables;
+            variables.insert(QLatin1String(kKillAtVariable), QString::number(at));
+            variables.insert(QLatin1String(kFolderVariable), cc::settings::Settings::programFolder());
+            variables.insert(QLatin1String(kPutBackVariable), putBack ? QStringLiteral("1") : QStringLiteral("0"));
+            const cc::test::ChildRun child = cc::test::runThisTestInAChild(variables, 60000);
+            ASSERT_TRUE(child.finished);
+            if (child.exitCode == kEndedFirst) {
+                // Run whole: the put-back leaves everything as it was, else all is new.
+                EXPECT_EQ(destinationsHold(), putBack ? QStringLiteral("old") : QStringLiteral("new"));
+                EXPECT_EQ(leftOvers(), QStringList{});
+                break;
+            }
+            ASSERT_EQ(child.exitCode, 0) << qPrintable(child.output);
+            SCOPED_TRACE(qPrintable(cc::test::KillAtPoint::killedAt(child.output)));
+            ++kills;
+            const bool journalLeft = QFileInfo::exists(replacementJournalPath());
+
+            ::testing::internal::CaptureStderr();
+            EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+            const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+            const QString held = destinationsHold();
+            ASSERT_TRUE(held == QStringLiteral("old") || held == QStringLiteral("new")) << qPrintable(held);
+            ended[held == QStringLiteral("new")] = true;
+            EXPECT_EQ(line.count(QStringLiteral("a restore of a back-up")), journalLeft ? 1 : 0) << qPrintable(line);
+            if (journalLeft) {
+                EXPECT_TRUE(line.contains(held == QStringLiteral("new") ? QStringLiteral("and is now complete: A.ZCC")
+                                                                       : QStringLiteral("and was undone: A.ZCC")))
+                    << qPrintable(line);
+            }
+            EXPECT_EQ(leftOvers(), QStringList{});
+        }
+        EXPECT_GE(kills, 20);
+        EXPECT_TRUE(ended[0] && ended[1]);
+    }
+}
+
+// The set's steps as the platform layer sees them, for a restore that
+// replaces its files, one put back after a failed move-in, and one abandoned
+// before its commit: every folder a step changed is stored on the disk before
+// the journal's next state (its writes and its removal), and the journal's
+// states come in their order.
+TEST_F(FileSetReplacementTest, EachFolderReachesTheDiskBeforeTheJournalsNextState)
+{
+    const struct {
+        const char *name;
+        FileStepFault fault;
+        ReplacementOutcome outcome;
+        int journalStates; // preparing, swapping, undoing, removed
+    } cases[] = {
+        {"replaced", {}, ReplacementOutcome::Replaced, 3},
+        {"put back",
+         [](FileStep step, const QString &path) { return step == FileStep::MoveIn && path.endsWith("C.ZCC.new$"); },
+         ReplacementOutcome::Unchanged, 4},
+        {"abandoned", [](FileStep step, const QString &) { return step == FileStep::CopyFile; },
+         ReplacementOutcome::Unchanged, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        arrange();
+        std::vector<Seen> seen;
+        cc::os::setFileEventWatch([&seen](cc::os::FileEvent event, const QString &path, const QString &to) {
+            seen.push_back({event, path, to});
+        });
+        setFileStepFault(c.fault);
+        EXPECT_EQ(replaceFilesAllOrNone(replacements()), c.outcome);
+        setFileStepFault({});
+        cc::os::setFileEventWatch({});
+
+        EXPECT_EQ(foldersNotStoredBeforeTheJournal(seen).join(QLatin1Char('\n')), QString());
+        int states = 0;
+        for (const Seen &one : seen)
+            states += isJournalState(one) ? 1 : 0;
+        EXPECT_EQ(states, c.journalStates);
+        // Both folders were changed and stored (the abandoned set staged
+        // nothing in the data folder).
+        QStringList storedFolders;
+        for (const Seen &one : seen) {
+            if (one.event == cc::os::FileEvent::StoreFolder)
+                storedFolders << QDir::cleanPath(one.path);
+        }
+        EXPECT_TRUE(storedFolders.contains(QDir::cleanPath(cc::settings::Settings::programFolder())));
+        if (c.outcome == ReplacementOutcome::Replaced || c.journalStates == 4) {
+            EXPECT_TRUE(storedFolders.contains(QDir::cleanPath(dataFolderPath())));
+        }
+        EXPECT_EQ(destinationsHold(),
+                  c.outcome == ReplacementOutcome::Replaced ? QStringLiteral("new") : QStringLiteral("old"));
+        EXPECT_EQ(leftOvers(), QStringList{});
+    }
+}
+
+// A kill between the journal's write and its rename leaves the temporary
+// file of the write: the next start removes it, and nothing else of that name.
+TEST_F(FileSetReplacementTest, TheStartRemovesWhatAKillLeftOfAJournalsWrite)
+{
+    const QString journal = replacementJournalPath();
+    writeText(journal + QStringLiteral(".aB3xYz"), "#restore preparing\n");
+    writeText(journal + QStringLiteral("x"), "not the journal's");
+    EXPECT_TRUE(recoverMaintenanceLeftovers().done.contains(QStringLiteral("$replace$.lst.aB3xYz")));
+    EXPECT_FALSE(QFileInfo::exists(journal + QStringLiteral(".aB3xYz")));
+    EXPECT_TRUE(QFileInfo::exists(journal + QStringLiteral("x")));
+    EXPECT_FALSE(QFileInfo::exists(journal));
+}
+
+} // namespace file_set_replacement_test
+} // namespace cc::db::test
