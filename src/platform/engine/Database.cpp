@@ -306,8 +306,14 @@ void Database::copyIntoNewFile(const QString &target, const QString &password, c
         raise(err::InvalidPath, target);
     if (QFileInfo::exists(target))
         raise(err::DatabaseExists);
+    // The copy attaches the new file, which cannot be done inside a
+    // transaction: the group's writes are stored first, and again those that
+    // the requests each commit resumes make at once, until none is left (as
+    // before an index build). The stop ends the emptying as it ends the copy.
     GroupCommit::commitNow();
-    checkOpen(); // the requests the commit resumed may have closed this handle
+    if (!GroupCommit::commitWhilePending([&stop] { return !stop || !stop(); }))
+        raise(err::Stopped);
+    checkOpen(); // the requests the commits resumed may have closed this handle
     const std::shared_ptr<FileConnection> connection = connection_;
     sqlite3 *db = connection->db();
     GroupCommit::endReadHold(db);

@@ -106,7 +106,9 @@ public:
     // transaction, the file's page size and free-page mode kept. `stop` is
     // asked every few thousand of the engine's instructions; a stop raises
     // err::Stopped. A stop or a failure removes `target`; this file is only
-    // read. The group writes are committed first. Raises "database already
+    // read. The group writes are committed first, again and again while the
+    // requests each commit resumes write at once, until none is left (a stop
+    // ends that too). Raises "database already
     // exists" (target), "invalid path", err::WriteStepOpen inside a step, and
     // is refused once the program's end has begun.
     void copyIntoNewFile(const QString &target, const QString &password, const StopCheck &stop);

@@ -2,7 +2,14 @@
 // password change and compaction.
 #include "support/DbTestSupport.h"
 
+#include "platform/engine/GroupCommit.h"
+#include "platform/engine/Recordset.h"
+#include "platform/engine/WriteStep.h"
+
+#include <QCoro/QCoroTask>
 #include <QFile>
+
+#include <optional>
 
 namespace database_files_test {
 
@@ -164,6 +171,39 @@ TEST_F(DatabaseFiles, ACopyIntoANewFileTakesItsPasswordAndAStopLeavesNoFile)
     EXPECT_EQ(errorOf([&] { open(QStringLiteral("held.db.new"), QStringLiteral("old")); }), err::NotValidPassword);
     auto made = open(QStringLiteral("held.db.new"), QStringLiteral("new"));
     EXPECT_EQ(made->openRecordset(QStringLiteral("Item"))->recordCount(), 3);
+}
+
+// A request that the commit before the copy resumes, and that writes again at
+// once, has that write stored and told a success before the copy begins (the
+// copy cannot begin inside a transaction), and the copy holds both writes.
+TEST_F(DatabaseFiles, ACopyIntoANewFileBeginsOnceEveryWriteTheCommitResumesIsStored)
+{
+    makeFilledFile(QStringLiteral("busy.db"), QStringLiteral("old"));
+    auto db = open(QStringLiteral("busy.db"), QStringLiteral("old"));
+    const auto insertItem = [&db](const QString &code) {
+        return writeStep(QStringLiteral("Insert"), [&] {
+            db->execute(QStringLiteral("INSERT INTO Item (Code, Qty) VALUES (?, 1)"), {code});
+        });
+    };
+    std::optional<CommitTicket> again;
+    const auto writesAgainOnceStored = [&](CommitTicket first) -> QCoro::Task<> {
+        co_await first;
+        again = insertItem(QStringLiteral("AGAIN"));
+        try {
+            co_await *again;
+        } catch (const DbError &) {
+            // told by its ticket
+        }
+    };
+    const QCoro::Task<> request = writesAgainOnceStored(insertItem(QStringLiteral("FIRST")));
+
+    db->copyIntoNewFile(path(QStringLiteral("busy.db.new")), QStringLiteral("new"), {});
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(again->stored()) << qPrintable(again->failure());
+    EXPECT_TRUE(request.isReady());
+    db->close();
+    auto made = open(QStringLiteral("busy.db.new"), QStringLiteral("new"));
+    EXPECT_EQ(made->openRecordset(QStringLiteral("Item"))->recordCount(), 5);
 }
 
 TEST_F(DatabaseFiles, PasswordCanBeAddedToAFileWithoutOne)
