@@ -124,6 +124,15 @@ TEST(StandardCalendar, TheCalendarMadeOnAnyDayHoldsThatDaysWeekAndTheYearTheStar
         EXPECT_EQ(values.position.internationalWeek, cc::calendar::internationalWeekNumber(day));
         EXPECT_FALSE(values.currentPeriodCode().isEmpty());
 
+        // Every day of a week stands where its first day stands, the closings
+        // and the weeks of its period with it.
+        const QDate monday = day.addDays(1 - day.dayOfWeek());
+        const cc::calendar::CalendarValues first = cc::calendar::findCalenderPosition(calendars, monday, {}).values;
+        EXPECT_EQ(values.position, first.position);
+        EXPECT_EQ(values.lastClosingDate, first.lastClosingDate);
+        EXPECT_EQ(values.nextClosingDate, first.nextClosingDate);
+        EXPECT_EQ(values.currentPeriodWeeks, first.currentPeriodWeeks);
+
         // The year table the start's year-calendar check opens is one of them.
         const QString checked = yearTableName(day);
         const std::array<int, 2> made = standardCalendarYears(day);
