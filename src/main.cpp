@@ -12,6 +12,7 @@
 #include "platform/os/PostedTurn.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/os/StartSteps.h"
+#include "platform/os/SystemCalls.h"
 #include "platform/os/TerminationSignals.h"
 #include "platform/ui/BoxPresenter.h"
 #include "platform/ui/UnattendedBoxes.h"
@@ -89,6 +90,8 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
     if (!instance.acquire())
         return std::nullopt; // another instance serves this folder: end at once, without a message
 
+    // A test's day, when the settings name one, before anything reads the date.
+    cc::os::startOnTestDay();
     cc::os::quitOnTerminationSignals(*app);
     // Files left half replaced end the loop at once, with their own exit code.
     cc::os::setFailedEndAction([](int exitCode) { QCoreApplication::exit(exitCode); });

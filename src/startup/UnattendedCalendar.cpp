@@ -81,6 +81,12 @@ std::vector<calendar::WeekRow> standardYearCalendar(int year)
     return rows;
 }
 
+std::array<int, 2> standardCalendarYears(const QDate &workingDate)
+{
+    const int year = calendar::weekYearOf(workingDate);
+    return {year, year + 1};
+}
+
 bool makeCalendarAsked()
 {
     const QString value =
@@ -101,9 +107,8 @@ void makeUnattendedCalendar(const QDate &workingDate)
     if (ownEntryBlank)
         calendar::storeModuleMapItem(*db, calendar::kCallsCycleModule, setup.MasterCalenderTCPIP,
                                      setup.RemoteTCPIPPassword);
-    const int year = calendar::calendarYearOf(workingDate);
-    fillYearTable(*db, year);
-    fillYearTable(*db, year + 1);
+    for (const int year : standardCalendarYears(workingDate))
+        fillYearTable(*db, year);
     db->close();
 }
 

@@ -9,6 +9,7 @@
 
 #include <QDate>
 
+#include <array>
 #include <vector>
 
 namespace cc::startup {
@@ -23,13 +24,20 @@ namespace cc::startup {
 // week of each period is its closing week.
 std::vector<calendar::WeekRow> standardYearCalendar(int year);
 
+// The years whose standard calendars are made on the working date: the year
+// its week belongs to and the year after. On an early-January day of the last
+// week of the year before (1 to 3 January 2027 lie in week 53 of 2026), that
+// is the year before and this one: the year before holds today's week, this
+// one is the year that the start's year-calendar check looks for.
+std::array<int, 2> standardCalendarYears(const QDate &workingDate);
+
 // Whether the settings ask for it.
 bool makeCalendarAsked();
 
 // On a computer set up as its own info-center (module 4): the module map's
 // entry of module 4 when it has no address (MasterCalenderTCPIP and
-// RemoteTCPIPPassword), and the year tables of the calendar years of the
-// working date and of the year after, when they are missing or empty. Other
+// RemoteTCPIPPassword), and the year tables of the standard calendar years
+// of the working date (above), when they are missing or empty. Other
 // computers are left alone. Failures reach the caller (engine::DbError).
 void makeUnattendedCalendar(const QDate &workingDate);
 

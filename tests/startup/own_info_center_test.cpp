@@ -5,6 +5,8 @@
 // services back.
 #include "RunningServer.h"
 
+#include "useridsvc/UserIdServiceFixture.h"
+
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -106,6 +108,31 @@ TEST_F(OwnInfoCenter, AFreshDemoFolderListensOnAllFourPortsAndEachServiceAnswers
     ASSERT_TRUE(noLink1.has_value());
     EXPECT_EQ(noLink1->text, QStringLiteral("Invalid Password !"));
     EXPECT_TRUE(server->running());
+}
+
+// 1 January 2027 lies in week 53 of 2026: the calendar a fresh folder makes
+// on that day holds that week, and its first start serves at once. Before,
+// the calendar made was that of 2027 and 2028, no week held the day and the
+// log-in with itself was answered "Please inform Your INFO-CENTER ..." at
+// every refresh.
+TEST_F(OwnInfoCenter, AFreshFolderFirstStartedOnNewYearsDayServesAtOnce)
+{
+    start("[Unattended]\n" + kDemo + "[Test]\nToday=2027-01-01\n");
+    ASSERT_TRUE(server->waitForError(QStringLiteral("the services listen on ports"))) << qPrintable(server->errors);
+    ASSERT_TRUE(listens({ports.masterCalendar, ports.userId, ports.transaction, ports.clientModule}));
+    EXPECT_FALSE(server->errors.contains(QStringLiteral("Please inform Your INFO-CENTER"))) << qPrintable(server->errors);
+
+    // The services work on that day: an account added now carries it as its
+    // last update (the clock runs on from there, into 2 January just before
+    // midnight).
+    cc::test::TestClient client = clientOn(ports.userId, QStringLiteral("demolink"));
+    EXPECT_EQ(cc::useridsvc::test::ask(client, cc::useridsvc::test::addUserText({.userId = u"ann"_qs})),
+              QStringLiteral("@@AddUserIDIsDone@@"));
+    const std::vector<QString> listed = cc::useridsvc::test::listUsers(client);
+    ASSERT_EQ(listed.size(), 2u);
+    // "@@SendingUserIDInfo@@" and the fields before LastUpdate take 201 characters.
+    const QString lastUpdate = listed.front().mid(201, 20).trimmed();
+    EXPECT_TRUE(lastUpdate == u"01 Jan 2027"_qs || lastUpdate == u"02 Jan 2027"_qs) << qPrintable(lastUpdate);
 }
 
 TEST_F(OwnInfoCenter, APortHeldAtTheStartIsTriedAgainAndTheServicesThenSayTheyListen)

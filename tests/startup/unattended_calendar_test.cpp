@@ -4,6 +4,8 @@
 
 #include "MainWindowFixture.h"
 
+#include "startup/InfoCenterChecks.h"
+
 #include "calendar/year/CalendarFiles.h"
 #include "calendar/year/CalendarPosition.h"
 #include "calendar/editing/CalendarSaveChecks.h"
@@ -81,6 +83,63 @@ TEST(StandardCalendar, EveryDayHasACalendarPosition)
     }
 }
 
+// Leap years (2020, 2024, 2028) and years of 53 weeks (2020, 2026) among them;
+// the first days of 2021, 2027 and 2028 lie in the last week of the year before.
+constexpr int kFirstMadeYear = 2020;
+constexpr int kLastMadeYear = 2029;
+
+namespace {
+
+// The standard calendars a fresh folder gets when it is first started on the day.
+cc::calendar::YearCalendars calendarsMadeOn(const QDate &day)
+{
+    cc::calendar::YearCalendars calendars;
+    for (const int year : standardCalendarYears(day))
+        calendars.add(cc::calendar::YearCalendar(year, standardYearCalendar(year)));
+    return calendars;
+}
+
+QString yearTableText(int year)
+{
+    return QStringLiteral("Year%1").arg(year);
+}
+
+QString weekDayText(const QDate &day)
+{
+    return day.toString(Qt::ISODate) + QStringLiteral(", week ")
+        + QString::number(cc::calendar::internationalWeekNumber(day));
+}
+
+} // namespace
+
+TEST(StandardCalendar, TheCalendarMadeOnAnyDayHoldsThatDaysWeekAndTheYearTheStartLooksFor)
+{
+    for (QDate day(kFirstMadeYear, 1, 1); day <= QDate(kLastMadeYear, 12, 31); day = day.addDays(1)) {
+        SCOPED_TRACE(qPrintable(weekDayText(day)));
+        const cc::calendar::YearCalendars calendars = calendarsMadeOn(day);
+        const auto result = cc::calendar::findCalenderPosition(calendars, day, {});
+        const cc::calendar::CalendarValues &values = result.values;
+        ASSERT_TRUE(values.position.holdsWeek());
+        ASSERT_TRUE(values.position.startDate <= day && day <= values.position.endDate);
+        EXPECT_EQ(values.position.internationalWeek, cc::calendar::internationalWeekNumber(day));
+        EXPECT_FALSE(values.currentPeriodCode().isEmpty());
+
+        // Every day of a week stands where its first day stands, the closings
+        // and the weeks of its period with it.
+        const QDate monday = day.addDays(1 - day.dayOfWeek());
+        const cc::calendar::CalendarValues first = cc::calendar::findCalenderPosition(calendars, monday, {}).values;
+        EXPECT_EQ(values.position, first.position);
+        EXPECT_EQ(values.lastClosingDate, first.lastClosingDate);
+        EXPECT_EQ(values.nextClosingDate, first.nextClosingDate);
+        EXPECT_EQ(values.currentPeriodWeeks, first.currentPeriodWeeks);
+
+        // The year table the start's year-calendar check opens is one of them.
+        const QString checked = yearTableName(day);
+        const std::array<int, 2> made = standardCalendarYears(day);
+        EXPECT_TRUE(checked == yearTableText(made[0]) || checked == yearTableText(made[1])) << qPrintable(checked);
+    }
+}
+
 namespace {
 
 using MakeCalendar = MainWindowFixture;
@@ -109,6 +168,44 @@ TEST_F(MakeCalendar, WritesTheOwnMapEntryAndTwoYearsLeavingWhatExists)
     EXPECT_EQ((*cc::calendar::readConnectionMap(*db))[4].tcpIp.trimmed(), QStringLiteral("10.1.1.4"));
     EXPECT_EQ(cc::calendar::readWeekRows(*db, QStringLiteral("Year2026"))->size(), 53u);
     db->close();
+}
+
+TEST_F(MakeCalendar, MakesTheYearOfTodaysWeekAndTheNextOnTheDaysAroundNewYear)
+{
+    // Days whose years do not meet, so that each case finds only its own tables.
+    const struct {
+        QDate today;
+        int weekYear;  // the year today's week belongs to
+    } cases[] = {
+        {QDate(2027, 1, 1), 2026},    // Friday in week 53 of 2026
+        {QDate(2021, 1, 3), 2020},    // Sunday in week 53 of 2020
+        {QDate(2039, 1, 1), 2038},    // Saturday in week 52 of 2038
+        {QDate(2029, 12, 31), 2030},  // Monday of week 1 of 2030
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(qPrintable(weekDayText(c.today)));
+        makeUnattendedCalendar(c.today);
+        auto db = cc::calendar::openMainFamilyFile(mainZotaPath(), QStringLiteral("MainZOTA"));
+        cc::calendar::YearCalendars stored;
+        for (const int year : {c.weekYear, c.weekYear + 1}) {
+            const auto rows = cc::calendar::readWeekRows(*db, yearTableText(year));
+            ASSERT_TRUE(rows.has_value()) << year;
+            EXPECT_EQ(int(rows->size()), cc::calendar::internationalWeekNumber(QDate(year, 12, 28))) << year;
+            stored.add(cc::calendar::YearCalendar(year, *rows));
+        }
+        for (const int year : {c.weekYear - 1, c.weekYear + 2})
+            EXPECT_FALSE(cc::calendar::readWeekRows(*db, yearTableText(year)).has_value()) << year;
+        db->close();
+
+        // Today's week is among the weeks stored, and so is the year table the
+        // start's year-calendar check opens.
+        const auto result = cc::calendar::findCalenderPosition(stored, c.today, {});
+        EXPECT_TRUE(result.values.position.holdsWeek());
+        EXPECT_TRUE(result.values.position.startDate <= c.today && c.today <= result.values.position.endDate);
+        const QString checked = yearTableName(c.today);
+        EXPECT_TRUE(checked == yearTableText(c.weekYear) || checked == yearTableText(c.weekYear + 1))
+            << qPrintable(checked);
+    }
 }
 
 TEST_F(MakeCalendar, TheMadeCalendarPassesTheSaveChecks)

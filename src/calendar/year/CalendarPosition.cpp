@@ -88,6 +88,10 @@ std::optional<Located> locateByWeekNumber(const YearCalendars &calendars, const 
 
 // The week that holds the working date, searched by its dates: in the working
 // date's own year table first, then the next year's, then the previous year's.
+// The probe is the working date itself, whose week number is that of the week
+// found: the same day of the table's year may lie in another week (29 December
+// 2025, in week 1 of 2026, found in the table of 2026; 29 December 2026 lies in
+// week 53), which would send the search for the next closing a year too far.
 std::optional<Located> locateByDate(const YearCalendars &calendars, const QDate &workingDate)
 {
     for (const int year : {workingDate.year(), workingDate.year() + 1, workingDate.year() - 1}) {
@@ -96,7 +100,7 @@ std::optional<Located> locateByDate(const YearCalendars &calendars, const QDate 
             continue;
         for (const WeekRow &row : table->rows())
             if (row.holds(workingDate))
-                return Located{year, sameDayInYear(workingDate, year), &row};
+                return Located{year, workingDate, &row};
     }
     return std::nullopt;
 }

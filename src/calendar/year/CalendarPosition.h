@@ -89,7 +89,10 @@ struct PositionResult {
 // looked up in the previous year's table by the number the same day of that
 // year has. When these rules do not reach a week that holds the working date,
 // the week is searched by its dates in the tables of the working date's year,
-// the next year and the year before, the probe moving to that table's year.
+// the next year and the year before (an early-January day of week 53 is found
+// so, in the table of the year before), and the probe is the working date
+// itself: its week number is that of the week found, where the same day of the
+// table's year can lie in another week.
 // When a week was found but none holds the date, the position is "no
 // calendar". When the tables hold no row for the week at all (no local year
 // table, as on a server whose calendar comes from another module's

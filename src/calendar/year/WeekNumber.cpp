@@ -18,11 +18,15 @@ int internationalWeekNumber(const QDate &date, Qt::DayOfWeek firstDayOfWeek)
     if (!date.isValid())
         return 0;
     const QDate start = weekStart(date, firstDayOfWeek);
-    // A week belongs to the year that holds its fourth day; week 1 of a year is
-    // the week that holds 4 January.
-    const int year = start.addDays(3).year();
-    const QDate firstWeekStart = weekStart(QDate(year, 1, 4), firstDayOfWeek);
+    // Week 1 of a year is the week that holds 4 January.
+    const QDate firstWeekStart = weekStart(QDate(weekYearOf(date, firstDayOfWeek), 1, 4), firstDayOfWeek);
     return static_cast<int>(firstWeekStart.daysTo(start) / 7) + 1;
+}
+
+int weekYearOf(const QDate &date, Qt::DayOfWeek firstDayOfWeek)
+{
+    // A week belongs to the year that holds its fourth day.
+    return weekStart(date, firstDayOfWeek).addDays(3).year();
 }
 
 QDate sameDayInYear(const QDate &date, int year)

@@ -23,7 +23,15 @@ int internationalWeekNumber(const QDate &date, Qt::DayOfWeek firstDayOfWeek = kF
 QDate sameDayInYear(const QDate &date, int year);
 
 // The year whose calendar table holds the date by its week number: the date's
-// year, or the next one for a December date numbered week 1.
+// year, or the next one for a December date numbered week 1. A January date
+// keeps its own year, as the year-calendar check of the start and the calendar
+// window's tables take it (a year's first week may begin on 1 January there).
 int calendarYearOf(const QDate &date, Qt::DayOfWeek firstDayOfWeek = kFirstDayOfWeek);
+
+// The year the date's week belongs to: the year of the week's fourth day, in
+// which internationalWeekNumber numbers it. A late-December date numbered
+// week 1 belongs to the next year, an early-January date numbered 52 or 53 to
+// the year before.
+int weekYearOf(const QDate &date, Qt::DayOfWeek firstDayOfWeek = kFirstDayOfWeek);
 
 } // namespace cc::calendar

@@ -1,5 +1,7 @@
 #include "platform/os/SystemCalls.h"
 
+#include "platform/settings/Settings.h"
+
 #include <cstdio>
 
 namespace cc::os {
@@ -73,6 +75,20 @@ void setSystemTime(const QTime &time)
     record(QStringLiteral("SetSystemTime ") + time.toString(Qt::ISODate));
     if (time.isValid())
         moveClockTo(QDateTime(ProgramClock::today(), time));
+}
+
+void startOnTestDay()
+{
+    const QString text = settings::Settings::value(QStringLiteral("Test/Today")).toString().trimmed();
+    if (text.isEmpty())
+        return;
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    if (!day.isValid()) {
+        tellOperator(QStringLiteral("[Test] Today is no day (%1): the program clock is the computer's").arg(text));
+        return;
+    }
+    moveClockTo(QDateTime(day, ProgramClock::time()));
+    tellOperator(QStringLiteral("the program clock starts on %1 ([Test] Today)").arg(day.toString(Qt::ISODate)));
 }
 
 void RestartWindows(int flags)

@@ -26,6 +26,12 @@ public:
 void setSystemDate(const QDate &date);
 // Moves the program clock to the time of day (the date stays).
 void setSystemTime(const QTime &time);
+// For tests: when the settings name a day ([Test] Today, written yyyy-mm-dd),
+// the program clock moves to it (the time of day runs on), so that a started
+// program works on a day of the test's choice. Called once, as the program
+// starts. The move is not recorded among the system's calls; a line on
+// standard error says it.
+void startOnTestDay();
 // The restart or shutdown request of the original system (ExitWindowsEx flags,
 // 2 = restart): recorded and reported, the machine is left alone.
 void RestartWindows(int flags);

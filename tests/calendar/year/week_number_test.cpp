@@ -53,6 +53,31 @@ TEST(WeekNumber, OtherFirstDayMovesTheWeeks)
     }
 }
 
+TEST(WeekNumber, TheWeeksYearIsTheIsoYearEveryDayAndTheCalendarYearOutsideJanuary)
+{
+    for (QDate d(1999, 12, 1); d <= QDate(2031, 1, 31); d = d.addDays(1)) {
+        int isoYear = 0;
+        d.weekNumber(&isoYear);
+        ASSERT_EQ(weekYearOf(d), isoYear) << d.toString(Qt::ISODate).toStdString();
+        // The two years part only where a January day lies in the last week
+        // of the year before.
+        if (d.month() != 1) {
+            ASSERT_EQ(weekYearOf(d), calendarYearOf(d)) << d.toString(Qt::ISODate).toStdString();
+        }
+    }
+    const struct { QDate date; Qt::DayOfWeek first; int year; } cases[] = {
+        {QDate(2027, 1, 1), Qt::Monday, 2026},   // Friday: week 53 of 2026
+        {QDate(2027, 1, 3), Qt::Monday, 2026},
+        {QDate(2027, 1, 4), Qt::Monday, 2027},
+        {QDate(2028, 1, 2), Qt::Monday, 2027},   // Sunday: week 52 of 2027
+        {QDate(2024, 12, 30), Qt::Monday, 2025}, // Monday of week 1 of 2025
+        {QDate(2017, 1, 1), Qt::Sunday, 2017},   // a Sunday week with seven days of 2017
+        {QDate(2017, 1, 1), Qt::Monday, 2016},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(weekYearOf(c.date, c.first), c.year) << c.date.toString(Qt::ISODate).toStdString();
+}
+
 TEST(WeekNumber, CalendarYearAndSameDayInAnotherYear)
 {
     EXPECT_EQ(calendarYearOf(QDate(2012, 12, 31)), 2013);
