@@ -29,6 +29,14 @@ public:
     // the connection reads it here. A stream that ends altogether when its
     // peer closes never says so.
     virtual bool inputEnded() const { return false; }
+    // Looks at the network, taking nothing from it, for an end of the peer
+    // that has arrived and not been read yet: its close with nothing unread
+    // ahead of it (inputEnded() from now on, as a read would have found it)
+    // or its reset (the stream ends, as after a failed read). Bytes that wait
+    // ahead of a close are no end: the peer may still need what they say.
+    // True once the input or the stream has ended. A stream that cannot look
+    // tells what it knows already.
+    virtual bool looksForPeerEnd() { return inputEnded() || !isConnected(); }
     // Bytes read from the network ahead and not yet handed over: readyRead does
     // not announce them again (what the network brings later, it does).
     virtual qint64 bytesAvailable() const = 0;

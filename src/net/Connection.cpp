@@ -304,6 +304,23 @@ bool Connection::peerSendsNoMore() const
     return stream_ && stream_->inputEnded() && stream_->bytesAvailable() == 0;
 }
 
+bool Connection::peerHasLeft()
+{
+    // (A record without a stream has no peer to leave.)
+    if (closed_ || !stream_)
+        return closed_;
+    const bool seenBefore = stream_->inputEnded();
+    if (!stream_->looksForPeerEnd())
+        return false;
+    // An end found here is the stream's own record from now on, as if a read
+    // had found it, and the connection goes on from it as ever: the end of the
+    // request under way asks for the turn that ends the input; with none, a
+    // turn is asked for now (the stream announces nothing more).
+    if (!seenBefore && stream_->inputEnded() && underWay_ == 0 && !inTurn_)
+        requestTurn();
+    return true;
+}
+
 bool Connection::lineHoldsAcknowledgement(WaitFlag flag) const
 {
     auto &line = const_cast<MessageLine &>(line_); // reads each message's kind once

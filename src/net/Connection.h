@@ -214,6 +214,12 @@ public:
     // acknowledge nothing more, and may have left altogether. (What it sent
     // before may still wait to be handed on.) The stream alone knows it.
     bool peerEndedItsSide() const { return stream_ && stream_->inputEnded(); }
+    // True once the connection has closed or its peer has ended its side,
+    // also when that end has arrived and was not read yet: the stream looks at
+    // the network for it (ByteStream::looksForPeerEnd, one system call). Work
+    // that runs before the events found ready are served (a posting in its
+    // slice) and must not go on for a peer that left asks here.
+    bool peerHasLeft();
     // Reads what the peer has sent and the stream holds (up to the look-ahead
     // for acknowledgements) and hands the acknowledgements among it to the
     // waits on their flags, whatever the connection's turn or limit.

@@ -99,6 +99,24 @@ QByteArray DescriptorStream::readAvailable()
     }
 }
 
+bool DescriptorStream::looksForPeerEnd()
+{
+    if (descriptor_ >= 0 && !ending_ && !inputEnded_) {
+        char byte = 0;
+        ssize_t n = -1;
+        do
+            n = ::recv(descriptor_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        while (n < 0 && errno == EINTR);
+        // A byte waiting is no end, whatever follows it; a reset is reported
+        // to one call only, so it ends the stream here as a read would.
+        if (n == 0)
+            noteInputEnd();
+        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+            endLater(endedByPeer(errno));
+    }
+    return descriptor_ < 0 || ending_ || inputEnded_;
+}
+
 qint64 DescriptorStream::bytesAvailable() const
 {
     return held_.size();

@@ -27,6 +27,8 @@ public:
     bool isConnected() const override { return descriptor_ >= 0; }
     QByteArray readAvailable() override;
     bool inputEnded() const override { return inputEnded_; }
+    // One peek of a byte, without waiting.
+    bool looksForPeerEnd() override;
     qint64 bytesAvailable() const override;
     bool write(const QByteArray &bytes) override;
     qint64 bytesToWrite() const override { return pending_.size() - sentOfPending_; }

@@ -136,10 +136,21 @@ QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
 // acknowledge the confirmation, and may have left altogether), or the program
 // ends, before its write step begins, it writes nothing and draws no number,
 // and the client sends it again (to this run or the next), which then stores
-// it once.
-bool clientAwaitsConfirmation(const Connection &connection)
+// it once. This looks at what the connection has read, at no cost: enough to
+// spare the reads of a client seen gone.
+bool clientSeenWaiting(const Connection &connection)
 {
     return !connection.isClosed() && !connection.peerEndedItsSide() && !cc::os::programEnding();
+}
+
+// The same, right before the write step, with a close or reset that has
+// arrived and was not read yet: a turn of the loop writes its slice of
+// postings before it serves the events found ready at that turn, and a
+// client may leave while the write ahead of its own keeps the thread. One
+// look at the network (a system call) for each posting that writes.
+bool clientAwaitsConfirmation(Connection &connection)
+{
+    return !cc::os::programEnding() && !connection.peerHasLeft();
 }
 
 QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
@@ -154,7 +165,7 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
     // The posting's turn to write comes before its reads: they decide the writes,
     // with no wait between them and the write step but the opening of the posting.
     const bool turnGiven = co_await cc::engine::turnToWrite();
-    if (!turnGiven || !clientAwaitsConfirmation(*connection))
+    if (!turnGiven || !clientSeenWaiting(*connection))
         co_return;
 
     const qint32 previousNumber = connection->confirmationNumber;
@@ -165,7 +176,7 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
     if (!failure)
         failure = co_await openBlockPosting(services, connection, posting);
     if (!clientAwaitsConfirmation(*connection))
-        co_return; // its reads or the open waited, and meanwhile the client left or the program ends
+        co_return; // the client left (meanwhile, or before the turn) or the program ends
 
     // The posting's write step: the number and the writes, with no wait in between.
     cc::engine::CommitTicket stored;

@@ -13,7 +13,9 @@
 // Calls still waiting in that line when the program ends (SIGTERM), or whose
 // client has left meanwhile, are not written at all: what is stored is what
 // was confirmed, and a call sent again once it went unconfirmed is stored
-// once.
+// once. Where the clients leave, the server's test setting [Test]
+// HoldWritesWhileFileExists holds every call in line until the test removes
+// its file, once the clients' closes have reached the server.
 #include "CallsServer.h"
 
 #include "platform/dataguard/PasswordPieces.h"
@@ -30,6 +32,7 @@
 #include <vector>
 
 #include <poll.h>
+#include <signal.h>
 #include <sqlite3.h>
 
 namespace call_intake_in_slices_test {
@@ -69,6 +72,32 @@ std::optional<std::size_t> firstWithAMessage(const std::vector<std::unique_ptr<T
 // Confirmation numbers by reference number.
 using Calls = QMultiMap<QString, QString>;
 
+// The settings file's name for the file that holds the writes, in the program folder.
+constexpr char kHoldFile[] = "hold-writes";
+
+// The settings of a server whose postings write only while the hold file is gone.
+QByteArray holdingSettings(const QByteArray &serverKeys)
+{
+    return "[Server]\n" + serverKeys + "[Database]\nSync=Off\n[Test]\nHoldWritesWhileFileExists=" + kHoldFile + "\n";
+}
+
+// While it lives, the process stands still (SIGSTOP) as a long write keeps it:
+// what reaches it meanwhile waits unread in its sockets. Continued at the end.
+class StandingStill {
+public:
+    explicit StandingStill(qint64 pid)
+        : pid_(pid_t(pid))
+    {
+        ::kill(pid_, SIGSTOP);
+    }
+    ~StandingStill() { ::kill(pid_, SIGCONT); }
+    StandingStill(const StandingStill &) = delete;
+    StandingStill &operator=(const StandingStill &) = delete;
+
+private:
+    pid_t pid_;
+};
+
 // The call of a client, with its own reference number.
 QString callOf(int client)
 {
@@ -94,6 +123,40 @@ protected:
             made.back()->sendWithoutDelay();
         }
         return made;
+    }
+
+    QString holdFile() const { return QDir(folder()).filePath(QLatin1String(kHoldFile)); }
+    // From now on no posting is given its turn to write.
+    bool holdWrites() const
+    {
+        QFile hold(holdFile());
+        return hold.open(QIODevice::WriteOnly);
+    }
+    // The postings in line go on.
+    bool releaseWrites() const { return QFile::remove(holdFile()); }
+
+    // Reads the confirmation of each client, acknowledges it and adds its number.
+    void takeConfirmations(const std::vector<std::unique_ptr<TestClient>> &clients, int count,
+                           QMap<QString, QString> &confirmed)
+    {
+        for (int i = 0; i < count; ++i) {
+            const QString number = confirmedNumber(clients[std::size_t(i)]->readText());
+            ASSERT_FALSE(number.isEmpty()) << i << " was not confirmed";
+            clients[std::size_t(i)]->send(kAccepted);
+            confirmed.insert(referenceOf(i), number);
+        }
+    }
+
+    // The call of `client` sent again on a new connection, behind those of the
+    // others that left: by its confirmation their turns are over.
+    void sendAgain(int client, QMap<QString, QString> &confirmed)
+    {
+        TestClient again = transaction();
+        again.send(callOf(client));
+        const QString number = confirmedNumber(again.readText());
+        ASSERT_FALSE(number.isEmpty()) << "the call sent again was not confirmed";
+        again.send(kAccepted);
+        confirmed.insert(referenceOf(client), number);
     }
 
     // The confirmation numbers of the intake's calls stored in the year's
@@ -250,50 +313,68 @@ TEST_F(CallIntakeInSlices, ACallWhoseClientLeavesWhileItWaitsForItsTurnIsNotStor
     // Each write step stands still a while (the start's too, so not long:
     // a server that stands still for seconds in a row idles, and the wait for
     // its start gives up on it).
-    ASSERT_NO_FATAL_FAILURE(
-        PriceListServer::startServer("[Server]\nTestWritePauseMicroseconds=60000\n[Database]\nSync=Off\n"));
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(holdingSettings("TestWritePauseMicroseconds=60000\n")));
     std::vector<std::unique_ptr<TestClient>> clients = callers(kCalls);
     const int staying = kCalls - kLeaving;
     for (int i = 0; i < staying; ++i)
         clients[std::size_t(i)]->send(callOf(i));
     ASSERT_TRUE(firstWithAMessage(clients, server->working())) << "no call was confirmed";
+    // The calls still in line, and those that come, wait from now on.
+    ASSERT_TRUE(holdWrites());
     // Behind the others in line: they leave once the server has read their
-    // calls (sent together, read at one turn of the server's loop).
+    // calls, and their turns come once their closes have reached it.
     for (int i = staying; i < kCalls; ++i)
         clients[std::size_t(i)]->send(callOf(i));
     for (int i = staying; i < kCalls; ++i)
         ASSERT_TRUE(clients[std::size_t(i)]->serverHasRead()) << i;
     for (int i = staying; i < kCalls; ++i)
-        clients[std::size_t(i)]->close();
-    // A call of the others still unconfirmed now is still being written, or
-    // waits: the leavers' turns have not come yet. (Were they all confirmed,
-    // the leavers' calls would have had their turns while their clients were
-    // still there, and been stored, as they should.)
-    bool aheadStillWritten = false;
-    for (int i = 0; i < staying; ++i)
-        aheadStillWritten = aheadStillWritten || clients[std::size_t(i)]->quietFor(0);
-    ASSERT_TRUE(aheadStillWritten) << "every call ahead was written before the leavers left";
+        ASSERT_TRUE(clients[std::size_t(i)]->closeReachingServer()) << i;
+    ASSERT_TRUE(releaseWrites());
 
     QMap<QString, QString> confirmed;
-    for (int i = 0; i < staying; ++i) {
-        const QString number = confirmedNumber(clients[std::size_t(i)]->readText());
-        ASSERT_FALSE(number.isEmpty()) << i << " was not confirmed";
-        clients[std::size_t(i)]->send(kAccepted);
-        confirmed.insert(referenceOf(i), number);
-    }
-    // The first leaver sends its call again on a new connection, behind the
-    // calls of the others that left: by its confirmation their turns are over.
+    ASSERT_NO_FATAL_FAILURE(takeConfirmations(clients, staying, confirmed));
+    ASSERT_NO_FATAL_FAILURE(sendAgain(staying, confirmed));
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(storedCalls(), Calls(confirmed)) << "a call whose client left was stored, or a call was stored twice";
+}
+
+// Clients that post a call and close at once, while the calls of others wait
+// in line: their calls and closes reach the server while it stands still (as
+// a long write ahead of theirs would keep it), and the line goes on as it
+// moves again. A read of a connection takes its call, not yet the close
+// behind it, which a later turn of the loop reads; the call's turn to write
+// comes in between, at once or with the slice that begins the next turn,
+// before the events found ready then are served. So each close has arrived,
+// unread, before its call's write. None of their calls is stored; the
+// others' are confirmed and stored once, and a call sent again is stored once.
+TEST_F(CallIntakeInSlices, CallsWhoseClientsCloseAtOnceWhileWritesWaitAreNotStored)
+{
+    constexpr int kLeaving = 4;
+    // One slice writes the whole line once it goes on.
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(holdingSettings("TurnSliceMilliseconds=60000\n")));
+    ASSERT_TRUE(holdWrites());
+    const int staying = kCalls - kLeaving;
+    std::vector<std::unique_ptr<TestClient>> clients = callers(staying);
+    for (int i = 0; i < staying; ++i)
+        clients[std::size_t(i)]->send(callOf(i));
+    for (int i = 0; i < staying; ++i)
+        ASSERT_TRUE(clients[std::size_t(i)]->serverHasRead()) << i;
     {
-        TestClient again = transaction();
-        again.send(callOf(staying));
-        const QString number = confirmedNumber(again.readText());
-        ASSERT_FALSE(number.isEmpty()) << "the call sent again was not confirmed";
-        again.send(kAccepted);
-        confirmed.insert(referenceOf(staying), number);
+        const StandingStill still(server->process.processId());
+        std::vector<std::unique_ptr<TestClient>> leaving = callers(kLeaving);
+        for (int i = 0; i < kLeaving; ++i) {
+            leaving[std::size_t(i)]->send(callOf(staying + i));
+            ASSERT_TRUE(leaving[std::size_t(i)]->closeReachingServer()) << staying + i;
+        }
+        ASSERT_TRUE(releaseWrites());
     }
+
+    QMap<QString, QString> confirmed;
+    ASSERT_NO_FATAL_FAILURE(takeConfirmations(clients, staying, confirmed));
+    ASSERT_NO_FATAL_FAILURE(sendAgain(staying, confirmed));
     ASSERT_TRUE(stop());
     EXPECT_EQ(storedCalls(), Calls(confirmed))
-        << "a call whose client left was stored, or a call was stored twice";
+        << "a call whose client closed before its write was stored, or a call was stored twice";
 }
 
 } // namespace call_intake_in_slices_test

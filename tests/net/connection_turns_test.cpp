@@ -326,6 +326,66 @@ TEST(ConnectionTurns, AHalfClosingPeerIsHandedEveryRequestAndClosedWhateverItsCo
     }
 }
 
+// A peer's end that a look finds before the connection has read it (the
+// look of a posting about to write): with nothing ahead of it the peer has
+// left, and the connection goes on as if a read had found the end, to its
+// close; a request pipelined ahead of the end is no leave, and is handed on.
+// Between events the connection has a turn coming or reads on.
+TEST(ConnectionTurns, APeersEndFoundByALookIsTakenAsReadAndTheConnectionCloses)
+{
+    struct Case {
+        const char *name;
+        bool requestUnderWay; // the first request stays under way until after the look
+        int pipelined;        // requests sent behind it, ahead of the end
+        bool left;
+    };
+    const Case cases[] = {
+        {"nothing under way", false, 0, true},
+        {"a request under way", true, 0, true},
+        {"a request pipelined ahead of the end", true, 1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QByteArray> handed;
+        Peer peer('a', handed);
+        std::optional<cc::net::Closure> closure;
+        QObject::connect(peer.connection.get(), &Connection::closed, [&](cc::net::Closure how) { closure = how; });
+        QDeadlineTimer deadline(10000);
+        if (c.requestUnderWay) {
+            peer.connection->setMessageSink(
+                [&handed](const ConnectionPtr &connection, const QByteArray &message, Connection::Handing) {
+                    handed.push_back(message);
+                    if (handed.size() == 1)
+                        connection->beginRequest();
+                });
+            peer.sendRequests(1);
+            while (handed.empty() && !deadline.hasExpired())
+                oneTurn();
+            ASSERT_EQ(handed.size(), 1u);
+        }
+        QByteArray ahead;
+        for (int i = 0; i < c.pipelined; ++i)
+            ahead += cc::test::TestClient::frameOf("next");
+        ASSERT_EQ(::send(peer.peer, ahead.constData(), std::size_t(ahead.size()), 0), ahead.size());
+        ASSERT_EQ(::shutdown(peer.peer, SHUT_WR), 0); // at once on the connection's side
+
+        EXPECT_EQ(peer.connection->peerHasLeft(), c.left);
+        EXPECT_EQ(peer.connection->peerEndedItsSide(), c.left);
+        EXPECT_TRUE(peer.connection->turnStateHolds());
+        if (c.requestUnderWay)
+            peer.connection->endRequest();
+        while (!closure && !deadline.hasExpired()) {
+            oneTurn();
+            if (!closure) {
+                ASSERT_TRUE(peer.connection->turnStateHolds());
+            }
+        }
+        ASSERT_TRUE(closure.has_value());
+        EXPECT_EQ(*closure, cc::net::Closure::ByPeer);
+        EXPECT_EQ(handed.size(), std::size_t(c.requestUnderWay ? 1 + c.pipelined : 0));
+    }
+}
+
 TEST(ConnectionTurns, APeerThatResetsEndsItsConnectionAtOnce)
 {
     std::vector<QByteArray> handed;

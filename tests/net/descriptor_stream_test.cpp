@@ -1,5 +1,6 @@
 #include "net/DescriptorStream.h"
 #include "platform/os/PostedTurn.h"
+#include "support/LoopbackSocket.h"
 #include "support/ProgramEndForACase.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -66,6 +68,37 @@ struct Pair {
         return got;
     }
     std::unique_ptr<DescriptorStream> stream;
+    int peer = -1;
+};
+
+// A connected loopback TCP pair, as the server's connections are: the
+// stream's side, accepted and non-blocking, and the peer's plain descriptor.
+struct TcpPair {
+    TcpPair()
+    {
+        const cc::test::LoopbackEnds ends = cc::test::connectedLoopbackEnds();
+        EXPECT_GE(ends.accepted, 0);
+        ::fcntl(ends.accepted, F_SETFL, ::fcntl(ends.accepted, F_GETFL) | O_NONBLOCK);
+        stream = std::make_unique<DescriptorStream>(ends.accepted);
+        descriptor = ends.accepted;
+        peer = ends.peer;
+    }
+    ~TcpPair()
+    {
+        stream.reset();
+        if (peer >= 0)
+            ::close(peer);
+    }
+    // Waits until the stream's side of the network has `events` (POLLIN,
+    // POLLRDHUP: the peer's close, POLLERR: its reset), the stream's own
+    // notifier left out (the loop does not run meanwhile).
+    bool networkHas(short events) const
+    {
+        pollfd watched{descriptor, events, 0};
+        return ::poll(&watched, 1, 3000) == 1 && (watched.revents & events) != 0;
+    }
+    std::unique_ptr<DescriptorStream> stream;
+    int descriptor = -1;
     int peer = -1;
 };
 
@@ -169,6 +202,63 @@ TEST(DescriptorStream, OnceTheEndIsUnderWayNothingMoreIsHeld)
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
     EXPECT_EQ(pair.stream->bytesAvailable(), 4);
+}
+
+// A look for the peer's end takes nothing: what waits ahead of a close (a
+// request pipelined) is no end, and is read later as ever; a close with
+// nothing unread ahead of it ends the input, as a read would have found it,
+// and replies still leave; a reset ends the stream.
+TEST(DescriptorStream, ALookFindsAnEndThatArrivedOnlyWithNothingUnreadAheadOfIt)
+{
+    struct Case {
+        const char *name;
+        QByteArray sent; // by the peer
+        bool closed;     // the peer ended its side behind it
+        bool readFirst;  // the stream read what came before it looked
+        bool endSeen;
+        QByteArray readAfter; // what the stream reads after its look
+    };
+    const Case cases[] = {
+        {"nothing arrived", {}, false, false, false, {}},
+        {"a request waits", "next", false, false, false, "next"},
+        {"a request waits ahead of the close", "next", true, false, false, "next"},
+        {"the close behind what was read", "call", true, true, true, {}},
+        {"a close alone", {}, true, false, true, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TcpPair pair;
+        ASSERT_EQ(::send(pair.peer, c.sent.constData(), std::size_t(c.sent.size()), 0), c.sent.size());
+        ASSERT_EQ(c.closed ? ::shutdown(pair.peer, SHUT_WR) : 0, 0);
+        // What was sent has arrived (nothing to wait for when nothing was).
+        const short arrived = c.closed ? POLLRDHUP : c.sent.isEmpty() ? 0 : POLLIN;
+        ASSERT_TRUE(arrived == 0 || pair.networkHas(arrived));
+        EXPECT_EQ(c.readFirst ? pair.stream->readAvailable() : c.sent, c.sent);
+
+        EXPECT_EQ(pair.stream->looksForPeerEnd(), c.endSeen);
+        EXPECT_EQ(pair.stream->inputEnded(), c.endSeen);
+        EXPECT_TRUE(pair.stream->isConnected());
+        EXPECT_EQ(pair.stream->readAvailable(), c.readAfter);
+        ASSERT_TRUE(pair.stream->write("reply"));
+        char got[8] = {};
+        EXPECT_EQ(::recv(pair.peer, got, sizeof got, 0), 5);
+    }
+
+    // A reset: the look finds it, and the stream ends by its peer, as after a
+    // read that met it.
+    TcpPair pair;
+    std::optional<bool> endedByPeer;
+    QObject::connect(pair.stream.get(), &DescriptorStream::ended, [&](bool byPeer) { endedByPeer = byPeer; });
+    const linger abortive{1, 0};
+    ASSERT_EQ(::setsockopt(pair.peer, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive), 0);
+    ::close(pair.peer);
+    pair.peer = -1;
+    ASSERT_TRUE(pair.networkHas(POLLERR | POLLHUP));
+    EXPECT_TRUE(pair.stream->looksForPeerEnd());
+    EXPECT_TRUE(pair.stream->looksForPeerEnd()); // and tells it again
+    ASSERT_TRUE(spinUntil([&] { return endedByPeer.has_value(); }));
+    EXPECT_TRUE(*endedByPeer);
+    EXPECT_FALSE(pair.stream->isConnected());
 }
 
 TEST(DescriptorStream, AWriteToAPeerThatIsGoneFailsAndEndsTheStream)

@@ -4,13 +4,12 @@
 // what was still to send leaves first; a peer that does not close is cut
 // after the limit.
 #include "net/LingeringClose.h"
+#include "support/LoopbackSocket.h"
 
 #include <QByteArray>
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -29,18 +28,9 @@ namespace {
 struct Loopback {
     Loopback()
     {
-        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        ::listen(listener, 1);
-        ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length);
-        peer = ::socket(AF_INET, SOCK_STREAM, 0);
-        ::connect(peer, reinterpret_cast<sockaddr *>(&address), sizeof address);
-        server = ::accept(listener, nullptr, nullptr);
-        ::close(listener);
+        const cc::test::LoopbackEnds ends = cc::test::connectedLoopbackEnds();
+        server = ends.accepted;
+        peer = ends.peer;
     }
     ~Loopback()
     {

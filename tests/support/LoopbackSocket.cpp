@@ -27,4 +27,22 @@ int connectLoopback(std::uint16_t port, int receiveBuffer)
     return fd;
 }
 
+LoopbackEnds connectedLoopbackEnds()
+{
+    LoopbackEnds ends;
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 && ::listen(listener, 1) == 0
+        && ::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0) {
+        ends.peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::connect(ends.peer, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+            ends.accepted = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    ::close(listener);
+    return ends;
+}
+
 } // namespace cc::test

@@ -22,9 +22,10 @@
 
 namespace cc::test {
 
-// The bytes waiting unread in the loopback socket at `localPort` whose peer is
-// at `remotePort`; nothing when there is no such socket.
-inline std::optional<qint64> unreadBytesAt(quint16 localPort, quint16 remotePort)
+// The kernel's line of the loopback socket at `localPort` whose peer is at
+// `remotePort` (in /proc/net/tcp or tcp6), cut into its fields; empty when
+// there is no such socket.
+inline QList<QByteArray> socketFieldsAt(quint16 localPort, quint16 remotePort)
 {
     const auto portOf
         = [](const QByteArray &address) { return address.mid(address.lastIndexOf(':') + 1).toUInt(nullptr, 16); };
@@ -35,12 +36,32 @@ inline std::optional<qint64> unreadBytesAt(quint16 localPort, quint16 remotePort
         file.readLine(); // the heading
         for (QByteArray line = file.readLine(); !line.isEmpty(); line = file.readLine()) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() < 5 || portOf(fields[1]) != localPort || portOf(fields[2]) != remotePort)
-                continue;
-            return fields[4].mid(fields[4].indexOf(':') + 1).toLongLong(nullptr, 16);
+            if (fields.size() >= 5 && portOf(fields[1]) == localPort && portOf(fields[2]) == remotePort)
+                return fields;
         }
     }
-    return std::nullopt;
+    return {};
+}
+
+// The bytes waiting unread in the loopback socket at `localPort` whose peer is
+// at `remotePort`; nothing when there is no such socket.
+inline std::optional<qint64> unreadBytesAt(quint16 localPort, quint16 remotePort)
+{
+    const QList<QByteArray> fields = socketFieldsAt(localPort, remotePort);
+    if (fields.isEmpty())
+        return std::nullopt;
+    return fields[4].mid(fields[4].indexOf(':') + 1).toLongLong(nullptr, 16);
+}
+
+// True once the loopback socket at `localPort` whose peer is at `remotePort`
+// has its peer's close, as the kernel counts it, whether or not the program
+// that owns it has read it: no longer established (the close waits there, or
+// that program has closed its side too and the socket is gone).
+inline bool socketHasPeersClose(quint16 localPort, quint16 remotePort)
+{
+    const QList<QByteArray> fields = socketFieldsAt(localPort, remotePort);
+    constexpr const char *kEstablished = "01";
+    return fields.isEmpty() || fields[3] != kEstablished;
 }
 
 // True when the peer of `socket` (connected over loopback, nothing left in

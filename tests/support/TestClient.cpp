@@ -4,6 +4,7 @@
 #include "support/PeerReads.h"
 
 #include <QDeadlineTimer>
+#include <QThread>
 
 #include <optional>
 
@@ -171,6 +172,21 @@ void TestClient::close()
     socket_.disconnectFromHost();
     if (socket_.state() != QAbstractSocket::UnconnectedState)
         socket_.waitForDisconnected(1000);
+}
+
+bool TestClient::closeReachingServer()
+{
+    // The ports go with the socket's close.
+    const quint16 serverPort = socket_.peerPort();
+    const quint16 ownPort = socket_.localPort();
+    close();
+    const auto arrived = [&] { return socketHasPeersClose(serverPort, ownPort); };
+    if (server_.known())
+        return whileItWorks(server_, arrived, {}, 1);
+    const QDeadlineTimer deadline(kAnswerWithinMs);
+    while (!arrived() && !deadline.hasExpired())
+        QThread::msleep(1);
+    return arrived();
 }
 
 } // namespace cc::test

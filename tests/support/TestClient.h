@@ -65,6 +65,10 @@ public:
     bool waitForClosed(Idling idling = {});
     bool waitForClosed(int timeoutMs);
     void close();
+    // Closes, and waits until the server's side of the connection has the
+    // close (as the kernel counts it: the server need not have read it, and
+    // may stand still meanwhile); false when the server idled or ended first.
+    bool closeReachingServer();
 
     void setVersionTag(const QString &tag) { versionTag_ = tag; }
     void setPassword(const QString &password) { password_ = password; }

@@ -4,9 +4,14 @@
 #include "platform/os/NextLoopTurn.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/os/TurnTaking.h"
+#include "platform/settings/Settings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileSystemWatcher>
+#include <QPointer>
 
 #include <deque>
 #include <exception>
@@ -35,6 +40,44 @@ Line &line()
     return l;
 }
 
+// The tests' hold on the line ([Test] HoldWritesWhileFileExists): while the
+// file it names exists, no request is given its turn; they wait in line, and
+// the loop serves everything else meanwhile. The file is watched once a hold
+// has begun, and its removal lets the line go on at the loop's next turn.
+class HeldWrites {
+public:
+    // True while the file exists (then watched); false without the setting.
+    bool holds()
+    {
+        const QString name = settings::Settings::value(QStringLiteral("Test/HoldWritesWhileFileExists")).toString();
+        if (name.isEmpty() || !QCoreApplication::instance())
+            return false;
+        const QString file = settings::Settings::inProgramFolder(name);
+        if (!QFile::exists(file))
+            return false;
+        if (!watcher_) {
+            // Goes with the application, before the loop's dispatcher does.
+            watcher_ = new QFileSystemWatcher(QCoreApplication::instance());
+            QObject::connect(watcher_, &QFileSystemWatcher::fileChanged, [](const QString &changed) {
+                if (!QFile::exists(changed) && !line().waiting.empty())
+                    line().next.request();
+            });
+        }
+        if (!watcher_->files().contains(file))
+            watcher_->addPath(file);
+        return QFile::exists(file); // gone before its watch began: no hold
+    }
+
+private:
+    QPointer<QFileSystemWatcher> watcher_;
+};
+
+bool writesHeld()
+{
+    thread_local HeldWrites held;
+    return held.holds();
+}
+
 // Commits what the steps ended so far wrote, unless a step is open across a
 // wait (its own end schedules the commit then).
 void commitWritesSoFar()
@@ -56,7 +99,8 @@ void giveTurns()
 {
     Line &l = line();
     l.next.began();
-    if (l.waiting.empty()) {
+    if (l.waiting.empty() || writesHeld()) {
+        // (While the writes are held, the long works take turns of their own.)
         os::setWritesWaiting(false);
         return;
     }
@@ -89,7 +133,7 @@ bool WriteTurn::await_ready() const
 {
     if (!os::NextLoopTurn::available() || os::programEnding())
         return true;
-    return line().waiting.empty() && GroupCommit::stepTime() < os::turnSlice();
+    return line().waiting.empty() && GroupCommit::stepTime() < os::turnSlice() && !writesHeld();
 }
 
 void WriteTurn::await_suspend(std::coroutine_handle<> waiting) const

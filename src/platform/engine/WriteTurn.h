@@ -30,7 +30,9 @@
 // answer; such a request writes nothing, so nothing is stored that its client
 // was not confirmed (the client sends it again to the next start).
 //
-// Without an event loop in the thread every turn is given at once.
+// Without an event loop in the thread every turn is given at once. For tests,
+// [Test] HoldWritesWhileFileExists holds every turn while the file it names
+// exists, so that a test decides when the postings it sent may write.
 #pragma once
 
 #include <coroutine>
