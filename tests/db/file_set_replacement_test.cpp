@@ -287,6 +287,37 @@ TEST_F(FileSetReplacementTest, EachFolderReachesTheDiskBeforeTheJournalsNextStat
     }
 }
 
+// A set still swapping belongs to the next start, which completes it: a new
+// set refuses to begin beside it and touches none of its files; a set left
+// being prepared or undone is cleared first, and the new one goes on.
+TEST_F(FileSetReplacementTest, ANewSetBeginsOnlyOnceAnEarlierOneNeedsNoCompleting)
+{
+    arrange();
+    const QString a = destination("A.ZCC");
+    const QByteArray destinations = a.toUtf8() + '\n';
+    for (const QByteArray stage : {"preparing", "undoing", "swapping"}) {
+        SCOPED_TRACE(stage.constData());
+        writeText(stagedPath(a), "earlier");
+        writeText(replacementJournalPath(), "#restore " + stage + '\n' + destinations);
+        QString error;
+        const ReplacementOutcome outcome = replaceFilesAllOrNone(replacements(), &error);
+        if (stage == "swapping") {
+            EXPECT_EQ(outcome, ReplacementOutcome::Unchanged);
+            EXPECT_TRUE(error.contains(QStringLiteral("still to be completed by the next start"))) << qPrintable(error);
+            EXPECT_EQ(fileBytes(stagedPath(a)), QByteArray("earlier"));
+            EXPECT_EQ(destinationsHold(), QStringLiteral("old"));
+            // The next start completes it.
+            EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+            EXPECT_EQ(fileBytes(a), QByteArray("earlier"));
+        } else {
+            EXPECT_EQ(outcome, ReplacementOutcome::Replaced) << qPrintable(error);
+            EXPECT_EQ(destinationsHold(), QStringLiteral("new"));
+        }
+        EXPECT_EQ(leftOvers(), QStringList{});
+        arrange();
+    }
+}
+
 // A kill between the journal's write and its rename leaves the temporary
 // file of the write: the next start removes it, and nothing else of that name.
 TEST_F(FileSetReplacementTest, TheStartRemovesWhatAKillLeftOfAJournalsWrite)
