@@ -5,6 +5,7 @@
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Recordset.h"
+#include "platform/engine/Workspace.h"
 #include "platform/os/SystemCalls.h"
 #include "startup/PasswordPanelLogic.h"
 #include "startup/SetupFiles.h"
