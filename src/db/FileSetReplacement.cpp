@@ -132,6 +132,14 @@ QString removeStaged(const QStringList &destinations)
     return failed.join(QStringLiteral("; "));
 }
 
+// Says that the staged files of a set that could not be removed stay, and
+// that a later start removes them (`what`: whose files they are).
+void noteStagedKept(const QString &what, const QString &left)
+{
+    if (!left.isEmpty())
+        noteMaintenance(QStringLiteral("the new files of %1 are kept, a later start removes them: ").arg(what) + left);
+}
+
 // The staged files go, the folders are stored, then the journal goes; while a
 // staged file is left the journal stays (the text of what is left, empty when
 // nothing is).
@@ -273,11 +281,7 @@ void FileSetReplacement::finish()
 void FileSetReplacement::abandon()
 {
     Q_ASSERT(stage_ == Stage::Preparing);
-    const QString left = removeStagedThenJournal(destinations_);
-    if (!left.isEmpty())
-        noteMaintenance(QStringLiteral("the new files of an unfinished replacement are kept, a later start removes "
-                                       "them: ")
-                        + left);
+    noteStagedKept(QStringLiteral("an unfinished replacement"), removeStagedThenJournal(destinations_));
     stage_ = Stage::Ended;
 }
 
@@ -303,11 +307,7 @@ bool FileSetReplacement::putBack()
     }
     // Every destination holds its old file again, and the journal says so.
     stage_ = Stage::Undoing;
-    const QString left = removeStagedThenJournal(destinations_);
-    if (!left.isEmpty())
-        noteMaintenance(QStringLiteral("the new files of a replacement put back are kept, a later start removes "
-                                       "them: ")
-                        + left);
+    noteStagedKept(QStringLiteral("a replacement put back"), removeStagedThenJournal(destinations_));
     stage_ = Stage::Ended;
     return true;
 }
@@ -387,6 +387,14 @@ std::optional<InterruptedReplacement> finishInterruptedReplacement()
         done.error = QString::fromStdString(error.what());
     }
     return done;
+}
+
+void noteSetLeftUnfinishedAtStart(const QString &cut, const InterruptedReplacement &set, const QString &filesState)
+{
+    noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program ends, "
+                                   "and its next start tries again.")
+                        .arg(cut, set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"), set.error,
+                             filesState));
 }
 
 QStringList removeUnfinishedJournalWrites()

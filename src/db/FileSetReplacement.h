@@ -72,7 +72,7 @@ public:
     // After a failed moveIn(): the set is undone (stage 3 above); true, every
     // destination holding its old file. False when that could not be done:
     // the journal still says swapping, the destinations stand as
-    // describeDestinations() tells, the next start completes the set, and the
+    // destinationState() tells, the next start completes the set, and the
     // caller must end the program (os::endProgramOnFailure) without working
     // on any of them.
     [[nodiscard]] bool putBack();
@@ -141,6 +141,11 @@ struct InterruptedReplacement {
 // Finishes the set its journal shows cut short, as above. Nothing when there
 // is no journal.
 std::optional<InterruptedReplacement> finishInterruptedReplacement();
+
+// The start's line on a set it could neither complete nor undo (`set.error`
+// not empty): `cut` says what the set was and how it was cut short,
+// `filesState` where each of its files stands.
+void noteSetLeftUnfinishedAtStart(const QString &cut, const InterruptedReplacement &set, const QString &filesState);
 
 // The temporary files a kill left while the journal was being written
 // ($replace$.lst.XXXXXX) go: none is the journal. Only at the start, before

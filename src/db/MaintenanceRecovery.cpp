@@ -131,10 +131,7 @@ void noteRestoreFinishedAtStart(const InterruptedReplacement &set)
         ? QStringLiteral("a restore of a back-up was put back after a copy could not take its place")
         : QStringLiteral("a restore of a back-up was cut short");
     if (!set.error.isEmpty()) {
-        noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program "
-                                       "ends, and its next start tries again.")
-                            .arg(cut, set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"),
-                                 set.error, restoredFilesState(set.destinations)));
+        noteSetLeftUnfinishedAtStart(cut, set, restoredFilesState(set.destinations));
         return;
     }
     if (set.completed)

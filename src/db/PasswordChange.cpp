@@ -292,11 +292,7 @@ void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set)
         ? QStringLiteral("a change of the log-in password was put back after a new file could not take its place")
         : QStringLiteral("a change of the log-in password was cut short");
     if (!set.error.isEmpty()) {
-        noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program "
-                                       "ends, and its next start tries again.")
-                            .arg(cut,
-                                 set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"), set.error,
-                                 passwordsOfChangedFiles(set.destinations)));
+        noteSetLeftUnfinishedAtStart(cut, set, passwordsOfChangedFiles(set.destinations));
         return;
     }
     if (set.completed) {
