@@ -8,10 +8,10 @@
 namespace cc::os {
 
 // Waits until the file's bytes are on the disk (fsync). False when it cannot
-// be opened or stored.
-bool storeFileOnDisk(const QString &path);
+// be opened or stored, with the system's error in `error`.
+bool storeFileOnDisk(const QString &path, QString *error = nullptr);
 
 // The same for the entries of a folder: the names made, renamed or removed in it.
-bool storeFolderOnDisk(const QString &path);
+bool storeFolderOnDisk(const QString &path, QString *error = nullptr);
 
 } // namespace cc::os
