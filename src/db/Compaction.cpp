@@ -3,6 +3,7 @@
 #include "db/CurrentPeriod.h"
 #include "db/DatabaseFiles.h"
 #include "db/FileCreation.h"
+#include "db/FileSetReplacement.h"
 #include "db/GuardBracket.h"
 #include "db/MaintenanceFiles.h"
 #include "db/PasswordFamilies.h"
@@ -18,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
+
+#include <optional>
 
 namespace cc::db {
 
@@ -77,9 +80,15 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     GuardBracket bracket(path);
     const QString password = openPassword(family);
     const QString working = compactionWorkingPath(path);
-    // A compacted copy left by an interrupted compaction would refuse the new one.
-    deleteFileQuietly(working);
-    deleteFileQuietly(working + QStringLiteral("-journal"));
+    // The replacement by a compacted copy is one journaled set, begun just
+    // before the copy is made (a compaction in place replaces no file and
+    // needs none): a copy left by an interrupted compaction, which would
+    // refuse the new one, goes (with its journal) as the set begins; a copy
+    // stopped abandons the set, and the copy with it.
+    std::optional<FileSetReplacement> set;
+    const auto copyBegins = [&] {
+        set.emplace(ReplacementPurpose::Compaction, QList<ReplacedFile>{{path, working}});
+    };
     const QString canonical = QFileInfo(path).absoluteFilePath();
     const double copyShare = copiesOutOfTime().contains(canonical) ? 2.0 : kCopyAtFreeShare;
     const auto stop = [until]() { return until.hasExpired() || cc::os::programEnding(); };
@@ -88,33 +97,36 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     QElapsedTimer clock;
     clock.start();
     const cc::engine::Engine::Compaction done
-        = cc::engine::Engine::instance().compactFile(path, working, password, copyShare, stop);
+        = cc::engine::Engine::instance().compactFile(path, working, password, copyShare, stop, copyBegins);
     noteMaintenance(fileName + QStringLiteral(": ") + compactionOutcomeText(done, clock.elapsed()));
     // Only a copy that began and ran out of time: one that had no time to begin
     // says nothing of the time the file's copy takes.
     if (done.stopped && done.copyBegan && !cc::os::programEnding())
         copiesOutOfTime().insert(canonical);
     if (done.way == Way::Copied)
-        replaceWithWorkingFile(path, working);
+        set->swapInOrEndProgram();
 }
 
-void compactCurrentAndHistoryDatabases(QDeadlineTimer until)
+QStringList compactCurrentAndHistoryDatabases(QDeadlineTimer until)
 {
     const QString folder = QLatin1String(kDataFolder);
     const QString suffix = QLatin1Char('.') + dataSuffix();
+    QStringList failures;
     auto compact = [&](const QString &fileName, qint16 mode) {
+        if (cc::os::programEnding())
+            return;
         try {
             CompactDatabaseFile(folder, fileName, mode, until);
         } catch (const std::exception &error) {
-            noteMaintenance(fileName + QStringLiteral(" is not compacted: ") + QString::fromStdString(error.what()));
+            failures << fileName + QStringLiteral(" is not compacted: ") + QString::fromStdString(error.what());
+            noteMaintenance(failures.last());
         }
     };
     compact(databaseBaseName(DbFile::Current) + suffix, 1);
-    if (cc::os::programEnding())
-        return;
     const QString year = currentPeriodYear();
     if (isHistoryYear(year))
         compact(databaseBaseName(DbFile::History, year) + suffix, cc::dataguard::kLocalFamilyMode);
+    return failures;
 }
 
 } // namespace cc::db

@@ -16,6 +16,7 @@
 
 #include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 namespace cc::db {
 
@@ -26,17 +27,23 @@ inline constexpr double kCopyAtFreeShare = 0.125;
 // when missing), fileName the file's name with extension, mode the data-guard
 // mode (7 local family, any other value main). A missing file is first made
 // empty. The work stops at `until` (see above). Writes a line on standard
-// error as it begins and one with what it did. Failures are thrown (DbError,
-// FileStepError); the file is then as it was and no working file is left.
+// error as it begins and one with what it did. A copy takes the file's place
+// through one journaled set of replacements (FileSetReplacement.h). Failures
+// are thrown (DbError, FileStepError); the file is then as it was and no
+// working file is left, or, where the copy could neither take the file's
+// place nor be put back, the program's end has begun (exit code 1) with a
+// line that says how the file stands, and the next start completes it.
 void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 mode,
                          QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // The compaction of the exit with log-in bypass and of the client command
 // "@@CloseAndRefreshAllDatabasesNow@@": the current database (mode 1), then
-// the history database of the current week's year (mode 7), each failure
-// ignored, both within `until`. Without a current period no history database
-// is compacted, nor once the program is asked to end. The caller has closed
-// every connection and database first.
-void compactCurrentAndHistoryDatabases(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
+// the history database of the current week's year (mode 7), a failure of
+// either not stopping the other, both within `until`. Without a current
+// period no history database is compacted, nor any once the program is asked
+// to end. The caller has closed every connection and database first. The
+// answer names each file that failed and why, as its line on standard error
+// does ("<file> is not compacted: <why>"); empty when none did.
+QStringList compactCurrentAndHistoryDatabases(QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever));
 
 } // namespace cc::db

@@ -10,7 +10,10 @@
 
 namespace cc::db {
 
-// `CreateDatabaseIfMissing`: creates `path` when no file is there. A file that
+// `CreateDatabaseIfMissing`: creates `path` when no file is there, unless a
+// replacement of the file stands unfinished (its file set aside or staged,
+// or the journal of a set naming it: replacementCopiesBeside): a line on
+// standard error names them, and nothing is made. A file that
 // exists is never touched, whatever its password; every failure (no folder, no
 // room) is ignored: the open that follows reports it. The one exception is the
 // refusal of the program's end (engine::err::ProgramEnds, once the end has

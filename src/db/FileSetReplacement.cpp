@@ -2,6 +2,7 @@
 
 #include "db/MaintenanceFiles.h"
 
+#include "platform/os/FailedEnd.h"
 #include "platform/os/FileSteps.h"
 #include "platform/os/StoredOnDisk.h"
 #include "platform/settings/Settings.h"
@@ -15,27 +16,88 @@ namespace cc::db {
 
 namespace {
 
-// The journal: a first line "#<purpose> <stage>", then one destination per
-// line. A journal of an earlier version holds the destinations alone: a
+// The journal: a first line "#<purpose> <stage>", then one line per file: its
+// destination and, after a tab, its staged name, each relative to the program
+// folder. A line without a tab names a destination staged under
+// <destination>.new$. A journal of an earlier version names its files by
+// absolute paths; one of an older version holds the destinations alone: a
 // restore that was swapping.
 constexpr auto kRestoreName = "restore";
 constexpr auto kPasswordChangeName = "password-change";
+constexpr auto kRebuildName = "rebuild";
+constexpr auto kCompactionName = "compaction";
+constexpr auto kConversionName = "conversion";
 constexpr auto kPreparingName = "preparing";
 constexpr auto kSwappingName = "swapping";
 constexpr auto kUndoingName = "undoing";
 constexpr auto kJournalName = "$replace$.lst";
+
+// The exit code of a program that a whole-file job's set left unfinished.
+constexpr int kUnfinishedJobExitCode = 1;
 
 enum class JournalStage { Preparing, Swapping, Undoing };
 
 struct Journal {
     ReplacementPurpose purpose = ReplacementPurpose::Restore;
     JournalStage stage = JournalStage::Swapping;
-    QStringList destinations;
+    QList<ReplacedFile> files;
 };
+
+// The journal's state written, or not: `stands` tells that its new state is
+// what the program folder lists although the folder could not be stored on
+// the disk (a power cut may still bring back the state before).
+class JournalWriteError : public FileStepError {
+public:
+    JournalWriteError(bool stands, const QString &message)
+        : FileStepError(FileStep::MoveIn, message)
+        , stands_(stands)
+    {
+    }
+    bool stands() const { return stands_; }
+
+private:
+    bool stands_;
+};
+
+const QList<QPair<ReplacementPurpose, const char *>> &purposeNames()
+{
+    static const QList<QPair<ReplacementPurpose, const char *>> names{
+        {ReplacementPurpose::Restore, kRestoreName},       {ReplacementPurpose::PasswordChange, kPasswordChangeName},
+        {ReplacementPurpose::Rebuild, kRebuildName},       {ReplacementPurpose::Compaction, kCompactionName},
+        {ReplacementPurpose::Conversion, kConversionName},
+    };
+    return names;
+}
 
 QByteArray purposeName(ReplacementPurpose purpose)
 {
-    return purpose == ReplacementPurpose::PasswordChange ? kPasswordChangeName : kRestoreName;
+    for (const auto &[known, name] : purposeNames()) {
+        if (known == purpose)
+            return name;
+    }
+    return kRestoreName;
+}
+
+ReplacementPurpose purposeNamed(const QByteArray &word)
+{
+    for (const auto &[purpose, name] : purposeNames()) {
+        if (word == name)
+            return purpose;
+    }
+    return ReplacementPurpose::Restore;
+}
+
+// The purpose as the operator's lines name it.
+QString purposeText(ReplacementPurpose purpose)
+{
+    switch (purpose) {
+    case ReplacementPurpose::Restore: return QStringLiteral("restore of a back-up");
+    case ReplacementPurpose::PasswordChange: return QStringLiteral("change of the log-in password");
+    case ReplacementPurpose::Rebuild: return QStringLiteral("rebuild");
+    case ReplacementPurpose::Compaction: return QStringLiteral("compaction");
+    case ReplacementPurpose::Conversion: return QStringLiteral("conversion to the current storage format");
+    }
+    return {};
 }
 
 QByteArray stageName(JournalStage stage)
@@ -48,24 +110,59 @@ QByteArray stageName(JournalStage stage)
     return kSwappingName;
 }
 
-[[noreturn]] void failJournal(const QString &what)
+// The program folder, where the journal lies and against which it names files.
+QString journalFolder()
 {
-    throw FileStepError(FileStep::MoveIn,
-                        QStringLiteral("cannot write ") + replacementJournalPath() + QStringLiteral(": ") + what);
+    return cc::settings::Settings::programFolder();
+}
+
+// A file's name as the journal and the operator's lines give it: relative to
+// the program folder.
+QString relativeName(const QString &path)
+{
+    return QDir(journalFolder()).relativeFilePath(QFileInfo(path).absoluteFilePath());
+}
+
+QString pathOfJournalName(const QString &name)
+{
+    return QDir::cleanPath(QDir(journalFolder()).absoluteFilePath(name));
+}
+
+QString namesOf(const QList<ReplacedFile> &files)
+{
+    QStringList names;
+    for (const ReplacedFile &file : files)
+        names << relativeName(file.destination);
+    return names.join(QStringLiteral(", "));
+}
+
+QList<ReplacedFile> stagedByDefault(const QStringList &destinations)
+{
+    QList<ReplacedFile> files;
+    for (const QString &destination : destinations)
+        files.append({destination, stagedPath(destination)});
+    return files;
 }
 
 // Written whole under its name in one step, then the program folder's entry
-// stored on the disk. Throws FileStepError when the journal still holds its
-// earlier state.
-void writeJournal(ReplacementPurpose purpose, JournalStage stage, const QStringList &destinations)
+// stored on the disk. Throws JournalWriteError.
+void writeJournal(ReplacementPurpose purpose, JournalStage stage, const QList<ReplacedFile> &files)
 {
     QByteArray text = '#' + purposeName(purpose) + ' ' + stageName(stage) + '\n';
-    for (const QString &destination : destinations)
-        text += destination.toUtf8() + '\n';
+    for (const ReplacedFile &file : files) {
+        text += relativeName(file.destination).toUtf8();
+        if (file.staged != stagedPath(file.destination))
+            text += '\t' + relativeName(file.staged).toUtf8();
+        text += '\n';
+    }
+    const QString journal = replacementJournalPath();
     QString why;
-    if (!cc::os::writeFileWhole(replacementJournalPath(), text, &why))
-        failJournal(why);
-    cc::os::storeFolderOnDisk(cc::settings::Settings::programFolder());
+    if (!cc::os::writeFileWhole(journal, text, &why))
+        throw JournalWriteError(false, QStringLiteral("cannot write %1: %2").arg(journal, why));
+    if (!cc::os::storeFolderOnDisk(journalFolder(), &why))
+        throw JournalWriteError(
+            true, QStringLiteral("cannot store the program folder %1 on the disk once %2 said \"%3\": %4")
+                      .arg(journalFolder(), relativeName(journal), QString::fromLatin1(stageName(stage)), why));
 }
 
 std::optional<Journal> readJournal()
@@ -77,51 +174,64 @@ std::optional<Journal> readJournal()
     for (const QByteArray &line : file.readAll().split('\n')) {
         if (line.startsWith('#')) {
             const QList<QByteArray> words = line.mid(1).split(' ');
-            journal.purpose = words.value(0) == kPasswordChangeName ? ReplacementPurpose::PasswordChange
-                                                                    : ReplacementPurpose::Restore;
+            journal.purpose = purposeNamed(words.value(0));
             const QByteArray stage = words.value(1);
             journal.stage = stage == kPreparingName ? JournalStage::Preparing
                           : stage == kUndoingName   ? JournalStage::Undoing
                                                     : JournalStage::Swapping;
         } else if (!line.isEmpty()) {
-            journal.destinations.append(QString::fromUtf8(line));
+            const QList<QByteArray> names = line.split('\t');
+            const QString destination = pathOfJournalName(QString::fromUtf8(names.value(0)));
+            const QString staged = names.size() > 1 ? pathOfJournalName(QString::fromUtf8(names.value(1)))
+                                                    : stagedPath(destination);
+            journal.files.append({destination, staged});
         }
     }
     return journal;
 }
 
-// False when the journal could not be removed (it then still holds its state).
-bool removeJournal()
+// The journal removed, and the program folder stored; the text of the step
+// that failed, empty when none did.
+QString removeJournal()
 {
-    const bool removed = cc::os::removeFile(replacementJournalPath());
-    cc::os::storeFolderOnDisk(cc::settings::Settings::programFolder());
-    return removed;
+    QString why;
+    if (!cc::os::removeFile(replacementJournalPath(), &why))
+        return QStringLiteral("cannot remove %1: %2").arg(replacementJournalPath(), why);
+    if (!cc::os::storeFolderOnDisk(journalFolder(), &why))
+        return QStringLiteral("cannot store the program folder %1 on the disk once %2 was removed: %3")
+            .arg(journalFolder(), relativeName(replacementJournalPath()), why);
+    return {};
 }
 
-// Every folder of the set's destinations stored on the disk: the names made,
-// renamed or removed in them last. False when one could not be.
-bool storeFoldersOf(const QStringList &destinations)
+// Every folder of the set's files stored on the disk: the names made, renamed
+// or removed in them last. The text of those that could not be; empty when
+// every one was.
+QString storeFoldersOf(const QList<ReplacedFile> &files)
 {
     QSet<QString> stored;
-    bool allStored = true;
-    for (const QString &destination : destinations) {
-        const QString folder = QFileInfo(destination).absolutePath();
-        if (stored.contains(folder))
-            continue;
-        stored.insert(folder);
-        allStored = cc::os::storeFolderOnDisk(folder) && allStored;
+    QStringList failed;
+    for (const ReplacedFile &file : files) {
+        for (const QString &path : {file.destination, file.staged}) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (stored.contains(folder))
+                continue;
+            stored.insert(folder);
+            QString why;
+            if (!cc::os::storeFolderOnDisk(folder, &why))
+                failed << QStringLiteral("cannot store the folder %1 on the disk: %2").arg(folder, why);
+        }
     }
-    return allStored;
+    return failed.join(QStringLiteral("; "));
 }
 
 // The staged files of a set, with the journal the engine may have left
 // beside one it was writing. The text of what could not be removed; empty
 // when every one is gone.
-QString removeStaged(const QStringList &destinations)
+QString removeStaged(const QList<ReplacedFile> &files)
 {
     QStringList failed;
-    for (const QString &destination : destinations) {
-        for (const QString &path : {stagedPath(destination), stagedPath(destination) + QStringLiteral("-journal")}) {
+    for (const ReplacedFile &file : files) {
+        for (const QString &path : {file.staged, file.staged + QStringLiteral("-journal")}) {
             try {
                 deleteFile(path, FileStep::DeleteAside);
             } catch (const FileStepError &error) {
@@ -132,184 +242,386 @@ QString removeStaged(const QStringList &destinations)
     return failed.join(QStringLiteral("; "));
 }
 
-// Says that the staged files of a set that could not be removed stay, and
-// that a later start removes them (`what`: whose files they are).
-void noteStagedKept(const QString &what, const QString &left)
+// Says that what a set left stays, and that a later start removes it
+// (`what`: whose files they are).
+void noteLeftForALaterStart(const QString &what, const QString &left)
 {
     if (!left.isEmpty())
-        noteMaintenance(QStringLiteral("the new files of %1 are kept, a later start removes them: ").arg(what) + left);
+        noteMaintenance(QStringLiteral("what %1 left is kept, a later start removes it: ").arg(what) + left);
 }
 
 // The staged files go, the folders are stored, then the journal goes; while a
-// staged file is left the journal stays (the text of what is left, empty when
-// nothing is).
-QString removeStagedThenJournal(const QStringList &destinations)
+// staged file is left, or a folder is not stored, the journal stays (the text
+// of what is left, empty when nothing is).
+QString removeStagedThenJournal(const QList<ReplacedFile> &files)
 {
-    const QString left = removeStaged(destinations);
-    if (storeFoldersOf(destinations) && left.isEmpty())
-        removeJournal();
+    QString left = removeStaged(files);
+    const QString unstored = storeFoldersOf(files);
+    if (!unstored.isEmpty())
+        return left.isEmpty() ? unstored : left + QStringLiteral("; ") + unstored;
+    if (left.isEmpty())
+        left = removeJournal();
     return left;
 }
 
-// One destination from whatever state its swap reached to its end: the staged
-// copy under the destination's name, the live file aside.
-void swapIn(const QString &destination)
+// One file from whatever state its swap reached to its end: the staged copy
+// under the destination's name, the live file aside.
+void swapFileIn(const ReplacedFile &file)
 {
-    const QString staged = stagedPath(destination);
-    if (!QFileInfo::exists(staged))
+    if (!QFileInfo::exists(file.staged))
         return; // swapped already
-    if (QFileInfo::exists(destination)) {
-        // An aside copy left by an earlier run is older than the live file.
-        deleteFile(asidePath(destination), FileStep::DeleteAside);
-        moveFile(destination, asidePath(destination), FileStep::SetAside);
-    }
-    moveFile(staged, destination, FileStep::MoveIn);
+    if (QFileInfo::exists(file.destination))
+        moveFile(file.destination, asidePath(file.destination), FileStep::SetAside);
+    moveFile(file.staged, file.destination, FileStep::MoveIn);
 }
 
-// The reverse of swapIn for a destination this set moved in: the live file
-// back under the staged name, the file set aside (when there was a live file
-// to set aside) back under the destination's name.
-void swapBackMovedIn(const QString &destination)
+// The reverse of swapFileIn for a file this set moved in: the live file back
+// under the staged name, the file set aside (when there was a live file to
+// set aside) back under the destination's name.
+void swapBackMovedIn(const ReplacedFile &file)
 {
-    const bool hadLiveFile = QFileInfo::exists(asidePath(destination));
-    moveFile(destination, stagedPath(destination), FileStep::PutBack);
+    const bool hadLiveFile = QFileInfo::exists(asidePath(file.destination));
+    moveFile(file.destination, file.staged, FileStep::PutBack);
     if (hadLiveFile)
-        moveFile(asidePath(destination), destination, FileStep::PutBack);
+        moveFile(asidePath(file.destination), file.destination, FileStep::PutBack);
 }
 
-// The reverse of swapIn from whatever state a destination's swap reached, as
-// its files show it: nothing when nothing is set aside, or when the staged
-// copy still waits beside the live file (what is aside then is older); else
-// the live file, when there is one, back under the staged name and the file
-// set aside back under the destination's name.
-void swapBackAsFound(const QString &destination)
+// The reverse of swapFileIn from whatever state a file's swap reached, as its
+// files show it: nothing when nothing is set aside, or when the staged copy
+// still waits beside the live file; else the live file, when there is one,
+// back under the staged name and the file set aside back under the
+// destination's name.
+void swapBackAsFound(const ReplacedFile &file)
 {
-    if (!QFileInfo::exists(asidePath(destination)))
+    const QString aside = asidePath(file.destination);
+    if (!QFileInfo::exists(aside))
         return;
-    if (QFileInfo::exists(destination)) {
-        if (QFileInfo::exists(stagedPath(destination)))
+    if (QFileInfo::exists(file.destination)) {
+        if (QFileInfo::exists(file.staged))
             return;
-        moveFile(destination, stagedPath(destination), FileStep::PutBack);
+        moveFile(file.destination, file.staged, FileStep::PutBack);
     }
-    moveFile(asidePath(destination), destination, FileStep::PutBack);
+    moveFile(aside, file.destination, FileStep::PutBack);
 }
 
-// Every destination of a swapping set swapped in, what was set aside
-// removed, the folders stored, then the journal removed. Throws
-// FileStepError; the journal stays then.
-void completeSwap(const QStringList &destinations)
+// Every file of a swapping set holds its new file and nothing is set aside:
+// only the journal is left of the set.
+bool setIsWhole(const QList<ReplacedFile> &files)
 {
-    for (const QString &destination : destinations)
-        swapIn(destination);
-    for (const QString &destination : destinations) {
+    for (const ReplacedFile &file : files) {
+        if (destinationState(file) != DestinationState::New || QFileInfo::exists(asidePath(file.destination)))
+            return false;
+    }
+    return true;
+}
+
+// Every file of a swapping set swapped in; once the folders hold that on the
+// disk, what was set aside is removed, the folders are stored again, and the
+// journal is removed. Throws FileStepError when a file cannot be swapped in;
+// else the text of what is left with the journal (empty when the journal is
+// gone): a file set aside goes only while the journal says its replacement is
+// complete, and a start removes what is left.
+QString completeSwap(const QList<ReplacedFile> &files)
+{
+    for (const ReplacedFile &file : files)
+        swapFileIn(file);
+    // The renames on the disk before anything they replaced goes.
+    if (const QString unstored = storeFoldersOf(files); !unstored.isEmpty())
+        return unstored;
+    QStringList left;
+    for (const ReplacedFile &file : files) {
         try {
-            deleteFile(asidePath(destination), FileStep::DeleteAside);
-        } catch (const FileStepError &) {
-            // Left for the next start, which deletes a file set aside once its
-            // replacement is in place.
+            deleteFile(asidePath(file.destination), FileStep::DeleteAside);
+        } catch (const FileStepError &error) {
+            left << QString::fromStdString(error.what());
         }
     }
-    // A swap the disk has not stored yet could be lost with the journal gone:
-    // the journal then stays, and the next start, finding nothing left to
-    // swap, removes it.
-    if (storeFoldersOf(destinations))
-        removeJournal();
+    if (const QString unstored = storeFoldersOf(files); !unstored.isEmpty())
+        left << unstored;
+    if (left.isEmpty()) {
+        if (const QString journal = removeJournal(); !journal.isEmpty())
+            left << journal;
+    }
+    return left.join(QStringLiteral("; "));
+}
+
+// What of a set cannot be found where its journal says (a folder that is not
+// there, or a file of a swapping set of which neither the live nor the staged
+// file is there): the start must then touch none of its files.
+QString filesNotFound(const Journal &journal)
+{
+    QStringList missing;
+    for (const ReplacedFile &file : journal.files) {
+        const QString folder = QFileInfo(file.destination).absolutePath();
+        if (!QFileInfo(folder).isDir())
+            missing << QStringLiteral("the folder %1 is not there").arg(folder);
+        else if (journal.stage == JournalStage::Swapping && !QFileInfo::exists(file.destination)
+                 && !QFileInfo::exists(file.staged))
+            missing << QStringLiteral("neither %1 nor %2 is there").arg(file.destination, file.staged);
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("its files cannot be found where its journal %1 says: %2")
+        .arg(replacementJournalPath(), missing.join(QStringLiteral("; ")));
+}
+
+QString stateOfFile(const ReplacedFile &file)
+{
+    const QString name = relativeName(file.destination);
+    switch (destinationState(file)) {
+    case DestinationState::Old: return QStringLiteral("%1 is its old file").arg(name);
+    case DestinationState::New: return QStringLiteral("%1 is its new file").arg(name);
+    case DestinationState::Missing:
+        return QStringLiteral("%1 is missing: its old file is %2, its new file %3")
+            .arg(name, relativeName(asidePath(file.destination)), relativeName(file.staged));
+    }
+    return {};
 }
 
 } // namespace
 
 QString replacementJournalPath()
 {
-    return QDir(cc::settings::Settings::programFolder()).filePath(QLatin1String(kJournalName));
+    return QDir(journalFolder()).filePath(QLatin1String(kJournalName));
+}
+
+DestinationState destinationState(const ReplacedFile &file)
+{
+    if (!QFileInfo::exists(file.destination))
+        return QFileInfo::exists(asidePath(file.destination)) ? DestinationState::Missing : DestinationState::Old;
+    return QFileInfo::exists(file.staged) ? DestinationState::Old : DestinationState::New;
 }
 
 DestinationState destinationState(const QString &destination)
 {
-    if (!QFileInfo::exists(destination))
-        return QFileInfo::exists(asidePath(destination)) ? DestinationState::Missing : DestinationState::Old;
-    return QFileInfo::exists(stagedPath(destination)) ? DestinationState::Old : DestinationState::New;
+    return destinationState(ReplacedFile{destination, stagedPath(destination)});
 }
 
-FileSetReplacement::FileSetReplacement(ReplacementPurpose purpose, QStringList destinations)
-    : purpose_(purpose)
-    , destinations_(std::move(destinations))
+QString replacedFilesState(const QList<ReplacedFile> &files)
 {
-    if (const std::optional<Journal> earlier = readJournal()) {
-        // A set still swapping is the next start's to complete: nothing here
-        // may touch its files.
-        if (earlier->stage == JournalStage::Swapping)
-            failJournal(QStringLiteral("an earlier set of replacements is still to be completed by the next start"));
-        const QString left = removeStagedThenJournal(earlier->destinations);
-        if (!left.isEmpty())
-            failJournal(QStringLiteral("what an earlier set of replacements left cannot be removed (") + left
-                        + QLatin1Char(')'));
+    QStringList told;
+    for (const ReplacedFile &file : files)
+        told << stateOfFile(file);
+    return told.join(QStringLiteral("; "));
+}
+
+QStringList replacementCopiesBeside(const QString &path)
+{
+    const QString live = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QStringList found;
+    if (const std::optional<Journal> journal = readJournal()) {
+        for (const ReplacedFile &file : journal->files) {
+            if (QDir::cleanPath(file.destination) != live)
+                continue;
+            found << replacementJournalPath();
+            if (QFileInfo::exists(file.staged))
+                found << file.staged;
+        }
     }
-    writeJournal(purpose_, JournalStage::Preparing, destinations_);
+    for (const QString &copy : {asidePath(live), stagedPath(live)}) {
+        if (QFileInfo::exists(copy) && !found.contains(copy))
+            found << copy;
+    }
+    return found;
+}
+
+FileSetReplacement::FileSetReplacement(ReplacementPurpose purpose, QList<ReplacedFile> files)
+    : purpose_(purpose)
+    , files_(std::move(files))
+{
+    const auto refuse = [](const QString &why) { throw FileStepError(FileStep::MoveIn, why); };
+    if (const std::optional<Journal> earlier = readJournal()) {
+        QString left;
+        if (earlier->stage != JournalStage::Swapping) {
+            left = removeStagedThenJournal(earlier->files);
+        } else if (filesNotFound(*earlier).isEmpty() && setIsWhole(earlier->files)) {
+            // Only its journal was left: the set ended whole.
+            left = completeSwap(earlier->files);
+        } else {
+            // A set still swapping is the next start's to complete: nothing
+            // here may touch its files.
+            refuse(QStringLiteral("an earlier set of replacements (%1) is still to be completed by the next start")
+                       .arg(namesOf(earlier->files)));
+        }
+        if (!left.isEmpty())
+            refuse(QStringLiteral("what an earlier set of replacements left cannot be removed (") + left
+                   + QLatin1Char(')'));
+    }
+    // A name set aside is the set's own while it swaps: one taken already
+    // (what an earlier version left) would refuse the swap.
+    for (const ReplacedFile &file : files_) {
+        if (QFileInfo::exists(asidePath(file.destination)))
+            refuse(QStringLiteral("%1 stands beside %2, kept from an earlier replacement: remove it once %2 holds "
+                                  "what it should")
+                       .arg(asidePath(file.destination), relativeName(file.destination)));
+    }
+    try {
+        writeJournal(purpose_, JournalStage::Preparing, files_);
+    } catch (const JournalWriteError &error) {
+        // Nothing is staged yet: a journal that says so may go again.
+        if (error.stands())
+            removeJournal();
+        throw;
+    }
     // The staged names are the set's own from here: whatever was left there goes.
-    removeStaged(destinations_);
+    removeStaged(files_);
+}
+
+FileSetReplacement::FileSetReplacement(ReplacementPurpose purpose, const QStringList &destinations)
+    : FileSetReplacement(purpose, stagedByDefault(destinations))
+{
+}
+
+FileSetReplacement::~FileSetReplacement()
+{
+    if (stage_ != Stage::Preparing)
+        return;
+    try {
+        abandon();
+    } catch (const std::exception &) {
+        // What is left stays with the journal, for the next start.
+    }
+}
+
+QStringList FileSetReplacement::destinations() const
+{
+    QStringList all;
+    for (const ReplacedFile &file : files_)
+        all << file.destination;
+    return all;
 }
 
 void FileSetReplacement::commit()
 {
     Q_ASSERT(stage_ == Stage::Preparing);
-    for (const QString &destination : destinations_) {
-        if (!cc::os::storeFileOnDisk(stagedPath(destination)))
-            failJournal(QStringLiteral("%1 could not be stored").arg(stagedPath(destination)));
+    for (const ReplacedFile &file : files_) {
+        QString why;
+        if (!cc::os::storeFileOnDisk(file.staged, &why))
+            throw FileStepError(FileStep::MoveIn, QStringLiteral("cannot store %1 on the disk: %2").arg(file.staged, why));
     }
-    if (!storeFoldersOf(destinations_))
-        failJournal(QStringLiteral("the folders of the new files could not be stored"));
-    writeJournal(purpose_, JournalStage::Swapping, destinations_);
+    if (const QString unstored = storeFoldersOf(files_); !unstored.isEmpty())
+        throw FileStepError(FileStep::MoveIn, unstored);
+    try {
+        writeJournal(purpose_, JournalStage::Swapping, files_);
+    } catch (const JournalWriteError &error) {
+        // The program folder lists the journal saying swapping: the set is
+        // swapping, and what undoes it is a put-back.
+        if (error.stands())
+            stage_ = Stage::Swapping;
+        throw;
+    }
     // The journal now says swapping: every step from here is one of the swap.
     stage_ = Stage::Swapping;
 }
 
 void FileSetReplacement::moveIn()
 {
-    Q_ASSERT(stage_ == Stage::Swapping && movedIn_ < destinations_.size());
-    swapIn(destinations_.at(movedIn_));
-    // The destinations before movedIn_ are swapped in.
+    Q_ASSERT(stage_ == Stage::Swapping && movedIn_ < files_.size());
+    swapFileIn(files_.at(movedIn_));
+    // The files before movedIn_ are swapped in.
     ++movedIn_;
 }
 
 void FileSetReplacement::finish()
 {
-    Q_ASSERT(stage_ == Stage::Swapping && movedIn_ == destinations_.size());
-    completeSwap(destinations_);
+    Q_ASSERT(stage_ == Stage::Swapping && movedIn_ == files_.size());
+    QString left;
+    try {
+        left = completeSwap(files_);
+    } catch (const FileStepError &error) {
+        // Every file was swapped in already; nothing is left to swap.
+        left = QString::fromStdString(error.what());
+    }
+    // Every destination holds its new file: the set is whole, whatever of
+    // its end is left for the next start (which finds it whole).
     stage_ = Stage::Ended;
+    noteLeftForALaterStart(QStringLiteral("the %1 of %2, whose files are in place,").arg(purposeText(purpose_), namesOf(files_)),
+                           left);
 }
 
 void FileSetReplacement::abandon()
 {
     Q_ASSERT(stage_ == Stage::Preparing);
-    noteStagedKept(QStringLiteral("an unfinished replacement"), removeStagedThenJournal(destinations_));
+    const QString left = removeStagedThenJournal(files_);
     stage_ = Stage::Ended;
+    noteLeftForALaterStart(QStringLiteral("an unfinished %1").arg(purposeText(purpose_)), left);
 }
 
 bool FileSetReplacement::putBack()
 {
     Q_ASSERT(stage_ == Stage::Swapping);
-    const auto cannot = [](const QString &why) {
-        noteMaintenance(QStringLiteral("the files of an unfinished replacement could not be put back: ") + why);
+    const auto cannot = [this](const QString &why) {
+        noteMaintenance(QStringLiteral("the files of an unfinished %1 could not be put back: ").arg(purposeText(purpose_))
+                        + why);
         return false;
     };
     try {
         // The one that failed may stand half-way (live file aside, staged copy
         // not in); those before it are swapped in. Back in the reverse order.
-        if (movedIn_ < destinations_.size())
-            swapBackAsFound(destinations_.at(movedIn_));
+        if (movedIn_ < files_.size())
+            swapBackAsFound(files_.at(movedIn_));
         for (; movedIn_ > 0; --movedIn_)
-            swapBackMovedIn(destinations_.at(movedIn_ - 1));
-        if (!storeFoldersOf(destinations_))
-            return cannot(QStringLiteral("the folders of the files put back could not be stored"));
-        writeJournal(purpose_, JournalStage::Undoing, destinations_);
+            swapBackMovedIn(files_.at(movedIn_ - 1));
+        if (const QString unstored = storeFoldersOf(files_); !unstored.isEmpty())
+            return cannot(unstored);
+        writeJournal(purpose_, JournalStage::Undoing, files_);
     } catch (const FileStepError &error) {
         return cannot(QString::fromStdString(error.what()));
     }
     // Every destination holds its old file again, and the journal says so.
     stage_ = Stage::Undoing;
-    noteStagedKept(QStringLiteral("a replacement put back"), removeStagedThenJournal(destinations_));
+    const QString left = removeStagedThenJournal(files_);
     stage_ = Stage::Ended;
+    noteLeftForALaterStart(QStringLiteral("a %1 put back").arg(purposeText(purpose_)), left);
     return true;
+}
+
+FileSetReplacement::Swap FileSetReplacement::swapIn(const std::function<void(const QString &destination)> &beforeEach)
+{
+    Swap swap;
+    const auto putBackAfter = [&](const FileStepError &error, const QString &file) {
+        swap.error = QString::fromStdString(error.what());
+        swap.failedFile = file;
+        swap.outcome = putBack() ? ReplacementOutcome::Unchanged : ReplacementOutcome::Unfinished;
+        return swap;
+    };
+    try {
+        commit();
+    } catch (const FileStepError &error) {
+        if (stage_ == Stage::Swapping)
+            return putBackAfter(error, {});
+        abandon();
+        swap.error = QString::fromStdString(error.what());
+        swap.outcome = ReplacementOutcome::Unchanged;
+        return swap;
+    }
+    try {
+        while (movedIn_ < files_.size()) {
+            if (beforeEach)
+                beforeEach(files_.at(movedIn_).destination);
+            moveIn();
+        }
+    } catch (const FileStepError &error) {
+        return putBackAfter(error, files_.at(movedIn_).destination);
+    }
+    finish();
+    return swap;
+}
+
+void FileSetReplacement::swapInOrEndProgram()
+{
+    const Swap swap = swapIn();
+    switch (swap.outcome) {
+    case ReplacementOutcome::Replaced: return;
+    case ReplacementOutcome::Unchanged: break;
+    case ReplacementOutcome::Unfinished:
+        noteMaintenance(QStringLiteral("the %1 of %2 could neither be completed nor undone (%3): %4. The program "
+                                       "ends; its next start completes the %1.")
+                            .arg(purposeText(purpose_), namesOf(files_), swap.error, replacedFilesState(files_)));
+        cc::os::endProgramOnFailure(kUnfinishedJobExitCode);
+        break;
+    }
+    throw FileStepError(FileStep::MoveIn, swap.error);
 }
 
 ReplacementOutcome replaceFilesAllOrNone(const QList<FileReplacement> &files, QString *error)
@@ -339,23 +651,13 @@ ReplacementOutcome replaceFilesAllOrNone(const QList<FileReplacement> &files, QS
             }
             copyToStaged(file.source, file.destination);
         }
-        set->commit();
     } catch (const FileStepError &stepError) {
         set->abandon();
         return failed(QString::fromStdString(stepError.what()), ReplacementOutcome::Unchanged);
     }
 
-    // Swap.
-    try {
-        for (qsizetype i = 0; i < files.size(); ++i)
-            set->moveIn();
-    } catch (const FileStepError &stepError) {
-        const bool putBack = set->putBack();
-        return failed(QString::fromStdString(stepError.what()),
-                      putBack ? ReplacementOutcome::Unchanged : ReplacementOutcome::Unfinished);
-    }
-    set->finish();
-    return ReplacementOutcome::Replaced;
+    const FileSetReplacement::Swap swap = set->swapIn();
+    return swap.outcome == ReplacementOutcome::Replaced ? swap.outcome : failed(swap.error, swap.outcome);
 }
 
 std::optional<InterruptedReplacement> finishInterruptedReplacement()
@@ -365,21 +667,29 @@ std::optional<InterruptedReplacement> finishInterruptedReplacement()
         return std::nullopt;
     InterruptedReplacement done;
     done.purpose = journal->purpose;
-    done.destinations = journal->destinations;
+    done.files = journal->files;
+    for (const ReplacedFile &file : journal->files)
+        done.destinations << file.destination;
+    done.wasUndoing = journal->stage == JournalStage::Undoing;
+    // Files not where the journal says (a folder moved since an earlier
+    // version wrote it by absolute paths): nothing of them is touched.
+    done.error = filesNotFound(*journal);
+    if (!done.error.isEmpty())
+        return done;
     try {
         switch (journal->stage) {
         case JournalStage::Undoing:
-            done.wasUndoing = true;
             // Every destination was swapped back before the journal said so;
             // one the disk did not keep swapped back is swapped back again.
-            for (const QString &destination : journal->destinations)
-                swapBackAsFound(destination);
+            for (const ReplacedFile &file : journal->files)
+                swapBackAsFound(file);
             [[fallthrough]];
         case JournalStage::Preparing:
-            done.leftOver = removeStagedThenJournal(journal->destinations);
+            done.leftOver = removeStagedThenJournal(journal->files);
             break;
         case JournalStage::Swapping:
-            completeSwap(journal->destinations);
+            done.wasWhole = setIsWhole(journal->files);
+            done.leftOver = completeSwap(journal->files);
             done.completed = true;
             break;
         }
@@ -397,9 +707,42 @@ void noteSetLeftUnfinishedAtStart(const QString &cut, const InterruptedReplaceme
                              filesState));
 }
 
+void noteWholeSetAtStart(const InterruptedReplacement &set)
+{
+    noteMaintenance(QStringLiteral("the journal of a %1 that had replaced every file (%2) was left; it is removed "
+                                   "now.")
+                        .arg(purposeText(set.purpose), namesOf(set.files)));
+    noteLeftForALaterStart(QStringLiteral("that %1").arg(purposeText(set.purpose)), set.leftOver);
+}
+
+void noteWholeFileJobFinishedAtStart(const InterruptedReplacement &set)
+{
+    const QString names = namesOf(set.files);
+    const QString purpose = purposeText(set.purpose);
+    const QString cut = set.wasUndoing
+        ? QStringLiteral("a %1 of %2 was put back after its new file could not take its place").arg(purpose, names)
+        : QStringLiteral("a %1 of %2 was cut short").arg(purpose, names);
+    if (!set.error.isEmpty()) {
+        noteSetLeftUnfinishedAtStart(cut, set, replacedFilesState(set.files));
+        return;
+    }
+    if (set.wasWhole) {
+        noteWholeSetAtStart(set);
+        return;
+    }
+    if (set.completed)
+        noteMaintenance(QStringLiteral("%1 once its new file was ready, and is now complete: %2.")
+                            .arg(cut, replacedFilesState(set.files)));
+    else
+        noteMaintenance(QStringLiteral("%1, and was undone: %2 %3 as it was before it.")
+                            .arg(set.wasUndoing ? cut : cut + QStringLiteral(" before its file was replaced"), names,
+                                 set.files.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+    noteLeftForALaterStart(QStringLiteral("that %1").arg(purpose), set.leftOver);
+}
+
 QStringList removeUnfinishedJournalWrites()
 {
-    const QDir folder(cc::settings::Settings::programFolder());
+    const QDir folder(journalFolder());
     QStringList removed;
     for (const QString &name : folder.entryList({QLatin1String(kJournalName) + QStringLiteral(".*")},
                                                 QDir::Files | QDir::Hidden)) {

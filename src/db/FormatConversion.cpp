@@ -3,6 +3,7 @@
 #include "db/ClosingWorkspace.h"
 #include "db/ComputerSetup.h"
 #include "db/DatabaseFiles.h"
+#include "db/FileSetReplacement.h"
 #include "db/GuardBracket.h"
 #include "db/MaintenanceFiles.h"
 #include "db/OpenFailure.h"
@@ -22,6 +23,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QThread>
+
+#include <optional>
 
 namespace cc::db {
 
@@ -159,20 +162,28 @@ bool isInOlderFormat(const QString &path, PasswordFamily family)
 QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString newPassword, qint16 mode)
 {
     const QString target = conversionWorkingPath(path);
-    // A target left by an interrupted conversion is half-filled at best, and
-    // its journal belongs to no file any more.
-    deleteFileQuietly(target);
-    deleteFileQuietly(target + QStringLiteral("-journal"));
     cc::dataguard::setDataGuardMode(mode);
     const QString shownName = QDir(cc::settings::Settings::programFolder()).relativeFilePath(path);
     noteMaintenance(QStringLiteral("converting %1 from the older storage format").arg(shownName));
     QElapsedTimer clock;
     clock.start();
+    // The replacement of the file is one journaled set from before its target
+    // is made: a target left by an interrupted conversion (half-filled at
+    // best, with a journal that belongs to no file any more) goes as it
+    // begins, a kill leaves what the next start clears or completes, and a
+    // conversion given up takes its target with it. Once the set has swapped,
+    // or stands unfinished, nothing of it is removed here.
+    std::optional<FileSetReplacement> set;
     auto leaveAsItWas = [&](const QString &why) {
-        deleteFileQuietly(target);
+        set.reset();
         noteMaintenance(QStringLiteral("%1 is not converted: %2").arg(path, why));
         return false;
     };
+    try {
+        set.emplace(ReplacementPurpose::Conversion, QList<ReplacedFile>{{path, target}});
+    } catch (const FileStepError &error) {
+        co_return leaveAsItWas(QString::fromStdString(error.what()));
+    }
 
     const qint64 tableDelayMs = conversionTableDelayMs();
     const cc::engine::StopCheck stop = [] { return cc::os::programEnding(); };
@@ -220,7 +231,7 @@ QCoro::Task<bool> ConvertData35To36(QString path, QString oldPassword, QString n
     }
 
     try {
-        replaceWithWorkingFile(path, target);
+        set->swapInOrEndProgram();
     } catch (const FileStepError &error) {
         co_return leaveAsItWas(QString::fromStdString(error.what()));
     }

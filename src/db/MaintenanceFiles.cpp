@@ -135,8 +135,6 @@ void moveFile(const QString &from, const QString &to, FileStep step)
     const QString what = from + QStringLiteral(" to ") + to;
     if (fileStepFails(step, from))
         failStep(step, what, injected());
-    if (QFileInfo::exists(to))
-        failStep(step, what, QStringLiteral("the target exists"));
     // The file leaves `from`; the one `to` held is gone already.
     cc::engine::Engine::instance().releaseClosedFile(from);
     cc::engine::Engine::instance().releaseClosedFile(to);
@@ -177,16 +175,9 @@ void copyToStaged(const QString &from, const QString &to)
     }
 }
 
-void copyFileOver(const QString &from, const QString &to)
-{
-    copyToStaged(from, to);
-    replaceWithWorkingFile(to, stagedPath(to));
-}
-
 QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned abandoned)
 {
     const QString staged = stagedPath(to);
-    const QString aside = asidePath(to);
     const QString what = from + QStringLiteral(" to ") + staged;
     // Abandoned (its window gone with the program), the copy hands the worker
     // no further step and leaves its files as they stand: the next start
@@ -198,54 +189,18 @@ QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned a
     stopWhenAbandoned();
     co_await cc::os::removeFileOnWorker(staged);
     stopWhenAbandoned();
-    co_await cc::os::removeFileOnWorker(aside);
-    stopWhenAbandoned();
     if (fileStepFails(FileStep::CopyFile, from))
         failStep(FileStep::CopyFile, what, injected());
     const QString failure = co_await cc::os::copyFileOnWorker(from, staged, abandoned);
     if (!failure.isEmpty())
         failStep(FileStep::CopyFile, what, failure);
     stopWhenAbandoned();
-    replaceWithWorkingFile(to, staged, AsideFile::Keep);
-    // Left there when it cannot go, for the next start to remove.
-    co_await cc::os::removeFileOnWorker(aside);
-}
-
-void replaceWithWorkingFile(const QString &original, const QString &working, AsideFile asideFile)
-{
-    const QString aside = asidePath(original);
-    const bool hadOriginal = QFileInfo::exists(original);
-    try {
-        // An aside copy left by an earlier run is older than the file in place.
-        if (hadOriginal)
-            deleteFile(aside, FileStep::DeleteAside);
-        if (hadOriginal)
-            moveFile(original, aside, FileStep::SetAside);
-    } catch (const FileStepError &) {
-        deleteFileQuietly(working);
-        throw;
-    }
-    try {
-        moveFile(working, original, FileStep::MoveIn);
-    } catch (const FileStepError &) {
-        if (hadOriginal) {
-            try {
-                moveFile(aside, original, FileStep::PutBack);
-            } catch (const FileStepError &error) {
-                // The old file stays under its aside name; the next start puts it back.
-                noteMaintenance(QString::fromStdString(error.what()));
-            }
-        }
-        deleteFileQuietly(working);
-        throw;
-    }
-    if (!hadOriginal || asideFile == AsideFile::Keep)
-        return;
-    try {
-        deleteFile(aside, FileStep::DeleteAside);
-    } catch (const FileStepError &) {
-        // The new file is in place; the next start removes the aside copy.
-    }
+    if (fileStepFails(FileStep::MoveIn, staged))
+        failStep(FileStep::MoveIn, staged + QStringLiteral(" to ") + to, injected());
+    cc::engine::Engine::instance().releaseClosedFile(to);
+    QString why;
+    if (!cc::os::renameOver(staged, to, &why))
+        failStep(FileStep::MoveIn, staged + QStringLiteral(" to ") + to, why);
 }
 
 } // namespace cc::db

@@ -1,14 +1,7 @@
-// The file steps of whole-file maintenance (conversion, rebuild, compaction,
-// restore) and the working names they use.
-//
-// A database file is never deleted before its replacement is in place:
-//   1. the old file is renamed aside (<file>.old$),
-//   2. the new file is moved in under the old name,
-//   3. the file set aside is deleted last.
-// A failure of step 1 or 2 puts the old file back and removes the new one; a
-// failure of step 3 leaves the aside copy for recoverMaintenanceLeftovers() at
-// the next start. So at every moment the file, or its aside copy, opens with
-// all its rows.
+// The file steps of whole-file work (conversion, rebuild, compaction, restore,
+// back-up) and the working names they use. A live database file is replaced
+// only through the journaled set of FileSetReplacement.h, never by these steps
+// alone.
 //
 // The engine keeps a closed database file open a while for its next open. A
 // step lets go of that connection before it moves or removes a file (the
@@ -54,9 +47,9 @@ void noteMaintenance(const QString &line);
 
 enum class FileStep {
     SetAside,    // the old file renamed aside
-    MoveIn,      // the new file renamed to the old name
+    MoveIn,      // the new file renamed to the old name (and the journal's steps of a set)
     PutBack,     // the aside file renamed back after a failed move-in
-    DeleteAside, // the aside file deleted after the move-in
+    DeleteAside, // the aside file deleted after the move-in, a staged file removed
     CopyFile,    // a whole file copied (back-up, restore staging)
     CopyTable,   // one table copied into a new file (conversion, rebuild)
 };
@@ -80,33 +73,22 @@ void setFileStepFault(FileStepFault fault);
 // True when the installed hook makes this step fail.
 bool fileStepFails(FileStep step, const QString &path);
 
-// Renames `from` to `to`; `to` must not exist. Throws FileStepError.
+// Renames `from` to `to` in one rename(2); `to` must not exist. Throws
+// FileStepError, with the system's error; both names are then as before.
 void moveFile(const QString &from, const QString &to, FileStep step);
 // Deletes the file when it exists. Throws FileStepError.
 void deleteFile(const QString &path, FileStep step);
 // Deletes the file when it exists; a failure is ignored.
 void deleteFileQuietly(const QString &path);
-// Copies `from` over `to`: the copy is made under the staged name beside `to`
-// and then takes the name `to`, replacing a file of that name in one step.
-// Throws FileStepError; `to` is unchanged then.
-void copyFileOver(const QString &from, const QString &to);
 // Copies `from` to the staged name of `to` (replacing a leftover one).
 void copyToStaged(const QString &from, const QString &to);
-// copyFileOver with the copy made on a worker thread a piece at a time
-// (cc::os::copyFileOnWorker), and the files it removes (leftovers of an
-// earlier run, the file it replaces) removed there too: a back-up of
-// gigabytes while the services serve. An abandoned copy hands the worker no
-// further step, throws and leaves its staged file for the next start.
+// Copies `from` over `to`, a file that is no live database file (a back-up's
+// copy): the copy is made on a worker thread a piece at a time
+// (cc::os::copyFileOnWorker) under the staged name beside `to`, a leftover of
+// an earlier run removed there first, and then takes the name `to` in one
+// rename(2), replacing a file of that name: a back-up of gigabytes while the
+// services serve. An abandoned copy hands the worker no further step, throws
+// and leaves its staged file for the next start.
 QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned abandoned = cc::os::Abandoned());
-
-// What replaceWithWorkingFile does with the file it set aside once the new
-// one is in place: deletes it, or leaves it for its caller to delete.
-enum class AsideFile { Delete, Keep };
-
-// Puts the finished file `working` in the place of `original` by the three
-// steps above (when `original` does not exist, the working file just moves
-// in). On failure the original is as it was, the working file is removed and
-// FileStepError is thrown.
-void replaceWithWorkingFile(const QString &original, const QString &working, AsideFile asideFile = AsideFile::Delete);
 
 } // namespace cc::db

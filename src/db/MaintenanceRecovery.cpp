@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSet>
 
 #include <optional>
 
@@ -37,54 +36,55 @@ QString originalOfWorkingFile(const QString &name, const QString &suffix)
     return {};
 }
 
-// A file's path in the one form the kept files are compared in.
-QString keptKey(const QString &path)
+// A file an earlier version set aside (<file>.old$) and left without the
+// journal of a set: it takes its name back when <file> is missing (the
+// earlier version's put-back failed); beside <file> it is kept, for it may
+// hold what <file> lost (an earlier version's opener made <file> anew), and
+// named in `keptAside`. Nothing of this version leaves such a file: its asides
+// go only with their set's journal.
+void recoverEarlierAside(const QString &aside, const QString &name, QStringList &done, QStringList &keptAside)
 {
-    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QString original = aside.left(aside.size() - int(qstrlen(kAsideEnding)));
+    if (QFileInfo::exists(original)) {
+        keptAside << aside;
+        return;
+    }
+    try {
+        moveFile(aside, original, FileStep::PutBack);
+        done.append(name);
+        noteMaintenance(QStringLiteral("%1, which an earlier version set aside, takes its name back: %2 was missing.")
+                            .arg(aside, QFileInfo(original).fileName()));
+    } catch (const FileStepError &error) {
+        noteMaintenance(QString::fromStdString(error.what()));
+    }
 }
 
-// `kept`: the staged and aside files of a set whose swap is still to be
-// completed (FileSetReplacement.h): the next start needs them as they are.
-void recoverFolder(const QString &folderPath, const QString &suffix, const QSet<QString> &kept, QStringList &done)
+// The staged and working files no set's journal names any more: each goes
+// when the file it was made for is in place; one whose file is missing is
+// left alone and named on standard error, for it may be the only copy of the
+// data.
+void recoverFolder(const QString &folderPath, const QString &suffix, QStringList &done, QStringList &keptAside)
 {
     const QDir folder(folderPath);
     if (!folder.exists())
         return;
     const QStringList names = folder.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-
     // Files set aside first: they decide which file is in place.
     for (const QString &name : names) {
-        if (!name.endsWith(QLatin1String(kAsideEnding)))
-            continue;
-        const QString aside = folder.filePath(name);
-        if (kept.contains(keptKey(aside)))
-            continue;
-        const QString original = aside.left(aside.size() - int(qstrlen(kAsideEnding)));
-        try {
-            if (QFileInfo::exists(original))
-                deleteFile(aside, FileStep::DeleteAside);
-            else
-                moveFile(aside, original, FileStep::PutBack);
-            done.append(name);
-        } catch (const FileStepError &error) {
-            noteMaintenance(QString::fromStdString(error.what()));
-        }
+        if (name.endsWith(QLatin1String(kAsideEnding)))
+            recoverEarlierAside(folder.filePath(name), name, done, keptAside);
     }
-
     for (const QString &name : names) {
         const QString path = folder.filePath(name);
-        if (kept.contains(keptKey(path)))
+        if (name.endsWith(QLatin1String(kAsideEnding)))
             continue;
-        if (name.endsWith(QLatin1String(kStagedEnding))) {
-            deleteFileQuietly(path);
-            done.append(name);
-            continue;
-        }
         // A working file's journal goes with it.
         const QString workingName = name.endsWith(QLatin1String(kJournalEnding))
                                         ? name.left(name.size() - int(qstrlen(kJournalEnding)))
                                         : name;
-        const QString original = originalOfWorkingFile(workingName, suffix);
+        const QString original = workingName.endsWith(QLatin1String(kStagedEnding))
+                                     ? workingName.left(workingName.size() - int(qstrlen(kStagedEnding)))
+                                     : originalOfWorkingFile(workingName, suffix);
         if (original.isEmpty() || !QFileInfo::exists(path))
             continue;
         if (QFileInfo::exists(folder.filePath(original))) {
@@ -134,6 +134,10 @@ void noteRestoreFinishedAtStart(const InterruptedReplacement &set)
         noteSetLeftUnfinishedAtStart(cut, set, restoredFilesState(set.destinations));
         return;
     }
+    if (set.wasWhole) {
+        noteWholeSetAtStart(set);
+        return;
+    }
     if (set.completed)
         noteMaintenance(QStringLiteral("%1 once its copies were ready, and is now complete: %2 hold the back-up's "
                                        "copies.")
@@ -152,25 +156,30 @@ void noteRestoreFinishedAtStart(const InterruptedReplacement &set)
 MaintenanceRecovery recoverMaintenanceLeftovers()
 {
     MaintenanceRecovery recovery;
-    QSet<QString> kept;
     if (const std::optional<InterruptedReplacement> set = finishInterruptedReplacement()) {
-        if (set->purpose == ReplacementPurpose::PasswordChange)
-            notePasswordChangeFinishedAtStart(*set);
-        else
-            noteRestoreFinishedAtStart(*set);
-        if (!set->error.isEmpty()) {
-            recovery.setUnfinished = true;
-            for (const QString &destination : set->destinations)
-                kept << keptKey(stagedPath(destination)) << keptKey(asidePath(destination));
-        } else if (!set->leftOver.isEmpty()) {
-            for (const QString &destination : set->destinations)
-                kept << keptKey(stagedPath(destination));
+        switch (set->purpose) {
+        case ReplacementPurpose::PasswordChange: notePasswordChangeFinishedAtStart(*set); break;
+        case ReplacementPurpose::Restore: noteRestoreFinishedAtStart(*set); break;
+        case ReplacementPurpose::Rebuild:
+        case ReplacementPurpose::Compaction:
+        case ReplacementPurpose::Conversion: noteWholeFileJobFinishedAtStart(*set); break;
         }
+        recovery.setUnfinished = !set->error.isEmpty();
     }
     recovery.done << removeUnfinishedJournalWrites();
-    const QString suffix = dataSuffix();
-    recoverFolder(cc::settings::Settings::programFolder(), suffix, kept, recovery.done);
-    recoverFolder(dataFolderPath(), suffix, kept, recovery.done);
+    // While a set's journal stands (one not completed, or what one left that
+    // could not be removed), its staged and aside files are the next start's:
+    // nothing of the folders is cleared.
+    if (!QFileInfo::exists(replacementJournalPath())) {
+        const QString suffix = dataSuffix();
+        QStringList keptAside;
+        recoverFolder(cc::settings::Settings::programFolder(), suffix, recovery.done, keptAside);
+        recoverFolder(dataFolderPath(), suffix, recovery.done, keptAside);
+        if (!keptAside.isEmpty())
+            noteMaintenance(QStringLiteral("kept beside the database files, what an earlier version set aside: %1; "
+                                           "delete each once its file holds what it should.")
+                                .arg(keptAside.join(QStringLiteral(", "))));
+    }
     clearUnfinishedBackup(recovery.done);
     noteCopiesOfEarlierPasswordChanges();
     return recovery;

@@ -295,6 +295,10 @@ void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set)
         noteSetLeftUnfinishedAtStart(cut, set, passwordsOfChangedFiles(set.destinations));
         return;
     }
+    if (set.wasWhole) {
+        noteWholeSetAtStart(set);
+        return;
+    }
     if (set.completed) {
         noteMaintenance(QStringLiteral("%1 once its new files were ready, and is now complete: %2 %3 with the new "
                                        "password.")
@@ -396,7 +400,6 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
         closeHeld(files);
         step = fileNameOfPath(replacementJournalPath());
         changeStepBegins(QStringLiteral("Commit"));
-        set->commit();
     } catch (const std::exception &error) {
         closeHeld(files);
         if (set)
@@ -415,42 +418,48 @@ QCoro::Task<QStringList> ChangeDatabasePasswords(QString oldLogin, QString newLo
         }
     }
 
-    // Committed: the new files take the live files' places, each a rename,
-    // whatever the end; what a kill leaves is the next start's to complete. A
-    // file that cannot take its place puts the set back; where even that
-    // fails, nothing may work on the files: the program ends, and its next
-    // start completes the change.
+    // The new files are ready: the set commits, and each takes its live
+    // file's place, a rename, whatever the end; what a kill leaves is the next
+    // start's to complete. A step that fails before the commit leaves every
+    // file as it was; a file that cannot take its place puts the set back;
+    // where even that fails, nothing may work on the files: the program ends,
+    // and its next start completes the change.
     if (!failed) {
-        try {
-            for (const ChangingFile &file : files) {
-                step = fileNameOfPath(file.path);
-                cc::os::heldMomentComes(u"password change", heldStepSetting(),
-                                        QStringLiteral("MoveIn ") + fileNameOfPath(file.path));
-                set->moveIn();
-            }
-        } catch (const FileStepError &error) {
-            const QString description = QString::fromStdString(error.what());
-            if (set->putBack()) {
-                const QString text = QStringLiteral("The log-in password was not changed: %1 could not take its "
-                                                    "place (%2). Every database file keeps its old password.")
-                                         .arg(step, description);
-                if (cc::os::programEnding())
-                    noteMaintenance(text);
-                else
-                    failureText = text;
-                failed.emplace(step, cc::engine::err::Generic, description);
-            } else {
-                noteMaintenance(QStringLiteral("the change of the log-in password could neither be completed nor "
-                                               "undone: %1 could not take its place (%2): %3. The program ends; its "
-                                               "next start completes the change.")
-                                    .arg(step, description, passwordsOfChangedFiles(paths)));
-                cc::os::endProgramOnFailure(kUnfinishedChangeExitCode);
-                failed.emplace(step, cc::engine::err::ProgramEnds, description);
-            }
+        const FileSetReplacement::Swap swap = set->swapIn([](const QString &destination) {
+            cc::os::heldMomentComes(u"password change", heldStepSetting(),
+                                    QStringLiteral("MoveIn ") + fileNameOfPath(destination));
+        });
+        const QString failedStep = swap.failedFile.isEmpty() ? step : fileNameOfPath(swap.failedFile);
+        switch (swap.outcome) {
+        case ReplacementOutcome::Replaced: break;
+        case ReplacementOutcome::Unchanged: {
+            const QString text = swap.failedFile.isEmpty()
+                ? QStringLiteral("The log-in password was not changed: %1 could not be changed (%2). Every database "
+                                 "file keeps its old password.")
+                      .arg(failedStep, swap.error)
+                : QStringLiteral("The log-in password was not changed: %1 could not take its place (%2). Every "
+                                 "database file keeps its old password.")
+                      .arg(failedStep, swap.error);
+            if (cc::os::programEnding())
+                noteMaintenance(text);
+            else
+                failureText = text;
+            failed.emplace(failedStep, cc::engine::err::Generic, swap.error);
+            break;
+        }
+        case ReplacementOutcome::Unfinished:
+            noteMaintenance(QStringLiteral("the change of the log-in password could neither be completed nor "
+                                           "undone: %1 (%2): %3. The program ends; its next start completes the "
+                                           "change.")
+                                .arg(swap.failedFile.isEmpty()
+                                         ? QStringLiteral("its journal could not be stored")
+                                         : QStringLiteral("%1 could not take its place").arg(failedStep),
+                                     swap.error, passwordsOfChangedFiles(paths)));
+            cc::os::endProgramOnFailure(kUnfinishedChangeExitCode);
+            failed.emplace(failedStep, cc::engine::err::ProgramEnds, swap.error);
+            break;
         }
     }
-    if (!failed)
-        set->finish();
     if (failed) {
         // The box waits outside the handler: a coroutine cannot wait inside one.
         if (!failureText.isEmpty())

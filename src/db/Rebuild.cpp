@@ -2,6 +2,7 @@
 
 #include "db/ClosingWorkspace.h"
 #include "db/FileCreation.h"
+#include "db/FileSetReplacement.h"
 #include "db/GuardBracket.h"
 #include "db/MaintenanceFiles.h"
 #include "db/PasswordFamilies.h"
@@ -9,6 +10,7 @@
 
 #include "platform/dataguard/DataGuardBracket.h"
 #include "platform/engine/Database.h"
+#include "platform/engine/DbError.h"
 #include "platform/engine/Engine.h"
 
 namespace cc::db {
@@ -34,7 +36,7 @@ QString databasePathWithoutExtension(DbFile file, QStringView year)
     return path.left(path.size() - dataSuffix().size() - 1);
 }
 
-void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
+QString RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
 {
     const PasswordFamily passwordFamily = family == kLocalFamilyFlag ? PasswordFamily::Local : PasswordFamily::Main;
     cc::dataguard::setDataGuardMode(dataGuardModeOf(passwordFamily));
@@ -45,14 +47,16 @@ void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
     const QString source = pathWithoutExtension + QLatin1Char('.') + dataSuffix();
     CreateDatabaseIfMissing(source, passwordFamily);
     const QString target = rebuildWorkingPath(pathWithoutExtension);
-    // A target left by an interrupted rebuild would refuse the copies.
-    deleteFileQuietly(target);
+    // The set begins before the fresh file is made; a target left by an
+    // interrupted rebuild, which would refuse the copies, goes as it begins.
+    FileSetReplacement set(ReplacementPurpose::Rebuild, QList<ReplacedFile>{{source, target}});
     CreateDatabaseIfMissing(target, passwordFamily);
 
+    // The fresh file goes with the set, once both files are closed.
     auto discardTarget = [&] {
         test.close();
         tast.close();
-        deleteFileQuietly(target);
+        set.abandon();
     };
     std::shared_ptr<Database> sourceDb;
     try {
@@ -68,16 +72,17 @@ void RebuildDatabase(const QString &pathWithoutExtension, qint16 family)
             if (!isLeftOutOfRebuild(table))
                 copyTable(*sourceDb, table, target);
         }
-    } catch (const cc::engine::DbError &) {
+    } catch (const cc::engine::DbError &error) {
         discardTarget();
-        return;
-    } catch (const FileStepError &) {
+        return error.description();
+    } catch (const FileStepError &error) {
         discardTarget();
-        return;
+        return QString::fromStdString(error.what());
     }
     tast.close();
     test.close();
-    replaceWithWorkingFile(source, target);
+    set.swapInOrEndProgram();
+    return {};
 }
 
 } // namespace cc::db

@@ -2,18 +2,23 @@
 // put-back after a failed move-in included, leaves the destinations all as
 // they were or all replaced once the next start has run, and the start's line
 // says which; each folder the set touches reaches the disk before the
-// journal's next state; what a kill left of a journal's write is removed.
+// journal's next state, and a flush or a removal of the journal that fails
+// counts; the journal names its files from the program folder, so that a
+// folder moved keeps its set; what a kill left of a journal's write is
+// removed.
 #include "MaintenanceTestSupport.h"
 
 #include "db/FileSetReplacement.h"
 #include "db/MaintenanceRecovery.h"
 
 #include "platform/os/FileSteps.h"
+#include "support/ProgramEndForACase.h"
 #include "platform/settings/Settings.h"
 #include "support/ThisTestInAChild.h"
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -47,6 +52,7 @@ public:
     {
         setFileStepFault({});
         cc::os::setFileEventWatch({});
+        cc::os::setFileEventFault({});
         DbFilesTest::TearDown();
     }
 
@@ -221,9 +227,13 @@ TEST_F(FileSetReplacementTest, AKillAtAnyPointLeavesTheDestinationsAllOldOrAllNe
             ASSERT_TRUE(held == QStringLiteral("old") || held == QStringLiteral("new")) << qPrintable(held);
             ended[held == QStringLiteral("new")] = true;
             EXPECT_EQ(line.count(QStringLiteral("a restore of a back-up")), journalLeft ? 1 : 0) << qPrintable(line);
+            // A set whose journal alone was left had replaced every file: it is
+            // not called cut short.
             if (journalLeft) {
-                EXPECT_TRUE(line.contains(held == QStringLiteral("new") ? QStringLiteral("and is now complete: A.ZCC")
-                                                                       : QStringLiteral("and was undone: A.ZCC")))
+                EXPECT_TRUE(held == QStringLiteral("new")
+                                ? line.contains(QStringLiteral("and is now complete: A.ZCC"))
+                                      || line.contains(QStringLiteral("that had replaced every file (A.ZCC"))
+                                : line.contains(QStringLiteral("and was undone: A.ZCC")))
                     << qPrintable(line);
             }
             EXPECT_EQ(leftOvers(), QStringList{});
@@ -316,6 +326,163 @@ TEST_F(FileSetReplacementTest, ANewSetBeginsOnlyOnceAnEarlierOneNeedsNoCompletin
         EXPECT_EQ(leftOvers(), QStringList{});
         arrange();
     }
+}
+
+// Killed between two move-ins (here: the third destination's move-in throws
+// past the set, as a kill leaves it), then the program folder moved
+// elsewhere, as a restore of the whole folder to another disk or a volume
+// mounted at another place: the next start finds the set by names relative to
+// the program folder and completes it. A journal an earlier version wrote by
+// absolute paths, whose files are no longer there, ends the start instead,
+// with every staged and aside file kept for when the folder is back.
+TEST_F(FileSetReplacementTest, AMovedProgramFolderKeepsItsSet)
+{
+    const QString before = cc::settings::Settings::programFolder();
+    const QString moved = before + QStringLiteral("-moved");
+    const auto killBeforeTheThirdMoveIn = [] {
+        setFileStepFault([](FileStep step, const QString &path) {
+            if (step == FileStep::MoveIn && path.endsWith(QStringLiteral("D.ZCC.new$")))
+                throw std::runtime_error("killed");
+            return false;
+        });
+    };
+    const auto moveTheFolder = [&](const QString &from, const QString &to) {
+        ASSERT_TRUE(QDir().rename(from, to));
+        cc::settings::Settings::open(to);
+    };
+
+    for (const bool earlierVersion : {false, true}) {
+        SCOPED_TRACE(earlierVersion ? "a journal by absolute paths" : "the journal of this version");
+        arrange();
+        killBeforeTheThirdMoveIn();
+        EXPECT_THROW(replaceFilesAllOrNone(replacements()), std::runtime_error);
+        setFileStepFault({});
+        QByteArray journal = fileBytes(replacementJournalPath());
+        EXPECT_TRUE(journal.startsWith("#restore swapping\n")) << journal.constData();
+        EXPECT_FALSE(journal.contains(before.toUtf8())) << journal.constData();
+        if (earlierVersion) {
+            // The same set as an earlier version wrote it.
+            QByteArray absolute;
+            for (const char *name : kDestinations)
+                absolute += destination(name).toUtf8() + '\n';
+            writeText(replacementJournalPath(), "#restore swapping\n" + absolute);
+        }
+
+        ASSERT_NO_FATAL_FAILURE(moveTheFolder(before, moved));
+        ::testing::internal::CaptureStderr();
+        const MaintenanceRecovery recovery = recoverMaintenanceLeftovers();
+        const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        if (!earlierVersion) {
+            EXPECT_FALSE(recovery.setUnfinished);
+            EXPECT_EQ(destinationsHold(), QStringLiteral("new"));
+            EXPECT_EQ(leftOvers(), QStringList{});
+            EXPECT_TRUE(line.contains(QStringLiteral("and is now complete: A.ZCC, B.ZCC, D.ZCC, C.ZCC"))) << qPrintable(line);
+        } else {
+            EXPECT_TRUE(recovery.setUnfinished);
+            EXPECT_TRUE(line.contains(QStringLiteral("its files cannot be found where its journal"))) << qPrintable(line);
+            EXPECT_TRUE(line.contains(QStringLiteral("No database file is opened"))) << qPrintable(line);
+            // Nothing of the set was touched: A and B swapped in, D's new file
+            // staged, C's too, the journal kept.
+            EXPECT_EQ(leftOvers(), (QStringList{QStringLiteral("$replace$.lst"), QStringLiteral("A.ZCC.old$"),
+                                                QStringLiteral("C.ZCC.new$"), QStringLiteral("D.ZCC.new$"),
+                                                QStringLiteral("B.ZCC.old$")}));
+        }
+        ASSERT_NO_FATAL_FAILURE(moveTheFolder(moved, before));
+        if (earlierVersion) {
+            // Back where its journal says, the set is completed.
+            EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+            EXPECT_EQ(destinationsHold(), QStringLiteral("new"));
+            EXPECT_EQ(leftOvers(), QStringList{});
+        }
+    }
+}
+
+// The flush of the program folder once the journal says swapping, and the
+// removal of the journal at the end of a set, made to fail by the file steps'
+// fault: a flush that fails fails its step (the set is put back, or, where the
+// put-back cannot be stored either, left to the next start, which completes
+// it);
+// a journal that cannot be removed once every file is replaced leaves a set
+// that the next start, and a new set, find whole, never cut short.
+TEST_F(FileSetReplacementTest, EveryFlushAndRemovalOfTheJournalCounts)
+{
+    const QString programFolder = QDir::cleanPath(cc::settings::Settings::programFolder());
+    const struct {
+        const char *what;
+        bool flushFailsOnce;   // the program folder's flush right after "swapping" fails once
+        bool flushFailsAlways; // ... and every later flush of it
+        bool journalStays;     // the journal's removal fails
+        ReplacementOutcome outcome;
+        const char *held;        // after the set
+        const char *startSays;   // what the next start says of it
+        const char *heldAtStart; // after the next start
+    } cases[] = {
+        {"flush once swapping fails", true, false, false, ReplacementOutcome::Unchanged, "old", nullptr, "old"},
+        // The put-back cannot be stored: the journal still says swapping, and
+        // the next start completes the set.
+        {"flush fails from then on", true, true, false, ReplacementOutcome::Unfinished, "old",
+         "once its copies were ready, and is now complete", "new"},
+        {"journal cannot be removed", false, false, true, ReplacementOutcome::Replaced, "new",
+         "that had replaced every file (A.ZCC", "new"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        arrange();
+        int journalWrites = 0;
+        bool failedOnce = false;
+        cc::os::setFileEventFault([&](cc::os::FileEvent event, const QString &path, const QString &) {
+            if (event == cc::os::FileEvent::WriteWhole && path == replacementJournalPath())
+                ++journalWrites;
+            const bool programFolderFlush
+                = event == cc::os::FileEvent::StoreFolder && QDir::cleanPath(path) == programFolder;
+            if (programFolderFlush && journalWrites >= 2 && (c.flushFailsAlways || (c.flushFailsOnce && !failedOnce))) {
+                failedOnce = true;
+                return EIO;
+            }
+            if (c.journalStays && event == cc::os::FileEvent::Remove && path == replacementJournalPath())
+                return EPERM;
+            return 0;
+        });
+        QString error;
+        ::testing::internal::CaptureStderr();
+        const ReplacementOutcome outcome = replaceFilesAllOrNone(replacements(), &error);
+        const QString lines = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        cc::os::setFileEventFault({});
+        EXPECT_EQ(outcome, c.outcome) << qPrintable(error);
+        if (c.flushFailsOnce) {
+            EXPECT_TRUE(error.contains(QStringLiteral("Input/output error (EIO)"))) << qPrintable(error);
+        }
+        if (c.journalStays) {
+            EXPECT_TRUE(lines.contains(QStringLiteral("Operation not permitted (EPERM)"))) << qPrintable(lines);
+        }
+        EXPECT_EQ(destinationsHold(), QLatin1String(c.held));
+        EXPECT_EQ(QFileInfo::exists(replacementJournalPath()), c.startSays != nullptr);
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+        const QString startLine = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        if (c.startSays) {
+            EXPECT_TRUE(startLine.contains(QLatin1String(c.startSays))) << qPrintable(startLine);
+        }
+        if (c.journalStays) {
+            EXPECT_FALSE(startLine.contains(QStringLiteral("cut short"))) << qPrintable(startLine);
+        }
+        EXPECT_EQ(destinationsHold(), QLatin1String(c.heldAtStart));
+        EXPECT_EQ(leftOvers(), QStringList{});
+    }
+
+    // A journal left by a set that replaced every file stands in no new set's way.
+    arrange();
+    cc::os::setFileEventFault([](cc::os::FileEvent event, const QString &path, const QString &) {
+        return event == cc::os::FileEvent::Remove && path == replacementJournalPath() ? EPERM : 0;
+    });
+    EXPECT_EQ(replaceFilesAllOrNone(replacements()), ReplacementOutcome::Replaced);
+    cc::os::setFileEventFault({});
+    ASSERT_TRUE(QFileInfo::exists(replacementJournalPath()));
+    QString error;
+    EXPECT_EQ(replaceFilesAllOrNone(replacements(), &error), ReplacementOutcome::Replaced) << qPrintable(error);
+    EXPECT_EQ(destinationsHold(), QStringLiteral("new"));
+    EXPECT_EQ(leftOvers(), QStringList{});
 }
 
 // A kill between the journal's write and its rename leaves the temporary

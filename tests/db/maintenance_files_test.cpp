@@ -1,5 +1,6 @@
-// The working names of whole-file maintenance, the replacement that never
-// deletes before the new file is in place, and the recovery at the next start.
+// The working names of whole-file maintenance, the replacement of a live file
+// by its working copy as a journaled set of one that never loses the file,
+// and the recovery at the next start.
 #include "MaintenanceTestSupport.h"
 
 #include "db/FileSetReplacement.h"
@@ -8,8 +9,11 @@
 #include "platform/settings/Settings.h"
 
 #include "support/HeldFiles.h"
+#include "support/ProgramEndForACase.h"
 
 #include <QCoreApplication>
+
+#include <optional>
 
 namespace cc::db::test {
 namespace maintenance_files_test {
@@ -33,8 +37,10 @@ TEST_F(MaintenanceFiles, WorkingNamesFollowTheDataSuffix)
     EXPECT_EQ(asidePath(inData(QStringLiteral("SvrSumCC.ABC"))), inData(QStringLiteral("SvrSumCC.ABC.old$")));
 }
 
-// For each step made to fail: what the file holds afterwards, which files the
-// folder holds, and which after the recovery of the next start.
+// A whole-file job's working copy takes the live file's place as a set of
+// one. For each step made to fail: whether the job was told, what the file
+// holds afterwards, which files the folder holds, whether the program's end
+// was asked for, and what the next start makes of it.
 TEST_F(MaintenanceFiles, ReplacementNeverLosesTheFile)
 {
     struct Case {
@@ -43,51 +49,70 @@ TEST_F(MaintenanceFiles, ReplacementNeverLosesTheFile)
         bool thrown;
         QByteArray content;
         QStringList filesAfter;
-        QStringList filesAfterRecovery;
+        bool programEnds;
+        QByteArray contentAfterRecovery;
     };
     const QStringList justTheFile{QStringLiteral("F.ZCC")};
     const QList<Case> cases{
-        {"no failure", {}, false, "new", justTheFile, justTheFile},
-        {"set aside fails", {FileStep::SetAside}, true, "old", justTheFile, justTheFile},
-        {"move in fails", {FileStep::MoveIn}, true, "old", justTheFile, justTheFile},
+        {"no failure", {}, false, "new", justTheFile, false, "new"},
+        {"set aside fails", {FileStep::SetAside}, true, "old", justTheFile, false, "old"},
+        {"move in fails", {FileStep::MoveIn}, true, "old", justTheFile, false, "old"},
+        // The set stands swapping, and the next start completes it.
         {"move in and put back fail", {FileStep::MoveIn, FileStep::PutBack}, true, "",
-         {QStringLiteral("F.ZCC.old$")}, justTheFile},
+         {QStringLiteral("$$$F.ZCC"), QStringLiteral("$replace$.lst"), QStringLiteral("F.ZCC.old$")}, true, "new"},
+        // The file set aside stays with the journal, for the next start.
         {"delete aside fails", {FileStep::DeleteAside}, false, "new",
-         {QStringLiteral("F.ZCC"), QStringLiteral("F.ZCC.old$")}, justTheFile},
+         {QStringLiteral("$replace$.lst"), QStringLiteral("F.ZCC"), QStringLiteral("F.ZCC.old$")}, false, "new"},
     };
     const QString original = inProgram(QStringLiteral("F.ZCC"));
-    const QString working = inProgram(QStringLiteral("$$$F.ZCC"));
+    const QString working = compactionWorkingPath(original);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
+        const cc::test::ProgramEndForACase endForTheCase;
         for (const QString &name : filesIn(folder.path())) {
             if (name != QLatin1String("ccserver.ini"))
                 QFile::remove(inProgram(name));
         }
         writeText(original, "old");
-        writeText(working, "new");
         bool thrown = false;
         {
+            FileSetReplacement set(ReplacementPurpose::Compaction, QList<ReplacedFile>{{original, working}});
+            writeText(working, "new");
             InjectedFault fault([&](FileStep step, const QString &) { return c.failing.contains(step); });
+            ::testing::internal::CaptureStderr();
             try {
-                replaceWithWorkingFile(original, working);
+                set.swapInOrEndProgram();
             } catch (const FileStepError &) {
                 thrown = true;
             }
+            const QString lines = QString::fromStdString(::testing::internal::GetCapturedStderr());
+            if (c.programEnds) {
+                EXPECT_TRUE(lines.contains(QStringLiteral("the compaction of F.ZCC could neither be completed nor "
+                                                          "undone")))
+                    << qPrintable(lines);
+                EXPECT_TRUE(lines.contains(QStringLiteral(
+                    "F.ZCC is missing: its old file is F.ZCC.old$, its new file $$$F.ZCC. The program ends")))
+                    << qPrintable(lines);
+            }
         }
         EXPECT_EQ(thrown, c.thrown);
+        EXPECT_EQ(cc::os::failedEndCode(), c.programEnds ? 1 : 0);
         EXPECT_EQ(fileBytes(original), c.content);
         QStringList after = filesIn(folder.path());
         after.removeAll(QStringLiteral("ccserver.ini"));
         EXPECT_EQ(after, c.filesAfter);
 
-        recoverMaintenanceLeftovers();
+        EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
         after = filesIn(folder.path());
         after.removeAll(QStringLiteral("ccserver.ini"));
-        EXPECT_EQ(after, c.filesAfterRecovery);
-        EXPECT_EQ(fileBytes(original), c.content.isEmpty() ? QByteArray("old") : c.content);
+        EXPECT_EQ(after, justTheFile);
+        EXPECT_EQ(fileBytes(original), c.contentAfterRecovery);
     }
 }
 
+// What no set's journal names: working and staged files go only beside their
+// file; a file an earlier version set aside takes its name back where its file
+// is missing, and is kept, and named, beside it.
 TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
 {
     MakeDataFolder();
@@ -104,23 +129,32 @@ TEST_F(MaintenanceFiles, RecoveryRemovesWorkingFilesOnlyBesideTheirFile)
     for (const QString &name : dataFiles)
         writeText(inData(name), name.toUtf8());
 
+    ::testing::internal::CaptureStderr();
     recoverMaintenanceLeftovers();
+    const QString lines = QString::fromStdString(::testing::internal::GetCapturedStderr());
 
     QStringList program = filesIn(folder.path());
     program.removeAll(QStringLiteral("ccserver.ini"));
-    // MainlocalZOTA comes back from its aside name; the compaction copy of a
-    // file that is missing is kept.
+    // MainlocalZOTA comes back from its aside name; the compaction copy and
+    // the staged copy of a file that is missing are kept.
     EXPECT_EQ(program, (QStringList{QStringLiteral("$$$Gone.ZCC"), QStringLiteral("MainZOTA.ZCC"),
-                                    QStringLiteral("MainlocalZOTA.ZCC")}));
+                                    QStringLiteral("MainlocalZOTA.ZCC"), QStringLiteral("Other.ZCC.new$")}));
     EXPECT_EQ(fileBytes(inProgram(QStringLiteral("MainlocalZOTA.ZCC"))), QByteArray("MainlocalZOTA.ZCC.old$"));
-    // The aside copy of a file in place is the old one; a conversion target
-    // whose file is missing is kept with its journal; the journal of a
-    // database file stays for the file's next open to play back.
+    EXPECT_TRUE(lines.contains(QStringLiteral("MainlocalZOTA.ZCC.old$, which an earlier version set aside, takes its "
+                                              "name back: MainlocalZOTA.ZCC was missing.")))
+        << qPrintable(lines);
+    // The aside copy of a file in place may hold what the file lost: kept and
+    // named; a conversion target whose file is missing is kept with its
+    // journal; the journal of a database file stays for the file's next open
+    // to play back.
     EXPECT_EQ(filesIn(dataFolderPath()),
               (QStringList{QStringLiteral("Notes.txt"), QStringLiteral("SvTrnCC2030.ZC$"),
                            QStringLiteral("SvTrnCC2030.ZC$-journal"), QStringLiteral("SvrSumCC.ZCC"),
-                           QStringLiteral("SvrSumCC.ZCC-journal")}));
+                           QStringLiteral("SvrSumCC.ZCC-journal"), QStringLiteral("SvrSumCC.ZCC.old$")}));
     EXPECT_EQ(fileBytes(inData(QStringLiteral("SvrSumCC.ZCC"))), QByteArray("SvrSumCC.ZCC"));
+    EXPECT_TRUE(lines.contains(QStringLiteral("what an earlier version set aside: ") + inData(QStringLiteral(
+                                   "SvrSumCC.ZCC.old$"))))
+        << qPrintable(lines);
 }
 
 // A set of replacements cut short, as its journal left it: the next start
@@ -161,6 +195,8 @@ TEST_F(MaintenanceFiles, ASetCutShortIsUndoneWhilePreparedAndCompletedOnceSwappi
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
+        for (const QString &path : {a, b})
+            QFile::remove(path);
         for (auto file = c.files.begin(); file != c.files.end(); ++file)
             writeText(file.key(), file.value());
         writeText(replacementJournalPath(), c.journal);
@@ -204,34 +240,36 @@ TEST_F(MaintenanceFiles, TheStepsLetGoOfTheClosedFilesTheyMoveOrRemove)
     const QString original = inProgram(QStringLiteral("F.ZCC"));
     const QString working = inProgram(QStringLiteral("$$$F.ZCC"));
     const QString copy = inProgram(QStringLiteral("Copy.ZCC"));
+    // The working file as a set of one's staged file, made once the set has begun.
+    std::optional<FileSetReplacement> set;
+    const auto beginSet = [&] {
+        set.emplace(ReplacementPurpose::Compaction, QList<ReplacedFile>{{original, working}});
+    };
     const struct {
         const char *what;
+        bool staged; // the working file is the staged file of a set
         std::function<void()> step;
         QStringList heldAfter; // the names of the files the engine still holds
         int rowsAfter;         // of the table of the file in place afterwards
     } cases[] = {
-        {"a working file put in place",
-         [&] { replaceWithWorkingFile(original, working); },
+        {"a working file put in place", true,
+         [&] { set->swapInOrEndProgram(); },
          {QStringLiteral("Copy.ZCC")},
          5},
-        {"a working file that cannot move in",
+        {"a working file that cannot move in", true,
          [&] {
              InjectedFault fault(failing(FileStep::MoveIn));
-             EXPECT_THROW(replaceWithWorkingFile(original, working), FileStepError);
+             EXPECT_THROW(set->swapInOrEndProgram(), FileStepError);
          },
          {QStringLiteral("Copy.ZCC")},
          3},
-        {"a file copied over another",
-         [&] { copyFileOver(copy, original); },
-         {QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC")},
-         7},
-        {"a file set restored over the files",
+        {"a file set restored over the files", false,
          [&] {
              EXPECT_EQ(replaceFilesAllOrNone({{copy, original}}), ReplacementOutcome::Replaced);
          },
          {QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC")},
          7},
-        {"a file removed",
+        {"a file removed", false,
          [&] { deleteFileQuietly(working); },
          {QStringLiteral("Copy.ZCC"), QStringLiteral("F.ZCC")},
          3},
@@ -251,11 +289,14 @@ TEST_F(MaintenanceFiles, TheStepsLetGoOfTheClosedFilesTheyMoveOrRemove)
         // Each file made and closed: the engine keeps it open.
         makeFile(copy, localPassword(), {QStringLiteral("A")}, 7);
         makeFile(original, localPassword(), {QStringLiteral("A")}, 3);
+        if (c.staged)
+            beginSet();
         makeFile(working, localPassword(), {QStringLiteral("A")}, 5);
         ASSERT_EQ(heldNames(),
                   (QStringList{QStringLiteral("$$$F.ZCC"), QStringLiteral("Copy.ZCC"), QStringLiteral("F.ZCC")}));
 
         c.step();
+        set.reset();
         EXPECT_EQ(heldNames(), c.heldAfter);
         EXPECT_EQ(rowCounts(original, localPassword()), (QMap<QString, int>{{QStringLiteral("A"), c.rowsAfter}}));
         cc::engine::Engine::instance().closeAll();

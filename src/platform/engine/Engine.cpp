@@ -97,7 +97,8 @@ void Engine::compactDatabase(const QString &source, const QString &target, const
 }
 
 Engine::Compaction Engine::compactFile(const QString &path, const QString &workingFile, const QString &password,
-                                       double copyAtFreeShare, const StopCheck &stop)
+                                       double copyAtFreeShare, const StopCheck &stop,
+                                       const std::function<void()> &copyBegins)
 {
     const QByteArray key = KeyRing::rawKey(password);
     const ClosedFileHandle file{openClosedFile(path, workingFile, key)};
@@ -127,6 +128,8 @@ Engine::Compaction Engine::compactFile(const QString &path, const QString &worki
     try {
         if (stop && stop())
             raise(err::Stopped);
+        if (copyBegins)
+            copyBegins();
         done.copyBegan = true;
         done.after = exportDatabase(file.db, workingFile, key, FreePageMode::Incremental, stop);
     } catch (const DbError &error) {

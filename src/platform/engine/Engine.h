@@ -8,6 +8,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,10 +81,14 @@ public:
     // back in place (the file is whole after a crash at any point); another
     // file is copied into the new file `workingFile` (in incremental mode,
     // from then on) when at least `copyAtFreeShare` of its pages are free,
-    // and else left as it is. Opens the file once. Raises as compactDatabase,
-    // apart from a stop, which the result tells.
+    // and else left as it is. `copyBegins` is called just before a copy is
+    // made (the caller's record that the working file is about to be
+    // written); what it throws ends the compaction with the file as it was.
+    // Opens the file once. Raises as compactDatabase, apart from a stop,
+    // which the result tells.
     Compaction compactFile(const QString &path, const QString &workingFile, const QString &password,
-                           double copyAtFreeShare, const StopCheck &stop);
+                           double copyAtFreeShare, const StopCheck &stop,
+                           const std::function<void()> &copyBegins = {});
 
 private:
     friend class Workspace;

@@ -448,7 +448,7 @@ struct GoneCase {
     bool atServicesClose = false;               // while the services close
     std::optional<cc::os::WorkerStep> atStep{}; // as this step of ...
     const char *stepFile = nullptr;             // ... this file of the back-up goes to the worker ...
-    int stepTime = 1;                           // ... for this time (a copy removes its set-aside name twice)
+    int stepTime = 1;                           // ... for this time
     const char *pauses = "";                    // the services' closes and opens, after the Action's click
     bool finished = false;                      // the operation had ended: the back-up logged, the files restored
 };
@@ -464,17 +464,18 @@ const GoneCase kGoneCases[] = {
     {.name = "BackUpConfirmation", .mode = BackupMode::BackUp, .atBox = kConfirmBackUp},
     {.name = "BackUpPieceWhileTheServicesServe", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
      .stepFile = "SVRCC/SvTrnCC2030.ZCC.new$"},
-    // The last step of the last copy made while the services serve: they are
-    // then neither closed nor opened again.
-    {.name = "BackUpRemovalOfTheSetAsideFileOfTheLastEarlyCopy", .mode = BackupMode::BackUp,
-     .atStep = WorkerStep::Remove, .stepFile = "SVRCC/SvTrnCC2030.ZCC.old$", .stepTime = 2},
+    // The last step of the last copy made while the services serve (its copy
+    // stored on the disk, before it takes its name): they are then neither
+    // closed nor opened again.
+    {.name = "BackUpStoreOfTheLastEarlyCopy", .mode = BackupMode::BackUp, .atStep = WorkerStep::Store,
+     .stepFile = "SVRCC/SvTrnCC2030.ZCC.new$"},
     {.name = "BackUpServicesClose", .mode = BackupMode::BackUp, .atServicesClose = true, .pauses = "close,open"},
     {.name = "BackUpPieceWhileTheServicesAreClosed", .mode = BackupMode::BackUp, .atStep = WorkerStep::CopyPiece,
      .stepFile = "SVRCC/SvTrnCC2031.ZCC.new$", .pauses = "close,open"},
     // The last step of the last copy made once they are closed: the early
     // copy gone since is not removed.
-    {.name = "BackUpRemovalOfTheSetAsideFileOfTheLastLateCopy", .mode = BackupMode::BackUp,
-     .atStep = WorkerStep::Remove, .stepFile = "SVRCC/SvTrnCC2031.ZCC.old$", .stepTime = 2, .pauses = "close,open"},
+    {.name = "BackUpStoreOfTheLastLateCopy", .mode = BackupMode::BackUp, .atStep = WorkerStep::Store,
+     .stepFile = "SVRCC/SvTrnCC2031.ZCC.new$", .pauses = "close,open"},
     {.name = "BackUpRemovalOfAnEarlyCopy", .mode = BackupMode::BackUp, .atStep = WorkerStep::Remove,
      .stepFile = "SVRCC/SvTrnCC2030.ZCC", .pauses = "close,open"},
     {.name = "BackUpOutcomeBox", .mode = BackupMode::BackUp, .atBox = kBackUpFinished, .pauses = "close,open",
