@@ -8,7 +8,9 @@
 #include "startup/MainWindowLogic.h"
 
 #include "calendar/service/MasterCalendarService.h"
+#include "db/DatabaseFiles.h"
 #include "db/DatabaseHandles.h"
+#include "db/MaintenanceFiles.h"
 #include "db/Rebuild.h"
 #include "net/Service.h"
 #include "platform/engine/Database.h"
@@ -17,6 +19,8 @@
 #include "platform/engine/Workspace.h"
 #include "platform/os/PostedTurn.h"
 #include "platform/ui/MessageBox.h"
+
+#include <QFileInfo>
 
 
 namespace cc::startup {
@@ -127,6 +131,7 @@ QString closeAllAbandonedText(int running, std::chrono::milliseconds waited)
 QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
 {
     const auto alive = watch();
+    notDone_.clear();
     const ListeningBefore before = listeningNow(*listeners_);
     // New requests on connections accepted earlier wait at the gate from now on.
     listeners_->gate().close();
@@ -184,12 +189,23 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
             break;
     }
 
-    // 6. MainLocalZOTA rebuilt by copy.
+    // 6. MainLocalZOTA rebuilt by copy. A failure leaves the file as it was
+    // and is named; where the file could neither take its new copy nor be put
+    // back, the program's end has begun and nothing more works on the files.
+    const QString mainLocal = db::databasePathWithoutExtension(db::DbFile::MainLocal);
+    QString notRebuilt;
     try {
-        db::RebuildDatabase(db::databasePathWithoutExtension(db::DbFile::MainLocal),
-                                  db::kLocalFamilyFlag);
-    } catch (const std::exception &) {
+        notRebuilt = db::RebuildDatabase(mainLocal, db::kLocalFamilyFlag);
+    } catch (const std::exception &error) {
+        notRebuilt = QString::fromStdString(error.what());
     }
+    if (!notRebuilt.isEmpty()) {
+        notDone_ << QStringLiteral("%1 is not rebuilt: %2")
+                        .arg(QFileInfo(db::databasePath(db::DbFile::MainLocal)).fileName(), notRebuilt);
+        db::noteMaintenance(notDone_.last());
+    }
+    if (os::programEnding())
+        co_return false;
 
     // 7.
     face_.unloadProgressWindow();

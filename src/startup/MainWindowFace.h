@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QStringList>
 
 namespace cc::startup {
 
@@ -50,12 +51,15 @@ public:
     virtual PasswordPrompt &passwordPrompt() = 0;
 
     // The window is disabled and shows `caption` while the close-all and the
-    // compaction run; enabled with its own caption again afterwards.
+    // compaction run; enabled with its own caption again afterwards, the
+    // services open again. `notDone` names each step of them that failed
+    // (each has had its line on standard error): empty when every file was
+    // closed, rebuilt and compacted.
     virtual void setBusy(const QString &caption) { (void)caption; }
-    virtual void setIdle() {}
+    virtual void setIdle(const QStringList &notDone) { (void)notDone; }
     // The close-all was abandoned because requests still ran: nothing was
     // closed, and the window is usable again with its own caption.
-    virtual void closeAllAbandoned() { setIdle(); }
+    virtual void closeAllAbandoned() { setIdle({}); }
     // Normal-mode exit: the log-in panel again, then the main window goes.
     virtual void showLoginPanel() {}
     virtual void unloadMainWindow() {}

@@ -276,7 +276,7 @@ QCoro::Task<bool> MainWindowLogic::closeAllAndCompact(bool servedAfter)
     // them, where a compaction left for the next close costs nothing.
     if (servedAfter)
         repairIndexesBeforeListening(listeners_->gate().wholeFileWorkUntil());
-    db::compactCurrentAndHistoryDatabases(listeners_->gate().wholeFileWorkUntil());
+    notDone_ << db::compactCurrentAndHistoryDatabases(listeners_->gate().wholeFileWorkUntil());
     co_return true;
 }
 
@@ -314,7 +314,7 @@ QCoro::Task<> MainWindowLogic::closeAndRefreshAllDatabasesNow()
     if (alive.expired())
         co_return;
     closing_ = false;
-    face_.setIdle();
+    face_.setIdle(notDone_);
     co_await connectToInfoCenter();
 }
 

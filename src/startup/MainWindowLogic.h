@@ -18,6 +18,7 @@
 #include <QCoro/QCoroTask>
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <chrono>
@@ -167,6 +168,9 @@ private:
     bool closing_ = false;
     // The client command's close-all was abandoned: Refresh runs it again.
     bool closeAndRefreshAbandoned_ = false;
+    // What the close-all under way (or the last one) and its compaction could
+    // not do, one text per failed step: emptied as a close-all begins.
+    QStringList notDone_;
 };
 
 } // namespace cc::startup

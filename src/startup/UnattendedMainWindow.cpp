@@ -145,9 +145,13 @@ void UnattendedMainWindow::setBusy(const QString &caption)
     announce(caption);
 }
 
-void UnattendedMainWindow::setIdle()
+void UnattendedMainWindow::setIdle(const QStringList &notDone)
 {
-    announce(QStringLiteral("the databases are closed, compacted and open to the services again"));
+    if (notDone.isEmpty())
+        announce(QStringLiteral("the databases are closed, compacted and open to the services again"));
+    else
+        announce(QStringLiteral("the databases are closed and open to the services again, and not all was done: ")
+                 + notDone.join(QStringLiteral("; ")));
 }
 
 void UnattendedMainWindow::endProgram(int exitCode)

@@ -45,7 +45,7 @@ public:
     QCoro::Task<> showItemWindow(MenuItem item) override;
     PasswordPrompt &passwordPrompt() override { return prompt_; }
     void setBusy(const QString &caption) override;
-    void setIdle() override;
+    void setIdle(const QStringList &notDone) override;
     // Its box has said it on standard error already.
     void closeAllAbandoned() override {}
     void endProgram(int exitCode) override;

@@ -82,7 +82,11 @@ public:
         return *prompt;
     }
     void setBusy(const QString &caption) override { calls << QStringLiteral("busy ") + caption; }
-    void setIdle() override { calls << QStringLiteral("idle"); }
+    void setIdle(const QStringList &notDone) override
+    {
+        calls << (notDone.isEmpty() ? QStringLiteral("idle")
+                                    : QStringLiteral("idle, not done: ") + notDone.join(QStringLiteral("; ")));
+    }
     void showLoginPanel() override { calls << QStringLiteral("login panel"); }
     void unloadMainWindow() override { calls << QStringLiteral("unload"); }
     void endProgram(int exitCode) override

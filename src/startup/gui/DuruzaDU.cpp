@@ -496,8 +496,10 @@ void DuruzaDU::setBusy(const QString &caption)
     repaint();
 }
 
-void DuruzaDU::setIdle()
+void DuruzaDU::setIdle(const QStringList &notDone)
 {
+    // What failed has had its line on standard error.
+    (void)notDone;
     setWindowTitle(kMainWindowCaption);
     setEnabled(true);
 }

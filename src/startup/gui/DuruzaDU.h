@@ -74,7 +74,7 @@ public:
     QCoro::Task<> showItemWindow(MenuItem item) override;
     PasswordPrompt &passwordPrompt() override { return prompt_; }
     void setBusy(const QString &caption) override;
-    void setIdle() override;
+    void setIdle(const QStringList &notDone) override;
     void showLoginPanel() override;
     void unloadMainWindow() override;
     void endProgram(int exitCode) override;
