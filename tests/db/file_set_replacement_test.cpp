@@ -8,6 +8,7 @@
 // removed.
 #include "MaintenanceTestSupport.h"
 
+#include "db/FileCreation.h"
 #include "db/FileSetReplacement.h"
 #include "db/MaintenanceRecovery.h"
 
@@ -483,6 +484,42 @@ TEST_F(FileSetReplacementTest, EveryFlushAndRemovalOfTheJournalCounts)
     EXPECT_EQ(replaceFilesAllOrNone(replacements(), &error), ReplacementOutcome::Replaced) << qPrintable(error);
     EXPECT_EQ(destinationsHold(), QStringLiteral("new"));
     EXPECT_EQ(leftOvers(), QStringList{});
+}
+
+// A file missing while a set names it (set aside, its new file not yet in:
+// what a kill leaves) or beside a copy an earlier version set aside is never
+// made anew, empty, by the creation that precedes every open: a line names
+// what stands for it, and the next start completes the set.
+TEST_F(FileSetReplacementTest, NoFileASetNamesIsMadeAnew)
+{
+    arrange();
+    const QString a = destination("A.ZCC");
+    setFileStepFault([](FileStep step, const QString &path) {
+        if (step == FileStep::MoveIn && path.endsWith(QStringLiteral("A.ZCC.new$")))
+            throw std::runtime_error("killed");
+        return false;
+    });
+    EXPECT_THROW(replaceFilesAllOrNone(replacements()), std::runtime_error);
+    setFileStepFault({});
+    ASSERT_FALSE(QFileInfo::exists(a));
+
+    ::testing::internal::CaptureStderr();
+    CreateDatabaseIfMissing(a, PasswordFamily::Main);
+    const QString line = QString::fromStdString(::testing::internal::GetCapturedStderr());
+    EXPECT_FALSE(QFileInfo::exists(a));
+    for (const QString &named : {replacementJournalPath(), stagedPath(a), asidePath(a)})
+        EXPECT_TRUE(line.contains(named)) << qPrintable(line);
+    EXPECT_TRUE(line.contains(QStringLiteral("it is not made anew"))) << qPrintable(line);
+    EXPECT_FALSE(recoverMaintenanceLeftovers().setUnfinished);
+    EXPECT_EQ(destinationsHold(), QStringLiteral("new"));
+
+    // An earlier version's copy set aside, with no journal.
+    QFile::rename(a, asidePath(a));
+    ::testing::internal::CaptureStderr();
+    CreateDatabaseIfMissing(a, PasswordFamily::Main);
+    EXPECT_TRUE(QString::fromStdString(::testing::internal::GetCapturedStderr()).contains(asidePath(a)));
+    EXPECT_FALSE(QFileInfo::exists(a));
+    EXPECT_EQ(fileBytes(asidePath(a)), QByteArray("new"));
 }
 
 // A kill between the journal's write and its rename leaves the temporary

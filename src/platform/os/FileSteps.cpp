@@ -2,10 +2,10 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -113,14 +113,37 @@ bool writeFileWhole(const QString &path, const QByteArray &bytes, QString *error
 {
     if (const int injected = fileEventBegins(FileEvent::WriteWhole, path))
         return failWithErrno(error, injected);
-    // QSaveFile stores the temporary file on the disk before it renames it.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return failFileStep(error, file.errorString());
-    file.write(bytes);
-    // A write that failed makes the commit fail and remove the temporary file.
-    if (!file.commit())
-        return failFileStep(error, file.errorString());
+    // A temporary name beside `path` (what a kill leaves of it is
+    // <path>.XXXXXX), written, stored on the disk, then renamed over `path`.
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failWithErrno(error, errno);
+    const auto giveUp = [&](int why) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return failWithErrno(error, why);
+    };
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t done = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0)
+            return giveUp(errno);
+        written += done;
+    }
+    if (::fsync(fd) != 0)
+        return giveUp(errno);
+    if (::close(fd) != 0) {
+        const int why = errno;
+        ::unlink(temporary.constData());
+        return failWithErrno(error, why);
+    }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        const int why = errno;
+        ::unlink(temporary.constData());
+        return failWithErrno(error, why);
+    }
     return true;
 }
 
