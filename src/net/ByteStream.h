@@ -29,14 +29,19 @@ public:
     // the connection reads it here. A stream that ends altogether when its
     // peer closes never says so.
     virtual bool inputEnded() const { return false; }
-    // Looks at the network, taking nothing from it, for an end of the peer
-    // that has arrived and not been read yet: its close with nothing unread
-    // ahead of it (inputEnded() from now on, as a read would have found it)
-    // or its reset (the stream ends, as after a failed read). Bytes that wait
-    // ahead of a close are no end: the peer may still need what they say.
-    // True once the input or the stream has ended. A stream that cannot look
-    // tells what it knows already.
-    virtual bool looksForPeerEnd() { return inputEnded() || !isConnected(); }
+    // True once the peer's end is known to have arrived, read or not: its
+    // close of its side, also with bytes it sent before still unread ahead of
+    // it (they are read and handed over as ever; inputEnded() comes once they
+    // are), or its reset. The peer can acknowledge nothing more.
+    virtual bool peerEndArrived() const { return inputEnded() || !isConnected(); }
+    // Looks at the network, reading nothing from it, for an end of the peer
+    // that has arrived and not been read yet, whatever bytes wait ahead of it:
+    // with nothing ahead, a close is inputEnded() from now on (as a read would
+    // have found it) and a reset ends the stream (as after a failed read);
+    // behind bytes still unread, the end is peerEndArrived() from now on. The
+    // same as peerEndArrived() afterwards. A stream that cannot look tells
+    // what it knows already.
+    virtual bool looksForPeerEnd() { return peerEndArrived(); }
     // Bytes read from the network ahead and not yet handed over: readyRead does
     // not announce them again (what the network brings later, it does).
     virtual qint64 bytesAvailable() const = 0;

@@ -212,7 +212,7 @@ void Connection::endRequest()
     // end of the one before.
     if (underWay_ > 0 || inTurn_ || closed_ || !stream_)
         return;
-    if (line_.empty() && !holdsReadAhead() && !peerEndedItsSide() && !inputDone_)
+    if (line_.empty() && !holdsReadAhead() && !inputEnded() && !inputDone_)
         applyReading(); // nothing waits: reading on, as the limit allows
     else
         requestTurn();
@@ -312,10 +312,14 @@ bool Connection::peerHasLeft()
     const bool seenBefore = stream_->inputEnded();
     if (!stream_->looksForPeerEnd())
         return false;
-    // An end found here is the stream's own record from now on, as if a read
-    // had found it, and the connection goes on from it as ever: the end of the
-    // request under way asks for the turn that ends the input; with none, a
-    // turn is asked for now (the stream announces nothing more).
+    // An end found here is the stream's own record from now on. With nothing
+    // unread ahead of it, it is taken as if a read had found it, and the
+    // connection goes on from it as ever: the end of the request under way
+    // asks for the turn that ends the input; with none, a turn is asked for
+    // now (the stream announces nothing more). Behind bytes not read yet,
+    // nothing changes in the reading: they are read and handed on in the
+    // connection's turns (the network still announces them), and the read
+    // that meets the end ends the input.
     if (!seenBefore && stream_->inputEnded() && underWay_ == 0 && !inTurn_)
         requestTurn();
     return true;
@@ -339,7 +343,7 @@ bool Connection::waitsInVain(WaitFlag flag) const
 bool Connection::shouldRead() const
 {
     // At the end nothing more is read (but for the little read ahead).
-    if (queued_ || closed_ || !stream_ || peerEndedItsSide() || TurnQueue::endUnderWay())
+    if (queued_ || closed_ || !stream_ || inputEnded() || TurnQueue::endUnderWay())
         return false;
     return (line_.empty() && !limitReached()) || wantsAcknowledgement();
 }
@@ -451,8 +455,10 @@ void Connection::takeInArrivals()
 // - reading: nothing whole, nothing held, the peer's end not yet seen, and
 //   the stream reads on, so that what comes next, or the peer's end, is
 //   announced.
-// The peer's end is known in one place, the stream (inputEnded()); every
-// turn looks at it there, also when the stream saw it while reading ahead.
+// The peer's end is known in one place, the stream (inputEnded() once all
+// it sent before is read, peerEndArrived() as soon as it is seen, read or
+// not); every turn looks at it there, also when the stream saw it while
+// reading ahead.
 // turnStateHolds() checks this for the tests.
 bool Connection::takeTurn(bool arrival)
 {
@@ -492,7 +498,7 @@ bool Connection::takeTurn(bool arrival)
     // What the stream read ahead while this side held back is not announced.
     if (holdsReadAhead() && wantsRequests())
         return true;
-    if (peerEndedItsSide() && !holdsReadAhead()) {
+    if (inputEnded() && !holdsReadAhead()) {
         endInput();
         return false;
     }

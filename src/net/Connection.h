@@ -212,11 +212,13 @@ public:
     bool isReadingPaused() const { return limitReached(); }
     // True once the peer is seen to have ended its side of the stream: it can
     // acknowledge nothing more, and may have left altogether. (What it sent
-    // before may still wait to be handed on.) The stream alone knows it.
-    bool peerEndedItsSide() const { return stream_ && stream_->inputEnded(); }
+    // before may still wait to be read or handed on: those requests are
+    // answered all the same.) The stream alone knows it.
+    bool peerEndedItsSide() const { return stream_ && stream_->peerEndArrived(); }
     // True once the connection has closed or its peer has ended its side,
-    // also when that end has arrived and was not read yet: the stream looks at
-    // the network for it (ByteStream::looksForPeerEnd, one system call). Work
+    // also when that end has arrived and was not read yet, whatever bytes wait
+    // unread ahead of it: the stream looks at the network for it
+    // (ByteStream::looksForPeerEnd, one system call), reading nothing. Work
     // that runs before the events found ready are served (a posting in its
     // slice) and must not go on for a peer that left asks here.
     bool peerHasLeft();
@@ -315,6 +317,9 @@ private:
     // for the one flag.
     bool closeIfPastLookAhead();
     bool closeIfPastLookAhead(WaitFlag flag);
+    // The peer has ended its side and everything it sent before has been
+    // read from the network (some may still be held: holdsReadAhead()).
+    bool inputEnded() const { return stream_ && stream_->inputEnded(); }
     // The peer can send nothing more that is not already in the line.
     bool peerSendsNoMore() const;
     // Reading on or not, as the turn asked for, the requests waiting and the

@@ -5,6 +5,7 @@
 
 #include <QMetaObject>
 
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -101,20 +102,32 @@ QByteArray DescriptorStream::readAvailable()
 
 bool DescriptorStream::looksForPeerEnd()
 {
-    if (descriptor_ >= 0 && !ending_ && !inputEnded_) {
-        char byte = 0;
-        ssize_t n = -1;
-        do
-            n = ::recv(descriptor_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-        while (n < 0 && errno == EINTR);
-        // A byte waiting is no end, whatever follows it; a reset is reported
-        // to one call only, so it ends the stream here as a read would.
-        if (n == 0)
-            noteInputEnd();
-        else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            endLater(endedByPeer(errno));
-    }
-    return descriptor_ < 0 || ending_ || inputEnded_;
+    if (peerEndArrived())
+        return true;
+    // The peer's close is seen behind whatever waits unread ahead of it (a
+    // peek sees only the first byte, and a close behind a pipelined request
+    // went unseen); nothing is read, so every request ahead is still handed
+    // over and answered.
+    pollfd watched{descriptor_, POLLRDHUP, 0};
+    int ready = 0;
+    do
+        ready = ::poll(&watched, 1, 0);
+    while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || (watched.revents & (POLLRDHUP | POLLHUP | POLLERR)) == 0)
+        return false;
+    // An end has arrived: what waits ahead of it decides how it is recorded.
+    char byte = 0;
+    ssize_t n = -1;
+    do
+        n = ::recv(descriptor_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n == 0)
+        noteInputEnd(); // nothing ahead: as a read would have found it
+    else if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+        endLater(endedByPeer(errno)); // a reset is reported to one call only: it ends the stream as a read would
+    else
+        endAhead_ = true; // bytes wait ahead of it: they are read as ever
+    return true;
 }
 
 qint64 DescriptorStream::bytesAvailable() const

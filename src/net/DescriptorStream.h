@@ -27,7 +27,10 @@ public:
     bool isConnected() const override { return descriptor_ >= 0; }
     QByteArray readAvailable() override;
     bool inputEnded() const override { return inputEnded_; }
-    // One peek of a byte, without waiting.
+    bool peerEndArrived() const override { return descriptor_ < 0 || ending_ || inputEnded_ || endAhead_; }
+    // One poll of the descriptor for its peer's close or reset (POLLRDHUP),
+    // without waiting; only when it finds one, a peek of a byte tells whether
+    // bytes wait ahead of it.
     bool looksForPeerEnd() override;
     qint64 bytesAvailable() const override;
     bool write(const QByteArray &bytes) override;
@@ -60,6 +63,7 @@ private:
     QByteArray held_;             // read while the connection did not read
     bool reading_ = true;
     bool inputEnded_ = false;
+    bool endAhead_ = false; // the peer's end has arrived behind bytes not read yet
     bool ending_ = false;
     bool endedByPeer_ = true;
 };

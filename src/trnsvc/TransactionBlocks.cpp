@@ -132,25 +132,32 @@ QCoro::Task<std::optional<QString>> awaitStored(cc::engine::CommitTicket stored)
 }
 
 // A posting writes only while its client is there to be confirmed: once its
-// connection has closed, or its client has closed its side (it can no longer
-// acknowledge the confirmation, and may have left altogether), or the program
-// ends, before its write step begins, it writes nothing and draws no number,
-// and the client sends it again (to this run or the next), which then stores
-// it once. This looks at what the connection has read, at no cost: enough to
-// spare the reads of a client seen gone.
-bool clientSeenWaiting(const Connection &connection)
+// client has closed its side (it can no longer acknowledge the confirmation,
+// and may have left altogether) or its connection has closed, before its
+// write step begins, it writes nothing and draws no number. It is answered
+// all the same, in its place, with its error reply: the requests its client
+// sent behind it are answered after it, so a client that pairs replies with
+// its requests in order takes none of them for the posting's, and it sends
+// the posting again (to this run or the next), which then stores it once. (A
+// client that has left altogether gets nothing: its connection ends.)
+const QString kClientEnded = QStringLiteral("Nothing written: the client has ended its side.");
+
+// Whether the client is seen gone by what the connection knows already, at no
+// cost: enough to spare the reads of a client seen gone.
+bool clientSeenGone(const Connection &connection)
 {
-    return !connection.isClosed() && !connection.peerEndedItsSide() && !cc::os::programEnding();
+    return connection.isClosed() || connection.peerEndedItsSide();
 }
 
 // The same, right before the write step, with a close or reset that has
-// arrived and was not read yet: a turn of the loop writes its slice of
-// postings before it serves the events found ready at that turn, and a
-// client may leave while the write ahead of its own keeps the thread. One
-// look at the network (a system call) for each posting that writes.
-bool clientAwaitsConfirmation(Connection &connection)
+// arrived and was not read yet, whatever bytes wait unread ahead of it: a
+// turn of the loop writes its slice of postings before it serves the events
+// found ready at that turn, and a client may leave while the write ahead of
+// its own keeps the thread. One look at the network (a system call) for each
+// posting that writes.
+bool clientHasLeft(Connection &connection)
 {
-    return !cc::os::programEnding() && !connection.peerHasLeft();
+    return connection.peerHasLeft();
 }
 
 QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_ptr<const PostingBlock> block,
@@ -164,23 +171,31 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
 
     // The posting's turn to write comes before its reads: they decide the writes,
     // with no wait between them and the write step but the opening of the posting.
+    // Once the program's end has begun, a posting not yet written writes nothing
+    // and is not answered: the end closes its connection, its client sends it
+    // again to the next run.
     const bool turnGiven = co_await cc::engine::turnToWrite();
-    if (!turnGiven || !clientSeenWaiting(*connection))
+    if (!turnGiven || cc::os::programEnding())
         co_return;
 
     const qint32 previousNumber = connection->confirmationNumber;
     qint32 number = 0;
     PostingWrites writes;
-    std::optional<QString> failure = co_await prepare(work, connection, request, writes);
+    std::optional<QString> failure;
     std::unique_ptr<PostingTransaction> posting;
-    if (!failure)
-        failure = co_await openBlockPosting(services, connection, posting);
-    if (!clientAwaitsConfirmation(*connection))
-        co_return; // the client left (meanwhile, or before the turn) or the program ends
+    bool refused = clientSeenGone(*connection);
+    if (!refused) {
+        failure = co_await prepare(work, connection, request, writes);
+        if (!failure)
+            failure = co_await openBlockPosting(services, connection, posting);
+        if (cc::os::programEnding())
+            co_return; // the end began meanwhile
+        refused = !failure && clientHasLeft(*connection); // meanwhile, or before the turn
+    }
 
     // The posting's write step: the number and the writes, with no wait in between.
     cc::engine::CommitTicket stored;
-    if (!failure) {
+    if (!failure && !refused) {
         failure = trapped([&] {
             posting->begin();
             number = NextConfirmNumber(*connection, posting->confirmNumbers(), services->today());
@@ -190,17 +205,18 @@ QCoro::Task<> runConfirmedPosting(TransactionServicesPtr services, std::shared_p
             stored = posting->commit();
         }); // a posting not committed undoes everything it wrote, the number included
         record.posting = nullptr;
-        posting.reset();
     }
-    if (!failure)
+    posting.reset();
+    if (!failure && !refused)
         failure = co_await awaitStored(stored);
 
     QString reply;
     ReplyDelivery how = block->delivery;
-    if (failure) {
+    if (refused || failure) {
         connection->confirmationNumber = previousNumber;
-        report(*connection, block->command, *failure);
-        reply = DispatchTable::errorReply(block->command, *failure);
+        if (failure)
+            report(*connection, block->command, *failure);
+        reply = DispatchTable::errorReply(block->command, failure ? *failure : kClientEnded);
         how = ReplyDelivery{};
     } else {
         reply = block->reply(record, number);

@@ -54,9 +54,12 @@ std::function<QString(const TransactionRecord &, qint32)> markerAndNumber(QStrin
 // ready at once are served a slice at a time); the work reads and waits and hands back
 // its writes; in the posting's write step: draw the number, make the writes
 // (TransactionRecord::posting is open meanwhile), end the step; await the commit; the
-// reply. A posting whose connection has closed, or that has not begun its write step
-// when the program ends, writes nothing, draws no number and is not answered: its client
-// sends it again. With a follow-up kind the posting is in
+// reply. A posting whose client has ended its side or left before its write step
+// (also when that end arrived unread behind other requests) writes nothing, draws no
+// number and is answered in its place with its error reply, as a failed posting is;
+// one that has not begun its write step when the program ends writes nothing, draws
+// no number and is not answered. Either way its client sends it again. With a
+// follow-up kind the posting is in
 // progress until it is stored (or has failed) and its reply is kept for follow-ups.
 // Without a posting to open, or without a work, the command is not available.
 net::CommandHandler confirmedPosting(TransactionServicesPtr services, PostingBlock block, PostingWork work);

@@ -16,10 +16,18 @@
 // once. Where the clients leave, the server's test setting [Test]
 // HoldWritesWhileFileExists holds every call in line until the test removes
 // its file, once the clients' closes have reached the server.
+//
+// A client that ends its sending side (a half-close) or closes right behind
+// its call: a call that has not begun its write when the end has reached the
+// server writes nothing, draws no number and is answered in its place with
+// its error reply, before the requests sent behind it; one whose write began
+// first is stored and confirmed. The end is found also behind bytes the
+// server has not read.
 #include "CallsServer.h"
 
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/KeyRing.h"
+#include "trnsvc/ModuleTests.h"
 #include "useridsvc/UserIdDispatch.h"
 
 #include <QFile>
@@ -111,6 +119,20 @@ QString confirmedNumber(const QString &reply)
     return reply.startsWith(kAccepted) ? reply.mid(kAccepted.size(), 12) : QString();
 }
 
+// The serial of a confirmation number ("C/CC/0000012": 12).
+int serialOf(const QString &number)
+{
+    return number.mid(5).toInt();
+}
+
+// The error reply of a call result, whatever its message.
+bool isCallsErrorReply(const QString &reply)
+{
+    return reply.startsWith(u"@@ERRORSaveCallCycle@@");
+}
+
+const QString kModuleTest = QStringLiteral("@@TestModule@@0");
+
 class CallIntakeInSlices : public CallsServer {
 protected:
     // Clients on the transaction port that send at once, not after a delay.
@@ -134,6 +156,18 @@ protected:
     }
     // The postings in line go on.
     bool releaseWrites() const { return QFile::remove(holdFile()); }
+
+    // With the writes held, a call of `client` and `moduleTests` module tests
+    // behind it in one write: the call waits in line for its turn to write.
+    void sendHeldCall(TestClient &to, int client, int moduleTests) const
+    {
+        ASSERT_TRUE(holdWrites());
+        QByteArray write = to.requestFrame(callOf(client));
+        const QByteArray moduleTest = to.requestFrame(kModuleTest);
+        for (int i = 0; i < moduleTests; ++i)
+            write += moduleTest;
+        to.sendRaw(write);
+    }
 
     // Reads the confirmation of each client, acknowledges it and adds its number.
     void takeConfirmations(const std::vector<std::unique_ptr<TestClient>> &clients, int count,
@@ -167,7 +201,12 @@ protected:
         const Db history = openHistory();
         if (!history)
             return stored;
-        for (const QVariantMap &row : rows(*history, tableStarting(*history, u"RecordCard"_qs))) {
+        const QString card = tableStarting(*history, u"RecordCard"_qs);
+        if (card.isEmpty()) { // no call stored at all
+            history->close();
+            return stored;
+        }
+        for (const QVariantMap &row : rows(*history, card)) {
             const QString reference = row.value(u"RefNumber"_qs).toString().trimmed();
             if (reference.startsWith(u"WS01/SL"))
                 stored.insert(reference, row.value(u"ConfirmNumberTRN"_qs).toString().trimmed());
@@ -375,6 +414,148 @@ TEST_F(CallIntakeInSlices, CallsWhoseClientsCloseAtOnceWhileWritesWaitAreNotStor
     ASSERT_TRUE(stop());
     EXPECT_EQ(storedCalls(), Calls(confirmed))
         << "a call whose client closed before its write was stored, or a call was stored twice";
+}
+
+// A call alone, or with a module test behind it in the same write, and then
+// the client's half-close, which reaches the server while the call waits for
+// its turn to write: the call writes nothing, draws no number and gets one
+// error reply, in its place; the module test is answered after it; then the
+// connection closes. The next call confirmed gets the number after the last
+// one drawn, and only the calls confirmed are stored. Before, the call was
+// neither stored nor answered, and the client, which pairs replies with its
+// requests in order, took the module test's reply for its call's.
+TEST_F(CallIntakeInSlices, ACallWhoseClientEndsItsSideBeforeItsWriteIsAnsweredInItsPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(holdingSettings({})));
+    QMap<QString, QString> confirmed;
+    ASSERT_NO_FATAL_FAILURE(sendAgain(0, confirmed));
+    const struct {
+        const char *name;
+        int moduleTests; // behind the call, in the same write
+    } cases[] = {
+        {"the call alone", 0},
+        {"a module test behind it", 1},
+    };
+    int client = 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClient ending = transaction();
+        ASSERT_NO_FATAL_FAILURE(sendHeldCall(ending, client, c.moduleTests));
+        ASSERT_TRUE(ending.serverHasRead());
+        ASSERT_TRUE(ending.endSendingReachingServer());
+        ASSERT_TRUE(releaseWrites());
+
+        const QString reply = ending.readText();
+        EXPECT_TRUE(isCallsErrorReply(reply)) << qPrintable(reply);
+        for (int i = 0; i < c.moduleTests; ++i)
+            EXPECT_EQ(ending.readText(), cc::trnsvc::kModuleExists) << i;
+        EXPECT_TRUE(ending.waitForClosed());
+        EXPECT_TRUE(ending.quietFor(0)) << "more than one reply each";
+        ++client;
+    }
+    ASSERT_NO_FATAL_FAILURE(sendAgain(client, confirmed));
+    EXPECT_EQ(serialOf(confirmed.value(referenceOf(client))), serialOf(confirmed.value(referenceOf(0))) + 1)
+        << "a call answered with its error drew a number";
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(storedCalls(), Calls(confirmed)) << "a call answered with its error was stored";
+}
+
+// Without a hold, clients that end their side behind their calls: a call
+// whose write began before the end arrived is stored and confirmed (the end
+// stands for its acknowledgement, which can no longer come), one whose write
+// had not is answered with its error reply and not stored. Right behind the
+// call, or once the server has read it, which of the two a call meets is a
+// matter of timing; once its confirmation has come it was stored. Whichever,
+// each call gets one reply, and the reply says what the store holds.
+TEST_F(CallIntakeInSlices, ACallWhoseClientEndsItsSideBehindItIsConfirmedOnlyWhenStored)
+{
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer("[Database]\nSync=Off\n"));
+    enum class EndComes { RightBehind, OnceRead, OnceConfirmed };
+    const struct {
+        const char *name;
+        EndComes when;
+    } cases[] = {
+        {"right behind the call", EndComes::RightBehind},
+        {"once the server has read the call", EndComes::OnceRead},
+        {"once the call is confirmed", EndComes::OnceConfirmed},
+    };
+    constexpr int kCallsEach = 6;
+    QMap<QString, QString> confirmed;
+    int client = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < kCallsEach; ++i, ++client) {
+            TestClient ending = transaction();
+            ending.send(callOf(client));
+            if (c.when == EndComes::OnceRead) {
+                ASSERT_TRUE(ending.serverHasRead()) << client;
+            }
+            QString reply;
+            if (c.when == EndComes::OnceConfirmed)
+                reply = ending.readText();
+            ASSERT_TRUE(ending.endSendingReachingServer()) << client;
+            if (c.when != EndComes::OnceConfirmed)
+                reply = ending.readText();
+
+            const QString number = confirmedNumber(reply);
+            if (!number.isEmpty())
+                confirmed.insert(referenceOf(client), number);
+            else
+                EXPECT_TRUE(c.when != EndComes::OnceConfirmed && isCallsErrorReply(reply))
+                    << client << ": " << qPrintable(reply);
+            EXPECT_TRUE(ending.waitForClosed()) << client;
+            EXPECT_TRUE(ending.quietFor(0)) << client << " got more than one reply";
+        }
+    }
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(storedCalls(), Calls(confirmed)) << "a call was stored unconfirmed, or confirmed and not stored";
+}
+
+// A call with 160 KB of module tests pipelined behind it, then the client's
+// close or half-close, which reaches the server while the call waits for its
+// turn to write and the server has read only part of what came before the
+// end (it reads no further while requests wait): the call's look finds the
+// end all the same, and nothing is stored. Before, the look peeked at one
+// byte, saw the requests ahead of the close, and stored the call for a
+// client that had gone.
+TEST_F(CallIntakeInSlices, ACallWhoseClientEndsItsSideBehindMuchUnreadIsNotStored)
+{
+    ASSERT_NO_FATAL_FAILURE(PriceListServer::startServer(holdingSettings({})));
+    const struct {
+        const char *name;
+        bool halfClose; // reads on; else closes altogether
+    } cases[] = {
+        {"a close", false},
+        {"a half-close", true},
+    };
+    int client = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TestClient ending = transaction();
+        const int moduleTests = int(160 * 1024 / ending.requestFrame(kModuleTest).size()) + 1;
+        ASSERT_NO_FATAL_FAILURE(sendHeldCall(ending, client, moduleTests));
+        if (c.halfClose) {
+            ASSERT_TRUE(ending.endSendingReachingServer());
+        } else {
+            ASSERT_TRUE(ending.closeReachingServer());
+        }
+        EXPECT_GT(ending.unreadAtServer().value_or(0), 0) << "the server read all before the end";
+        ASSERT_TRUE(releaseWrites());
+        if (c.halfClose) {
+            const QString reply = ending.readText();
+            EXPECT_TRUE(isCallsErrorReply(reply)) << qPrintable(reply);
+            EXPECT_EQ(ending.readText(), cc::trnsvc::kModuleExists);
+            ending.close();
+        }
+        ASSERT_TRUE(ending.serverHasClosed());
+        ++client;
+    }
+    // Their connections have ended, their calls answered or not: a call sent
+    // now is stored and confirmed as ever.
+    QMap<QString, QString> confirmed;
+    ASSERT_NO_FATAL_FAILURE(sendAgain(client, confirmed));
+    ASSERT_TRUE(stop());
+    EXPECT_EQ(storedCalls(), Calls(confirmed)) << "a call whose client had ended its side was stored";
 }
 
 } // namespace call_intake_in_slices_test

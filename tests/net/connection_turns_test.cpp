@@ -327,22 +327,23 @@ TEST(ConnectionTurns, AHalfClosingPeerIsHandedEveryRequestAndClosedWhateverItsCo
 }
 
 // A peer's end that a look finds before the connection has read it (the
-// look of a posting about to write): with nothing ahead of it the peer has
-// left, and the connection goes on as if a read had found the end, to its
-// close; a request pipelined ahead of the end is no leave, and is handed on.
-// Between events the connection has a turn coming or reads on.
+// look of a posting about to write): the peer has left, whatever waits
+// unread ahead of its end. With nothing ahead, the connection goes on as if
+// a read had found the end, to its close; requests pipelined ahead of the
+// end (more than a turn's) are all read and handed on, in order, before it
+// closes. Between events the connection has a turn coming or reads on.
 TEST(ConnectionTurns, APeersEndFoundByALookIsTakenAsReadAndTheConnectionCloses)
 {
     struct Case {
         const char *name;
         bool requestUnderWay; // the first request stays under way until after the look
         int pipelined;        // requests sent behind it, ahead of the end
-        bool left;
     };
     const Case cases[] = {
-        {"nothing under way", false, 0, true},
-        {"a request under way", true, 0, true},
-        {"a request pipelined ahead of the end", true, 1, false},
+        {"nothing under way", false, 0},
+        {"a request under way", true, 0},
+        {"a request pipelined ahead of the end", true, 1},
+        {"requests of several turns pipelined ahead of the end", true, 3 * kMessagesPerTurn},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,12 +366,12 @@ TEST(ConnectionTurns, APeersEndFoundByALookIsTakenAsReadAndTheConnectionCloses)
         }
         QByteArray ahead;
         for (int i = 0; i < c.pipelined; ++i)
-            ahead += cc::test::TestClient::frameOf("next");
+            ahead += cc::test::TestClient::frameOf("next" + QByteArray::number(i));
         ASSERT_EQ(::send(peer.peer, ahead.constData(), std::size_t(ahead.size()), 0), ahead.size());
         ASSERT_EQ(::shutdown(peer.peer, SHUT_WR), 0); // at once on the connection's side
 
-        EXPECT_EQ(peer.connection->peerHasLeft(), c.left);
-        EXPECT_EQ(peer.connection->peerEndedItsSide(), c.left);
+        EXPECT_TRUE(peer.connection->peerHasLeft());
+        EXPECT_TRUE(peer.connection->peerEndedItsSide());
         EXPECT_TRUE(peer.connection->turnStateHolds());
         if (c.requestUnderWay)
             peer.connection->endRequest();
@@ -382,7 +383,9 @@ TEST(ConnectionTurns, APeersEndFoundByALookIsTakenAsReadAndTheConnectionCloses)
         }
         ASSERT_TRUE(closure.has_value());
         EXPECT_EQ(*closure, cc::net::Closure::ByPeer);
-        EXPECT_EQ(handed.size(), std::size_t(c.requestUnderWay ? 1 + c.pipelined : 0));
+        ASSERT_EQ(handed.size(), std::size_t(c.requestUnderWay ? 1 + c.pipelined : 0));
+        for (int i = 0; i < c.pipelined; ++i)
+            EXPECT_EQ(handed[std::size_t(1 + i)], "next" + QByteArray::number(i));
     }
 }
 

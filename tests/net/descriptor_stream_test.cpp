@@ -204,11 +204,13 @@ TEST(DescriptorStream, OnceTheEndIsUnderWayNothingMoreIsHeld)
     EXPECT_EQ(pair.stream->bytesAvailable(), 4);
 }
 
-// A look for the peer's end takes nothing: what waits ahead of a close (a
-// request pipelined) is no end, and is read later as ever; a close with
-// nothing unread ahead of it ends the input, as a read would have found it,
-// and replies still leave; a reset ends the stream.
-TEST(DescriptorStream, ALookFindsAnEndThatArrivedOnlyWithNothingUnreadAheadOfIt)
+// A look for the peer's end reads nothing, and finds the end whatever waits
+// unread ahead of it: behind a request pipelined, the end is seen and the
+// request is still read after the look, the input ending only with the read
+// that meets the end; a close with nothing unread ahead of it ends the input
+// at once, as a read would have found it; and replies still leave. A reset
+// ends the stream.
+TEST(DescriptorStream, ALookFindsAnEndThatArrivedWhateverWaitsUnreadAheadOfIt)
 {
     struct Case {
         const char *name;
@@ -216,14 +218,15 @@ TEST(DescriptorStream, ALookFindsAnEndThatArrivedOnlyWithNothingUnreadAheadOfIt)
         bool closed;     // the peer ended its side behind it
         bool readFirst;  // the stream read what came before it looked
         bool endSeen;
+        bool inputEndedByTheLook;
         QByteArray readAfter; // what the stream reads after its look
     };
     const Case cases[] = {
-        {"nothing arrived", {}, false, false, false, {}},
-        {"a request waits", "next", false, false, false, "next"},
-        {"a request waits ahead of the close", "next", true, false, false, "next"},
-        {"the close behind what was read", "call", true, true, true, {}},
-        {"a close alone", {}, true, false, true, {}},
+        {"nothing arrived", {}, false, false, false, false, {}},
+        {"a request waits", "next", false, false, false, false, "next"},
+        {"a request waits ahead of the close", "next", true, false, true, false, "next"},
+        {"the close behind what was read", "call", true, true, true, true, {}},
+        {"a close alone", {}, true, false, true, true, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -233,12 +236,20 @@ TEST(DescriptorStream, ALookFindsAnEndThatArrivedOnlyWithNothingUnreadAheadOfIt)
         // What was sent has arrived (nothing to wait for when nothing was).
         const short arrived = c.closed ? POLLRDHUP : c.sent.isEmpty() ? 0 : POLLIN;
         ASSERT_TRUE(arrived == 0 || pair.networkHas(arrived));
-        EXPECT_EQ(c.readFirst ? pair.stream->readAvailable() : c.sent, c.sent);
+        if (c.readFirst) {
+            EXPECT_EQ(pair.stream->readAvailable(), c.sent); // and not yet the end behind it
+            EXPECT_FALSE(pair.stream->inputEnded());
+        }
 
         EXPECT_EQ(pair.stream->looksForPeerEnd(), c.endSeen);
-        EXPECT_EQ(pair.stream->inputEnded(), c.endSeen);
+        EXPECT_EQ(pair.stream->peerEndArrived(), c.endSeen);
+        EXPECT_EQ(pair.stream->inputEnded(), c.inputEndedByTheLook);
         EXPECT_TRUE(pair.stream->isConnected());
         EXPECT_EQ(pair.stream->readAvailable(), c.readAfter);
+        // The next read meets the end, if there is one.
+        EXPECT_EQ(pair.stream->readAvailable(), QByteArray());
+        EXPECT_EQ(pair.stream->inputEnded(), c.closed);
+        EXPECT_EQ(pair.stream->looksForPeerEnd(), c.endSeen);
         ASSERT_TRUE(pair.stream->write("reply"));
         char got[8] = {};
         EXPECT_EQ(::recv(pair.peer, got, sizeof got, 0), 5);

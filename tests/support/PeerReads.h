@@ -64,6 +64,19 @@ inline bool socketHasPeersClose(quint16 localPort, quint16 remotePort)
     return fields.isEmpty() || fields[3] != kEstablished;
 }
 
+// True once the connection of the loopback socket at `localPort` whose peer
+// is at `remotePort` has ended on that side, as the kernel counts it: the
+// program that owns it has closed it, or a reset ended it (the socket is
+// gone, or neither established nor waiting for that program's close,
+// CLOSE_WAIT, any more).
+inline bool socketHasClosed(quint16 localPort, quint16 remotePort)
+{
+    const QList<QByteArray> fields = socketFieldsAt(localPort, remotePort);
+    constexpr const char *kEstablished = "01";
+    constexpr const char *kCloseWait = "08";
+    return fields.isEmpty() || (fields[3] != kEstablished && fields[3] != kCloseWait);
+}
+
 // True when the peer of `socket` (connected over loopback, nothing left in
 // its own write buffer) has read every byte written to it.
 inline bool peerHasReadAll(const QAbstractSocket &socket)

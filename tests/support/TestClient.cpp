@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include <sys/socket.h>
+
 namespace cc::test {
 
 namespace {
@@ -34,6 +36,8 @@ TestClient::TestClient(quint16 port, QString versionTag, QString password, Worki
 {
     socket_.connectToHost(QStringLiteral("127.0.0.1"), port);
     socket_.waitForConnected(3000);
+    serverPort_ = socket_.peerPort();
+    ownPort_ = socket_.localPort();
 }
 
 QByteArray TestClient::frameOf(const QByteArray &body)
@@ -174,19 +178,41 @@ void TestClient::close()
         socket_.waitForDisconnected(1000);
 }
 
-bool TestClient::closeReachingServer()
+bool TestClient::awaitServerSide(const std::function<bool(quint16, quint16)> &holds) const
 {
-    // The ports go with the socket's close.
-    const quint16 serverPort = socket_.peerPort();
-    const quint16 ownPort = socket_.localPort();
-    close();
-    const auto arrived = [&] { return socketHasPeersClose(serverPort, ownPort); };
+    const auto arrived = [&] { return holds(serverPort_, ownPort_); };
     if (server_.known())
         return whileItWorks(server_, arrived, {}, 1);
     const QDeadlineTimer deadline(kAnswerWithinMs);
     while (!arrived() && !deadline.hasExpired())
         QThread::msleep(1);
     return arrived();
+}
+
+bool TestClient::closeReachingServer()
+{
+    close();
+    return awaitServerSide(socketHasPeersClose);
+}
+
+std::optional<qint64> TestClient::unreadAtServer() const
+{
+    return unreadBytesAt(serverPort_, ownPort_);
+}
+
+bool TestClient::endSendingReachingServer()
+{
+    const QDeadlineTimer deadline(kAnswerWithinMs);
+    while (socket_.bytesToWrite() > 0 && socket_.waitForBytesWritten(int(std::max<qint64>(deadline.remainingTime(), 1))))
+        ;
+    if (socket_.bytesToWrite() > 0 || ::shutdown(int(socket_.socketDescriptor()), SHUT_WR) != 0)
+        return false;
+    return awaitServerSide(socketHasPeersClose);
+}
+
+bool TestClient::serverHasClosed()
+{
+    return awaitServerSide(socketHasClosed);
 }
 
 } // namespace cc::test

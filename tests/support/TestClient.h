@@ -12,6 +12,7 @@
 #include <QString>
 #include <QTcpSocket>
 
+#include <functional>
 #include <optional>
 
 namespace cc::test {
@@ -69,6 +70,19 @@ public:
     // close (as the kernel counts it: the server need not have read it, and
     // may stand still meanwhile); false when the server idled or ended first.
     bool closeReachingServer();
+    // The bytes this client sent that wait unread in the server's socket, as
+    // the kernel counts them (also once this client closed); nothing once
+    // that socket is gone.
+    std::optional<qint64> unreadAtServer() const;
+    // Ends this client's sending side (a half-close: replies are still read),
+    // once all it wrote has gone, and waits until the server's side of the
+    // connection has the end, as closeReachingServer does.
+    bool endSendingReachingServer();
+    // True once the connection has ended on the server's side (as the kernel
+    // counts it: the server closed it, or a reset ended it; see
+    // socketHasClosed), awaited while the server works towards it; also after
+    // this client closed.
+    bool serverHasClosed();
 
     void setVersionTag(const QString &tag) { versionTag_ = tag; }
     void setPassword(const QString &password) { password_ = password; }
@@ -82,12 +96,18 @@ private:
     bool frameWithin(int timeoutMs);
     std::optional<WireReply> takeFrame();
     bool closedWithin(int timeoutMs);
+    // Waits while the server works (or a few seconds for a server with no
+    // process of its own) until the condition on the ports holds.
+    bool awaitServerSide(const std::function<bool(quint16 serverPort, quint16 ownPort)> &holds) const;
 
     QTcpSocket socket_;
     QByteArray buffer_;
     QString versionTag_;
     QString password_;
     WorkingProcess server_;
+    // The connection's ports, kept past its close.
+    quint16 serverPort_ = 0;
+    quint16 ownPort_ = 0;
 };
 
 } // namespace cc::test
