@@ -87,8 +87,14 @@ void CompactDatabaseFile(const QString &folder, const QString &fileName, qint16 
     // stopped abandons the set, and the copy with it.
     std::optional<FileSetReplacement> set;
     const auto copyBegins = [&] {
-        set.emplace(ReplacementPurpose::Compaction, QList<ReplacedFile>{{path, working}});
+        if (!set)
+            set.emplace(ReplacementPurpose::Compaction, QList<ReplacedFile>{{path, working}});
     };
+    // A copy left under the working name (an earlier version's, or one whose
+    // journal a start found gone) goes with a set begun at once, before the
+    // engine looks at that name.
+    if (QFileInfo::exists(working) || QFileInfo::exists(working + QStringLiteral("-journal")))
+        copyBegins();
     const QString canonical = QFileInfo(path).absoluteFilePath();
     const double copyShare = copiesOutOfTime().contains(canonical) ? 2.0 : kCopyAtFreeShare;
     const auto stop = [until]() { return until.hasExpired() || cc::os::programEnding(); };

@@ -326,21 +326,16 @@ TEST_F(PasswordChangeTest, AFileThatCannotTakeItsPlacePutsTheSetBack)
         FileStep step;
         QString path; // the file the failing step works on
         QString failedFile;
-        bool staleAside = false; // an older file set aside stands beside the current database
     } cases[] = {
         {"MainZOTA, the first to be set aside", FileStep::SetAside, main, QStringLiteral("MainZOTA.ZCC")},
         {"the current database's new file, after MainZOTA's moved in", FileStep::MoveIn, stagedPath(current),
          QStringLiteral("SvrSumCC.ZCC")},
         {"the local set-up file's new file, the last", FileStep::MoveIn, stagedPath(local),
          QStringLiteral("MainlocalZOTA.ZCC")},
-        {"an older file set aside beside the current database cannot be removed", FileStep::DeleteAside,
-         asidePath(current), QStringLiteral("SvrSumCC.ZCC"), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         boxes->clear();
-        if (c.staleAside)
-            writeText(asidePath(current), "older");
         const QByteArray mainBefore = fileBytes(main);
         const QByteArray currentBefore = fileBytes(current);
         const QByteArray localBefore = fileBytes(local);
@@ -366,15 +361,36 @@ TEST_F(PasswordChangeTest, AFileThatCannotTakeItsPlacePutsTheSetBack)
         EXPECT_EQ(fileBytes(local), localBefore);
         EXPECT_EQ(LoginPassword(), kLogin);
         expectEveryFileWith(kLogin);
-        if (c.staleAside) {
-            EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("SvrSumCC.ZCC.old$")});
-            QFile::remove(asidePath(current));
-        }
         EXPECT_EQ(leftOvers(), QStringList{});
     }
     cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
     expectEveryFileWith(kNewLogin);
     EXPECT_EQ(leftOvers(), QStringList{});
+}
+
+// A file an earlier version set aside beside the current database (it may
+// hold what the file lost) is neither removed nor overwritten: the change
+// does not begin, the box names the file, and every file keeps its old
+// password. Once the file is gone the change goes through.
+TEST_F(PasswordChangeTest, AFileAnEarlierVersionSetAsideStopsTheChangeBeforeItBegins)
+{
+    const QString current = databasePath(DbFile::Current);
+    writeText(asidePath(current), "older");
+    const QByteArray currentBefore = fileBytes(current);
+    EXPECT_THROW(cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin)), PasswordChangeError);
+    ASSERT_EQ(boxes->messages().size(), 1);
+    const QString told = boxes->messages().first().request.text;
+    EXPECT_TRUE(told.contains(asidePath(current) + QStringLiteral(" stands beside SvrCC/SvrSumCC.ZCC")))
+        << qPrintable(told);
+    EXPECT_TRUE(told.endsWith(QStringLiteral("Every database file keeps its old password."))) << qPrintable(told);
+    EXPECT_EQ(fileBytes(current), currentBefore);
+    EXPECT_EQ(fileBytes(asidePath(current)), QByteArray("older"));
+    expectEveryFileWith(kLogin);
+    EXPECT_EQ(leftOvers(), QStringList{QStringLiteral("SvrSumCC.ZCC.old$")});
+
+    QFile::remove(asidePath(current));
+    cc::test::awaitTask(ChangeDatabasePasswords(kLogin, kNewLogin));
+    expectEveryFileWith(kNewLogin);
 }
 
 // A new file cannot take its place, and the set cannot be put back either:
