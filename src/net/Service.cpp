@@ -109,6 +109,7 @@ bool Service::listen(quint16 port, const QHostAddress &address)
     acceptPause_.stop();
     lastAcceptError_.invalidate();
     server_.setListenBacklogSize(limits_.listenBacklog);
+    queueBound_ = limits_.listenBacklog + 1;
     if (!server_.listen(address, port)) {
         qWarning().noquote() << QStringLiteral("%1 service cannot listen on port %2: %3")
                                     .arg(QLatin1String(familyName(family_)))
@@ -124,9 +125,25 @@ bool Service::listen(quint16 port, const QHostAddress &address)
     return true;
 }
 
-void Service::stopListening()
+void Service::stopListening(Queued queued)
 {
     acceptPause_.stop();
+    // A client whose connect went through holds an open connection: the ones
+    // the system has queued are taken in before the listener closes, which
+    // would reset them. The loop ends once none waits, or after as many as
+    // the queue can hold, however fast clients go on connecting meanwhile.
+    // (A connect that completes between the last accept and the close is
+    // still reset.)
+    if (queued == Queued::TakenIn && acceptNotifier_) {
+        if (const int error = acceptWaiting(queueBound_)) {
+            // Out of descriptors or memory: what is left is reset with the listener.
+            cc::os::logLimited("queued connections reset",
+                               QStringLiteral("%1 service cannot take in the connections queued as its listener "
+                                              "closes: %2; those left are reset")
+                                   .arg(QLatin1String(familyName(family_)),
+                                        QString::fromLocal8Bit(std::strerror(error))));
+        }
+    }
     acceptNotifier_.reset(); // before its descriptor closes
     server_.close();
 }
@@ -134,7 +151,13 @@ void Service::stopListening()
 void Service::onAcceptReady()
 {
     // A bounded number per turn, so that a storm of connects leaves room for the rest.
-    for (int i = 0; i < kAcceptsPerTurn && acceptNotifier_; ++i) {
+    if (const int error = acceptWaiting(kAcceptsPerTurn))
+        onAcceptError(error);
+}
+
+int Service::acceptWaiting(int most)
+{
+    for (int i = 0; i < most && acceptNotifier_; ++i) {
         const int descriptor = ::accept4(int(server_.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor >= 0) {
             accept(new DescriptorStream(descriptor));
@@ -142,10 +165,9 @@ void Service::onAcceptReady()
         }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            onAcceptError(errno);
-        return;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
     }
+    return 0;
 }
 
 void Service::onAcceptError(int error)
