@@ -9,6 +9,7 @@
 #include "platform/text/Cp1252.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr qint64 kAcceptEpisodeGapMs = 5000;
 constexpr int kAcceptsPerTurn = 256;
+// How often a test's hold on accepting is looked at while connections wait.
+constexpr int kAcceptHoldLookMs = 50;
 
 int positiveSetting(const char *key, int fallback)
 {
@@ -86,6 +89,8 @@ Service::Service(Family family, FrameCodec codec, QString password, QObject *par
 {
     acceptPause_.setSingleShot(true);
     connect(&acceptPause_, &QTimer::timeout, this, &Service::resumeAccepting);
+    acceptHold_.setSingleShot(true);
+    connect(&acceptHold_, &QTimer::timeout, this, &Service::resumeAccepting);
 }
 
 Service::~Service()
@@ -107,7 +112,10 @@ bool Service::listen(quint16 port, const QHostAddress &address)
     address_ = address;
     port_ = port;
     acceptPause_.stop();
+    acceptHold_.stop();
     lastAcceptError_.invalidate();
+    const QString hold = cc::settings::Settings::value(QStringLiteral("Test/HoldAcceptingWhileFileExists")).toString();
+    acceptHoldFile_ = hold.isEmpty() ? QString() : cc::settings::Settings::inProgramFolder(hold);
     server_.setListenBacklogSize(limits_.listenBacklog);
     queueBound_ = limits_.listenBacklog + 1;
     if (!server_.listen(address, port)) {
@@ -128,6 +136,7 @@ bool Service::listen(quint16 port, const QHostAddress &address)
 void Service::stopListening(Queued queued)
 {
     acceptPause_.stop();
+    acceptHold_.stop();
     // A client whose connect went through holds an open connection: the ones
     // the system has queued are taken in before the listener closes, which
     // would reset them. The loop ends once none waits, or after as many as
@@ -150,6 +159,12 @@ void Service::stopListening(Queued queued)
 
 void Service::onAcceptReady()
 {
+    if (acceptingHeld()) {
+        // The connections wait in the system's queue; looked at again shortly.
+        acceptNotifier_->setEnabled(false);
+        acceptHold_.start(kAcceptHoldLookMs);
+        return;
+    }
     // A bounded number per turn, so that a storm of connects leaves room for the rest.
     if (const int error = acceptWaiting(kAcceptsPerTurn))
         onAcceptError(error);
@@ -170,6 +185,11 @@ int Service::acceptWaiting(int most)
     return 0;
 }
 
+bool Service::acceptingHeld() const
+{
+    return !acceptHoldFile_.isEmpty() && QFile::exists(acceptHoldFile_);
+}
+
 void Service::onAcceptError(int error)
 {
     // Out of descriptors or memory: trying again at once would only spin. The
@@ -188,7 +208,7 @@ void Service::onAcceptError(int error)
 
 void Service::resumeAccepting()
 {
-    if (acceptNotifier_)
+    if (acceptNotifier_ && !acceptPause_.isActive() && !acceptHold_.isActive())
         acceptNotifier_->setEnabled(true);
 }
 

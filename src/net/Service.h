@@ -138,6 +138,8 @@ private:
     int acceptWaiting(int most);
     void onAcceptError(int error);
     void resumeAccepting();
+    // Whether a test holds accepting ([Test] HoldAcceptingWhileFileExists).
+    bool acceptingHeld() const;
     void accept(ByteStream *stream);
     void release(const ConnectionPtr &connection, Closure how);
     void receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message, Connection::Handing how);
@@ -157,6 +159,8 @@ private:
     QTcpServer server_;
     std::unique_ptr<QSocketNotifier> acceptNotifier_; // the listener's, while it listens
     QTimer acceptPause_;
+    QTimer acceptHold_; // looks again whether a test still holds accepting
+    QString acceptHoldFile_; // the file whose existence holds accepting; empty: none
     // The most connections the system queues for the listener, as it listens:
     // its backlog and one (the system takes one more than the backlog).
     int queueBound_ = 0;
