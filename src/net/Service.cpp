@@ -9,6 +9,7 @@
 #include "platform/text/Cp1252.h"
 
 #include <QDebug>
+#include <QFile>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -31,6 +32,8 @@ namespace {
 
 constexpr qint64 kAcceptEpisodeGapMs = 5000;
 constexpr int kAcceptsPerTurn = 256;
+// How often a test's hold on accepting is looked at while connections wait.
+constexpr int kAcceptHoldLookMs = 50;
 
 int positiveSetting(const char *key, int fallback)
 {
@@ -86,6 +89,8 @@ Service::Service(Family family, FrameCodec codec, QString password, QObject *par
 {
     acceptPause_.setSingleShot(true);
     connect(&acceptPause_, &QTimer::timeout, this, &Service::resumeAccepting);
+    acceptHold_.setSingleShot(true);
+    connect(&acceptHold_, &QTimer::timeout, this, &Service::resumeAccepting);
 }
 
 Service::~Service()
@@ -107,8 +112,12 @@ bool Service::listen(quint16 port, const QHostAddress &address)
     address_ = address;
     port_ = port;
     acceptPause_.stop();
+    acceptHold_.stop();
     lastAcceptError_.invalidate();
+    const QString hold = cc::settings::Settings::value(QStringLiteral("Test/HoldAcceptingWhileFileExists")).toString();
+    acceptHoldFile_ = hold.isEmpty() ? QString() : cc::settings::Settings::inProgramFolder(hold);
     server_.setListenBacklogSize(limits_.listenBacklog);
+    queueBound_ = limits_.listenBacklog + 1;
     if (!server_.listen(address, port)) {
         qWarning().noquote() << QStringLiteral("%1 service cannot listen on port %2: %3")
                                     .arg(QLatin1String(familyName(family_)))
@@ -124,17 +133,46 @@ bool Service::listen(quint16 port, const QHostAddress &address)
     return true;
 }
 
-void Service::stopListening()
+void Service::stopListening(Queued queued)
 {
     acceptPause_.stop();
+    acceptHold_.stop();
+    // A client whose connect went through holds an open connection: the ones
+    // the system has queued are taken in before the listener closes, which
+    // would reset them. The loop ends once none waits, or after as many as
+    // the queue can hold, however fast clients go on connecting meanwhile.
+    // (A connect that completes between the last accept and the close is
+    // still reset.)
+    if (queued == Queued::TakenIn && acceptNotifier_) {
+        if (const int error = acceptWaiting(queueBound_)) {
+            // Out of descriptors or memory: what is left is reset with the listener.
+            cc::os::logLimited("queued connections reset",
+                               QStringLiteral("%1 service cannot take in the connections queued as its listener "
+                                              "closes: %2; those left are reset")
+                                   .arg(QLatin1String(familyName(family_)),
+                                        QString::fromLocal8Bit(std::strerror(error))));
+        }
+    }
     acceptNotifier_.reset(); // before its descriptor closes
     server_.close();
 }
 
 void Service::onAcceptReady()
 {
+    if (acceptingHeld()) {
+        // The connections wait in the system's queue; looked at again shortly.
+        acceptNotifier_->setEnabled(false);
+        acceptHold_.start(kAcceptHoldLookMs);
+        return;
+    }
     // A bounded number per turn, so that a storm of connects leaves room for the rest.
-    for (int i = 0; i < kAcceptsPerTurn && acceptNotifier_; ++i) {
+    if (const int error = acceptWaiting(kAcceptsPerTurn))
+        onAcceptError(error);
+}
+
+int Service::acceptWaiting(int most)
+{
+    for (int i = 0; i < most && acceptNotifier_; ++i) {
         const int descriptor = ::accept4(int(server_.socketDescriptor()), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (descriptor >= 0) {
             accept(new DescriptorStream(descriptor));
@@ -142,10 +180,14 @@ void Service::onAcceptReady()
         }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
-        if (errno != EAGAIN && errno != EWOULDBLOCK)
-            onAcceptError(errno);
-        return;
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : errno;
     }
+    return 0;
+}
+
+bool Service::acceptingHeld() const
+{
+    return !acceptHoldFile_.isEmpty() && QFile::exists(acceptHoldFile_);
 }
 
 void Service::onAcceptError(int error)
@@ -166,7 +208,7 @@ void Service::onAcceptError(int error)
 
 void Service::resumeAccepting()
 {
-    if (acceptNotifier_)
+    if (acceptNotifier_ && !acceptPause_.isActive() && !acceptHold_.isActive())
         acceptNotifier_->setEnabled(true);
 }
 

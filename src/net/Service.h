@@ -89,9 +89,20 @@ public:
     void setLimits(const ServiceLimits &limits) { limits_ = limits; }
     const ServiceLimits &limits() const { return limits_; }
 
+    // What a close of the listener does with the connections the system has
+    // queued for it (their clients' connects went through, the service has not
+    // accepted them yet).
+    enum class Queued {
+        // Taken in first, as an accept takes them while listening (within
+        // MaxConnections), and kept open like the connections accepted before.
+        TakenIn,
+        // Left to the system, which resets them: the service is going.
+        Reset,
+    };
+
     // Listening on the family's port (a test may pass 0 for any free port).
     bool listen(quint16 port, const QHostAddress &address = QHostAddress::Any);
-    void stopListening();
+    void stopListening(Queued queued = Queued::TakenIn);
     bool isListening() const { return server_.isListening(); }
     quint16 port() const { return server_.serverPort(); }
     // Why the last listen failed, as the system words it.
@@ -122,8 +133,13 @@ private:
     };
 
     void onAcceptReady();
+    // Accepts up to `most` of the connections waiting; the system's error that
+    // stopped it, 0 once none waits or `most` were taken.
+    int acceptWaiting(int most);
     void onAcceptError(int error);
     void resumeAccepting();
+    // Whether a test holds accepting ([Test] HoldAcceptingWhileFileExists).
+    bool acceptingHeld() const;
     void accept(ByteStream *stream);
     void release(const ConnectionPtr &connection, Closure how);
     void receiveFramedMessage(const ConnectionPtr &connection, const QByteArray &message, Connection::Handing how);
@@ -143,6 +159,11 @@ private:
     QTcpServer server_;
     std::unique_ptr<QSocketNotifier> acceptNotifier_; // the listener's, while it listens
     QTimer acceptPause_;
+    QTimer acceptHold_; // looks again whether a test still holds accepting
+    QString acceptHoldFile_; // the file whose existence holds accepting; empty: none
+    // The most connections the system queues for the listener, as it listens:
+    // its backlog and one (the system takes one more than the backlog).
+    int queueBound_ = 0;
     QElapsedTimer lastAcceptError_; // when accepting last failed; invalid: not yet
     QHostAddress address_;
     quint16 port_ = 0;

@@ -136,7 +136,9 @@ QCoro::Task<bool> MainWindowLogic::closeAllConnectionsAndDatabases()
     // New requests on connections accepted earlier wait at the gate from now on.
     listeners_->gate().close();
 
-    // 1. The listeners; accepted connections stay open.
+    // 1. The listeners; accepted connections stay open, and so do those queued
+    // for a listener as it closes, which it takes in first: their requests wait
+    // at the gate with the others'.
     if (net::Service *master = masterCalendarListener())
         master->stopListening();
     co_await yieldOnce();

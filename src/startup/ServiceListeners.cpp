@@ -146,7 +146,9 @@ ServiceListeners::WindowListening ServiceListeners::forWindow()
 void ServiceListeners::retire()
 {
     retired_ = true;
-    closeAllListeners();
+    // The connections queued for the listeners are not taken in: the services go.
+    for (net::Family kind : kListeningOrder)
+        service(kind).stopListening(net::Service::Queued::Reset);
     waiting_.fill(false);
 }
 

@@ -79,6 +79,8 @@ public:
     // and the services after it wait for Refresh. False when one failed.
     bool listenInOrder(const settings::Ports &ports);
     bool isListening(net::Family kind) const { return service(kind).isListening(); }
+    // Closes the listener; the connections queued for it are taken in first
+    // and stay open, as the others do (net::Service::stopListening).
     void closeListener(net::Family kind) { service(kind).stopListening(); }
     // Listens again on the port of its last listen; false when it never
     // listened, the port cannot be taken or the listeners retired.
@@ -100,9 +102,9 @@ public:
     };
     WindowListening forWindow();
 
-    // Stops for good, as the main window goes: every listener closes, none
-    // waits any more (silently: the window is going), and none listens again
-    // whoever asks.
+    // Stops for good, as the main window goes: every listener closes (the
+    // connections queued for it are not taken in), none waits any more
+    // (silently: the window is going), and none listens again whoever asks.
     void retire();
 
     // The master calendar service's requests pass the same gate; its listener

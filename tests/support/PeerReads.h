@@ -4,7 +4,8 @@
 // there unread (the receive queue of the socket whose own port is our peer port
 // and whose remote port is ours, in /proc/net/tcp or tcp6). A test that sends a
 // request in pieces sends the next one once the peer has read the one before,
-// so that each arrives in a read of its own however late the peer runs.
+// so that each arrives in a read of its own however late the peer runs. The
+// same table tells how many connections wait for a listener to accept them.
 #pragma once
 
 #include "support/ServerWaits.h"
@@ -49,6 +50,19 @@ inline std::optional<qint64> unreadBytesAt(quint16 localPort, quint16 remotePort
 {
     const QList<QByteArray> fields = socketFieldsAt(localPort, remotePort);
     if (fields.isEmpty())
+        return std::nullopt;
+    return fields[4].mid(fields[4].indexOf(':') + 1).toLongLong(nullptr, 16);
+}
+
+// The connections the system has queued for the socket listening at `port`
+// (their connects went through, the program that listens has not accepted
+// them yet): the receive queue of a listening socket in /proc/net/tcp or tcp6;
+// nothing when none listens there.
+inline std::optional<qint64> queuedForListenerAt(quint16 port)
+{
+    const QList<QByteArray> fields = socketFieldsAt(port, 0);
+    constexpr const char *kListening = "0A";
+    if (fields.isEmpty() || fields[3] != kListening)
         return std::nullopt;
     return fields[4].mid(fields[4].indexOf(':') + 1).toLongLong(nullptr, 16);
 }
