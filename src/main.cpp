@@ -1,8 +1,8 @@
 // Entry point of the calls-cycle server: reads the command line, makes the
 // application object (windowed or unattended), ends at once and silently when
-// another instance runs in the same program folder, and hands over to the
-// start-up sequence. SIGTERM and SIGINT, noted from the first moment on, end
-// the event loop in an orderly way.
+// another instance runs in the same program folder (with a line when the folder
+// takes no lock file), and hands over to the start-up sequence. SIGTERM and
+// SIGINT, noted from the first moment on, end the event loop in an orderly way.
 #include "platform/engine/GroupCommit.h"
 #include "platform/options/ProgramOptions.h"
 #include "platform/os/DescriptorLimit.h"
@@ -65,8 +65,8 @@ QCoro::Task<> runStartUpSequence(cc::startup::StartUpWindows &windows)
 // end (the last writes committed and answered while the connections are open,
 // then the windows and services go and every file is closed), then the
 // application object and whatever goes with it. Nothing when it ends before it
-// serves (1 is its code): its folder cannot be made, or another instance
-// serves that folder.
+// serves (1 is its code): its folder cannot be made or written, or another
+// instance serves that folder.
 std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, char **argv)
 {
     std::unique_ptr<QCoreApplication> app;
@@ -87,8 +87,17 @@ std::optional<int> serve(const cc::options::ProgramOptions &options, int &argc, 
     cc::options::applyProgramOptions(options);
 
     cc::os::SingleInstance instance(options.home);
-    if (!instance.acquire())
+    switch (instance.acquire()) {
+    case cc::os::SingleInstance::Outcome::Held:
+        break;
+    case cc::os::SingleInstance::Outcome::AnotherInstance:
         return std::nullopt; // another instance serves this folder: end at once, without a message
+    case cc::os::SingleInstance::Outcome::FolderRefuses:
+        say(QStringLiteral("the program folder %1 cannot be written (%2): no lock file can be made there; make it "
+                           "writable and start again")
+                .arg(QDir(options.home).absolutePath(), instance.refusal()));
+        return std::nullopt;
+    }
 
     // A test's day, when the settings name one, before anything reads the date.
     cc::os::startOnTestDay();

@@ -438,6 +438,8 @@ QCoro::Task<bool> BackupRestoreSession::restoreFromBackup()
     case ReplacementOutcome::Replaced:
         break;
     case ReplacementOutcome::Unchanged:
+        // The box names no cause: the line on standard error does.
+        noteMaintenance(QStringLiteral("the restore failed, every file is as it was before it: ") + failure);
         if (closing == ServicesClosing::ClosedNow)
             openServicesAfterFileWork();
         co_await warning(kRestoreFailed);

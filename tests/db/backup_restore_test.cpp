@@ -209,18 +209,23 @@ TEST_F(BackupRestore, ARestoreThatCannotPutEveryFileInPlaceChangesNothing)
     backUp();
     const QString backedUpMain = QDir(firstBackup()).filePath(QStringLiteral("MainZOTA.ZCC"));
     const QString dataCopy = QDir(firstBackup()).filePath(QStringLiteral("SVRCC"));
+    // The box names no cause; one line on standard error names the step that failed.
     struct Case {
         const char *label;
         bool mainZotaMissing;
         FileStepFault fault;
+        QStringList cause; // what the line names after its beginning
     };
     const QList<Case> cases{
-        {"a file of the back-up is missing", true, {}},
+        {"a file of the back-up is missing", true, {}, {QStringLiteral("missing: ") + backedUpMain}},
         {"a copy fails", false,
-         [](FileStep step, const QString &path) { return step == FileStep::CopyFile && path.endsWith("SvrSumCC.ZCC"); }},
+         [](FileStep step, const QString &path) { return step == FileStep::CopyFile && path.endsWith("SvrSumCC.ZCC"); },
+         {QStringLiteral("SvrSumCC.ZCC"), QStringLiteral("refused")}},
         {"a file cannot take its place", false,
-         [](FileStep step, const QString &path) { return step == FileStep::MoveIn && path.contains("SvTrnCC2031"); }},
+         [](FileStep step, const QString &path) { return step == FileStep::MoveIn && path.contains("SvTrnCC2031"); },
+         {QStringLiteral("SvTrnCC2031.ZCC"), QStringLiteral("refused")}},
     };
+    const QString failed = QStringLiteral("ccserver: the restore failed, every file is as it was before it: ");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         spoilLiveFiles();
@@ -228,13 +233,21 @@ TEST_F(BackupRestore, ARestoreThatCannotPutEveryFileInPlaceChangesNothing)
         if (c.mainZotaMissing)
             QFile::rename(backedUpMain, backedUpMain + QStringLiteral(".away"));
         boxes->clear();
+        QString written;
         {
             InjectedFault fault(c.fault);
+            ::testing::internal::CaptureStderr();
             restore();
+            written = QString::fromStdString(::testing::internal::GetCapturedStderr());
         }
         if (c.mainZotaMissing)
             QFile::rename(backedUpMain + QStringLiteral(".away"), backedUpMain);
         EXPECT_EQ(shownTexts(), (QStringList{QLatin1String(kConfirmRestore), QLatin1String(kRestoreFailed)}));
+        const QStringList lines = written.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 1) << qPrintable(written);
+        EXPECT_TRUE(lines[0].startsWith(failed)) << qPrintable(written);
+        for (const QString &named : c.cause)
+            EXPECT_TRUE(lines[0].contains(named)) << qPrintable(named) << " is not named: " << qPrintable(written);
         EXPECT_EQ(snapshot(), before);
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_EQ(filesIn(dataCopy).size(), 2);

@@ -516,6 +516,34 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
+    // The operator's sign-in in a transfer window, whose user ID box has the
+    // focus: the user ID and Enter; once the sign-in has found the user, it
+    // asks for the password in the password window: the password and Enter.
+    // That window's going is the sign-in's end as the display shows it: the
+    // window is unlocked by then and its file-name box has the focus. (A user
+    // without a password signs in showing nothing, and what is typed meanwhile
+    // goes into the user ID box, whose change locks the window again.) Before
+    // the user ID and after the sign-in, the window takes the keyboard back
+    // with a key that types nothing: a box selects its text a moment after it
+    // takes the focus, and a letter typed meanwhile would be replaced by the next.
+    ::testing::AssertionResult signIn(Operator &operatorHands, const QString &window, const QString &userId,
+                                      const QString &password)
+    {
+        if (!operatorHands.press(window, {QStringLiteral("End")})
+            || !operatorHands.typeAndEnter(window, userId))
+            return ::testing::AssertionFailure() << "the user ID could not be typed";
+        const QString passwordWindow = operatorHands.windowTitled(kPasswordTitle);
+        if (passwordWindow.isEmpty())
+            return ::testing::AssertionFailure() << "no password asked; " << qPrintable(operatorHands.shownTitles());
+        if (!operatorHands.typeAndEnter(passwordWindow, password))
+            return ::testing::AssertionFailure() << "the password could not be typed";
+        if (!operatorHands.noWindowTitled(kPasswordTitle))
+            return ::testing::AssertionFailure() << "the password window stays";
+        if (!operatorHands.press(window, {QStringLiteral("End")}))
+            return ::testing::AssertionFailure() << "the window did not take the keyboard back";
+        return ::testing::AssertionSuccess();
+    }
+
     // The log-in panel's button, then the log-in password: the main window
     // loads and its services listen.
     void logInOnThePanel(Operator &operatorHands)

@@ -58,30 +58,22 @@ protected:
         }
     }
 
-    // The price list to export (one row) and the operator who signs in,
-    // with `password` (none: no password window), written while no server runs.
-    void seedExport(const QString &password)
+    // The price list to export (one row) and the operator who signs in, with
+    // a password, written while no server runs.
+    void seedExport()
     {
-        ASSERT_NO_FATAL_FAILURE(withServerDatabase([&password](cc::engine::Database &current) {
+        ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &current) {
             const cc::transfer::test::SeedRow row{QStringLiteral("A1"),   QStringLiteral("First"), 10,
                                                   QStringLiteral("n/a"), 1, QStringLiteral("x"), QString()};
             cc::transfer::test::seedPriceRows(
                 current, cc::transfer::priceListBaseName(false) + cc::db::dataSuffix(), {row});
-            cc::transfer::test::seedUserAccount(current, QStringLiteral("OP1"), password,
+            cc::transfer::test::seedUserAccount(current, QStringLiteral("OP1"), kOperatorPassword,
                                                 QStringLiteral("Operator One"));
         }));
     }
 
-    // F9, the log-in password and Yes open the export window; the operator's
-    // ID and Enter sign in. The window's id.
-    QString openExportAndSignIn()
-    {
-        const QString window = openClosingWindow(*hands, QStringLiteral("F9"), kExportTitle);
-        if (!window.isEmpty()) {
-            EXPECT_TRUE(hands->typeAndEnter(window, QStringLiteral("op1")));
-        }
-        return window;
-    }
+    // F9, the log-in password and Yes open the export window. Its id.
+    QString openExport() { return openClosingWindow(*hands, QStringLiteral("F9"), kExportTitle); }
 
     std::vector<std::unique_ptr<cc::test::TestClient>> idle;
 };
@@ -111,7 +103,7 @@ TEST_P(ExportBoxUpAtTheEnd, GoesWithTheProgramAndTheExportStartsNothingMore)
 {
     const ExportBox &box = GetParam();
     ASSERT_NO_FATAL_FAILURE(makeServerFolder());
-    ASSERT_NO_FATAL_FAILURE(seedExport(QString()));
+    ASSERT_NO_FATAL_FAILURE(seedExport());
     // The export's name ends at its first ".": the folder must have none.
     const QString name = QDir(folder()).filePath(QStringLiteral("prices"));
     ASSERT_FALSE(name.contains(u'.')) << qPrintable(name);
@@ -122,8 +114,10 @@ TEST_P(ExportBoxUpAtTheEnd, GoesWithTheProgramAndTheExportStartsNothingMore)
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
     ASSERT_NO_FATAL_FAILURE(connectIdleClients());
 
-    const QString window = openExportAndSignIn();
+    const QString window = openExport();
     ASSERT_FALSE(window.isEmpty()) << qPrintable(server->errors);
+    // Signed in, the window is unlocked: the name and Alt+D reach it.
+    ASSERT_TRUE(signIn(*hands, window, QStringLiteral("op1"), kOperatorPassword)) << qPrintable(server->errors);
     ASSERT_TRUE(hands->type(window, name));
     ASSERT_TRUE(hands->press(window, {QStringLiteral("alt+d")})); // "&Do Export Now"
     const QString sure = hands->windowTitled(kBoxTitle);
@@ -154,11 +148,14 @@ INSTANTIATE_TEST_SUITE_P(EachBox, ExportBoxUpAtTheEnd, ::testing::ValuesIn(kExpo
 TEST_F(BoxUpAtTheEnd, ThePasswordWindowOfTheSignInGoesWithTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(makeServerFolder());
-    ASSERT_NO_FATAL_FAILURE(seedExport(kOperatorPassword));
+    ASSERT_NO_FATAL_FAILURE(seedExport());
     ASSERT_NO_FATAL_FAILURE(startLoggedInOnDisplay());
     ASSERT_NO_FATAL_FAILURE(connectIdleClients());
 
-    ASSERT_FALSE(openExportAndSignIn().isEmpty()) << qPrintable(server->errors);
+    const QString window = openExport();
+    ASSERT_FALSE(window.isEmpty()) << qPrintable(server->errors);
+    ASSERT_TRUE(hands->press(window, {QStringLiteral("End")})); // the keyboard back from the closing question
+    ASSERT_TRUE(hands->typeAndEnter(window, QStringLiteral("op1")));
     ASSERT_FALSE(hands->windowTitled(kPasswordTitle).isEmpty()) << "no password asked; " << qPrintable(server->errors);
 
     ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));

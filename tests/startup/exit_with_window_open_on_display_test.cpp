@@ -257,24 +257,14 @@ protected:
     }
 
     // F6 (Tools > Import > Price List), the log-in password, Yes to the
-    // closing question; the user ID and Enter, then the operator's password
-    // in the password window: once that has gone the window is unlocked, the
-    // file-name box has the focus, and the file's name and Enter begin the
-    // verification of the standard file `name`. The import window's id.
-    // (The window takes the keyboard back from a box or window first with a
-    // key that types nothing: its boxes select their text a moment after they
-    // take the focus, and a letter typed meanwhile would be replaced by the next.)
+    // closing question; the operator signs in, and the file's name and Enter
+    // begin the verification of the standard file `name`. The import window's id.
     void beginVerification(const QString &name, QString &importWindow)
     {
         importWindow = openClosingWindow(*hands, QStringLiteral("F6"), kPriceImportTitle);
         ASSERT_FALSE(importWindow.isEmpty()) << qPrintable(server->errors);
-        ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
-        ASSERT_TRUE(hands->typeAndEnter(importWindow, QStringLiteral("op1")));
-        const QString password = hands->windowTitled(kPasswordTitle);
-        ASSERT_FALSE(password.isEmpty()) << "no password asked; " << qPrintable(server->errors);
-        ASSERT_TRUE(hands->typeAndEnter(password, kOperatorPassword));
-        ASSERT_TRUE(hands->noWindowTitled(kPasswordTitle)) << qPrintable(server->errors);
-        ASSERT_TRUE(hands->press(importWindow, {QStringLiteral("End")}));
+        ASSERT_TRUE(signIn(*hands, importWindow, QStringLiteral("op1"), kOperatorPassword))
+            << qPrintable(server->errors);
         ASSERT_TRUE(hands->typeAndEnter(importWindow, name));
     }
 
@@ -535,7 +525,8 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
     ASSERT_NO_FATAL_FAILURE(withServerDatabase([](cc::engine::Database &db) {
         cc::transfer::test::seedNumberedPriceRows(
             db, cc::transfer::priceListBaseName(false) + cc::db::dataSuffix(), kRows);
-        cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
+        cc::transfer::test::seedUserAccount(db, QStringLiteral("OP1"), kOperatorPassword,
+                                            QStringLiteral("Operator One"));
     }));
     // The export's name ends at its first ".": the folder must have none.
     const QString name = QDir(folder()).filePath(QStringLiteral("prices"));
@@ -553,7 +544,7 @@ TEST_P(ExitDuringAnExport, NoPartNorItsJournalOutlivesTheNextStartAndTheDestinat
                                              QLatin1Char('^') + QLatin1String(cc::transfer::exporttext::kCaption)
                                                  + QLatin1Char('$'));
     ASSERT_FALSE(window.isEmpty()) << qPrintable(server->errors);
-    ASSERT_TRUE(hands->typeAndEnter(window, QStringLiteral("op1")));
+    ASSERT_TRUE(signIn(*hands, window, QStringLiteral("op1"), kOperatorPassword)) << qPrintable(server->errors);
     ASSERT_TRUE(hands->type(window, name));
     ASSERT_TRUE(hands->press(window, {QStringLiteral("alt+d")}));
     const QString sure = hands->windowTitled(kBoxTitle);

@@ -26,6 +26,7 @@ using namespace cc::transfer::test;
 namespace {
 
 const QString kLongLogin = QStringLiteral("demo1234567890");
+const QString kOperatorPassword = QStringLiteral("123");
 const QString kExportTitle = QLatin1Char('^') + QLatin1String(exporttext::kCaption) + QLatin1Char('$');
 
 class ExportWindowOnDisplay : public ServerOnDisplay {
@@ -48,7 +49,7 @@ protected:
                               QStringLiteral("x"),
                               QString()};
             seedPriceRows(current, priceListBaseName(false) + cc::db::dataSuffix(), {row});
-            seedUserAccount(current, QStringLiteral("OP1"), QString(), QStringLiteral("Operator One"));
+            seedUserAccount(current, QStringLiteral("OP1"), kOperatorPassword, QStringLiteral("Operator One"));
         }));
     }
 
@@ -81,9 +82,9 @@ TEST_F(ExportWindowOnDisplay, AnExportWithTheDefaultOfALongLogInPasswordImportsA
     const QString exportWindow = openClosingWindow(*hands, QStringLiteral("F9"), kExportTitle);
     ASSERT_FALSE(exportWindow.isEmpty()) << qPrintable(server->errors);
 
-    // The user ID box has the focus: the operator signs in with Enter and the
-    // file-name box takes the focus; the password box is left as filled.
-    ASSERT_TRUE(hands->typeAndEnter(exportWindow, QStringLiteral("op1")));
+    // The user ID box has the focus: the operator signs in and the file-name
+    // box takes the focus; the password box is left as filled.
+    ASSERT_TRUE(signIn(*hands, exportWindow, QStringLiteral("op1"), kOperatorPassword)) << qPrintable(server->errors);
     ASSERT_TRUE(hands->type(exportWindow, name));
     ASSERT_TRUE(hands->press(exportWindow, {QStringLiteral("alt+d")})); // "&Do Export Now"
     // "Are you sure to Export Price-List ?": OK, one step left of the default

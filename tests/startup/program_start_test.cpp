@@ -8,9 +8,13 @@
 #include "platform/settings/Settings.h"
 
 #include "StartedProgram.h"
+#include "support/UnwritableFolder.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +89,61 @@ TEST_F(ProgramStart, ASecondInstanceEndsSilentlyWhileTheFirstRunsOn)
     EXPECT_EQ(second.errors, QString());
     EXPECT_TRUE(second.process.readAllStandardOutput().isEmpty());
     EXPECT_TRUE(first.running());
+}
+
+// A program folder the system refuses to change (made immutable, as a disk
+// remounted read-only refuses it): the start cannot make its lock file, or take
+// over the one a killed server left, and ends with exit code 1 and one line
+// that names the folder and the system's error; while a server runs there, a
+// second start still ends silently. Writable again, the folder serves.
+TEST_F(ProgramStart, AProgramFolderThatCannotBeWrittenIsNamedWithTheSystemsError)
+{
+    cc::test::UnwritableFolder probe;
+    if (!probe.make(home.path()))
+        GTEST_SKIP() << "chattr cannot make a folder unwritable here";
+    probe.release();
+    writeSettingsFile(home.path(), unattendedSettings(QStringLiteral("CCTEST"), QStringLiteral("demo")));
+    const QString line = QStringLiteral("ccserver: the program folder %1 cannot be written (%2): no lock file can be "
+                                        "made there; make it writable and start again\n")
+                             .arg(home.path(), QString::fromLocal8Bit(std::strerror(EPERM)));
+    const QString lock = path(QStringLiteral("ccserver.lock"));
+    const auto startRefused = [&](const char *label) {
+        SCOPED_TRACE(label);
+        StartedProgram refused(home.path());
+        ASSERT_TRUE(refused.finishes()) << qPrintable(refused.account());
+        EXPECT_EQ(refused.process.exitCode(), 1);
+        EXPECT_EQ(refused.errors, line);
+    };
+
+    {
+        cc::test::UnwritableFolder unwritable(home.path());
+        ASSERT_NO_FATAL_FAILURE(startRefused("no lock file"));
+        EXPECT_FALSE(QFileInfo::exists(lock));
+    }
+
+    // A server that runs keeps the folder: the second start is silent.
+    StartedProgram first(home.path());
+    ASSERT_TRUE(first.waitForError(kMainWindow)) << qPrintable(first.account());
+    {
+        cc::test::UnwritableFolder unwritable(home.path());
+        StartedProgram second(home.path());
+        ASSERT_TRUE(second.finishes()) << qPrintable(second.account());
+        EXPECT_EQ(second.process.exitCode(), 1);
+        EXPECT_EQ(second.errors, QString());
+        EXPECT_TRUE(first.running());
+    }
+
+    // Killed, it leaves its lock file, which the folder keeps from being taken over.
+    first.process.kill();
+    ASSERT_TRUE(first.finishes());
+    ASSERT_TRUE(QFileInfo::exists(lock));
+    {
+        cc::test::UnwritableFolder unwritable(home.path());
+        ASSERT_NO_FATAL_FAILURE(startRefused("the lock of a killed server"));
+    }
+
+    StartedProgram again(home.path());
+    EXPECT_TRUE(again.waitForError(kMainWindow)) << qPrintable(again.account());
 }
 
 TEST_F(ProgramStart, AFreshFolderIsSetUpAsTheServerAndReachesTheMainWindow)

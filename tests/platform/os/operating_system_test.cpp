@@ -5,6 +5,7 @@
 
 #include "support/TestProgramFolder.h"
 
+#include <QDir>
 #include <QSysInfo>
 #include <QTemporaryDir>
 
@@ -57,19 +58,23 @@ TEST(OperatingSystem, IsTheNtFamilyUnlessATestSaysOtherwise)
 
 TEST(SingleInstance, SecondInstanceInTheSameFolderIsRefused)
 {
+    using Outcome = SingleInstance::Outcome;
     QTemporaryDir one;
     QTemporaryDir two;
     {
         SingleInstance first(one.path());
-        ASSERT_TRUE(first.acquire());
-        EXPECT_TRUE(first.acquire()) << "asking again keeps the lock";
+        ASSERT_EQ(first.acquire(), Outcome::Held);
+        EXPECT_EQ(first.acquire(), Outcome::Held) << "asking again keeps the lock";
         SingleInstance second(one.path());
-        EXPECT_FALSE(second.acquire());
+        EXPECT_EQ(second.acquire(), Outcome::AnotherInstance);
+        EXPECT_EQ(second.refusal(), QString());
         SingleInstance elsewhere(two.path());
-        EXPECT_TRUE(elsewhere.acquire());
+        EXPECT_EQ(elsewhere.acquire(), Outcome::Held);
     }
     SingleInstance afterwards(one.path());
-    EXPECT_TRUE(afterwards.acquire()) << "the lock goes with its holder";
+    EXPECT_EQ(afterwards.acquire(), Outcome::Held) << "the lock goes with its holder";
+    // The folder's look at why a lock failed leaves nothing behind.
+    EXPECT_EQ(QDir(one.path()).entryList(QDir::Files), QStringList{QStringLiteral("ccserver.lock")});
 }
 
 TEST(SystemCalls, NeverTouchTheMachineButMoveTheProgramClockAndAreRecorded)
