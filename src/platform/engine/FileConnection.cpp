@@ -12,6 +12,7 @@
 #include "platform/engine/Statement.h"
 #include "platform/engine/StatementCache.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/FileSteps.h"
 
 #include <QDir>
 #include <QFile>
@@ -537,9 +538,11 @@ void FileConnection::replaceFile(const QString &replacement, const QByteArray &r
     schema_.attach(nullptr);
     sqlite3_close_v2(db_);
     db_ = nullptr;
-    QFile::remove(path_);
-    if (!QFile::rename(replacement, path_))
-        throw DbError(err::Generic, QStringLiteral("Could not replace '%1'.").arg(path_));
+    // One rename over the file: at every moment the name holds the old file
+    // or the whole new one (a removal first would leave it missing).
+    QString why;
+    if (!os::renameOver(replacement, path_, &why))
+        throw DbError(err::Generic, QStringLiteral("Could not replace '%1': %2").arg(path_, why));
     QByteArray keyUsed;
     db_ = openHandle(path_, rawKey, false, keyUsed);
     statementcache::enable(db_);

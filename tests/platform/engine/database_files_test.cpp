@@ -5,9 +5,12 @@
 #include "platform/engine/GroupCommit.h"
 #include "platform/engine/Recordset.h"
 #include "platform/engine/WriteStep.h"
+#include "platform/os/FileSteps.h"
 
 #include <QCoro/QCoroTask>
 #include <QFile>
+#include <QFileInfo>
+#include <QStringList>
 
 #include <optional>
 
@@ -211,7 +214,16 @@ TEST_F(DatabaseFiles, PasswordCanBeAddedToAFileWithoutOne)
     makeFilledFile(QStringLiteral("plain.db"), QString());
     EXPECT_TRUE(firstBytes(path(QStringLiteral("plain.db"))).startsWith("SQLite format 3"));
     auto db = open(QStringLiteral("plain.db"), QString(), true);
+    // The copy with the password takes the file's place in one rename over
+    // it: the file is never missing.
+    QStringList steps;
+    cc::os::setFileEventWatch([&steps](cc::os::FileEvent event, const QString &from, const QString &to) {
+        if (event == cc::os::FileEvent::Rename || event == cc::os::FileEvent::Remove)
+            steps << QFileInfo(from).fileName() + QStringLiteral(" -> ") + QFileInfo(to).fileName();
+    });
     db->changePassword(QString(), QStringLiteral("now"));
+    cc::os::setFileEventWatch({});
+    EXPECT_EQ(steps, QStringList{QStringLiteral("plain.db.cc-rekey -> plain.db")});
     db->close();
     EXPECT_FALSE(firstBytes(path(QStringLiteral("plain.db"))).startsWith("SQLite format 3"));
     auto reopened = open(QStringLiteral("plain.db"), QStringLiteral("now"));
