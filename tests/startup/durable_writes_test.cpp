@@ -3,6 +3,8 @@
 // account is there in part.
 #include "RunningServer.h"
 
+#include "support/AccountRequests.h"
+
 #include "platform/text/Padding.h"
 
 #include <atomic>
@@ -22,15 +24,6 @@ const QByteArray kDemo
 const QString kLink = QStringLiteral("demolink");
 const QString kAdded = QStringLiteral("@@AddUserIDIsDone@@");
 
-// Every field of the account is derived from its ID, so a row that is there
-// in part shows.
-QString addUser(const QString &id)
-{
-    return QStringLiteral("@@AddUserID@@") + padRight(id, 20) + padRight(QStringLiteral("Clerk ") + id, 50)
-        + padRight(QStringLiteral("pw") + id, 20) + QString(20, u' ') + padRight(QStringLiteral("hint ") + id, 50) + padRight(QStringLiteral("ans") + id, 20)
-        + padRight(QStringLiteral("N"), 20) + padRight(QStringLiteral("1"), 20);
-}
-
 class DurableWrites : public RunningServer {};
 
 } // namespace
@@ -49,7 +42,7 @@ TEST_F(DurableWrites, EveryAcknowledgedAccountSurvivesAKillWholeAndNoneInPart)
             cc::test::TestClient client(ports.userId, serverVersionTag(), kLink, server->working());
             for (int n = 0; !killed; ++n) {
                 const QString id = QStringLiteral("K%1-%2").arg(t).arg(n);
-                client.send(addUser(id));
+                client.send(cc::test::addUserRequest(id));
                 const QString reply = client.readText();
                 if (reply == kAdded) {
                     std::lock_guard<std::mutex> held(lock);

@@ -16,7 +16,7 @@
 // No text advises deleting files. Skipped where Xvfb or xdotool is missing.
 #include "PasswordChangeOnDisplay.h"
 
-#include "platform/text/Padding.h"
+#include "support/AccountRequests.h"
 #include "useridsvc/UsersTable.h"
 
 #include <gtest/gtest.h>
@@ -29,16 +29,6 @@ namespace {
 
 const QString kLink = QStringLiteral("demolink");
 const QString kAdded = QStringLiteral("@@AddUserIDIsDone@@");
-
-// An account added through the user-ID service: a write into the current
-// database.
-QString addUser(const QString &id)
-{
-    using cc::text::padRight;
-    return QStringLiteral("@@AddUserID@@") + padRight(id, 20) + padRight(QStringLiteral("Clerk ") + id, 50)
-        + padRight(QStringLiteral("pw") + id, 20) + QString(20, u' ') + padRight(QStringLiteral("hint"), 50)
-        + padRight(QStringLiteral("ans"), 20) + padRight(QStringLiteral("N"), 20) + padRight(QStringLiteral("1"), 20);
-}
 
 class PasswordChangeMoveInFails : public PasswordChangeOnDisplay {
 protected:
@@ -59,7 +49,7 @@ protected:
         start({}, kLink);
         ASSERT_TRUE(server->waitForError(QStringLiteral("ccserver: the services listen"))) << qPrintable(server->errors);
         ASSERT_TRUE(listens({ports.userId})) << qPrintable(server->errors);
-        EXPECT_EQ(answer(ports.userId, kLink, addUser(id)), kAdded);
+        EXPECT_EQ(answer(ports.userId, kLink, cc::test::addUserRequest(id)), kAdded);
         ASSERT_TRUE(stop()) << qPrintable(server->errors);
     }
 };
@@ -77,7 +67,7 @@ TEST_F(PasswordChangeMoveInFails, TheChangeIsPutBackAndTheWorkAfterItStays)
     ASSERT_FALSE(box.isEmpty()) << "no box; " << qPrintable(hands->shownTitles()) << '\n' << qPrintable(server->account());
     ASSERT_TRUE(hands->press(box, {QStringLiteral("Return")}));
     ASSERT_NO_FATAL_FAILURE(logInOnThePanel(*hands));
-    EXPECT_EQ(answer(ports.userId, kLink, addUser(QStringLiteral("AFTER1"))), kAdded);
+    EXPECT_EQ(answer(ports.userId, kLink, cc::test::addUserRequest(QStringLiteral("AFTER1"))), kAdded);
     ASSERT_NO_FATAL_FAILURE(endByTerminationSignal(*server));
     const QString errors = server->errors;
     EXPECT_FALSE(errors.contains(QStringLiteral("Please delete"))) << qPrintable(errors);

@@ -14,6 +14,8 @@
 // serves, every row there, nothing of the job left beside the files.
 #include "RunningServer.h"
 
+#include "support/AccountRequests.h"
+
 #include "db/PasswordFamilies.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
@@ -25,7 +27,6 @@
 #include "platform/engine/Statement.h"
 #include "platform/engine/Workspace.h"
 #include "platform/settings/Settings.h"
-#include "platform/text/Padding.h"
 #include "support/UnwritableFolder.h"
 
 #include <QDir>
@@ -54,16 +55,6 @@ QByteArray failing(const char *steps)
 
 // Every table of every database file and its rows, file by file.
 using FileRows = QMap<QString, QMap<QString, qint64>>;
-
-// An account added through the user-ID service: a write into the current
-// database.
-QString addUser(const QString &id)
-{
-    using cc::text::padRight;
-    return QStringLiteral("@@AddUserID@@") + padRight(id, 20) + padRight(QStringLiteral("Clerk ") + id, 50)
-        + padRight(QStringLiteral("pw") + id, 20) + QString(20, u' ') + padRight(QStringLiteral("hint"), 50)
-        + padRight(QStringLiteral("ans"), 20) + padRight(QStringLiteral("N"), 20) + padRight(QStringLiteral("1"), 20);
-}
 
 class WholeFileJobFailures : public RunningServer {
 protected:
@@ -210,7 +201,7 @@ protected:
         }
         EXPECT_EQ(server->errors.count(notDone), 4) << qPrintable(server->errors); // its line and the end's, twice
         EXPECT_FALSE(server->errors.contains(kReopened)) << qPrintable(server->errors);
-        EXPECT_EQ(answer(ports.userId, kLink, addUser(QStringLiteral("AFTER"))), QStringLiteral("@@AddUserIDIsDone@@"));
+        EXPECT_EQ(answer(ports.userId, kLink, cc::test::addUserRequest(QStringLiteral("AFTER"))), QStringLiteral("@@AddUserIDIsDone@@"));
         ASSERT_TRUE(stop());
         EXPECT_EQ(server->process.exitCode(), 0);
         EXPECT_EQ(leftBeside(), QStringList());
