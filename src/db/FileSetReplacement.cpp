@@ -483,10 +483,10 @@ FileSetReplacement::~FileSetReplacement()
     }
 }
 
-QStringList FileSetReplacement::destinations() const
+QStringList InterruptedReplacement::destinations() const
 {
     QStringList all;
-    for (const ReplacedFile &file : files_)
+    for (const ReplacedFile &file : files)
         all << file.destination;
     return all;
 }
@@ -668,8 +668,6 @@ std::optional<InterruptedReplacement> finishInterruptedReplacement()
     InterruptedReplacement done;
     done.purpose = journal->purpose;
     done.files = journal->files;
-    for (const ReplacedFile &file : journal->files)
-        done.destinations << file.destination;
     done.wasUndoing = journal->stage == JournalStage::Undoing;
     // Files not where the journal says (a folder moved since an earlier
     // version wrote it by absolute paths): nothing of them is touched.
@@ -699,45 +697,46 @@ std::optional<InterruptedReplacement> finishInterruptedReplacement()
     return done;
 }
 
-void noteSetLeftUnfinishedAtStart(const QString &cut, const InterruptedReplacement &set, const QString &filesState)
+void noteSetFinishedAtStart(const InterruptedReplacement &set, const SetFinishedTexts &texts)
 {
-    noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program ends, "
-                                   "and its next start tries again.")
-                        .arg(cut, set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"), set.error,
-                             filesState));
-}
-
-void noteWholeSetAtStart(const InterruptedReplacement &set)
-{
-    noteMaintenance(QStringLiteral("the journal of a %1 that had replaced every file (%2) was left; it is removed "
-                                   "now.")
-                        .arg(purposeText(set.purpose), namesOf(set.files)));
-    noteLeftForALaterStart(QStringLiteral("that %1").arg(purposeText(set.purpose)), set.leftOver);
+    if (!set.error.isEmpty()) {
+        noteMaintenance(QStringLiteral("%1, and could not be %2 (%3): %4. No database file is opened: the program "
+                                       "ends, and its next start tries again.")
+                            .arg(texts.cut, set.wasUndoing ? QStringLiteral("undone") : QStringLiteral("completed"),
+                                 set.error, texts.filesState));
+        return;
+    }
+    if (set.wasWhole) {
+        noteMaintenance(QStringLiteral("the journal of a %1 that had replaced every file (%2) was left; it is "
+                                       "removed now.")
+                            .arg(purposeText(set.purpose), namesOf(set.files)));
+        noteLeftForALaterStart(QStringLiteral("that %1").arg(purposeText(set.purpose)), set.leftOver);
+        return;
+    }
+    if (set.completed)
+        noteMaintenance(texts.cut + texts.completed);
+    else
+        noteMaintenance((set.wasUndoing ? texts.cut : texts.cut + texts.beforeReplaced) + texts.undone);
+    if (!set.leftOver.isEmpty())
+        noteMaintenance(texts.leftOver + set.leftOver);
 }
 
 void noteWholeFileJobFinishedAtStart(const InterruptedReplacement &set)
 {
     const QString names = namesOf(set.files);
     const QString purpose = purposeText(set.purpose);
-    const QString cut = set.wasUndoing
-        ? QStringLiteral("a %1 of %2 was put back after its new file could not take its place").arg(purpose, names)
-        : QStringLiteral("a %1 of %2 was cut short").arg(purpose, names);
-    if (!set.error.isEmpty()) {
-        noteSetLeftUnfinishedAtStart(cut, set, replacedFilesState(set.files));
-        return;
-    }
-    if (set.wasWhole) {
-        noteWholeSetAtStart(set);
-        return;
-    }
-    if (set.completed)
-        noteMaintenance(QStringLiteral("%1 once its new file was ready, and is now complete: %2.")
-                            .arg(cut, replacedFilesState(set.files)));
-    else
-        noteMaintenance(QStringLiteral("%1, and was undone: %2 %3 as it was before it.")
-                            .arg(set.wasUndoing ? cut : cut + QStringLiteral(" before its file was replaced"), names,
-                                 set.files.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
-    noteLeftForALaterStart(QStringLiteral("that %1").arg(purpose), set.leftOver);
+    const QString state = replacedFilesState(set.files);
+    noteSetFinishedAtStart(
+        set, {.cut = set.wasUndoing ? QStringLiteral("a %1 of %2 was put back after its new file could not take its "
+                                                     "place")
+                                          .arg(purpose, names)
+                                    : QStringLiteral("a %1 of %2 was cut short").arg(purpose, names),
+              .filesState = state,
+              .completed = QStringLiteral(" once its new file was ready, and is now complete: %1.").arg(state),
+              .beforeReplaced = QStringLiteral(" before its file was replaced"),
+              .undone = QStringLiteral(", and was undone: %1 %2 as it was before it.")
+                            .arg(names, set.files.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")),
+              .leftOver = QStringLiteral("what that %1 left is kept, a later start removes it: ").arg(purpose)});
 }
 
 QStringList removeUnfinishedJournalWrites()

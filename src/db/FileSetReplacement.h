@@ -80,7 +80,6 @@ public:
     FileSetReplacement &operator=(const FileSetReplacement &) = delete;
 
     const QList<ReplacedFile> &files() const { return files_; }
-    QStringList destinations() const;
 
     // Before swapIn(): the staged files go, then the journal; nothing has
     // changed. A staged file that cannot be removed keeps the journal, so that
@@ -167,7 +166,7 @@ QStringList replacementCopiesBeside(const QString &path);
 struct InterruptedReplacement {
     ReplacementPurpose purpose = ReplacementPurpose::Restore;
     QList<ReplacedFile> files;
-    QStringList destinations;
+    QStringList destinations() const;
     // True: the set was swapping and its new files are in place; false: it
     // was still being prepared, or being undone, and every destination holds
     // its old file.
@@ -193,14 +192,22 @@ struct InterruptedReplacement {
 // is no journal.
 std::optional<InterruptedReplacement> finishInterruptedReplacement();
 
-// The start's line on a set it could neither complete nor undo (`set.error`
-// not empty): `cut` says what the set was and how it was cut short,
-// `filesState` where each of its files stands.
-void noteSetLeftUnfinishedAtStart(const QString &cut, const InterruptedReplacement &set, const QString &filesState);
-// The start's line on a set whose journal it found with every file replaced.
-void noteWholeSetAtStart(const InterruptedReplacement &set);
-// The start's line on a set of a whole-file job (rebuild, compaction,
-// conversion) cut short.
+// What the start's line on a set it found cut short says, in the words of the
+// set's purpose (each text follows the one before it in the line).
+struct SetFinishedTexts {
+    QString cut;            // what the set was and how it was cut short
+    QString filesState;     // where each file stands, for a set neither completed nor undone
+    QString completed;      // after `cut`, for a set completed
+    QString beforeReplaced; // after `cut`, for a set undone before it had replaced a file
+    QString undone;         // after those, for a set undone
+    QString leftOver;       // before what the set left that a later start removes
+};
+// The start's line on a set that finishInterruptedReplacement() found: one
+// it could neither complete nor undo (`set.error`, after which no file may
+// open), one found whole (never said to be cut short), one completed or
+// undone; and a line on what it left, when anything stays.
+void noteSetFinishedAtStart(const InterruptedReplacement &set, const SetFinishedTexts &texts);
+// The same for a set of a whole-file job (rebuild, compaction, conversion).
 void noteWholeFileJobFinishedAtStart(const InterruptedReplacement &set);
 
 // The temporary files a kill left while the journal was being written

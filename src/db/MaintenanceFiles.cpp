@@ -130,7 +130,12 @@ bool fileStepFails(FileStep step, const QString &path)
     return failsBySetting(step, path);
 }
 
-void moveFile(const QString &from, const QString &to, FileStep step)
+namespace {
+
+// One rename of a file step: `rename` is the platform's renameFile or
+// renameOver.
+void renameInStep(const QString &from, const QString &to, FileStep step,
+                  bool (*rename)(const QString &, const QString &, QString *))
 {
     const QString what = from + QStringLiteral(" to ") + to;
     if (fileStepFails(step, from))
@@ -139,8 +144,20 @@ void moveFile(const QString &from, const QString &to, FileStep step)
     cc::engine::Engine::instance().releaseClosedFile(from);
     cc::engine::Engine::instance().releaseClosedFile(to);
     QString why;
-    if (!cc::os::renameFile(from, to, &why))
+    if (!rename(from, to, &why))
         failStep(step, what, why);
+}
+
+} // namespace
+
+void moveFile(const QString &from, const QString &to, FileStep step)
+{
+    renameInStep(from, to, step, &cc::os::renameFile);
+}
+
+void moveFileOver(const QString &from, const QString &to, FileStep step)
+{
+    renameInStep(from, to, step, &cc::os::renameOver);
 }
 
 void deleteFile(const QString &path, FileStep step)
@@ -195,12 +212,7 @@ QCoro::Task<> copyFileOverOnWorker(QString from, QString to, cc::os::Abandoned a
     if (!failure.isEmpty())
         failStep(FileStep::CopyFile, what, failure);
     stopWhenAbandoned();
-    if (fileStepFails(FileStep::MoveIn, staged))
-        failStep(FileStep::MoveIn, staged + QStringLiteral(" to ") + to, injected());
-    cc::engine::Engine::instance().releaseClosedFile(to);
-    QString why;
-    if (!cc::os::renameOver(staged, to, &why))
-        failStep(FileStep::MoveIn, staged + QStringLiteral(" to ") + to, why);
+    moveFileOver(staged, to, FileStep::MoveIn);
 }
 
 } // namespace cc::db

@@ -76,6 +76,9 @@ bool fileStepFails(FileStep step, const QString &path);
 // Renames `from` to `to` in one rename(2); `to` must not exist. Throws
 // FileStepError, with the system's error; both names are then as before.
 void moveFile(const QString &from, const QString &to, FileStep step);
+// Renames `from` to `to` in one rename(2), replacing a file `to` names: a
+// file that is no live database file (a back-up's copy). Throws FileStepError.
+void moveFileOver(const QString &from, const QString &to, FileStep step);
 // Deletes the file when it exists. Throws FileStepError.
 void deleteFile(const QString &path, FileStep step);
 // Deletes the file when it exists; a failure is ignored.

@@ -124,31 +124,21 @@ void clearUnfinishedBackup(QStringList &done)
 // What the start did with a restore of a back-up cut short, in one line.
 void noteRestoreFinishedAtStart(const InterruptedReplacement &set)
 {
-    QStringList names;
-    for (const QString &destination : set.destinations)
-        names << QFileInfo(destination).fileName();
-    const QString cut = set.wasUndoing
-        ? QStringLiteral("a restore of a back-up was put back after a copy could not take its place")
-        : QStringLiteral("a restore of a back-up was cut short");
-    if (!set.error.isEmpty()) {
-        noteSetLeftUnfinishedAtStart(cut, set, restoredFilesState(set.destinations));
-        return;
-    }
-    if (set.wasWhole) {
-        noteWholeSetAtStart(set);
-        return;
-    }
-    if (set.completed)
-        noteMaintenance(QStringLiteral("%1 once its copies were ready, and is now complete: %2 hold the back-up's "
-                                       "copies.")
-                            .arg(cut, names.join(QStringLiteral(", "))));
-    else
-        noteMaintenance(QStringLiteral("%1, and was undone: %2 are as they were before it.")
-                            .arg(set.wasUndoing ? cut : cut + QStringLiteral(" before its files were replaced"),
-                                 names.join(QStringLiteral(", "))));
-    if (!set.leftOver.isEmpty())
-        noteMaintenance(QStringLiteral("the copies of that restore are kept, a later start removes them: ")
-                        + set.leftOver);
+    QStringList fileNames;
+    for (const QString &destination : set.destinations())
+        fileNames << QFileInfo(destination).fileName();
+    const QString names = fileNames.join(QStringLiteral(", "));
+    noteSetFinishedAtStart(
+        set, {.cut = set.wasUndoing
+                  ? QStringLiteral("a restore of a back-up was put back after a copy could not take its place")
+                  : QStringLiteral("a restore of a back-up was cut short"),
+              .filesState = restoredFilesState(set.destinations()),
+              .completed = QStringLiteral(" once its copies were ready, and is now complete: %1 hold the back-up's "
+                                          "copies.")
+                               .arg(names),
+              .beforeReplaced = QStringLiteral(" before its files were replaced"),
+              .undone = QStringLiteral(", and was undone: %1 are as they were before it.").arg(names),
+              .leftOver = QStringLiteral("the copies of that restore are kept, a later start removes them: ")});
 }
 
 } // namespace

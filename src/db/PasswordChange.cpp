@@ -285,32 +285,21 @@ QString passwordsOfChangedFiles(const QStringList &paths)
 
 void notePasswordChangeFinishedAtStart(const InterruptedReplacement &set)
 {
-    const QStringList files = mainFamilyOf(set.destinations);
+    const QStringList files = mainFamilyOf(set.destinations());
+    const QString opening = fileNamesOf(files) + QLatin1Char(' ') + openOrOpens(files.size());
     // A set being undone was put back after a new file could not take its
     // place: what was left of it went now.
-    const QString cut = set.wasUndoing
-        ? QStringLiteral("a change of the log-in password was put back after a new file could not take its place")
-        : QStringLiteral("a change of the log-in password was cut short");
-    if (!set.error.isEmpty()) {
-        noteSetLeftUnfinishedAtStart(cut, set, passwordsOfChangedFiles(set.destinations));
-        return;
-    }
-    if (set.wasWhole) {
-        noteWholeSetAtStart(set);
-        return;
-    }
-    if (set.completed) {
-        noteMaintenance(QStringLiteral("%1 once its new files were ready, and is now complete: %2 %3 with the new "
-                                       "password.")
-                            .arg(cut, fileNamesOf(files), openOrOpens(files.size())));
-    } else {
-        const QString when = set.wasUndoing ? cut : cut + QStringLiteral(" before its files were replaced");
-        noteMaintenance(QStringLiteral("%1, and was undone: %2 %3 with the old password.")
-                            .arg(when, fileNamesOf(files), openOrOpens(files.size())));
-    }
-    if (!set.leftOver.isEmpty())
-        noteMaintenance(QStringLiteral("the new files of that change are kept, a later start removes them: ")
-                        + set.leftOver);
+    noteSetFinishedAtStart(
+        set, {.cut = set.wasUndoing ? QStringLiteral("a change of the log-in password was put back after a new file "
+                                                     "could not take its place")
+                                    : QStringLiteral("a change of the log-in password was cut short"),
+              .filesState = passwordsOfChangedFiles(set.destinations()),
+              .completed = QStringLiteral(" once its new files were ready, and is now complete: %1 with the new "
+                                          "password.")
+                               .arg(opening),
+              .beforeReplaced = QStringLiteral(" before its files were replaced"),
+              .undone = QStringLiteral(", and was undone: %1 with the old password.").arg(opening),
+              .leftOver = QStringLiteral("the new files of that change are kept, a later start removes them: ")});
 }
 
 void noteCopiesOfEarlierPasswordChanges()

@@ -4,6 +4,8 @@
 // file opens whole afterwards, with every row.
 #include "RunningServer.h"
 
+#include "FilesWhileStopped.h"
+
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
 #include "platform/engine/Engine.h"
@@ -41,14 +43,8 @@ protected:
     void onCurrent(const std::function<void(sqlite3 *)> &work)
     {
         ASSERT_FALSE(server && server->running()) << "the current database is opened while the server runs";
-        cc::settings::Settings::open(folder());
-        const QString password
-            = QStringLiteral(";pwd=demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart + QStringLiteral("demo");
-        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(currentDatabase(), false, false,
-                                                                                password);
-        work(cc::engine::FileConnection::find(currentDatabase())->db());
-        db->close();
-        cc::engine::Engine::instance().closeAll();
+        onFileOfFolder(folder(), currentDatabase(), demoMainPassword(),
+                       [&](cc::engine::Database &, sqlite3 *db) { work(db); });
     }
 
     FileState stateOfCurrent()

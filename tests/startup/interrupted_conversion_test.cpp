@@ -7,6 +7,8 @@
 // record its format (a kill at that moment) is recorded at the next start.
 #include "RunningServer.h"
 
+#include "FilesWhileStopped.h"
+
 #include "db/PasswordFamilies.h"
 #include "platform/dataguard/PasswordPieces.h"
 #include "platform/engine/Database.h"
@@ -120,10 +122,7 @@ void addKeyedTables(cc::engine::Database &db)
 class InterruptedConversion : public RunningServer {
 protected:
     QString currentDatabase() const { return QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")); }
-    static QString currentPassword()
-    {
-        return QStringLiteral("demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart + QStringLiteral("demo");
-    }
+    static QString currentPassword() { return demoMainPassword(); }
     static QString olderPassword()
     {
         return cc::db::mainPasswordWith(QStringLiteral("demo"), cc::dataguard::buildPasswordPieces().oldFormatMainPiece);
@@ -133,12 +132,7 @@ protected:
     void onCurrent(const QString &password, const std::function<void(cc::engine::Database &, sqlite3 *)> &work)
     {
         ASSERT_FALSE(server && server->running()) << "the current database is opened while the server runs";
-        cc::settings::Settings::open(folder());
-        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(
-            currentDatabase(), true, false, QStringLiteral(";pwd=") + password);
-        work(*db, cc::engine::FileConnection::find(currentDatabase())->db());
-        db->close();
-        cc::engine::Engine::instance().closeAll();
+        onFileOfFolder(folder(), currentDatabase(), password, work);
     }
 
     FileState stateWith(const QString &password)

@@ -14,6 +14,8 @@
 // serves, every row there, nothing of the job left beside the files.
 #include "RunningServer.h"
 
+#include "FilesWhileStopped.h"
+
 #include "support/AccountRequests.h"
 
 #include "db/PasswordFamilies.h"
@@ -59,10 +61,7 @@ using FileRows = QMap<QString, QMap<QString, qint64>>;
 class WholeFileJobFailures : public RunningServer {
 protected:
     QString currentDatabase() const { return QDir(folder()).filePath(QStringLiteral("SvrCC/SvrSumCC.ZCC")); }
-    static QString mainFilePassword()
-    {
-        return QStringLiteral("demo") + cc::dataguard::buildPasswordPieces().CurrentMidPart + QStringLiteral("demo");
-    }
+    static QString mainFilePassword() { return demoMainPassword(); }
     static QString olderMainPassword()
     {
         return cc::db::mainPasswordWith(QStringLiteral("demo"), cc::dataguard::buildPasswordPieces().oldFormatMainPiece);
@@ -93,11 +92,7 @@ protected:
                 const std::function<void(cc::engine::Database &, sqlite3 *)> &work)
     {
         ASSERT_FALSE(server && server->running()) << "a database file is opened while the server runs";
-        auto db = cc::engine::Engine::instance().defaultWorkspace()->openDatabase(path, true, false,
-                                                                                QStringLiteral(";pwd=") + password);
-        work(*db, cc::engine::FileConnection::find(path)->db());
-        db->close();
-        cc::engine::Engine::instance().closeAll();
+        onFileOfFolder(folder(), path, password, work);
     }
 
     // The rows of every database file of the folder (the main or the local

@@ -496,10 +496,9 @@ void DuruzaDU::setBusy(const QString &caption)
     repaint();
 }
 
-void DuruzaDU::setIdle(const QStringList &notDone)
+// What failed has had its line on standard error.
+void DuruzaDU::setIdle(const QStringList &)
 {
-    // What failed has had its line on standard error.
-    (void)notDone;
     setWindowTitle(kMainWindowCaption);
     setEnabled(true);
 }
